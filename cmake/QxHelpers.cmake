@@ -1,0 +1,76 @@
+# Small helpers shared by every folder of the build.
+
+set(QX_WARNING_FLAGS -Wall -Wextra)
+
+# qx_add_library(name [WIDGETS] SOURCES ... LIBS ...)
+# A static library; the repository root is its include root ("editor/QxMemo.h").
+function(qx_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# qx_add_program(name SOURCES ... LIBS ...)
+function(qx_add_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# qx_add_test(name SOURCES ... LIBS ... LABEL label)
+# One QtTest binary, run headless under CTest. QX_TEST_DATA points at the
+# folder's data/, QX_SOURCE_DIR at the repository root.
+function(qx_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
+    target_compile_definitions(${name} PRIVATE
+        QX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABEL}"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# qx_add_tests_in_folder(LABEL label LIBS ...)
+# Every tst_*.cpp of the calling folder becomes one test binary; a file
+# tst_name.extra.cpp beside it is compiled into that binary too.
+function(qx_add_tests_in_folder)
+    cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+    foreach(src ${tests})
+        get_filename_component(name ${src} NAME_WE)
+        if(NOT src MATCHES "\\.[^./]+\\.cpp$")
+            file(GLOB extras CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}.*.cpp")
+            qx_add_test(${name} SOURCES ${src} ${extras} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
+        endif()
+    endforeach()
+endfunction()
+
+# qx_add_benchmarks_in_folder(LIBS ...): every bench_*.cpp becomes one Google Benchmark binary.
+function(qx_add_benchmarks_in_folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench_*.cpp")
+    foreach(src ${benches})
+        get_filename_component(name ${src} NAME_WE)
+        add_executable(${name} ${src})
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+        target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
+        target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    endforeach()
+endfunction()
