@@ -1,0 +1,110 @@
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace qx::platform {
+
+QString UserConfigFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder;
+}
+
+QString UserDataFolder()
+{
+    return UserConfigFolder() + QStringLiteral("/Qx Scrivo");
+}
+
+QString ProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Before the application object exists, ask the system.
+    QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return self.exists() ? QFileInfo(self.symLinkTarget()).absolutePath() : QDir::currentPath();
+}
+
+QString ShippedDataFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("QX_DATA_DIR");
+    if (!fromEnv.isEmpty())
+        return QFileInfo(fromEnv).isDir() ? QDir(fromEnv).absolutePath() : QString();
+    QDir dir(ProgramFolder());
+    for (int up = 0; up <= 3; ++up) {
+        const QString candidate = dir.filePath(QStringLiteral("data"));
+        if (QFileInfo(candidate).isDir() && QFileInfo(candidate + QStringLiteral("/Language")).isDir())
+            return QDir(candidate).absolutePath();
+        if (!dir.cdUp())
+            break;
+    }
+    return {};
+}
+
+QString DataPath(const QString &folder, const QString &relative)
+{
+    QString path = folder;
+    const QStringList parts = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        QString next = path + u'/' + part;
+        if (part != QLatin1String(".") && part != QLatin1String("..")
+            && !QFileInfo::exists(next)) {
+            const QStringList names =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : names) {
+                if (name.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = path + u'/' + name;
+                    break;
+                }
+            }
+        }
+        path = next;
+    }
+    return path;
+}
+
+TSeedResult SeedUserDataFolder(const QString &from, const QString &to)
+{
+    TSeedResult result;
+    if (!QDir().mkpath(to)) {
+        result.Error = QStringLiteral("Cannot create the folder %1").arg(to);
+        return result;
+    }
+    if (from.isEmpty() || !QFileInfo(from).isDir())
+        return result;
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            continue;
+        const QString rel = source.relativeFilePath(info.absoluteFilePath());
+        const QString target = to + u'/' + rel;
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                result.Failed.append(rel);
+            continue;
+        }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(info.absoluteFilePath(), target)) {
+            // Shipped files may be read-only in an installation; the user's copy is theirs.
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+            result.Copied.append(rel);
+        } else {
+            result.Failed.append(rel);
+        }
+    }
+    return result;
+}
+
+} // namespace qx::platform
