@@ -1,0 +1,686 @@
+#include "editor/QxMemoStrings.h"
+
+#include "platform/CodePages.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qx;
+
+namespace {
+
+// A control stand-in that records what the store asks of it.
+class TFakeHost : public IQxMemoStringsHost
+{
+public:
+    int Encoding = 0;
+    bool Bom = false;
+    bool Preserve = true;
+    int Tab = 4;
+    int Col = 0;
+    int Line = 0;
+    int MaxWidth = 0;
+    int UndoClears = 0;
+    int Rebuilds = 0;
+    bool WordWrap = false;
+    QList<int> Continuations;
+    TQxMemoStrings *Store = nullptr;
+    QStringList Calls;
+
+    int HostEncoding() const override { return Encoding; }
+    void HostSetEncoding(int code) override { Encoding = code; }
+    bool HostSaveWithBom() const override { return Bom; }
+    void HostSetSaveWithBom(bool value) override { Bom = value; }
+    bool HostPreserveTabs() const override { return Preserve; }
+    int HostTabSize() const override { return Tab; }
+    int HostCaretCol() const override { return Col; }
+    int HostCaretLine() const override { return Line; }
+    void HostSetCaretCol(int col) override { Col = col; }
+    void HostSetCaretLine(int line) override { Line = line; }
+    void HostSetMaxLineWidth(int width) override { MaxWidth = width; }
+    void HostShiftAttributesDown(int line) override
+    {
+        Calls << QStringLiteral("shift %1").arg(line);
+    }
+    void HostAttributesDeleted(int line, int count) override
+    {
+        Calls << QStringLiteral("deleted %1 %2").arg(line).arg(count);
+    }
+    QList<int> Hidden;
+    bool HostIsLineHidden(int line) const override { return Hidden.contains(line); }
+    void HostLinesReplaced() override { Calls << QStringLiteral("replaced"); }
+    void HostRecomputeMaxLineWidth() override { Calls << QStringLiteral("recompute"); }
+    int HostRowDistanceToEnd() const override { return Store ? Store->Count() : 0; }
+    void HostDeleteLineUndoable(int line) override
+    {
+        Calls << QStringLiteral("undoable %1 at caret %2").arg(line).arg(Line);
+        Store->DeleteRaw(line);
+    }
+    void HostClearSelection() override {}
+    void HostClearUndo() override { ++UndoClears; }
+    void HostSuspendCaretTracking(bool) override {}
+    void HostLinesChanged() override { ++Rebuilds; }
+    void HostRebuild() override {}
+    void HostRefresh() override {}
+    bool HostWordWrap() const override { return WordWrap; }
+    bool HostIsWrapContinuation(int line) const override { return Continuations.contains(line); }
+};
+
+void LoadBytes(TQxMemoStrings &store, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    store.LoadFromStream(buffer);
+}
+
+QString WriteTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class TestQxMemoStrings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---------------------------------------------------------------- detection
+
+    void detectsEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("forced"); // encoding code before the load
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList a{"A"};
+        QTest::newRow("FE FF 00 41") << QByteArray("\xFE\xFF\x00\x41", 4) << 0 << 4 << true << a;
+        QTest::newRow("LE mark keeps last char")
+            << QByteArray("\xFF\xFE\x41\x00\x0A\x00\x42\x00", 8) << 0 << 3 << true
+            << QStringList{"A", "B"};
+        QTest::newRow("LE mark, forced UTF-16 alike")
+            << QByteArray("\xFF\xFE\x41\x00", 4) << 3 << 3 << true << a;
+        QTest::newRow("forced UTF-16 without mark reads LE")
+            << QByteArray("\x41\x00", 2) << 3 << 3 << false << a;
+        QTest::newRow("forced UTF-16 of one byte is empty")
+            << QByteArray("A") << 3 << 3 << false << QStringList();
+        QTest::newRow("UTF-16 mark beats forced ANSI")
+            << QByteArray("\xFF\xFE\x41\x00", 4) << 1 << 3 << true << a;
+        QTest::newRow("UTF-8 mark beats forced ANSI")
+            << QByteArray("\xEF\xBB\xBF\x41") << 1 << 2 << true << a;
+        QTest::newRow("ascii only is ANSI")
+            << QByteArray("abc") << 0 << 1 << false << QStringList{"abc"};
+        QTest::newRow("e acute guessed UTF-8") << QByteArray("caf\xC3\xA9") << 0 << 2 << false
+                                               << QStringList{QString::fromUtf16(u"caf\u00E9")};
+        QTest::newRow("lone A9 after letters is ANSI")
+            << QByteArray("ab\xA9"
+                          "cd")
+            << 0 << 1 << false << QStringList{QString::fromUtf16(u"ab\u00A9cd")};
+        QTest::newRow("C3 28 without mark is ANSI")
+            << QByteArray("\xC3\xA9\xC3\x28") << 0 << 1 << false
+            << QStringList{QString::fromUtf16(u"\u00C3\u00A9\u00C3(")};
+        QTest::newRow("forced ANSI skips the guess")
+            << QByteArray("\xC3\xA9") << 1 << 1 << false
+            << QStringList{QString::fromUtf16(u"\u00C3\u00A9")};
+        QTest::newRow("forced UTF-8, cut-off only, falls to ANSI")
+            << QByteArray("\xC3") << 2 << 2 << false << QStringList{"\u00C3"};
+        QTest::newRow("lone UTF-8 mark")
+            << QByteArray("\xEF\xBB\xBF") << 0 << 2 << true << QStringList();
+        QTest::newRow("BE marks repeated")
+            << QByteArray("\xFE\xFF\xFE\xFF\x00\x41", 6) << 0 << 4 << true << a;
+        QTest::newRow("NUL survives") << QByteArray("a\0b", 3) << 0 << 1 << false
+                                      << QStringList{QString::fromUtf16(u"a\0b", 3)};
+    }
+    void detectsEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, forced);
+        QFETCH(int, encoding);
+        QFETCH(bool, bom);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        TQxMemoStrings store;
+        store.SetEncodingCode(forced);
+        store.LoadFromFile(WriteTemp(dir, "f", bytes));
+        QCOMPARE(store.EncodingCode(), encoding);
+        QCOMPARE(store.BomFlag(), bom);
+        QCOMPARE(store.ToStringList(), lines);
+    }
+
+    void emptyFileLeavesEncodingAlone()
+    {
+        QTemporaryDir dir;
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        host.Encoding = 4;
+        host.Bom = true;
+        store.AddRaw("old");
+        store.LoadFromFile(WriteTemp(dir, "empty", QByteArray()));
+        QCOMPARE(store.Count(), 0);
+        QCOMPARE(host.Encoding, 4);
+        QVERIFY(host.Bom);
+    }
+
+    void missingFileDoesNothing()
+    {
+        TQxMemoStrings store;
+        store.AddRaw("keep");
+        store.LoadFromFile(QStringLiteral("/nonexistent/dir/file.txt"));
+        QCOMPARE(store.ToStringList(), QStringList{"keep"});
+    }
+
+    // ---------------------------------------------------------------- splitting
+
+    void splitsAndCountsLineEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("3 CRLF 2 LF") << "a\r\nb\r\nc\r\nd\ne\n" << 0 << 5;
+        QTest::newRow("2 LF 1 CRLF") << "a\nb\nc\r\n" << 1 << 3;
+        QTest::newRow("2 CR 2 LF tie") << "a\rb\rc\nd\n" << 0 << 4;
+        QTest::newRow("ends in CR") << "a\rb\r" << 2 << 2;
+        QTest::newRow("no ends") << "abc" << 0 << 1;
+        QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029b") << 0 << 3;
+        QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << 0 << 2;
+        QTest::newRow("CR then paragraph separator") << QString::fromUtf16(u"a\r\u2029b") << 2 << 4;
+    }
+    void splitsAndCountsLineEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, style);
+        QFETCH(int, lines);
+        TQxMemoStrings store;
+        store.SetTextStr(text);
+        QCOMPARE(int(store.LineBreakStyle), style);
+        QCOMPARE(store.Count(), lines);
+        QCOMPARE(store.VisibleCount, lines);
+    }
+
+    void paragraphSeparatorLeavesEmptyLine()
+    {
+        TQxMemoStrings store;
+        store.SetTextStr(QString::fromUtf16(u"one\u2029two"));
+        QCOMPARE(store.ToStringList(), (QStringList{"one", "", "two"}));
+        store.SetTextRaw(QString::fromUtf16(u"x\u2029y\r\nz\n"));
+        QCOMPARE(store.ToStringList(), (QStringList{QString::fromUtf16(u"x\u2029y"), "z"}));
+    }
+
+    void longestLineReachesTheControl()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        store.Memo = &host;
+        store.SetTextStr("short\r\n");
+        QCOMPARE(host.MaxWidth, 500);
+        store.SetTextStr(QString(1000, 'x') + "\r\nshort");
+        QCOMPARE(host.MaxWidth, 1102); // 1000 + CR LF + 100
+    }
+
+    // ---------------------------------------------------------------- tabs and lines
+
+    void tabsExpandUnlessPreserved()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        host.Preserve = false;
+        store.Add("abcd\tx");
+        store.InsertLine(0, "abcd\tx");
+        store.PutExpanded(1, "abcd\tx");
+        store.AddRaw("abcd\tx");
+        QCOMPARE(store.ToStringList(), (QStringList{"abcd    x", "abcd    x", "abcd\tx"}));
+        host.Preserve = true;
+        store.Add("\t");
+        QCOMPARE(store.Get(3), QStringLiteral("\t"));
+        TQxMemoStrings plain;
+        plain.Add("a\tb");
+        QCOMPARE(plain.Get(0), QStringLiteral("a\tb"));
+    }
+
+    void displayLineMarksTabsAndPilcrows()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        store.Memo = &host;
+        store.AddRaw("\tx");
+        store.AddRaw("y");
+        QString dest;
+        store.GetDisplayLine(0, true, dest, false);
+        QCOMPARE(dest, QStringLiteral("\t   x"));
+        store.GetDisplayLine(0, false, dest, true);
+        QCOMPARE(dest, QString::fromUtf16(u"    x\u00B6"));
+        host.WordWrap = true;
+        store.GetDisplayLine(1, false, dest, true);
+        QCOMPARE(dest, QStringLiteral("y")); // last line while wrapping
+        host.Continuations = {1};
+        store.GetDisplayLine(0, false, dest, true);
+        QCOMPARE(dest, QStringLiteral("    x"));
+    }
+
+    void deleteMovesTheCaret()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        store.SetTextStr("a\r\nb\r\nc");
+        host.Calls.clear();
+        host.Line = 2;
+        host.Col = 1;
+        store.Delete(0);
+        QCOMPARE(store.ToStringList(), (QStringList{"b", "c"}));
+        QCOMPARE(host.Line, 1);
+        QCOMPARE(host.Col, 1);
+        QCOMPARE(host.Calls, (QStringList{"undoable 0 at caret 0", "deleted 0 1"}));
+        QCOMPARE(store.VisibleCount, 2);
+        store.Delete(5); // out of range: nothing
+        QCOMPARE(store.Count(), 2);
+        store.Delete(1);
+        host.Col = 3;
+        store.Delete(0); // the only line
+        QCOMPARE(host.Col, 0);
+        QCOMPARE(store.Count(), 0);
+    }
+
+    void hiddenLinesKeepTheVisibleCount()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        store.SetTextStr("a\nb\nc\nd");
+        store.VisibleCount = 3; // b is folded away
+        host.Hidden = {1};
+        store.DeleteRaw(1);
+        QCOMPARE(store.VisibleCount, 3);
+        host.Hidden.clear();
+        store.DeleteRaw(0);
+        QCOMPARE(store.VisibleCount, 2);
+        store.VisibleCount = 0;
+        store.DeleteRaw(0); // below zero: recounted from the control
+        QCOMPARE(store.VisibleCount, 1);
+    }
+
+    void assignReplacesThroughTheControl()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        host.Preserve = false;
+        TQxWideStringList source;
+        source.Add("x\ty");
+        source.Add("z");
+        store.Assign(source);
+        QCOMPARE(store.ToStringList(), (QStringList{"x   y", "z"}));
+        QCOMPARE(host.Rebuilds, 1);
+        QVERIFY(host.Calls.contains("replaced"));
+        QCOMPARE(store.VisibleCount, 2);
+
+        // A control that keeps one empty line after a clear.
+        host.Calls.clear();
+        store.OnChange = [&] {
+            if (store.Count() == 0)
+                store.AddRaw(QString());
+        };
+        store.AssignLines(source);
+        QCOMPARE(store.ToStringList(), (QStringList{"x\ty", "z"}));
+        QCOMPARE(store.VisibleCount, 2);
+        QVERIFY(host.Calls.contains("recompute"));
+    }
+
+    void insertShiftsAttributes()
+    {
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        store.AddRaw("a");
+        store.InsertRaw(-3, "first");
+        store.Insert(5, "last");
+        QCOMPARE(store.ToStringList(), (QStringList{"first", "a", "last"}));
+        QCOMPARE(host.Calls, (QStringList{"shift 0", "shift 2"}));
+        QCOMPARE(store.VisibleCount, 3);
+        QCOMPARE(store.Get(-1), QString());
+        QCOMPARE(store.Get(3), QString());
+    }
+
+    // ---------------------------------------------------------------- round trips
+
+    void roundTripsByteExact_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<int>("breaks");
+        for (int e = 1; e <= 4; ++e)
+            for (int b = 0; b <= 1; ++b)
+                for (int s = 0; s <= 2; ++s)
+                    QTest::addRow("enc%d bom%d breaks%d", e, b, s) << e << bool(b) << s;
+    }
+    void roundTripsByteExact()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, bom);
+        QFETCH(int, breaks);
+        // ANSI can hold only what 1252 has; the others get more.
+        QStringList lines{"first line", "", QString::fromUtf16(u"caf\u00E9 \u20AC"), "\tlast"};
+        if (encoding != 1)
+            lines << QString::fromUtf16(u"\u0416\u4E2D\U0001F600")
+                  << QString::fromUtf16(u"a\0b", 3);
+        const char *br = breaks == 0 ? "\r\n" : breaks == 1 ? "\n" : "\r";
+
+        // The expected bytes, built independently of the store.
+        QString text;
+        for (const QString &l : lines)
+            text += l + QString::fromLatin1(br);
+        QByteArray expected;
+        if (encoding == 1)
+            expected = qx::platform::TCodePage::Get(1252)->Encode(text);
+        if (encoding == 2)
+            expected = (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        if (encoding == 3 || encoding == 4) {
+            expected = bom ? (encoding == 3 ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+                           : QByteArray();
+            for (QChar c : text) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                expected.append(encoding == 3 ? lo : hi).append(encoding == 3 ? hi : lo);
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rt.txt");
+        TQxMemoStrings store;
+        store.Assign(lines);
+        store.SetEncodingCode(encoding);
+        store.SetBomFlag(bom);
+        store.LineBreakStyle = quint8(breaks);
+        store.SaveToFile(path);
+        QCOMPARE(ReadFile(path), expected);
+
+        // Loading as the editor opens a file (the content decides) gives the
+        // same lines and settings back; saving again gives the same bytes.
+        // Without a mark, UTF-16 must be chosen by the user, as LE.
+        TQxMemoStrings back;
+        const bool needsForce = (encoding == 3 || encoding == 4) && !bom;
+        back.SetEncodingCode(needsForce ? 3 : 0);
+        if (needsForce && encoding == 4)
+            return; // BE without a mark cannot be told from LE
+        back.LoadFromFile(path);
+        QCOMPARE(back.ToStringList(), lines);
+        QCOMPARE(back.EncodingCode(), encoding);
+        QCOMPARE(back.BomFlag(), bom && encoding != 1);
+        QCOMPARE(int(back.LineBreakStyle), breaks);
+        back.SetBomFlag(bom);
+        const QString again = dir.filePath("again.txt");
+        back.SaveToFile(again);
+        QCOMPARE(ReadFile(again), expected);
+    }
+
+    void utf8MarkWrittenOnce()
+    {
+        TQxMemoStrings store;
+        store.AddRaw(QString::fromUtf16(u"\uFEFFx"));
+        store.ForceUtf8 = true;
+        store.WriteBOM = true;
+        QCOMPARE(store.Encoded(), QByteArray("\xEF\xBB\xBFx\r\n"));
+        store.WriteBOM = false;
+        store.Put(0, "x");
+        QCOMPARE(store.Encoded(), QByteArray("x\r\n"));
+        store.Clear();
+        store.WriteBOM = true;
+        QCOMPARE(store.Encoded(), QByteArray());
+        store.ForceUtf8 = false;
+        store.ForceUtf16 = true;
+        QCOMPARE(store.Encoded(), QByteArray("\xFF\xFE"));
+    }
+
+    void ansiSaveReportsLoss()
+    {
+        TQxMemoStrings store;
+        store.AddRaw(QString::fromUtf16(u"a\u0416"));
+        store.ForceAnsi = true;
+        QCOMPARE(store.Encoded(), QByteArray("a?\r\n"));
+        QVERIFY(store.LastSaveLossy());
+        store.CodePage = 1251;
+        QCOMPARE(store.Encoded(), QByteArray("a\xC6\r\n"));
+        QVERIFY(!store.LastSaveLossy());
+    }
+
+    // ---------------------------------------------------------------- mends
+
+    void failedLoadKeepsEverything()
+    {
+        QTemporaryDir dir;
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        store.SetTextStr("keep me\r\nand me");
+        host.Encoding = 3; // the document is UTF-16 ...
+        host.Line = 1;
+        host.Col = 2;
+        const QString path = WriteTemp(dir, "bad", QByteArray("\xEF\xBB\xBFok\xC3\x28"));
+        host.Encoding = 2; // ... reopened as UTF-8
+        try {
+            store.LoadFromFile(path);
+            QFAIL("no exception");
+        } catch (const EQxStringsError &e) {
+            QCOMPARE(
+                e.Message(),
+                QStringLiteral("The UTF-8 file contain illegal characters and can not be loaded!"));
+        }
+        QCOMPARE(store.ToStringList(), (QStringList{"keep me", "and me"}));
+        QCOMPARE(host.Encoding, 2);
+        QCOMPARE(host.UndoClears, 0);
+        QCOMPARE(host.Line, 1);
+        QCOMPARE(host.Col, 2);
+    }
+
+    void codePageAppliesOnlyToAnsiText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("forced");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ANSI through 437 with glyphs")
+            << QByteArray("\x82\x01\tx") << 0 << QString::fromUtf16(u"\u00E9\u263A\tx");
+        QTest::newRow("forced ANSI through 437") << QByteArray("\x82") << 1 << QString(QChar(0xE9));
+        QTest::newRow("guessed UTF-8 untouched")
+            << QByteArray("caf\xC3\xA9") << 0 << QString::fromUtf16(u"caf\u00E9");
+        QTest::newRow("marked UTF-8 untouched")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << 0 << QString(QChar(0xE9));
+        QTest::newRow("marked UTF-16 untouched")
+            << QByteArray("\xFF\xFE\xE9\x00", 4) << 0 << QString(QChar(0xE9));
+    }
+    void codePageAppliesOnlyToAnsiText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, forced);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        TQxMemoStrings store;
+        store.CodePage = 437;
+        store.SetEncodingCode(forced);
+        store.LoadFromFile(WriteTemp(dir, "f.nfo", bytes));
+        QCOMPARE(store.ToStringList(), QStringList{line});
+        // An OEM file saves back to its own bytes.
+        if (store.EncodingCode() == 1) {
+            store.SaveToFile(dir.filePath("out.nfo"));
+            QCOMPARE(ReadFile(dir.filePath("out.nfo")), bytes + "\r\n");
+        }
+    }
+
+    void unavailableCodePageFailsWithoutLoss()
+    {
+        QTemporaryDir dir;
+        TQxMemoStrings store;
+        store.AddRaw("keep");
+        store.CodePage = 10001;
+        QVERIFY_THROWS_EXCEPTION(EQxStringsError,
+                                 store.LoadFromFile(WriteTemp(dir, "f", QByteArray("abc"))));
+        QCOMPARE(store.ToStringList(), QStringList{"keep"});
+    }
+
+    void saveKeepsPermissionBits()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, "mode.txt", "old\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        TQxMemoStrings store;
+        store.AddRaw("new");
+        store.SetEncodingCode(1);
+        store.SaveToFile(path);
+        QCOMPARE(ReadFile(path), QByteArray("new\r\n"));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
+    }
+
+    void failedSaveLeavesOldFileAndReports()
+    {
+        // A file-size limit makes the write fail midway, for root too.
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, "big.txt", "old\r\n");
+        TQxMemoStrings store;
+        store.AddRaw(QString(64 * 1024, QLatin1Char('x')));
+        store.SetEncodingCode(2);
+        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit old;
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        bool thrown = false;
+        try {
+            store.SaveToFile(path);
+        } catch (const EQxStringsError &) {
+            thrown = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        QVERIFY(thrown);
+        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.txt"});
+    }
+
+    void failedSaveIntoMissingFolderReports()
+    {
+        TQxMemoStrings store;
+        store.AddRaw("x");
+        QVERIFY_THROWS_EXCEPTION(EQxStringsError,
+                                 store.SaveToFile(QStringLiteral("/nonexistent/dir/x.txt")));
+    }
+
+    // ---------------------------------------------------------------- bad input
+
+    void anyBytesLoadWithoutHarm()
+    {
+        QRandomGenerator rng(0x5C1);
+        const QByteArray pieces[] = {"\xFF\xFE", "\xFE\xFF",     "\xEF\xBB\xBF",      "\r\n",
+                                     "\r",       "\n",           QByteArray("\0", 1), "\xC3",
+                                     "\xA9",     "\xE2\x80\xA8", "\xF4\x90\x80\x80",  "\xC0\x80",
+                                     "\t",       "abc"};
+        for (int round = 0; round < 400; ++round) {
+            QByteArray bytes;
+            const int parts = int(rng.bounded(40));
+            for (int i = 0; i < parts; ++i) {
+                if (rng.bounded(2))
+                    bytes += pieces[rng.bounded(int(std::size(pieces)))];
+                else
+                    bytes += char(rng.bounded(256));
+            }
+            for (int forced = 0; forced <= 3; ++forced) {
+                TQxMemoStrings store;
+                store.ForceAnsi = forced == 1;
+                store.ForceUtf8 = forced == 2;
+                store.ForceUtf16 = forced == 3;
+                try {
+                    LoadBytes(store, bytes);
+                } catch (const EQxStringsError &e) {
+                    // Only a marked or forced UTF-8 load may refuse.
+                    QCOMPARE(e.Message(), QString::fromLatin1(kIllegalUtf8Message));
+                    QVERIFY(forced == 2 || bytes.startsWith("\xEF\xBB\xBF"));
+                }
+                QVERIFY(store.Count() <= bytes.size() + 1);
+            }
+        }
+    }
+
+    void largeAndOddInputs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("10 MB single line") << QByteArray(10 << 20, 'x') << 1;
+        QTest::newRow("odd UTF-16 length") << QByteArray("\xFF\xFE\x41\x00\x42", 5) << 1;
+        QTest::newRow("lone UTF-16 mark") << QByteArray("\xFF\xFE") << 0;
+        QTest::newRow("all NULs") << QByteArray(1000, '\0') << 1;
+        QTest::newRow("truncated UTF-8 after guess") << QByteArray("\xC3\xA9\xE2\x82") << 1;
+        QTest::newRow("overlong UTF-8 unmarked") << QByteArray("\xC3\xA9\xC0\xAF") << 1;
+    }
+    void largeAndOddInputs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        TQxMemoStrings store;
+        LoadBytes(store, bytes);
+        QCOMPARE(store.Count(), lines);
+    }
+
+    void chunkBoundariesDoNotSplitCharacters()
+    {
+        // CR LF and a UTF-8 sequence across the 1 MiB read boundary.
+        QByteArray bytes((1 << 20) - 1, 'a');
+        bytes += "\r\n\xC3\xA9";
+        // An early pair makes the guess say UTF-8; the last one straddles the read.
+        QByteArray second = "\xC3\xA9" + QByteArray((1 << 20) - 3, 'b') + "\xC3\xA9z";
+        QCOMPARE(second.indexOf("\xC3\xA9z"), (1 << 20) - 1);
+        TQxMemoStrings store;
+        LoadBytes(store, bytes);
+        QCOMPARE(store.Count(), 2);
+        QCOMPARE(store.EncodingCode(), 2);
+        QCOMPARE(store.Get(1), QString(QChar(0xE9)));
+        QCOMPARE(int(store.LineBreakStyle), 0);
+        LoadBytes(store, second);
+        QCOMPARE(store.Count(), 1);
+        QVERIFY(store.Get(0).endsWith(QString::fromUtf16(u"\u00E9z")));
+    }
+
+    void streamPositionBeyondEndRaises()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("abc");
+        QVERIFY(file.seek(10));
+        TQxMemoStrings store;
+        store.AddRaw("keep");
+        QVERIFY_THROWS_EXCEPTION(EQxStringsError, store.LoadFromStream(file));
+        QCOMPARE(store.Count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQxMemoStrings)
+#include "tst_QxMemoStrings.moc"

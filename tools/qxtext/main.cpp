@@ -1,0 +1,137 @@
+// qxtext detect FILE
+// qxtext convert IN OUT [--encoding E] [--bom 0|1] [--breaks 0|1|2]
+//                       [--codepage CP] [--force ansi|utf8|utf16]
+
+#include "editor/QxMemoStrings.h"
+#include "platform/CodePages.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: qxtext detect FILE\n"
+               "       qxtext convert IN OUT [--encoding 1-4] [--bom 0|1] [--breaks 0|1|2]\n"
+               "                             [--codepage CP] [--force ansi|utf8|utf16]\n",
+               stderr);
+    return 2;
+}
+
+void Fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
+bool ParseInt(const QString &text, int low, int high, int &value)
+{
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value >= low && value <= high;
+}
+
+bool Load(qx::TQxMemoStrings &store, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        Fail(QStringLiteral("%1: no such file").arg(path));
+        return false;
+    }
+    try {
+        store.LoadFromFile(path);
+    } catch (const qx::EQxStringsError &e) {
+        Fail(e.Message());
+        return false;
+    }
+    // An empty file leaves the code as it was; the control starts at ANSI.
+    if (store.EncodingCode() == 0)
+        store.SetEncodingCode(1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return Usage();
+    const QString command = args.takeFirst();
+
+    if (command == QLatin1String("detect")) {
+        if (args.size() != 1)
+            return Usage();
+        qx::TQxMemoStrings store;
+        if (!Load(store, args.first()))
+            return 1;
+        std::printf("encoding=%d bom=%d breaks=%d lines=%d\n", store.EncodingCode(),
+                    store.BomFlag() ? 1 : 0, int(store.LineBreakStyle), store.Count());
+        return 0;
+    }
+
+    if (command != QLatin1String("convert") || args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst();
+    const QString out = args.takeFirst();
+    int encoding = -1, bom = -1, breaks = -1, codePage = -1, force = 0;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (args.isEmpty())
+            return Usage();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--encoding")) {
+            if (!ParseInt(value, 1, 4, encoding))
+                return Usage();
+        } else if (option == QLatin1String("--bom")) {
+            if (!ParseInt(value, 0, 1, bom))
+                return Usage();
+        } else if (option == QLatin1String("--breaks")) {
+            if (!ParseInt(value, 0, 2, breaks))
+                return Usage();
+        } else if (option == QLatin1String("--codepage")) {
+            if (!ParseInt(value, 1, 65535, codePage))
+                return Usage();
+            if (!qx::platform::TCodePage::IsAvailable(unsigned(codePage))) {
+                Fail(QStringLiteral("Code page %1 is not available").arg(codePage));
+                return 1;
+            }
+        } else if (option == QLatin1String("--force")) {
+            if (value == QLatin1String("ansi"))
+                force = 1;
+            else if (value == QLatin1String("utf8"))
+                force = 2;
+            else if (value == QLatin1String("utf16"))
+                force = 3;
+            else
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+
+    qx::TQxMemoStrings store;
+    if (codePage > 0)
+        store.CodePage = unsigned(codePage);
+    store.SetEncodingCode(force);
+    if (!Load(store, in))
+        return 1;
+    if (encoding > 0)
+        store.SetEncodingCode(encoding);
+    if (bom >= 0)
+        store.SetBomFlag(bom == 1);
+    if (breaks >= 0)
+        store.LineBreakStyle = quint8(breaks);
+    try {
+        store.SaveToFile(out);
+    } catch (const qx::EQxStringsError &e) {
+        Fail(e.Message());
+        return 1;
+    }
+    if (store.LastSaveLossy())
+        Fail(QStringLiteral("warning: characters the code page lacks were written as \"?\""));
+    return 0;
+}
