@@ -2,6 +2,36 @@
 
 namespace qx {
 
+namespace {
+
+int BucketCountFor(int count)
+{
+    int size = 256;
+    while (size < count && size < (1 << 24))
+        size <<= 1;
+    return size;
+}
+
+} // namespace
+
+char16_t FoldCaseUnit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    const char32_t upper = QChar::toUpper(char32_t(c));
+    return upper <= 0xFFFF ? char16_t(upper) : c;
+}
+
+QString FoldCase(QStringView s)
+{
+    QString result(s.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const char16_t *in = reinterpret_cast<const char16_t *>(s.utf16());
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = FoldCaseUnit(in[i]);
+    return result;
+}
+
 TWideStringHash::TWideStringHash(int size) : Buckets(size_t(size > 0 ? size : 1), nullptr) {}
 
 TWideStringHash::~TWideStringHash()
@@ -9,13 +39,27 @@ TWideStringHash::~TWideStringHash()
     Clear();
 }
 
-quint32 TWideStringHash::HashOf(const QString &key) const
+quint32 TWideStringHash::HashOfUnits(QStringView key)
 {
     quint32 h = 0;
     const char16_t *p = reinterpret_cast<const char16_t *>(key.utf16());
     for (qsizetype i = 0, n = key.size(); i < n; ++i)
         h = ((h << 2) | (h >> 30)) ^ p[i];
     return h;
+}
+
+quint32 TWideStringHash::HashOfFoldedUnits(QStringView key)
+{
+    quint32 h = 0;
+    const char16_t *p = reinterpret_cast<const char16_t *>(key.utf16());
+    for (qsizetype i = 0, n = key.size(); i < n; ++i)
+        h = ((h << 2) | (h >> 30)) ^ FoldCaseUnit(p[i]);
+    return h;
+}
+
+quint32 TWideStringHash::HashOf(const QString &key) const
+{
+    return HashOfUnits(key);
 }
 
 void TWideStringHash::Add(const QString &key, qint32 value)
@@ -42,6 +86,23 @@ qint32 TWideStringHash::ValueOf(const QString &key)
     return item ? item->Value : -1;
 }
 
+qint32 TWideStringHash::ValueOfFolded(QStringView key) const
+{
+    const THashItem *item = Buckets[HashOfFoldedUnits(key) % Buckets.size()];
+    const char16_t *probe = reinterpret_cast<const char16_t *>(key.utf16());
+    for (; item; item = item->Next) {
+        if (item->Key.size() != key.size())
+            continue;
+        const char16_t *k = reinterpret_cast<const char16_t *>(item->Key.utf16());
+        qsizetype i = 0;
+        while (i < key.size() && k[i] == FoldCaseUnit(probe[i]))
+            ++i;
+        if (i == key.size())
+            return item->Value;
+    }
+    return -1;
+}
+
 void TWideStringHash::Clear()
 {
     for (THashItem *&head : Buckets) {
@@ -66,13 +127,14 @@ void TWideHashedStringList::UpdateValueHash() const
 {
     if (ValueHashValid)
         return;
-    if (!ValueHash)
-        ValueHash = std::make_unique<TWideStringHash>(256);
+    const int buckets = BucketCountFor(Count());
+    if (!ValueHash || ValueHash->BucketCount() != buckets)
+        ValueHash = std::make_unique<TWideStringHash>(buckets);
     else
         ValueHash->Clear();
     const bool upper = !CaseSensitive();
     for (int i = 0; i < Count(); ++i)
-        ValueHash->Add(upper ? At(i).toUpper() : At(i), i);
+        ValueHash->Add(upper ? FoldCase(At(i)) : At(i), i);
     ValueHashValid = true;
 }
 
@@ -80,8 +142,9 @@ void TWideHashedStringList::UpdateNameHash() const
 {
     if (NameHashValid)
         return;
-    if (!NameHash)
-        NameHash = std::make_unique<TWideStringHash>(256);
+    const int buckets = BucketCountFor(Count());
+    if (!NameHash || NameHash->BucketCount() != buckets)
+        NameHash = std::make_unique<TWideStringHash>(buckets);
     else
         NameHash->Clear();
     const bool upper = !CaseSensitive();
@@ -92,7 +155,7 @@ void TWideHashedStringList::UpdateNameHash() const
         if (p < 0)
             continue;
         const QString name = line.left(p);
-        NameHash->Add(upper ? name.toUpper() : name, i);
+        NameHash->Add(upper ? FoldCase(name) : name, i);
     }
     NameHashValid = true;
 }
@@ -100,13 +163,13 @@ void TWideHashedStringList::UpdateNameHash() const
 int TWideHashedStringList::IndexOf(const QString &s) const
 {
     UpdateValueHash();
-    return ValueHash->ValueOf(CaseSensitive() ? s : s.toUpper());
+    return CaseSensitive() ? ValueHash->ValueOf(s) : ValueHash->ValueOfFolded(s);
 }
 
 int TWideHashedStringList::IndexOfName(const QString &name) const
 {
     UpdateNameHash();
-    return NameHash->ValueOf(CaseSensitive() ? name : name.toUpper());
+    return CaseSensitive() ? NameHash->ValueOf(name) : NameHash->ValueOfFolded(name);
 }
 
 } // namespace qx

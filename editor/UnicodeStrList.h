@@ -19,6 +19,11 @@ struct THashItem
 // A chained hash table from UTF-16 keys to integers. The bucket count is fixed
 // at creation; a new item goes to the head of its chain, so of equal keys the
 // one added last is found.
+// Upper-cases one code unit with the simple (one unit to one unit) mapping, so
+// case-insensitive lookups never change a key's length.
+char16_t FoldCaseUnit(char16_t c);
+QString FoldCase(QStringView s);
+
 class TWideStringHash
 {
 public:
@@ -33,18 +38,25 @@ public:
     THashItem **Find(const QString &key);
     // -1 when absent.
     qint32 ValueOf(const QString &key);
+    // As ValueOf for a key whose stored form is FoldCase(key); folds the probe
+    // on the fly instead of building an upper-cased copy.
+    qint32 ValueOfFolded(QStringView key) const;
     void Clear();
     int BucketCount() const { return int(Buckets.size()); }
 
     // h := rol(h, 2) xor unit, over every code unit.
     virtual quint32 HashOf(const QString &key) const;
+    static quint32 HashOfUnits(QStringView key);
+    static quint32 HashOfFoldedUnits(QStringView key);
 
 protected:
     std::vector<THashItem *> Buckets;
 };
 
 // A string list whose IndexOf and IndexOfName go through two hash tables,
-// rebuilt on the first lookup after a change.
+// rebuilt on the first lookup after a change. A rebuilt table has at least 256
+// buckets and grows with the list, so that keyword groups of many thousand
+// words keep their chains short.
 class TWideHashedStringList : public TWideStrings
 {
 public:

@@ -50,6 +50,21 @@ private slots:
         QCOMPARE(list.IndexOf("ALPHA"), -1);
     }
 
+    void largeListsFindEveryWordInAnyCase()
+    {
+        // Far more words than the 256 starting buckets; the keys fold one
+        // unit to one unit, so "straße" stays six units long.
+        TWideHashedStringList list;
+        for (int i = 0; i < 5000; ++i)
+            list.Add(QString("wörd%1").arg(i));
+        list.Add(QString::fromUtf8("straße"));
+        QCOMPARE(list.IndexOf("WÖRD0"), 0);
+        QCOMPARE(list.IndexOf("Wörd4999"), 4999);
+        QCOMPARE(list.IndexOf(QString::fromUtf8("STRAßE")), 5000);
+        QCOMPARE(list.IndexOf("STRASSE"), -1);
+        QCOMPARE(list.IndexOf("word1"), -1);
+    }
+
     void lookupsSeeEveryChange()
     {
         TWideHashedStringList list;
