@@ -1,0 +1,455 @@
+// The main window: its controls and actions, placement kept between runs,
+// the close question and the language pass.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TabNames(QTabWidget *tabs)
+{
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names.append(tabs->widget(i)->objectName());
+    return names;
+}
+
+// Records what the main window asks of the workspace panels.
+class TFakeWorkspace : public TQxNullWorkspaceServices
+{
+public:
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
+    {
+        Made->append(PanelObjectName(kind));
+        return TQxNullWorkspaceServices::CreatePanel(kind, host);
+    }
+    void Startup() override { Made->append(QStringLiteral("Startup")); }
+    void Shutdown() override { Made->append(QStringLiteral("Shutdown")); }
+    QString CurrentProjectName() const override { return Project; }
+    bool SaveProjectAs() override
+    {
+        Made->append(QStringLiteral("SaveProjectAs"));
+        return true;
+    }
+
+    QStringList *Made = nullptr;
+    QString Project;
+};
+
+} // namespace
+
+class tst_MainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowHasItsNamedControls();
+    void actionsAreFoundByName_data();
+    void actionsAreFoundByName();
+    void firstRunUsesDefaultPlacement();
+    void placementIsRestoredOnNextRun();
+    void smallHeightChangeIsNotStored();
+    void closingMaximisedKeepsNormalPlacement();
+    void cancelledCloseLeavesEverythingInPlace();
+    void closeEmptiesTemporaryFolderButKeepsSubfolders();
+    void languageFileSetsCaptionsAndBlanksMissingKeys();
+    void garbageSettingsStillStart();
+    void unwritableSettingsFileIsReportedAtClose();
+    void viewCommandsHideTabsAndKeepFlags();
+    void panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked();
+    void firstRunScreenshot();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {}, TQxServices services = {});
+    void CloseForm(std::unique_ptr<TMainForm> &form);
+    QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TScriptedPrompts FPrompts;
+};
+
+void tst_MainForm::initTestCase()
+{
+    // Isolated configuration and runtime folders.
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    QDir().mkpath(env.filePath(QStringLiteral("run")));
+    QFile::setPermissions(env.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", env.filePath(QStringLiteral("run")).toLocal8Bit());
+}
+
+void tst_MainForm::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    FPrompts = TScriptedPrompts();
+}
+
+void tst_MainForm::cleanup()
+{
+    FRoot.reset();
+}
+
+std::unique_ptr<TMainForm> tst_MainForm::MakeForm(const QStringList &commandLine, TQxServices services)
+{
+    TMainFormOptions options;
+    options.Services = std::move(services);
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.CommandLine = commandLine;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+void tst_MainForm::CloseForm(std::unique_ptr<TMainForm> &form)
+{
+    QVERIFY(form->close());
+    form.reset();
+}
+
+void tst_MainForm::windowHasItsNamedControls()
+{
+    auto form = MakeForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Qx Scrivo"));
+    QCOMPARE(form->minimumSize(), QSize(200, 200));
+    QCOMPARE(TabNames(form->ElMainPageControl),
+             (QStringList{"ElTabHome", "ElTabEditor", "ElTabHtml", "ElTabFirefox", "ElTabFTP"}));
+    QCOMPARE(TabNames(form->PageSideControl),
+             (QStringList{"SideTabExplorer", "SideTabExplorer2", "TabMenu", "TabFTP", "TabProject", "TabFavorites"}));
+    QCOMPARE(TabNames(form->etPageControl), (QStringList{"etHtml", "etCSS", "etScript", "etPHP", "etXSLT"}));
+    QCOMPARE(TabNames(form->ElMessagePageControl),
+             (QStringList{"ElMessageTab", "ElAdvSearchTab", "ElFindTab", "ElSymbolsTab"}));
+    QCOMPARE(TabNames(form->ElMainSidePageControl), (QStringList{"AdvTabSheet1", "AdvTabSheet2"}));
+
+    QStringList menus;
+    for (QAction *top : form->ElMenuBar->actions())
+        menus.append(top->menu()->objectName());
+    QCOMPARE(menus, (QStringList{"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "HtmlMenu",
+                                 "ConvertMenu", "OptionsMenu", "ToolsMenu", "HelpMenu"}));
+    for (const char *name : {"TBNew", "TBOpen", "TBSave", "TBFind", "TBOptions", "tbSyntax", "tbSpellCheck",
+                             "tbMacroRec", "LTBClose", "LTBUpload", "TBToggle", "etPHPDocumentor"})
+        QVERIFY2(form->findChild<QToolButton *>(QLatin1String(name)), name);
+    for (const char *name : {"FileExit", "HelpAbout", "ViewExp1", "mEncodingUTF16BigNoBOM", "DosUS", "MacCroatia",
+                             "ViewCPWesternISO", "ConvertToUnix", "Bookmark9", "GotoBm0", "mOptNewSyntax",
+                             "PopCut", "CopyAsHtmlToClip", "HexCopyAsVB", "omAsBinary", "umSave"})
+        QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
+
+    QVERIFY(form->Menu("PopupMenu"));
+    QVERIFY(form->Menu("HexPopupMenu"));
+    QCOMPARE(form->findChild<QToolButton *>("LTBOpen")->menu(), form->Menu("ElPopupOpenMenu"));
+
+    // Five status panels, 150/100/100/120/50 wide, in simple-text mode at start.
+    const int widths[5] = {150, 100, 100, 120, 50};
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = form->StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        QVERIFY(panel);
+        QCOMPARE(panel->minimumWidth(), widths[i]);
+        QVERIFY(!panel->isVisible());
+    }
+    CloseForm(form);
+}
+
+void tst_MainForm::actionsAreFoundByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("file") << "NewFileAction" << "";
+    QTest::newRow("undo") << "UndoAction" << "Ctrl+Z";
+    QTest::newRow("redo, modifiers in either order") << "RedoAction" << "Ctrl+Shift+Z";
+    QTest::newRow("page down") << "ScrollPageDownAction" << "PgDown";
+    QTest::newRow("matching brace") << "MatchingBraceAction" << "Ctrl+.";
+    QTest::newRow("bookmark") << "SetBook7" << "Ctrl+Shift+7";
+    QTest::newRow("goto bookmark") << "GotoBook0" << "Ctrl+0";
+    QTest::newRow("find next") << "FindNextAction" << "F3";
+    QTest::newRow("html insert") << "InsertNoframesAction" << "";
+    QTest::newRow("remote") << "SBUploadAction" << "";
+    QTest::newRow("tools") << "OpenRuleforgeAction" << "";
+    QTest::newRow("misspelt as in the list") << "phpInserBraceAction" << "";
+}
+
+void tst_MainForm::actionsAreFoundByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shortcut);
+    auto form = MakeForm();
+    QAction *action = form->Action(name);
+    QVERIFY(action);
+    QCOMPARE(form->findChild<QAction *>(name), action);
+    QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QVERIFY(form->Actions().size() >= 200);
+    CloseForm(form);
+}
+
+void tst_MainForm::firstRunUsesDefaultPlacement()
+{
+    auto form = MakeForm();
+    QCOMPARE(form->pos(), QPoint(0, 0));
+    QCOMPARE(form->size(), QSize(800, 580));
+    QTest::qWait(20);
+    QCOMPARE(form->ElMainSidePageControl->width(), 200);
+    QCOMPARE(form->MessageSplitter->sizes().value(1), 150);
+    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabHome);
+    CloseForm(form);
+    // Closing writes the layout.
+    TSettingsIni ini(Ini());
+    QCOMPARE(ini.ReadInteger("Window", "Width", -1), 800);
+    QCOMPARE(ini.ReadInteger("Window", "LeftWidth", -1), 200);
+    QCOMPARE(ini.ReadInteger("Window", "MessageHeight", -1), 150);
+    QCOMPARE(ini.ReadBool("Window", "Maximized", true), false);
+}
+
+void tst_MainForm::placementIsRestoredOnNextRun()
+{
+    WriteFile(Ini(), "[Window]\r\nLeft=30\r\nTop=40\r\nWidth=900\r\nHeight=640\r\nLeftWidth=260\r\n"
+                     "MessageHeight=140\r\nSidebar=1\r\n");
+    auto form = MakeForm();
+    QCOMPARE(form->pos(), QPoint(30, 40));
+    QCOMPARE(form->size(), QSize(900, 640));
+    QCOMPARE(form->ElMainSidePageControl->width(), 260);
+    QCOMPARE(form->MessageSplitter->sizes().value(1), 140);
+
+    form->move(55, 66);
+    form->resize(1000, 700);
+    form->Splitter1->setSizes({300, 700});
+    QTest::qWait(20);
+    CloseForm(form);
+
+    form = MakeForm();
+    QCOMPARE(form->pos(), QPoint(55, 66));
+    QCOMPARE(form->size(), QSize(1000, 700));
+    QCOMPARE(form->ElMainSidePageControl->width(), 300);
+    CloseForm(form);
+}
+
+void tst_MainForm::smallHeightChangeIsNotStored()
+{
+    WriteFile(Ini(), "[Window]\r\nHeight=600\r\n");
+    auto form = MakeForm();
+    form->resize(form->width(), 610);
+    form->OptionsLayoutClick();
+    QCOMPARE(form->Settings()->ReadInteger("Window", "Height", -1), 600);
+    form->resize(form->width(), 611);
+    form->OptionsLayoutClick();
+    QCOMPARE(form->Settings()->ReadInteger("Window", "Height", -1), 611);
+    CloseForm(form);
+}
+
+void tst_MainForm::closingMaximisedKeepsNormalPlacement()
+{
+    WriteFile(Ini(), "[Window]\r\nLeft=11\r\nTop=12\r\nWidth=700\r\nHeight=500\r\n");
+    auto form = MakeForm();
+    form->showMaximized();
+    QTRY_VERIFY(form->isMaximized());
+    CloseForm(form);
+    TSettingsIni ini(Ini());
+    QCOMPARE(ini.ReadInteger("Window", "Left", -1), 11);
+    QCOMPARE(ini.ReadInteger("Window", "Width", -1), 700);
+    QCOMPARE(ini.ReadInteger("Window", "Height", -1), 500);
+    QCOMPARE(ini.ReadBool("Window", "Maximized", false), true);
+}
+
+void tst_MainForm::cancelledCloseLeavesEverythingInPlace()
+{
+    const QString doc = FRoot->filePath(QStringLiteral("a.txt"));
+    WriteFile(doc, "a");
+    WriteFile(FData + QStringLiteral("/temp/keep.tmp"), "t");
+    auto form = MakeForm({doc});
+    QCOMPARE(form->Documents().size(), 1);
+    form->Documents().first()->SetModified(true);
+
+    FPrompts.PushAnswer(mrCancel);
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Qx Scrivo Message|One or more files have been changed. Save All?"));
+    QCOMPARE(FPrompts.AskedButtons.first(), mbYes | mbNo | mbCancel);
+    // Nothing was emptied or written before the answer.
+    QVERIFY(QFileInfo::exists(FData + QStringLiteral("/temp/keep.tmp")));
+    QVERIFY(!QFileInfo::exists(Ini()));
+    QVERIFY(form->Settings());
+
+    // Yes, but the document cannot be saved: the close is refused too.
+    FPrompts.PushAnswer(mrYes);
+    QVERIFY(!form->close());
+    QVERIFY(QFileInfo::exists(FData + QStringLiteral("/temp/keep.tmp")));
+
+    FPrompts.PushAnswer(mrNo);
+    QVERIFY(form->close());
+    QVERIFY(!QFileInfo::exists(FData + QStringLiteral("/temp/keep.tmp")));
+    QVERIFY(QFileInfo::exists(Ini()));
+}
+
+void tst_MainForm::closeEmptiesTemporaryFolderButKeepsSubfolders()
+{
+    WriteFile(FData + QStringLiteral("/temp/a.tmp"), "a");
+    WriteFile(FData + QStringLiteral("/temp/sub/b.tmp"), "b");
+    const QString outside = FRoot->filePath(QStringLiteral("outside.txt"));
+    WriteFile(outside, "o");
+    QFile::link(outside, FData + QStringLiteral("/temp/link.txt"));
+    auto form = MakeForm();
+    CloseForm(form);
+    QVERIFY(!QFileInfo::exists(FData + QStringLiteral("/temp/a.tmp")));
+    QVERIFY(!QFileInfo(FData + QStringLiteral("/temp/link.txt")).isSymLink());
+    QVERIFY(QFileInfo::exists(FData + QStringLiteral("/temp/sub/b.tmp")));
+    QCOMPARE(ReadFile(outside), QByteArray("o"));
+}
+
+void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
+{
+    WriteFile(FData + QStringLiteral("/Language/test.ini"),
+              "[Menu]\r\nm00=Fichier\r\n0011=Quitter\r\n3000=Barre latérale\r\n"
+              "[Tabs]\r\n001=Éditeur\r\n005=Messages fr\r\n"
+              "[Actions]\r\n105=Annuler la frappe\r\n"
+              "[Hints]\r\n001=Nouveau\r\n");
+    WriteFile(Ini(), "[Customize]\r\nLanguage=test.ini\r\n");
+    auto form = MakeForm();
+    QCOMPARE(form->LanguageFile(), QStringLiteral("test.ini"));
+    QCOMPARE(form->FileMenu->title(), QStringLiteral("Fichier"));
+    QCOMPARE(form->findChild<QAction *>("FileExit")->text(), QStringLiteral("Quitter"));
+    QCOMPARE(form->findChild<QAction *>("ViewSideBar")->text(), QStringLiteral("Barre latérale"));
+    QCOMPARE(form->ElMainPageControl->tabText(1), QStringLiteral("Éditeur"));
+    QCOMPARE(form->ElMessagePageControl->tabText(0), QStringLiteral("Messages fr"));
+    QCOMPARE(form->findChild<QLabel *>("ElPanelMessage")->text(), QStringLiteral(" Messages fr"));
+    QCOMPARE(form->Action("UndoAction")->toolTip(), QStringLiteral("Annuler la frappe"));
+    QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
+    form->Action("NewFileAction")->setEnabled(!form->Action("NewFileAction")->isEnabled());
+    QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
+    // A key the file lacks leaves its caption empty.
+    QCOMPARE(form->findChild<QAction *>("ViewMenuMessages")->text(), QString());
+    QCOMPARE(form->EditMenu->title(), QString());
+    CloseForm(form);
+}
+
+void tst_MainForm::garbageSettingsStillStart()
+{
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.append(char((i * 7919 + 13) & 0xFF));
+    WriteFile(Ini(), "[Window]\r\nWidth=wide\r\nLeftWidth=-\r\nSidebar=yes\r\n" + noise);
+    WriteFile(FData + QStringLiteral("/Language/eng.ini"), noise);
+    auto form = MakeForm();
+    QCOMPARE(form->size(), QSize(800, 580));
+    QVERIFY(form->ElMainSidePageControl->isVisible());
+    CloseForm(form);
+}
+
+void tst_MainForm::unwritableSettingsFileIsReportedAtClose()
+{
+    // A folder where the settings file should be: it can be neither read nor written.
+    QVERIFY(QDir().mkpath(Ini()));
+    auto form = MakeForm();
+    QCOMPARE(form->size(), QSize(800, 580));
+    QVERIFY(form->close());
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")));
+    QVERIFY(QFileInfo(Ini()).isDir());
+}
+
+void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
+{
+    auto form = MakeForm();
+    auto *exp2 = form->findChild<QAction *>("ViewExp2");
+    exp2->trigger();
+    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    QCOMPARE(form->Settings()->ReadBool("Customize", "ViewExp2", true), false);
+
+    form->Action("ToggleSidebarAction")->trigger();
+    QVERIFY(!form->ElMainSidePageControl->isVisible());
+    QVERIFY(!form->Action("ToggleSidebarAction")->isChecked());
+    CloseForm(form);
+    TSettingsIni ini(Ini());
+    QCOMPARE(ini.ReadBool("Window", "Sidebar", true), false);
+
+    form = MakeForm();
+    QVERIFY(!form->ElMainSidePageControl->isVisible());
+    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    CloseForm(form);
+}
+
+void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
+{
+    QStringList made;
+    auto workspace = std::make_unique<TFakeWorkspace>();
+    workspace->Made = &made;
+    workspace->Project = QStringLiteral("*Untitled.qxproj");
+    TQxServices services;
+    services.Workspace = std::move(workspace);
+    auto form = MakeForm({}, std::move(services));
+    QCOMPARE(made, (QStringList{"Startup", "ExplorerForm1"}));
+    QVERIFY(form->PanelExists(TQxPanelKind::WebForm)); // the start page is visible
+    form->PageSideControl->setCurrentWidget(form->TabProject);
+    form->PageSideControl->setCurrentWidget(form->SideTabExplorer);
+    form->PageSideControl->setCurrentWidget(form->TabProject);
+    QCOMPARE(made, (QStringList{"Startup", "ExplorerForm1", "ProjectForm"}));
+    QCOMPARE(form->TabProject->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
+
+    // Closing asks about the project never saved; Cancel keeps the window.
+    FPrompts.PushAnswer(mrCancel);
+    QVERIFY(!form->close());
+    QVERIFY(FPrompts.Asked.last().endsWith(QStringLiteral("The current project has not been saved. Do you want to save it?")));
+    FPrompts.PushAnswer(mrYes);
+    QVERIFY(form->close());
+    QCOMPARE(made.mid(3), (QStringList{"SaveProjectAs", "Shutdown"}));
+    form.reset();
+}
+
+void tst_MainForm::firstRunScreenshot()
+{
+    // A first run: the user data folder made from the shipped data.
+    const QString shipped = QStringLiteral(QX_SOURCE_DIR "/data");
+    if (QDir(shipped).exists())
+        platform::SeedUserDataFolder(shipped, FData);
+    const QString doc = FRoot->filePath(QStringLiteral("readme.txt"));
+    WriteFile(doc, "hello");
+    auto form = MakeForm({doc});
+    QTest::qWait(100);
+    const QImage shot = form->grab().toImage();
+    QCOMPARE(shot.size(), QSize(800, 580));
+    // $QX_SCREENSHOT names where the picture goes; else beside the tests.
+    QString target = QString::fromLocal8Bit(qgetenv("QX_SCREENSHOT"));
+    if (target.isEmpty())
+        target = QStringLiteral(QX_BINARY_DIR "/tests/mainwindow.png");
+    QVERIFY(shot.save(target));
+    CloseForm(form);
+}
+
+QTEST_MAIN(tst_MainForm)
+#include "tst_MainForm.moc"

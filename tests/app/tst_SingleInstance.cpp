@@ -1,0 +1,233 @@
+// The hand-over of a second start's command line to the running instance.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "app/UStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace qx;
+
+class tst_SingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fileListRoundTrips_data();
+    void fileListRoundTrips();
+    void decodeNeverReadsPastTheData_data();
+    void decodeNeverReadsPastTheData();
+    void relativeNamesBecomeAbsolute();
+    void secondStartHandsFilesToRunningInstance();
+    void secondStartWithoutFilesOnlyBringsToFront();
+    void loadInTabOffStartsSecondInstance();
+    void wrongKindTagIsRefusedWithMessage();
+    void oversizedPayloadIsRefused();
+
+private:
+    QProcessEnvironment ChildEnvironment() const;
+    // Runs the scrivo program with `arguments` in `folder`; the test's event
+    // loop keeps running so the instance in this process can answer.
+    int RunSecondStart(const QStringList &arguments, const QString &folder, bool *stillRunning = nullptr);
+    QString Program() const { return QStringLiteral(QX_BINARY_DIR "/bin/scrivo"); }
+
+    QTemporaryDir FRoot;
+    QString FDocs;
+    std::unique_ptr<TScriptedPrompts> FPrompts;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+void tst_SingleInstance::initTestCase()
+{
+    QVERIFY(FRoot.isValid());
+    const QString config = FRoot.filePath(QStringLiteral("config"));
+    const QString runtime = FRoot.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+    FDocs = FRoot.filePath(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(FDocs));
+    for (const char *name : {"one.txt", "with blank.txt", "two.txt"}) {
+        QFile file(FDocs + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x\r\n");
+    }
+
+    // This process becomes the running instance.
+    QVERIFY(FindRunningInstance() == nullptr);
+    FPrompts = std::make_unique<TScriptedPrompts>();
+    TMainFormOptions options;
+    options.DataFolder = FRoot.filePath(QStringLiteral("data"));
+    options.Prompts = FPrompts.get();
+    FForm = std::make_unique<TMainForm>(std::move(options));
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+}
+
+void tst_SingleInstance::fileListRoundTrips_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("none") << QStringList() << 1;
+    QTest::newRow("5 and 7 characters take 15 bytes") << QStringList{"abcde", "abcdefg"} << 15;
+    QTest::newRow("blanks stay inside one name") << QStringList{"/tmp/a b/c d.txt"} << 18;
+    QTest::newRow("non-ASCII as UTF-8") << QStringList{"/tmp/Ωμέγα.txt"} << 21;
+}
+
+void tst_SingleInstance::fileListRoundTrips()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, bytes);
+    const QByteArray data = EncodeFileList(names);
+    QCOMPARE(data.size(), bytes);
+    QCOMPARE(DecodeFileList(data), names);
+}
+
+void tst_SingleInstance::decodeNeverReadsPastTheData_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("last name unterminated") << QByteArray("a\0bc", 4) << QStringList{"a"};
+    QTest::newRow("empty name ends the list") << QByteArray("a\0\0b\0\0", 6) << QStringList{"a"};
+    QTest::newRow("no final terminator") << QByteArray("a\0b\0", 4) << QStringList{"a", "b"};
+}
+
+void tst_SingleInstance::decodeNeverReadsPastTheData()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, names);
+    QCOMPARE(DecodeFileList(data), names);
+}
+
+void tst_SingleInstance::relativeNamesBecomeAbsolute()
+{
+    QCOMPARE(AbsoluteFileNames({"a.txt", "../b.txt", "", "/x/y.txt"}, "/home/u/docs"),
+             (QStringList{"/home/u/docs/a.txt", "/home/u/b.txt", "/x/y.txt"}));
+}
+
+QProcessEnvironment tst_SingleInstance::ChildEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
+    return env;
+}
+
+int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QString &folder, bool *stillRunning)
+{
+    QProcess process;
+    process.setProcessEnvironment(ChildEnvironment());
+    process.setWorkingDirectory(folder);
+    process.start(Program(), arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
+    if (stillRunning)
+        *stillRunning = !ended;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -2;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+}
+
+void tst_SingleInstance::secondStartHandsFilesToRunningInstance()
+{
+    if (!QFileInfo::exists(Program()))
+        QSKIP("the scrivo program is not built");
+    const int before = FForm->Documents().size();
+    // Relative names, one with a blank, one naming no file.
+    QCOMPARE(RunSecondStart({"one.txt", "missing.txt", "with blank.txt"}, FDocs), 0);
+    const QList<TDocumentTab *> documents = FForm->Documents();
+    QCOMPARE(documents.size(), before + 2);
+    QCOMPARE(documents.at(before)->FileName(), FDocs + QStringLiteral("/one.txt"));
+    QCOMPARE(documents.at(before + 1)->FileName(), FDocs + QStringLiteral("/with blank.txt"));
+}
+
+void tst_SingleInstance::secondStartWithoutFilesOnlyBringsToFront()
+{
+    if (!QFileInfo::exists(Program()))
+        QSKIP("the scrivo program is not built");
+    FForm->showMinimized();
+    QTest::qWait(50);
+    const int before = FForm->Documents().size();
+    QCOMPARE(RunSecondStart({}, FDocs), 0);
+    QCOMPARE(FForm->Documents().size(), before);
+    QVERIFY(!FForm->isMinimized());
+}
+
+void tst_SingleInstance::loadInTabOffStartsSecondInstance()
+{
+    if (!QFileInfo::exists(Program()))
+        QSKIP("the scrivo program is not built");
+    const QString userData = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Qx Scrivo");
+    QVERIFY(QDir().mkpath(userData));
+    QFile ini(userData + QStringLiteral("/Scrivo.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Customize]\r\nLoadInTab=0\r\n");
+    ini.close();
+    const int before = FForm->Documents().size();
+    bool stillRunning = false;
+    QProcess process;
+    process.setProcessEnvironment(ChildEnvironment());
+    process.setWorkingDirectory(FDocs);
+    process.start(Program(), {QStringLiteral("two.txt")});
+    QVERIFY(process.waitForStarted(10000));
+    // The second instance looks for the first, then starts with its own window.
+    stillRunning = !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 3000);
+    process.kill();
+    process.waitForFinished(5000);
+    QFile::remove(ini.fileName());
+    QVERIFY(stillRunning);
+    QCOMPARE(FForm->Documents().size(), before);
+}
+
+void tst_SingleInstance::wrongKindTagIsRefusedWithMessage()
+{
+    QLocalSocket socket;
+    socket.connectToServer(InstanceSocketPath());
+    QVERIFY(socket.waitForConnected(2000));
+    QByteArray frame(12, '\0');
+    qToLittleEndian<quint32>(WM_COPYDATA_MSG, frame.data());
+    qToLittleEndian<quint32>(CopyDataKind + 1, frame.data() + 4);
+    const QByteArray data = EncodeFileList({FDocs + QStringLiteral("/two.txt")});
+    qToLittleEndian<quint32>(data.size(), frame.data() + 8);
+    socket.write(frame + data);
+    const int before = FForm->Documents().size();
+    const int asked = FPrompts->Asked.size();
+    QVERIFY(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000));
+    QCOMPARE(qFromLittleEndian<quint32>(socket.read(4).constData()), 0u);
+    QCOMPARE(FForm->Documents().size(), before);
+    QCOMPARE(FPrompts->Asked.size(), asked + 1);
+    QVERIFY(FPrompts->Asked.last().endsWith(QStringLiteral("Invalid data structure passed in WM_COPYDATA")));
+}
+
+void tst_SingleInstance::oversizedPayloadIsRefused()
+{
+    QLocalSocket socket;
+    socket.connectToServer(InstanceSocketPath());
+    QVERIFY(socket.waitForConnected(2000));
+    QByteArray frame(12, '\0');
+    qToLittleEndian<quint32>(WM_COPYDATA_MSG, frame.data());
+    qToLittleEndian<quint32>(CopyDataKind, frame.data() + 4);
+    qToLittleEndian<quint32>(0xFFFFFFF0u, frame.data() + 8);
+    socket.write(frame);
+    QVERIFY(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000));
+    QCOMPARE(qFromLittleEndian<quint32>(socket.read(4).constData()), 0u);
+}
+
+QTEST_MAIN(tst_SingleInstance)
+#include "tst_SingleInstance.moc"
