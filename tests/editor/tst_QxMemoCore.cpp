@@ -1,0 +1,947 @@
+// The editor control core over a headless view (char width 8, line
+// height 16, 80 x 25 cells).
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+struct TFixture
+{
+    TQxHeadlessView view;
+    std::unique_ptr<TQxMemoCore> memo;
+
+    explicit TFixture(const QStringList &lines, int columns = 80, int rows = 25)
+        : view(8, 16, columns, rows)
+    {
+        memo = std::make_unique<TQxMemoCore>(&view);
+        if (!lines.isEmpty())
+            memo->SetLines(lines);
+    }
+    TQxMemoCore *operator->() { return memo.get(); }
+};
+
+} // namespace
+
+class tst_QxMemoCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newControlHoldsOneEmptyLineAndDefaults();
+    void unitHelpers();
+    void settersAndEvents();
+    void bookmarkSetsToggleAndStayOnePerLine();
+    void bookmarkIndexOutsideRangeRaises();
+    void gotoBookmarkScrollsAndPlacesCaret();
+    void undoLimitIsClamped_data();
+    void undoLimitIsClamped();
+    void clearingModifiedResetsUndoOnlyWhenAsked();
+    void longLinesSwitchSoftWrap_data();
+    void longLinesSwitchSoftWrap();
+    void lineModifiedCountsChangesUnlessWrapped();
+    void offsetsCountBreaksAndJoins_data();
+    void offsetsCountBreaksAndJoins();
+    void offsetMappingRoundTrips();
+    void columnToCharIndexSplitsTabSpans_data();
+    void columnToCharIndexSplitsTabSpans();
+    void leftAtColumnZero_data();
+    void leftAtColumnZero();
+    void leavingLineTrimsTrailingSpaces_data();
+    void leavingLineTrimsTrailingSpaces();
+    void homeAndEnd_data();
+    void homeAndEnd();
+    void wordMoves_data();
+    void wordMoves();
+    void shiftExtendsOnlyFromTrackedCaret();
+    void pageMovesExtendSelection();
+    void strictModeKeepsCaretInView();
+    void caretScrollsIntoView();
+    void selectionText_data();
+    void selectionText();
+    void selStartAndLength();
+    void wordsAtPosition_data();
+    void wordsAtPosition();
+    void pixelsAndPositions();
+    void complexLinesGoThroughTheShaper();
+    void findTextOptions_data();
+    void findTextOptions();
+    void findNextWalksEveryHit();
+    void findBackwardVisitsLinesUpward();
+    void findWithoutHitCollapsesSelection();
+    void findSelectionNextUsesWordAtCaret();
+    void attributesShiftWithInsertedAndRemovedLines();
+    void scrollBarsFollowText();
+};
+
+void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    QCOMPARE(memo.Lines->Count(), 1);
+    QCOMPARE(memo.Lines->At(0), QString());
+    QCOMPARE(memo.CaretCol, 0);
+    QCOMPARE(memo.CaretLine, 0);
+    QCOMPARE(int(memo.Attributes.size()), 101);
+    QCOMPARE(memo.Bookmarks, TIntList(10, -1));
+    QCOMPARE(memo.Encoding, 1);
+    QCOMPARE(memo.UndoLimit, 100);
+    QCOMPARE(memo.TabSize, 4);
+    QCOMPARE(memo.MaxLineWidth, 400);
+    QCOMPARE(memo.HScrollMargin, 10);
+    QCOMPARE(memo.Separators.size(), 32);
+    QVERIFY(memo.PreserveTabs);
+    QVERIFY(memo.TabAsSpaces);
+    QVERIFY(memo.CaretTracking);
+    QVERIFY(memo.DelErase);
+    QVERIFY(!memo.HasSelection());
+    QCOMPARE(memo.CharWidth, 8);
+    QCOMPARE(memo.LineHeight, 16);
+    QCOMPARE(memo.CurrentLines(), memo.Lines);
+}
+
+void tst_QxMemoCore::unitHelpers()
+{
+    QCOMPARE(TrimLeadingSpaces(QStringLiteral("  \ta ")), QStringLiteral("\ta "));
+    QCOMPARE(TrimTrailingSpaces(QStringLiteral(" a\t  ")), QStringLiteral(" a\t"));
+    QCOMPARE(TrimSpaces(QStringLiteral("   ")), QString());
+    QCOMPARE(LightenColor(0x000000), TColor(0x999999));
+    QCOMPARE(LightenColor(0x800000), TColor(0xCC9999));
+    QCOMPARE(LightenColor(0xFFFFFF), TColor(0xFFFFFF));
+    QVERIFY(PointInRect(QPoint(10, 20), QRect(0, 0, 10, 20)));
+    QVERIFY(!PointInRect(QPoint(11, 5), QRect(0, 0, 10, 20)));
+    int c1 = 5, l1 = 2, c2 = 1, l2 = 2;
+    OrderPositions(c1, l1, c2, l2);
+    QCOMPARE(QRect(c1, l1, c2, l2), QRect(1, 2, 5, 2));
+    c1 = 0, l1 = 3, c2 = 9, l2 = 1;
+    OrderPositions(c1, l1, c2, l2);
+    QCOMPARE(QRect(c1, l1, c2, l2), QRect(9, 1, 0, 3));
+    QCOMPARE(UnionRect(QRect(0, 0, 10, 10), QRect(5, 20, 10, 10)), QRect(0, 0, 15, 32));
+    QCOMPARE(WideToAnsiCP(QStringLiteral("a\u00E9\u20AC\u4E00"), 1252), QByteArray("a\xE9\x80?"));
+    QCOMPARE(AnsiToWideCP(QByteArray("a\xE9\x80"), 1252), QStringLiteral("a\u00E9\u20AC"));
+    QCOMPARE(WideToAnsiCP(QString(), 1252), QByteArray());
+}
+
+void tst_QxMemoCore::settersAndEvents()
+{
+    TFixture f(QStringList(12, QStringLiteral("abc")));
+    int changes = 0, status = 0;
+    f->OnChange = [&](TQxMemoCore *) { ++changes; };
+    f->OnStatusChange = [&](TQxMemoCore *) { ++status; };
+    f->SetCaretPos(2, 10);
+    QVERIFY(status >= 2);
+    f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
+    QCOMPARE(changes, 1);
+    QCOMPARE(f->CaretLine, 2); // clamped into the new text
+    QCOMPARE(int(f->LineStates.size()), 3);
+
+    f->SetTabOptions(false, false);
+    QVERIFY(!f->PreserveTabs && f->TabAsSpaces);
+    f->SetTabOptions(true, false);
+    QVERIFY(f->PreserveTabs && !f->TabAsSpaces);
+
+    f->SetGutterWidth(40);
+    f->SetCtl3D(true);
+    QCOMPARE(QRect(f->Gutter.Left, f->Gutter.Top, f->Gutter.Width, 0), QRect(2, 2, 40, 0));
+    f->SetCtl3D(false);
+    QCOMPARE(f->Gutter.Left, 1);
+    f->SetBorderStyle(bsNone);
+    QCOMPARE(QRect(f->Gutter.Left, f->Gutter.Top, f->Gutter.Width, 0), QRect(0, 0, 42, 0));
+
+    f->SetLineNumberStart(-3);
+    QCOMPARE(f->LineNumberStart, 1);
+    f->SetIndexedColor(2, 0x123456);
+    QCOMPARE(f->SelBkColor, TColor(0x123456));
+    f->SetExtraLineSpacing(4);
+    QCOMPARE(f->LineHeight, 20);
+}
+
+void tst_QxMemoCore::bookmarkSetsToggleAndStayOnePerLine()
+{
+    TFixture f(QStringList(20, QStringLiteral("x")));
+    f->SetBookmark(3, 10);
+    QCOMPARE(f->GetBookmark(3), 10);
+    QVERIFY(f->HasBookmarkFlag(10));
+    f->SetBookmark(3, 10);
+    QCOMPARE(f->GetBookmark(3), -1);
+    QVERIFY(!f->HasBookmarkFlag(10));
+    QVERIFY(!f->HasBookmarks());
+
+    f->SetBookmark(3, 10);
+    f->SetBookmark(4, 10);
+    QCOMPARE(f->GetBookmark(3), -1);
+    QCOMPARE(f->GetBookmark(4), 10);
+    QVERIFY(f->HasBookmarkFlag(10));
+
+    // Moving a bookmark clears the marker of its old line.
+    f->SetBookmark(4, 12);
+    QVERIFY(!f->HasBookmarkFlag(10));
+    QVERIFY(f->HasBookmarkFlag(12));
+    QVERIFY(f->HasBookmarks());
+    f->SetBookmark(4, -1);
+    QCOMPARE(f->GetBookmark(4), -1);
+    QVERIFY(!f->HasBookmarkFlag(12));
+
+    f->SetBookmark(0, 1);
+    f->SetBookmark(9, 2);
+    f->ClearBookmarks();
+    QCOMPARE(f->Bookmarks, TIntList(10, -1));
+    QVERIFY(!f->HasBookmarkFlag(1) && !f->HasBookmarkFlag(2));
+    QVERIFY(!f->HasBookmarkFlag(-1));
+    QVERIFY(!f->HasBookmarkFlag(100000));
+}
+
+void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
+{
+    TFixture f({QStringLiteral("a")});
+    for (int index : {-1, 10}) {
+        try {
+            f->GetBookmark(index);
+            QFAIL("GetBookmark accepted a bad index");
+        } catch (const EQxMemoError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid bookmark index"));
+        }
+        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->SetBookmark(index, 0));
+        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->GotoBookmark(index));
+    }
+}
+
+void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
+{
+    TFixture f(QStringList(200, QStringLiteral("line text")));
+    f->SetCaretPos(5, 0);
+    f->GotoBookmark(2); // unset: nothing
+    QCOMPARE(f->CaretCol, 5);
+    f->SetBookmark(2, 150);
+    f->GotoBookmark(2);
+    QCOMPARE(f->CaretLine, 150);
+    QCOMPARE(f->CaretCol, 0);
+    QCOMPARE(f->LeftCol, 0);
+    QCOMPARE(f->TopLine, 150 - 25 / 2);
+}
+
+void tst_QxMemoCore::undoLimitIsClamped_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("0 becomes 1") << 0 << 1;
+    QTest::newRow("negative becomes 1") << -5 << 1;
+    QTest::newRow("256 becomes 100") << 256 << 100;
+    QTest::newRow("50 kept") << 50 << 50;
+}
+
+void tst_QxMemoCore::undoLimitIsClamped()
+{
+    QFETCH(int, value);
+    QFETCH(int, stored);
+    TFixture f({});
+    f->SetUndoLimit(value);
+    QCOMPARE(f->UndoLimit, stored);
+    QCOMPARE(f->UndoList.Limit(), stored);
+}
+
+void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
+{
+    for (bool reset : {false, true}) {
+        TFixture f({QStringLiteral("a")});
+        int undoEvents = 0;
+        f->OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++undoEvents; };
+        f->ResetUndo = reset;
+        f->UndoList.PushPlaceholder();
+        f->SetModified(true);
+        QVERIFY(f->GetModified());
+        QVERIFY(f->CanUndo());
+        f->SetModified(false);
+        QVERIFY(!f->GetModified());
+        QCOMPARE(f->UndoList.Count(), reset ? 0 : 1);
+        QCOMPARE(undoEvents, reset ? 2 : 1);
+    }
+}
+
+void tst_QxMemoCore::longLinesSwitchSoftWrap_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("wrapBefore");
+    QTest::addColumn<bool>("wrapAfter");
+    QTest::newRow("2049 turns it on") << 2049 << false << true;
+    QTest::newRow("2048 leaves it off") << 2048 << false << false;
+    QTest::newRow("2048 leaves it on") << 2048 << true << true;
+    QTest::newRow("2047 turns it off") << 2047 << true << false;
+    QTest::newRow("tabs count as display columns") << -1 << false << true;
+}
+
+void tst_QxMemoCore::longLinesSwitchSoftWrap()
+{
+    QFETCH(int, length);
+    QFETCH(bool, wrapBefore);
+    QFETCH(bool, wrapAfter);
+    TFixture f({});
+    f->LongLineWrap = wrapBefore;
+    // 513 tabs of 4 columns each: 2052 display columns from 513 characters.
+    const QString line = length < 0 ? QString(513, QLatin1Char('\t'))
+                                    : QString(length, QLatin1Char('a'));
+    f->SetLines({QStringLiteral("short"), line});
+    QCOMPARE(f->LongLineWrap, wrapAfter);
+}
+
+void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
+{
+    TFixture f({QStringLiteral("a"), QStringLiteral("b")});
+    f->LineModified(1);
+    QVERIFY(f->Modified);
+    QVERIFY(f->Attribute(1)->Modified);
+    QCOMPARE(f->Attribute(1)->ChangeCount, 1);
+    f->Undoing = true;
+    f->LineModified(1);
+    f->Undoing = false;
+    QVERIFY(!f->Attribute(1)->Modified);
+
+    f->WordWrap = true;
+    f->LineModified(0);
+    QVERIFY(!f->Attribute(0)->Modified);
+    QCOMPARE(f->Attribute(0)->ChangeCount, 0);
+}
+
+void tst_QxMemoCore::offsetsCountBreaksAndJoins_data()
+{
+    QTest::addColumn<bool>("joined");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("ab|cd (1,1)") << false << 1 << 1 << 5;
+    QTest::newRow("ab|cd (0,0)") << false << 0 << 0 << 0;
+    QTest::newRow("ab|cd column clamped") << false << 9 << 0 << 2;
+    QTest::newRow("ab|cd line beyond text") << false << 3 << 7 << 8;
+    QTest::newRow("ab+cd joined (1,1)") << true << 1 << 1 << 3;
+    QTest::newRow("ab+cd joined (0,1)") << true << 0 << 1 << 2;
+}
+
+void tst_QxMemoCore::offsetsCountBreaksAndJoins()
+{
+    QFETCH(bool, joined);
+    QFETCH(int, col);
+    QFETCH(int, line);
+    QFETCH(int, offset);
+    TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
+    f->SetWrapJoin(1, joined);
+    QCOMPARE(f->PosToOffset(col, line), qint64(offset));
+}
+
+void tst_QxMemoCore::offsetMappingRoundTrips()
+{
+    TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
+    int col = -1, line = -1;
+    struct Row { qint64 offset; int col, line; };
+    const Row rows[] = {{0, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 0, 1}, {7, 3, 1},
+                        {8, 0, 0}, {1000, 0, 0}, {-3, 0, 0}};
+    for (const Row &r : rows) {
+        f->OffsetToPos(r.offset, col, line);
+        QCOMPARE(QPoint(col, line), QPoint(r.col, r.line));
+    }
+
+    // The index follows changes of lines and joins.
+    f->SetWrapJoin(1, true);
+    f->OffsetToPos(3, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(1, 1));
+    f->SetLines({QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")});
+    QCOMPARE(f->PosToOffset(0, 2), qint64(7));
+    f->OffsetToPos(5, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(0, 1));
+}
+
+void tst_QxMemoCore::columnToCharIndexSplitsTabSpans_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("visual");
+    QTest::addColumn<int>("index");
+    const QString tabA = QStringLiteral("\ta");
+    QTest::newRow("\\ta col 0") << tabA << 0 << 0;
+    QTest::newRow("\\ta col 1 left half") << tabA << 1 << 0;
+    QTest::newRow("\\ta col 2 right half") << tabA << 2 << 1;
+    QTest::newRow("\\ta col 3") << tabA << 3 << 1;
+    QTest::newRow("\\ta col 4") << tabA << 4 << 1;
+    QTest::newRow("\\ta col 5") << tabA << 5 << 2;
+    QTest::newRow("\\ta beyond end") << tabA << 8 << 5;
+    QTest::newRow("ab\\tc col 2") << QStringLiteral("ab\tc") << 2 << 2;
+    QTest::newRow("ab\\tc col 3") << QStringLiteral("ab\tc") << 3 << 3;
+    QTest::newRow("ab\\tc col 4") << QStringLiteral("ab\tc") << 4 << 3;
+}
+
+void tst_QxMemoCore::columnToCharIndexSplitsTabSpans()
+{
+    QFETCH(QString, line);
+    QFETCH(int, visual);
+    QFETCH(int, index);
+    TFixture f({line});
+    QCOMPARE(f->ColumnToCharIndex(0, visual), index);
+    // A line beyond the text returns the column as it is.
+    QCOMPARE(f->ColumnToCharIndex(5, visual), visual);
+}
+
+void tst_QxMemoCore::leftAtColumnZero_data()
+{
+    QTest::addColumn<bool>("notepad");
+    QTest::addColumn<bool>("backspace");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("free caret stays") << false << false << QPoint(0, 5);
+    QTest::newRow("notepad wraps to line above") << true << false << QPoint(4, 4);
+    QTest::newRow("backspace move wraps") << false << true << QPoint(4, 4);
+}
+
+void tst_QxMemoCore::leftAtColumnZero()
+{
+    QFETCH(bool, notepad);
+    QFETCH(bool, backspace);
+    QFETCH(QPoint, expected);
+    TFixture f(QStringList(8, QStringLiteral("abcd")));
+    f->NotepadCursor = notepad;
+    f->SetCaretPos(0, 5);
+    f->BackspaceMove = backspace;
+    f->MoveCaret(-1, 0, 0);
+    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
+    QVERIFY(!f->BackspaceMove);
+}
+
+void tst_QxMemoCore::leavingLineTrimsTrailingSpaces_data()
+{
+    QTest::addColumn<bool>("notepad");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("free caret trims") << false << false << QStringLiteral("ab");
+    QTest::newRow("notepad keeps") << true << false << QStringLiteral("ab  ");
+    QTest::newRow("wrapped keeps") << false << true << QStringLiteral("ab  ");
+}
+
+void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
+{
+    QFETCH(bool, notepad);
+    QFETCH(bool, wrapped);
+    QFETCH(QString, firstLine);
+    TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
+    f->NotepadCursor = notepad;
+    f->WordWrap = wrapped;
+    f->SetCaretPos(1, 0);
+    f->MoveCaret(0, 1, 0);
+    QCOMPARE(f->CaretLine, 1);
+    QCOMPARE(f->Lines->At(0), firstLine);
+    // Tabs are not spaces: they stay.
+    f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
+    f->SetCaretPos(0, 0);
+    f->MoveCaret(0, 1, 0);
+    QCOMPARE(f->Lines->At(0), QStringLiteral("ab\t"));
+}
+
+void tst_QxMemoCore::homeAndEnd_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("home");
+    QTest::addColumn<bool>("notepad");
+    QTest::addColumn<QList<int>>("stops");
+    QTest::newRow("Home on '    abc' from 6") << QStringLiteral("    abc") << 6 << true << false
+                                              << QList<int>{0, 4, 0};
+    QTest::newRow("Home on blanks keeps 0") << QStringLiteral("   ") << 2 << true << false
+                                            << QList<int>{0, 0};
+    QTest::newRow("Home on tab-indented line") << QStringLiteral("\tx") << 0 << true << false
+                                               << QList<int>{1, 0};
+    QTest::newRow("End on 'abc   ' free caret") << QStringLiteral("abc   ") << 0 << false << false
+                                               << QList<int>{3};
+    QTest::newRow("End on 'abc   ' notepad") << QStringLiteral("abc   ") << 0 << false << true
+                                            << QList<int>{6};
+}
+
+void tst_QxMemoCore::homeAndEnd()
+{
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QFETCH(bool, home);
+    QFETCH(bool, notepad);
+    QFETCH(QList<int>, stops);
+    TFixture f({line});
+    f->NotepadCursor = notepad;
+    f->SetCaretPos(start, 0);
+    for (int stop : stops) {
+        if (home)
+            f->MoveHome(0);
+        else
+            f->MoveEnd(0);
+        QCOMPARE(f->CaretCol, stop);
+    }
+}
+
+void tst_QxMemoCore::wordMoves_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QPoint>("expected");
+    const QStringList two{QStringLiteral("foo bar.baz  "), QStringLiteral("next")};
+    QTest::newRow("right to next word") << two << QPoint(0, 0) << 1 << QPoint(4, 0);
+    QTest::newRow("right stops at separator") << two << QPoint(4, 0) << 1 << QPoint(7, 0);
+    QTest::newRow("right from separator") << two << QPoint(7, 0) << 1 << QPoint(11, 0);
+    QTest::newRow("right at trimmed end goes down") << two << QPoint(11, 0) << 1 << QPoint(0, 1);
+    QTest::newRow("right on last line past end") << two << QPoint(4, 1) << 1 << QPoint(5, 1);
+    QTest::newRow("left to word start") << two << QPoint(6, 0) << -1 << QPoint(4, 0);
+    QTest::newRow("left to separator") << two << QPoint(9, 0) << -1 << QPoint(7, 0);
+    QTest::newRow("left from beyond end") << two << QPoint(20, 0) << -1 << QPoint(7, 0);
+    QTest::newRow("left at 0 goes to end above") << two << QPoint(0, 1) << -1 << QPoint(13, 0);
+    QTest::newRow("left at 0 on first line") << two << QPoint(0, 0) << -1 << QPoint(0, 0);
+    QTest::newRow("left into first word") << two << QPoint(2, 0) << -1 << QPoint(0, 0);
+}
+
+void tst_QxMemoCore::wordMoves()
+{
+    QFETCH(QStringList, text);
+    QFETCH(QPoint, start);
+    QFETCH(int, direction);
+    QFETCH(QPoint, expected);
+    TFixture f(text);
+    // Placed directly, so that no line loses its trailing blanks first.
+    f->CaretCol = f->TrackCol = start.x();
+    f->CaretLine = f->TrackLine = start.y();
+    f->MoveCaret(direction, 0, mfWord);
+    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
+}
+
+void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
+{
+    TFixture f({QStringLiteral("hello world")});
+    f->MoveCaret(2, 0, 0); // a tracked move
+    f->MoveCaret(1, 0, mfExtend);
+    QCOMPARE(f->SelStartCol, 2);
+    QCOMPARE(f->SelEndCol, 3);
+    QCOMPARE(f->GetSelText(), QStringLiteral("l"));
+    f->MoveCaret(2, 0, mfExtend);
+    QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
+
+    // A command that does not track the selection: Shift starts afresh.
+    f->SetCaretPos(6, 0);
+    f->CaretCol = 7;
+    f->MoveCaret(1, 0, mfExtend);
+    QVERIFY(!f->HasSelection());
+    QCOMPARE(f->CaretCol, 8);
+    f->MoveCaret(1, 0, mfExtend);
+    QCOMPARE(f->GetSelText(), QStringLiteral("r"));
+}
+
+void tst_QxMemoCore::pageMovesExtendSelection()
+{
+    TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
+    f->SetCaretPos(2, 3);
+    f->MovePage(1, 0);
+    QCOMPARE(f->CaretLine, 13);
+    QCOMPARE(f->TopLine, 10);
+    f->MovePage(1, mfExtend);
+    QCOMPARE(f->CaretLine, 23);
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(2, 13));
+    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(2, 23));
+    f->MovePage(-1, mfExtend);
+    QCOMPARE(f->CaretLine, 13);
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(2, 13));
+    QVERIFY(!f->HasSelection());
+    // Ctrl+PageDown: the last full row of the page.
+    f->MovePage(1, mfWord);
+    QCOMPARE(f->CaretLine, 10 + 9);
+}
+
+void tst_QxMemoCore::strictModeKeepsCaretInView()
+{
+    TFixture f({QString(200, QLatin1Char('x'))}, 40, 10);
+    f->SetScrollBars(ssNone);
+    f->ScrollMode = smStrict;
+    const int lastVisible = f->VisibleMetric(0);
+    f->SetCaretPos(lastVisible, 0);
+    QCOMPARE(f->CaretCol, lastVisible);
+    f->MoveCaret(1, 0, 0);
+    QCOMPARE(f->CaretCol, lastVisible);
+    QCOMPARE(f->LeftCol, 0);
+
+    // The same holds for lines below the last visible row.
+    TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
+    g->SetScrollBars(ssNone);
+    g->ScrollMode = smStrict;
+    g->SetCaretPos(0, 50);
+    QCOMPARE(g->CaretLine, 9);
+    QCOMPARE(g->TopLine, 0);
+
+    // With a scroll bar the view scrolls instead.
+    f->SetScrollBars(ssBoth);
+    f->MoveCaret(1, 0, 0);
+    QCOMPARE(f->CaretCol, lastVisible + 1);
+    QCOMPARE(f->LeftCol, 1 + 10);
+}
+
+void tst_QxMemoCore::caretScrollsIntoView()
+{
+    TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
+    f->SetCaretPos(0, 100);
+    QVERIFY(f->TopLine <= 100 && 100 < f->TopLine + 19);
+    f->SetCaretPos(0, 10);
+    QCOMPARE(f->TopLine, 10);
+    f->GotoLineCol(300, 2);
+    QCOMPARE(f->TopLine, 300 - 10);
+    QVERIFY(!f->CenterOnScroll);
+    f->SetCaretPos(0, 499);
+    QCOMPARE(f->TopLine, f->MaxTopLine());
+    QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
+}
+
+void tst_QxMemoCore::selectionText_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<bool>("column");
+    QTest::addColumn<int>("joinLine");
+    QTest::addColumn<QRect>("sel"); // (startCol, startLine, endCol, endLine) as x, y, w, h
+    QTest::addColumn<QString>("expected");
+    const QStringList abc{QStringLiteral("abcdef"), QStringLiteral("gh"), QStringLiteral("ijklmn")};
+    auto sel = [](int c1, int l1, int c2, int l2) { return QRect(c1, l1, c2, l2); };
+    QTest::newRow("stream one line") << abc << false << -1 << sel(1, 0, 4, 0) << "bcd";
+    QTest::newRow("stream reversed") << abc << false << -1 << sel(2, 2, 4, 0) << "ef\r\ngh\r\nij";
+    QTest::newRow("stream end beyond line pads") << abc << false << -1 << sel(1, 0, 5, 1)
+                                                 << "bcdef\r\ngh   ";
+    QTest::newRow("stream start beyond line") << abc << false << -1 << sel(4, 1, 2, 2)
+                                              << "\r\nij";
+    QTest::newRow("stream over soft-wrap join") << abc << false << 1 << sel(4, 0, 1, 1)
+                                                << "efg";
+    QTest::newRow("column block") << abc << true << -1 << sel(1, 0, 4, 2)
+                                  << "bcd\r\nh\r\njkl";
+    QTest::newRow("column block right to left") << abc << true << -1 << sel(4, 2, 1, 0)
+                                                << "bcd\r\nh\r\njkl";
+    QTest::newRow("column block beyond short line") << abc << true << -1 << sel(3, 0, 5, 1)
+                                                    << "de\r\n";
+    QTest::newRow("column mode equal columns is empty") << abc << true << -1 << sel(2, 0, 2, 2)
+                                                        << "";
+}
+
+void tst_QxMemoCore::selectionText()
+{
+    QFETCH(QStringList, text);
+    QFETCH(bool, column);
+    QFETCH(int, joinLine);
+    QFETCH(QRect, sel);
+    QFETCH(QString, expected);
+    TFixture f(text);
+    if (joinLine >= 0)
+        f->SetWrapJoin(joinLine, true);
+    f->ColumnMode = column;
+    f->SelStartCol = sel.x();
+    f->SelStartLine = sel.y();
+    f->SelEndCol = sel.width();
+    f->SelEndLine = sel.height();
+    QCOMPARE(f->GetSelText(), expected);
+    QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
+}
+
+void tst_QxMemoCore::selStartAndLength()
+{
+    TFixture f({QStringLiteral("abc"), QStringLiteral("defg"), QStringLiteral("hi")});
+    f->SetSelStart(5);
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(0, 1));
+    f->SetSelLength(7);
+    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(1, 2));
+    QCOMPARE(f->GetSelStart(), qint64(5));
+    QCOMPARE(f->GetSelLength(), qint64(7));
+    QCOMPARE(f->GetSelText(), QStringLiteral("defg\r\nh"));
+
+    // The column of the start is not clamped to its line.
+    f->SelStartCol = 9;
+    f->SelStartLine = 0;
+    f->SelEndCol = 9;
+    f->SelEndLine = 0;
+    QCOMPARE(f->GetSelStart(), qint64(9));
+
+    f->SelectAll();
+    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(2, 2));
+    QCOMPARE(f->GetSelText(), QStringLiteral("abc\r\ndefg\r\nhi"));
+    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(0, 0));
+}
+
+void tst_QxMemoCore::wordsAtPosition_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("right after a word") << "foo(bar) baz" << 7 << "foo(bar)" << "bar" << "bar";
+    QTest::newRow("inside a word") << "foo(bar) baz" << 5 << "foo(bar)" << "bar" << "b";
+    QTest::newRow("on a blank") << "a  b" << 2 << "" << "" << "";
+    QTest::newRow("beyond the line") << "abc" << 4 << "" << "" << "";
+    QTest::newRow("at the end") << "x.y" << 3 << "x.y" << "y" << "y";
+}
+
+void tst_QxMemoCore::wordsAtPosition()
+{
+    QFETCH(QString, line);
+    QFETCH(int, col);
+    QFETCH(QString, word);
+    QFETCH(QString, token);
+    QFETCH(QString, before);
+    TFixture f({line});
+    QCOMPARE(f->WordAt(col, 0), word);
+    QCOMPARE(f->TokenAt(col, 0), token);
+    QCOMPARE(f->TokenBefore(col, 0), before);
+    QCOMPARE(f->TokenAt(col, 3), QString());
+}
+
+void tst_QxMemoCore::pixelsAndPositions()
+{
+    TFixture f({QStringLiteral("\tab"), QStringLiteral("xyz")});
+    QCOMPARE(f->ColumnToX(0, 0, false), 0);
+    QCOMPARE(f->ColumnToX(0, 1, false), 32);
+    QCOMPARE(f->ColumnToX(0, 1, true), 8);
+    QCOMPARE(f->CharsToColumn(0, 2), 5);
+    QCOMPARE(f->CharsToColumn(0, 5), 8); // beyond the end, one column each
+
+    int col = -1, line = -1;
+    f->PointToPos(8 * 5 + 3, 16 + 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(5, 1)); // less than half a cell rounds down
+    f->PointToPos(8 * 2 + 5, 16 + 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(3, 1)); // past half a cell rounds up
+    f->PointToPos(8 + 1, 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(0, 0)); // left half of the tab
+    f->PointToPos(8 * 3, 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(1, 0)); // right half of the tab
+    f->PointToPos(-20, -5, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(0, 0));
+
+    f->XToPos(8 * 7 + 5, 16, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(8, 1));
+
+    const QRect r = f->PosToRect(1, 0);
+    QCOMPARE(r, QRect(32, 1, 8, 16));
+    QCOMPARE(f->PosToRect(2, 9), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
+    QCOMPARE(f->LineRect(1), QRect(0, 16, 80 * 8 + 1, 16));
+
+    QCOMPARE(f->VisibleMetric(0), 79);
+    QCOMPARE(f->VisibleMetric(1), 25);
+    QCOMPARE(f->VisibleMetric(3), 24);
+}
+
+// Lines holding a Hebrew letter are "complex"; every character is 10 pixels.
+class TFakeShaper : public IQxShaper
+{
+public:
+    bool IsComplex(QStringView line) const override { return line.contains(u'\u05D0'); }
+    int CharToX(QStringView, int index, bool) const override { return index * 10; }
+    int XToChar(QStringView line, int x, bool) const override
+    {
+        return std::min<int>(int(line.size()), (x + 5) / 10);
+    }
+    int LineWidth(QStringView line, bool) const override { return int(line.size()) * 10; }
+};
+
+void tst_QxMemoCore::complexLinesGoThroughTheShaper()
+{
+    TFixture f({QStringLiteral("\u05D0bc"), QStringLiteral("abc")});
+    TFakeShaper shaper;
+    f.view.ShaperOverride = &shaper;
+    QCOMPARE(f->ColumnToX(0, 2, false), 20);
+    QCOMPARE(f->ColumnToX(0, 5, false), 30 + 2 * 8); // beyond the end: CharWidth each
+    QCOMPARE(f->ColumnToX(1, 2, false), 16);         // plain lines stay fixed-pitch
+    int col = -1, line = -1;
+    f->PointToPos(14, 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(1, 0));
+    f->PointToPos(30 + 8 * 2 + 1, 2, false, col, line);
+    QCOMPARE(QPoint(col, line), QPoint(5, 0));
+    QCOMPARE(f->PosToRect(2, 0).left(), 20);
+}
+
+void tst_QxMemoCore::findTextOptions_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QPoint>("selStart");
+
+    const QStringList words{QStringLiteral("xfoo Foo foo"), QStringLiteral("\tfoo bar")};
+    QTest::newRow("ignore case finds inside words") << words << "FOO" << 0x10 << QPoint(0, 0)
+                                                    << 2 << QPoint(1, 0);
+    QTest::newRow("match case") << words << "Foo" << 0x11 << QPoint(0, 0) << 6 << QPoint(5, 0);
+    QTest::newRow("match case misses capitals") << words << "FOO" << 0x01 << QPoint(0, 0) << -1
+                                                << QPoint(0, 0);
+    QTest::newRow("whole word skips letter before") << words << "foo" << 0x03 << QPoint(0, 0)
+                                                    << 10 << QPoint(9, 0);
+    QTest::newRow("whole word rejects tab before") << words << "foo" << 0x03 << QPoint(12, 0)
+                                                   << -1 << QPoint(12, 0);
+    QTest::newRow("whole word at line start and end")
+        << QStringList{QStringLiteral("foo"), QStringLiteral("a.foo")} << "foo" << 0x02
+        << QPoint(0, 1) << 8 << QPoint(2, 1);
+    QTest::newRow("backward searches the caret line first") << words << "bar" << 0x20
+                                                            << QPoint(0, 1) << 20 << QPoint(5, 1);
+    QTest::newRow("empty text") << words << "" << 0 << QPoint(0, 0) << -1 << QPoint(0, 0);
+
+    const QStringList html{QStringLiteral("<b>b</b>")};
+    QTest::newRow("not in tag skips the tag name") << html << "b" << 0x04 << QPoint(0, 0) << 4
+                                                   << QPoint(3, 0);
+    QTest::newRow("tag name found without the bit") << html << "b" << 0x00 << QPoint(0, 0) << 2
+                                                    << QPoint(1, 0);
+    QTest::newRow("search text starting with < never matches in tag mode")
+        << html << "<b" << 0x04 << QPoint(0, 0) << -1 << QPoint(0, 0);
+    QTest::newRow("ignore case beyond ASCII")
+        << QStringList{QStringLiteral("x\u00C4B\u0130y")} << "\u00E4b" << 0 << QPoint(0, 0) << 2
+        << QPoint(1, 0);
+    // One unit maps to one unit: the sharp s is not "ss", positions stay.
+    QTest::newRow("sharp s stays one character")
+        << QStringList{QStringLiteral("STRASSE stra\u00DFe")} << "stra\u00DFe" << 0 << QPoint(0, 0)
+        << 9 << QPoint(8, 0);
+    QTest::newRow("trailing blanks are not searched")
+        << QStringList{QStringLiteral("a   ")} << " " << 0 << QPoint(0, 0) << -1 << QPoint(0, 0);
+}
+
+void tst_QxMemoCore::findTextOptions()
+{
+    QFETCH(QStringList, text);
+    QFETCH(QString, what);
+    QFETCH(int, options);
+    QFETCH(QPoint, caret);
+    QFETCH(int, result);
+    QFETCH(QPoint, selStart);
+    TFixture f(text);
+    f->NotepadCursor = true;
+    f->SetCaretPos(caret.x(), caret.y());
+    f->ClearSelection(false); // a click leaves the empty selection at the caret
+    QCOMPARE(f->FindText(what, options), result);
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), selStart);
+    if (result > 0) {
+        QCOMPARE(f->GetSelText().toLower(), what.toLower());
+        QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(selStart.x() + int(what.size()),
+                                                            selStart.y()));
+        QCOMPARE(f->GetSelStart() + 1, qint64(result));
+    } else {
+        QVERIFY(!f->HasSelection());
+    }
+    QVERIFY(!f->PageMoving);
+}
+
+void tst_QxMemoCore::findNextWalksEveryHit()
+{
+    TFixture f({QStringLiteral("ab ab"), QStringLiteral(""), QStringLiteral("xab")});
+    QList<int> hits;
+    for (int i = 0; i < 4; ++i)
+        hits << f->FindText(QStringLiteral("ab"), 0x10);
+    QCOMPARE(hits, (QList<int>{1, 4, 11, -1}));
+}
+
+void tst_QxMemoCore::findBackwardVisitsLinesUpward()
+{
+    TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
+    f->SetCaretPos(0, 2);
+    f->ClearSelection(false);
+    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 8);  // leftmost hit of line 1
+    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 14); // same line, right of the hit
+    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 5);  // then line 0
+    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), -1);
+}
+
+void tst_QxMemoCore::findWithoutHitCollapsesSelection()
+{
+    TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
+    int selectionEvents = 0;
+    f->OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
+    f->SelStartCol = 0;
+    f->SelEndCol = 2;
+    f->CaretCol = 2;
+    f->TrackCol = 2;
+    QCOMPARE(f->FindText(QStringLiteral("zzz"), 0), -1);
+    QVERIFY(!f->HasSelection());
+    QCOMPARE(selectionEvents, 1);
+}
+
+void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
+{
+    TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
+    f->SetCaretPos(7, 0);
+    f->ClearSelection(false);
+    f->FindSelectionNext();
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(0, 1));
+    QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
+    f->FindSelectionNext(); // now the selected text
+    QVERIFY(!f->HasSelection());
+    f->SetCaretPos(2, 1);
+    f->ClearSelection(false);
+    f->FindSelectionPrev();
+    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(6, 0));
+}
+
+void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
+{
+    TFixture f({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                QStringLiteral("d")});
+    f->SetBookmark(0, 1);
+    f->SetBookmark(1, 2);
+    f->Attribute(2)->ChangeCount = 3;
+
+    // A split in line 1 (caret column above 0) inserts line 2.
+    f->CaretCol = 1;
+    f->ShiftAttributesDown(2);
+    QCOMPARE(f->GetBookmark(0), 1);
+    QCOMPARE(f->GetBookmark(1), 3);
+    QVERIFY(f->HasBookmarkFlag(3));
+    QVERIFY(!f->HasBookmarkFlag(2));
+    QCOMPARE(f->Attribute(3)->ChangeCount, 3);
+    QCOMPARE(f->Attribute(2)->ChangeCount, 0);
+
+    // Back up again over the removed line.
+    f->CaretCol = 0;
+    f->ShiftAttributesUp(2);
+    QCOMPARE(f->GetBookmark(1), 2);
+    QVERIFY(f->HasBookmarkFlag(2));
+    QVERIFY(!f->HasBookmarkFlag(3));
+    QCOMPARE(f->Attribute(2)->ChangeCount, 3);
+
+    // Two bookmarks on neighbouring lines both move.
+    f->SetBookmark(5, 2);
+    f->SetBookmark(6, 3);
+    f->CaretCol = 1;
+    f->ShiftAttributesDown(0);
+    QCOMPARE(f->GetBookmark(5), 3);
+    QCOMPARE(f->GetBookmark(6), 4);
+}
+
+void tst_QxMemoCore::scrollBarsFollowText()
+{
+    TFixture f(QStringList(10, QStringLiteral("x")), 80, 25);
+    QVERIFY(!f.view.VVisible);
+    // The horizontal extent is at least 400 columns.
+    QVERIFY(f.view.HVisible);
+    QCOMPARE(f.view.HMax, 400);
+    f->SetLines(QStringList(100, QStringLiteral("y")));
+    QVERIFY(f.view.VVisible);
+    QCOMPARE(f.view.VMax, 100);
+    QCOMPARE(f.view.VPage, 25);
+    f->ScrollBy(sbVertical, 30);
+    QCOMPARE(f->TopLine, 30);
+    QCOMPARE(f.view.VPos, 30);
+    f->ScrollBy(sbVertical, 1000);
+    QCOMPARE(f->TopLine, f->MaxTopLine());
+    f->ScrollPages(sbVertical, -1);
+    QCOMPARE(f->TopLine, f->MaxTopLine() - 25);
+
+    f->SetLines({QString(500, QLatin1Char('z'))});
+    QVERIFY(f.view.HVisible);
+    QCOMPARE(f.view.HMax, 600);
+    QCOMPARE(f.view.HPage, 80);
+    f->ScrollBy(sbHorizontal, 50);
+    QCOMPARE(f->LeftCol, 50);
+    f->ScrollBarScrolled(sbHorizontal, 70);
+    QCOMPARE(f->LeftCol, 70);
+    // A position past the last page lands one beyond it, as the bar does.
+    f->ScrollBarChanged(sbHorizontal, 590);
+    QCOMPARE(f->LeftCol, 600 - 80 + 2);
+    f->Clear();
+    QCOMPARE(f->Lines->Count(), 1);
+    QCOMPARE(f->LeftCol, 0);
+    QCOMPARE(f->TopLine, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoCore)
+#include "tst_QxMemoCore.moc"

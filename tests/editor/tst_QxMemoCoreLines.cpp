@@ -1,0 +1,265 @@
+// The control core bound to its line store: the store's insertions,
+// deletions, replacements and loads keep the per-line records, bookmarks,
+// caret and offsets in step.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+// Offsets as the rule defines them, walked line by line.
+qint64 NaiveOffset(const TQxMemoCore &memo, int col, int line)
+{
+    const TQxMemoStrings *s = memo.CurrentLines();
+    qint64 sum = 0;
+    for (int i = 0; i < std::min(line, s->Count()); ++i) {
+        sum += s->At(i).size();
+        if (!(i + 1 < s->Count() && memo.IsWrapJoin(i + 1)))
+            sum += 2;
+    }
+    if (line < s->Count())
+        sum += std::clamp<qint64>(col, 0, s->At(line).size());
+    return sum;
+}
+
+// The horizontal extent as the rule defines it: 400, and whenever a line's
+// display length exceeds it, that length + 100.
+int NaiveExtent(const TQxMemoCore &memo)
+{
+    const TQxMemoStrings *s = memo.CurrentLines();
+    int extent = 400;
+    for (int i = 0; i < s->Count(); ++i) {
+        const int len = memo.CharsToColumn(i, int(s->At(i).size()));
+        if (len > extent)
+            extent = len + 100;
+    }
+    return extent;
+}
+
+// Mostly short lines, now and then one past the extent, some with tabs.
+QString RandomLine(QRandomGenerator &rng, QChar fill)
+{
+    const int kind = int(rng.bounded(10));
+    QString line(kind == 0 ? 350 + int(rng.bounded(500)) : int(rng.bounded(12)), fill);
+    if (kind == 1 && !line.isEmpty())
+        line[int(rng.bounded(line.size()))] = QLatin1Char('\t');
+    return line;
+}
+
+} // namespace
+
+class tst_QxMemoCoreLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void offsetsAndWidthFollowEveryKindOfChange();
+    void insertedLineMovesRecordsAndBookmarks();
+    void rawDeletionDropsRecordsAndBookmarks();
+    void storeDeleteKeepsCaretOnItsLine_data();
+    void storeDeleteKeepsCaretOnItsLine();
+    void replacedTextStartsWithFreshRecords();
+    void loadingSetsEncodingAndResetsCaret();
+    void otherStoresLeaveTheDocumentAlone();
+};
+
+void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    QStringList start;
+    for (int i = 0; i < 60; ++i)
+        start << QString(i % 7, QLatin1Char('a' + i % 26));
+    memo.SetLines(start);
+
+    QRandomGenerator rng(4711);
+    for (int step = 0; step < 3000; ++step) {
+        TQxMemoStrings *lines = memo.Lines;
+        const int count = lines->Count();
+        const int line = int(rng.bounded(count));
+        switch (rng.bounded(6)) {
+        case 0:
+        case 1:
+            lines->Put(line, RandomLine(rng, QLatin1Char('p')));
+            break;
+        case 2:
+            lines->InsertRaw(line, RandomLine(rng, QLatin1Char('i')));
+            break;
+        case 3:
+            if (count > 1)
+                lines->DeleteRaw(line);
+            break;
+        case 4:
+            memo.SetWrapJoin(line, !memo.IsWrapJoin(line));
+            break;
+        case 5:
+            memo.SetCaretPos(int(rng.bounded(8)), line); // may trim a line
+            break;
+        }
+        memo.UpdateMaxLineWidth(false);
+        QCOMPARE(memo.MaxLineWidth, NaiveExtent(memo));
+        const int probe = int(rng.bounded(memo.Lines->Count() + 1));
+        const int col = int(rng.bounded(15));
+        QCOMPARE(memo.PosToOffset(col, probe), NaiveOffset(memo, col, probe));
+        const qint64 offset = memo.PosToOffset(col, probe);
+        int c = 0, l = 0;
+        memo.OffsetToPos(offset, c, l);
+        if (probe < memo.Lines->Count())
+            QCOMPARE(memo.PosToOffset(c, l), offset);
+    }
+}
+
+void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two")});
+    memo.SetBookmark(1, 1);
+    memo.SetBookmark(2, 2);
+    memo.Attribute(2)->ChangeCount = 5;
+
+    memo.SetCaretPos(2, 1); // a split in line 1 inserts line 2
+    memo.Lines->InsertLine(2, QStringLiteral("new"));
+    QCOMPARE(memo.Lines->Count(), 4);
+    QCOMPARE(memo.GetBookmark(1), 1);
+    QCOMPARE(memo.GetBookmark(2), 3);
+    QVERIFY(memo.HasBookmarkFlag(3));
+    QVERIFY(!memo.HasBookmarkFlag(2));
+    QCOMPARE(memo.Attribute(3)->ChangeCount, 5);
+    QCOMPARE(memo.Attribute(2)->ChangeCount, 0);
+    QVERIFY(int(memo.Attributes.size()) >= memo.Lines->Count() + 10);
+
+    // A block of lines at once moves everything behind it by the block.
+    memo.Lines->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(memo.GetBookmark(1), 3);
+    QCOMPARE(memo.GetBookmark(2), 5);
+    QVERIFY(memo.HasBookmarkFlag(5));
+    QCOMPARE(memo.Attribute(5)->ChangeCount, 5);
+}
+
+void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines(QStringList(6, QStringLiteral("x")));
+    memo.SetBookmark(0, 1);
+    memo.SetBookmark(1, 2);
+    memo.SetBookmark(2, 4);
+    memo.Attribute(4)->ChangeCount = 2;
+    memo.Lines->DeleteRawLines(1, 2);
+    QCOMPARE(memo.GetBookmark(0), -1);
+    QCOMPARE(memo.GetBookmark(1), -1);
+    QCOMPARE(memo.GetBookmark(2), 2);
+    QVERIFY(memo.HasBookmarkFlag(2));
+    QCOMPARE(memo.Attribute(2)->ChangeCount, 2);
+}
+
+void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QPoint>("expected");
+    const QStringList three{QStringLiteral("aaa"), QStringLiteral("bbb"), QStringLiteral("ccc")};
+    QTest::newRow("line above the caret") << three << 0 << QPoint(2, 2) << QPoint(2, 1);
+    QTest::newRow("line below the caret") << three << 2 << QPoint(1, 0) << QPoint(1, 0);
+    QTest::newRow("the only line") << QStringList{QStringLiteral("abc")} << 0 << QPoint(2, 0)
+                                   << QPoint(0, 0);
+}
+
+void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
+{
+    QFETCH(QStringList, text);
+    QFETCH(int, index);
+    QFETCH(QPoint, caret);
+    QFETCH(QPoint, expected);
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines(text);
+    memo.SetCaretPos(caret.x(), caret.y());
+    memo.Lines->Delete(index);
+    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), expected);
+    QCOMPARE(memo.Lines->Count(), std::max(1, int(text.size()) - 1));
+    QVERIFY(memo.Modified);
+}
+
+void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines(QStringList(5, QStringLiteral("old")));
+    memo.SetWrapJoin(3, true);
+    memo.SetBookmark(0, 1);
+    memo.SetBookmark(1, 4);
+    memo.Lines->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
+    QCOMPARE(memo.Lines->Count(), 3);
+    QVERIFY(!memo.IsWrapJoin(3));
+    QCOMPARE(memo.GetBookmark(0), 1); // its line still exists
+    QCOMPARE(memo.GetBookmark(1), -1);
+    QCOMPARE(memo.PosToOffset(0, 2), qint64(6));
+
+    memo.Clear();
+    QCOMPARE(memo.Lines->Count(), 1);
+    QCOMPARE(memo.Bookmarks, TIntList(10, -1));
+    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
+}
+
+void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("doc.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" "first\r\nsecond line\r\nthird");
+    }
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
+                   QStringLiteral("w")});
+    memo.SetCaretPos(1, 3);
+    memo.Encoding = 0;
+    memo.Lines->LoadFromFile(path);
+    QCOMPARE(memo.Lines->Count(), 3);
+    QCOMPARE(memo.Encoding, 2);
+    QVERIFY(memo.SaveWithBom);
+    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
+    QVERIFY(memo.CaretTracking);
+    QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
+    QCOMPARE(int(memo.LineStates.size()), 3);
+}
+
+void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines(QStringList(5, QStringLiteral("text")));
+    memo.SetBookmark(3, 2);
+    memo.SetWrapJoin(4, true);
+    memo.SetCaretPos(2, 3);
+    memo.Encoding = 3;
+
+    memo.ExportLines->Clear();
+    memo.ExportLines->InsertLine(0, QStringLiteral("<html>"));
+    memo.ExportLines->InsertLine(0, QStringLiteral("<!DOCTYPE>"));
+    memo.ExportLines->DeleteRaw(0);
+    memo.UnwrappedLines->SetTextStr(QStringLiteral("a\nb"));
+    QCOMPARE(memo.GetBookmark(3), 2);
+    QVERIFY(memo.HasBookmarkFlag(2));
+    QVERIFY(memo.IsWrapJoin(4));
+    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(2, 3));
+    // The settings of the control are every store's.
+    QCOMPARE(memo.ExportLines->EncodingCode(), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoCoreLines)
+#include "tst_QxMemoCoreLines.moc"
