@@ -1,0 +1,75 @@
+#pragma once
+
+#include "editor/QxMemoStyles.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qx {
+
+// The lexer state at the start of line 0: nothing open. TagGroup is the one
+// field a reset keeps, so callers that reset a live state use ResetStyle.
+TStyle ResetStyleValue();
+void ResetStyle(TStyle &state);
+
+// Deep copy (QList members copy on write, so a plain assignment is enough;
+// the name is kept for callers that expect it).
+inline void CopyStyle(const TStyle &source, TStyle &dest) { dest = source; }
+
+// True when two states describe the same open constructs. The cache flag and
+// the per-token flags are left out: they say nothing about what is open.
+bool SameOpenState(const TStyle &a, const TStyle &b);
+
+// The per-line state cache of one control. Entry n holds the state after line
+// n (the start state of line n + 1); its Valid flag says whether it was
+// computed since the last invalidation. Invalidating keeps the stale data,
+// which the fold code still reads.
+//
+// Besides the plain invalidation calls the cache takes in-place edits
+// (LinesEdited). After one, the entries behind the edited lines are
+// "reusable": their data was computed from the same text, so once the state
+// at the end of the last edited line is stored with the same value as before,
+// they are valid again without a rescan.
+class TQxLineStateCache
+{
+public:
+    int Count() const { return int(FStates.size()); }
+    // Grows or shrinks to lineCount entries; new entries are invalid.
+    void Resize(int lineCount);
+    void Clear();
+
+    bool IsValid(int line) const;
+    // True and a copy of entry line when it exists and is valid.
+    bool GetCachedStyle(int line, TStyle &state) const;
+    // The entry whatever its flag (the stale value of an invalid one); the
+    // reset state beyond the end. Its Valid field is not kept up to date:
+    // ask IsValid.
+    const TStyle &Entry(int line) const;
+    // Grows to lineCount when shorter, then stores a copy and sets Valid. A
+    // value equal to the stale one revalidates the reusable entries behind it.
+    void StoreStyle(int line, const TStyle &state, int lineCount);
+
+    void InvalidateAllStyles();
+    // Clears Valid on entry line (negative: 0) and all after it.
+    void InvalidateStylesFrom(int line);
+    // The text of lines first..last changed in place (no line count change):
+    // invalidates from first and marks the valid entries after last reusable.
+    void LinesEdited(int first, int last);
+    // Lines inserted or removed at line: entries move with their lines and
+    // everything from the line before on is invalid.
+    void LinesInserted(int line, int count);
+    void LinesRemoved(int line, int count);
+
+    // Nearest valid entry at or before line, -1 when none.
+    int LastValidAtOrBefore(int line) const;
+
+    // How many entries the last stores made valid again without a scan.
+    std::int64_t Revalidated = 0;
+
+private:
+    std::vector<TStyle> FStates;
+    std::vector<std::uint8_t> FValid;  // the Valid flags, packed for the sweeps
+    std::vector<std::uint8_t> FReusable;
+};
+
+} // namespace qx

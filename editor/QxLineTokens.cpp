@@ -1,0 +1,905 @@
+#include "editor/QxLineTokens.h"
+
+#include <algorithm>
+
+namespace qx {
+
+const char *TokenRoleName(TQxTokenRole role)
+{
+    switch (role) {
+    case TQxTokenRole::Plain: return "plain";
+    case TQxTokenRole::Comment: return "comment";
+    case TQxTokenRole::AsStringBlock: return "block-string";
+    case TQxTokenRole::AttributeValue: return "attr-value";
+    case TQxTokenRole::CharLiteral: return "char";
+    case TQxTokenRole::StringLiteral: return "string";
+    case TQxTokenRole::Block: return "block";
+    case TQxTokenRole::Number: return "number";
+    case TQxTokenRole::AttributeName: return "attr-name";
+    case TQxTokenRole::Symbol: return "symbol";
+    case TQxTokenRole::TagName: return "tag";
+    case TQxTokenRole::Keyword: return "keyword";
+    case TQxTokenRole::Url: return "url";
+    case TQxTokenRole::Mark: return "mark";
+    }
+    return "?";
+}
+
+static inline char16_t UpperChar(char16_t c)
+{
+    if (c < 128)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
+
+static inline bool IsIdent(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+static inline bool StartsAt(QStringView text, qsizetype i, const QString &s)
+{
+    return !s.isEmpty() && text.size() - i >= s.size() && text[i] == s.at(0)
+        && (s.size() == 1 || text.mid(i, s.size()) == s);
+}
+
+static inline bool Starts(QStringView rest, const QString &s)
+{
+    return StartsAt(rest, 0, s);
+}
+
+bool IsComplexText(QStringView text)
+{
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x0300)
+            continue;
+        if (ch.isSurrogate())
+            return true;
+        if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x0590 && c <= 0x0DFF) || (c >= 0x0E00 && c <= 0x109F)
+            || (c >= 0x1780 && c <= 0x18AF) || (c >= 0x1A00 && c <= 0x1CFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+            || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+            || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xA800 && c <= 0xABFF) || (c >= 0xFB1D && c <= 0xFDFF)
+            || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+        const QChar::Category cat = ch.category();
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+            return true;
+    }
+    return false;
+}
+
+QString ExpandTabs(QStringView line, int tabSize, bool showTabs)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return line.toString();
+    tabSize = std::max(1, tabSize);
+    QString out;
+    out.reserve(line.size() + 16);
+    for (QChar c : line) {
+        if (c != QLatin1Char('\t')) {
+            out.append(c);
+            continue;
+        }
+        const int n = tabSize - int(out.size() % tabSize);
+        out.append(showTabs ? QChar(u'\t') : QChar(u' '));
+        out.append(QString(n - 1, QLatin1Char(' ')));
+    }
+    return out;
+}
+
+TQxLineTokenizer::TQxLineTokenizer(const TQxSyntaxIndex &index, const TQxColourSettings &colours)
+    : FIx(index), FColours(colours)
+{
+    if (const TQxCustomMemoStyles *s = FIx.Styles()) {
+        for (QChar c : s->Numbers)
+            FNumbersUpper.append(QChar(UpperChar(c.unicode())));
+        for (QChar c : s->HexIdentifier)
+            FHexUpper.append(QChar(UpperChar(c.unicode())));
+    }
+}
+
+int TQxLineTokenizer::NumberLength(QStringView text) const
+{
+    if (FNumbersUpper.isEmpty() || text.isEmpty())
+        return 0;
+    const QChar first(UpperChar(text[0].unicode()));
+    if (!FNumbersUpper.contains(first) && !FHexUpper.contains(first))
+        return 0;
+    bool hex = !FHexUpper.isEmpty() && text.size() >= FHexUpper.size();
+    for (qsizetype i = 0; hex && i < FHexUpper.size(); ++i)
+        hex = UpperChar(text[i].unicode()) == FHexUpper[i].unicode();
+    qsizetype i = hex ? FHexUpper.size() : 0;
+    qsizetype firstDot = -1;
+    for (; i < text.size(); ++i) {
+        const QChar c(UpperChar(text[i].unicode()));
+        const bool allowed = FNumbersUpper.contains(c) || c == QLatin1Char('E') || c == QLatin1Char('_')
+            || (hex && c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!allowed)
+            break;
+        if (c == QLatin1Char('.')) {
+            if (firstDot >= 0)
+                return int(firstDot);
+            firstDot = i;
+        }
+    }
+    return int(i);
+}
+
+int TQxLineTokenizer::WordLength(QStringView text) const
+{
+    const TQxCustomMemoStyles &s = *FIx.Styles();
+    // The word ends at the first blank; found while walking, so that a long
+    // line without blanks is not searched again for every token.
+    const qsizetype end = text.size();
+    auto openerAt = [&](qsizetype i) -> qsizetype {
+        for (const TBlock &b : s.Blocks) {
+            if (StartsAt(text, i, b.BlockStart))
+                return b.BlockStart.size();
+            if (StartsAt(text, i, b.BlockEnd))
+                return b.BlockEnd.size();
+        }
+        for (const QString *p : {&s.LineCommentA, &s.LineCommentB, &s.CommentStartA, &s.CommentStartB})
+            if (StartsAt(text, i, *p))
+                return p->size();
+        return 0;
+    };
+    // An escape at the start keeps the opener right behind it in the word.
+    qsizetype from = 0;
+    for (const QString *esc : {&s.BlockEscape, &s.CommentEscape}) {
+        if (StartsAt(text, 0, *esc)) {
+            from = esc->size();
+            from += openerAt(from);
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < from && i < end; ++i)
+        if (text[i] == QLatin1Char(' '))
+            return int(i);
+    for (qsizetype i = from; i < end; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(' '))
+            return int(i);
+        if (!FIx.MayCutWord(c))
+            continue;
+        if (i > 0 && (StartsAt(text, i, s.BlockEscape) || StartsAt(text, i, s.CommentEscape)))
+            return int(i);
+        if (FIx.IsSymbol(c) || (!s.StringDelimiter.isNull() && c == s.StringDelimiter)
+            || (!s.CharDelimiter.isNull() && c == s.CharDelimiter))
+            return int(i);
+        if (openerAt(i) > 0)
+            return int(i);
+    }
+    return int(end);
+}
+
+TQxToken TQxLineTokenizer::Colour(const TStyle &st, bool url) const
+{
+    TQxToken t;
+    t.Color = FColours.FontColor;
+    t.Style = FColours.FontStyle;
+    t.Background = FColours.BkColor;
+    t.ExportBackground = FColours.BkColor;
+    auto take = [&](TQxTokenRole role, const TCharStyle &cs) {
+        t.Role = role;
+        t.Color = cs.TextColor;
+        t.Style = cs.Style;
+        t.ExportBackground = cs.BkColor;
+    };
+    auto takeControlBk = [&](TQxTokenRole role, TColor color, TFontStyles style) {
+        t.Role = role;
+        t.Color = color;
+        t.Style = style;
+        t.ExportBackground = FColours.BkColor;
+    };
+    const TQxCustomMemoStyles *s = FIx.Styles();
+    if (!FIx.Active()) {
+        if (url)
+            take(TQxTokenRole::Url, FColours.UrlStyle);
+        return t;
+    }
+    const bool tagMode = FIx.Settings().TagMode;
+    const int block = st.BlockState.Block;
+    const TBlock *open = (block >= 1 && block <= int(s->Blocks.size())) ? &s->Blocks[std::size_t(block - 1)] : nullptr;
+    if (st.InComment && !url) {
+        take(TQxTokenRole::Comment, s->CommentStyle);
+    } else if (open && st.BlockState.BlockAsString) {
+        takeControlBk(TQxTokenRole::AsStringBlock, open->Color, open->Style);
+        t.Group = block;
+    } else if (st.StringKind >= 0 && tagMode && st.InTag && !st.IsKeyWord) {
+        take(TQxTokenRole::AttributeValue, s->AttributeValueStyle);
+    } else if (st.StringKind >= 0) {
+        if (st.StringKind == 0)
+            take(TQxTokenRole::CharLiteral, s->CharLiteralStyle);
+        else
+            take(TQxTokenRole::StringLiteral, s->StringStyle);
+        t.Group = st.StringKind;
+    } else {
+        if (open) {
+            takeControlBk(TQxTokenRole::Block, open->Color, open->Style);
+            t.Group = block;
+        }
+        if (st.IsNumber)
+            take(TQxTokenRole::Number, s->NumberStyle);
+        if (tagMode && st.InTag && !st.IsKeyWord)
+            take(TQxTokenRole::AttributeName, s->AttributeNameStyle);
+        if (st.IsSymbol)
+            take(TQxTokenRole::Symbol, s->SymbolStyle);
+        if (st.IsTagWord && st.GroupIndex >= 0 && st.GroupIndex < int(s->Tags.size())) {
+            const TKeyWord &g = *s->Tags[std::size_t(st.GroupIndex)];
+            takeControlBk(TQxTokenRole::TagName, g.Color, g.Style);
+            t.Group = st.GroupIndex;
+        }
+        if (st.IsKeyWord && st.GroupIndex >= 0 && st.GroupIndex < int(s->KeyWords.size())) {
+            const TKeyWord &g = *s->KeyWords[std::size_t(st.GroupIndex)];
+            takeControlBk(TQxTokenRole::Keyword, g.Color, g.Style);
+            t.Group = st.GroupIndex;
+        }
+        if (url)
+            take(TQxTokenRole::Url, FColours.UrlStyle);
+    }
+    return t;
+}
+
+void TQxLineTokenizer::CloseOnLineConstructs(TStyle &state, const TQxCustomMemoStyles *styles)
+{
+    if (state.InLineComment) {
+        state.InLineComment = false;
+        state.InComment = false;
+        state.CommentPair = 0;
+    }
+    if (state.StringKind >= 0 && state.StringOnLineOpen)
+        state.StringKind = -1;
+    state.StringOnLineOpen = false;
+    TBlockStyle &b = state.BlockState;
+    if (b.Block > 0 && b.BlockOnLine) {
+        b.BlockAsString = false;
+        b.BlockOnLine = false;
+        if (b.OuterBlocks.isEmpty()) {
+            b.Block = -1;
+        } else {
+            b.Block = b.OuterBlocks.takeLast();
+            if (styles && b.Block >= 1 && b.Block <= int(styles->Blocks.size()))
+                b.BlockOnLine = styles->Blocks[std::size_t(b.Block - 1)].OnLine;
+        }
+    }
+}
+
+namespace {
+
+struct TSegmentTokenizer
+{
+    const TQxLineTokenizer &T;
+    const TQxSyntaxIndex &Ix;
+    const TQxCustomMemoStyles &S;
+    QStringView Text;  // the whole display line
+    TStyle &St;
+    std::vector<TQxToken> &Out;
+    bool LineIsUrl = false;
+    int StopColumn = -1;
+
+    bool TagMode() const { return Ix.Settings().TagMode; }
+
+    void ClearTokenFlags()
+    {
+        St.IsNumber = false;
+        St.IsKeyWord = false;
+        St.IsTagWord = false;
+        St.IsSymbol = false;
+        St.IsUrl = false;
+    }
+
+    void Emit(qsizetype start, qsizetype length, bool url = false, bool complex = false)
+    {
+        if (length <= 0)
+            return;
+        TQxToken t = T.Colour(St, url);
+        t.Start = int(start);
+        t.Length = int(length);
+        t.Complex = complex;
+        Out.push_back(t);
+        ClearTokenFlags();
+    }
+
+    void EmitMark(qsizetype start)
+    {
+        TQxToken t;
+        t.Start = int(start);
+        t.Length = 1;
+        t.Role = TQxTokenRole::Mark;
+        t.Color = 0x808080;  // clGray
+        t.Style = 0;
+        t.Background = T.Colour(TStyle(), false).Background;
+        t.ExportBackground = t.Background;
+        Out.push_back(t);
+    }
+
+    void CloseBlock()
+    {
+        TBlockStyle &b = St.BlockState;
+        b.BlockAsString = false;
+        b.BlockOnLine = false;
+        if (b.OuterBlocks.isEmpty()) {
+            b.Block = -1;
+        } else {
+            b.Block = b.OuterBlocks.takeLast();
+            if (b.Block >= 1 && b.Block <= int(S.Blocks.size()))
+                b.BlockOnLine = S.Blocks[std::size_t(b.Block - 1)].OnLine;
+        }
+    }
+
+    qsizetype FindCloser(qsizetype from, qsizetype end, QChar delim, qsizetype &skipped) const
+    {
+        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
+        skipped = -1;
+        for (qsizetype i = from; i < end; ++i) {
+            if (Text[i] != delim)
+                continue;
+            if (!esc.isNull() && i > 0 && Text[i - 1] == esc && !(i > 1 && Text[i - 2] == esc)) {
+                skipped = i;
+                return -1;
+            }
+            return i;
+        }
+        return -1;
+    }
+
+    // Inside an open literal from pos: emits up to and including the closer.
+    // Returns false when the segment ended inside the literal.
+    bool LiteralBody(qsizetype &pos, qsizetype end)
+    {
+        const QChar delim = St.StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
+        while (pos < end) {
+            qsizetype skipped = -1;
+            const qsizetype i = delim.isNull() ? -1 : FindCloser(pos, end, delim, skipped);
+            if (skipped >= 0) {
+                Emit(pos, skipped + 1 - pos);
+                pos = skipped + 1;
+                continue;
+            }
+            if (i < 0) {
+                Emit(pos, end - pos);
+                pos = end;
+                return false;
+            }
+            Emit(pos, i - pos);
+            Emit(i, 1);
+            pos = i + 1;
+            St.StringKind = -1;
+            St.StringOnLineOpen = false;
+            return true;
+        }
+        return false;
+    }
+
+    enum class TResult { None, Consumed, Stop };
+
+    TResult BlockComments(qsizetype &pos, qsizetype end)
+    {
+        if (!Ix.BlockCommentsOn() || LineIsUrl || St.InLineComment || St.StringKind >= 0 || (TagMode() && St.InTag))
+            return TResult::None;
+        QStringView rest = Text.mid(pos, end - pos);
+        if (!St.InComment) {
+            if (!St.InScript && Starts(rest, S.CommentStartA)) {
+                St.InComment = true;
+                St.CommentPair = 1;
+                Emit(pos, S.CommentStartA.size());
+                pos += S.CommentStartA.size();
+                return TResult::Consumed;
+            }
+            if (Ix.PairBOn() && (!TagMode() || St.InScript) && Starts(rest, S.CommentStartB)) {
+                St.InComment = true;
+                St.CommentPair = 2;
+                Emit(pos, S.CommentStartB.size());
+                pos += S.CommentStartB.size();
+                return TResult::Consumed;
+            }
+            return TResult::None;
+        }
+        const QString &closer = St.CommentPair == 2 ? S.CommentEndB : S.CommentEndA;
+        const qsizetype i = rest.indexOf(closer);
+        if (i < 0) {
+            Emit(pos, end - pos);
+            pos = end;
+            return TResult::Stop;
+        }
+        Emit(pos, i);
+        Emit(pos + i, closer.size());
+        pos += i + closer.size();
+        St.InComment = false;
+        St.CommentPair = 0;
+        return pos < end ? TResult::Consumed : TResult::Stop;
+    }
+
+    QStringView TagNameAt(qsizetype pos, qsizetype end, qsizetype &rawLen) const
+    {
+        qsizetype e = pos + 1;
+        while (e < end) {
+            const QChar c = Text[e];
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+                break;
+            ++e;
+        }
+        rawLen = e - pos - 1;
+        QStringView name = Text.mid(pos + 1, rawLen);
+        while (!name.isEmpty() && name.front().unicode() <= 32)
+            name = name.mid(1);
+        while (!name.isEmpty() && name.back().unicode() <= 32)
+            name.chop(1);
+        return name;
+    }
+
+    // Returns true when a token was emitted.
+    bool Tags(qsizetype &pos, qsizetype end)
+    {
+        if (!TagMode() || St.StringKind >= 0 || St.InComment)
+            return false;
+        const QChar c = Text[pos];
+        if (c == QLatin1Char('<')) {
+            qsizetype rawLen = 0;
+            const QStringView name = TagNameAt(pos, end, rawLen);
+            if (!name.isEmpty()) {
+                const bool noTagsStart = Ix.IsNoTagsStart(name);
+                const bool noTagsEnd = Ix.IsNoTagsEnd(name);
+                int g = Ix.TagGroup(name);
+                bool match = g >= 0 || noTagsStart || noTagsEnd;
+                if (St.InScript && !(name.startsWith(QLatin1Char('/')) && noTagsEnd))
+                    match = false;
+                if (match) {
+                    g = std::max(g, 0);
+                    St.InTag = true;
+                    St.IsTagWord = true;
+                    St.GroupIndex = g;
+                    St.TagGroup = g;
+                    Emit(pos, 1 + rawLen);
+                    pos += 1 + rawLen;
+                    St.InScript = noTagsStart;
+                    return true;
+                }
+            }
+        }
+        if (c == QLatin1Char('>') && (!St.InScript || St.InTag)) {
+            if (St.InTag) {
+                St.GroupIndex = St.TagGroup;
+                St.IsTagWord = true;
+            }
+            Emit(pos, 1);
+            ++pos;
+            St.InTag = false;
+            St.IsTagWord = false;
+            St.GroupIndex = -1;
+            return true;
+        }
+        if (!St.InTag && !St.InScript && c != QLatin1Char('<')) {
+            qsizetype e = pos;
+            while (e < end && Text[e] != QLatin1Char('<') && Text[e] != QLatin1Char('>'))
+                ++e;
+            Emit(pos, e - pos);
+            pos = e;
+            return true;
+        }
+        return false;
+    }
+
+    TResult Blocks(qsizetype &pos, qsizetype end)
+    {
+        if (S.Blocks.empty() || St.InComment || St.StringKind >= 0)
+            return TResult::None;
+        TBlockStyle &bs = St.BlockState;
+        const TBlock *open = (bs.Block >= 1 && bs.Block <= int(S.Blocks.size())) ? &S.Blocks[std::size_t(bs.Block - 1)] : nullptr;
+        QStringView rest = Text.mid(pos, end - pos);
+        // Content of an AsString block carried over from the line above.
+        if (open && bs.BlockAsString) {
+            if (open->BlockEnd.isEmpty()) {
+                CloseBlock();
+                return TResult::None;
+            }
+            const qsizetype i = rest.indexOf(open->BlockEnd);
+            if (i < 0) {
+                Emit(pos, end - pos);
+                pos = end;
+                return TResult::Stop;
+            }
+            Emit(pos, i + open->BlockEnd.size());
+            pos += i + open->BlockEnd.size();
+            CloseBlock();
+            return TResult::Consumed;
+        }
+        // The end of the open block wins over a block that starts alike.
+        if (open && !open->BlockEnd.isEmpty() && Starts(rest, open->BlockEnd)) {
+            Emit(pos, open->BlockEnd.size());
+            pos += open->BlockEnd.size();
+            CloseBlock();
+            return TResult::Consumed;
+        }
+        for (std::size_t i = 0; i < S.Blocks.size(); ++i) {
+            const TBlock &b = S.Blocks[i];
+            if (b.BlockStart.isEmpty() || !Starts(rest, b.BlockStart))
+                continue;
+            if (open)
+                bs.OuterBlocks.append(bs.Block);
+            bs.Block = int(i) + 1;
+            bs.BlockAsString = b.AsString || b.BlockEnd.isEmpty();
+            bs.BlockOnLine = b.OnLine;
+            Emit(pos, b.BlockStart.size());
+            pos += b.BlockStart.size();
+            if (!bs.BlockAsString)
+                return TResult::Consumed;
+            rest = Text.mid(pos, end - pos);
+            if (!b.BlockEnd.isEmpty()) {
+                const qsizetype k = rest.indexOf(b.BlockEnd);
+                if (k < 0) {
+                    Emit(pos, end - pos);
+                    pos = end;
+                    return TResult::Stop;
+                }
+                Emit(pos, k);
+                Emit(pos + k, b.BlockEnd.size());
+                pos += k + b.BlockEnd.size();
+                CloseBlock();
+                return TResult::Consumed;
+            }
+            qsizetype k = 0;
+            while (k < rest.size() && IsIdent(rest[k]))
+                ++k;
+            Emit(pos, k);
+            pos += k;
+            CloseBlock();
+            return TResult::Consumed;
+        }
+        return TResult::None;
+    }
+
+    void Segment(qsizetype pos, qsizetype end)
+    {
+        if (!St.InComment && St.InLineComment)
+            St.InComment = true;
+        while (pos < end) {
+            if (StopColumn >= 0 && pos >= StopColumn)
+                return;
+            // 1. Blanks.
+            qsizetype e = pos;
+            while (e < end && Text[e] == QLatin1Char(' '))
+                ++e;
+            if (e > pos) {
+                Emit(pos, e - pos);
+                pos = e;
+                continue;
+            }
+            // 2. Attribute text inside a tag.
+            if (TagMode() && St.InTag && St.StringKind < 0 && !St.InComment) {
+                while (e < end && Text[e] != QLatin1Char('"') && Text[e] != QLatin1Char('>'))
+                    ++e;
+                if (e > pos) {
+                    Emit(pos, e - pos);
+                    pos = e;
+                    continue;
+                }
+            }
+            // 3. Block comments.
+            const TResult rc = BlockComments(pos, end);
+            if (rc == TResult::Consumed)
+                continue;
+            if (rc == TResult::Stop)
+                return;
+            // 4. Tags.
+            if (Tags(pos, end))
+                continue;
+            // 5. Blocks.
+            if (!TagMode() || St.InScript) {
+                const TResult rb = Blocks(pos, end);
+                if (rb == TResult::Consumed)
+                    continue;
+                if (rb == TResult::Stop)
+                    return;
+                if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
+                    St.InComment = false;
+                    St.CommentPair = 0;
+                }
+            }
+            // 6. Line comments, then literals.
+            if (!St.InComment) {
+                QStringView rest = Text.mid(pos, end - pos);
+                if (St.StringKind < 0 && !(TagMode() && !St.InScript)
+                    && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
+                        || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
+                    St.InComment = true;
+                    St.InLineComment = true;
+                    Emit(pos, end - pos);
+                    return;
+                }
+                if (St.StringKind < 0) {
+                    const QChar c = Text[pos];
+                    int kind = -1;
+                    if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
+                        kind = 0;
+                    else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
+                        kind = 1;
+                    if (kind >= 0) {
+                        St.StringKind = kind;
+                        St.GroupIndex = kind;
+                        St.StringOnLineOpen = S.StringOnLine;
+                        Emit(pos, 1);
+                        ++pos;
+                        if (!LiteralBody(pos, end))
+                            return;
+                        continue;
+                    }
+                } else {
+                    if (!LiteralBody(pos, end))
+                        return;
+                    continue;
+                }
+            }
+            // 7. Symbols, keywords, numbers.
+            QStringView rest = Text.mid(pos, end - pos);
+            const bool code = !TagMode() || St.InScript;
+            if (code && Ix.IsSymbol(rest[0])) {
+                St.IsSymbol = true;
+                St.GroupIndex = 2;
+                Emit(pos, 1);
+                ++pos;
+                continue;
+            }
+            const int word = T.WordLength(rest);
+            if (code) {
+                if (word > 0 && !(St.BlockState.Block > 0 && St.BlockState.BlockAsString)) {
+                    const int g = Ix.KeywordGroup(rest.left(word));
+                    if (g >= 0) {
+                        St.IsKeyWord = true;
+                        St.GroupIndex = g;
+                        Emit(pos, word);
+                        pos += word;
+                        continue;
+                    }
+                }
+                const int n = T.NumberLength(rest);
+                if (n > 0) {
+                    St.IsNumber = true;
+                    Emit(pos, n);
+                    pos += n;
+                    continue;
+                }
+            }
+            // 8. Default token.
+            qsizetype len = word;
+            if (len == 0) {
+                while (len < rest.size() && (rest[len].isLetterOrNumber() || rest[len] == QLatin1Char('_')))
+                    ++len;
+            }
+            if (len == 0)
+                len = (rest[0].isHighSurrogate() && rest.size() > 1) ? 2 : 1;
+            if (IsComplexText(rest.left(len))) {
+                Emit(pos, end - pos, false, true);
+                return;
+            }
+            Emit(pos, len);
+            pos += len;
+        }
+    }
+};
+
+qsizetype FindUrl(QStringView text, qsizetype from, qsizetype end)
+{
+    for (qsizetype i = from; i + 7 <= end; ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c == 'h' || c == 'H') && StartsWithLower(text.mid(i, end - i), QLatin1StringView("http://")))
+            return i;
+        if ((c == 'm' || c == 'M') && StartsWithLower(text.mid(i, end - i), QLatin1StringView("mailto:")))
+            return i;
+    }
+    return -1;
+}
+
+inline bool IsUrlEnd(QChar c)
+{
+    switch (c.unicode()) {
+    case '\'': case '"': case ' ': case ',': case '<': case '>':
+    case '(': case ')': case '{': case '}': case '[': case ']':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
+                                    std::vector<TQxToken> &out) const
+{
+    static const TQxCustomMemoStyles empty;
+    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out};
+    seg.StopColumn = options.StopColumn;
+    const bool active = FIx.Active();
+    if (active && FIx.Settings().UrlAware) {
+        qsizetype i = 0;
+        while (i < display.size() && display[i].unicode() < 33)
+            ++i;
+        seg.LineIsUrl = StartsWithLower(display.mid(i), QLatin1StringView("http://"))
+            || StartsWithLower(display.mid(i), QLatin1StringView("mailto:"));
+    }
+    const bool marks = options.ShowTabs || options.ShowLineBreak;
+    qsizetype end = display.size();
+    bool pilcrow = false;
+    if (options.ShowLineBreak && end > 0 && display[end - 1] == QChar(0x00B6)) {
+        pilcrow = true;
+        --end;
+    }
+
+    auto plainSegment = [&](qsizetype a, qsizetype b) {
+        if (a >= b)
+            return;
+        if (!active || options.WholeLineSelected)
+            seg.Emit(a, b - a);
+        else
+            seg.Segment(a, b);
+    };
+    auto urlSplit = [&](qsizetype a, qsizetype b) {
+        if (!FIx.Settings().UrlAware) {
+            plainSegment(a, b);
+            return;
+        }
+        while (a < b) {
+            const qsizetype u = FindUrl(display, a, b);
+            if (u < 0) {
+                plainSegment(a, b);
+                return;
+            }
+            plainSegment(a, u);
+            qsizetype e = u;
+            while (e < b && !IsUrlEnd(display[e]))
+                ++e;
+            if (options.StopColumn >= 0 && u >= options.StopColumn)
+                return;
+            seg.Emit(u, e - u, true);
+            a = e;
+        }
+    };
+
+    qsizetype a = 0;
+    if (marks && options.ShowTabs) {
+        for (qsizetype i = 0; i < end; ++i) {
+            if (display[i] != QLatin1Char('\t'))
+                continue;
+            urlSplit(a, i);
+            seg.EmitMark(i);
+            a = i + 1;
+        }
+    }
+    urlSplit(a, end);
+    if (pilcrow)
+        seg.EmitMark(end);
+}
+
+TColor LineBackground(const TQxPaintColours &paint, TColor bkColor, bool caretLine, bool hasSelection)
+{
+    return (paint.HighlightLine && caretLine && !hasSelection) ? paint.LineHighlightColor : bkColor;
+}
+
+TQxSelectionSpan SelectionOnLine(int line, int startCol, int startLine, int endCol, int endLine,
+                                 bool columnMode, int lineDisplayLength)
+{
+    TQxSelectionSpan span;
+    if (line < startLine || line > endLine || (startLine == endLine && startCol == endCol && !columnMode))
+        return span;
+    if (columnMode) {
+        span.First = std::min(startCol, endCol);
+        span.Last = std::max(startCol, endCol);
+        return span;
+    }
+    span.WholeLine = line > startLine && line < endLine;
+    span.First = line == startLine ? startCol : 0;
+    // Whole lines in between, and the first line to its end, include the line break.
+    span.Last = line == endLine ? endCol : std::max(lineDisplayLength, span.First) + 1;
+    return span;
+}
+
+TQxTokenParts SplitBySelection(const TQxToken &token, const TQxSelectionSpan &span)
+{
+    TQxTokenParts p;
+    const int a = token.Start;
+    const int b = token.Start + token.Length;
+    if (span.First < 0 || span.Last <= a || span.First >= b) {
+        p.Before = token.Length;
+        return p;
+    }
+    const int s = std::max(a, span.First);
+    const int e = std::min(b, span.Last);
+    p.Before = s - a;
+    p.Selected = e - s;
+    p.After = b - e;
+    return p;
+}
+
+TColor BracketBackground(const TQxPaintColours &paint, bool partnerKnown)
+{
+    return partnerKnown ? paint.BraceHighlightColor : TColor(0x00AABEFF);
+}
+
+} // namespace qx
+
+namespace qx {
+
+QString DumpStyle(const TStyle &s)
+{
+    QStringList f;
+    const TStyle r;
+    if (s.FoldSectionIndex != r.FoldSectionIndex)
+        f << QStringLiteral("section=%1").arg(s.FoldSectionIndex);
+    if (s.InComment)
+        f << QStringLiteral("comment");
+    if (s.InLineComment)
+        f << QStringLiteral("linecomment");
+    if (s.InTag)
+        f << QStringLiteral("tag");
+    if (s.InScript)
+        f << QStringLiteral("script");
+    if (s.StringOnLineOpen)
+        f << QStringLiteral("stringonline");
+    if (s.IsUrl)
+        f << QStringLiteral("url");
+    if (s.StringKind != r.StringKind)
+        f << QStringLiteral("string=%1").arg(s.StringKind);
+    if (s.GroupIndex != r.GroupIndex)
+        f << QStringLiteral("group=%1").arg(s.GroupIndex);
+    if (s.TagGroup != r.TagGroup)
+        f << QStringLiteral("taggroup=%1").arg(s.TagGroup);
+    if (s.CommentPair != r.CommentPair)
+        f << QStringLiteral("pair=%1").arg(s.CommentPair);
+    if (s.BlockState.Block > 0) {
+        QString b = QStringLiteral("block=%1").arg(s.BlockState.Block);
+        for (int o : s.BlockState.OuterBlocks)
+            b += QStringLiteral("<%1").arg(o);
+        if (s.BlockState.BlockAsString)
+            b += QStringLiteral(",asstring");
+        if (s.BlockState.BlockOnLine)
+            b += QStringLiteral(",online");
+        f << b;
+    }
+    if (!s.FoldNodes.isEmpty())
+        f << QStringLiteral("foldnodes=%1").arg(s.FoldNodes.size());
+    if (!s.Regions.isEmpty())
+        f << QStringLiteral("regions=%1").arg(s.Regions.size());
+    return f.isEmpty() ? QStringLiteral("-") : f.join(QLatin1Char(' '));
+}
+
+static QString ColourText(TColor c)
+{
+    return QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QString DumpScanAndTokens(TQxLineScanner &scanner, const TQxColourSettings &colours, int tabSize)
+{
+    QString out;
+    const IQxLineSource *src = scanner.Source();
+    if (!src)
+        return out;
+    TQxLineTokenizer tokenizer(scanner.Index(), colours);
+    std::vector<TQxToken> tokens;
+    for (int n = 0; n < src->LineCount(); ++n) {
+        TStyle start;
+        scanner.GetLineStyle(n - 1, start);
+        const QString display = ExpandTabs(src->LineText(n), tabSize);
+        tokens.clear();
+        TStyle painted = start;
+        tokenizer.TokeniseLine(display, painted, TQxTokenOptions(), tokens);
+        TStyle after;
+        scanner.GetLineStyle(n, after);
+        out += QStringLiteral("%1 |%2|\n").arg(n + 1, 4, 10, QLatin1Char('0')).arg(display);
+        for (const TQxToken &t : tokens) {
+            if (t.Role == TQxTokenRole::Plain && display.mid(t.Start, t.Length).trimmed().isEmpty())
+                continue;  // blanks in the font colour say nothing
+            out += QStringLiteral("  %1 %2").arg(t.Start).arg(QLatin1StringView(TokenRoleName(t.Role)));
+            if (t.Group >= 0)
+                out += QStringLiteral("#%1").arg(t.Group);
+            out += QStringLiteral(" %1").arg(ColourText(t.Color));
+            if (t.Style)
+                out += QStringLiteral("/%1").arg(int(t.Style));
+            out += QStringLiteral(" \"%1\"\n").arg(display.mid(t.Start, t.Length));
+        }
+        out += QStringLiteral("  = %1\n").arg(DumpStyle(after));
+    }
+    return out;
+}
+
+} // namespace qx

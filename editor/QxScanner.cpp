@@ -1,0 +1,772 @@
+#include "editor/QxScanner.h"
+
+
+#include <algorithm>
+
+namespace qx {
+
+// ---------------------------------------------------------------------------
+// TQxWordIndex
+
+template <typename F>
+static void ForEachGroupWord(const TKeyWord &group, F &&f)
+{
+    const int n = group.Words.Count();
+    for (int i = 0; i < n; ++i)
+        f(group.Words.At(i));
+}
+
+static inline char16_t FoldChar(char16_t c)
+{
+    if (c < 128)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
+
+void TQxWordIndex::Clear()
+{
+    FSlots.clear();
+    FCount = 0;
+}
+
+std::uint32_t TQxWordIndex::HashOf(QStringView word) const
+{
+    std::uint32_t h = 2166136261u;
+    for (QChar ch : word) {
+        const char16_t c = FCaseSensitive ? ch.unicode() : FoldChar(ch.unicode());
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+bool TQxWordIndex::Equal(QStringView a, QStringView b) const
+{
+    if (a.size() != b.size())
+        return false;
+    if (FCaseSensitive)
+        return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (FoldChar(a[i].unicode()) != FoldChar(b[i].unicode()))
+            return false;
+    return true;
+}
+
+void TQxWordIndex::Grow()
+{
+    std::vector<TEntry> old = std::move(FSlots);
+    FSlots.assign(old.empty() ? 64 : old.size() * 2, TEntry());
+    const std::size_t mask = FSlots.size() - 1;
+    for (TEntry &e : old) {
+        if (e.Value < 0)
+            continue;
+        std::size_t i = e.Hash & mask;
+        while (FSlots[i].Value >= 0)
+            i = (i + 1) & mask;
+        FSlots[i] = std::move(e);
+    }
+}
+
+void TQxWordIndex::Add(const QString &word, int value)
+{
+    if (word.isEmpty() || value < 0)
+        return;
+    if (std::size_t(FCount + 1) * 2 > FSlots.size())
+        Grow();
+    const std::uint32_t h = HashOf(word);
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t i = h & mask;
+    while (FSlots[i].Value >= 0) {
+        if (FSlots[i].Hash == h && Equal(FSlots[i].Word, word))
+            return;  // first value wins
+        i = (i + 1) & mask;
+    }
+    FSlots[i].Word = word;
+    FSlots[i].Value = value;
+    FSlots[i].Hash = h;
+    ++FCount;
+}
+
+int TQxWordIndex::Find(QStringView word) const
+{
+    if (FCount == 0 || word.isEmpty())
+        return -1;
+    const std::uint32_t h = HashOf(word);
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = h & mask; FSlots[i].Value >= 0; i = (i + 1) & mask)
+        if (FSlots[i].Hash == h && Equal(FSlots[i].Word, word))
+            return FSlots[i].Value;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// TQxSyntaxIndex
+
+static void MarkCut(std::vector<std::uint8_t> &latin, bool &other, const QString &s)
+{
+    if (s.isEmpty())
+        return;
+    const char16_t c = s.at(0).unicode();
+    if (c < 256)
+        latin[c] = 1;
+    else
+        other = true;
+}
+
+TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles,
+                               const TQxScanSettings &settings)
+    : FStyles(std::move(styles)), FSettings(settings)
+{
+    FSymbolLatin.assign(256, 0);
+    FCutLatin.assign(256, 0);
+    if (!FStyles || FStyles->SyntaxName.isEmpty())
+        return;
+    const TQxCustomMemoStyles &s = *FStyles;
+    FActive = true;
+    const bool pairA = !s.CommentStartA.isEmpty() && !s.CommentEndA.isEmpty();
+    const bool pairBFull = !s.CommentStartB.isEmpty() && !s.CommentEndB.isEmpty();
+    const bool pairBEmpty = s.CommentStartB.isEmpty() && s.CommentEndB.isEmpty();
+    FBlockComments = pairA && (pairBFull || pairBEmpty);
+    FPairB = FBlockComments && pairBFull;
+
+    FKeywords.SetCaseSensitive(settings.CaseSensitive);
+    for (std::size_t g = 0; g < s.KeyWords.size(); ++g)
+        ForEachGroupWord(*s.KeyWords[g], [&](const QString &w) { FKeywords.Add(w, int(g)); });
+    FTags.SetCaseSensitive(settings.TagsCaseSensitive);
+    for (std::size_t g = 0; g < s.Tags.size(); ++g)
+        ForEachGroupWord(*s.Tags[g], [&](const QString &w) { FTags.Add(w, int(g)); });
+    FNoTagsStart.SetCaseSensitive(settings.TagsCaseSensitive);
+    FNoTagsEnd.SetCaseSensitive(settings.TagsCaseSensitive);
+    for (const QString &w : s.NoTagsStart.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        FNoTagsStart.Add(w, 0);
+    for (const QString &w : s.NoTagsEnd.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        FNoTagsEnd.Add(w, 0);
+
+    for (QChar c : s.Symbols) {
+        if (c.unicode() < 256)
+            FSymbolLatin[c.unicode()] = 1;
+        else
+            FSymbolsOther.append(c);
+    }
+    for (const QString *p : {&s.BlockEscape, &s.CommentEscape, &s.LineCommentA, &s.LineCommentB,
+                             &s.CommentStartA, &s.CommentStartB})
+        MarkCut(FCutLatin, FCutOther, *p);
+    for (const TBlock &b : s.Blocks) {
+        MarkCut(FCutLatin, FCutOther, b.BlockStart);
+        MarkCut(FCutLatin, FCutOther, b.BlockEnd);
+    }
+    for (QChar c : {s.StringDelimiter, s.CharDelimiter})
+        if (!c.isNull())
+            MarkCut(FCutLatin, FCutOther, QString(c));
+    for (QChar c : s.Symbols)
+        MarkCut(FCutLatin, FCutOther, QString(c));
+}
+
+bool TQxSyntaxIndex::IsSymbol(QChar c) const
+{
+    const char16_t u = c.unicode();
+    if (u < 256)
+        return !FSymbolLatin.empty() && FSymbolLatin[u];
+    return FSymbolsOther.contains(c);
+}
+
+bool TQxSyntaxIndex::MayCutWord(QChar c) const
+{
+    const char16_t u = c.unicode();
+    if (u < 256)
+        return !FCutLatin.empty() && FCutLatin[u];
+    return FCutOther;
+}
+
+bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix)
+{
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (qsizetype i = 0; i < lowerPrefix.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + 32);
+        if (c != lowerPrefix[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+int LeadingBlankCount(QStringView text)
+{
+    int n = 0;
+    while (n < text.size() && text[n] == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// One line scan. The rest of the line is an index into the text, never a
+// copy, so a scan stays linear in the line length.
+
+namespace {
+
+enum class TCommentResult { None, Consumed, Stop };
+
+inline bool IsRunChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+        || u == ' ' || u == '\t';
+}
+
+inline bool IsIdentChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+struct TLineScan
+{
+    const TQxSyntaxIndex &Ix;
+    const TQxCustomMemoStyles &S;
+    QStringView Text;
+    qsizetype Pos = 0;
+    int Line = 0;
+    bool Whole = false;
+    bool LineIsUrl = false;
+    TStyle &State;
+    IQxScanHooks *Hooks = nullptr;
+
+    // Working copies of the open constructs.
+    bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
+    int StringKind, CommentPair, Block, GroupIndex;
+    // Position from which a closer of the open block comment is known to be
+    // absent on this line (a repeated search would find nothing new).
+    qsizetype NoCloserFrom = -1;
+    // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
+    qsizetype NextGt = -1;
+
+    TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
+        : Ix(ix), S(*ix.Styles()), Text(text), State(state)
+    {
+        InComment = state.InComment;
+        InLineComment = state.InLineComment;
+        InTag = state.InTag;
+        InScript = state.InScript;
+        StringKind = state.StringKind;
+        StringOnLineOpen = state.StringOnLineOpen;
+        CommentPair = state.CommentPair;
+        Block = state.BlockState.Block;
+        BlockAsString = state.BlockState.BlockAsString;
+        BlockOnLine = state.BlockState.BlockOnLine;
+        GroupIndex = state.GroupIndex;
+    }
+
+    bool TagMode() const { return Ix.Settings().TagMode; }
+    QStringView Rest() const { return Text.mid(Pos); }
+    bool RestStarts(const QString &s) const { return !s.isEmpty() && Text.mid(Pos).startsWith(s); }
+
+    void SkipLow()
+    {
+        while (Pos < Text.size() && Text[Pos].unicode() < 33)
+            ++Pos;
+    }
+
+    // Closing delimiter of the open literal from Pos: index of the closer or -1.
+    qsizetype FindLiteralCloser(QChar delim) const
+    {
+        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
+        for (qsizetype i = Pos; i < Text.size(); ++i) {
+            if (Text[i] != delim)
+                continue;
+            if (!esc.isNull() && i > 0 && Text[i - 1] == esc) {
+                if (!(i > 1 && Text[i - 2] == esc))
+                    continue;
+            }
+            return i;
+        }
+        return -1;
+    }
+
+    TCommentResult BlockComments()
+    {
+        if (!Ix.BlockCommentsOn() || LineIsUrl || InLineComment || StringKind >= 0 || (TagMode() && InTag))
+            return TCommentResult::None;
+        if (!InComment) {
+            if (!InScript && RestStarts(S.CommentStartA)) {
+                Pos += S.CommentStartA.size();
+                InComment = true;
+                CommentPair = 1;
+                NoCloserFrom = -1;
+                return TCommentResult::Consumed;
+            }
+            if (Ix.PairBOn() && (!TagMode() || InScript) && RestStarts(S.CommentStartB)) {
+                Pos += S.CommentStartB.size();
+                InComment = true;
+                CommentPair = 2;
+                NoCloserFrom = -1;
+                return TCommentResult::Consumed;
+            }
+            return TCommentResult::None;
+        }
+        if (CommentPair == 1) {
+            const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndA, Pos);
+            if (i >= 0) {
+                Pos = i + S.CommentEndA.size();
+                InComment = false;
+                CommentPair = 0;
+                return TCommentResult::Consumed;
+            }
+            NoCloserFrom = Pos;
+            if (InScript)
+                return TCommentResult::None;
+            Pos = Text.size();
+            return TCommentResult::Stop;
+        }
+        if (CommentPair == 2 && Ix.PairBOn() && (!TagMode() || InScript)) {
+            const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndB, Pos);
+            if (i >= 0) {
+                Pos = i + S.CommentEndB.size();
+                InComment = false;
+                CommentPair = 0;
+                return TCommentResult::Consumed;
+            }
+            NoCloserFrom = Pos;
+            if (InScript)
+                return TCommentResult::Stop;
+            // Outside tag mode nothing more can open or close on this line
+            // while the comment lasts; only the fold hook still wants the rests.
+            if (!(Ix.Settings().Folding && Hooks && Whole)) {
+                Pos = Text.size();
+                return TCommentResult::Stop;
+            }
+        }
+        return TCommentResult::None;
+    }
+
+    bool LineComment()
+    {
+        if ((TagMode() && !InScript) || InComment || StringKind >= 0)
+            return false;
+        if (RestStarts(S.LineCommentA) || RestStarts(S.LineCommentB)) {
+            InLineComment = true;
+            Pos = Text.size();
+            return true;
+        }
+        return false;
+    }
+
+    QStringView TagName(qsizetype &rawLen) const
+    {
+        qsizetype e = Pos + 1;
+        while (e < Text.size()) {
+            const QChar c = Text[e];
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+                break;
+            ++e;
+        }
+        rawLen = e - Pos - 1;
+        QStringView name = Text.mid(Pos + 1, rawLen);
+        while (!name.isEmpty() && name.front().unicode() <= 32)
+            name = name.mid(1);
+        while (!name.isEmpty() && name.back().unicode() <= 32)
+            name.chop(1);
+        return name;
+    }
+
+    // Returns true when the step closed a tag.
+    bool Tags()
+    {
+        bool closed = false;
+        if (!TagMode() || InComment || InLineComment)
+            return false;
+        if (!InTag && StringKind < 0 && Pos < Text.size() && Text[Pos] == QLatin1Char('<')) {
+            qsizetype rawLen = 0;
+            const QStringView name = TagName(rawLen);
+            if (!name.isEmpty()) {
+                if (Ix.IsNoTagsStart(name) || Ix.IsNoTagsEnd(name)) {
+                    InScript = !InScript;
+                    InTag = true;
+                    GroupIndex = std::max(0, Ix.TagGroup(name));
+                    Pos += 1 + rawLen;
+                } else if (!InScript) {
+                    const int g = Ix.TagGroup(name);
+                    if (g >= 0) {
+                        InTag = true;
+                        GroupIndex = g;
+                        Pos += 1 + rawLen;
+                    }
+                }
+            }
+        } else if (InTag && StringKind < 0) {
+            const qsizetype q = Text.indexOf(QLatin1Char('"'), Pos);
+            // The next ">" is remembered: a long tag with many quoted values
+            // would otherwise be searched to its end once per value.
+            if (NextGt != -2 && NextGt < Pos)
+                NextGt = Text.indexOf(QLatin1Char('>'), Pos);
+            if (NextGt < 0)
+                NextGt = -2;
+            const qsizetype g = NextGt >= 0 ? NextGt : -1;
+            if (g >= 0 && (q < 0 || g < q)) {
+                Pos = g + 1;
+                InTag = false;
+                closed = true;
+            } else if (q >= 0) {
+                Pos = q;
+            }
+        }
+        State.InTag = InTag;
+        return closed;
+    }
+
+    void CloseBlock()
+    {
+        BlockAsString = false;
+        BlockOnLine = false;
+        QList<int> &outer = State.BlockState.OuterBlocks;
+        if (outer.isEmpty()) {
+            Block = -1;
+        } else {
+            Block = outer.takeLast();
+            // The outer block is never an AsString one; its line rule comes back.
+            if (Block >= 1 && Block <= int(S.Blocks.size()))
+                BlockOnLine = S.Blocks[std::size_t(Block - 1)].OnLine;
+        }
+    }
+
+    void Blocks()
+    {
+        if (S.Blocks.empty() || InLineComment || InComment || StringKind >= 0)
+            return;
+        const TBlock *open = (Block >= 1 && Block <= int(S.Blocks.size())) ? &S.Blocks[std::size_t(Block - 1)] : nullptr;
+        if (!TagMode() || InScript) {
+            const bool mayOpen = !open || (!BlockAsString && !RestStarts(open->BlockEnd));
+            if (mayOpen) {
+                for (std::size_t i = 0; i < S.Blocks.size(); ++i) {
+                    const TBlock &b = S.Blocks[i];
+                    if (!RestStarts(b.BlockStart))
+                        continue;
+                    if (open)
+                        State.BlockState.OuterBlocks.append(Block);
+                    Block = int(i) + 1;
+                    BlockOnLine = b.OnLine;
+                    BlockAsString = b.AsString || b.BlockEnd.isEmpty();
+                    Pos += b.BlockStart.size();
+                    open = &b;
+                    break;
+                }
+            }
+        }
+        if (!open)
+            return;
+        if (!BlockAsString) {
+            if (RestStarts(open->BlockEnd)) {
+                Pos += open->BlockEnd.size();
+                CloseBlock();
+            }
+            return;
+        }
+        if (!open->BlockEnd.isEmpty()) {
+            const qsizetype i = Text.indexOf(open->BlockEnd, Pos);
+            if (i >= 0) {
+                Pos = i + open->BlockEnd.size();
+                CloseBlock();
+            } else {
+                Pos = Text.size();
+            }
+            return;
+        }
+        while (Pos < Text.size() && (Text[Pos].isLetter() || Text[Pos] == QLatin1Char('_')))
+            ++Pos;
+        CloseBlock();
+    }
+
+    void Literals()
+    {
+        if (InComment || InLineComment)
+            return;
+        if (StringKind < 0) {
+            if (Pos >= Text.size())
+                return;
+            const QChar c = Text[Pos];
+            if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
+                StringKind = 0;
+            else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
+                StringKind = 1;
+            else
+                return;
+            StringOnLineOpen = S.StringOnLine;
+            State.StringOpened = true;
+            ++Pos;
+        }
+        const QChar delim = StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
+        const qsizetype i = delim.isNull() ? -1 : FindLiteralCloser(delim);
+        if (i >= 0) {
+            Pos = i + 1;
+            StringKind = -1;
+            StringOnLineOpen = false;
+            State.StringClosed = true;
+        } else {
+            Pos = Text.size();
+        }
+    }
+
+    void Run()
+    {
+        const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole;
+        if (Pos < Text.size() && IsRunChar(Text[Pos])) {
+            while (Pos < Text.size() && IsRunChar(Text[Pos])) {
+                const QChar c = Text[Pos];
+                ++Pos;
+                if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+                    Hooks->UpdateFoldNodes(Rest(), Line, State);
+                    break;
+                }
+            }
+        } else {
+            ++Pos;
+        }
+    }
+
+    void Scan()
+    {
+        if (InLineComment) {
+            // The row continues a wrapped line inside a line comment.
+            Pos = Text.size();
+            return;
+        }
+        const bool folding = Ix.Settings().Folding && Hooks && Whole;
+        qsizetype lastFoldA = -1, lastBrackets = -1, lastComments = -1, lastLineComment = -1,
+                  lastFoldB = -1, lastTags = -1, lastBlocks = -1, lastLiterals = -1;
+        while (Pos < Text.size()) {
+            SkipLow();
+            if (Pos >= Text.size())
+                break;
+            State.StringOpened = false;
+            State.StringClosed = false;
+            // 1. Between tags only "<" matters (inside a comment its closer does).
+            if (TagMode() && !InTag && !InScript && StringKind < 0 && !InComment && Text[Pos] != QLatin1Char('<')) {
+                const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos);
+                if (lt >= 0)
+                    Pos = lt;
+            }
+            const qsizetype len = Text.size() - Pos;
+            // 2. Region markers.
+            if (folding && !S.RegionCommentStart.isEmpty() && lastFoldA != len) {
+                lastFoldA = len;
+                if (Hooks->UpdateFoldNodes(Rest(), Line, State))
+                    break;
+            }
+            // 3. Brackets.
+            if (!InComment && StringKind < 0 && Whole && Hooks && lastBrackets != len) {
+                lastBrackets = len;
+                Hooks->CollectBrackets(Text[Pos], Line);
+            }
+            // 4. Block comments.
+            if (lastComments != len) {
+                lastComments = len;
+                const TCommentResult r = BlockComments();
+                if (r == TCommentResult::Consumed)
+                    continue;
+                if (r == TCommentResult::Stop)
+                    break;
+            }
+            // 5. A comment inside a script region does not outlive it.
+            if (TagMode() && InScript && InComment) {
+                InComment = false;
+                CommentPair = 0;
+            }
+            // 6. Line comments.
+            if (lastLineComment != Text.size() - Pos) {
+                lastLineComment = Text.size() - Pos;
+                if (LineComment())
+                    break;
+            }
+            // 7. Fold words.
+            if (folding && S.RegionCommentStart.isEmpty() && lastFoldB != Text.size() - Pos) {
+                lastFoldB = Text.size() - Pos;
+                Hooks->UpdateFoldNodes(Rest(), Line, State);
+            }
+            // 8. Tags.
+            bool tagStep = false;
+            if (lastTags != Text.size() - Pos) {
+                lastTags = Text.size() - Pos;
+                const qsizetype before = Pos;
+                tagStep = Tags() || Pos != before;
+            }
+            // 9. A tag step that took text ends the round, so that the ">"
+            // right behind a tag name is still seen by the next one.
+            if (tagStep || Pos >= Text.size())
+                continue;
+            if (!TagMode() || Text[Pos] == QLatin1Char('<') || InScript || InTag || StringKind >= 0) {
+                const qsizetype before = Pos;
+                if (lastBlocks != Text.size() - Pos) {
+                    lastBlocks = Text.size() - Pos;
+                    Blocks();
+                }
+                if (Pos < Text.size() && lastLiterals != Text.size() - Pos) {
+                    lastLiterals = Text.size() - Pos;
+                    Literals();
+                }
+                // Step over one run only when nothing was taken, so that an
+                // opener right behind a literal or block is still seen.
+                if (Pos == before && Pos < Text.size())
+                    Run();
+            } else {
+                const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos + 1);
+                if (lt < 0)
+                    break;
+                Pos = lt;
+            }
+        }
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TQxLineScanner
+
+void TQxLineScanner::SetSyntax(std::shared_ptr<const TQxCustomMemoStyles> styles, const TQxScanSettings &settings)
+{
+    FIndex = TQxSyntaxIndex(std::move(styles), settings);
+    FCache.InvalidateAllStyles();
+}
+
+void TQxLineScanner::LinesChanged()
+{
+    FCache.Resize(FSource ? FSource->LineCount() : 0);
+}
+
+void TQxLineScanner::ScanLineState(int line, int start, TStyle &state, int count)
+{
+    if (!FIndex.Active() || !FSource)
+        return;
+    const int lineCount = FSource->LineCount();
+    if (lineCount == 0 || line < 0 || line >= lineCount)
+        return;
+    const QString full = FSource->LineText(line);
+    const int length = int(full.size());
+    const bool whole = start == 0 && (count < 0 || count >= length);
+    QStringView text(full);
+    if (!whole) {
+        if (count == 0)
+            return;
+        const int from = std::max(start, 1) - 1;
+        if (from >= length)
+            text = QStringView();
+        else if (count < 0 || qsizetype(from) + count > length)
+            text = text.mid(from);
+        else
+            text = text.mid(from, count);
+    }
+    ++ScannedLines;
+
+    TLineScan scan(FIndex, text, state);
+    scan.Line = line;
+    scan.Whole = whole;
+    scan.Hooks = FHooks;
+    state.StringOpened = false;
+    state.StringClosed = false;
+    scan.SkipLow();
+    if (whole && FHooks) {
+        FHooks->BeginLineScan(line);
+        if (scan.Pos >= text.size())
+            FHooks->UpdateFoldNodes(QStringView(), line, state);
+    }
+    if (FIndex.Settings().UrlAware) {
+        scan.LineIsUrl = StartsWithLower(scan.Rest(), QLatin1StringView("http://"))
+            || StartsWithLower(scan.Rest(), QLatin1StringView("mailto:"));
+        state.IsUrl = scan.LineIsUrl;
+    } else {
+        state.IsUrl = false;
+    }
+    scan.Scan();
+
+    // End of the line.
+    state.InComment = scan.InComment;
+    const bool joinNext = whole && line + 1 < lineCount && FSource->WrapJoin(line + 1);
+    if (whole && !joinNext) {
+        scan.InLineComment = false;
+        if (scan.StringOnLineOpen && scan.StringKind >= 0)
+            scan.StringKind = -1;
+        scan.StringOnLineOpen = false;
+        if (scan.BlockOnLine && scan.Block > 0)
+            scan.CloseBlock();
+        scan.BlockOnLine = false;
+    }
+    state.InLineComment = scan.InLineComment;
+    state.BlockState.BlockOnLine = scan.BlockOnLine;
+    state.StringOnLineOpen = scan.StringOnLineOpen;
+    state.InScript = scan.InScript;
+    state.CommentPair = scan.CommentPair;
+    state.StringKind = scan.StringKind;
+    state.BlockState.BlockAsString = scan.BlockAsString;
+    state.BlockState.Block = scan.Block;
+    state.InTag = scan.InTag;
+    state.GroupIndex = scan.GroupIndex;
+    if (scan.InTag)
+        state.TagGroup = scan.GroupIndex;
+}
+
+void TQxLineScanner::GetLineStyle(int line, TStyle &state)
+{
+    state = TStyle();
+    if (!FIndex.Active() || !FSource || FSource->LineCount() == 0 || line < 0)
+        return;
+    const int lineCount = FSource->LineCount();
+    line = std::min(line, lineCount - 1);
+    int next = 0;
+    if (!UnwrappedActive) {
+        if (FCache.Count() < lineCount)
+            FCache.Resize(lineCount);
+        const int k = FCache.LastValidAtOrBefore(line);
+        if (k == line) {
+            state = FCache.Entry(line);
+            state.Valid = true;
+            return;
+        }
+        if (k >= 0) {
+            state = FCache.Entry(k);
+            next = k + 1;
+        }
+    }
+    for (int n = next; n <= line; ++n) {
+        // A store may have made the entries behind valid again.
+        if (!UnwrappedActive && !StatesDirty && FCache.IsValid(n)) {
+            state = FCache.Entry(n);
+            continue;
+        }
+        ScanLineState(n, 0, state, -1);
+        if (!UnwrappedActive && (StatesDirty || !FCache.IsValid(n)))
+            FCache.StoreStyle(n, state, lineCount);
+    }
+    state.Valid = !UnwrappedActive;
+}
+
+void TQxLineScanner::StoreStyle(int line, const TStyle &state)
+{
+    FCache.StoreStyle(line, state, FSource ? FSource->LineCount() : 0);
+}
+
+bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
+{
+    TStyle s;
+    GetLineStyle(line - 1, s);
+    paintStart = s;
+    // The state the line ended with before the edit: the cache entry, stale
+    // or not (an in-place edit leaves the old value behind).
+    TStyle old;
+    if (!UnwrappedActive && line >= 0 && line < FCache.Count())
+        old = FCache.Entry(line);
+    else
+        GetLineStyle(line, old);
+    ScanLineState(line, 0, s, -1);
+    // Any difference in what is open reaches the lines below, not only the
+    // comment, literal, tag and block fields (a script region or a comment
+    // pair that changed would otherwise leave them coloured wrongly).
+    const bool reaches = !SameOpenState(s, old);
+    if (reaches) {
+        StatesDirty = true;
+        InvalidateStylesFrom(line - 1);
+        StatesDirty = false;
+    }
+    return reaches;
+}
+
+} // namespace qx

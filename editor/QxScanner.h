@@ -1,0 +1,186 @@
+#pragma once
+
+#include "editor/QxLineState.h"
+#include "editor/QxMemoStyles.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qx {
+
+// The control's switches that change how a text is scanned and coloured.
+struct TQxScanSettings
+{
+    bool TagMode = false;
+    bool CaseSensitive = false;      // keywords
+    bool TagsCaseSensitive = false;  // tag names and the no-tags lists
+    bool UrlAware = false;
+    bool Folding = false;            // FoldingAvailable and AllowFolding
+};
+
+// Lines as the scanner sees them: the control's current line store, or a
+// plain list in tools and tests.
+class IQxLineSource
+{
+public:
+    virtual ~IQxLineSource() = default;
+    virtual int LineCount() const = 0;
+    virtual QString LineText(int line) const = 0;
+    // The line continues the row above (soft-wrap join).
+    virtual bool WrapJoin(int /*line*/) const { return false; }
+};
+
+class TQxStringListSource : public IQxLineSource
+{
+public:
+    explicit TQxStringListSource(const QStringList *lines = nullptr) : Lines(lines) {}
+    int LineCount() const override { return Lines ? int(Lines->size()) : 0; }
+    QString LineText(int line) const override { return Lines->at(line); }
+    const QStringList *Lines;
+};
+
+// The control's fold and bracket code, driven by whole-line scans.
+class IQxScanHooks
+{
+public:
+    virtual ~IQxScanHooks() = default;
+    // A whole-line scan of line starts: reset its fold fields and bracket strings.
+    virtual void BeginLineScan(int /*line*/) {}
+    // True ends the scan of the line.
+    virtual bool UpdateFoldNodes(QStringView /*rest*/, int /*line*/, TStyle & /*state*/) { return false; }
+    virtual void CollectBrackets(QChar /*c*/, int /*line*/) {}
+};
+
+// Word lookup prepared once per model and case switch: UTF-16 words hashed
+// with an optional simple case fold, so a lookup never allocates.
+class TQxWordIndex
+{
+public:
+    void Clear();
+    // Adds word with value; the first value added for a word wins.
+    void Add(const QString &word, int value);
+    void SetCaseSensitive(bool value) { FCaseSensitive = value; }
+    bool CaseSensitive() const { return FCaseSensitive; }
+    // The value of word, -1 when absent.
+    int Find(QStringView word) const;
+    bool IsEmpty() const { return FCount == 0; }
+
+private:
+    struct TEntry
+    {
+        QString Word;
+        int Value = -1;
+        std::uint32_t Hash = 0;
+    };
+    std::uint32_t HashOf(QStringView word) const;
+    bool Equal(QStringView a, QStringView b) const;
+    void Grow();
+
+    bool FCaseSensitive = true;
+    int FCount = 0;
+    std::vector<TEntry> FSlots;
+};
+
+// Everything of a style model the scanner and the tokeniser look up per
+// character, prepared once.
+class TQxSyntaxIndex
+{
+public:
+    TQxSyntaxIndex() = default;
+    TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles, const TQxScanSettings &settings);
+
+    // A model with a name is set: scanning and colouring are on.
+    bool Active() const { return FActive; }
+    const TQxCustomMemoStyles *Styles() const { return FStyles.get(); }
+    const TQxScanSettings &Settings() const { return FSettings; }
+
+    // Both comment pairs usable: pair A complete, pair B complete or empty.
+    bool BlockCommentsOn() const { return FBlockComments; }
+    bool PairBOn() const { return FPairB; }
+
+    int KeywordGroup(QStringView word) const { return FKeywords.Find(word); }
+    int TagGroup(QStringView name) const { return FTags.Find(name); }
+    bool IsNoTagsStart(QStringView name) const { return FNoTagsStart.Find(name) >= 0; }
+    bool IsNoTagsEnd(QStringView name) const { return FNoTagsEnd.Find(name) >= 0; }
+    bool IsSymbol(QChar c) const;
+    // A character that may begin a word cut (comment opener, block start or
+    // end, symbol, delimiter, escape); quick pre-test of the word rule.
+    bool MayCutWord(QChar c) const;
+
+private:
+    std::shared_ptr<const TQxCustomMemoStyles> FStyles;
+    TQxScanSettings FSettings;
+    bool FActive = false;
+    bool FBlockComments = false;
+    bool FPairB = false;
+    TQxWordIndex FKeywords;
+    TQxWordIndex FTags;
+    TQxWordIndex FNoTagsStart;
+    TQxWordIndex FNoTagsEnd;
+    std::vector<std::uint8_t> FSymbolLatin;  // 256 flags
+    QString FSymbolsOther;                   // symbols beyond Latin-1
+    std::vector<std::uint8_t> FCutLatin;
+    bool FCutOther = false;
+};
+
+// Case-folded prefix test of the scanner and the painter ("http://").
+bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix);
+
+// The line-state scanner: the lexer state at every line boundary, computed
+// lazily and cached.
+class TQxLineScanner
+{
+public:
+    TQxLineScanner() = default;
+
+    void SetSyntax(std::shared_ptr<const TQxCustomMemoStyles> styles, const TQxScanSettings &settings);
+    const TQxSyntaxIndex &Index() const { return FIndex; }
+    void SetSource(const IQxLineSource *source) { FSource = source; }
+    const IQxLineSource *Source() const { return FSource; }
+    void SetHooks(IQxScanHooks *hooks) { FHooks = hooks; }
+
+    TQxLineStateCache &Cache() { return FCache; }
+    const TQxLineStateCache &Cache() const { return FCache; }
+
+    // Advances state over line (start 1-based, count characters; start 0 and
+    // count -1 is the whole line with its hooks; count 0 changes nothing).
+    void ScanLineState(int line, int start, TStyle &state, int count);
+    // The state after line (-1: the reset state); scans and stores what it needs.
+    void GetLineStyle(int line, TStyle &state);
+    bool GetCachedStyle(int line, TStyle &state) const { return FCache.GetCachedStyle(line, state); }
+    void StoreStyle(int line, const TStyle &state);
+    void InvalidateAllStyles() { FCache.InvalidateAllStyles(); }
+    void InvalidateStylesFrom(int line) { FCache.InvalidateStylesFrom(line); }
+    // The line store changed its count: the cache follows.
+    void LinesChanged();
+
+    // The edit decision of RepaintLine: scans line from the state after the
+    // line above, hands back that start state for painting, and returns true
+    // when the change reaches the following lines (the cache is then
+    // invalidated from the line before, and the whole view must be repainted).
+    bool EditReachesFollowingLines(int line, TStyle &paintStart);
+
+    // The painter scans every painted line and stores it while set.
+    bool StatesDirty = false;
+    // The unwrapped copy is the current store: the cache is not consulted.
+    bool UnwrappedActive = false;
+
+    // Lines walked by ScanLineState since the last reset (benchmarks, tests).
+    std::int64_t ScannedLines = 0;
+
+private:
+    TQxSyntaxIndex FIndex;
+    const IQxLineSource *FSource = nullptr;
+    IQxScanHooks *FHooks = nullptr;
+    TQxLineStateCache FCache;
+};
+
+// The number of blanks (U+0020) at the start of text.
+int LeadingBlankCount(QStringView text);
+
+} // namespace qx

@@ -1,0 +1,234 @@
+// HTML export: page and fragment layout, escaping, spans across lines,
+// class words and the charset.
+
+#include "editor/QxHtmlExport.h"
+#include "editor/QxSyntax.h"
+
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> Styles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("T");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->Symbols = QStringLiteral(";");
+    auto g = std::make_unique<TKeyWord>();
+    g->Words.Add(QStringLiteral("x"));
+    g->Words.Add(QStringLiteral("bi"));
+    g->Color = 0x0000FF;  // red
+    s->KeyWords.push_back(std::move(g));
+    auto b = std::make_unique<TKeyWord>();
+    b->Words.Add(QStringLiteral("bold"));
+    b->Color = 0x00FF00;
+    b->Style = fsBold | fsItalic;
+    s->KeyWords.push_back(std::move(b));
+    auto u = std::make_unique<TKeyWord>();
+    u->Words.Add(QStringLiteral("under"));
+    u->Style = fsUnderline;
+    s->KeyWords.push_back(std::move(u));
+    s->CommentStyle = TCharStyle{0xC0C0C0, 0xEEEEEE, fsItalic};
+    return s;
+}
+
+QStringList Export(const QStringList &lines, bool coloured, bool fragment = false, int encoding = 2,
+                   std::shared_ptr<TQxCustomMemoStyles> styles = Styles())
+{
+    TQxSyntaxIndex ix(styles, TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Coloured = coloured;
+    o.Fragment = fragment;
+    o.Encoding = encoding;
+    o.FileName = QStringLiteral("/some/dir/a&b.txt");
+    TQxHtmlExporter e(ix, o);
+    TQxStringListSource src(&lines);
+    return e.Export(src);
+}
+
+// The part between the pre start tag and "</pre>".
+QStringList Body(const QStringList &page)
+{
+    int a = 0;
+    while (a < page.size() && !page[a].startsWith(QLatin1String("<pre ")))
+        ++a;
+    const int b = int(page.indexOf(QStringLiteral("</pre>")));
+    return page.mid(a + 1, b - a - 1);
+}
+
+} // namespace
+
+class tst_QxHtmlExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escaping_data();
+    void escaping();
+    void spanCrossesLineEnd();
+    void plainAfterColouredHasNoSpan();
+    void classWordsAndBackground();
+    void charset_data();
+    void charset();
+    void pageAndFragmentLayout();
+    void lineCommentClosesAtLineEnd();
+    void urlBecomesLink();
+    void wellFormed();
+};
+
+void tst_QxHtmlExport::escaping_data()
+{
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("plain") << false;
+    QTest::newRow("coloured") << true;
+}
+
+void tst_QxHtmlExport::escaping()
+{
+    QFETCH(bool, coloured);
+    const QStringList body = Body(Export({QStringLiteral("a<b && c")}, coloured));
+    QVERIFY(body.first().contains(QLatin1String("a<samp>&lt;</samp>b &amp;&amp; c")));
+    QVERIFY(!body.first().contains(QLatin1String("&amp;lt;")));
+}
+
+void tst_QxHtmlExport::spanCrossesLineEnd()
+{
+    const QStringList page = Export({QStringLiteral("x"), QStringLiteral("x")}, true);
+    const QStringList body = Body(page);
+    QCOMPARE(body.size(), 3);
+    QCOMPARE(body[0], QStringLiteral("<span style=\"color: #FF0000;\">x"));
+    QCOMPARE(body[1], QStringLiteral("x"));
+    QCOMPARE(body[2], QStringLiteral("</span>"));
+    QCOMPARE(page.join(QLatin1Char('\n')).count(QLatin1String("</span>")), 1);
+}
+
+void tst_QxHtmlExport::plainAfterColouredHasNoSpan()
+{
+    auto styles = Styles();
+    TQxSyntaxIndex ix(styles, TQxScanSettings());
+    QStringList lines{QStringLiteral("x y")};
+    TQxStringListSource src(&lines);
+    TQxHtmlExportOptions o;
+    TQxHtmlExporter coloured(ix, o);
+    QVERIFY(coloured.Export(src).join(QString()).contains(QLatin1String("</span>")));
+    o.Coloured = false;
+    TQxHtmlExporter plain(ix, o);
+    const QString p = plain.Export(src).join(QLatin1Char('\n'));
+    QVERIFY(!p.contains(QLatin1String("span")));
+    QVERIFY(p.contains(QLatin1String("  BODY {background: white}")));
+}
+
+void tst_QxHtmlExport::classWordsAndBackground()
+{
+    const QString body = Body(Export({QStringLiteral("bold under // c")}, true)).join(QLatin1Char('\n'));
+    QVERIFY2(body.contains(QLatin1String("<span class=\"bold italic\" style=\"color: #00FF00;\">bold")), qPrintable(body));
+    QVERIFY(body.contains(QLatin1String("<span class=\"underline\" style=\"color: #0000FF;\">under")));
+    // Comments take their slot's own background.
+    QVERIFY(body.contains(
+        QLatin1String("<span class=\"italic\" style=\"background-color: #EEEEEE;color: #C0C0C0;\">// c")));
+}
+
+void tst_QxHtmlExport::charset_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("ansi") << 1 << "ISO-8859-1";
+    QTest::newRow("utf-8") << 2 << "UTF-8";
+    QTest::newRow("utf-16 le") << 3 << "UTF-16";
+    QTest::newRow("utf-16 be") << 4 << "UTF-16";
+}
+
+void tst_QxHtmlExport::charset()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, charset);
+    const QStringList page = Export({QStringLiteral("x")}, false, false, encoding);
+    QCOMPARE(page[5], QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\" />").arg(charset));
+}
+
+void tst_QxHtmlExport::pageAndFragmentLayout()
+{
+    const QStringList page = Export({QStringLiteral("x")}, true);
+    QCOMPARE(page.mid(0, 5), (QStringList{
+        "<!DOCTYPE html", "PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"",
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">", "<html>", "<head>"}));
+    QCOMPARE(page[6], QStringLiteral("<title>a&amp;b.txt</title>"));
+    QCOMPARE(page.mid(7, 9), (QStringList{
+        "<style type=\"text/css\">", "  BODY {background: #FFFFFF}", "  A:link { color: #0000FF}",
+        "  A:visited { color: #0000FF}", "  A:active { color: #0000FF}", "  .bold {font-weight: bold}",
+        "  .italic {font-style: italic}", "  .underline {text-decoration: underline}", "</style>"}));
+    QCOMPARE(page[18], QStringLiteral("<pre style=\"font-family: Courier New;font-size: 10 pt;\">"));
+    QCOMPARE(page.mid(page.size() - 3), (QStringList{"</pre>", "</body>", "</html>"}));
+
+    const QStringList frag = Export({QStringLiteral("x")}, true, true);
+    QCOMPARE(frag.mid(0, 7), (QStringList{
+        "<!-- You may want to put these lines in your style sheet section", "<style type=\"text/css\">",
+        "  .bold {font-weight: bold}", "  .italic {font-style: italic}",
+        "  .underline {text-decoration: underline}", "</style>", "-->"}));
+    QCOMPARE(frag.last(), QStringLiteral("</pre>"));
+    const QStringList plainFrag = Export({QStringLiteral("x")}, false, true);
+    QVERIFY(plainFrag.first().startsWith(QLatin1String("<pre ")));
+    QCOMPARE(plainFrag.size(), 3);
+}
+
+void tst_QxHtmlExport::lineCommentClosesAtLineEnd()
+{
+    const QStringList body = Body(Export({QStringLiteral("// c"), QStringLiteral("x")}, true));
+    QVERIFY(body[1].contains(QLatin1String("color: #FF0000;\">x")));
+}
+
+void tst_QxHtmlExport::urlBecomesLink()
+{
+    QStringList lines{QStringLiteral("see http://a.org/?q=1&r=2 now")};
+    auto s = Styles();
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TQxSyntaxIndex ix(s, set);
+    TQxHtmlExportOptions o;
+    TQxHtmlExporter e(ix, o);
+    TQxStringListSource src(&lines);
+    const QString body = Body(e.Export(src)).join(QLatin1Char('\n'));
+    QVERIFY2(body.contains(QLatin1String(
+                 "<a href=\"http://a.org/?q=1&amp;r=2\">http://a.org/?q=1&amp;r=2</a>")),
+             qPrintable(body));
+}
+
+// The coloured page of the shipped HTML sample parses as XML.
+void tst_QxHtmlExport::wellFormed()
+{
+    const QString syx = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    if (!QFileInfo::exists(syx))
+        QSKIP("no HTML.syx");
+    TQxSyntaxSwitches sw;
+    TQxSyntax reader;
+    QStringList sample, info;
+    reader.LoadSyntaxForOptions(sw, syx, QStringLiteral("HTML"), sample, info);
+    TQxScanSettings set;
+    set.TagMode = sw.TagMode;
+    set.UrlAware = sw.UrlAware;
+    set.CaseSensitive = sw.CaseSensitive;
+    TQxSyntaxIndex ix(sw.Styles, set);
+    TQxHtmlExportOptions o;
+    TQxHtmlExporter e(ix, o);
+    TQxStringListSource src(&sample);
+    QString page = e.Export(src).join(QLatin1Char('\n'));
+    QVERIFY(page.contains(QLatin1String("<span")));
+    // The doctype's external subset is not fetched; drop it for the parser.
+    page = page.mid(page.indexOf(QLatin1String("<html>")));
+    QXmlStreamReader xml(page);
+    int spans = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("span"))
+            ++spans;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber())));
+    QVERIFY(spans > 20);
+}
+
+QTEST_GUILESS_MAIN(tst_QxHtmlExport)
+#include "tst_QxHtmlExport.moc"

@@ -1,0 +1,259 @@
+// The line-state cache: which lines get scanned, what an edit invalidates,
+// and when stale entries become valid again.
+
+#include "editor/QxLineState.h"
+#include "editor/QxScanner.h"
+
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> CStyles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("C");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    return s;
+}
+
+// Lines that open nothing, so every state is the reset state.
+QStringList PlainLines(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << QStringLiteral("int x%1 = %1; // line").arg(i);
+    return l;
+}
+
+TStyle Marked(int n)
+{
+    TStyle s;
+    s.GroupIndex = n;
+    return s;
+}
+
+} // namespace
+
+class tst_QxLineState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cacheTable_data();
+    void cacheTable();
+    void copyIsDeep();
+    void getLineStyleScansOnlyMissingLines();
+    void lineMinusOneAndUnwrapped();
+    void typingInsideCommentRescansOneLine();
+    void typingCommentOpenerReachesFollowingLines();
+    void insertAndRemoveMoveEntries();
+};
+
+// Each row: a sequence of operations on a cache of 6 lines, all stored first,
+// then the expected validity string ("1" valid, "0" invalid) per entry.
+void tst_QxLineState::cacheTable_data()
+{
+    QTest::addColumn<QString>("ops");
+    QTest::addColumn<QString>("valid");
+    QTest::newRow("all stored") << "" << "111111";
+    QTest::newRow("invalidate all") << "A" << "000000";
+    QTest::newRow("invalidate from 3") << "F3" << "111000";
+    QTest::newRow("invalidate from -2 means 0") << "F-2" << "000000";
+    QTest::newRow("edit 2 then same value") << "E2,S2=2" << "111111";
+    QTest::newRow("edit 2 then other value") << "E2,S2=9" << "111000";
+    QTest::newRow("edit 1..2, store 1 same") << "E1-2,S1=1" << "110000";
+    QTest::newRow("edit 1..2, store both same") << "E1-2,S1=1,S2=2" << "111111";
+    QTest::newRow("edit then plain invalidate") << "E2,F4,S2=2" << "111100";
+    QTest::newRow("different value first, same later") << "E2,S2=9,S2=2" << "111000";
+}
+
+void tst_QxLineState::cacheTable()
+{
+    QFETCH(QString, ops);
+    QFETCH(QString, valid);
+    TQxLineStateCache c;
+    for (int i = 0; i < 6; ++i)
+        c.StoreStyle(i, Marked(i), 6);
+    for (const QString &op : ops.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString arg = op.mid(1);
+        switch (op.at(0).toLatin1()) {
+        case 'A': c.InvalidateAllStyles(); break;
+        case 'F': c.InvalidateStylesFrom(arg.toInt()); break;
+        case 'E': {
+            const QStringList r = arg.split(QLatin1Char('-'));
+            c.LinesEdited(r.first().toInt(), r.last().toInt());
+            break;
+        }
+        case 'S': {
+            const QStringList kv = arg.split(QLatin1Char('='));
+            c.StoreStyle(kv[0].toInt(), Marked(kv[1].toInt()), 6);
+            break;
+        }
+        }
+    }
+    QString got;
+    for (int i = 0; i < c.Count(); ++i)
+        got += c.IsValid(i) ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(got, valid);
+    // Invalid entries keep their stale data.
+    for (int i = 0; i < c.Count(); ++i)
+        if (!c.IsValid(i) && !ops.contains(QLatin1Char('S')))
+            QCOMPARE(c.Entry(i).GroupIndex, i);
+    TStyle out;
+    QCOMPARE(c.GetCachedStyle(99, out), false);
+}
+
+void tst_QxLineState::copyIsDeep()
+{
+    TStyle a;
+    a.FoldNodes.append(TNodeStyle());
+    TStyle b = a;
+    b.FoldNodes.append(TNodeStyle());
+    b.BlockState.OuterBlocks.append(3);
+    QCOMPARE(a.FoldNodes.size(), 1);
+    QVERIFY(a.BlockState.OuterBlocks.isEmpty());
+    TQxLineStateCache c;
+    c.StoreStyle(0, a, 1);
+    TStyle got;
+    QVERIFY(c.GetCachedStyle(0, got));
+    got.FoldNodes.clear();
+    QCOMPARE(c.Entry(0).FoldNodes.size(), 1);
+}
+
+// Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.
+void tst_QxLineState::getLineStyleScansOnlyMissingLines()
+{
+    QStringList lines = PlainLines(20);
+    TQxStringListSource src(&lines);
+    TQxLineScanner sc;
+    sc.SetSyntax(CStyles(), TQxScanSettings());
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    sc.GetLineStyle(9, s);
+    QCOMPARE(sc.ScannedLines, 10);
+    sc.InvalidateStylesFrom(10);
+    sc.ScannedLines = 0;
+    sc.GetLineStyle(12, s);
+    QCOMPARE(sc.ScannedLines, 3);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(sc.Cache().IsValid(i), i <= 12);
+    // Asking again scans nothing.
+    sc.ScannedLines = 0;
+    sc.GetLineStyle(12, s);
+    QCOMPARE(sc.ScannedLines, 0);
+    // StatesDirty makes the walk store what it scans even over valid entries.
+    sc.StatesDirty = true;
+    sc.InvalidateStylesFrom(11);
+    sc.GetLineStyle(12, s);
+    QCOMPARE(sc.ScannedLines, 2);
+}
+
+void tst_QxLineState::lineMinusOneAndUnwrapped()
+{
+    QStringList lines{QStringLiteral("/* a"), QStringLiteral("b */")};
+    TQxStringListSource src(&lines);
+    TQxLineScanner sc;
+    sc.SetSyntax(CStyles(), TQxScanSettings());
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    s.InComment = true;
+    sc.GetLineStyle(-1, s);
+    QVERIFY(SameOpenState(s, TStyle()));
+    sc.UnwrappedActive = true;
+    sc.GetLineStyle(0, s);
+    QVERIFY(s.InComment);
+    QVERIFY(!sc.Cache().IsValid(0));  // the cache is left alone
+    sc.UnwrappedActive = false;
+    sc.GetLineStyle(0, s);
+    QVERIFY(s.InComment);
+    QVERIFY(sc.Cache().IsValid(0));
+}
+
+// Simulates the control: an edit of line 0, the repaint decision, then a paint
+// of the first 50 lines that takes valid entries and scans and stores the rest.
+static int EditAndPaint(TQxLineScanner &sc, QStringList &lines, const QString &newLine0, bool &reaches)
+{
+    lines[0] = newLine0;
+    sc.Cache().LinesEdited(0, 0);
+    sc.ScannedLines = 0;
+    TStyle paintStart;
+    reaches = sc.EditReachesFollowingLines(0, paintStart);
+    TStyle st;
+    sc.GetLineStyle(-1, st);
+    for (int n = 0; n < 50; ++n) {
+        TStyle cached;
+        if (!sc.StatesDirty && sc.GetCachedStyle(n, cached)) {
+            st = cached;
+            continue;
+        }
+        sc.ScanLineState(n, 0, st, -1);
+        sc.StoreStyle(n, st);
+    }
+    return int(sc.ScannedLines);
+}
+
+void tst_QxLineState::typingInsideCommentRescansOneLine()
+{
+    QStringList lines = PlainLines(1000);
+    TQxStringListSource src(&lines);
+    TQxLineScanner sc;
+    sc.SetSyntax(CStyles(), TQxScanSettings());
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    sc.GetLineStyle(999, s);
+    bool reaches = true;
+    // The edit decision scans line 0 once, the paint once more; line 1 on are
+    // valid again as soon as the new state of line 0 equals the old one.
+    QCOMPARE(EditAndPaint(sc, lines, lines[0] + QLatin1Char('x'), reaches), 2);
+    QVERIFY(!reaches);
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(sc.Cache().IsValid(i));
+    sc.ScannedLines = 0;
+    sc.GetLineStyle(999, s);
+    QCOMPARE(sc.ScannedLines, 0);
+}
+
+void tst_QxLineState::typingCommentOpenerReachesFollowingLines()
+{
+    QStringList lines = PlainLines(1000);
+    TQxStringListSource src(&lines);
+    TQxLineScanner sc;
+    sc.SetSyntax(CStyles(), TQxScanSettings());
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    sc.GetLineStyle(999, s);
+    bool reaches = false;
+    QCOMPARE(EditAndPaint(sc, lines, QStringLiteral("/*") + lines[0], reaches), 1 + 50);
+    QVERIFY(reaches);
+    QVERIFY(!sc.Cache().IsValid(50));
+    sc.GetLineStyle(999, s);
+    QVERIFY(s.InComment);
+}
+
+void tst_QxLineState::insertAndRemoveMoveEntries()
+{
+    TQxLineStateCache c;
+    for (int i = 0; i < 5; ++i)
+        c.StoreStyle(i, Marked(i), 5);
+    c.LinesInserted(2, 2);
+    QCOMPARE(c.Count(), 7);
+    QCOMPARE(c.Entry(4).GroupIndex, 2);  // moved with its line
+    QVERIFY(c.IsValid(0));
+    QVERIFY(!c.IsValid(1));  // the line before the insertion ends differently now
+    c.LinesRemoved(0, 3);
+    QCOMPARE(c.Count(), 4);
+    QCOMPARE(c.Entry(1).GroupIndex, 2);
+    QCOMPARE(c.LastValidAtOrBefore(3), -1);
+}
+
+QTEST_GUILESS_MAIN(tst_QxLineState)
+#include "tst_QxLineState.moc"

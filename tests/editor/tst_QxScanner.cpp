@@ -1,0 +1,635 @@
+// Line-state scanner and painter tokeniser: cross-line states, the colour
+// rules and the golden dumps of the shipped samples.
+
+#include "editor/QxLineTokens.h"
+#include "editor/QxScanner.h"
+#include "editor/QxSyntax.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QFile>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> NewStyles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("Test");
+    return s;
+}
+
+void AddGroup(std::vector<std::unique_ptr<TKeyWord>> &groups, const QStringList &words, TColor color)
+{
+    auto g = std::make_unique<TKeyWord>();
+    for (const QString &w : words)
+        g->Words.Add(w);
+    g->Color = color;
+    groups.push_back(std::move(g));
+}
+
+// A C-like model: pair A /* */, line comment //, strings, chars, symbols.
+std::shared_ptr<TQxCustomMemoStyles> CStyles()
+{
+    auto s = NewStyles();
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->CharDelimiter = QLatin1Char('\'');
+    s->Escape = QStringLiteral("\\");
+    s->Symbols = QStringLiteral("(){}[];,=+-*/<>!&|");
+    s->HexIdentifier = QStringLiteral("0x");
+    AddGroup(s->KeyWords, {QStringLiteral("int"), QStringLiteral("return")}, 0x0000FF);
+    AddGroup(s->KeyWords, {QStringLiteral("int"), QStringLiteral("NULL")}, 0x00FF00);
+    return s;
+}
+
+std::shared_ptr<TQxCustomMemoStyles> HtmlStyles()
+{
+    auto s = NewStyles();
+    s->CommentStartA = QStringLiteral("<!--");
+    s->CommentEndA = QStringLiteral("-->");
+    s->CommentStartB = QStringLiteral("/*");
+    s->CommentEndB = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->Symbols = QStringLiteral("(){};=");
+    s->NoTagsStart = QStringLiteral("script");
+    s->NoTagsEnd = QStringLiteral("/script");
+    AddGroup(s->Tags, {QStringLiteral("html"), QStringLiteral("/html"), QStringLiteral("p"), QStringLiteral("/p"),
+                       QStringLiteral("script"), QStringLiteral("/script")}, 0x800000);
+    AddGroup(s->KeyWords, {QStringLiteral("var")}, 0x0000FF);
+    return s;
+}
+
+struct TFixture
+{
+    QStringList Lines;
+    TQxStringListSource Source{&Lines};
+    TQxLineScanner Scanner;
+
+    TFixture(std::shared_ptr<TQxCustomMemoStyles> styles, const QStringList &lines, TQxScanSettings settings = {})
+        : Lines(lines)
+    {
+        Scanner.SetSyntax(std::move(styles), settings);
+        Scanner.SetSource(&Source);
+        Scanner.LinesChanged();
+    }
+    TStyle After(int line)
+    {
+        TStyle s;
+        Scanner.GetLineStyle(line, s);
+        return s;
+    }
+    // "role:text" for every non-blank token of line, from the scanner's start state.
+    QStringList Tokens(int line)
+    {
+        TStyle st;
+        Scanner.GetLineStyle(line - 1, st);
+        TQxLineTokenizer t(Scanner.Index(), TQxColourSettings());
+        std::vector<TQxToken> out;
+        t.TokeniseLine(Lines[line], st, TQxTokenOptions(), out);
+        QStringList r;
+        for (const TQxToken &k : out) {
+            const QString text = Lines[line].mid(k.Start, k.Length);
+            if (text.trimmed().isEmpty())
+                continue;
+            QString role = QLatin1String(TokenRoleName(k.Role));
+            if (k.Role == TQxTokenRole::Keyword || k.Role == TQxTokenRole::TagName)
+                role += QStringLiteral("#%1").arg(k.Group);
+            r << role + QLatin1Char(':') + text;
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+class tst_QxScanner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blockCommentAcrossLines();
+    void commentPairActivation_data();
+    void commentPairActivation();
+    void stringOnLine_data();
+    void stringOnLine();
+    void tagModeScript();
+    void tagModeCommentFollowedByTag();
+    void urlLineKeepsLineComment();
+    void partialScan();
+    void hooksOnWholeLineScansOnly();
+    void wrappedRowContinuesLineComment();
+    void noStylesNoState();
+    void blocks();
+    void tokens_data();
+    void tokens();
+    void numbers_data();
+    void numbers();
+    void marksAndUrls();
+    void selectionSplit();
+    void randomLinesTileExactly();
+    void golden_data();
+    void golden();
+};
+
+void tst_QxScanner::blockCommentAcrossLines()
+{
+    TFixture f(CStyles(), {QStringLiteral("int a; /* open"), QStringLiteral("still */ int b;"), QStringLiteral("x")});
+    const TStyle s0 = f.After(0);
+    QVERIFY(s0.InComment);
+    QCOMPARE(s0.CommentPair, 1);
+    const TStyle s1 = f.After(1);
+    QVERIFY(!s1.InComment);
+    QCOMPARE(s1.CommentPair, 0);
+    QCOMPARE(f.Tokens(1), (QStringList{QStringLiteral("comment:still "), QStringLiteral("comment:*/"),
+                                       QStringLiteral("keyword#0:int"), QStringLiteral("plain:b"),
+                                       QStringLiteral("symbol:;")}));
+}
+
+void tst_QxScanner::commentPairActivation_data()
+{
+    QTest::addColumn<QString>("startA");
+    QTest::addColumn<QString>("startB");
+    QTest::addColumn<QString>("endB");
+    QTest::addColumn<bool>("opensA");
+    QTest::addColumn<bool>("opensB");
+    QTest::newRow("A only") << "/*" << "" << "" << true << false;
+    QTest::newRow("A and B") << "/*" << "(*" << "*)" << true << true;
+    QTest::newRow("only B set") << "" << "(*" << "*)" << false << false;
+    QTest::newRow("B half") << "/*" << "(*" << "" << false << false;
+}
+
+void tst_QxScanner::commentPairActivation()
+{
+    QFETCH(QString, startA);
+    QFETCH(QString, startB);
+    QFETCH(QString, endB);
+    QFETCH(bool, opensA);
+    QFETCH(bool, opensB);
+    auto s = CStyles();
+    s->CommentStartA = startA;
+    s->CommentEndA = startA.isEmpty() ? QString() : QStringLiteral("*/");
+    s->CommentStartB = startB;
+    s->CommentEndB = endB;
+    TFixture f(s, {QStringLiteral("x /* a"), QStringLiteral("*/"), QStringLiteral("x (* b"), QStringLiteral("y")});
+    QCOMPARE(f.After(0).InComment, opensA);
+    QCOMPARE(f.After(2).InComment, opensB);
+    if (opensB)
+        QCOMPARE(f.After(2).CommentPair, 2);
+}
+
+void tst_QxScanner::stringOnLine_data()
+{
+    QTest::addColumn<bool>("onLine");
+    QTest::newRow("closes at line end") << true;
+    QTest::newRow("stays open") << false;
+}
+
+void tst_QxScanner::stringOnLine()
+{
+    QFETCH(bool, onLine);
+    auto s = CStyles();
+    s->StringOnLine = onLine;
+    TFixture f(s, {QStringLiteral("a = \"open"), QStringLiteral("more\" int")});
+    QCOMPARE(f.After(0).StringKind, onLine ? -1 : 1);
+    QCOMPARE(f.After(1).StringKind, -1);
+    if (!onLine)
+        QCOMPARE(f.Tokens(1).first(), QStringLiteral("string:more"));
+    else
+        QCOMPARE(f.Tokens(1).first(), QStringLiteral("plain:more"));
+}
+
+void tst_QxScanner::tagModeScript()
+{
+    TQxScanSettings set;
+    set.TagMode = true;
+    TFixture f(HtmlStyles(),
+               {QStringLiteral("<p>text // not a comment <p>"), QStringLiteral("<script type=\"x\">var a; /* js"),
+                QStringLiteral("still */ var b;"), QStringLiteral("</script> <p>after")},
+               set);
+    const TStyle s0 = f.After(0);
+    QVERIFY(!s0.InScript);
+    QVERIFY(!s0.InComment);
+    const TStyle s1 = f.After(1);
+    QVERIFY(s1.InScript);
+    QVERIFY(s1.InComment);
+    QCOMPARE(s1.CommentPair, 2);
+    QVERIFY(!s1.InTag);
+    const TStyle s2 = f.After(2);
+    QVERIFY(s2.InScript);
+    QVERIFY(!s2.InComment);
+    const TStyle s3 = f.After(3);
+    QVERIFY(!s3.InScript);
+    QCOMPARE(f.Tokens(0), (QStringList{QStringLiteral("tag#0:<p"), QStringLiteral("tag#0:>"),
+                                       QStringLiteral("plain:text // not a comment "), QStringLiteral("tag#0:<p"),
+                                       QStringLiteral("tag#0:>")}));
+    QCOMPARE(f.Tokens(1), (QStringList{QStringLiteral("tag#0:<script"), QStringLiteral("attr-name:type="),
+                                       QStringLiteral("attr-value:\""), QStringLiteral("attr-value:x"),
+                                       QStringLiteral("attr-value:\""), QStringLiteral("tag#0:>"),
+                                       QStringLiteral("keyword#0:var"), QStringLiteral("plain:a"),
+                                       QStringLiteral("symbol:;"), QStringLiteral("comment:/*"),
+                                       QStringLiteral("comment:js")}));
+    QCOMPARE(f.Tokens(3).first(), QStringLiteral("tag#0:</script"));
+}
+
+void tst_QxScanner::tagModeCommentFollowedByTag()
+{
+    // The closer of an HTML comment is found even when a tag follows it.
+    TQxScanSettings set;
+    set.TagMode = true;
+    TFixture f(HtmlStyles(), {QStringLiteral("<!-- a --> <p>b"), QStringLiteral("<!-- open"), QStringLiteral("x --> <p>")},
+               set);
+    QVERIFY(!f.After(0).InComment);
+    QVERIFY(f.After(1).InComment);
+    QVERIFY(!f.After(2).InComment);
+    QCOMPARE(f.Tokens(0).first(), QStringLiteral("comment:<!--"));
+    QCOMPARE(f.Tokens(0).last(), QStringLiteral("plain:b"));
+}
+
+void tst_QxScanner::urlLineKeepsLineComment()
+{
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TFixture f(CStyles(), {QStringLiteral("http://x.org /* no comment"), QStringLiteral("a"),
+                           QStringLiteral("http://x.org // yes")},
+               set);
+    QVERIFY(!f.After(0).InComment);
+    // The line comment is found (the state's flag is cleared at the line end).
+    TStyle s;
+    f.Scanner.ScanLineState(2, 1, s, -1);
+    QVERIFY(s.InLineComment);
+    QVERIFY(s.IsUrl);
+}
+
+void tst_QxScanner::partialScan()
+{
+    TFixture f(CStyles(), {QStringLiteral("ab /* cd */ ef")});
+    TStyle s;
+    f.Scanner.ScanLineState(0, 1, s, 0);  // count 0: nothing
+    QVERIFY(SameOpenState(s, TStyle()));
+    f.Scanner.ScanLineState(0, 1, s, 5);  // "ab /*"
+    QVERIFY(s.InComment);
+    f.Scanner.ScanLineState(0, 6, s, -1);  // " cd */ ef"
+    QVERIFY(!s.InComment);
+    // A partial scan keeps a line comment open; the whole scan closes it.
+    TFixture g(CStyles(), {QStringLiteral("a // c")});
+    TStyle p;
+    g.Scanner.ScanLineState(0, 1, p, -1);
+    QVERIFY(p.InLineComment);
+    TStyle w;
+    g.Scanner.ScanLineState(0, 0, w, -1);
+    QVERIFY(!w.InLineComment);
+}
+
+namespace {
+struct TCountingHooks : IQxScanHooks
+{
+    int Begins = 0, Folds = 0;
+    QString Brackets;
+    void BeginLineScan(int) override { ++Begins; }
+    bool UpdateFoldNodes(QStringView, int, TStyle &) override { ++Folds; return false; }
+    void CollectBrackets(QChar c, int) override { Brackets += c; }
+};
+
+struct TWrapSource : TQxStringListSource
+{
+    using TQxStringListSource::TQxStringListSource;
+    bool WrapJoin(int line) const override { return line == 2; }
+};
+} // namespace
+
+void tst_QxScanner::hooksOnWholeLineScansOnly()
+{
+    TFixture f(CStyles(), {QStringLiteral("f(a) { \"(\" /* ( */ }")});
+    TCountingHooks hooks;
+    f.Scanner.SetHooks(&hooks);
+    TStyle s;
+    f.Scanner.ScanLineState(0, 0, s, -1);
+    QCOMPARE(hooks.Begins, 1);
+    // Token starts outside literals and comments, each once (the comment
+    // opener is seen before it opens).
+    QCOMPARE(hooks.Brackets, QStringLiteral("f(a){\"/}"));
+    QCOMPARE(hooks.Folds, 0);  // folding is off
+    hooks = TCountingHooks();
+    TStyle p;
+    f.Scanner.ScanLineState(0, 1, p, -1);
+    QCOMPARE(hooks.Begins, 0);
+    QVERIFY(hooks.Brackets.isEmpty());
+}
+
+void tst_QxScanner::wrappedRowContinuesLineComment()
+{
+    QStringList lines{QStringLiteral("x"), QStringLiteral("a // long comm"), QStringLiteral("ent /* int"),
+                      QStringLiteral("int")};
+    TWrapSource src(&lines);  // line 2 continues line 1
+    TQxLineScanner sc;
+    sc.SetSyntax(CStyles(), TQxScanSettings());
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    sc.GetLineStyle(1, s);
+    QVERIFY(s.InLineComment);  // kept for the next row
+    sc.GetLineStyle(2, s);
+    QVERIFY(!s.InLineComment);
+    QVERIFY(!s.InComment);  // the opener on the continued row is comment text
+    TQxLineTokenizer t(sc.Index(), TQxColourSettings());
+    std::vector<TQxToken> out;
+    TStyle st;
+    sc.GetLineStyle(1, st);
+    t.TokeniseLine(lines[2], st, TQxTokenOptions(), out);
+    for (const TQxToken &k : out)
+        QCOMPARE(k.Role, TQxTokenRole::Comment);
+}
+
+void tst_QxScanner::noStylesNoState()
+{
+    auto s = CStyles();
+    s->SyntaxName.clear();
+    TFixture f(s, {QStringLiteral("/* open"), QStringLiteral("x")});
+    QVERIFY(!f.After(0).InComment);
+    QCOMPARE(f.Scanner.ScannedLines, 0);
+    QCOMPARE(f.Tokens(0), QStringList{QStringLiteral("plain:/* open")});
+}
+
+void tst_QxScanner::blocks()
+{
+    auto s = CStyles();
+    TBlock php;
+    php.BlockStart = QStringLiteral("<?");
+    php.BlockEnd = QStringLiteral("?>");
+    php.Color = 0x123456;
+    TBlock var;
+    var.BlockStart = QStringLiteral("$");
+    var.Color = 0x654321;
+    TBlock heredoc;
+    heredoc.BlockStart = QStringLiteral("<<<");
+    heredoc.BlockEnd = QStringLiteral("EOT");
+    heredoc.AsString = true;
+    s->Blocks = {php, var, heredoc};
+    TFixture f(s, {QStringLiteral("a <? int $name x"), QStringLiteral("?> b <<< int"), QStringLiteral("q EOT int")});
+    const TStyle s0 = f.After(0);
+    QCOMPARE(s0.BlockState.Block, 1);
+    QVERIFY(!s0.BlockState.BlockAsString);
+    QCOMPARE(f.Tokens(0), (QStringList{QStringLiteral("plain:a"), QStringLiteral("block:<?"),
+                                       QStringLiteral("keyword#0:int"), QStringLiteral("block-string:$"),
+                                       QStringLiteral("block-string:name"), QStringLiteral("block:x")}));
+    const TStyle s1 = f.After(1);
+    QCOMPARE(s1.BlockState.Block, 3);
+    QVERIFY(s1.BlockState.BlockAsString);
+    QCOMPARE(f.Tokens(2), (QStringList{QStringLiteral("block-string:q EOT"), QStringLiteral("keyword#0:int")}));
+    QCOMPARE(f.After(2).BlockState.Block, -1);
+}
+
+void tst_QxScanner::tokens_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("first group wins") << false << "int NULL"
+                                      << QStringList{"keyword#0:int", "keyword#1:NULL"};
+    QTest::newRow("case-insensitive keyword") << false << "RETURN Int"
+                                              << QStringList{"keyword#0:RETURN", "keyword#0:Int"};
+    QTest::newRow("case-sensitive keyword") << true << "RETURN return"
+                                            << QStringList{"plain:RETURN", "keyword#0:return"};
+    QTest::newRow("double escape closes") << false << R"(s = "a\\" int)"
+                                          << QStringList{"plain:s", "symbol:=", "string:\"", "string:a\\\\",
+                                                         "string:\"", "keyword#0:int"};
+    QTest::newRow("escaped quote skipped") << false << R"("a\"b" x)"
+                                           << QStringList{"string:\"", "string:a\\\"", "string:b", "string:\"",
+                                                          "plain:x"};
+    QTest::newRow("pairs A and B") << false << "(* a *) int { b }"
+                                   << QStringList{"comment:(*", "comment:a ", "comment:*)", "keyword#0:int",
+                                                  "comment:{", "comment:b ", "comment:}"};
+    QTest::newRow("word cut at symbol") << false << "foo(bar);"
+                                        << QStringList{"plain:foo", "symbol:(", "plain:bar", "symbol:)",
+                                                       "symbol:;"};
+    QTest::newRow("char literal") << false << "c = 'x';"
+                                  << QStringList{"plain:c", "symbol:=", "char:'", "char:x", "char:'", "symbol:;"};
+}
+
+void tst_QxScanner::tokens()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, line);
+    QFETCH(QStringList, expected);
+    auto s = CStyles();
+    if (QByteArray(QTest::currentDataTag()) == "pairs A and B") {
+        s->CommentStartA = QStringLiteral("(*");
+        s->CommentEndA = QStringLiteral("*)");
+        s->CommentStartB = QStringLiteral("{");
+        s->CommentEndB = QStringLiteral("}");
+        s->Symbols = QStringLiteral(";");
+    }
+    TQxScanSettings set;
+    set.CaseSensitive = caseSensitive;
+    TFixture f(s, {line}, set);
+    QCOMPARE(f.Tokens(0), expected);
+}
+
+void tst_QxScanner::numbers_data()
+{
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::newRow("hex") << "0123456789" << "0x" << "0x1F+" << 4;
+    QTest::newRow("exponent") << "0123456789" << "" << "12E5;" << 4;
+    QTest::newRow("no dot") << "0123456789" << "" << "1.5" << 1;
+    QTest::newRow("dot allowed") << "0123456789." << "" << "1.5" << 3;
+    QTest::newRow("second dot") << "0123456789." << "" << "1.2.3" << 1;
+    QTest::newRow("underscore") << "0123456789" << "" << "1_000x" << 5;
+    QTest::newRow("not a number") << "0123456789" << "" << "E5" << 0;
+    QTest::newRow("empty numbers") << "" << "" << "123" << 0;
+    QTest::newRow("dollar hex") << "0123456789" << "$" << "$ff;" << 3;
+}
+
+void tst_QxScanner::numbers()
+{
+    QFETCH(QString, numbers);
+    QFETCH(QString, hex);
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    auto s = CStyles();
+    s->Numbers = numbers;
+    s->HexIdentifier = hex;
+    TQxSyntaxIndex ix(s, TQxScanSettings());
+    TQxLineTokenizer t(ix, TQxColourSettings());
+    QCOMPARE(t.NumberLength(text), length);
+}
+
+void tst_QxScanner::marksAndUrls()
+{
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TFixture f(CStyles(), {QString()}, set);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    const QString display = ExpandTabs(QStringLiteral("a\tsee (http://x.org/p) b") + QChar(0x00B6), 4, true);
+    QCOMPARE(display.indexOf(QLatin1Char('\t')), 1);
+    TQxTokenOptions opt;
+    opt.ShowTabs = true;
+    opt.ShowLineBreak = true;
+    std::vector<TQxToken> out;
+    TStyle st;
+    t.TokeniseLine(display, st, opt, out);
+    QStringList r;
+    for (const TQxToken &k : out)
+        if (!display.mid(k.Start, k.Length).trimmed().isEmpty() || k.Role == TQxTokenRole::Mark)
+            r << QLatin1String(TokenRoleName(k.Role)) + QLatin1Char(':') + display.mid(k.Start, k.Length);
+    QCOMPARE(r, (QStringList{"plain:a", "mark:\t", "plain:see", "symbol:(", "url:http://x.org/p", "symbol:)",
+                             "plain:b", QStringLiteral("mark:") + QChar(0x00B6)}));
+    // The URL takes the URL style.
+    for (const TQxToken &k : out)
+        if (k.Role == TQxTokenRole::Url) {
+            QCOMPARE(k.Color, TColor(0xFF0000));
+            QCOMPARE(k.Style, TFontStyles(fsUnderline));
+        }
+    // A line wholly inside the selection is one token.
+    out.clear();
+    TQxTokenOptions whole;
+    whole.WholeLineSelected = true;
+    TStyle st2;
+    t.TokeniseLine(QStringLiteral("int x; // c"), st2, whole, out);
+    QCOMPARE(out.size(), size_t(1));
+    // Complex script: the rest of the segment is one token.
+    out.clear();
+    TStyle st3;
+    const QString arabic = QStringLiteral("x \u0645\u0631\u062D\u0628\u0627 y;");
+    t.TokeniseLine(arabic, st3, TQxTokenOptions(), out);
+    QVERIFY(out.back().Complex);
+    QCOMPARE(arabic.mid(out.back().Start), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 y;"));
+}
+
+void tst_QxScanner::selectionSplit()
+{
+    TQxToken tok;
+    tok.Start = 4;
+    tok.Length = 6;  // columns 4..9
+    const TQxSelectionSpan first = SelectionOnLine(2, 6, 2, 3, 5, false, 20);
+    QCOMPARE(first.First, 6);
+    const TQxTokenParts p = SplitBySelection(tok, first);
+    QCOMPARE(p.Before, 2);
+    QCOMPARE(p.Selected, 4);
+    QCOMPARE(p.After, 0);
+    const TQxSelectionSpan middle = SelectionOnLine(3, 6, 2, 3, 5, false, 20);
+    QVERIFY(middle.WholeLine);
+    const TQxSelectionSpan last = SelectionOnLine(5, 6, 2, 7, 5, false, 20);
+    const TQxTokenParts q = SplitBySelection(tok, last);
+    QCOMPARE(q.Before, 0);
+    QCOMPARE(q.Selected, 3);
+    QCOMPARE(q.After, 3);
+    const TQxSelectionSpan column = SelectionOnLine(3, 8, 2, 5, 5, true, 20);
+    QCOMPARE(column.First, 5);
+    QCOMPARE(column.Last, 8);
+    QCOMPARE(SelectionOnLine(7, 6, 2, 3, 5, false, 20).First, -1);
+    const TQxPaintColours pc;
+    QCOMPARE(LineBackground(pc, 0xFFFFFF, true, false), TColor(0xF0FBFF));
+    QCOMPARE(LineBackground(pc, 0xFFFFFF, true, true), TColor(0xFFFFFF));
+    QCOMPARE(BracketBackground(pc, true), TColor(0xC0C0C0));
+    QCOMPARE(BracketBackground(pc, false), TColor(0x00AABEFF));
+}
+
+// Any text: the scan ends, and the tokens cover each line exactly once, in order.
+void tst_QxScanner::randomLinesTileExactly()
+{
+    const QString alphabet = QStringLiteral("ab1 .<>/*\"'\\#{}()`$-!?;:=x\t") + QChar(0x0645) + QChar(0xD83D)
+        + QChar(0xDE00);
+    QRandomGenerator rng(1234);
+    QList<std::shared_ptr<TQxCustomMemoStyles>> models{CStyles(), HtmlStyles()};
+    for (const char *name : {"HTML", "CPP", "Pascal"}) {
+        TQxSyntaxSwitches sw;
+        TQxSyntax reader;
+        const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + QLatin1String(name) + QStringLiteral(".syx");
+        if (QFileInfo::exists(file)) {
+            reader.LoadSyntax(sw, file, QLatin1String(name));
+            models << sw.Styles;
+        }
+    }
+    for (int m = 0; m < models.size(); ++m) {
+        for (int tagMode = 0; tagMode < 2; ++tagMode) {
+            QStringList lines;
+            for (int i = 0; i < 300; ++i) {
+                QString l;
+                const int n = int(rng.bounded(40));
+                for (int k = 0; k < n; ++k)
+                    l += alphabet.at(int(rng.bounded(int(alphabet.size()))));
+                lines << l;
+            }
+            TQxScanSettings set;
+            set.TagMode = tagMode;
+            set.UrlAware = true;
+            TFixture f(models[m], lines, set);
+            TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+            for (int i = 0; i < lines.size(); ++i) {
+                TStyle st;
+                f.Scanner.GetLineStyle(i - 1, st);
+                std::vector<TQxToken> out;
+                t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+                int at = 0;
+                for (const TQxToken &k : out) {
+                    QVERIFY2(k.Start == at && k.Length > 0, qPrintable(lines[i]));
+                    at += k.Length;
+                }
+                QCOMPARE(at, int(lines[i].size()));
+            }
+        }
+    }
+}
+
+// The shipped samples against the dumps in reference/ (regen-scan-golden.sh).
+void tst_QxScanner::golden_data()
+{
+    QTest::addColumn<QString>("syntax");
+    QTest::addColumn<QString>("reference");
+    const QDir ref(QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/scan-golden"));
+    const QStringList dumps = ref.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    if (dumps.isEmpty())
+        QSKIP("no scan golden files");
+    for (const QString &d : dumps) {
+        QFile f(ref.filePath(d));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        // The first line names the syntax file the dump was made from.
+        const QString head = QString::fromUtf8(f.readLine()).trimmed();
+        QVERIFY2(head.startsWith(QLatin1String("# syntax: ")), qPrintable(d));
+        QTest::newRow(qPrintable(d)) << QStringLiteral(QX_SOURCE_DIR "/") + head.mid(10) << ref.filePath(d);
+    }
+}
+
+void tst_QxScanner::golden()
+{
+    QFETCH(QString, syntax);
+    QFETCH(QString, reference);
+    QVERIFY2(QFileInfo(syntax).isFile(), qPrintable(syntax));
+    TQxSyntaxSwitches sw;
+    TQxSyntax reader;
+    QStringList sample, info;
+    reader.LoadSyntaxForOptions(sw, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
+    TQxScanSettings set;
+    set.TagMode = sw.TagMode;
+    set.CaseSensitive = sw.CaseSensitive;
+    set.TagsCaseSensitive = sw.TagsCaseSensitive;
+    set.UrlAware = sw.UrlAware;
+    TQxStringListSource src(&sample);
+    TQxLineScanner scanner;
+    scanner.SetSyntax(sw.Styles, set);
+    scanner.SetSource(&src);
+    scanner.LinesChanged();
+    const QString got = DumpScanAndTokens(scanner, TQxColourSettings());
+    QFile f(reference);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString want = QString::fromUtf8(f.readAll());
+    want = want.mid(want.indexOf(QLatin1Char('\n')) + 1);
+    if (got != want) {
+        const QStringList a = got.split(QLatin1Char('\n')), b = want.split(QLatin1Char('\n'));
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                QFAIL(qPrintable(QStringLiteral("line %1:\n got: %2\nwant: %3").arg(i + 2).arg(a.value(i), b.value(i))));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_QxScanner)
+#include "tst_QxScanner.moc"
