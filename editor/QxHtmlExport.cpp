@@ -2,6 +2,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace qx {
 
 TColor ResolveSystemColor(TColor color)
@@ -37,6 +45,8 @@ TQxHtmlExporter::TQxHtmlExporter(const TQxSyntaxIndex &index, const TQxHtmlExpor
     : FIx(index), FOptions(options), FTokenizer(index, options.Colours)
 {
 }
+
+TQxHtmlExporter::~TQxHtmlExporter() = default;
 
 void TQxHtmlExporter::AppendEscaped(QString &out, QStringView text)
 {
@@ -138,54 +148,337 @@ static inline TColor Rgb(TColor c)
     return (c & 0xFF000000u) ? ResolveSystemColor(c) : c;
 }
 
-static std::uint64_t SpanKey(const TQxToken &t)
+static inline std::uint64_t SpanKey(const TQxToken &t)
 {
     const TColor bk = Rgb(t.ExportBackground);
     return (std::uint64_t(Rgb(t.Color)) << 36) | (std::uint64_t(bk == 0xFFFFFF ? 0x1000000 : bk) << 8)
         | (t.Style & (fsBold | fsItalic | fsUnderline));
 }
 
-const QString &TQxHtmlExporter::CachedSpanTag(const TQxToken &token)
+const TQxHtmlExporter::TSpanTag &TQxHtmlExporter::CachedSpanTag(std::uint64_t key, const TQxToken &token)
 {
-    const std::uint64_t key = SpanKey(token);
-    if (key == FLastKey && FLastTag)
-        return *FLastTag;
-    for (const auto &entry : FSpanTags) {
-        if (entry.first == key) {
-            FLastKey = key;
-            FLastTag = &entry.second;
-            return entry.second;
+    // A few colours alternate all the time: a small direct-mapped table in
+    // front of the list.
+    const std::size_t slot = std::size_t((key ^ (key >> 29) ^ (key >> 41)) & (FTagSlots.size() - 1));
+    if (const TSpanTag *hit = FTagSlots[slot]; hit && hit->Key == key)
+        return *hit;
+    const TSpanTag *found = nullptr;
+    for (const TSpanTag &entry : FSpanTags) {
+        if (entry.Key == key) {
+            found = &entry;
+            break;
         }
     }
-    FSpanTags.emplace_back(key, SpanTag(token));
-    FLastKey = key;
-    FLastTag = &FSpanTags.back().second;
-    return *FLastTag;
+    if (!found) {
+        const QString tag = SpanTag(token);
+        FSpanTags.push_back(
+            TSpanTag{key, tag.toStdString(), std::u16string(QStringView(tag).utf16(), std::size_t(tag.size()))});
+        found = &FSpanTags.back();
+    }
+    FTagSlots[slot] = found;
+    return *found;
 }
 
-void TQxHtmlExporter::ColouredLine(QString &out, QStringView display, TStyle &state)
+namespace {
+
+// The most one source character can become: "<samp>&lt;</samp>".
+constexpr qsizetype kMaxCharGrowth = 17;
+// Room for a span change and the link frame around one token.
+constexpr qsizetype kTokenSlack = 256;
+
+// A page runs tens of megabytes; mapping its untouched part in large pages
+// spares the kernel most of its page faults, which otherwise cost about as
+// much as building the text. Only a hint: nothing changes where unsupported.
+void AdviseLargePages(const void *begin, const void *end)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(begin) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(end) & ~(kLarge - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(end);
+#endif
+}
+
+// Output written through a raw pointer into a string resized ahead; Reserve
+// must cover every write. Finish trims the string to what was written.
+template <typename TString, typename TChar>
+class TBufferWriter
+{
+public:
+    explicit TBufferWriter(TString &s) : FString(s) { Attach(s.size()); }
+
+    void Reserve(qsizetype n)
+    {
+        if (FEnd - FPos < n)
+            Grow(n);
+    }
+    void Finish()
+    {
+        FString.resize(Used());
+        // Trim a generous estimate; a close one is left alone.
+        if (FString.capacity() > Used() + Used() / 4 + 4096)
+            FString.squeeze();
+        Attach(FString.size());
+    }
+    qsizetype Used() const { return FPos - FBegin; }
+    // Restarts at the beginning, keeping the room (line buffers).
+    void Rewind() { FPos = FBegin; }
+    const TChar *Begin() const { return FBegin; }
+
+    void PutAscii(const char *s, qsizetype n)
+    {
+        TChar *p = FPos;
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = TChar(s[i]);
+        FPos = p + n;
+    }
+    void PutAscii(const std::string &s) { PutAscii(s.data(), qsizetype(s.size())); }
+    // A prepared text in the output's own units.
+    void PutUnits(const TChar *s, qsizetype n)
+    {
+        std::memcpy(FPos, s, std::size_t(n) * sizeof(TChar));
+        FPos += n;
+    }
+    template <std::size_t N>
+    void PutLiteral(const char (&s)[N]) { PutAscii(s, qsizetype(N - 1)); }
+    // The closing tag of a span, the most frequent literal.
+    void PutSpanEnd()
+    {
+        if constexpr (sizeof(TChar) == 2) {
+            std::memcpy(FPos, u"</span>", 7 * sizeof(TChar));
+        } else {
+            std::memcpy(FPos, "</span>", 7);
+        }
+        FPos += 7;
+    }
+
+protected:
+    void Grow(qsizetype n)
+    {
+        const qsizetype used = Used();
+        const qsizetype cap = FEnd - FBegin;
+        FString.resize(std::max(used + n, cap + cap / 2 + 1024));
+        Attach(used);
+        AdviseLargePages(FBegin, FEnd);
+    }
+    void Attach(qsizetype used)
+    {
+        const qsizetype size = FString.size();
+        if (size == 0) {
+            FBegin = FPos = FEnd = nullptr;
+            return;
+        }
+        FBegin = reinterpret_cast<TChar *>(FString.data());
+        FPos = FBegin + used;
+        FEnd = FBegin + size;
+    }
+
+    TString &FString;
+    TChar *FBegin = nullptr;
+    TChar *FPos = nullptr;
+    TChar *FEnd = nullptr;
+};
+
+template <std::size_t N>
+inline char16_t *Copy(char16_t *p, const char16_t (&s)[N])
+{
+    std::memcpy(p, s, (N - 1) * sizeof(char16_t));
+    return p + (N - 1);
+}
+
+// UTF-16 into a QString.
+class TWideWriter : public TBufferWriter<QString, char16_t>
+{
+public:
+    using TBufferWriter::TBufferWriter;
+    using Unit = char16_t;
+
+    void PutChar(char16_t c) { *FPos++ = c; }
+    void PutRaw(QStringView text)
+    {
+        std::copy(text.utf16(), text.utf16() + text.size(), FPos);
+        FPos += text.size();
+    }
+    // "&" as "&amp;", "<" as a samp element, and with quot '"' as "&quot;".
+    void PutEscaped(QStringView text, bool quot = false)
+    {
+        const char16_t *s = text.utf16();
+        const char16_t *const e = s + text.size();
+        char16_t *p = FPos;
+        for (; s < e; ++s) {
+            const char16_t c = *s;
+            if (c > u'<') {
+                *p++ = c;
+            } else if (c == u'&') {
+                p = Copy(p, u"&amp;");
+            } else if (c == u'<') {
+                p = Copy(p, u"<samp>&lt;</samp>");
+            } else if (c == u'"' && quot) {
+                p = Copy(p, u"&quot;");
+            } else {
+                *p++ = c;
+            }
+        }
+        FPos = p;
+    }
+    QString TakeLine()
+    {
+        QString line(reinterpret_cast<const QChar *>(FBegin), Used());
+        Rewind();
+        return line;
+    }
+};
+
+// UTF-8 into a QByteArray: the bytes QString::toUtf8 makes of the text the
+// wide writer would write (a surrogate without its partner becomes "?").
+class TUtf8Writer : public TBufferWriter<QByteArray, char>
+{
+public:
+    using TBufferWriter::TBufferWriter;
+    using Unit = char;
+
+    void PutUnits(const char *s, qsizetype n)
+    {
+        FlushHigh();
+        TBufferWriter::PutUnits(s, n);
+    }
+
+    void PutAscii(const char *s, qsizetype n)
+    {
+        FlushHigh();
+        TBufferWriter::PutAscii(s, n);
+    }
+    void PutAscii(const std::string &s) { PutAscii(s.data(), qsizetype(s.size())); }
+    template <std::size_t N>
+    void PutLiteral(const char (&s)[N]) { PutAscii(s, qsizetype(N - 1)); }
+    void PutSpanEnd()
+    {
+        FlushHigh();
+        TBufferWriter::PutSpanEnd();
+    }
+    void PutChar(char16_t c)
+    {
+        if (c < 0x80 && !FHigh)
+            *FPos++ = char(c);
+        else
+            PutWide(c);
+    }
+    void PutRaw(QStringView text)
+    {
+        for (QChar c : text)
+            PutChar(c.unicode());
+    }
+    void PutEscaped(QStringView text, bool quot = false)
+    {
+        const char16_t *s = text.utf16();
+        const char16_t *const e = s + text.size();
+        for (; s < e; ++s) {
+            const char16_t c = *s;
+            if (c > u'<' && c < 0x80 && !FHigh) {
+                // The plain ASCII run through a local pointer.
+                char *p = FPos;
+                *p++ = char(c);
+                while (s + 1 < e && s[1] > u'<' && s[1] < 0x80)
+                    *p++ = char(*++s);
+                FPos = p;
+            } else if (c == u'&') {
+                PutLiteral("&amp;");
+            } else if (c == u'<') {
+                PutLiteral("<samp>&lt;</samp>");
+            } else if (c == u'"' && quot) {
+                PutLiteral("&quot;");
+            } else {
+                PutChar(c);
+            }
+        }
+    }
+    void Finish()
+    {
+        FlushHigh();
+        TBufferWriter::Finish();
+    }
+    // Line lists are built wide; present for the shared build code only.
+    QString TakeLine()
+    {
+        FlushHigh();
+        QString line = QString::fromUtf8(FBegin, Used());
+        Rewind();
+        return line;
+    }
+
+private:
+    void FlushHigh()
+    {
+        if (FHigh) {
+            *FPos++ = '?';
+            FHigh = 0;
+        }
+    }
+    void PutWide(char16_t c)
+    {
+        if (QChar::isLowSurrogate(c) && FHigh) {
+            const char32_t u = QChar::surrogateToUcs4(FHigh, c);
+            FHigh = 0;
+            *FPos++ = char(0xF0 | (u >> 18));
+            *FPos++ = char(0x80 | ((u >> 12) & 0x3F));
+            *FPos++ = char(0x80 | ((u >> 6) & 0x3F));
+            *FPos++ = char(0x80 | (u & 0x3F));
+            return;
+        }
+        FlushHigh();
+        if (c < 0x80) {
+            *FPos++ = char(c);
+        } else if (c < 0x800) {
+            *FPos++ = char(0xC0 | (c >> 6));
+            *FPos++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            FHigh = c;
+        } else if (QChar::isLowSurrogate(c)) {
+            *FPos++ = '?';
+        } else {
+            *FPos++ = char(0xE0 | (c >> 12));
+            *FPos++ = char(0x80 | ((c >> 6) & 0x3F));
+            *FPos++ = char(0x80 | (c & 0x3F));
+        }
+    }
+
+    char16_t FHigh = 0;  // a high surrogate waiting for its partner
+};
+
+} // namespace
+
+template <typename TWriter>
+void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &state)
 {
     FTokens.clear();
     FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
     for (const TQxToken &t : FTokens) {
+        const QStringView text = display.mid(t.Start, t.Length);
+        out.Reserve(kTokenSlack + 2 * kMaxCharGrowth * text.size());
         const std::uint64_t key = SpanKey(t);
         if (key != FCurrentKey) {
-            static const QString close = QStringLiteral("</span>");
             if (FSpanOpen)
-                out.append(close);
-            out.append(CachedSpanTag(t));
+                out.PutSpanEnd();
+            const TSpanTag &tag = CachedSpanTag(key, t);
+            if constexpr (std::is_same_v<typename TWriter::Unit, char16_t>)
+                out.PutUnits(tag.Wide.data(), qsizetype(tag.Wide.size()));
+            else
+                out.PutUnits(tag.Narrow.data(), qsizetype(tag.Narrow.size()));
             FSpanOpen = true;
             FCurrentKey = key;
         }
-        const QStringView text = display.mid(t.Start, t.Length);
         if (t.Role == TQxTokenRole::Url) {
-            QString escaped;
-            AppendEscaped(escaped, text);
-            QString href = escaped;
-            href.replace(QLatin1Char('"'), QLatin1StringView("&quot;"));
-            out += QStringLiteral("<a href=\"") + href + QStringLiteral("\">") + escaped + QStringLiteral("</a>");
+            out.PutLiteral("<a href=\"");
+            out.PutEscaped(text, true);
+            out.PutLiteral("\">");
+            out.PutEscaped(text);
+            out.PutLiteral("</a>");
         } else {
-            AppendEscaped(out, text);
+            out.PutEscaped(text);
         }
     }
 }
@@ -193,25 +486,42 @@ void TQxHtmlExporter::ColouredLine(QString &out, QStringView display, TStyle &st
 QStringList TQxHtmlExporter::Export(const IQxLineSource &lines)
 {
     QStringList out;
-    Build(lines, &out, nullptr);
+    QString buffer;
+    TWideWriter line(buffer);
+    Build(lines, line, &out);
     return out;
 }
 
 QString TQxHtmlExporter::ExportText(const IQxLineSource &lines)
 {
     QString out;
-    Build(lines, nullptr, &out);
+    TWideWriter writer(out);
+    Build(lines, writer, nullptr);
+    writer.Finish();
     return out;
 }
 
-void TQxHtmlExporter::Build(const IQxLineSource &lines, QStringList *list, QString *text)
+QByteArray TQxHtmlExporter::ExportUtf8(const IQxLineSource &lines)
 {
-    auto put = [&](const QString &l) {
+    QByteArray out;
+    TUtf8Writer writer(out);
+    Build(lines, writer, nullptr);
+    writer.Finish();
+    return out;
+}
+
+template <typename TWriter>
+void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringList *list)
+{
+    // A list gets one string per line; a text buffer gets the lines each
+    // ended by "\n".
+    auto put = [&](QStringView l) {
         if (list) {
-            list->append(l);
+            list->append(l.toString());
         } else {
-            text->append(l);
-            text->append(QLatin1Char('\n'));
+            out.Reserve(kMaxCharGrowth * l.size() + 2);
+            out.PutRaw(l);
+            out.PutChar(u'\n');
         }
     };
     FSpanOpen = false;
@@ -220,45 +530,47 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, QStringList *list, QStri
     Header(head);
     for (const QString &l : head)
         put(l);
-    put(QStringLiteral("<pre style=\"font-family: ") + FOptions.FontName + QStringLiteral(";font-size: ")
-        + QString::number(FOptions.FontSize) + QStringLiteral(" pt;\">"));
+    put(QString(QStringLiteral("<pre style=\"font-family: ") + FOptions.FontName + QStringLiteral(";font-size: ")
+                + QString::number(FOptions.FontSize) + QStringLiteral(" pt;\">")));
     const int count = lines.LineCount();
     const int first = std::max(0, FOptions.FirstLine);
     const int last = FOptions.LastLine < 0 ? count - 1 : std::min(FOptions.LastLine, count - 1);
     if (list) {
         list->reserve(list->size() + std::max(0, last - first + 1) + 4);
     } else {
-        // Coloured output runs several times the source; grow once, not by doubling.
+        // Coloured code comes out ten to fourteen times the source: start
+        // there rather than growing up to it; a huge text starts at a sane
+        // size and grows (the unused room is never touched).
         qsizetype chars = 0;
         for (int n = first; n <= last; ++n)
             chars += lines.LineText(n).size() + 1;
-        text->reserve(text->size() + chars * (FOptions.Coloured ? 6 : 1) + 1024);
+        constexpr qsizetype kMaxFirstRoom = qsizetype(64) << 20;
+        out.Reserve(std::min(chars * (FOptions.Coloured ? 14 : 1), kMaxFirstRoom) + 4096);
     }
     TStyle state;
     for (int n = first; n <= last; ++n) {
         const QString raw = lines.LineText(n);
         const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
-        // Lines of a list are built in a reused buffer; a text grows in place.
-        QString &line = list ? FLine : *text;
-        if (list)
-            line.resize(0);
         if (FOptions.Coloured) {
-            ColouredLine(line, display, state);
+            ColouredLine(out, display, state);
             TQxLineTokenizer::CloseOnLineConstructs(state, FIx.Styles());
         } else {
-            AppendEscaped(line, display);
+            out.Reserve(kMaxCharGrowth * display.size() + 2);
+            out.PutEscaped(display);
         }
-        if (list)
-            list->append(QString(line.constData(), line.size()));
-        else
-            text->append(QLatin1Char('\n'));
+        if (list) {
+            list->append(out.TakeLine());
+        } else {
+            out.Reserve(2);
+            out.PutChar(u'\n');
+        }
     }
     if (FOptions.Coloured && FSpanOpen)
-        put(QStringLiteral("</span>"));
-    put(QStringLiteral("</pre>"));
+        put(u"</span>");
+    put(u"</pre>");
     if (!FOptions.Fragment) {
-        put(QStringLiteral("</body>"));
-        put(QStringLiteral("</html>"));
+        put(u"</body>");
+        put(u"</html>");
     }
 }
 

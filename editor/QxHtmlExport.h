@@ -3,10 +3,13 @@
 #include "editor/QxLineTokens.h"
 #include "editor/QxScanner.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <deque>
+#include <string>
 #include <utility>
 
 namespace qx {
@@ -37,33 +40,45 @@ class TQxHtmlExporter
 {
 public:
     TQxHtmlExporter(const TQxSyntaxIndex &index, const TQxHtmlExportOptions &options);
+    ~TQxHtmlExporter();
 
     QStringList Export(const IQxLineSource &lines);
     // The same lines joined, each ended by "\n": one buffer for writing a file.
     QString ExportText(const IQxLineSource &lines);
+    // ExportText encoded as UTF-8 (the same bytes as ExportText().toUtf8()),
+    // written straight into one byte buffer.
+    QByteArray ExportUtf8(const IQxLineSource &lines);
 
     // "<" and "&" made safe for the pre block.
     static void AppendEscaped(QString &out, QStringView text);
 
+    // One prepared span start tag per colour, background and style, in
+    // both output units (the tag is ASCII).
+    struct TSpanTag
+    {
+        std::uint64_t Key = 0;
+        std::string Narrow;
+        std::u16string Wide;
+    };
+
 private:
-    void Build(const IQxLineSource &lines, QStringList *list, QString *text);
+    template <typename TWriter>
+    void Build(const IQxLineSource &lines, TWriter &out, QStringList *list);
+    template <typename TWriter>
+    void ColouredLine(TWriter &out, QStringView display, TStyle &state);
     void Header(QStringList &out) const;
-    void ColouredLine(QString &out, QStringView display, TStyle &state);
     QString SpanTag(const TQxToken &token) const;
+    const TSpanTag &CachedSpanTag(std::uint64_t key, const TQxToken &token);
 
     const TQxSyntaxIndex &FIx;
     TQxHtmlExportOptions FOptions;
     TQxLineTokenizer FTokenizer;
-    // Span tags by colour, background and style: built once each.
-    const QString &CachedSpanTag(const TQxToken &token);
 
-    // The open span: its key, or none (the tags live in FSpanTags).
+    // The open span: its key, or none.
     bool FSpanOpen = false;
     std::uint64_t FCurrentKey = ~std::uint64_t(0);
-    std::deque<std::pair<std::uint64_t, QString>> FSpanTags;  // few; references stay valid
-    std::uint64_t FLastKey = ~std::uint64_t(0);
-    const QString *FLastTag = nullptr;
-    QString FLine;  // the line being built, reused
+    std::deque<TSpanTag> FSpanTags;  // few; references stay valid
+    std::array<const TSpanTag *, 16> FTagSlots{};
     std::vector<TQxToken> FTokens;
 };
 

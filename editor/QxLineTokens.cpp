@@ -97,14 +97,29 @@ TQxLineTokenizer::TQxLineTokenizer(const TQxSyntaxIndex &index, const TQxColourS
         for (QChar c : s->HexIdentifier)
             FHexUpper.append(QChar(UpperChar(c.unicode())));
     }
+    FNumberLatin.fill(0);
+    for (QChar c : FNumbersUpper)
+        if (c.unicode() < 256)
+            FNumberLatin[c.unicode()] |= 1;
+    for (QChar c : FHexUpper)
+        if (c.unicode() < 256)
+            FNumberLatin[c.unicode()] |= 2;
+}
+
+// FNumbersUpper.contains(c) (bit 1) or FHexUpper.contains(c) (bit 2), c upper case.
+inline bool TQxLineTokenizer::NumberChar(char16_t c, int bit) const
+{
+    if (c < 256)
+        return FNumberLatin[c] & bit;
+    return (bit == 1 ? FNumbersUpper : FHexUpper).contains(QChar(c));
 }
 
 int TQxLineTokenizer::NumberLength(QStringView text) const
 {
     if (FNumbersUpper.isEmpty() || text.isEmpty())
         return 0;
-    const QChar first(UpperChar(text[0].unicode()));
-    if (!FNumbersUpper.contains(first) && !FHexUpper.contains(first))
+    const char16_t first = UpperChar(text[0].unicode());
+    if (!NumberChar(first, 1) && !NumberChar(first, 2))
         return 0;
     bool hex = !FHexUpper.isEmpty() && text.size() >= FHexUpper.size();
     for (qsizetype i = 0; hex && i < FHexUpper.size(); ++i)
@@ -113,7 +128,7 @@ int TQxLineTokenizer::NumberLength(QStringView text) const
     qsizetype firstDot = -1;
     for (; i < text.size(); ++i) {
         const QChar c(UpperChar(text[i].unicode()));
-        const bool allowed = FNumbersUpper.contains(c) || c == QLatin1Char('E') || c == QLatin1Char('_')
+        const bool allowed = NumberChar(c.unicode(), 1) || c == QLatin1Char('E') || c == QLatin1Char('_')
             || (hex && c >= QLatin1Char('A') && c <= QLatin1Char('F'));
         if (!allowed)
             break;
@@ -176,6 +191,12 @@ int TQxLineTokenizer::WordLength(QStringView text) const
 TQxToken TQxLineTokenizer::Colour(const TStyle &st, bool url) const
 {
     TQxToken t;
+    ColourInto(t, st, url);
+    return t;
+}
+
+void TQxLineTokenizer::ColourInto(TQxToken &t, const TStyle &st, bool url) const
+{
     t.Color = FColours.FontColor;
     t.Style = FColours.FontStyle;
     t.Background = FColours.BkColor;
@@ -196,7 +217,7 @@ TQxToken TQxLineTokenizer::Colour(const TStyle &st, bool url) const
     if (!FIx.Active()) {
         if (url)
             take(TQxTokenRole::Url, FColours.UrlStyle);
-        return t;
+        return;
     }
     const bool tagMode = FIx.Settings().TagMode;
     const int block = st.BlockState.Block;
@@ -238,7 +259,6 @@ TQxToken TQxLineTokenizer::Colour(const TStyle &st, bool url) const
         if (url)
             take(TQxTokenRole::Url, FColours.UrlStyle);
     }
-    return t;
 }
 
 void TQxLineTokenizer::CloseOnLineConstructs(TStyle &state, const TQxCustomMemoStyles *styles)
@@ -293,11 +313,12 @@ struct TSegmentTokenizer
     {
         if (length <= 0)
             return;
-        TQxToken t = T.Colour(St, url);
+        // Built in place: a copy of a token just written stalls on its stores.
+        TQxToken &t = Out.emplace_back();
+        T.ColourInto(t, St, url);
         t.Start = int(start);
         t.Length = int(length);
         t.Complex = complex;
-        Out.push_back(t);
         ClearTokenFlags();
     }
 

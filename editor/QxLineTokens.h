@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
 
     // Colour of a token classified with state (flags as set for the token).
     TQxToken Colour(const TStyle &state, bool url) const;
+    // The same into a token that is default-built (position fields left alone).
+    void ColourInto(TQxToken &token, const TStyle &state, bool url) const;
 
     // End of an exported line: an open line comment, on-line block or
     // on-line literal closes.
@@ -94,8 +97,11 @@ public:
 private:
     const TQxSyntaxIndex &FIx;
     TQxColourSettings FColours;
+    bool NumberChar(char16_t upper, int bit) const;
+
     QString FNumbersUpper;
     QString FHexUpper;
+    std::array<std::uint8_t, 256> FNumberLatin{};  // bit 1: a number character, bit 2: hex prefix
 };
 
 // Tabs expanded to blanks (tabSize columns per stop); with showTabs the first

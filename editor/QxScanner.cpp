@@ -506,7 +506,12 @@ struct TLineScan
         }
     }
 
-    void Run()
+    // Steps over one run. lastFold is the rest length the fold hook last saw:
+    // a blank inside the run hands it the text behind, and the next round must
+    // not hand it the same text again. Returns true when the line ends here: a
+    // region-marker hook said so for that text (the marker step, which would
+    // have asked it next, honours the answer).
+    bool Run(qsizetype &lastFold)
     {
         const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole;
         if (Pos < Text.size() && IsRunChar(Text[Pos])) {
@@ -514,13 +519,18 @@ struct TLineScan
                 const QChar c = Text[Pos];
                 ++Pos;
                 if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-                    Hooks->UpdateFoldNodes(Rest(), Line, State);
+                    if (lastFold != Text.size() - Pos) {
+                        lastFold = Text.size() - Pos;
+                        if (Hooks->UpdateFoldNodes(Rest(), Line, State) && !S.RegionCommentStart.isEmpty())
+                            return true;
+                    }
                     break;
                 }
             }
         } else {
             ++Pos;
         }
+        return false;
     }
 
     void Scan()
@@ -531,8 +541,10 @@ struct TLineScan
             return;
         }
         const bool folding = Ix.Settings().Folding && Hooks && Whole;
-        qsizetype lastFoldA = -1, lastBrackets = -1, lastComments = -1, lastLineComment = -1,
-                  lastFoldB = -1, lastTags = -1, lastBlocks = -1, lastLiterals = -1;
+        // One guard for every call of the fold hook (region markers, fold
+        // words and blanks inside a run): it never sees the same rest twice.
+        qsizetype lastFold = -1, lastBrackets = -1, lastComments = -1, lastLineComment = -1,
+                  lastTags = -1, lastBlocks = -1, lastLiterals = -1;
         while (Pos < Text.size()) {
             SkipLow();
             if (Pos >= Text.size())
@@ -547,8 +559,8 @@ struct TLineScan
             }
             const qsizetype len = Text.size() - Pos;
             // 2. Region markers.
-            if (folding && !S.RegionCommentStart.isEmpty() && lastFoldA != len) {
-                lastFoldA = len;
+            if (folding && !S.RegionCommentStart.isEmpty() && lastFold != len) {
+                lastFold = len;
                 if (Hooks->UpdateFoldNodes(Rest(), Line, State))
                     break;
             }
@@ -578,8 +590,8 @@ struct TLineScan
                     break;
             }
             // 7. Fold words.
-            if (folding && S.RegionCommentStart.isEmpty() && lastFoldB != Text.size() - Pos) {
-                lastFoldB = Text.size() - Pos;
+            if (folding && S.RegionCommentStart.isEmpty() && lastFold != Text.size() - Pos) {
+                lastFold = Text.size() - Pos;
                 Hooks->UpdateFoldNodes(Rest(), Line, State);
             }
             // 8. Tags.
@@ -605,8 +617,8 @@ struct TLineScan
                 }
                 // Step over one run only when nothing was taken, so that an
                 // opener right behind a literal or block is still seen.
-                if (Pos == before && Pos < Text.size())
-                    Run();
+                if (Pos == before && Pos < Text.size() && Run(lastFold))
+                    break;
             } else {
                 const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos + 1);
                 if (lt < 0)
@@ -633,7 +645,26 @@ void TQxLineScanner::LinesChanged()
     FCache.Resize(FSource ? FSource->LineCount() : 0);
 }
 
+void TQxLineScanner::Follow()
+{
+    TQxFollowState f;
+    if (!FSource || !FSource->Follow(f))
+        return;
+    UnwrappedActive = f.Unwrapped;
+    StatesDirty = f.StatesDirty;
+    if (f.Styles != FIndex.Styles() || !(f.Settings == FIndex.Settings())) {
+        SetSyntax(FSource->FollowedStyles(), f.Settings);
+        LinesChanged();
+    }
+}
+
 void TQxLineScanner::ScanLineState(int line, int start, TStyle &state, int count)
+{
+    Follow();
+    ScanLine(line, start, state, count);
+}
+
+void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
 {
     if (!FIndex.Active() || !FSource)
         return;
@@ -706,6 +737,7 @@ void TQxLineScanner::ScanLineState(int line, int start, TStyle &state, int count
 
 void TQxLineScanner::GetLineStyle(int line, TStyle &state)
 {
+    Follow();
     state = TStyle();
     if (!FIndex.Active() || !FSource || FSource->LineCount() == 0 || line < 0)
         return;
@@ -732,7 +764,7 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
             state = FCache.Entry(n);
             continue;
         }
-        ScanLineState(n, 0, state, -1);
+        ScanLine(n, 0, state, -1);
         if (!UnwrappedActive && (StatesDirty || !FCache.IsValid(n)))
             FCache.StoreStyle(n, state, lineCount);
     }
@@ -747,7 +779,7 @@ void TQxLineScanner::StoreStyle(int line, const TStyle &state)
 bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
 {
     TStyle s;
-    GetLineStyle(line - 1, s);
+    GetLineStyle(line - 1, s);  // follows the control first
     paintStart = s;
     // The state the line ended with before the edit: the cache entry, stale
     // or not (an in-place edit leaves the old value behind).
@@ -756,7 +788,7 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
         old = FCache.Entry(line);
     else
         GetLineStyle(line, old);
-    ScanLineState(line, 0, s, -1);
+    ScanLine(line, 0, s, -1);
     // Any difference in what is open reaches the lines below, not only the
     // comment, literal, tag and block fields (a script region or a comment
     // pair that changed would otherwise leave them coloured wrongly).

@@ -21,6 +21,17 @@ struct TQxScanSettings
     bool TagsCaseSensitive = false;  // tag names and the no-tags lists
     bool UrlAware = false;
     bool Folding = false;            // FoldingAvailable and AllowFolding
+
+    bool operator==(const TQxScanSettings &) const = default;
+};
+
+// What a line source that follows a control reports before each scan.
+struct TQxFollowState
+{
+    const TQxCustomMemoStyles *Styles = nullptr;
+    TQxScanSettings Settings;
+    bool Unwrapped = false;  // the unwrapped copy is the current store
+    bool StatesDirty = false; // the control's flag: scan and store every line asked for
 };
 
 // Lines as the scanner sees them: the control's current line store, or a
@@ -33,6 +44,13 @@ public:
     virtual QString LineText(int line) const = 0;
     // The line continues the row above (soft-wrap join).
     virtual bool WrapJoin(int /*line*/) const { return false; }
+    // A source that follows a control fills state with the control's current
+    // styles and switches and returns true; the scanner compares them before
+    // every scan it is asked for and starts over when they changed. The
+    // source may bring the cache up to date with its store meanwhile.
+    virtual bool Follow(TQxFollowState & /*state*/) const { return false; }
+    // The styles Follow reported, shared (asked only when they changed).
+    virtual std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const { return nullptr; }
 };
 
 class TQxStringListSource : public IQxLineSource
@@ -150,6 +168,9 @@ public:
     // Advances state over line (start 1-based, count characters; start 0 and
     // count -1 is the whole line with its hooks; count 0 changes nothing).
     void ScanLineState(int line, int start, TStyle &state, int count);
+    // Takes over the followed control's syntax and store (see
+    // IQxLineSource::Follow); the entry points do it themselves.
+    void Follow();
     // The state after line (-1: the reset state); scans and stores what it needs.
     void GetLineStyle(int line, TStyle &state);
     bool GetCachedStyle(int line, TStyle &state) const { return FCache.GetCachedStyle(line, state); }
@@ -174,6 +195,8 @@ public:
     std::int64_t ScannedLines = 0;
 
 private:
+    void ScanLine(int line, int start, TStyle &state, int count);
+
     TQxSyntaxIndex FIndex;
     const IQxLineSource *FSource = nullptr;
     IQxScanHooks *FHooks = nullptr;

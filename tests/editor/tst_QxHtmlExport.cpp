@@ -4,6 +4,7 @@
 #include "editor/QxHtmlExport.h"
 #include "editor/QxSyntax.h"
 
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -78,6 +79,8 @@ private slots:
     void lineCommentClosesAtLineEnd();
     void urlBecomesLink();
     void wellFormed();
+    void outputFormsAgree_data();
+    void outputFormsAgree();
 };
 
 void tst_QxHtmlExport::escaping_data()
@@ -228,6 +231,64 @@ void tst_QxHtmlExport::wellFormed()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber())));
     QVERIFY(spans > 20);
+}
+
+void tst_QxHtmlExport::outputFormsAgree_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("coloured");
+    const QStringList mixed{
+        QStringLiteral("x & <y> \"q\" bold;\tunder"),
+        QStringLiteral("// caf\u00E9 \u05E9\u05DC\u05D5\u05DD http://a.org/?\"a\"&b=<1>"),
+        QString(),
+        QStringLiteral("\"str \U0001F600 \u4E2D\" bi"),
+        QStringLiteral("see mailto:me@x.org, x"),
+    };
+    QTest::newRow("mixed coloured") << mixed << true;
+    QTest::newRow("mixed plain") << mixed << false;
+    // Surrogates without a partner, also split by a span or an escape.
+    const QStringList lone{
+        QString(QChar(0xD83D)) + QStringLiteral(" x"),
+        QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("x;") + QChar(0xD83D),
+        QString(QChar(0xDE00)) + QStringLiteral("<") + QChar(0xD83D) + QStringLiteral("&") + QChar(0xDE00),
+        QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)),
+    };
+    QTest::newRow("lone surrogates coloured") << lone << true;
+    QTest::newRow("lone surrogates plain") << lone << false;
+    // Random lines from a small alphabet that hits every writer path.
+    const QString alphabet = QStringLiteral("ab x;&<\"/\t") + QChar(0xE9) + QChar(0x4E2D) + QChar(0xD83D) + QChar(0xDE00)
+        + QStringLiteral("http://");
+    QRandomGenerator rng(6);
+    QStringList random;
+    for (int n = 0; n < 400; ++n) {
+        QString l;
+        const int len = int(rng.bounded(60));
+        for (int i = 0; i < len; ++i)
+            l += alphabet[int(rng.bounded(int(alphabet.size())))];
+        random << l;
+    }
+    QTest::newRow("random coloured") << random << true;
+    QTest::newRow("random plain") << random << false;
+}
+
+// The line list, the one-buffer text and the UTF-8 bytes are one output.
+void tst_QxHtmlExport::outputFormsAgree()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, coloured);
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TQxSyntaxIndex ix(Styles(), set);
+    TQxHtmlExportOptions o;
+    o.Coloured = coloured;
+    o.FileName = QStringLiteral("\u00E9t\u00E9.txt");
+    TQxStringListSource src(&lines);
+    TQxHtmlExporter e(ix, o);
+    const QString listed = e.Export(src).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString text = e.ExportText(src);
+    QCOMPARE(text, listed);
+    QCOMPARE(e.ExportUtf8(src), text.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)

@@ -123,6 +123,10 @@ private slots:
     void urlLineKeepsLineComment();
     void partialScan();
     void hooksOnWholeLineScansOnly();
+    void foldHookOncePerPosition_data();
+    void foldHookOncePerPosition();
+    void foldHookOnShippedSamples_data();
+    void foldHookOnShippedSamples();
     void wrappedRowContinuesLineComment();
     void noStylesNoState();
     void blocks();
@@ -320,6 +324,117 @@ void tst_QxScanner::hooksOnWholeLineScansOnly()
     f.Scanner.ScanLineState(0, 1, p, -1);
     QCOMPARE(hooks.Begins, 0);
     QVERIFY(hooks.Brackets.isEmpty());
+}
+
+namespace {
+// Records every rest the fold hook is handed; a position is the rest length.
+struct TFoldRecorder : IQxScanHooks
+{
+    QList<QPair<int, qsizetype>> Calls;
+    QStringList Rests;
+    QString StopAt;  // a rest starting with it ends the line
+    bool UpdateFoldNodes(QStringView rest, int line, TStyle &) override
+    {
+        Calls.append({line, rest.size()});
+        Rests << rest.toString();
+        return !StopAt.isEmpty() && rest.startsWith(StopAt);
+    }
+    // The first position handed twice, empty when none.
+    QString Duplicate() const
+    {
+        for (int i = 0; i < Calls.size(); ++i)
+            for (int j = i + 1; j < Calls.size(); ++j)
+                if (Calls[i] == Calls[j])
+                    return QStringLiteral("line %1: \"%2\"").arg(Calls[i].first).arg(Rests[i]);
+        return QString();
+    }
+};
+} // namespace
+
+void tst_QxScanner::foldHookOncePerPosition_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QStringList>("rests");
+    QTest::addColumn<QString>("stopAt");
+    // Every token start is handed once; blanks inside a run hand the text
+    // behind them, and the next round must not hand it again.
+    QTest::newRow("braces") << QStringLiteral("int get() { return value; }") << QString()
+                            << QStringList{QStringLiteral("int get() { return value; }"), QStringLiteral("get() { return value; }"),
+                                           QStringLiteral("() { return value; }"), QStringLiteral(") { return value; }"),
+                                           QStringLiteral("{ return value; }"), QStringLiteral("return value; }"),
+                                           QStringLiteral("value; }"), QStringLiteral("; }"), QStringLiteral("}")}
+                            << QString();
+    QTest::newRow("end-word") << QStringLiteral("End Sub") << QString()
+                              << QStringList{QStringLiteral("End Sub"), QStringLiteral("Sub")} << QString();
+    QTest::newRow("two-blanks") << QStringLiteral("a  b") << QString()
+                                << QStringList{QStringLiteral("a  b"), QStringLiteral(" b"), QStringLiteral("b")} << QString();
+    QTest::newRow("region-markers") << QStringLiteral("x = y z") << QStringLiteral("//#region")
+                                    << QStringList{QStringLiteral("x = y z"), QStringLiteral("= y z"), QStringLiteral("y z"),
+                                                   QStringLiteral("z")}
+                                    << QString();
+    // A region hook that ends the line behind a blank is obeyed there: the
+    // comment opener after it is never reached.
+    QTest::newRow("region-stop") << QStringLiteral("x y /* z") << QStringLiteral("//#region")
+                                 << QStringList{QStringLiteral("x y /* z"), QStringLiteral("y /* z")} << QStringLiteral("y");
+}
+
+void tst_QxScanner::foldHookOncePerPosition()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, region);
+    QFETCH(QStringList, rests);
+    QFETCH(QString, stopAt);
+    auto styles = CStyles();
+    styles->RegionCommentStart = region;
+    TQxScanSettings set;
+    set.Folding = true;
+    TFixture f(styles, {text});
+    f.Scanner.SetSyntax(styles, set);
+    TFoldRecorder hooks;
+    hooks.StopAt = stopAt;
+    f.Scanner.SetHooks(&hooks);
+    TStyle s;
+    f.Scanner.ScanLineState(0, 0, s, -1);
+    QVERIFY2(hooks.Duplicate().isEmpty(), qPrintable(hooks.Duplicate()));
+    QCOMPARE(hooks.Rests, rests);
+    QCOMPARE(s.InComment, text.contains(QLatin1String("/*")) && stopAt.isEmpty());
+}
+
+void tst_QxScanner::foldHookOnShippedSamples_data()
+{
+    QTest::addColumn<QString>("syntax");
+    for (const char *name : {"CPP", "VisualBasic", "Pascal", "Python", "JavaScript", "SQL"})
+        QTest::newRow(name) << QStringLiteral(QX_SOURCE_DIR "/data/Syntax/%1.syx").arg(QLatin1String(name));
+}
+
+// Each sample line hands every position to the fold hook once, whatever the
+// model's comment, literal and block rules.
+void tst_QxScanner::foldHookOnShippedSamples()
+{
+    QFETCH(QString, syntax);
+    if (!QFileInfo(syntax).isFile())
+        QSKIP("sample syntax file not shipped");
+    TQxSyntaxSwitches sw;
+    TQxSyntax reader;
+    QStringList sample, info;
+    reader.LoadSyntaxForOptions(sw, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
+    QVERIFY(!sample.isEmpty());
+    TQxScanSettings set;
+    set.TagMode = sw.TagMode;
+    set.CaseSensitive = sw.CaseSensitive;
+    set.Folding = true;
+    TQxStringListSource src(&sample);
+    TQxLineScanner scanner;
+    scanner.SetSyntax(sw.Styles, set);
+    scanner.SetSource(&src);
+    scanner.LinesChanged();
+    TFoldRecorder hooks;
+    scanner.SetHooks(&hooks);
+    TStyle s;
+    scanner.GetLineStyle(int(sample.size()) - 1, s);
+    QVERIFY(!hooks.Calls.isEmpty());
+    QVERIFY2(hooks.Duplicate().isEmpty(), qPrintable(hooks.Duplicate()));
 }
 
 void tst_QxScanner::wrappedRowContinuesLineComment()

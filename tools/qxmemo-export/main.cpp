@@ -112,10 +112,10 @@ int main(int argc, char **argv)
     scanner.SetSource(&source);
     scanner.LinesChanged();
 
-    QString out;
+    QByteArray bytes;
     TQxColourSettings colours;
     if (dump) {
-        out = DumpScanAndTokens(scanner, colours);
+        bytes = DumpScanAndTokens(scanner, colours).toUtf8();
     } else {
         TQxHtmlExportOptions options;
         options.Coloured = !plain;
@@ -124,10 +124,9 @@ int main(int argc, char **argv)
         options.FileName = sample ? QFileInfo(syntax).completeBaseName() : file;
         options.Colours = colours;
         TQxHtmlExporter exporter(scanner.Index(), options);
-        out = exporter.Export(source).join(QLatin1Char('\n'));
-        out += QLatin1Char('\n');
+        // The page's lines, each ended by a line break, built as UTF-8 at once.
+        bytes = exporter.ExportUtf8(source);
     }
-    const QByteArray bytes = out.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     return 0;
 }
