@@ -65,11 +65,16 @@ void TQxMemoCore::SetCaretLine(int value)
     {
         TTrackingOff off(this);
         if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
-            // A line left behind never keeps trailing blanks.
-            if (!IsWrapped() && !NotepadCursor) {
+            // A line left behind never keeps trailing blanks (except while
+            // undo replays: it must give back exactly what it took).
+            if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying()) {
                 const QString &text = StoreLine(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
-                    StorePut(lines, oldLine, TrimTrailingSpaces(text));
+                    const QString trimmed = TrimTrailingSpaces(text);
+                    // The newest undo record keeps it, so that replay sees
+                    // the text as it was.
+                    NoteTrim(oldLine, int(trimmed.size()), text.mid(trimmed.size()));
+                    StorePut(lines, oldLine, trimmed);
                     RedrawLine(oldLine);
                 }
             }

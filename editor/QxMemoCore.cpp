@@ -6,6 +6,7 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace qx {
@@ -259,8 +260,12 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     // not a single-line edit also rebuilds (LinesChanged does nothing while
     // caret tracking is off).
     Lines->OnChange = [this] {
-        if (!FInLinePut)
+        // Inserted and removed lines were reported through the records'
+        // hooks, which moved the caches along.
+        const bool shifted = std::exchange(FRowsShifted, false);
+        if (!FInLinePut && !shifted)
             TextChangedFrom(0);
+        ScanDocumentChangedAside();
         LinesChanged(false);
     };
     UnwrappedLines->OnChange = [this] {
@@ -268,8 +273,10 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
             TextChangedFrom(0);
     };
 
+    UndoList.Memo = this;
     UndoList.Changed = [this] { UndoChanged(); };
     EnsureAttributes(StoreCount(Lines));
+    ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
 
@@ -338,6 +345,7 @@ void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
 void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLength)
 {
     FInLinePut = false;
+    ScanLineEdited(store, index);
     const int count = StoreCount(store);
     // Only when the index was whole before and nobody touched it meanwhile:
     // the starts after the line move by the change of its length.
@@ -465,30 +473,57 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 {
     if (!CaretTracking)
         return;
-    // A single-line replacement has moved the offsets already.
-    if (FInLinePut)
-        ++FTextRevision;
-    else
-        TextChangedFrom(0);
+    // Every change reported itself to the caches (line puts, the records'
+    // hooks, the store's change event, TextChangedFrom).
+    ++FTextRevision;
     if (OnChange)
         OnChange(this);
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
+    if (LineStates.capacity() < size_t(count))
+        LineStates.reserve(size_t(count) + size_t(count) / 8);
     LineStates.resize(size_t(count));
     EnsureAttributes(count);
 
     // The extent over logical lines, and the longest logical line itself.
-    const TQxMemoStrings *s = CurrentLines();
+    // Without soft-wrap joins the extent is the cached one, and it bounds
+    // the longest line: above 400 the longest is at most the extent and at
+    // least the extent - 100. Only in between the limits is it measured.
     int extent = 400;
     int longest = 0;
-    int run = 0;
-    for (int i = 0; i < StoreCount(s); ++i) {
-        const int len = DisplayLength(i);
-        run = IsWrapJoin(i) ? run + len : len;
-        longest = std::max(longest, run);
-        if (run > extent)
-            extent = run + 100;
+    bool measured = false;
+    if (WordWrap) {
+        // Under the user's wrap the rows are what shows, and the long-line
+        // switch changes nothing: the cached extent of the rows will do.
+        extent = ExtentUnjoined();
+        longest = LongLineWrap ? LongLineLimit + 1 : 0;
+    } else if (!IsWrapped() && !FJoinsMaybe) {
+        extent = ExtentUnjoined();
+        if (extent < LongLineLimit)
+            longest = extent == 400 ? 0 : extent - 100;
+        else if (extent - 100 > LongLineLimit)
+            longest = extent - 100;
+        else
+            measured = true;
+    } else {
+        measured = true;
+    }
+    if (measured) {
+        const TQxMemoStrings *s = CurrentLines();
+        extent = 400;
+        int run = 0;
+        bool joins = false;
+        for (int i = 0; i < StoreCount(s); ++i) {
+            const int len = DisplayLength(i);
+            const bool join = IsWrapJoin(i);
+            joins = joins || join;
+            run = join ? run + len : len;
+            longest = std::max(longest, run);
+            if (run > extent)
+                extent = run + 100;
+        }
+        FJoinsMaybe = joins;
     }
     MaxLineWidth = extent;
 
@@ -539,6 +574,8 @@ void TQxMemoCore::RepaintAll()
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
     Styles = std::move(styles);
+    ScanSyntaxChanged();
+    UpdateFoldingAvailable();
     RepaintAll();
 }
 
@@ -758,6 +795,9 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
 
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
+    // The unwrapped copy has no joins; the records belong to the rows.
+    if (UnwrappedActive)
+        return false;
     const TAttribute *a = Attribute(line);
     return a && a->WrapJoin;
 }
@@ -769,7 +809,10 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     if (!a || a->WrapJoin == on)
         return;
     a->WrapJoin = on;
+    if (on)
+        FJoinsMaybe = true;
     TextChangedFrom(line);
+    ScanInvalidateFrom(line - 1);
 }
 
 bool TQxMemoCore::IsLineHidden(int line) const
@@ -807,7 +850,8 @@ void TQxMemoCore::ShiftAttributesDown(int line)
     TAttribute &fresh = Attributes[size_t(line)];
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
-    TextChangedFrom(std::max(0, from - 1));
+    ShiftTextCaches(line, 1, std::max(0, from - 1));
+    ShiftFoldLines(from, 1);
 
     // The store calls this with the new line already in place.
     if (count - 1 > 1) {
@@ -840,6 +884,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
             Attributes[size_t(i)].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
+    ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
     for (int i = 0; i < BookmarkCount; ++i) {
@@ -987,6 +1032,10 @@ void TQxMemoCore::RedrawLine(int line)
 
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 {
+    if (Styles) {
+        UpdateBracketPair(oldLine, newLine, flag);
+        return;
+    }
     (void)oldLine;
     if (flag)
         RepaintLine(newLine);
@@ -996,6 +1045,8 @@ void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 
 bool TQxMemoCore::MatchBracket()
 {
+    if (Styles)
+        return MatchBracketPair();
     BracePos1 = QPoint(-1, -1);
     BracePos2 = QPoint(-1, -1);
     return false;
@@ -1046,32 +1097,44 @@ int TQxMemoCore::VisibleRows() const
 
 int TQxMemoCore::MaxTopLine() const
 {
+    if (FoldingInForce())
+        return FoldMaxTopLine(StoreCount(CurrentLines()) - VisibleRows() + 1);
     return StoreCount(CurrentLines()) - VisibleRows() + 1;
 }
 
 int TQxMemoCore::RowToLine(int row) const
 {
+    if (FoldingInForce())
+        return FoldRowToLine(row);
     return row + TopLine;
 }
 
-int TQxMemoCore::LineBelow(int, int target) const
+int TQxMemoCore::LineBelow(int from, int target) const
 {
+    if (FoldingInForce())
+        return FoldLineBelow(from, target);
     const int last = StoreCount(CurrentLines()) - 1;
     return std::max(0, std::min(target, last));
 }
 
-int TQxMemoCore::LineAbove(int, int target) const
+int TQxMemoCore::LineAbove(int from, int target) const
 {
+    if (FoldingInForce())
+        return FoldLineAbove(from, target);
     return std::max(0, target);
 }
 
 int TQxMemoCore::LineToRow(int line) const
 {
+    if (FoldingInForce())
+        return FoldLineToRow(line);
     return std::min(line, int(Attributes.size()) - 1) - TopLine;
 }
 
 int TQxMemoCore::VisibleLinesBetween(int a, int b) const
 {
+    if (FoldingInForce())
+        return FoldVisibleLinesBetween(a, b);
     const int last = StoreCount(CurrentLines()) - 1;
     const int lo = std::min(a, b);
     const int hi = std::min(std::max(a, b), last);
@@ -1080,6 +1143,8 @@ int TQxMemoCore::VisibleLinesBetween(int a, int b) const
 
 int TQxMemoCore::RowDistance(int from, int to) const
 {
+    if (FoldingInForce())
+        return FoldRowDistance(from, to);
     return to - from;
 }
 
@@ -1121,6 +1186,7 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
 
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
 {
+    ScanLinesInserted(line, count);
     if (count == 1) {
         ShiftAttributesDown(line);
         return;
@@ -1138,13 +1204,15 @@ void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
     for (int &b : Bookmarks)
         if (b >= line)
             b += count;
-    TextChangedFrom(line);
+    ShiftTextCaches(line, count, line);
+    ShiftFoldLines(line, count);
 }
 
 void TQxMemoCore::HostAttributesDeleted(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
+    ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
     Attributes.erase(Attributes.begin() + first, Attributes.begin() + last);
@@ -1155,7 +1223,8 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
         else if (b >= line)
             b = -1; // its line is gone
     }
-    TextChangedFrom(line);
+    ShiftTextCaches(line, -count, line);
+    ShiftFoldLines(line, -count);
 }
 
 void TQxMemoCore::HostLinesReplaced()
@@ -1170,6 +1239,7 @@ void TQxMemoCore::HostLinesReplaced()
             Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
+    ScanTextReplaced();
 }
 
 void TQxMemoCore::HostRecomputeMaxLineWidth()

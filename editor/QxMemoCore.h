@@ -7,6 +7,7 @@
 #include "editor/QxSyntaxTarget.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -24,6 +25,27 @@ namespace qx {
 
 class TQxMemoStrings;
 class TQxMemoCore;
+class TQxCompletion;
+class TMacroHolder;
+class TQxLineScanner;
+class IQxScanHooks;
+struct TQxFoldData;
+struct TQxMemoScanData;
+struct TQxToken;
+
+// One line of a synchronised edit's range: the 1-based columns of the
+// word's occurrences, ascending.
+struct TSyncRow
+{
+    int Line = 0;
+    int Count = 0;
+    QVector<int> Columns;
+    void AddColumn(int column)
+    {
+        Columns.append(column);
+        Count = int(Columns.size());
+    }
+};
 
 // Colours the control names without a property.
 constexpr TColor clNone = 0x1FFFFFFF;
@@ -73,13 +95,14 @@ struct TAttribute
     bool Saved = false;
     bool WrapJoin = false;
     int ChangeCount = 0;
-    int FoldStart = 0;
-    int FoldOpenLine = 0;
-    int FoldEnd = 0;
-    int FoldLevel = 0;
-    int RegionStart = 0;
-    int RegionEnd = 0;
-    int RegionLevel = 0;
+    // Fold lines are -1 when unset (line 0 is a real start).
+    int FoldStart = -1;
+    int FoldOpenLine = -1;
+    int FoldEnd = -1;
+    int FoldLevel = -1;
+    int RegionStart = -1;
+    int RegionEnd = -1;
+    int RegionLevel = -1;
     bool FoldOpenMark = false;
     bool FoldEndMark = false;
     bool FoldCollapsed = false;
@@ -262,6 +285,108 @@ public:
     bool IsSeparator(QChar c) const;
     void MarkLinesSaved();
 
+    // ---- typing aids and keyboard macros (QxMemoCompletion.cpp,
+    // QxMacroRecorder.cpp) ----------------------------------------------------
+    // The completion pop-up, parameter hint and auto-correct logic.
+    TQxCompletion &Completion();
+    // The control's macro holder; made on first use over the macro folder.
+    TMacroHolder &Macros();
+    void SetMacroFolder(const QString &folder);
+    // Appends one step while MacroRecording is on.
+    void RecordMacroStep(int code, int value, const QString &text = QString());
+
+    // ---- folding (QxMemoFold.cpp, QxMemoCollapse.cpp) ----------------------
+    // Folding is in force with AllowFolding, FoldingAvailable and the records.
+    bool FoldingInForce() const;
+    void SetAllowFolding(bool value);
+    void SetFoldingAvailable(bool value);
+    bool UpdateFoldingAvailable();
+    // The scanner whose whole-line scans build the fold data and the bracket
+    // strings. The owner of a scanner hands it in and sets its hooks to
+    // FoldHooks(); without one the core's own LineScanner() is used.
+    void SetFoldScanner(TQxLineScanner *scanner);
+    TQxLineScanner &FoldScanner();
+    IQxScanHooks &FoldHooks();
+    bool FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2);
+    bool IsFoldWord(QStringView word1, QStringView word2) const;
+    // The scanner's fold hook: text is the rest of line from a token start.
+    bool UpdateFoldNodes(QStringView text, int line, TStyle &state);
+    bool RangeTouchesFold(int first, int last) const;
+    // After an edit of line (its cached state still the old one).
+    void UpdateFolding(int line, bool force);
+    void ResetFolding(int first, int last);
+    void ClearFoldData(int first, int last);
+    // textStart: where the begin word stands on line (its part before counts).
+    int FindAutoIdLine(int line, int textStart) const;
+    bool IsCollapsedRegionStart(int line) const;
+    bool IsCollapsedRegion2Start(int line) const;
+    void ToggleRegion(int line, bool noRefresh);
+    void ToggleRegion2(int line, bool noRefresh);
+    void CollapseRegion(int line, bool expand);
+    void CollapseRegion2(int line, bool expand);
+    void CollapseAll();
+    void CollapseInnerRegions();
+    void ExpandAll();
+    void CollapseRegionAtCaret();
+    void CollapseRegion2AtCaret();
+    void ExpandRegionAtCaret();
+    void ExpandRegion2AtCaret();
+    void CollapseChildRegions();
+    void CollapseChildRegions2();
+    void CollapseNestedRegions(int line);
+    void CollapseNestedRegions2(int line);
+    // The gutter's fold glyph on line: the region starting there (kind 1
+    // first) flips. False when none starts there.
+    bool ToggleRegionAtLine(int line);
+    // Editing primitives call this before they change line: a collapsed
+    // region starting there is expanded first. True when one was.
+    bool ExpandCollapsedAt(int line);
+    // Records moved (delta lines inserted at from, or -delta removed there):
+    // the fold and region line numbers follow, until UpdateFolding rebuilds
+    // them; a number that named a removed line names from.
+    void ShiftFoldLines(int from, int delta);
+    // Row mapping over hidden lines; the mapping operations use these while
+    // folding is in force. Next/PrevVisibleLine step over collapsed regions
+    // (past the ends: count and -1).
+    int NextVisibleLine(int line) const;
+    int PrevVisibleLine(int line) const;
+    int FoldMaxTopLine(int base) const;
+    int FoldRowToLine(int row) const;
+    int FoldLineBelow(int from, int target) const;
+    int FoldLineAbove(int from, int target) const;
+    int FoldLineToRow(int line) const;
+    int FoldVisibleLinesBetween(int a, int b) const;
+    int FoldRowDistance(int from, int to) const;
+
+    // ---- bracket and tag matching (QxMemoBrackets.cpp) --------------------
+    // The scanner's bracket hook: brackets met in code, per line and kind.
+    void CollectBrackets(QChar c, int line);
+    // kind 1 round, 2 curly, 3 square.
+    bool BracketCounts(const TStyle &state, int kind) const;
+    void GotoMatchingBracket() { DoGotoMatchingBracket(); }
+    virtual void DoGotoMatchingBracket();
+    // ">" was just typed: closes the tag it ends.
+    void AutoCloseTag();
+    // What MatchBracket and UpdateBracketHighlight do when styles are set.
+    bool MatchBracketPair();
+    void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
+
+    // ---- synchronised editing (QxMemoSyncEdit.cpp) ------------------------
+    void UpdateSyncEdit();
+    void CollectSyncOccurrences();
+    void SyncInsertChar(QChar ch);
+    void SyncDeleteChar();
+    void ApplySyncEdit();
+    bool SyncEdited = false;
+    QString SyncOriginalText;
+    int SyncStartCol = 0;
+    int SyncStartLine = 0;
+    int SyncEndCol = 0;
+    int SyncEndLine = 0;
+    QString SyncWord;
+    QString SyncWordBefore;
+    std::vector<TSyncRow> SyncRows;
+
     // ---- offsets and selection --------------------------------------------
     qint64 PosToOffset(int col, int line) const;
     void OffsetToPos(qint64 offset, int &col, int &line) const;
@@ -331,6 +456,150 @@ public:
     void FindSelectionNext();
     void FindSelectionPrev();
 
+    // ---- text insertion and deletion (QxMemoEdit.cpp) ---------------------
+    // Each primitive pushes one undo record. While soft wrap is in force
+    // the records carry offsets and the changed rows are reflowed.
+    void InsertText(const QString &text) { SetSelText(text); }
+    void SetSelText(const QString &text);
+    void PasteText(const QString &text);
+    void InsertIndentedText(const QString &text);
+    void InsertSnippet(const QString &text, int caretOffset, int macroCode);
+    void InsertChar(QChar ch);
+    void OverwriteChar(QChar ch);
+    void InsertLineBreak();
+    void TabKey();
+    QString GetAutoIndent() const;
+    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
+    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
+    // col < 0: a forward delete at the caret; else the caret's place before
+    // a Backspace moved it.
+    void DeleteChar(int col, int line);
+    void Backspace();
+    void DeleteCurrentLine();
+    void AssignText(const QString &text);
+    int PrevIndent(int line, int col) const;
+    int IndentAbove(int line, int col) const;
+    // Pushes a record onto the undo list (merged or dropped: -1).
+    int PushUndo(std::unique_ptr<TUndo> record);
+    // Clears the cached line states from `line` on.
+    void InvalidateLineStates(int line);
+    // The column-block insert of the editing commands, and the
+    // synchronised edit.
+    virtual void InsertColumnText(const QString &text, bool fillRows);
+    virtual void SyncEditInsertChar(QChar ch) { SyncInsertChar(ch); }
+    virtual void SyncEditDeleteChar(bool backward) { (void)backward; SyncDeleteChar(); }
+
+    // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
+    void SetWordWrap(bool value);
+    // Reflows the logical lines from row `start` (all: every line).
+    void Rewrap(int start, bool restoreCaret, bool all);
+    void WrapAllLines(bool restoreCaret);
+    void WrapAll();
+    void Unwrap(bool refresh);
+    void ReflowAfterResize();
+    // Where a too long row is split (a character index).
+    int WrapPosition(int line, int width, int window) const;
+    bool IsContinuation(int line) const { return IsWrapJoin(line); }
+    void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
+    void BeginUnwrapped();
+    void EndUnwrapped();
+    // Saves the unwrapped text; without keepMarks the changed lines are
+    // marked saved afterwards.
+    void SaveToFile(const QString &fileName, bool keepMarks = false);
+    void SaveToStream(QIODevice &stream);
+    // Every row followed by CR LF (the wrapped rows while wrapped).
+    QString GetAllText() const;
+    // Wrap width of a row in visual columns.
+    int WrapWidth(int row);
+
+    // ---- line states and colouring (QxMemoScan.cpp) ----------------------
+    // The control's line-state scanner over CurrentLines() with its state
+    // cache; its hooks are the fold and bracket code. It follows the styles,
+    // the switches and the document store by itself.
+    TQxLineScanner &LineScanner();
+    // The lexer state at the start of line (the reset state for line 0).
+    TStyle LineStartState(int line);
+    // The painter's tokens of line over its display text (tabs expanded, the
+    // marks ShowTabs and ShowLineBreak ask for), from its start state;
+    // display gets that text, endState the tokeniser's state after the line.
+    void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
+                    TStyle *endState = nullptr);
+
+    // ---- editing commands (QxMemoCommands.cpp) ---------------------------
+    // Whole-line and block commands of the menus and keys. Each records its
+    // change as undo records; they do nothing where their guard fails (soft
+    // wrap, synchronised edit, no selection, no comment marker).
+    void UpperCaseCommand();
+    void LowerCaseCommand();
+    void CapitalizeSelection();
+    void UpperCaseStream();
+    void LowerCaseStream();
+    void CapitalizeStream();
+    void UpperCaseColumn();
+    void LowerCaseColumn();
+    void CapitalizeColumn();
+    void SortLines();
+    void SortLinesDescending();
+    void BlockComment();
+    void BlockUncomment();
+    void ToggleComment();
+    void StripTags();
+    void AppendBrToLines();
+    void IndentCommand();
+    void UnindentCommand();
+    void BlockIndent();
+    void BlockUnindent();
+    void CenterLines(int indent, int width);
+    void AlignLinesLeft(int indent, int width);
+    void AlignLinesRight(int indent, int width);
+    void FormatParagraph(int indent, int width);
+    void FormatSelectedLines(int indent, int width, bool keepFirstIndent);
+    void ReflowSelection(int indent, int width);
+    // Whole-text rewrites; the undo list is cleared (no record fits them).
+    void HardWrap(int width);
+    void ReinterpretCodePage(unsigned codePage);
+    void RemoveLineBreaks();
+    void InsertLine(int index, const QString &text);
+    void DuplicateLine();
+    void DeleteLine();
+    // The column-block insert (InsertColumnText forwards to it).
+    void InsertColumnBlock(const QString &text, bool fillRows);
+    // Puts `lines` in place of the whole text as logical lines (rewrapped
+    // while soft wrap is in force); no undo record.
+    void ReplaceLogicalText(const QStringList &lines);
+    void FillColumnBlock(const QString &text);
+    void ClearColumnBlock();
+    // 0 when there is none (caret column below 2 or past the line end).
+    QChar CharTwoLeftOfCaret() const;
+    // Navigation and selection moves of the command table.
+    void GotoLineHome();
+    void GotoLineEnd();
+    void SelectLineUp();
+    void SelectLineDown();
+    void SelectCharLeft();
+    void SelectCharRight();
+    void SelectWordLeft();
+    void SelectWordRight();
+    void SelectPageUp();
+    void SelectPageDown();
+    void SelectToDocumentStart();
+    void SelectToDocumentEnd();
+    void SelectToLineHome();
+    void SelectToLineEnd();
+    void GotoDocumentStart();
+    void GotoDocumentEnd();
+    void WordRight();
+    void WordLeft();
+    void PageDown();
+    void PageUp();
+    void ScrollLineDown();
+    void ScrollLineUp();
+    void GotoViewTop();
+    void GotoViewBottom();
+    // 1-based line number.
+    void GotoLine(int number);
+    void ToggleOverwrite();
+
     // ---- host interface of the line store ---------------------------------
     int HostEncoding() const override { return Encoding; }
     void HostSetEncoding(int code) override { Encoding = code; }
@@ -344,7 +613,11 @@ public:
     void HostSetCaretLine(int line) override { SetCaretLine(line); }
     void HostSetMaxLineWidth(int width) override;
     void HostRecomputeMaxLineWidth() override;
-    void HostShiftAttributesDown(int line) override { ShiftAttributesDown(line); }
+    void HostShiftAttributesDown(int line) override
+    {
+        ShiftAttributesDown(line);
+        ScanLinesInserted(line, 1);
+    }
     void HostShiftAttributesDownBy(int line, int count) override;
     void HostAttributesDeleted(int line, int count) override;
     void HostLinesReplaced() override;
@@ -537,17 +810,49 @@ protected:
     int DisplayLength(int line) const;
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the wrap code does the work.
-    virtual void LongLineWrapChanged(bool on) { (void)on; }
+    virtual void LongLineWrapChanged(bool on);
     // Refreshes of later parts: a running synchronised edit after a caret
     // move, and the parameter hint after a caret column change.
-    virtual void SyncEditRefresh() {}
-    virtual void RefreshParamHint() {}
-    virtual void HideParamHint() { ShowingParamHint = false; }
+    virtual void SyncEditRefresh();
+    virtual void RefreshParamHint();
+    virtual void HideParamHint();
     void PushScrollBars();
     int VisibleRows() const;
 
 private:
     friend class TQxMemoLineStore;
+    // Typing aids and the macro holder, made on first use.
+    std::shared_ptr<TQxCompletion> FCompletion;
+    std::shared_ptr<TMacroHolder> FMacros;
+    QString FMacroFolder;
+    // One editing primitive: a long-line wrap switch that LinesChanged asks
+    // for meanwhile waits until the change and its undo record are complete.
+    struct TEditGuard;
+    int FEditDepth = 0;
+    bool FLongWrapPending = false;
+    void ApplyLongLineWrap();
+    void ClampCaretLine();
+    void ClampSelectionToRows();
+    void CheckLongLine(int line);
+    void PutLine(TQxMemoStrings *store, int line, const QString &text);
+    // `count` lines were inserted (negative: removed) at `line`: the cached
+    // extents behind them move along; offsets are measured again from
+    // `startsFrom`.
+    void ShiftTextCaches(int line, int count, int startsFrom);
+    bool FRowsShifted = false;
+    // Blanks cut from a line end while a primitive runs belong to the record
+    // it pushes; others to the newest record.
+    void NoteTrim(int line, int col, const QString &blanks);
+    QList<TUndo::TTrim> FPendingTrims;
+    // Some row may carry a soft-wrap join (LinesChanged must walk them).
+    bool FJoinsMaybe = false;
+    qint64 WrapOffset(int col, int line) const;
+    // Reflows the logical lines that touch rows first..last.
+    void RewrapRows(int first, int last, bool restoreCaret);
+    void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
+    // The rows of one logical line at `width` columns.
+    QList<QString> WrapLogical(const QString &logical, int width);
+
     void BeginLinePut(const TQxMemoStrings *store, int index);
     void EndLinePut(const TQxMemoStrings *store, int index, int oldLength);
     const std::vector<qint64> &LineStarts() const;
@@ -593,6 +898,23 @@ private:
     int FPutSavedValid = 0;
     int FTrackingSuspended = 0;
     bool FSavedTracking = true;
+    // Fold words, the private scanner and its line source (QxMemoFold.cpp).
+    std::shared_ptr<TQxFoldData> FFold;
+    TQxFoldData &FoldData() const;
+    // The scanner, its line source and hooks; the cache follows the
+    // document store through these (QxMemoScan.cpp).
+    std::shared_ptr<TQxMemoScanData> FScan;
+    TQxMemoScanData &ScanData();
+    void ScanLineEdited(const TQxMemoStrings *store, int line);
+    void ScanLinesInserted(int line, int count);
+    void ScanLinesRemoved(int line, int count);
+    void ScanTextReplaced();
+    void ScanInvalidateFrom(int line);
+    void ScanDocumentChangedAside();
+    void ScanSyntaxChanged();
+    // No comment, string or tag stands open in front of text on line
+    // (state: the one the scanner carries).
+    bool CodeAt(int line, QStringView text, const TStyle &state);
 };
 
 } // namespace qx

@@ -1,62 +1,233 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include <deque>
 #include <functional>
+#include <memory>
 
 namespace qx {
 
-// The control's undo list, reduced to what the control core needs until the
-// undo records exist: a record count, the undone count, the limit, and
-// Clear, which reports the change through Changed (the control's
-// UndoChanged). The records and their replay replace this class.
+class TQxMemoCore;
+
+// One text change of the editor control. A record takes its change back
+// (DoUndo) and makes it again (DoRedo) by calling the control's ordinary
+// editing operations while the list refuses new records.
+//
+// Positions are (column, line); the offsets are character offsets into the
+// unwrapped text and are filled only while soft wrap is in force, where
+// rows move as the text reflows.
+class TUndo
+{
+public:
+    TUndo(qint64 startOffset, qint64 endOffset, int startCol, int startLine, int endCol,
+          int endLine, const QString &text, int columnMode);
+    virtual ~TUndo() = default;
+    TUndo(const TUndo &) = delete;
+    TUndo &operator=(const TUndo &) = delete;
+
+    // Absorbs a newer record; the base never does.
+    virtual bool Merge(const TUndo &newer);
+    virtual void Undo();
+    virtual void Redo();
+    // Class name, for dumps and tests.
+    virtual const char *ClassName() const = 0;
+
+    quint8 FillRows = 0;
+    int AddedLines = 0;
+    TQxMemoCore *Memo = nullptr;
+    int StartCol;
+    int StartLine;
+    int EndCol;
+    int EndLine;
+    qint64 StartOffset;
+    qint64 EndOffset;
+    QString Text;
+    quint8 ColumnMode;
+
+    // Blanks cut from line ends after this change, when the caret left
+    // their lines (no record of their own): Undo puts them back first, Redo
+    // cuts them again last.
+    struct TTrim
+    {
+        int Line;
+        int Col;
+        QString Blanks;
+    };
+    QList<TTrim> Trims;
+
+protected:
+    void RestoreTrims();
+    void ApplyTrims();
+    virtual void DoUndo() = 0;
+    virtual void DoRedo() = 0;
+    // Soft wrap in force (the user's wrap or the long-line wrap).
+    bool WrapInForce() const;
+    void StartFromOffset();
+    void EndFromOffset();
+};
+
+class TInsertCharUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    bool Merge(const TUndo &newer) override;
+    const char *ClassName() const override { return "TInsertCharUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TOverwriteCharUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    const char *ClassName() const override { return "TOverwriteCharUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TDeleteCharUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    bool Merge(const TUndo &newer) override;
+    const char *ClassName() const override { return "TDeleteCharUndo"; }
+    quint8 Backward = 0;
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TDeleteLineUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    const char *ClassName() const override { return "TDeleteLineUndo"; }
+    // Where the line stood: 0 inside the text, 1 the last line, 2 the only line.
+    quint8 Place = 0;
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TPasteUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    const char *ClassName() const override { return "TPasteUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+// Records that replaced or removed a selection: the selection as it stood
+// before the edit, ordered.
+class TSelUndo : public TUndo
+{
+public:
+    using TUndo::TUndo;
+    void SetSelection(int startCol, int startLine, int endCol, int endLine, qint64 startOffset,
+                      qint64 endOffset);
+    int SelStartCol = 0;
+    int SelStartLine = 0;
+    int SelEndCol = 0;
+    int SelEndLine = 0;
+    qint64 SelStartOffset = 0;
+    qint64 SelEndOffset = 0;
+
+protected:
+    void SelectionFromOffsets();
+};
+
+class TDeleteBufUndo : public TSelUndo
+{
+public:
+    using TSelUndo::TSelUndo;
+    const char *ClassName() const override { return "TDeleteBufUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TColDeleteBufUndo : public TSelUndo
+{
+public:
+    using TSelUndo::TSelUndo;
+    const char *ClassName() const override { return "TColDeleteBufUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+class TReplaceUndo : public TSelUndo
+{
+public:
+    using TSelUndo::TSelUndo;
+    const char *ClassName() const override { return "TReplaceUndo"; }
+
+protected:
+    void DoUndo() override;
+    void DoRedo() override;
+};
+
+// The control's undo list: a stack with a cursor. Index 0 is the newest
+// record; the UndoneCount newest records are undone and wait for Redo.
 class TQxUndoList
 {
 public:
-    TQxUndoList() = default;
+    TQxUndoList();
+    ~TQxUndoList();
     TQxUndoList(const TQxUndoList &) = delete;
     TQxUndoList &operator=(const TQxUndoList &) = delete;
 
-    int Count() const { return FCount; }
+    int Count() const { return int(FItems.size()); }
     int UndoneCount() const { return FUndoneCount; }
     int Limit() const { return FLimit; }
     bool Replaying() const { return FReplaying; }
+    // The record at `index` (0 newest), or nullptr.
+    TUndo *GetItem(int index) const;
 
-    void Clear()
-    {
-        FCount = 0;
-        FUndoneCount = 0;
-        if (Changed)
-            Changed();
-    }
+    // 0 when the record was added; -1 when it was merged into the newest
+    // one or dropped (during replay): it is freed then.
+    int Push(std::unique_ptr<TUndo> record);
+    void Undo();
+    void Redo();
+    // Frees every record. Asked while a record replays, the list empties
+    // as soon as that record is done.
+    void Clear();
     // A value equal to the current limit keeps the records; anything else is
     // clamped (0 or less gives 10, above 100 gives 100) and clears the list.
-    void SetLimit(int value)
-    {
-        if (value == FLimit)
-            return;
-        FLimit = value <= 0 ? 10 : (value > 100 ? 100 : value);
-        Clear();
-    }
-    void Undo() {}
-    void Redo() {}
+    void SetLimit(int value);
 
-    // Stands in for a pushed record until the records exist (tests use it to
-    // see that clearing really empties the list).
-    void PushPlaceholder()
-    {
-        FUndoneCount = 0;
-        if (FCount < FLimit)
-            ++FCount;
-        if (Changed)
-            Changed();
-    }
+    // A record that changes nothing (tests of the list and of its users).
+    void PushPlaceholder();
+    // Trailing blanks were cut from `line` from `col` on: the newest record
+    // keeps them (only while nothing is undone and nothing replays).
+    void NoteTrim(int line, int col, const QString &blanks);
 
+    // The owning control; set before the first Push.
+    TQxMemoCore *Memo = nullptr;
+    // Fires OnUndoChange through the control.
     std::function<void()> Changed;
 
 private:
-    int FCount = 0;
+    void Replay(bool undo);
+
+    std::deque<std::unique_ptr<TUndo>> FItems;
     int FUndoneCount = 0;
     int FLimit = 100;
     bool FReplaying = false;
+    bool FClearPending = false;
 };
 
 } // namespace qx

@@ -6,6 +6,8 @@
 
 #include "editor/QxHtmlExport.h"
 #include "editor/QxLineTokens.h"
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
 #include "editor/QxSyntax.h"
 
@@ -185,7 +187,43 @@ void TypingAtTop(benchmark::State &state, bool inPlaceEdit)
 void BM_TypingAtTopInPlaceEdit(benchmark::State &state) { TypingAtTop(state, true); }
 void BM_TypingAtTopInvalidateFromNext(benchmark::State &state) { TypingAtTop(state, false); }
 
-void Export(benchmark::State &state, const char *syntax, const QStringList &lines, bool coloured, bool asText = false)
+// The same through the control core: the line is put into its store, and
+// the states of a 50-line screen are asked for afterwards.
+void BM_CoreTypingAtTop(benchmark::State &state)
+{
+    const TSyntax syn = Load("CPP");
+    if (!syn.Styles) {
+        state.SkipWithError("syntax file missing");
+        return;
+    }
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetStyles(syn.Styles);
+    memo.SetLines(CLines());
+    memo.Lines->Put(0, QStringLiteral("int a = 1;"));
+    memo.LineStartState(kLines - 1);
+    std::int64_t rescanned = 0;
+    QString line = memo.Lines->At(0);
+    for (auto _ : state) {
+        line.insert(4, QLatin1Char('x'));
+        if (line.size() > 60)
+            line = QStringLiteral("int a = 1;");
+        memo.Lines->Put(0, line);
+        TQxLineScanner &sc = memo.LineScanner();
+        sc.ScannedLines = 0;
+        TStyle paint;
+        sc.EditReachesFollowingLines(0, paint);
+        for (int n = 0; n <= 50; ++n)
+            benchmark::DoNotOptimize(memo.LineStartState(n));
+        rescanned = sc.ScannedLines;
+    }
+    state.counters["lines rescanned"] = double(rescanned);
+}
+
+enum class TExportTo { List, Text, Utf8 };
+
+void Export(benchmark::State &state, const char *syntax, const QStringList &lines, bool coloured,
+            TExportTo to = TExportTo::List)
 {
     const TSyntax syn = Load(syntax);
     if (!syn.Styles) {
@@ -199,8 +237,11 @@ void Export(benchmark::State &state, const char *syntax, const QStringList &line
         TQxHtmlExportOptions o;
         o.Coloured = coloured;
         TQxHtmlExporter e(ix, o);
-        if (asText) {
+        if (to == TExportTo::Text) {
             QString out = e.ExportText(src);
+            benchmark::DoNotOptimize(out.size());
+        } else if (to == TExportTo::Utf8) {
+            QByteArray out = e.ExportUtf8(src);
             benchmark::DoNotOptimize(out.size());
         } else {
             QStringList out = e.Export(src);
@@ -213,9 +254,12 @@ void Export(benchmark::State &state, const char *syntax, const QStringList &line
 void BM_ExportColouredC(benchmark::State &state) { Export(state, "CPP", CLines(), true); }
 void BM_ExportColouredHtml(benchmark::State &state) { Export(state, "HTML", HtmlLines(), true); }
 void BM_ExportPlainC(benchmark::State &state) { Export(state, "CPP", CLines(), false); }
-// One buffer instead of a line list (what writing a file needs).
-void BM_ExportColouredCText(benchmark::State &state) { Export(state, "CPP", CLines(), true, true); }
-void BM_ExportColouredHtmlText(benchmark::State &state) { Export(state, "HTML", HtmlLines(), true, true); }
+// One buffer instead of a line list.
+void BM_ExportColouredCText(benchmark::State &state) { Export(state, "CPP", CLines(), true, TExportTo::Text); }
+void BM_ExportColouredHtmlText(benchmark::State &state) { Export(state, "HTML", HtmlLines(), true, TExportTo::Text); }
+// The bytes of an UTF-8 page, what saving a file needs.
+void BM_ExportColouredCUtf8(benchmark::State &state) { Export(state, "CPP", CLines(), true, TExportTo::Utf8); }
+void BM_ExportColouredHtmlUtf8(benchmark::State &state) { Export(state, "HTML", HtmlLines(), true, TExportTo::Utf8); }
 
 // The painter's tokeniser alone over every line (screen colouring work).
 void BM_TokeniseC(benchmark::State &state)
@@ -279,10 +323,13 @@ BENCHMARK(BM_ColdScanC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdScanHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingAtTopInPlaceEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypingAtTopInvalidateFromNext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreTypingAtTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExportColouredC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportColouredHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPlainC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportColouredCText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportColouredHtmlText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportColouredCUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportColouredHtmlUtf8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

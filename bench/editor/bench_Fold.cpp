@@ -1,0 +1,207 @@
+// Folding and matching on 100,000-line documents: the fold scan of the whole
+// text, collapse all and expand all, scrolling to the end with 10,000
+// collapsed regions, and caret moves that match brackets.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/QxScanner.h"
+#include "editor/QxSyntax.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+constexpr int DocumentLines = 100000;
+
+// The repository root: $QX_SOURCE_DIR, else two folders above this file.
+QString SourceDir()
+{
+    const QString env = qEnvironmentVariable("QX_SOURCE_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+}
+
+// Line 0 holds an unmatched "{"; lines 2..1003 are a block whose braces are
+// 1,001 lines apart; then functions of ten lines with two inner blocks each
+// (10,000 functions at 100,000 lines); the last line opens a string that
+// never closes.
+QStringList MakeC()
+{
+    QStringList lines;
+    lines.reserve(DocumentLines + 16);
+    lines << QStringLiteral("{ unmatched");
+    lines << QStringLiteral("struct Big");
+    lines << QStringLiteral("{");
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("    int field%1; // (%1)").arg(i);
+    lines << QStringLiteral("};");
+    for (int n = 0; lines.size() < DocumentLines; ++n) {
+        lines << QStringLiteral("int function%1(int a, int b)").arg(n);
+        lines << QStringLiteral("{");
+        lines << QStringLiteral("    if (a > b) {");
+        lines << QStringLiteral("        a = b + %1; /* note { */").arg(n);
+        lines << QStringLiteral("    }");
+        lines << QStringLiteral("    for (int i = 0; i < a; ++i) {");
+        lines << QStringLiteral("        total += call(i, \"text }\");");
+        lines << QStringLiteral("    }");
+        lines << QStringLiteral("    return a;");
+        lines << QStringLiteral("}");
+    }
+    lines << QStringLiteral("x = \"unmatched");
+    return lines;
+}
+
+QStringList MakeHtml()
+{
+    QStringList lines;
+    lines.reserve(DocumentLines + 16);
+    lines << QStringLiteral("<html>") << QStringLiteral("<body>");
+    for (int n = 0; lines.size() < DocumentLines - 2; ++n) {
+        lines << QStringLiteral("<div class=\"item\" id=\"i%1\">").arg(n);
+        lines << QStringLiteral("  <h2>Item %1</h2>").arg(n);
+        lines << QStringLiteral("  <p>Some <b>bold</b> text and <a href=\"#x\">a link</a>.");
+        lines << QStringLiteral("  more text</p>");
+        lines << QStringLiteral("  <ul>");
+        lines << QStringLiteral("    <li>first");
+        lines << QStringLiteral("    <li>second</li>");
+        lines << QStringLiteral("  </ul>");
+        lines << QStringLiteral("  <br/>");
+        lines << QStringLiteral("</div>");
+    }
+    lines << QStringLiteral("</body>") << QStringLiteral("</html>");
+    return lines;
+}
+
+struct TDocument
+{
+    TQxHeadlessView view{8, 16, 80, 40};
+    TQxMemoCore memo{&view};
+
+    explicit TDocument(bool html)
+    {
+        TQxSyntax reader;
+        const QString name = html ? QStringLiteral("HTML") : QStringLiteral("CPP");
+        reader.LoadSyntax(memo, SourceDir() + QStringLiteral("/data/Syntax/") + name + QStringLiteral(".syx"),
+                          name);
+        memo.SetLines(html ? MakeHtml() : MakeC());
+        memo.SetAllowFolding(true); // the first fold scan
+    }
+};
+
+TDocument &Document(bool html)
+{
+    static TDocument c(false);
+    static TDocument h(true);
+    return html ? h : c;
+}
+
+void BM_FoldScan(benchmark::State &state)
+{
+    TQxMemoCore &memo = Document(state.range(0) != 0).memo;
+    const int last = memo.Lines->Count() - 1;
+    for (auto _ : state)
+        memo.ResetFolding(0, last);
+    state.SetItemsProcessed(state.iterations() * (last + 1));
+    state.SetLabel(state.range(0) ? "HTML, lines/s" : "C, lines/s");
+}
+BENCHMARK(BM_FoldScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CollapseAll(benchmark::State &state)
+{
+    TQxMemoCore &memo = Document(state.range(0) != 0).memo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memo.ExpandAll();
+        state.ResumeTiming();
+        memo.CollapseAll();
+    }
+    state.counters["visible"] = memo.VisibleLineCount();
+    memo.ExpandAll();
+    state.SetLabel(state.range(0) ? "HTML" : "C");
+}
+BENCHMARK(BM_CollapseAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandAll(benchmark::State &state)
+{
+    TQxMemoCore &memo = Document(state.range(0) != 0).memo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memo.CollapseAll();
+        state.ResumeTiming();
+        memo.ExpandAll();
+    }
+    state.SetLabel(state.range(0) ? "HTML" : "C");
+}
+BENCHMARK(BM_ExpandAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The C text collapsed: 10,000 functions plus the big block.
+void BM_ScrollToEndCollapsed(benchmark::State &state)
+{
+    TQxMemoCore &memo = Document(false).memo;
+    memo.CollapseAll();
+    for (auto _ : state) {
+        memo.SetTopLine(INT_MAX / 2);
+        benchmark::DoNotOptimize(memo.TopLine);
+        state.PauseTiming();
+        memo.SetTopLine(0);
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = memo.VisibleLineCount();
+    memo.ExpandAll();
+}
+BENCHMARK(BM_ScrollToEndCollapsed)->Unit(benchmark::kMicrosecond);
+
+// One caret move onto a bracket (or quote) that has its partner found (or
+// not) by the matcher; the move away is not timed.
+void CaretMove(benchmark::State &state, int col, int line)
+{
+    TQxMemoCore &memo = Document(false).memo;
+    memo.SetCaretPos(col + 1, line);
+    for (auto _ : state) {
+        memo.SetCaretCol(col);
+        benchmark::DoNotOptimize(memo.BracePos2);
+        state.PauseTiming();
+        memo.SetCaretCol(col + 1);
+        state.ResumeTiming();
+    }
+}
+
+void BM_CaretMoveUnmatchedBracket(benchmark::State &state)
+{
+    CaretMove(state, 0, 0);
+}
+BENCHMARK(BM_CaretMoveUnmatchedBracket)->Unit(benchmark::kMicrosecond);
+
+void BM_CaretMoveUnmatchedQuoteLastLine(benchmark::State &state)
+{
+    CaretMove(state, 4, Document(false).memo.Lines->Count() - 1);
+}
+BENCHMARK(BM_CaretMoveUnmatchedQuoteLastLine)->Unit(benchmark::kMicrosecond);
+
+void BM_CaretMovePartner1000Lines(benchmark::State &state)
+{
+    CaretMove(state, 0, 2);
+    TQxMemoCore &m = Document(false).memo;
+    m.SetCaretCol(0);
+    if (m.BracePos2.y() != 1003) {
+        const std::string why = QStringLiteral("partner not found: (%1,%2) (%3,%4) caret %5,%6")
+                                    .arg(m.BracePos1.x()).arg(m.BracePos1.y())
+                                    .arg(m.BracePos2.x()).arg(m.BracePos2.y())
+                                    .arg(m.CaretCol).arg(m.CaretLine).toStdString();
+        state.SkipWithError(why.c_str());
+    }
+}
+BENCHMARK(BM_CaretMovePartner1000Lines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,422 @@
+// Bracket and quote matching, the jump to the partner, and closing-tag
+// completion.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemo_p.h"
+#include "editor/QxScanner.h"
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+const char kOpen[4] = {0, '(', '{', '['};
+const char kClose[4] = {0, ')', '}', ']'};
+
+int OpenKind(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': return 1;
+    case '{': return 2;
+    case '[': return 3;
+    default: return 0;
+    }
+}
+
+int CloseKind(QChar c)
+{
+    switch (c.unicode()) {
+    case ')': return 1;
+    case '}': return 2;
+    case ']': return 3;
+    default: return 0;
+    }
+}
+
+const QByteArray &BracketString(const TAttribute &a, int kind)
+{
+    return kind == 1 ? a.RoundBrackets : kind == 2 ? a.CurlyBrackets : a.SquareBrackets;
+}
+
+// A quote that ends or starts a string: first in its line or not escaped by
+// a backslash.
+bool Unescaped(const QString &text, qsizetype i)
+{
+    return i == 0 || text[i - 1] != QLatin1Char('\\');
+}
+
+} // namespace
+
+void TQxMemoCore::CollectBrackets(QChar c, int line)
+{
+    TAttribute *a = Attribute(line);
+    if (!a)
+        return;
+    switch (c.unicode()) {
+    case '(': case ')': a->RoundBrackets.append(char(c.unicode())); break;
+    case '{': case '}': a->CurlyBrackets.append(char(c.unicode())); break;
+    case '[': case ']': a->SquareBrackets.append(char(c.unicode())); break;
+    default: break;
+    }
+}
+
+bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
+{
+    if (!Styles || kind < 1 || kind > 3)
+        return false;
+    const TQxCustomMemoStyles &S = *Styles;
+    if (TagMode && !state.InScript)
+        return false;
+    const QString open(QLatin1Char(kOpen[kind]));
+    const QString close(QLatin1Char(kClose[kind]));
+    const bool noString = state.StringKind < 0;
+    if (S.CommentStartA != open && S.CommentStartB != open && S.CommentEndA != close
+        && S.CommentEndB != close) {
+        // A bracket inside a block comment does not count either.
+        return noString && !state.InLineComment && !state.InComment
+            && state.BlockState.Block <= 0;
+    }
+    for (const TBlock &b : S.Blocks)
+        if (b.BlockStart == open || b.BlockEnd == close)
+            return !state.InComment && noString && !state.InLineComment;
+    if (S.Symbols.contains(open) && S.Symbols.contains(close))
+        return !state.InComment && noString && !state.InLineComment
+            && !state.BlockState.BlockAsString;
+    return false;
+}
+
+namespace {
+
+// The lexer state in front of column col (0-based) of line.
+TStyle StateBefore(TQxLineScanner &scanner, int line, int col)
+{
+    TStyle s;
+    scanner.GetLineStyle(line - 1, s);
+    if (col > 0)
+        scanner.ScanLineState(line, 1, s, col);
+    return s;
+}
+
+struct TMatcher
+{
+    TQxMemoCore &M;
+    TQxLineScanner &Sc;
+    int Kind;
+
+    bool Counts(int line, int col) const { return M.BracketCounts(StateBefore(Sc, line, col), Kind); }
+
+    // Forward walk of line from col; depth in and out. The column of the
+    // closing bracket at depth 0, else -1.
+    int WalkForward(const QString &text, int line, int col, int &depth) const
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        for (int i = col; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != open && c != close)
+                continue;
+            if (!Counts(line, i))
+                continue;
+            if (c == close) {
+                if (depth == 0)
+                    return i;
+                --depth;
+            } else {
+                ++depth;
+            }
+        }
+        return -1;
+    }
+
+    int WalkBackward(const QString &text, int line, int col, int &depth) const
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        for (int i = std::min<int>(col, int(text.size()) - 1); i >= 0; --i) {
+            const QChar c = text[i];
+            if (c != open && c != close)
+                continue;
+            if (!Counts(line, i))
+                continue;
+            if (c == open) {
+                if (depth == 0)
+                    return i;
+                --depth;
+            } else {
+                ++depth;
+            }
+        }
+        return -1;
+    }
+
+    // The record of line with its bracket strings brought up to date.
+    const TAttribute *Scanned(int line) const
+    {
+        if (!Sc.Cache().IsValid(line)) {
+            TStyle s;
+            Sc.GetLineStyle(line, s);
+        }
+        return M.Attribute(line);
+    }
+
+    QPoint FindClosing(int line, int col) const
+    {
+        const TQxMemoStrings *store = M.CurrentLines();
+        const int count = StoreCount(store);
+        int depth = 0;
+        int hit = WalkForward(StoreLine(store, line), line, col + 1, depth);
+        if (hit >= 0)
+            return QPoint(hit + 1, line);
+        for (int l = line + 1; l < count; ++l) {
+            const TAttribute *a = Scanned(l);
+            if (!a)
+                break;
+            const QByteArray &str = BracketString(*a, Kind);
+            int d = depth;
+            bool here = false;
+            for (char c : str) {
+                if (c == kClose[Kind]) {
+                    if (d == 0) {
+                        here = true;
+                        break;
+                    }
+                    --d;
+                } else {
+                    ++d;
+                }
+            }
+            if (here) {
+                int dd = depth;
+                hit = WalkForward(StoreLine(store, l), l, 0, dd);
+                return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
+            }
+            depth = d;
+        }
+        return QPoint(-1, -1);
+    }
+
+    QPoint FindOpening(int line, int col) const
+    {
+        const TQxMemoStrings *store = M.CurrentLines();
+        int depth = 0;
+        int hit = col > 0 ? WalkBackward(StoreLine(store, line), line, col - 1, depth) : -1;
+        if (hit >= 0)
+            return QPoint(hit + 1, line);
+        for (int l = line - 1; l >= 0; --l) {
+            const TAttribute *a = Scanned(l);
+            if (!a)
+                break;
+            const QByteArray &str = BracketString(*a, Kind);
+            int d = depth;
+            bool here = false;
+            for (qsizetype i = str.size() - 1; i >= 0; --i) {
+                if (str[i] == kOpen[Kind]) {
+                    if (d == 0) {
+                        here = true;
+                        break;
+                    }
+                    --d;
+                } else {
+                    ++d;
+                }
+            }
+            if (here) {
+                int dd = depth;
+                const QString &text = StoreLine(store, l);
+                hit = WalkBackward(text, l, int(text.size()) - 1, dd);
+                return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
+            }
+            depth = d;
+        }
+        return QPoint(-1, -1);
+    }
+};
+
+} // namespace
+
+bool TQxMemoCore::MatchBracketPair()
+{
+    if (!Styles)
+        return false;
+    const QPoint old1 = BracePos1, old2 = BracePos2;
+    BracePos1 = BracePos2 = QPoint(-1, -1);
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    if (!HighlightBraces || CaretLine < 0 || CaretLine >= count)
+        return false;
+    const QString &text = StoreLine(store, CaretLine);
+    if (CaretCol < 0 || CaretCol >= text.size())
+        return false;
+    const QChar ch = text[CaretCol];
+    TQxLineScanner &scanner = FoldScanner();
+    const TQxCustomMemoStyles &S = *Styles;
+    auto changed = [&] { return BracePos1 != old1 || BracePos2 != old2; };
+
+    // Quotes.
+    if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
+        // Whether Ch opens or closes a string: the state in front of it, then
+        // the step over Ch alone (a scan over both ends of a short string
+        // reports both).
+        TStyle s = StateBefore(scanner, CaretLine, CaretCol);
+        const bool inString = s.StringKind >= 0;
+        scanner.ScanLineState(CaretLine, CaretCol + 1, s, 1);
+        const bool opened = !inString && s.StringOpened;
+        const bool closed = inString && s.StringClosed;
+        if (opened) {
+            BracePos1 = QPoint(CaretCol + 1, CaretLine);
+            qsizetype from = CaretCol + 1;
+            for (int l = CaretLine; l < count; ++l, from = 0) {
+                const QString &t = StoreLine(store, l);
+                for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
+                    if (Unescaped(t, i)) {
+                        BracePos2 = QPoint(int(i) + 1, l);
+                        return changed();
+                    }
+                }
+            }
+        } else if (closed) {
+            BracePos2 = QPoint(CaretCol + 1, CaretLine);
+            for (int l = CaretLine; l >= 0; --l) {
+                const QString &t = StoreLine(store, l);
+                qsizetype from = l == CaretLine ? CaretCol - 1 : t.size() - 1;
+                for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
+                     i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
+                    if (Unescaped(t, i)) {
+                        BracePos1 = QPoint(int(i) + 1, l);
+                        return changed();
+                    }
+                }
+            }
+        }
+        if (changed())
+            return true;
+    }
+
+    if (const int kind = OpenKind(ch)) {
+        TMatcher m{*this, scanner, kind};
+        if (m.Counts(CaretLine, CaretCol)) {
+            BracePos1 = QPoint(CaretCol + 1, CaretLine);
+            BracePos2 = m.FindClosing(CaretLine, CaretCol);
+        }
+        return changed();
+    }
+    if (const int kind = CloseKind(ch)) {
+        TMatcher m{*this, scanner, kind};
+        if (m.Counts(CaretLine, CaretCol)) {
+            BracePos2 = QPoint(CaretCol + 1, CaretLine);
+            BracePos1 = m.FindOpening(CaretLine, CaretCol);
+        }
+        return changed();
+    }
+    return false;
+}
+
+void TQxMemoCore::UpdateBracketPair(int oldLine, int newLine, bool textChanged)
+{
+    auto refresh = [&](int line) {
+        if (textChanged)
+            RepaintLine(line);
+        else
+            RedrawLine(line);
+    };
+    const QPoint old1 = BracePos1, old2 = BracePos2;
+    BracePos1.setX(-1);
+    BracePos2.setX(-1);
+    if (HighlightBraces) {
+        if (old1.y() >= 0 && old1.y() != oldLine && old1.y() != newLine)
+            refresh(old1.y());
+        else if (old2.y() >= 0 && old2.y() != oldLine && old2.y() != newLine)
+            refresh(old2.y());
+    }
+    // The comparison is with the pair as it was, not the cleared columns.
+    BracePos1 = old1;
+    BracePos2 = old2;
+    if (MatchBracket()) {
+        const int line = BracePos1.y() >= 0 ? BracePos1.y() : BracePos2.y();
+        if (line >= 0 && line != oldLine && line != newLine)
+            refresh(line);
+    }
+    if (oldLine == newLine && BracePos1.x() == old1.x() && BracePos2.x() == old2.x()) {
+        if (textChanged)
+            RepaintLine(newLine);
+        else if (HasCaret())
+            ShowCaret(true);
+        return;
+    }
+    if (oldLine != newLine)
+        refresh(oldLine);
+    refresh(newLine);
+}
+
+void TQxMemoCore::DoGotoMatchingBracket()
+{
+    QPoint target;
+    if (CaretCol + 1 == BracePos1.x() && CaretLine == BracePos1.y())
+        target = BracePos2;
+    else if (CaretCol + 1 == BracePos2.x() && CaretLine == BracePos2.y())
+        target = BracePos1;
+    else
+        return;
+    if (target.x() < 0 || target.y() < 0)
+        return;
+    ShowCaret(false);
+    SetCaretLine(target.y());
+    SetCaretCol(target.x() - 1);
+    if (HasCaret())
+        ShowCaret(true);
+}
+
+void TQxMemoCore::AutoCloseTag()
+{
+    if (!Styles)
+        return;
+    const TQxMemoStrings *store = CurrentLines();
+    if (CaretLine < 0 || CaretLine >= StoreCount(store))
+        return;
+    const QString &text = StoreLine(store, CaretLine);
+    // The ">" just typed stands left of the caret; the tag is judged by the
+    // state in front of it.
+    const int gt = CaretCol - 1;
+    if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
+        return;
+    const TStyle s = StateBefore(FoldScanner(), CaretLine, gt);
+    bool acts = TagMode && s.InTag && s.StringKind != 1;
+    if (!acts && s.BlockState.Block > 0) {
+        for (const TBlock &b : Styles->Blocks)
+            if (b.BlockStart == QLatin1String("<") && b.BlockEnd == QLatin1String(">"))
+                acts = true;
+    }
+    if (!acts)
+        return;
+    if (gt >= 1 && text[gt - 1] == QLatin1Char('/'))
+        return;
+    if (gt >= 2 && text[gt - 1] == QLatin1Char(' ') && text[gt - 2] == QLatin1Char('/'))
+        return;
+    // The nearest "<" to the left, up through the lines above.
+    for (int l = CaretLine; l >= 0; --l) {
+        const QString &t = StoreLine(store, l);
+        const qsizetype from = l == CaretLine ? gt - 1 : t.size() - 1;
+        const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
+        if (lt < 0)
+            continue;
+        if (lt + 1 < t.size() && t[lt + 1] == QLatin1Char('/'))
+            return;
+        // The name ends at the first blank or ">" after it, whichever comes
+        // first (text behind the tag may hold blanks of its own).
+        qsizetype end = t.size();
+        for (qsizetype i = lt + 1; i < t.size(); ++i) {
+            if (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('>')) {
+                end = i;
+                break;
+            }
+        }
+        const QString name = t.mid(lt + 1, end - lt - 1);
+        if (name.isEmpty())
+            return;
+        InsertSnippet(QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
+        return;
+    }
+}
+
+} // namespace qx

@@ -1,0 +1,34 @@
+#pragma once
+
+// Fold-region detection of the control core: the scanner hooks and the fold
+// word index. The operations themselves are members of TQxMemoCore
+// (QxMemoFold.cpp, QxMemoCollapse.cpp).
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxScanner.h"
+
+namespace qx {
+
+struct TQxFoldData : public IQxScanHooks
+{
+    explicit TQxFoldData(TQxMemoCore *memo);
+
+    void BeginLineScan(int line) override;
+    bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override;
+    void CollectBrackets(QChar c, int line) override;
+
+    // The fold words of the styles, prepared for lookups without copies.
+    void PrepareWords(const TQxCustomMemoStyles *styles);
+    const TQxCustomMemoStyles *WordsFor = nullptr;
+    bool WordsCase = false;
+    int WordsCount = -1;
+    TQxWordIndex Words;       // every fold word (two-word entries whole)
+    TQxWordIndex PairFirst;   // first words of the two-word entries
+
+    // The scanner that builds the fold data: the one handed in, else the
+    // core's own.
+    TQxLineScanner *External = nullptr;
+    TQxMemoCore *Memo;
+};
+
+} // namespace qx

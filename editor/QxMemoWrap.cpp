@@ -1,0 +1,634 @@
+// Soft word wrap of the control core: rows are really split inside Lines,
+// and every row that continues the one above carries WrapJoin.
+//
+// Rows are always the plain wrap of their logical line: an edit rewraps the
+// logical lines it touched, a resize or a mode switch rewraps all of them in
+// one pass. Saving and export see the unwrapped copy.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemo_p.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <climits>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+// A row may end after one of these when it is split.
+bool IsSplitBreak(QChar c)
+{
+    static const char16_t set[] = u" ,.:;=)}>";
+    return InSet(c, set);
+}
+
+// Where a row that reaches `width` visual columns is split: after the last
+// break character among the `window` columns before the width, else at
+// column width - 1. -1 when the row fits (shorter than width). Looks at no
+// more than the first `width` columns, so a huge line splits in linear time.
+int SplitIndex(QStringView row, int width, int window, int tab)
+{
+    int col = 0;
+    int best = -1;
+    int hard = -1;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i > 0 && col < width && col > width - window && IsSplitBreak(row.at(i - 1)))
+            best = int(i);
+        if (hard < 0 && col >= width - 1)
+            hard = int(i);
+        col = row.at(i) == QLatin1Char('\t') ? (col / tab + 1) * tab : col + 1;
+        if (col < width)
+            continue;
+        int index = best > 0 ? best : (hard > 0 ? hard : std::max(1, int(i)));
+        // Never between the halves of a surrogate pair.
+        if (index < row.size() && row.at(index).isLowSurrogate() &&
+            row.at(index - 1).isHighSurrogate())
+            index = index > 1 ? index - 1 : index + 1;
+        if (index >= row.size())
+            return -1;
+        return index;
+    }
+    return -1;
+}
+
+// The rows of one logical line.
+void SplitLogical(QStringView logical, int width, int tab, QList<QString> &rows)
+{
+    const int window = std::min(20, width - 1);
+    QStringView rest = logical;
+    for (;;) {
+        const int index = SplitIndex(rest, width, window, tab);
+        if (index < 0) {
+            rows << rest.toString();
+            return;
+        }
+        rows << rest.left(index).toString();
+        rest = rest.mid(index);
+    }
+}
+
+// A position inside a run of whole logical lines, as the count of
+// characters before it with a hard break counting two (as offsets do).
+struct TRangePos
+{
+    bool Inside = false;
+    qint64 Rel = 0;
+};
+
+} // namespace
+
+// ---- width and split point ------------------------------------------------------------
+
+int TQxMemoCore::WrapWidth(int row)
+{
+    const int columns = VisibleMetric(0);
+    const int cw = std::max(1, CharWidth);
+    const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
+    int col = pixel / cw;
+    const TQxMemoStrings *s = CurrentLines();
+    if (row >= 0 && row < StoreCount(s)) {
+        const QString display = ExpandTabs(StoreLine(s, row), std::max(1, TabSize));
+        const IQxShaper &shaper = View()->Shaper();
+        if (shaper.IsComplex(display) && pixel < shaper.LineWidth(display, false))
+            col = shaper.XToChar(display, pixel, false);
+    }
+    return std::max(16, col);
+}
+
+QList<QString> TQxMemoCore::WrapLogical(const QString &logical, int width)
+{
+    QList<QString> rows;
+    SplitLogical(logical, std::max(16, width), std::max(1, TabSize), rows);
+    return rows;
+}
+
+int TQxMemoCore::WrapPosition(int line, int width, int window) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return width - 1;
+    const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, TabSize));
+    return index >= 0 ? index : ColumnToCharIndex(line, width - 1);
+}
+
+// ---- reflowing -----------------------------------------------------------------------------
+
+void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (VisibleMetric(0) <= 15) {
+        RepaintAll();
+        return;
+    }
+    first = std::clamp(first, 0, count - 1);
+    last = std::clamp(std::max(first, last), 0, count - 1);
+    while (first > 0 && IsWrapJoin(first))
+        --first;
+    while (last + 1 < count && IsWrapJoin(last + 1))
+        ++last;
+
+    auto toRange = [&](int col, int line) {
+        TRangePos p;
+        if (line < first || line > last)
+            return p;
+        p.Inside = true;
+        for (int row = first; row < line; ++row)
+            p.Rel += StoreLine(s, row).size() + (IsWrapJoin(row + 1) ? 0 : 2);
+        p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
+        return p;
+    };
+    const bool atEnd = CaretCol >= LineLength(CaretLine);
+    const TRangePos caret = toRange(CaretCol, CaretLine);
+    const bool hadSel = HasSelection();
+    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
+    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+
+    // The new rows of every logical line in the range.
+    const int width = std::max(16, WrapWidth(first));
+    const int tab = std::max(1, TabSize);
+    QList<QString> rows;
+    std::vector<TAttribute> records;
+    std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
+    for (int row = first; row <= last;) {
+        int end = row;
+        QString logical = StoreLine(s, row);
+        while (end + 1 <= last && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        const int newHead = first + int(rows.size());
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        if (head.Bookmarked)
+            bookmarkMoves.emplace_back(row, newHead);
+        records.push_back(head);
+        while (records.size() < size_t(rows.size())) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(join);
+        }
+        row = end + 1;
+    }
+
+    const int oldRows = last - first + 1;
+    const int newRows = int(rows.size());
+    bool changed = newRows != oldRows;
+    TIntList bookmarks = Bookmarks;
+    for (int &b : bookmarks) {
+        if (b > last)
+            b += newRows - oldRows;
+        for (const auto &[from, to] : bookmarkMoves)
+            if (b == from)
+                b = to;
+    }
+    {
+        TTrackingOff off(this);
+        // Row inserts here are not caret inserts: no record follows the caret.
+        QScopedValueRollback<int> caretCol(CaretCol, 1);
+        bool bulk = false;
+        if (std::min(oldRows, newRows) > 8) {
+            // Many rows: one removal and one insertion instead of a
+            // replacement per row (each moves the offsets of all later rows).
+            s->DeleteRawLines(first, oldRows);
+            UpdateMaxLineWidth(false);
+            s->InsertRawLines(first, rows);
+            UpdateMaxLineWidth(false);
+            changed = bulk = true;
+        } else {
+            for (int i = 0; i < std::min(oldRows, newRows); ++i) {
+                if (StoreLine(s, first + i) != rows.at(i)) {
+                    PutLine(s, first + i, rows.at(i));
+                    changed = true;
+                }
+            }
+            if (newRows > oldRows)
+                s->InsertRawLines(first + oldRows, rows.mid(oldRows));
+            else if (newRows < oldRows)
+                s->DeleteRawLines(first + newRows, oldRows - newRows);
+            UpdateMaxLineWidth(false);
+        }
+        EnsureAttributes(StoreCount(s));
+        bool joinsMoved = false;
+        for (int i = 0; i < newRows; ++i) {
+            TAttribute &a = Attributes[size_t(first + i)];
+            if (a.WrapJoin != records[size_t(i)].WrapJoin)
+                joinsMoved = true;
+            a = records[size_t(i)];
+        }
+        // Offsets follow the joins; plain row replacements kept them up to
+        // date already.
+        if (joinsMoved || bulk) {
+            changed = true;
+            TextChangedFrom(first);
+        }
+    }
+    Bookmarks = bookmarks;
+    for (int i = 0; i < newRows; ++i)
+        Attributes[size_t(first + i)].Bookmarked = false;
+    for (int b : Bookmarks)
+        if (b >= 0)
+            if (TAttribute *a = Attribute(b))
+                a->Bookmarked = true;
+
+    auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
+        qint64 rel = p.Rel;
+        int row = first;
+        for (; row < first + newRows - 1; ++row) {
+            const qint64 len = rows.at(row - first).size();
+            const bool joinNext = records[size_t(row - first + 1)].WrapJoin;
+            if (rel < len || (rel == len && (!joinNext || end)))
+                break;
+            rel -= len + (joinNext ? 0 : 2);
+        }
+        line = row;
+        col = int(std::max<qint64>(0, rel));
+    };
+    const int delta = newRows - oldRows;
+    int col = CaretCol, line = CaretLine;
+    if (caret.Inside)
+        fromRange(caret, col, line, atEnd);
+    else if (CaretLine > last)
+        line += delta;
+    if (hadSel) {
+        if (selStart.Inside)
+            fromRange(selStart, SelStartCol, SelStartLine, false);
+        else if (SelStartLine > last)
+            SelStartLine += delta;
+        if (selEnd.Inside)
+            fromRange(selEnd, SelEndCol, SelEndLine, false);
+        else if (SelEndLine > last)
+            SelEndLine += delta;
+    }
+    if (TrackLine > last)
+        TrackLine += delta;
+    InvalidateLineStates(first);
+    if (restoreCaret && CaretTracking) {
+        SetCaretLine(line);
+        SetCaretCol(col);
+        if (LeftCol == 1 && CaretCol == 1)
+            LeftCol = 0;
+    } else {
+        CaretLine = line;
+        CaretCol = col;
+    }
+    if (!hadSel) {
+        SelStartCol = SelEndCol = TrackCol = CaretCol;
+        SelStartLine = SelEndLine = TrackLine = CaretLine;
+    }
+    if (newRows != oldRows)
+        LinesChanged(false);
+    else if (changed)
+        RepaintAll();
+}
+
+void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
+{
+    if (StoreCount(Lines) == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (all) {
+        WrapAllLines(restoreCaret);
+        return;
+    }
+    RewrapRows(start, start, restoreCaret);
+}
+
+void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes)
+{
+    const TIntList bookmarks = Bookmarks;
+    {
+        TTrackingOff off(this);
+        TWideStrings buffer;
+        buffer.Assign(QStringList(std::move(rows)));
+        Lines->AssignLines(buffer);
+        if (StoreCount(Lines) == 0)
+            StoreAddRaw(Lines, QString());
+        attributes.resize(size_t(StoreCount(Lines)) + 100);
+        Attributes = std::move(attributes);
+        Bookmarks = bookmarks;
+        TextChangedFrom(0);
+    }
+    LineStates.clear();
+}
+
+void TQxMemoCore::WrapAllLines(bool restoreCaret)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (VisibleMetric(0) <= 15) {
+        RepaintAll();
+        return;
+    }
+    FoldingAvailable = false;
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const bool hadSel = HasSelection();
+    const qint64 selStart = hadSel ? GetSelStart() : 0;
+    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    TIntList bookmarkOffsets = Bookmarks;
+    for (int &b : bookmarkOffsets)
+        if (b >= 0)
+            b = int(std::min<qint64>(PosToOffset(0, b), INT_MAX));
+
+    const int width = std::max(16, WrapWidth(0));
+    const int tab = std::max(1, TabSize);
+    QList<QString> rows;
+    rows.reserve(count + count / 4);
+    std::vector<TAttribute> records;
+    records.reserve(size_t(count + count / 4) + 100);
+    EnsureAttributes(count);
+    for (int row = 0; row < count;) {
+        int end = row;
+        QString logical = StoreLine(s, row);
+        while (end + 1 < count && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        const size_t before = size_t(rows.size());
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        if (WordWrap) {
+            head.Modified = false;
+            head.ChangeCount = 0;
+        }
+        records.push_back(std::move(head));
+        for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(std::move(join));
+        }
+        row = end + 1;
+    }
+    ReplaceAllRows(std::move(rows), std::move(records));
+
+    ClearBookmarks();
+    for (int i = 0; i < bookmarkOffsets.size(); ++i) {
+        if (bookmarkOffsets[i] < 0)
+            continue;
+        int col = 0, line = 0;
+        OffsetToPos(bookmarkOffsets[i], col, line);
+        Bookmarks[i] = line;
+        SetBookmarkFlag(line, true);
+    }
+    int col = 0, line = 0;
+    OffsetToPos(caretOffset, col, line);
+    if (restoreCaret && LongLineWrap) {
+        SetCaretLine(line);
+        SetCaretCol(col);
+    } else {
+        CaretLine = line;
+        CaretCol = col;
+    }
+    if (hadSel) {
+        SetSelStart(selStart);
+        SetSelLength(selLength);
+    } else {
+        ClearSelection(false);
+    }
+    LinesChanged(false);
+}
+
+void TQxMemoCore::WrapAll()
+{
+    if (StoreCount(Lines) == 0 || !IsWrapped() || SyncEditActive)
+        return;
+    UnwrappedActive = false;
+    FoldingAvailable = false;
+    WrapAllLines(true);
+}
+
+void TQxMemoCore::Unwrap(bool refresh)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0)
+        return;
+    if (UnwrappedActive) {
+        // Only the copy for saving, export or printing; Lines stay.
+        JoinedLines.clear();
+        QList<QString> joined;
+        joined.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            const TAttribute *a = Attribute(row);
+            if (row > 0 && a && a->WrapJoin) {
+                joined.last() += StoreLine(s, row);
+                JoinedLines << row;
+            } else {
+                joined << StoreLine(s, row);
+            }
+        }
+        TWideStrings buffer;
+        buffer.Assign(QStringList(std::move(joined)));
+        UnwrappedLines->LineBreakStyle = s->LineBreakStyle;
+        UnwrappedLines->CodePage = s->CodePage;
+        UnwrappedLines->WriteBOM = s->WriteBOM;
+        {
+            // Not current while it is filled: its binding must not reach
+            // the records of the rows.
+            QScopedValueRollback<bool> active(UnwrappedActive, false);
+            UnwrappedLines->AssignLines(buffer);
+        }
+        TextChangedFrom(0);
+        return;
+    }
+
+    TTrackingOff off(this);
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const bool hadSel = HasSelection();
+    const qint64 selStart = hadSel ? GetSelStart() : 0;
+    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    TIntList bookmarkOffsets = Bookmarks;
+    for (int &b : bookmarkOffsets)
+        if (b >= 0)
+            b = int(std::min<qint64>(PosToOffset(0, b), INT_MAX));
+    InvalidateLineStates(0);
+
+    JoinedLines.clear();
+    EnsureAttributes(count);
+    QList<QString> joined;
+    joined.reserve(count);
+    std::vector<TAttribute> records;
+    records.reserve(size_t(count) + 100);
+    for (int row = 0; row < count; ++row) {
+        if (row > 0 && Attributes[size_t(row)].WrapJoin) {
+            joined.last() += StoreLine(s, row);
+            JoinedLines << row;
+        } else {
+            joined << StoreLine(s, row);
+            TAttribute head = Attributes[size_t(row)];
+            head.Bookmarked = false;
+            records.push_back(std::move(head));
+        }
+    }
+    LongLineWrap = false;
+    ReplaceAllRows(std::move(joined), std::move(records));
+
+    ClearBookmarks();
+    for (int i = 0; i < bookmarkOffsets.size(); ++i) {
+        if (bookmarkOffsets[i] < 0)
+            continue;
+        int col = 0, line = 0;
+        OffsetToPos(bookmarkOffsets[i], col, line);
+        Bookmarks[i] = line;
+        SetBookmarkFlag(line, true);
+    }
+    int col = 0, line = 0;
+    OffsetToPos(caretOffset, col, line);
+    CaretLine = line;
+    CaretCol = col;
+    if (hadSel) {
+        SetSelStart(selStart);
+        SetSelLength(selLength);
+    } else {
+        ClearSelection(false);
+    }
+    if (!refresh)
+        return;
+    UpdateFoldingAvailable();
+    CaretTracking = true;
+    RepaintAll();
+    LinesChanged(false);
+    SetCaretLine(line);
+    SetCaretCol(col);
+}
+
+void TQxMemoCore::ReflowAfterResize()
+{
+    if (!IsWrapped() || !CaretTracking)
+        return;
+    QScopedValueRollback<bool> rewrap(InRewrap, true);
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    Rewrap(0, false, true);
+    int col = 0, line = 0;
+    OffsetToPos(caretOffset, col, line);
+    SetCaretLine(line);
+    SetCaretCol(col);
+    LayoutScrollBars(true);
+    RepaintAll();
+}
+
+// ---- switching ------------------------------------------------------------------------------
+
+void TQxMemoCore::SetWordWrap(bool value)
+{
+    const bool was = WordWrap;
+    WordWrap = value;
+    const bool modified = Modified;
+    // No folding while wrapped: collapsed regions open and the fold data
+    // goes; it comes back when the wrap ends. Only a real switch touches it,
+    // so that setting the same value (as after opening) keeps folding.
+    if (value && !was) {
+        SavedAllowFolding = AllowFolding;
+        SetAllowFolding(false);
+        InvalidateLineStates(0);
+    }
+    if (value && !LongLineWrap) {
+        WrapAll();
+    } else if (value) {
+        Unwrap(false);
+        WrapAll();
+        LongLineWrap = true;
+    } else {
+        Unwrap(true);
+    }
+    if (!value && was)
+        SetAllowFolding(SavedAllowFolding);
+    // Records hold rows and offsets of the old layout.
+    UndoList.Clear();
+    Modified = modified;
+}
+
+void TQxMemoCore::LongLineWrapChanged(bool on)
+{
+    (void)on;
+    FLongWrapPending = true;
+    if (FEditDepth == 0)
+        ApplyLongLineWrap();
+}
+
+void TQxMemoCore::ApplyLongLineWrap()
+{
+    FLongWrapPending = false;
+    // Under the user's wrap the rows stay as they are.
+    if (WordWrap)
+        return;
+    if (LongLineWrap)
+        WrapAll();
+    else
+        Unwrap(true);
+    // Switching the layout by itself is a whole-text change without a record
+    // of its own: the old records would replay at the wrong rows.
+    UndoList.Clear();
+}
+
+// ---- unwrapped copy, saving -------------------------------------------------------------------
+
+void TQxMemoCore::BeginUnwrapped()
+{
+    if (!IsWrapped())
+        return;
+    UnwrappedActive = true;
+    Unwrap(false);
+}
+
+void TQxMemoCore::EndUnwrapped()
+{
+    if (!UnwrappedActive)
+        return;
+    UnwrappedActive = false;
+    UnwrappedLines->Clear();
+    TextChangedFrom(0);
+}
+
+void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
+{
+    if (IsWrapped() && !UnwrappedActive) {
+        BeginUnwrapped();
+        try {
+            UnwrappedLines->SaveToFile(fileName);
+        } catch (...) {
+            EndUnwrapped();
+            throw;
+        }
+        EndUnwrapped();
+    } else {
+        CurrentLines()->SaveToFile(fileName);
+    }
+    if (!keepMarks)
+        MarkLinesSaved();
+}
+
+void TQxMemoCore::SaveToStream(QIODevice &stream)
+{
+    if (IsWrapped() && !UnwrappedActive) {
+        BeginUnwrapped();
+        try {
+            UnwrappedLines->SaveToStream(stream);
+        } catch (...) {
+            EndUnwrapped();
+            throw;
+        }
+        EndUnwrapped();
+    } else {
+        CurrentLines()->SaveToStream(stream);
+    }
+}
+
+QString TQxMemoCore::GetAllText() const
+{
+    QString text;
+    const int count = StoreCount(Lines);
+    for (int i = 0; i < count; ++i) {
+        text += StoreLine(Lines, i);
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+} // namespace qx

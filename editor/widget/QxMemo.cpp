@@ -1,0 +1,550 @@
+// The widget shell of the editor control: the view the core talks to,
+// shaping, scroll bars, caret, focus and the line-state scanner.
+
+#include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidget_p.h"
+
+#include "editor/QxHtmlExport.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qx {
+
+QColor ToQColor(TColor color)
+{
+    if (color == clNone)
+        return QColor(Qt::transparent);
+    const TColor c = ResolveSystemColor(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+namespace widget_p {
+
+void MeasureOn(const QFont &font, QPaintDevice *device, int &charWidth, int &lineHeight)
+{
+    const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    charWidth = fm.horizontalAdvance(QLatin1Char('W'));
+    lineHeight = fm.height();
+}
+
+} // namespace widget_p
+
+// ---- shaping ---------------------------------------------------------------
+
+namespace {
+
+// One laid-out line, kept for the next question about the same text.
+struct TLayoutCache
+{
+    QString Text;
+    QFont Font;
+    QPaintDevice *Device = nullptr;
+    std::unique_ptr<QTextLayout> Layout;
+
+    QTextLayout &Get(QStringView text, const QFont &font, QPaintDevice *device)
+    {
+        if (!Layout || Text != text || Font != font || Device != device) {
+            Text = text.toString();
+            Font = font;
+            Device = device;
+            Layout = std::make_unique<QTextLayout>(Text, Font, device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(Qt::LeftToRight);
+            Layout->setTextOption(option);
+            Layout->setCacheEnabled(true);
+            Layout->beginLayout();
+            QTextLine line = Layout->createLine();
+            if (line.isValid())
+                line.setLineWidth(1e6);
+            Layout->endLayout();
+        }
+        return *Layout;
+    }
+};
+
+TLayoutCache &ShaperCache()
+{
+    static TLayoutCache cache;
+    return cache;
+}
+
+} // namespace
+
+void TQxTextShaper::DropCache()
+{
+    ShaperCache().Layout.reset();
+    ShaperCache().Device = nullptr;
+}
+
+bool TQxTextShaper::IsComplex(QStringView line) const
+{
+    return IsComplexText(line);
+}
+
+int TQxTextShaper::CharToX(QStringView line, int index, bool printing) const
+{
+    QTextLayout &layout = ShaperCache().Get(line, FontFor(printing), DeviceFor(printing));
+    if (layout.lineCount() == 0)
+        return 0;
+    index = std::clamp(index, 0, int(line.size()));
+    return qRound(layout.lineAt(0).cursorToX(index));
+}
+
+int TQxTextShaper::XToChar(QStringView line, int x, bool printing) const
+{
+    QTextLayout &layout = ShaperCache().Get(line, FontFor(printing), DeviceFor(printing));
+    if (layout.lineCount() == 0)
+        return 0;
+    if (x >= LineWidth(line, printing))
+        return int(line.size());
+    return std::clamp(layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters), 0, int(line.size()));
+}
+
+int TQxTextShaper::LineWidth(QStringView line, bool printing) const
+{
+    QTextLayout &layout = ShaperCache().Get(line, FontFor(printing), DeviceFor(printing));
+    if (layout.lineCount() == 0)
+        return 0;
+    return qRound(layout.lineAt(0).naturalTextWidth());
+}
+
+// ---- clipboard -------------------------------------------------------------
+
+QString TQxSystemClipboard::Text() const
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    return c ? c->text() : QString();
+}
+
+void TQxSystemClipboard::SetText(const QString &text)
+{
+    if (QClipboard *c = QGuiApplication::clipboard())
+        c->setText(text);
+}
+
+// ---- the view the core talks to -----------------------------------------------
+
+class TQxMemoViewAdapter : public IQxMemoView
+{
+public:
+    explicit TQxMemoViewAdapter(TQxCustomMemo *memo) : M(memo) {}
+
+    void MeasureFont(const QFont &font, int &charWidth, int &lineHeight) override
+    {
+        widget_p::MeasureOn(font, nullptr, charWidth, lineHeight);
+        M->FShaper.SetFont(font);
+        M->FRawFontReady.fill(false);
+    }
+    QRect TextRect() const override { return M->ComputeTextRect(); }
+    const IQxShaper &Shaper() const override { return M->FShaper; }
+    bool HasFocus() const override { return M->hasFocus(); }
+
+    void InvalidateAll() override { M->viewport()->update(); }
+    void InvalidateLines(int first, int last) override
+    {
+        if (M->LineHeight <= 0) {
+            M->viewport()->update();
+            return;
+        }
+        const QRect text = M->ComputeTextRect();
+        int r1 = M->LineToRow(std::min(first, last));
+        int r2 = M->LineToRow(std::max(first, last));
+        const int rows = text.height() / M->LineHeight + 1;
+        r1 = std::max(r1, 0);
+        r2 = std::min(r2, rows);
+        if (r2 < r1)
+            return;
+        const int top = text.top() + r1 * M->LineHeight;
+        M->viewport()->update(QRect(0, top, M->viewport()->width(), (r2 - r1 + 1) * M->LineHeight + 2));
+        if (M->ShowRuler)
+            M->viewport()->update(M->RulerRect());
+    }
+    void InvalidateGutter() override { M->viewport()->update(M->GutterRect()); }
+
+    bool ShowCaretAt(int x, int y) override
+    {
+        M->UpdateCaretRect();
+        M->FCaretPos = QPoint(x, y);
+        M->FCaretOn = true;
+        M->FCaretPhase = true;
+        if (M->FBlinkTimer && M->FBlinkTimer->interval() > 0)
+            M->FBlinkTimer->start();
+        M->UpdateCaretRect();
+        if (M->ShowRuler)
+            M->viewport()->update(M->RulerRect());
+        return true;
+    }
+    bool HideCaret() override
+    {
+        M->UpdateCaretRect();
+        M->FCaretOn = false;
+        return true;
+    }
+
+    void SetVScroll(int maximum, int page, int position, bool visible) override
+    {
+        SetBar(M->verticalScrollBar(), maximum, page, position, visible, true);
+    }
+    void SetHScroll(int maximum, int page, int position, bool visible) override
+    {
+        SetBar(M->horizontalScrollBar(), maximum, page, position, visible, false);
+    }
+    void SetBusy(bool busy) override
+    {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    void SetBar(QScrollBar *bar, int maximum, int page, int position, bool visible, bool vertical)
+    {
+        const bool old = M->FSettingBars;
+        M->FSettingBars = true;
+        const QSignalBlocker block(bar);
+        // A bar reaches maximum - page + 1 at its far end.
+        const int p = std::max(1, page);
+        bar->setRange(0, std::max(0, maximum - p + 1));
+        bar->setPageStep(p);
+        bar->setSingleStep(1);
+        bar->setValue(position);
+        const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (vertical) {
+            if (M->verticalScrollBarPolicy() != policy)
+                M->setVerticalScrollBarPolicy(policy);
+        } else if (M->horizontalScrollBarPolicy() != policy) {
+            M->setHorizontalScrollBarPolicy(policy);
+        }
+        M->FSettingBars = old;
+    }
+
+    TQxCustomMemo *M;
+};
+
+// ---- construction ------------------------------------------------------------
+
+TQxCustomMemo::TQxCustomMemo(QWidget *parent)
+    : QAbstractScrollArea(parent), TQxMemoCore(nullptr)
+{
+    FClipboard = &FSystemClipboard;
+
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    DoubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+
+    FBlinkTimer = new QTimer(this);
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    FBlinkTimer->setInterval(flash > 0 ? flash / 2 : 0);
+    connect(FBlinkTimer, &QTimer::timeout, this, [this] { BlinkCaret(); });
+    AutoScrollTimer = new QTimer(this);
+    AutoScrollTimer->setInterval(50);
+    connect(AutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollTimerTick(); });
+    CompletionTimer = new QTimer(this);
+    CompletionTimer->setSingleShot(true);
+
+    FAdapter = std::make_unique<TQxMemoViewAdapter>(this);
+    SetView(FAdapter.get());
+    resize(100, 40);
+}
+
+TQxCustomMemo::~TQxCustomMemo()
+{
+    // The core must not reach a half-destroyed widget.
+    SetView(nullptr);
+}
+
+TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
+{
+    resize(350, 250);
+    BkColor = clWhite;
+    DelErase = true;
+    TQxMemoCore::SetCaseSensitive(false);
+    ReadOnly = false;
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPixelSize(13);
+    SetFont(f);
+    OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->SetCaretLine(lineNo); };
+    OnChange = [this](TQxMemoCore *) { viewport()->update(); };
+    FirstTabLine = TabCount = 0;
+    KeepInnerCollapsed = false;
+    FileDate = 0;
+}
+
+bool TQxCustomMemo::EditingAvailable()
+{
+    return widget_p::HasInsertChar<TQxCustomMemo> && widget_p::HasInsertLineBreak<TQxCustomMemo>
+        && widget_p::HasBackspace<TQxCustomMemo> && widget_p::HasDeleteChar<TQxCustomMemo>;
+}
+
+// ---- syntax and line states ------------------------------------------------------
+
+void TQxCustomMemo::SetTagMode(bool value)
+{
+    TQxMemoCore::SetTagMode(value);
+    viewport()->update();
+}
+
+void TQxCustomMemo::RepaintLine(int line)
+{
+    if (CurrentLines()->UpdateCount > 0)
+        return;
+    TQxLineScanner &scanner = LineScanner();
+    TStyle start;
+    if (line >= 0 && line < CurrentLines()->Count() && scanner.Index().Active()
+        && scanner.EditReachesFollowingLines(line, start)) {
+        viewport()->update();
+        return;
+    }
+    // The row's rectangle covers its gutter cell too.
+    TQxMemoCore::RepaintLine(line);
+}
+
+void TQxCustomMemo::RedrawLine(int line)
+{
+    if (CurrentLines()->UpdateCount > 0 || line < TopLine)
+        return;
+    TQxMemoCore::RedrawLine(line);
+}
+
+void TQxCustomMemo::DoStatusChange()
+{
+    TQxMemoCore::DoStatusChange();
+    if (FCaretOn && CaretCreated)
+        ShowCaret(true);
+}
+
+void TQxCustomMemo::HostRebuild()
+{
+    TQxMemoCore::HostRebuild();
+    viewport()->update();
+}
+
+void TQxCustomMemo::HostLinesChanged()
+{
+    TQxMemoCore::HostLinesChanged();
+    viewport()->update();
+}
+
+// ---- layout ------------------------------------------------------------------------
+
+QRect TQxCustomMemo::ComputeTextRect() const
+{
+    const QWidget *vp = viewport();
+    int left = (GutterWidth < 3 ? 2 : GutterWidth + 2) + TextMargin;
+    int top = ShowRuler ? RulerHeight + 2 : 2;
+    int right = vp->width() - 2;
+    int bottom = vp->height() - 2;
+    const int grow = BorderStyle == bsNone ? 2 : (Ctl3D ? 0 : 1);
+    left -= grow;
+    top -= grow;
+    right += grow;
+    bottom += grow;
+    return QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+}
+
+QRect TQxCustomMemo::GutterRect() const
+{
+    const QRect text = ComputeTextRect();
+    return QRect(Gutter.Left, ShowRuler ? RulerHeight + 1 : Gutter.Top, Gutter.Width,
+                 text.height() + 2);
+}
+
+QRect TQxCustomMemo::RulerRect() const
+{
+    return QRect(1, 1, std::max(0, viewport()->width() - 2), RulerHeight);
+}
+
+bool TQxCustomMemo::InTextRect(int x, int y) const
+{
+    const QRect r = ComputeTextRect().adjusted(-1, 0, 0, 0);
+    return r.contains(x, y);
+}
+
+void TQxCustomMemo::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (FInLayout || FSettingBars)
+        return;
+    FInLayout = true;
+    try {
+        RulerHeight = LineHeight + 13;
+        UpdateGutterWidth();
+        LayoutScrollBars(false);
+        if (IsWrapped())
+            ReflowAfterResize();
+    } catch (...) {
+        // A failed layout leaves the old one.
+    }
+    FInLayout = false;
+    viewport()->update();
+}
+
+void TQxCustomMemo::scrollContentsBy(int dx, int dy)
+{
+    if (FSettingBars)
+        return;
+    if (dy != 0)
+        ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
+    if (dx != 0) {
+        ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
+        viewport()->update();
+        ShowCaret(CharsToColumn(CaretLine, CaretCol) >= LeftCol);
+    }
+}
+
+// ---- caret and focus -----------------------------------------------------------------
+
+QRect TQxCustomMemo::CaretRect() const
+{
+    const int w = Overwrite ? std::max(1, CharWidth) : 1;
+    return QRect(FCaretPos.x(), FCaretPos.y() - 1, w, std::max(1, LineHeight - 2));
+}
+
+void TQxCustomMemo::UpdateCaretRect()
+{
+    if (FCaretOn)
+        viewport()->update(CaretRect().adjusted(-1, -1, 1, 1));
+}
+
+void TQxCustomMemo::BlinkCaret()
+{
+    if (!FCaretOn)
+        return;
+    FCaretPhase = !FCaretPhase;
+    UpdateCaretRect();
+}
+
+void TQxCustomMemo::FocusCaret()
+{
+    if (LineHeight == 0)
+        SetFont(Font);
+    if (!CompletionOpen) {
+        CaretCreated = true;
+        CaretShown = false;
+        LastCaretX = LastCaretY = 0xFFFF;
+    }
+    if (CaretCreated) {
+        ShowCaret(true);
+        viewport()->update();
+    }
+}
+
+void TQxCustomMemo::DestroyCaret()
+{
+    if (CompletionOpen)
+        return;
+    UpdateCaretRect();
+    FCaretOn = false;
+    CaretCreated = false;
+    CaretShown = false;
+    if (FBlinkTimer)
+        FBlinkTimer->stop();
+}
+
+void TQxCustomMemo::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    DestroyCaret();
+    FocusCaret();
+}
+
+void TQxCustomMemo::focusOutEvent(QFocusEvent *event)
+{
+    DestroyCaret();
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TQxCustomMemo::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    // A disabled control has no caret; enabled and focused, it gets one back.
+    if (!isEnabled())
+        DestroyCaret();
+    else if (hasFocus())
+        FocusCaret();
+}
+
+bool TQxCustomMemo::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab are the control's own keys while it wants them.
+    if (WantTab)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool TQxCustomMemo::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the control handles itself are not taken by shortcuts.
+        auto *k = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+        switch (k->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (m == Qt::NoModifier || m == Qt::ShiftModifier) {
+                event->accept();
+                return true;
+            }
+            break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m == Qt::NoModifier || m == Qt::ShiftModifier) {
+                event->accept();
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (m == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()
+                && !(m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TQxCustomMemo::SetClipboard(IQxClipboard *clipboard)
+{
+    FClipboard = clipboard ? clipboard : &FSystemClipboard;
+}
+
+} // namespace qx

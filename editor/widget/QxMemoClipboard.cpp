@@ -1,0 +1,67 @@
+// Copy, cut and paste through the clipboard shared with other programs.
+
+#include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidget_p.h"
+
+namespace qx {
+
+namespace {
+
+// Other programs here expect LF line ends; the control works with CR LF.
+QString ToClipboardText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+QString FromClipboardText(const QString &text)
+{
+    QString s = text;
+    // The text ends at the first zero character.
+    const qsizetype zero = s.indexOf(QChar(0));
+    if (zero >= 0)
+        s.truncate(zero);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return s;
+}
+
+} // namespace
+
+void TQxCustomMemo::CopyToClipboard()
+{
+    if (SyncEditActive)
+        return;
+    // Without a selection the clipboard is left with an empty text.
+    Clipboard().SetText(ToClipboardText(GetSelText()));
+}
+
+void TQxCustomMemo::CutToClipboard()
+{
+    if (ReadOnly || !CanEdit())
+        return;
+    CopyToClipboard();
+    if (ColumnMode)
+        widget_p::DeleteColumnBlock(*this, true, true, false, false);
+    else
+        widget_p::DeleteSelection(*this, true, true, false);
+}
+
+void TQxCustomMemo::PasteFromClipboard()
+{
+    if (ReadOnly || !CanEdit() || SyncEditActive)
+        return;
+    const QString text = FromClipboardText(Clipboard().Text());
+    const int line = CaretLine;
+    widget_p::PasteText(*this, text);
+    RecordMacroStep(1, 0, text);
+    if (StatesDirty) {
+        LineScanner().InvalidateStylesFrom(line);
+        LinesChanged(false);
+        viewport()->update();
+    }
+}
+
+} // namespace qx

@@ -1,0 +1,290 @@
+// The gutter (line numbers, change bars, bookmark flags, fold glyphs) and the
+// column ruler.
+
+#include "editor/widget/QxMemo.h"
+
+#include "editor/QxMemoStrings.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+
+// Per-component interpolation, rounded.
+QColor Blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor(qRound(a.red() + (b.red() - a.red()) * t), qRound(a.green() + (b.green() - a.green()) * t),
+                  qRound(a.blue() + (b.blue() - a.blue()) * t));
+}
+
+// Bookmark flag n: a small pennant with its number, drawn in code.
+void DrawBookmarkFlag(QPainter &p, int x, int y, int n, int height)
+{
+    const int h = std::max(9, std::min(height - 2, 12));
+    p.save();
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawLine(x, y, x, y + h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0x80, 0x00));
+    p.drawRect(QRect(x + 1, y, 9, h - 3));
+    QFont f = p.font();
+    f.setPixelSize(std::max(7, h - 4));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(x + 1, y, 9, h - 3), Qt::AlignCenter, QString::number(n));
+    p.restore();
+}
+
+void DrawFoldGlyph(QPainter &p, int x, int y, bool collapsed, const QColor &pen)
+{
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(x, y, 8, 8));
+    p.setPen(Qt::black);
+    p.drawLine(x + 2, y + 4, x + 6, y + 4);
+    if (collapsed)
+        p.drawLine(x + 4, y + 2, x + 4, y + 6);
+    p.restore();
+}
+
+} // namespace
+
+int TQxCustomMemo::UpdateGutterWidth()
+{
+    int width = 50;
+    if (LineNumbers) {
+        const QFontMetrics fm(Font);
+        width = std::max(50, fm.horizontalAdvance(QString::number(CurrentLines()->Count())) + 32);
+    }
+    if (width != GutterWidth || Gutter.Width != width) {
+        GutterWidth = width;
+        PlaceGutter();
+        viewport()->update();
+        // The text area changed its width: the bars follow, outside any paint.
+        QTimer::singleShot(0, this, [this] { LayoutScrollBars(false); });
+    }
+    return width;
+}
+
+void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
+{
+    UpdateGutterWidth();
+    const QRect text = ComputeTextRect();
+    Gutter.Top = ShowRuler ? RulerHeight + 1 : 1;
+    const QRect g(Gutter.Left, Gutter.Top, Gutter.Width, std::max(0, text.bottom() - Gutter.Top + 1));
+    if (!g.intersects(clip))
+        return;
+    p.save();
+    p.setClipRect(g.intersected(clip));
+    const QColor from = ToQColor(Gutter.Color);
+    if (Gutter.ColorTo != clNone) {
+        const QColor to = ToQColor(Gutter.ColorTo);
+        // One row of bands, built once per width and colours, tiled down.
+        const int bands = std::max(0, g.width() - 14);
+        if (FGutterBands.width() != g.width() || FGutterBandsFrom != from || FGutterBandsTo != to) {
+            QImage row(std::max(1, g.width()), 1, QImage::Format_RGB32);
+            row.fill(Qt::white);
+            for (int i = 0; i < bands; ++i)
+                row.setPixel(i, 0, Blend(from, to, bands > 1 ? double(i) / (bands - 1) : 0).rgb());
+            FGutterBands = QPixmap::fromImage(row);
+            FGutterBandsFrom = from;
+            FGutterBandsTo = to;
+        }
+        p.drawTiledPixmap(g, FGutterBands);
+    } else {
+        p.fillRect(g, from);
+    }
+    // Separator.
+    const int sx = g.left() + g.width() - 5;
+    switch (GutterLineStyle) {
+    case 3:
+        p.setPen(ToQColor(clGray));
+        p.drawLine(sx, g.top(), sx, g.bottom());
+        p.setPen(Qt::white);
+        p.drawLine(sx - 1, g.top(), sx - 1, g.bottom());
+        break;
+    case 1:
+        p.setPen(ToQColor(BkColor));
+        p.drawLine(sx, g.top(), sx, g.bottom());
+        p.setPen(ToQColor(GutterLineColor));
+        for (int y = g.top(); y <= g.bottom(); y += 2)
+            p.drawPoint(sx, y);
+        break;
+    case 2:
+        p.setPen(ToQColor(GutterLineColor));
+        p.drawLine(sx, g.top(), sx, g.bottom());
+        break;
+    default:
+        break;
+    }
+    // One cell per visible row.
+    if (LineHeight > 0) {
+        const int count = CurrentLines()->Count();
+        const int rows = text.height() / LineHeight + 1;
+        for (int row = 0; row <= rows; ++row) {
+            const int line = row == 0 ? TopLine : RowToLine(row);
+            if (line < 0 || line >= count)
+                break;
+            const QRect cell(g.left(), text.top() + row * LineHeight + 1, g.width(), LineHeight);
+            if (cell.top() > g.bottom())
+                break;
+            if (cell.intersects(clip))
+                DrawGutterCell(p, cell, line);
+        }
+    }
+    p.restore();
+}
+
+void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
+{
+    if (FoldingAvailable && AllowFolding && IsLineHidden(line))
+        return;
+    const int L = cell.left();
+    const int T = cell.top();
+    const int R = cell.left() + cell.width();
+    const int B = cell.top() + cell.height();
+    const TAttribute *a = Attribute(line);
+    const QColor textColor = ToQColor(Gutter.TextColor);
+
+    if (LineNumbers) {
+        const int n = line + LineNumberStart;
+        QString s;
+        if (n % 10 == 0 || n == 1 || line == CaretLine)
+            s = QString::number(n);
+        else if (n % 10 == 5)
+            s = QStringLiteral("-");
+        else
+            s = QString(QChar(0x00B7));
+        QFont f = Font;
+        f.setBold(line == CaretLine);
+        p.setFont(f);
+        QColor c = textColor;
+        if (a && a->Bookmarked)
+            c = Blend(textColor, ToQColor(Gutter.Color), 0.5);
+        p.setPen(c);
+        const QFontMetrics fm(f);
+        p.drawText(QPointF(L + 7, T + 1 + ExtraLineSpacing / 2 + fm.ascent()), s);
+    }
+
+    // Change bar.
+    TColor bar = clNone;
+    int barTop = T, barBottom = B;
+    if (a && a->Saved)
+        bar = clLime;
+    else if (a && a->Modified)
+        bar = clYellow;
+    else if (IsWrapped()) {
+        const bool joinedHere = IsWrapJoin(line);
+        const bool joinedNext = IsWrapJoin(line + 1);
+        if (joinedHere || joinedNext) {
+            bar = clBlue;
+            if (!joinedHere)
+                barTop += 4;
+            if (!joinedNext)
+                barBottom -= 4;
+        }
+    }
+    if (bar != clNone)
+        p.fillRect(QRect(R - 14, barTop, 4, std::max(0, barBottom - barTop)), ToQColor(bar));
+
+    // Bookmark flag.
+    if (a && a->Bookmarked && HasBookmarks()) {
+        for (int n = 0; n < 10; ++n) {
+            if (GetBookmark(n) == line) {
+                DrawBookmarkFlag(p, R - 26, T + 1, n, cell.height());
+                break;
+            }
+        }
+    }
+
+    // Fold glyph places.
+    if (FoldingInForce() && a) {
+        const QColor pen = ToQColor(GutterLineColor);
+        const bool fold = a->FoldStart == line && a->FoldEnd > line;
+        const bool region = a->RegionStart == line && a->RegionEnd > line;
+        if (fold || region)
+            DrawFoldGlyph(p, R - 10, T + (B - T) / 2 - 4,
+                          (fold && a->FoldCollapsed) || (region && a->RegionCollapsed), pen);
+        if (a->FoldEndMark || a->RegionEndMark) {
+            p.setPen(pen);
+            if (GutterLineStyle == 1) {
+                p.drawLine(R - 3, B - 5, R - 2, B - 5);
+                p.drawLine(R - 1, B - 5, R, B - 5);
+            } else {
+                p.drawLine(R - 4, B - 5, R, B - 5);
+            }
+        }
+    }
+}
+
+void TQxCustomMemo::PaintRuler(QPainter &p)
+{
+    RulerHeight = LineHeight + 13;
+    const QRect r = RulerRect();
+    if (r.isEmpty())
+        return;
+    const QColor face = ToQColor(FaceColor);
+    const QColor dark = ToQColor(ThemeDark);
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, Qt::white);
+    for (int i = 0; i < 8; ++i) {
+        p.fillRect(QRect(r.left(), r.bottom() - 7 + i, r.width(), 1), Blend(Qt::white, face, i / 7.0));
+        p.fillRect(QRect(r.left(), r.top() + i, r.width(), 1), Blend(face, Qt::white, i / 7.0));
+    }
+    const int base = r.bottom() - 7;
+    if (CharWidth > 0) {
+        const int zeroX = ComputeTextRect().left() - LeftCol * CharWidth;
+        QFont f = Font;
+        f.setPixelSize(std::max(7, LineHeight - 5));
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        const int firstCol = (r.left() - zeroX) / CharWidth - 1;
+        const int lastCol = (r.right() - zeroX) / CharWidth + 1;
+        for (int col = firstCol; col <= lastCol; ++col) {
+            const int x = zeroX + col * CharWidth;
+            if (x < r.left() || x > r.right())
+                continue;
+            const int len = col % 10 == 0 ? 2 : (col % 5 == 0 ? 4 : 1);
+            p.setPen(ToQColor(clGray));
+            p.drawLine(x, base - len + 1, x, base);
+            if (col % 10 == 0) {
+                const QString s = QString::number(col);
+                p.setPen(ToQColor(RulerTextColor));
+                p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, r.top() + 4 + fm.ascent()), s);
+            }
+            if (TabSize > 0 && col >= 0 && col % TabSize == 0) {
+                p.setPen(dark);
+                const int w = col == 0 ? 1 : 0;
+                for (int dx = -w; dx <= w; ++dx)
+                    p.drawLine(x + dx, base + 1, x + dx, base + 3);
+            }
+        }
+        if (!HasSelection()) {
+            const int cx = PosToRect(CaretCol, CaretLine).left();
+            p.setPen(dark);
+            const int y = base - 5;
+            const int widths[4] = {7, 7, 5, 3};
+            for (int i = 0; i < 4; ++i)
+                p.drawLine(cx - widths[i] / 2, y + i - 3, cx + widths[i] / 2, y + i - 3);
+            p.drawPoint(cx, y + 1);
+        }
+    }
+    p.setPen(ToQColor(clGray));
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.restore();
+}
+
+} // namespace qx

@@ -1,0 +1,275 @@
+// Keys, typed characters and input-method text.
+
+#include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidget_p.h"
+
+#include "editor/QxMemoCompletion.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace qx {
+
+namespace {
+
+// The key codes the control's handlers speak.
+enum : int {
+    vkBack = 8,
+    vkTab = 9,
+    vkReturn = 13,
+    vkSpace = 32,
+    vkLeft = 37,
+    vkUp = 38,
+    vkRight = 39,
+    vkDown = 40,
+    vkDelete = 46,
+};
+
+int VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return vkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vkTab;
+    case Qt::Key_Space: return vkSpace;
+    case Qt::Key_Left: return vkLeft;
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Right: return vkRight;
+    case Qt::Key_Down: return vkDown;
+    case Qt::Key_Delete: return vkDelete;
+    default: return 0;
+    }
+}
+
+constexpr Qt::KeyboardModifiers kShiftMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+} // namespace
+
+void TQxCustomMemo::keyPressEvent(QKeyEvent *event)
+{
+    // An open pop-up sees every key first; the focus stays here.
+    if (FPopup && FPopup->PopupOpen() && FPopup->PopupKeyPress(event)) {
+        event->accept();
+        return;
+    }
+    Qt::KeyboardModifiers shift = event->modifiers() & kShiftMask;
+    const int key = event->key();
+    if (key == Qt::Key_Backtab)
+        shift |= Qt::ShiftModifier;
+    // Every key goes down first (it stops the completion delay and lets the
+    // character through); unmapped keys do nothing more there.
+    KeyDown(VirtualKey(key), shift);
+
+    // Characters, as the system would deliver them after the key.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        KeyPress(QChar(vkReturn));
+    } else if (key != Qt::Key_Backspace && key != Qt::Key_Delete && key != Qt::Key_Backtab) {
+        const bool altOnly = (shift & Qt::AltModifier) && !(shift & Qt::ControlModifier);
+        if (!altOnly) {
+            QString text = event->text();
+            if ((shift & Qt::ControlModifier) && !(shift & Qt::AltModifier)) {
+                // Ctrl with a letter types its control character (Ctrl+A is 1),
+                // Ctrl+Space a blank; other Ctrl keys type nothing.
+                if (key >= Qt::Key_A && key <= Qt::Key_Z)
+                    text = QString(QChar(key - Qt::Key_A + 1));
+                else if (key == Qt::Key_Space)
+                    text = QStringLiteral(" ");
+                else
+                    text.removeIf([](QChar c) { return c.unicode() >= 32; });
+            }
+            for (QChar c : text)
+                KeyPress(c);
+        }
+    }
+    event->accept();
+}
+
+void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (CompletionTimer)
+        CompletionTimer->stop();
+    KeyDownSeen = true;
+    shift &= kShiftMask;
+    switch (key) {
+    case vkBack:
+        if (!(shift & Qt::AltModifier))
+            EditKey(vkBack, shift);
+        break;
+    case vkTab:
+        if (shift & Qt::ControlModifier)
+            break;
+        if (ReadOnly || !CanEdit()) {
+            if (!(shift & Qt::ShiftModifier) || HasSelection())
+                break;
+        }
+        if (HasSelection()) {
+            if (shift & Qt::ShiftModifier)
+                widget_p::BlockUnindent(*this);
+            else
+                widget_p::BlockIndent(*this);
+        } else if (!(shift & Qt::ShiftModifier)) {
+            RecordMacroStep(3, 0);
+            widget_p::TabKey(*this);
+        } else if (CaretCol > 0) {
+            MoveCaret(-1, 0, mfWord);
+        }
+        break;
+    case vkSpace:
+        if (shift == Qt::ControlModifier && AutoCompletion) {
+            // The completion pop-up of later work opens from here.
+            KeyDownSeen = false;
+            CompletionOpen = false;
+            Completion().ShowUserMenu();
+        } else if (shift == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            Completion().ManualParameterHint();
+        }
+        break;
+    case vkLeft:
+    case vkUp:
+    case vkRight:
+    case vkDown:
+        if (shift == Qt::NoModifier || shift == Qt::ShiftModifier) {
+            const int flags = shift == Qt::ShiftModifier ? mfExtend : 0;
+            const int dx = key == vkLeft ? -1 : (key == vkRight ? 1 : 0);
+            const int dy = key == vkUp ? -1 : (key == vkDown ? 1 : 0);
+            RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
+            MoveCaret(dx, dy, flags);
+        }
+        break;
+    case vkDelete:
+        if (shift == Qt::NoModifier)
+            EditKey(vkDelete, shift);
+        break;
+    default:
+        break;
+    }
+}
+
+void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
+{
+    if (ReadOnly)
+        return;
+    switch (key) {
+    case 1:
+        SelectAll();
+        break;
+    case vkBack:
+        if (shift != Qt::NoModifier || !CanEdit())
+            return;
+        if (!DelErase || !HasSelection()) {
+            RecordMacroStep(2, -1);
+            widget_p::Backspace(*this);
+        }
+        else if (ColumnMode)
+            widget_p::DeleteColumnBlock(*this, true, true, true, SelStartCol == SelEndCol);
+        else
+            widget_p::DeleteSelection(*this, true, true, false);
+        break;
+    case vkReturn:
+        if (!CanEdit())
+            return;
+        RecordMacroStep(4, 0);
+        widget_p::InsertLineBreak(*this);
+        break;
+    case vkDelete:
+        if (shift != Qt::NoModifier || !CanEdit())
+            return;
+        if (!DelErase || !HasSelection()) {
+            RecordMacroStep(2, 1);
+            widget_p::DeleteChar(*this, -1, -1);
+        }
+        else if (ColumnMode)
+            widget_p::DeleteColumnBlock(*this, true, true, false, true);
+        else
+            widget_p::DeleteSelection(*this, true, true, false);
+        break;
+    default:
+        break;
+    }
+    // The core's state cache follows each edit line by line (an unchanged
+    // end state keeps the lines below valid), so nothing is dropped here.
+    StatesDirty = true;
+}
+
+void TQxCustomMemo::KeyPress(QChar key)
+{
+    if (ReadOnly || !CanEdit() || (AutoCompletion && !KeyDownSeen))
+        return;
+    const ushort code = key.unicode();
+    // Auto-correct of the word that Tab, Enter or Space finishes.
+    if (code == vkTab || code == vkReturn || code == vkSpace)
+        Completion().WordComplete();
+    if ((code >= 32 && code <= 126) || code >= 128) {
+        RecordMacroStep(0, 0, QString(key));
+        if (Overwrite)
+            widget_p::OverwriteChar(*this, key);
+        else
+            widget_p::InsertChar(*this, key);
+    } else if (code != vkBack) {
+        EditKey(code, Qt::NoModifier);
+    }
+    if (key == QLatin1Char('>') && Styles && Styles->AutoCompleteTags)
+        AutoCloseTag();
+
+    // Completion triggers and the parameter hint.
+    bool started = false;
+    if (AutoCompletion && CompletionTimer) {
+        const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+        const int c = std::min<int>(CaretCol, int(line.size()));
+        if (key == QLatin1Char('.')) {
+            started = true;
+        } else if (TagMode && (key == QLatin1Char('<') || key == QLatin1Char(' ')
+                               || (key == QLatin1Char('/') && c >= 2 && line.at(c - 2) == QLatin1Char('<')))) {
+            started = true;
+        }
+        if (started)
+            CompletionTimer->start();
+    }
+    if (!started) {
+        if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
+            RefreshParamHint();
+        } else if (key == QLatin1Char('>') && CompletionTimer) {
+            const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+            const int c = std::min<int>(CaretCol, int(line.size()));
+            if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
+                CompletionTimer->start();
+        }
+    }
+}
+
+void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        KeyDownSeen = true;
+        for (QChar c : commit)
+            KeyPress(c);
+    }
+    if (FPreedit != event->preeditString()) {
+        FPreedit = event->preeditString();
+        viewport()->update();
+    }
+    event->accept();
+}
+
+QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return !ReadOnly;
+    case Qt::ImCursorRectangle:
+        return CaretRect();
+    case Qt::ImFont:
+        return Font;
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return CaretCol;
+    case Qt::ImSurroundingText:
+        return CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+} // namespace qx

@@ -1,0 +1,605 @@
+// Mouse selection, auto-scroll, double and triple click, the wheel, links and
+// dragging text inside the control.
+
+#include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidget_p.h"
+
+#include "editor/QxMemoStrings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+
+// Milliseconds since start, never 0 (0 means "no double click seen").
+int TickCount()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return int(timer.elapsed() & 0x3FFFFFFF) + 1;
+}
+
+int FloorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+bool IsUrlTerminator(QChar c)
+{
+    switch (c.unicode()) {
+    case '\'': case '"': case ' ': case ',': case '<': case '>':
+    case '(': case ')': case '{': case '}': case '[': case ']':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The links of a line as [start, end) pairs.
+QList<QPair<int, int>> FindUrls(const QString &text)
+{
+    QList<QPair<int, int>> out;
+    int from = 0;
+    while (from < text.size()) {
+        const int h = int(text.indexOf(QLatin1String("http://"), from, Qt::CaseInsensitive));
+        const int m = int(text.indexOf(QLatin1String("mailto:"), from, Qt::CaseInsensitive));
+        int start = h < 0 ? m : (m < 0 ? h : std::min(h, m));
+        if (start < 0)
+            break;
+        int end = int(text.size());
+        // A terminator that is the very last character stays part of the link.
+        for (int i = start; i < int(text.size()) - 1; ++i) {
+            if (IsUrlTerminator(text.at(i))) {
+                end = i;
+                break;
+            }
+        }
+        out.append({start, end});
+        from = std::max(end, start + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Qt events -------------------------------------------------------------------
+
+void TQxCustomMemo::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    event->accept();
+}
+
+void TQxCustomMemo::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    MouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void TQxCustomMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    MouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TQxCustomMemo::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint p = event->position().toPoint();
+    DoubleClick(event->modifiers(), p.x(), p.y());
+}
+
+void TQxCustomMemo::wheelEvent(QWheelEvent *event)
+{
+    // Fine-grained wheels send parts of a notch: they add up.
+    FWheelRest += event->angleDelta().y();
+    while (FWheelRest >= 120) {
+        DoMouseWheelUp();
+        FWheelRest -= 120;
+    }
+    while (FWheelRest <= -120) {
+        DoMouseWheelDown();
+        FWheelRest += 120;
+    }
+    event->accept();
+}
+
+// ---- handlers ------------------------------------------------------------------------
+
+void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    ClickInSelection = false;
+    MouseX = x;
+    MouseY = y;
+    if (ParamHintOpen) {
+        ParamHintOpen = false;
+        HintParamIndex = -1;
+        HideParamHint();
+    }
+    CompletionOpen = false;
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (button != Qt::LeftButton)
+        return;
+    const Qt::KeyboardModifiers keys = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (keys == Qt::NoModifier && LastDoubleClickTick != 0) {
+        if (TickCount() - LastDoubleClickTick <= DoubleClickTime) {
+            SelectLine();
+            LastDoubleClickTick = 0;
+            return;
+        }
+        LastDoubleClickTick = 0;
+    }
+    ClickAt(Qt::LeftButton, shift, x, y, true);
+    if (ClickInSelection && DragDropEnabled) {
+        // Whether this becomes a drag is known once the mouse moves far enough.
+        FDragPending = true;
+        FPressPos = QPoint(x, y);
+    } else if (ClickInSelection) {
+        ClickInSelection = false;
+        ClearSelection(true);
+        Dragging = false;
+        ClickAt(Qt::LeftButton, shift, x, y, false);
+    }
+}
+
+void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
+{
+    if (!InTextRect(x, y)) {
+        // The fold button of the row under the mouse.
+        if (LineHeight <= 0 || !FoldingInForce())
+            return;
+        const QRect text = ComputeTextRect();
+        const int row = FloorDiv(y - text.top(), LineHeight);
+        const int line = RowToLine(row);
+        if (line < 0 || line >= CurrentLines()->Count())
+            return;
+        const int x0 = text.left() - TextMargin;
+        const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
+        if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8)
+            ToggleRegionAtLine(line);
+        return;
+    }
+    int col = 0, line = 0;
+    PointToPos(x, y, false, col, line);
+    if (allowDrag && HasSelection()) {
+        bool inside;
+        if (ColumnMode) {
+            const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
+            const int c1 = std::min(CharsToColumn(SelStartLine, SelStartCol), CharsToColumn(SelEndLine, SelEndCol));
+            const int c2 = std::max(CharsToColumn(SelStartLine, SelStartCol), CharsToColumn(SelEndLine, SelEndCol));
+            const int c = CharsToColumn(line, col);
+            inside = line >= l1 && line <= l2 && c > c1 && c < c2;
+        } else {
+            int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
+            OrderPositions(c1, l1, c2, l2);
+            const qint64 a = PosToOffset(c1, l1), b = PosToOffset(c2, l2), o = PosToOffset(col, line);
+            inside = o > a && o < b;
+        }
+        if (inside) {
+            ClickInSelection = true;
+            return;
+        }
+    }
+    const int count = CurrentLines()->Count();
+    line = std::clamp(line, 0, std::max(0, count - 1));
+    col = std::max(0, col);
+    RecordMacroStep(6, line - CaretLine);
+    RecordMacroStep(5, col - CaretCol);
+    const bool wasUpdate = InTextUpdate;
+    ShowCaret(false);
+    InTextUpdate = true;
+    SetCaretLine(line);
+    SetCaretCol(col);
+    InTextUpdate = wasUpdate;
+    ShowCaret(true);
+    if (button != Qt::LeftButton || SyncEditActive)
+        return;
+    if (shift & Qt::ShiftModifier) {
+        ExtendSelectionToCaret();
+    } else {
+        ClearSelection(true);
+    }
+    if (shift & Qt::ControlModifier) {
+        OpenUrlAtCaret(CurrentLines()->At(CaretLine));
+    } else if (allowDrag) {
+        MouseSelecting = true;
+        AutoScrollInterval = 50;
+        AutoScrollTimer->setInterval(50);
+    }
+}
+
+void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
+{
+    MouseX = x;
+    MouseY = y;
+    if (FDragPending && !Dragging
+        && (QPoint(x, y) - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        FDragPending = false;
+        Dragging = true;
+        MouseSelecting = true;
+        ClickInSelection = false;
+        viewport()->setCursor(Qt::DragMoveCursor);
+    }
+    if (MouseSelecting && LineHeight > 0 && CharWidth > 0) {
+        const int count = CurrentLines()->Count();
+        CaretLine = std::clamp(CaretLine, 0, std::max(0, count - 1));
+        if (!Dragging)
+            ShowCaret(false);
+        const QRect text = ComputeTextRect();
+        int px = LeftCol * CharWidth + x - text.left();
+        const int row = FloorDiv(y - text.top(), LineHeight);
+        const int target = std::clamp(RowToLine(row), 0, std::max(0, count - 1));
+        const int py = RowToLine(row) * LineHeight;
+        const int L = LeftCol * CharWidth;
+        const int T = TopLine * LineHeight;
+        const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
+        const int B = (VisibleMetric(3) + 1) * LineHeight;
+        if (L < px && px < R && T <= py && py < B) {
+            AutoScrollTimer->stop();
+            if (!ColumnMode && !Dragging) {
+                const int e = ColumnToX(target, CurrentLines()->At(target).size(), false);
+                if (px > e) {
+                    px = e;
+                    if (px < L)
+                        px = L - CharWidth;
+                }
+            }
+            if (px < 0) {
+                CaretCol = 0;
+                if (LeftCol != 0)
+                    SetLeftCol(0);
+            } else {
+                int col = 0, line = 0;
+                XToPos(px, row * LineHeight, false, col, line);
+                if (Dragging) {
+                    SetCaretLine(target);
+                    SetCaretCol(col);
+                } else {
+                    CaretCol = col;
+                    CaretLine = target;
+                }
+            }
+            if (!Dragging)
+                ExtendSelectionToCaret();
+        } else if (!AutoScrollTimer->isActive()) {
+            AutoScrollTimer->start(AutoScrollInterval > 0 ? AutoScrollInterval : 50);
+        }
+    }
+    if (ShowHint && HintCol >= 0 && HintLine >= 0) {
+        int col = 0, line = 0;
+        PointToPos(x, y, false, col, line);
+        if (col != HintCol || line != HintLine)
+            HintCol = HintLine = -1;
+    }
+    UpdateCursorShape(shift, x, y);
+}
+
+void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (Dragging) {
+        // Ctrl at the drop copies.
+        const Qt::CursorShape drag = (shift & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
+        if (viewport()->cursor().shape() != drag)
+            viewport()->setCursor(drag);
+        return;
+    }
+    Qt::CursorShape shape = Qt::IBeamCursor;
+    if (!InTextRect(x, y)) {
+        shape = Qt::ArrowCursor;
+    } else if ((shift & Qt::ControlModifier) && UrlAware) {
+        int col = 0, line = 0;
+        PointToPos(x, y, false, col, line);
+        if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->At(line), col))
+            shape = Qt::PointingHandCursor;
+    }
+    if (viewport()->cursor().shape() != shape)
+        viewport()->setCursor(shape);
+}
+
+void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    MouseSelecting = false;
+    AutoScrollTimer->stop();
+    if (!Dragging && !FDragPending && !CaretShown && CaretCreated) {
+        if (HasSelection()) {
+            RecordMacroStep(6, SelEndLine - SelStartLine);
+            RecordMacroStep(5, SelEndCol - SelStartCol);
+            SetCaretLine(SelEndLine);
+            SetCaretCol(SelEndCol);
+            TrackCol = CaretCol;
+            TrackLine = CaretLine;
+        }
+        ShowCaret(true);
+    }
+    FDragPending = false;
+    if (Dragging) {
+        ClickInSelection = false;
+        Dragging = false;
+        DropText(x, y, !(shift & Qt::ControlModifier));
+        viewport()->setCursor(Qt::IBeamCursor);
+    } else if (ClickInSelection) {
+        ClickInSelection = false;
+        ClearSelection(true);
+        ClickAt(button, shift, x, y, false);
+    }
+}
+
+void TQxCustomMemo::AutoScrollTimerTick()
+{
+    if (!MouseSelecting || LineHeight <= 0 || CharWidth <= 0) {
+        AutoScrollTimer->stop();
+        return;
+    }
+    const QRect text = ComputeTextRect();
+    const int count = CurrentLines()->Count();
+    if (count == 0)
+        return;
+    const int row = FloorDiv(MouseY - text.top(), LineHeight);
+    const int caretLine = std::clamp(CaretLine, 0, count - 1);
+    const int e = ColumnToX(caretLine, CurrentLines()->At(caretLine).size(), false);
+    int px = LeftCol * CharWidth + MouseX - text.left();
+    int py = row < 1 ? (TopLine + row) * LineHeight : RowToLine(row) * LineHeight;
+    const int L = LeftCol * CharWidth;
+    const int T = TopLine * LineHeight;
+    const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
+    const int B = (VisibleMetric(3) + 1) * LineHeight;
+    bool clipped = false;
+    const bool mouseRight = px > R;
+    if (!ColumnMode && !Dragging && px > e) {
+        px = e;
+        clipped = true;
+    }
+    int step = 1;
+    int interval = AutoScrollTimer->interval();
+    auto band = [&](int d, int b1, int b2) {
+        if (d <= 0)
+            return 0;
+        return d < b1 ? 1 : (d < b2 ? 2 : 3);
+    };
+    int b = 0;
+    if (px < L)
+        b = std::max(b, band(L - px, 20, 40));
+    if (px > R)
+        b = std::max(b, band(px - R, 15, 25));
+    if (py <= T)
+        b = std::max(b, T - py < 20 ? 1 : (T - py < 40 ? 2 : 3));
+    if (py >= B)
+        b = std::max(b, py - B < 20 ? 1 : (py - B < 40 ? 2 : 3));
+    if (b == 1) {
+        step = 1;
+        interval = 100;
+    } else if (b == 2) {
+        step = 2;
+        interval = 80;
+    } else if (b == 3) {
+        step = 4;
+        interval = 40;
+    }
+    if (px < L)
+        px = L - CharWidth * step;
+    else if (px > R)
+        px = R + CharWidth * step;
+    if (py < T)
+        py = T - LineHeight * step;
+    else if (py > B)
+        py = B + LineHeight * (step - 1);
+    int target = caretLine;
+    const int pyLine = FloorDiv(py, LineHeight);
+    if (pyLine > caretLine)
+        target = LineBelow(caretLine, caretLine + step);
+    else if (pyLine < caretLine)
+        target = LineAbove(caretLine, caretLine - step);
+    target = std::clamp(target, 0, count - 1);
+    if (px < 0) {
+        CaretCol = 0;
+        if (LeftCol != 0)
+            SetLeftCol(0);
+    } else {
+        if (clipped && e > L + 20 && mouseRight && target == caretLine)
+            SetLeftCol(LeftCol + step);
+        int col = 0, line = 0;
+        XToPos(px, (target - TopLine) * LineHeight, false, col, line);
+        if (col == CaretCol && px > R)
+            col = CaretCol + 2;
+        else if (col == CaretCol && px < L)
+            col = std::max(0, CaretCol - 2);
+        CaretCol = col;
+    }
+    AutoScrollInterval = interval;
+    AutoScrollTimer->setInterval(interval);
+    CaretLine = target;
+    EnsureCaretVisible(true, true);
+    if (!Dragging)
+        ExtendSelectionToCaret();
+    viewport()->update();
+}
+
+bool TQxCustomMemo::DoMouseWheelDown()
+{
+    const int n = QApplication::wheelScrollLines();
+    if (n > 0 && TopLine < MaxTopLine())
+        SetTopLine(LineBelow(TopLine, TopLine + n));
+    else if (n == -1)
+        ScrollPages(sbVertical, 1);
+    ShowCaret(LineToRow(CaretLine) >= 0 && LineToRow(CaretLine) <= VisibleMetric(1));
+    return true;
+}
+
+bool TQxCustomMemo::DoMouseWheelUp()
+{
+    const int n = QApplication::wheelScrollLines();
+    if (n > 0)
+        SetTopLine(TopLine < 2 ? 0 : LineAbove(TopLine, TopLine - n));
+    else if (n == -1)
+        ScrollPages(sbVertical, -1);
+    ShowCaret(LineToRow(CaretLine) >= 0 && LineToRow(CaretLine) <= VisibleMetric(1));
+    return true;
+}
+
+void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (SyncEditActive || x < GutterWidth || !InTextRect(x, y) || x >= viewport()->width())
+        return;
+    LastDoubleClickTick = TickCount();
+    const int count = CurrentLines()->Count();
+    if (CaretLine < 0 || CaretLine >= count)
+        return;
+    const QString text = CurrentLines()->At(CaretLine);
+    const int c = CaretCol;
+    int a = -1, b = -1;
+    if (c >= 0 && c < text.size()) {
+        if (shift & Qt::ControlModifier) {
+            const QPoint here(c + 1, CaretLine);
+            if (BracePos1.x() > 0 && BracePos2.x() > 0 && (BracePos1 == here || BracePos2 == here)
+                && BracePos1.y() == BracePos2.y()) {
+                a = std::min(BracePos1.x(), BracePos2.x()) - 1;
+                b = std::max(BracePos1.x(), BracePos2.x());
+            } else if (BracePos1.x() > 0 && BracePos2.x() > 0 && (BracePos1 == here || BracePos2 == here)) {
+                // A pair over several lines.
+                QPoint p1 = BracePos1, p2 = BracePos2;
+                if (p2.y() < p1.y())
+                    std::swap(p1, p2);
+                ClearSelection(true);
+                SelStartCol = p1.x() - 1;
+                SelStartLine = p1.y();
+                SetCaretLine(p2.y());
+                SetCaretCol(p2.x());
+                SelEndCol = TrackCol = p2.x();
+                SelEndLine = TrackLine = p2.y();
+                DoSelectionChange();
+                viewport()->update();
+                return;
+            }
+        } else if (IsDelimiter(text.at(c))) {
+            a = c;
+            b = c + 1;
+        } else {
+            a = c;
+            while (a > 0 && !IsDelimiter(text.at(a - 1)))
+                --a;
+            b = c;
+            while (b < text.size() && !IsDelimiter(text.at(b)))
+                ++b;
+        }
+    }
+    ClearSelection(true);
+    if (a >= 0 && b > a) {
+        const int line = CaretLine;
+        SetCaretCol(b);
+        SelStartCol = a;
+        SelStartLine = line;
+        SelEndCol = TrackCol = b;
+        SelEndLine = TrackLine = line;
+    }
+    DoSelectionChange();
+    viewport()->update();
+}
+
+void TQxCustomMemo::SelectLine()
+{
+    const int count = CurrentLines()->Count();
+    if (CaretLine < 0 || CaretLine >= count)
+        return;
+    const int line = CaretLine;
+    const int end = int(CurrentLines()->At(line).size());
+    SetCaretCol(end);
+    SelStartCol = 0;
+    SelStartLine = line;
+    SelEndCol = TrackCol = end;
+    SelEndLine = TrackLine = line;
+    DoSelectionChange();
+    viewport()->update();
+}
+
+bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
+{
+    if (!UrlAware)
+        return false;
+    for (const auto &u : FindUrls(lineText))
+        if (col >= u.first && col < u.second)
+            return true;
+    return false;
+}
+
+void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
+{
+    if (!UrlAware)
+        return;
+    for (const auto &u : FindUrls(lineText)) {
+        if (CaretCol >= u.first && CaretCol < u.second) {
+            if (OnURLClick)
+                OnURLClick(this, lineText.mid(u.first, u.second - u.first));
+            return;
+        }
+    }
+}
+
+void TQxCustomMemo::DropText(int x, int y, bool move)
+{
+    const int sc1 = SelStartCol, sl1 = SelStartLine, sc2 = SelEndCol, sl2 = SelEndLine;
+    const QString text = GetSelText();
+    ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
+    CaretCol = std::max(0, CaretCol);
+    CaretLine = std::max(0, CaretLine);
+    if (move) {
+        SelStartCol = sc1;
+        SelStartLine = sl1;
+        SelEndCol = sc2;
+        SelEndLine = sl2;
+        if (ColumnMode) {
+            // A column block moves as a block: only its columns leave.
+            const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
+            const int d1 = CharsToColumn(sl1, sc1), d2 = CharsToColumn(sl2, sc2);
+            const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
+            const int dropLine = CaretLine;
+            const int dropCol = CharsToColumn(CaretLine, CaretCol);
+            if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
+                return;
+            if (!widget_p::DeleteColumnBlock(*this, true, true, false, false))
+                return;
+            int col = dropCol;
+            if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
+                col -= c2 - c1;
+            SetCaretLine(dropLine);
+            SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
+        } else {
+            int c1 = sc1, l1 = sl1, c2 = sc2, l2 = sl2;
+            OrderPositions(c1, l1, c2, l2);
+            const qint64 s = PosToOffset(c1, l1);
+            const qint64 len = PosToOffset(c2, l2) - s;
+            qint64 d = PosToOffset(CaretCol, CaretLine);
+            if (s < d && d < s + len)
+                return;
+            const int dropCol = CaretCol, dropLine = CaretLine;
+            if (!widget_p::DeleteSelection(*this, true, true, true))
+                return;
+            SetCaretLine(dropLine);
+            SetCaretCol(dropCol);
+            if (d > s) {
+                d -= len;
+                int col = 0, line = 0;
+                OffsetToPos(d, col, line);
+                SetCaretLine(line);
+                if (line == l1)
+                    SetCaretCol(col);
+            }
+        }
+    }
+    SelStartCol = SelEndCol = TrackCol = CaretCol;
+    SelStartLine = SelEndLine = TrackLine = CaretLine;
+    widget_p::PasteText(*this, text);
+    SetModified(true);
+    viewport()->update();
+}
+
+} // namespace qx

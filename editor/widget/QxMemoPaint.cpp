@@ -1,0 +1,497 @@
+// Drawing of the text area: coloured tokens, selection, current line, marks,
+// right margin, frame and caret.
+
+#include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidget_p.h"
+
+#include "editor/QxMemoStrings.h"
+
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+
+// Glyphs of one colour and font, drawn in one go at the end of a line.
+struct TGlyphBatch
+{
+    QRgb Color = 0;
+    int FontIndex = 0;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+};
+
+int FontIndexOf(TFontStyles style)
+{
+    return style & (fsBold | fsItalic);
+}
+
+} // namespace
+
+// The drawing half of a screen line; lives for one paint.
+struct TQxLinePainter
+{
+    TQxCustomMemo &M;
+    QPainter &P;
+    QRect Text;
+    std::vector<TQxToken> Tokens;
+    std::vector<TGlyphBatch> Batches;
+    QString Display;
+    std::vector<quint32> GlyphBuf;
+    int Ascent = 0;
+    // Selection in display columns, document order.
+    int SelC1 = 0, SelL1 = 0, SelC2 = 0, SelL2 = 0;
+    bool HasSel = false;
+
+    TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text) : M(m), P(p), Text(text)
+    {
+        Ascent = QFontMetrics(M.Font).ascent();
+        HasSel = M.HasSelection();
+        if (M.SyncEditActive) {
+            // The edited range shows as the selection.
+            int c1 = M.SyncStartCol, l1 = M.SyncStartLine, c2 = M.SyncEndCol, l2 = M.SyncEndLine;
+            OrderPositions(c1, l1, c2, l2);
+            SelC1 = M.CharsToColumn(l1, c1);
+            SelC2 = M.CharsToColumn(l2, c2);
+            SelL1 = l1;
+            SelL2 = l2;
+            HasSel = SelC1 != SelC2 || SelL1 != SelL2;
+        } else if (HasSel) {
+            int c1 = M.SelStartCol, l1 = M.SelStartLine, c2 = M.SelEndCol, l2 = M.SelEndLine;
+            if (M.ColumnMode) {
+                if (l1 > l2)
+                    std::swap(l1, l2);
+            } else {
+                OrderPositions(c1, l1, c2, l2);
+            }
+            SelC1 = M.CharsToColumn(M.ColumnMode ? M.SelStartLine : l1, M.ColumnMode ? M.SelStartCol : c1);
+            SelC2 = M.CharsToColumn(M.ColumnMode ? M.SelEndLine : l2, M.ColumnMode ? M.SelEndCol : c2);
+            SelL1 = l1;
+            SelL2 = l2;
+        }
+    }
+
+    TGlyphBatch &Batch(QRgb color, int font)
+    {
+        for (TGlyphBatch &b : Batches)
+            if (b.Color == color && b.FontIndex == font)
+                return b;
+        Batches.push_back(TGlyphBatch{color, font, {}, {}});
+        return Batches.back();
+    }
+
+    void Flush()
+    {
+        for (TGlyphBatch &b : Batches) {
+            if (b.Glyphs.isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(M.RawFont(TFontStyles(b.FontIndex)));
+            run.setGlyphIndexes(b.Glyphs);
+            run.setPositions(b.Positions);
+            P.setPen(QColor::fromRgb(b.Color));
+            P.drawGlyphRun(QPointF(0, 0), run);
+            b.Glyphs.clear();
+            b.Positions.clear();
+        }
+    }
+};
+
+const QRawFont &TQxCustomMemo::RawFont(TFontStyles style)
+{
+    const int i = FontIndexOf(style);
+    if (!FRawFontReady[size_t(i)]) {
+        QFont f = Font;
+        f.setBold(style & fsBold);
+        f.setItalic(style & fsItalic);
+        f.setUnderline(false);
+        f.setStrikeOut(false);
+        FRawFonts[size_t(i)] = QRawFont::fromFont(f);
+        FRawFontReady[size_t(i)] = true;
+    }
+    return FRawFonts[size_t(i)];
+}
+
+void TQxCustomMemo::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    Paint(p, event->rect());
+}
+
+QImage TQxCustomMemo::RenderToImage()
+{
+    return grab().toImage();
+}
+
+void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
+{
+    if (CurrentLines()->UpdateCount > 0)
+        return;
+    if (LineHeight == 0)
+        SetFont(Font);
+    UpdateGutterWidth();
+    const QWidget *vp = viewport();
+    const int w = vp->width();
+    const int h = vp->height();
+
+    // Frame and background.
+    if (BorderStyle == bsSingle) {
+        if (Ctl3D) {
+            p.setPen(QColor(0xD0, 0xD0, 0xD0));
+            p.drawLine(1, h - 2, w - 2, h - 2);
+            p.drawLine(w - 2, 1, w - 2, h - 2);
+            p.setPen(Qt::white);
+            p.drawLine(0, h - 1, w - 1, h - 1);
+            p.drawLine(w - 1, 0, w - 1, h - 1);
+        } else {
+            p.setPen(QPen(ToQColor(0xFF000010), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(0, 0, w, h));
+        }
+    }
+    const QRect text = ComputeTextRect();
+    const QColor bk = ToQColor(BkColor);
+    p.fillRect(text.intersected(clip), bk);
+
+    TQxLineScanner &scanner = LineScanner();
+    if (LineHeight > 0 && CharWidth > 0) {
+        p.save();
+        p.setClipRect(text.intersected(clip));
+        const int rows = text.height() / LineHeight + 1;
+        const int count = CurrentLines()->Count();
+        TStyle state;
+        int prev = -2;
+        for (int row = 0; row <= rows; ++row) {
+            const int line = row == 0 ? TopLine : RowToLine(row);
+            const QRect rowRect(text.left(), text.top() + row * LineHeight + 1, text.width(), LineHeight);
+            if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
+                continue;
+            if (line >= count) {
+                p.fillRect(rowRect, bk);
+                continue;
+            }
+            if (line != prev + 1)
+                scanner.GetLineStyle(line - 1, state);
+            PaintLine(p, line, rowRect, state);
+            prev = line;
+        }
+        p.restore();
+    }
+    StatesDirty = false;
+    scanner.StatesDirty = false;
+
+    // Right margin.
+    if (RightMargin > 0) {
+        const int x = text.left() + (RightMargin - LeftCol) * QFontMetrics(Font).horizontalAdvance(QLatin1Char('w'));
+        if (x >= text.left() && x <= text.right()) {
+            p.setPen(ToQColor(RightMarginColor));
+            p.drawLine(x, text.top(), x, text.bottom());
+        }
+    }
+
+    if (GutterWidth >= 2)
+        PaintGutter(p, clip);
+    if (ShowRuler)
+        PaintRuler(p);
+    // The margin between gutter and text.
+    const int gutterRight = Gutter.Left + Gutter.Width;
+    if (text.left() > gutterRight)
+        p.fillRect(QRect(gutterRight, text.top(), text.left() - gutterRight, text.height()), bk);
+
+    // Text the input method is still composing, at the caret.
+    if (!FPreedit.isEmpty() && CaretCreated) {
+        const QRect at = PosToRect(CaretCol, CaretLine);
+        QFont f = Font;
+        f.setUnderline(true);
+        const QFontMetrics fm(f);
+        const QRect box(at.left(), at.top(), fm.horizontalAdvance(FPreedit), LineHeight);
+        p.fillRect(box, bk);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(box.left(), box.top() + ExtraLineSpacing / 2 + fm.ascent()), FPreedit);
+    }
+
+    // The caret.
+    if (FCaretOn && FCaretPhase && (hasFocus() || CompletionOpen)) {
+        const QRect c = CaretRect().intersected(text.adjusted(-1, 0, 1, 0));
+        if (!c.isEmpty()) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(c, Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+    }
+}
+
+bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &state)
+{
+    const QRect text = ComputeTextRect();
+    TQxLineScanner &scanner = LineScanner();
+    TQxLinePainter lp(*this, p, text);
+    const TStyle start = state;
+    const bool caretLine = line == CaretLine;
+    const TColor lineBk = (HighlightLine && caretLine && !lp.HasSel) ? LineHighlightColor : BkColor;
+    const QColor lineBkQ = ToQColor(lineBk);
+    p.fillRect(row, lineBkQ);
+    if (line < 0 || line >= CurrentLines()->Count())
+        return true;
+
+    CurrentLines()->GetDisplayLine(line, ShowTabs, lp.Display, ShowLineBreak);
+    const QString &display = lp.Display;
+    const int textLength = int(display.size()) - (ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
+
+    TQxSelectionSpan span;
+    if (lp.HasSel)
+        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textLength);
+
+    TQxColourSettings colours;
+    colours.FontColor = clBlack;
+    colours.BkColor = BkColor;
+    colours.UrlStyle = UrlStyle;
+    TQxLineTokenizer tokenizer(scanner.Index(), colours);
+    TQxTokenOptions options;
+    options.ShowTabs = ShowTabs;
+    options.ShowLineBreak = ShowLineBreak;
+    options.WholeLineSelected = span.WholeLine;
+    const int visibleCols = text.width() / CharWidth + 2;
+    options.StopColumn = LeftCol + visibleCols;
+    TStyle work = state;
+    lp.Tokens.clear();
+    tokenizer.TokeniseLine(display, work, options, lp.Tokens);
+    // The first line of a collapsed region.
+    const bool collapsed1 = IsCollapsedRegionStart(line);
+    const bool collapsed2 = IsCollapsedRegion2Start(line);
+    if (collapsed2)
+        for (TQxToken &t : lp.Tokens)
+            if (t.Role != TQxTokenRole::Mark)
+                t.Color = CollapsedTextColor;
+
+    QColor selFg = ToQColor(SelColor);
+    QColor selBg = ToQColor((collapsed1 || collapsed2) ? LightenColor(SelBkColor) : SelBkColor);
+    if (SyncEditActive) {
+        selFg = Qt::black;
+        selBg = ToQColor(0xFFFCE0);
+    } else if (SysColors) {
+        selFg = palette().color(QPalette::HighlightedText);
+        selBg = palette().color(QPalette::Highlight);
+    }
+    const int x0 = text.left() - LeftCol * CharWidth;
+    const int baseline = row.top() + ExtraLineSpacing / 2 + lp.Ascent;
+
+    // Selected columns of this line, clipped to what is drawn.
+    int selFirst = -1, selLast = -1;
+    if (span.First >= 0) {
+        selFirst = span.First;
+        // Columns beyond the text (the caret may stand there) show no
+        // selection; the line break of an inner line does.
+        selLast = (ColumnMode || line == lp.SelL2) ? std::min(span.Last, textLength) : span.Last;
+        if (selLast > selFirst)
+            p.fillRect(QRect(x0 + selFirst * CharWidth, row.top(), (selLast - selFirst) * CharWidth, row.height()),
+                       selBg);
+    }
+
+    if (IsComplexText(display)) {
+        // Shaped as a whole, from the same text the caret and the mouse are
+        // measured on (tabs as blanks, the same font: no bold or italic
+        // widths), colours and the selection as format ranges.
+        p.fillRect(row, lineBkQ);
+        QString shown = display;
+        for (QChar &c : shown)
+            if (c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
+        QList<QTextLayout::FormatRange> ranges;
+        for (const TQxToken &t : lp.Tokens) {
+            QTextLayout::FormatRange r;
+            r.start = t.Start;
+            r.length = t.Length;
+            r.format.setForeground(ToQColor(t.Color));
+            r.format.setFontUnderline(t.Style & fsUnderline);
+            r.format.setFontStrikeOut(t.Style & fsStrikeOut);
+            if (t.Background != BkColor && t.Role != TQxTokenRole::Mark)
+                r.format.setBackground(ToQColor(t.Background));
+            ranges.append(r);
+        }
+        const int shapedLength = textLength;
+        if (selFirst >= 0 && selLast > selFirst && selFirst < shapedLength) {
+            QTextLayout::FormatRange r;
+            r.start = selFirst;
+            r.length = std::min(selLast, shapedLength) - selFirst;
+            r.format.setForeground(selFg);
+            r.format.setBackground(selBg);
+            ranges.append(r);
+        }
+        QTextLayout layout(shown, Font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.setFormats(ranges);
+        layout.beginLayout();
+        QTextLine tl = layout.createLine();
+        if (tl.isValid())
+            tl.setLineWidth(1e6);
+        layout.endLayout();
+        if (layout.lineCount() > 0) {
+            const QTextLine l0 = layout.lineAt(0);
+            // The selected line break: one cell behind the text.
+            if (selLast > shapedLength && selFirst <= shapedLength)
+                p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), CharWidth, row.height()), selBg);
+            layout.draw(&p, QPointF(x0, row.top() + ExtraLineSpacing / 2));
+            // Tab marks over their blanks.
+            p.setFont(Font);
+            for (const TQxToken &t : lp.Tokens) {
+                if (t.Role != TQxTokenRole::Mark || display.at(t.Start) != QLatin1Char('\t'))
+                    continue;
+                const bool selected = t.Start >= selFirst && t.Start < selLast;
+                p.setPen(selected ? selFg : ToQColor(t.Color));
+                p.drawText(QPointF(x0 + l0.cursorToX(t.Start), baseline), QString(QChar(0x00BB)));
+            }
+        }
+    } else {
+        // Highlighted brackets: silver for a matched pair, a warm tint alone.
+        if (HighlightBraces) {
+            TQxPaintColours pc;
+            pc.BraceHighlightColor = BraceHighlightColor;
+            const bool pair = BracePos1.x() > 0 && BracePos2.x() > 0;
+            for (const QPoint &b : {BracePos1, BracePos2}) {
+                if (b.x() <= 0 || b.y() != line)
+                    continue;
+                const int dc = CharsToColumn(line, b.x() - 1);
+                if (dc >= selFirst && dc < selLast)
+                    continue;
+                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), CharWidth, row.height()),
+                           ToQColor(BracketBackground(pc, pair)));
+            }
+        }
+        const QRgb selRgb = selFg.rgb();
+        for (const TQxToken &t : lp.Tokens) {
+            const int end = t.Start + t.Length;
+            if (end <= LeftCol)
+                continue;
+            if (t.Start > LeftCol + visibleCols)
+                break;
+            const bool mark = t.Role == TQxTokenRole::Mark;
+            if (!mark && t.Background != BkColor) {
+                // A token background of its own (bracket highlight, links).
+                int a = t.Start, b = end;
+                if (selFirst < selLast) {
+                    if (a >= selFirst && b <= selLast)
+                        a = b;
+                }
+                if (b > a)
+                    p.fillRect(QRect(x0 + a * CharWidth, row.top(), (b - a) * CharWidth, row.height()),
+                               ToQColor(t.Background));
+            }
+            const TFontStyles style = mark ? TFontStyles(0) : t.Style;
+            const int fi = FontIndexOf(style);
+            const QRawFont &raw = RawFont(style);
+            const QRgb color = ToQColor(t.Color).rgb();
+            // Glyphs of the token, looked up in one call.
+            QString shown;
+            const QChar *chars = display.constData() + t.Start;
+            if (mark) {
+                shown = display.mid(t.Start, t.Length);
+                for (QChar &c : shown)
+                    if (c == QLatin1Char('\t'))
+                        c = QChar(0x00BB);
+                chars = shown.constData();
+            }
+            lp.GlyphBuf.resize(size_t(t.Length) + 1);
+            int n = t.Length;
+            if (!raw.glyphIndexesForChars(chars, t.Length, lp.GlyphBuf.data(), &n) || n != t.Length) {
+                n = 0;
+            }
+            for (int i = 0; i < t.Length; ++i) {
+                const QChar c = chars[i];
+                if (c == QLatin1Char(' '))
+                    continue;
+                const int col = t.Start + i;
+                const bool selected = col >= selFirst && col < selLast;
+                const QRgb rgb = selected ? selRgb : color;
+                const quint32 g = i < n ? lp.GlyphBuf[size_t(i)] : 0;
+                const qreal x = x0 + col * CharWidth;
+                if (g == 0) {
+                    // A character the font lacks: Qt's fallback draws it.
+                    QFont f = Font;
+                    f.setBold(style & fsBold);
+                    f.setItalic(style & fsItalic);
+                    p.setFont(f);
+                    p.setPen(QColor::fromRgb(rgb));
+                    p.drawText(QPointF(x, baseline), QString(c));
+                    continue;
+                }
+                TGlyphBatch &b = lp.Batch(rgb, fi);
+                b.Glyphs.append(g);
+                b.Positions.append(QPointF(x, baseline));
+            }
+            if (style & (fsUnderline | fsStrikeOut)) {
+                const QFontMetrics fm(Font);
+                for (int i = 0; i < t.Length; ++i) {
+                    const int col = t.Start + i;
+                    const bool selected = col >= selFirst && col < selLast;
+                    p.setPen(selected ? selFg : ToQColor(t.Color));
+                    const int x = x0 + col * CharWidth;
+                    if (style & fsUnderline)
+                        p.drawLine(x, baseline + fm.underlinePos(), x + CharWidth - 1, baseline + fm.underlinePos());
+                    if (style & fsStrikeOut)
+                        p.drawLine(x, baseline - fm.strikeOutPos(), x + CharWidth - 1, baseline - fm.strikeOutPos());
+                }
+            }
+        }
+        lp.Flush();
+    }
+
+    // The state after the line: from the cache while it holds, else scanned.
+    if (scanner.Index().Active()) {
+        if (!StatesDirty && scanner.Cache().IsValid(line)) {
+            state = scanner.Cache().Entry(line);
+            state.Valid = true;
+        } else {
+            TStyle s = start;
+            scanner.ScanLineState(line, 0, s, -1);
+            if (!UnwrappedActive)
+                scanner.StoreStyle(line, s);
+            state = s;
+        }
+    } else {
+        state = work;
+    }
+
+    // Decorations.
+    if (SyncEditActive && !SyncWord.isEmpty()) {
+        p.setPen(ToQColor(clNavy));
+        p.setBrush(Qt::NoBrush);
+        for (const TSyncRow &r : SyncRows) {
+            if (r.Line != line)
+                continue;
+            for (int c : r.Columns) {
+                const int dc = CharsToColumn(line, c - 1);
+                p.drawRect(QRect(x0 + dc * CharWidth, row.top(), int(SyncWord.size()) * CharWidth - 1, row.height() - 1));
+            }
+        }
+    }
+    if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
+        p.setPen(ToQColor(CollapsedFrameColor));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(x0, row.top(), std::max(1, textLength * CharWidth), row.height() - 1));
+    }
+    if (ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 && line >= lp.SelL1
+        && line <= lp.SelL2) {
+        const int x = x0 + CharsToColumn(CaretLine, CaretCol) * CharWidth;
+        p.setPen(ToQColor(SelBkColor));
+        p.drawLine(x, row.top(), x, row.bottom());
+    }
+    if (HighlightLine && HighlightLineBorder && caretLine && !lp.HasSel && !SyncEditActive) {
+        p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
+        p.drawLine(row.left(), row.top(), row.right(), row.top());
+        p.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    }
+    return true;
+}
+
+} // namespace qx

@@ -1,0 +1,156 @@
+// Replay of the control's own macro step codes, without a window.
+
+#include "editor/MacroHolder.h"
+#include "editor/QxMacroRecorder.h"
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+using TCommand = void (TQxMemoCore::*)();
+
+struct TFixture
+{
+    TQxHeadlessView view{8, 16, 80, 5};
+    TQxMemoCore memo{&view};
+    TFixture()
+    {
+        QStringList lines;
+        for (int i = 0; i < 20; ++i)
+            lines << QStringLiteral("  word%1 next, more").arg(i);
+        memo.SetLines(lines);
+        memo.SetCaretPos(4, 10);
+        memo.ClearUndo();
+    }
+    QString State() const
+    {
+        return QStringLiteral("%1|%2,%3|%4,%5-%6,%7")
+            .arg(memo.Lines->ToStringList().join(QLatin1Char('/')))
+            .arg(memo.CaretCol).arg(memo.CaretLine)
+            .arg(memo.SelStartCol).arg(memo.SelStartLine).arg(memo.SelEndCol).arg(memo.SelEndLine);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TCommand)
+
+class tst_QxMacroPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandCodes_data();
+    void commandCodes();
+    void textCodes_data();
+    void textCodes();
+    void snippetSurvivesTheFile();
+};
+
+void tst_QxMacroPlayer::commandCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<TCommand>("command");
+    QTest::newRow("7 home") << 7 << &TQxMemoCore::GotoLineHome;
+    QTest::newRow("8 end") << 8 << &TQxMemoCore::GotoLineEnd;
+    QTest::newRow("9 duplicate") << 9 << &TQxMemoCore::DuplicateLine;
+    QTest::newRow("10 delete line") << 10 << &TQxMemoCore::DeleteLine;
+    QTest::newRow("27 select line up") << 27 << &TQxMemoCore::SelectLineUp;
+    QTest::newRow("28 select line down") << 28 << &TQxMemoCore::SelectLineDown;
+    QTest::newRow("29 select char left") << 29 << &TQxMemoCore::SelectCharLeft;
+    QTest::newRow("30 select char right") << 30 << &TQxMemoCore::SelectCharRight;
+    QTest::newRow("31 select word left") << 31 << &TQxMemoCore::SelectWordLeft;
+    QTest::newRow("32 select word right") << 32 << &TQxMemoCore::SelectWordRight;
+    QTest::newRow("33 select page up (not a line)") << 33 << &TQxMemoCore::SelectPageUp;
+    QTest::newRow("34 select page down") << 34 << &TQxMemoCore::SelectPageDown;
+    QTest::newRow("35 select to start") << 35 << &TQxMemoCore::SelectToDocumentStart;
+    QTest::newRow("36 select to end") << 36 << &TQxMemoCore::SelectToDocumentEnd;
+    QTest::newRow("37 select to home") << 37 << &TQxMemoCore::SelectToLineHome;
+    QTest::newRow("38 select to line end") << 38 << &TQxMemoCore::SelectToLineEnd;
+    QTest::newRow("40 document start") << 40 << &TQxMemoCore::GotoDocumentStart;
+    QTest::newRow("41 document end") << 41 << &TQxMemoCore::GotoDocumentEnd;
+    QTest::newRow("42 word right") << 42 << &TQxMemoCore::WordRight;
+    QTest::newRow("43 word left") << 43 << &TQxMemoCore::WordLeft;
+}
+
+// Each code replays its own command, which moves or changes something.
+void tst_QxMacroPlayer::commandCodes()
+{
+    QFETCH(int, code);
+    QFETCH(TCommand, command);
+    TFixture direct;
+    const QString before = direct.State();
+    (direct.memo.*command)();
+    QVERIFY2(direct.State() != before, "the command changes nothing here");
+    TFixture replayed;
+    QVERIFY(TQxMacroPlayer::ReplayStep(replayed.memo, code, 0, QString()));
+    QCOMPARE(replayed.State(), direct.State());
+}
+
+void tst_QxMacroPlayer::textCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("0 one character") << 0 << 0 << "x" << "  wxord10 next, more" << 4;
+    QTest::newRow("0 longer text") << 0 << 0 << "xy" << "  wxyord10 next, more" << 5;
+    QTest::newRow("1 inserted text") << 1 << 0 << "ab" << "  wabord10 next, more" << 5;
+    QTest::newRow("2 delete") << 2 << 1 << "" << "  wrd10 next, more" << 3;
+    QTest::newRow("2 backspace") << 2 << -1 << "" << "  ord10 next, more" << 2;
+    QTest::newRow("2 other value: nothing") << 2 << 5 << "" << "  word10 next, more" << 3;
+    QTest::newRow("5 columns") << 5 << 3 << "" << "  word10 next, more" << 6;
+    QTest::newRow("11 snippet with caret") << 11 << 3 << "<b></b>" << "  w<b></b>ord10 next, more" << 6;
+    QTest::newRow("24 indented text") << 24 << 0 << "p" << "  wpord10 next, more" << 4;
+}
+
+void tst_QxMacroPlayer::textCodes()
+{
+    QFETCH(int, code);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(int, caret);
+    TFixture f;
+    f.memo.SetCaretPos(3, 10);
+    QVERIFY(TQxMacroPlayer::ReplayStep(f.memo, code, value, text));
+    QCOMPARE(f.memo.Lines->At(10).left(line.size() + 1), line);
+    QCOMPARE(f.memo.CaretCol, caret);
+    // The step went in as one undoable change.
+    if (f.memo.CanUndo()) {
+        f.memo.Undo();
+        QCOMPARE(f.memo.Lines->At(10), QStringLiteral("  word10 next, more"));
+    }
+}
+
+void tst_QxMacroPlayer::snippetSurvivesTheFile()
+{
+    QTemporaryDir dir;
+    TFixture f;
+    f.memo.SetMacroFolder(dir.path());
+    f.memo.MacroRecording = true;
+    f.memo.InsertSnippet(QStringLiteral("<p>\r\n</p>"), 3, 11);
+    f.memo.MacroRecording = false;
+    const QStringList recorded = f.memo.Lines->ToStringList();
+    QCOMPARE(f.memo.Macros().GetCount(), 1);
+    f.memo.Macros().SaveMacro(QStringLiteral("snip"));
+
+    TFixture g;
+    g.memo.SetMacroFolder(dir.path());
+    QVERIFY(g.memo.Macros().LoadMacro(QStringLiteral("snip")));
+    QVERIFY(TQxMacroPlayer::Replay(g.memo, g.memo.Macros()));
+    QCOMPARE(g.memo.Lines->ToStringList(), recorded);
+    QCOMPARE(QPoint(g.memo.CaretCol, g.memo.CaretLine), QPoint(f.memo.CaretCol, f.memo.CaretLine));
+    // Codes outside the control's are not replayed here.
+    QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 12, 0, QString()));
+    QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 44, 0, QString()));
+}
+
+QTEST_GUILESS_MAIN(tst_QxMacroPlayer)
+#include "tst_QxMacroPlayer.moc"

@@ -1,0 +1,247 @@
+// Bracket and quote matching, the jump to the partner and closing-tag
+// completion.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/QxScanner.h"
+#include "editor/QxSyntax.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> CLike()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("CLike");
+    s->Symbols = QStringLiteral("!%&()*+,-./:;<=>?[]^{|}~");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->CharDelimiter = QLatin1Char('\'');
+    s->Escape = QStringLiteral("\\");
+    return s;
+}
+
+struct TFixture
+{
+    TQxHeadlessView view{8, 16, 80, 25};
+    TQxMemoCore memo{&view};
+
+    TFixture(const QStringList &lines, std::shared_ptr<TQxCustomMemoStyles> styles = CLike())
+    {
+        memo.SetStyles(std::move(styles));
+        memo.SetLines(lines);
+    }
+    // Caret placed directly, then matched as the caret setter would.
+    bool MatchAt(int col, int line)
+    {
+        memo.CaretCol = col;
+        memo.CaretLine = line;
+        return memo.MatchBracket();
+    }
+};
+
+} // namespace
+
+class tst_QxMemoBrackets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pairs_data();
+    void pairs();
+    void gotoJumpsBothWays();
+    void partnerFarAway();
+    void changeReport();
+    void bracketStringsHoldCodeOnly();
+    void tagModeMatchesOnlyInScripts();
+    void autoCloseTag_data();
+    void autoCloseTag();
+};
+
+void tst_QxMemoBrackets::pairs_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QPoint>("caret");  // column, line (0-based)
+    QTest::addColumn<QPoint>("first");  // column + 1, line
+    QTest::addColumn<QPoint>("second");
+
+    const QPoint none(-1, -1);
+    QTest::newRow("nested, on the outer opener") << QStringList{"f(a(b)c)"} << QPoint(1, 0)
+                                                 << QPoint(2, 0) << QPoint(8, 0);
+    QTest::newRow("nested, on the inner opener") << QStringList{"f(a(b)c)"} << QPoint(3, 0)
+                                                 << QPoint(4, 0) << QPoint(6, 0);
+    QTest::newRow("nested, on the outer closer") << QStringList{"f(a(b)c)"} << QPoint(7, 0)
+                                                 << QPoint(2, 0) << QPoint(8, 0);
+    QTest::newRow("caret after a bracket") << QStringList{"f(a(b)c)"} << QPoint(2, 0) << none
+                                           << none;
+    QTest::newRow("caret at the line end") << QStringList{"f(a)"} << QPoint(4, 0) << none << none;
+    QTest::newRow("closer inside a string") << QStringList{"f(\")\", x)"} << QPoint(1, 0)
+                                            << QPoint(2, 0) << QPoint(9, 0);
+    QTest::newRow("closer inside a line comment") << QStringList{"f(a, // )", "  b)"}
+                                                  << QPoint(1, 0) << QPoint(2, 0) << QPoint(4, 1);
+    QTest::newRow("closer inside a block comment") << QStringList{"f(/* ) */ b)"} << QPoint(1, 0)
+                                                   << QPoint(2, 0) << QPoint(12, 0);
+    QTest::newRow("opener inside a comment, backwards")
+        << QStringList{"g(", "/* ( */", "x)"} << QPoint(1, 2) << QPoint(2, 0) << QPoint(2, 2);
+    QTest::newRow("bracket inside a string is not matched") << QStringList{"s = \"(x)\";"}
+                                                            << QPoint(5, 0) << none << none;
+    QTest::newRow("braces over lines") << QStringList{"{", "  { a; }", "  b;", "}"}
+                                       << QPoint(0, 0) << QPoint(1, 0) << QPoint(1, 3);
+    QTest::newRow("braces over lines, backwards") << QStringList{"{", "  { a; }", "  b;", "}"}
+                                                  << QPoint(0, 3) << QPoint(1, 0) << QPoint(1, 3);
+    QTest::newRow("kinds kept apart") << QStringList{"a[(]", ")]"} << QPoint(2, 0) << QPoint(3, 0)
+                                      << QPoint(1, 1);
+    QTest::newRow("missing partner") << QStringList{"f(a", "b"} << QPoint(1, 0) << QPoint(2, 0)
+                                     << none;
+    QTest::newRow("missing opener") << QStringList{"a", "b)"} << QPoint(1, 1) << none
+                                    << QPoint(2, 1);
+    QTest::newRow("string quote forward, escaped one passed over")
+        << QStringList{"x = \"a\\\"b\" + 1;"} << QPoint(4, 0) << QPoint(5, 0) << QPoint(10, 0);
+    QTest::newRow("string quote backward") << QStringList{"x = \"ab\" + 1;"} << QPoint(7, 0)
+                                           << QPoint(5, 0) << QPoint(8, 0);
+    QTest::newRow("string quote over lines") << QStringList{"s = \"a", "b\";"} << QPoint(4, 0)
+                                             << QPoint(5, 0) << QPoint(2, 1);
+    QTest::newRow("char quote") << QStringList{"c = '(';"} << QPoint(4, 0) << QPoint(5, 0)
+                                << QPoint(7, 0);
+}
+
+void tst_QxMemoBrackets::pairs()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QPoint, caret);
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    TFixture f(lines);
+    f.MatchAt(caret.x(), caret.y());
+    QCOMPARE(f.memo.BracePos1, first);
+    QCOMPARE(f.memo.BracePos2, second);
+}
+
+void tst_QxMemoBrackets::gotoJumpsBothWays()
+{
+    TFixture f({"f(a(b)c)"});
+    f.memo.SetCaretPos(1, 0);
+    QCOMPARE(f.memo.BracePos1, QPoint(2, 0));
+    QCOMPARE(f.memo.BracePos2, QPoint(8, 0));
+    f.memo.GotoMatchingBracket();
+    QCOMPARE(f.memo.CaretCol, 7);
+    f.memo.GotoMatchingBracket();
+    QCOMPARE(f.memo.CaretCol, 1);
+    // Not on a bracket of the pair: nothing.
+    f.memo.CaretCol = 2;
+    f.memo.GotoMatchingBracket();
+    QCOMPARE(f.memo.CaretCol, 2);
+    // No partner: no jump.
+    TFixture g({"f(a"});
+    g.memo.SetCaretPos(1, 0);
+    g.memo.GotoMatchingBracket();
+    QCOMPARE(g.memo.CaretCol, 1);
+}
+
+void tst_QxMemoBrackets::partnerFarAway()
+{
+    QStringList lines{"int main() {"};
+    for (int i = 0; i < 999; ++i)
+        lines << QStringLiteral("    call(\"}\", %1); // }").arg(i);
+    lines << "}";
+    TFixture f(lines);
+    f.MatchAt(11, 0);
+    QCOMPARE(f.memo.BracePos2, QPoint(1, 1000));
+    f.MatchAt(0, 1000);
+    QCOMPARE(f.memo.BracePos1, QPoint(12, 0));
+}
+
+void tst_QxMemoBrackets::changeReport()
+{
+    TFixture f({"(a)", "(b)"});
+    QVERIFY(!f.MatchAt(1, 0)); // cleared only
+    QVERIFY(f.MatchAt(0, 0));
+    QVERIFY(!f.MatchAt(0, 0)); // the same pair again
+    QVERIFY(!f.MatchAt(1, 0)); // only cleared
+    QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
+    QVERIFY(f.MatchAt(0, 1));
+    f.memo.HighlightBraces = false;
+    QVERIFY(!f.MatchAt(0, 1));
+    QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
+}
+
+void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
+{
+    TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
+    TStyle s;
+    f.memo.FoldScanner().GetLineStyle(1, s);
+    QCOMPARE(f.memo.Attributes[0].RoundBrackets, QByteArray("()"));
+    QCOMPARE(f.memo.Attributes[0].SquareBrackets, QByteArray("[]"));
+    QCOMPARE(f.memo.Attributes[0].CurlyBrackets, QByteArray("{"));
+    QCOMPARE(f.memo.Attributes[1].CurlyBrackets, QByteArray("}"));
+}
+
+void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
+{
+    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    TQxHeadlessView view(8, 16, 80, 25);
+    TQxMemoCore memo(&view);
+    TQxSyntax reader;
+    reader.LoadSyntax(memo, file, QStringLiteral("HTML"));
+    QVERIFY(memo.Styles);
+    memo.SetTagMode(true);
+    memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
+    memo.CaretCol = 3;
+    memo.CaretLine = 0;
+    memo.MatchBracket();
+    QCOMPARE(memo.BracePos1, QPoint(-1, -1));
+    memo.CaretCol = 1;
+    memo.CaretLine = 2;
+    memo.MatchBracket();
+    QCOMPARE(memo.BracePos1, QPoint(2, 2));
+    QCOMPARE(memo.BracePos2, QPoint(4, 2));
+}
+
+void tst_QxMemoBrackets::autoCloseTag_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("tag with attributes") << QStringList{"<div class=\"x\">"}
+                                         << "<div class=\"x\"></div>";
+    QTest::newRow("plain tag") << QStringList{"text <b>"} << "text <b></b>";
+    QTest::newRow("tag begun on the line above") << QStringList{"<table", "  border=\"1\">"}
+                                                 << "  border=\"1\"></table>";
+    QTest::newRow("self-closing") << QStringList{"<br/>"} << "<br/>";
+    QTest::newRow("self-closing with blank") << QStringList{"<br />"} << "<br />";
+    QTest::newRow("closing tag") << QStringList{"<p>x</p>"} << "<p>x</p>";
+}
+
+void tst_QxMemoBrackets::autoCloseTag()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, want);
+    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    TQxHeadlessView view(8, 16, 80, 25);
+    TQxMemoCore memo(&view);
+    TQxSyntax reader;
+    reader.LoadSyntax(memo, file, QStringLiteral("HTML"));
+    memo.SetTagMode(true);
+    memo.SetLines(lines);
+    const int last = int(lines.size()) - 1;
+    const int col = int(lines.last().size());
+    memo.SetCaretPos(col, last);
+    memo.AutoCloseTag();
+    QCOMPARE(memo.Lines->At(last), want);
+    QCOMPARE(memo.CaretLine, last);
+    QCOMPARE(memo.CaretCol, col);
+    if (want != lines.last()) {
+        QVERIFY(memo.CanUndo());
+        memo.Undo();
+        QCOMPARE(memo.Lines->At(last), lines.last());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoBrackets)
+#include "tst_QxMemoBrackets.moc"

@@ -1,0 +1,452 @@
+// Text insertion and deletion primitives of the control core.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+struct TFixture
+{
+    TQxHeadlessView view{8, 16, 80, 25};
+    TQxMemoCore memo{&view};
+
+    explicit TFixture(const QStringList &lines, int col = 0, int line = 0)
+    {
+        memo.SetLines(lines);
+        memo.SetCaretPos(col, line);
+        memo.ClearUndo();
+    }
+    QStringList Lines() const { return memo.Lines->ToStringList(); }
+};
+
+} // namespace
+
+class tst_QxMemoEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void insertChar_data();
+    void insertChar();
+    void typingReplacesSelection();
+    void typingOverSelectionBeyondEndUndoes();
+    void smartTab_data();
+    void smartTab();
+    void enterSplitsWithAutoIndent_data();
+    void enterSplitsWithAutoIndent();
+    void enterInOverwriteModeOnlyMovesCaret();
+    void overwriteChar_data();
+    void overwriteChar();
+    void backspaceAndDeleteJoinLines_data();
+    void backspaceAndDeleteJoinLines();
+    void smartBackspaceUnindents();
+    void smartPaste_data();
+    void smartPaste();
+    void setSelTextMultiLine();
+    void insertIndentedText();
+    void snippetCaretLandsOnMarker_data();
+    void snippetCaretLandsOnMarker();
+    void deleteSelectionAcrossLines();
+    void deleteSelectionBeyondTextResets();
+    void deleteColumnBlockSkipsShortLines();
+    void deleteCurrentLine_data();
+    void deleteCurrentLine();
+    void readOnlyBlocksTyping();
+    void eachPrimitivePushesOneRecord();
+};
+
+void tst_QxMemoEdit::insertChar_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("tabAsSpaces");
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("plain char in the middle") << "abcd" << 2 << true << int('x') << "abxcd" << 3;
+    QTest::newRow("[abcde|] tab as spaces at 5 -> 3 spaces")
+        << "abcde" << 5 << true << int('\t') << "abcde   " << 8;
+    QTest::newRow("code 26 puts a real tab") << "abcde" << 5 << true << 26 << "abcde\t" << 6;
+    QTest::newRow("tab kept when not as spaces") << "ab" << 1 << false << int('\t') << "a\tb" << 2;
+    QTest::newRow("beyond the end pads") << "ab" << 5 << true << int('x') << "ab   x" << 6;
+}
+
+void tst_QxMemoEdit::insertChar()
+{
+    QFETCH(QString, line);
+    QFETCH(int, col);
+    QFETCH(bool, tabAsSpaces);
+    QFETCH(int, ch);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+    TFixture f({line}, col, 0);
+    f.memo.TabAsSpaces = tabAsSpaces;
+    f.memo.InsertChar(QChar(ch));
+    QCOMPARE(f.Lines(), QStringList{expected});
+    QCOMPARE(f.memo.CaretCol, caret);
+    QVERIFY(f.memo.GetModified());
+}
+
+void tst_QxMemoEdit::typingReplacesSelection()
+{
+    TFixture f({"hello world"});
+    f.memo.SelStartCol = 0;
+    f.memo.SelEndCol = 5;
+    f.memo.InsertChar(QLatin1Char('J'));
+    QCOMPARE(f.Lines(), QStringList{"J world"});
+    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TReplaceUndo");
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{"hello world"});
+}
+
+void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
+{
+    // The selected text is only free space: undo still takes the typed
+    // character out.
+    TFixture f({""});
+    f.memo.SelStartCol = 0;
+    f.memo.SelEndCol = 3;
+    f.memo.InsertChar(QLatin1Char('x'));
+    QCOMPARE(f.Lines(), QStringList{"x"});
+    f.memo.Undo();
+    QCOMPARE(TrimTrailingSpaces(f.Lines().first()), QString());
+}
+
+void tst_QxMemoEdit::smartTab_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("column 0 under 8 spaces: 8 spaces") << 0 << "        ab";
+    QTest::newRow("column 2: a normal tab") << 2 << "ab\t";
+}
+
+void tst_QxMemoEdit::smartTab()
+{
+    QFETCH(int, col);
+    QFETCH(QString, expected);
+    TFixture f({"        x", "ab"}, col, 1);
+    f.memo.SmartTab = true;
+    f.memo.TabAsSpaces = false;
+    f.memo.TabKey();
+    QCOMPARE(f.Lines().at(1), expected);
+}
+
+void tst_QxMemoEdit::enterSplitsWithAutoIndent_data()
+{
+    QTest::addColumn<bool>("autoIndent");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("auto-indent on") << true << QStringList{"    foo", "    bar"} << 4;
+    QTest::newRow("auto-indent off") << false << QStringList{"    foo", "bar"} << 0;
+}
+
+void tst_QxMemoEdit::enterSplitsWithAutoIndent()
+{
+    QFETCH(bool, autoIndent);
+    QFETCH(QStringList, expected);
+    QFETCH(int, caret);
+    TFixture f({"    foo bar"}, 8, 0);
+    f.memo.AutoIndent = autoIndent;
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.Lines(), expected);
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, caret);
+    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TPasteUndo");
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{"    foo bar"});
+    QCOMPARE(f.memo.CaretCol, 8);
+}
+
+void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
+{
+    TFixture f({"  ab", "cd"}, 3, 0);
+    f.memo.SetOverwrite(true);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 2);
+    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QString());
+}
+
+void tst_QxMemoEdit::overwriteChar_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("recordClass");
+    QTest::newRow("replaces the character") << 1 << int('X') << "aXc" << "TOverwriteCharUndo";
+    QTest::newRow("at the end inserts") << 3 << int('X') << "abcX" << "TInsertCharUndo";
+    QTest::newRow("a kept tab inserts") << 1 << 26 << "a\tbc" << "TInsertCharUndo";
+}
+
+void tst_QxMemoEdit::overwriteChar()
+{
+    QFETCH(int, col);
+    QFETCH(int, ch);
+    QFETCH(QString, expected);
+    QFETCH(QString, recordClass);
+    TFixture f({"abc"}, col, 0);
+    f.memo.OverwriteChar(QChar(ch));
+    QCOMPARE(f.Lines(), QStringList{expected});
+    QCOMPARE(QString::fromLatin1(f.memo.UndoList.GetItem(0)->ClassName()), recordClass);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{"abc"});
+}
+
+void tst_QxMemoEdit::backspaceAndDeleteJoinLines_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("backspace");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("caretCol");
+    const QStringList joined{"one", "twothree"};
+    QTest::newRow("Backspace at column 0 of line 3") << 0 << 2 << true << joined << 3;
+    QTest::newRow("Delete at the end of line 2") << 3 << 1 << false << joined << 3;
+    QTest::newRow("Delete 3 beyond the end pads") << 6 << 1 << false
+                                                  << QStringList{"one", "two   three"} << 6;
+    QTest::newRow("Backspace beyond the end only moves")
+        << 6 << 1 << true << QStringList{"one", "two", "three"} << 5;
+}
+
+void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
+{
+    QFETCH(int, col);
+    QFETCH(int, line);
+    QFETCH(bool, backspace);
+    QFETCH(QStringList, expected);
+    QFETCH(int, caretCol);
+    TFixture f({"one", "two", "three"}, col, line);
+    if (backspace)
+        f.memo.Backspace();
+    else
+        f.memo.DeleteChar(-1, 0);
+    QCOMPARE(f.Lines(), expected);
+    QCOMPARE(f.memo.CaretCol, caretCol);
+    if (f.memo.CanUndo()) {
+        QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("\r"));
+        f.memo.Undo();
+        // Padding blanks go when the caret leaves the line.
+        f.memo.SetCaretPos(0, 0);
+        QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
+    }
+}
+
+void tst_QxMemoEdit::smartBackspaceUnindents()
+{
+    TFixture f({"    if", "        x"}, 8, 1);
+    f.memo.SmartBackspace = true;
+    f.memo.Backspace();
+    QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
+    QCOMPARE(f.memo.CaretCol, 4);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"    if", "        x"}));
+}
+
+void tst_QxMemoEdit::smartPaste_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("paste");
+    QTest::addColumn<QStringList>("expected");
+    const QString three = QStringLiteral("a\r\n  b\r\n    c");
+    QTest::newRow("after x (I 5, N 3)") << QStringList{"    x"} << 5 << three
+                                        << QStringList{"    xa", "    b", "      c"};
+    QTest::newRow("after the spaces (I 4)") << QStringList{"    x"} << 4 << three
+                                            << QStringList{"    a", "   b", "     cx"};
+    QTest::newRow("empty line, column 0 (I 1, N 1)")
+        << QStringList{""} << 0 << QStringLiteral("foo\r\nbar") << QStringList{"foo", "bar"};
+}
+
+void tst_QxMemoEdit::smartPaste()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, col);
+    QFETCH(QString, paste);
+    QFETCH(QStringList, expected);
+    TFixture f(lines, col, 0);
+    f.memo.SmartPaste = true;
+    f.memo.PasteText(paste);
+    QCOMPARE(f.Lines(), expected);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
+}
+
+void tst_QxMemoEdit::setSelTextMultiLine()
+{
+    TFixture f({"abcdef", "ghi"}, 2, 0);
+    f.memo.SetSelText(QStringLiteral("X\r\nY\r\nZ"));
+    QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
+    QCOMPARE(f.memo.CaretLine, 2);
+    QCOMPARE(f.memo.CaretCol, 1);
+    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TPasteUndo");
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"abcdef", "ghi"}));
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
+    // A trailing break gives a final empty piece.
+    f.memo.SetCaretPos(0, 3);
+    f.memo.SetSelText(QStringLiteral("new\r\n"));
+    QCOMPARE(f.Lines().mid(3), (QStringList{"new", "ghi"}));
+}
+
+void tst_QxMemoEdit::insertIndentedText()
+{
+    TFixture f({"  "}, 2, 0);
+    f.memo.InsertIndentedText(QStringLiteral("if {\r\n}"));
+    QCOMPARE(f.Lines(), (QStringList{"  if {", "  }"}));
+}
+
+void tst_QxMemoEdit::snippetCaretLandsOnMarker_data()
+{
+    QTest::addColumn<bool>("preserveTabs");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("caretCol");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("tabs kept: marker after a\\tb") << true << "" << 0 << "a\tb|c" << 3 << 3 << 0
+                                                  << QStringList{"a\tb|c"};
+    QTest::newRow("tabs expanded at a stop: after b") << false << "" << 0 << "a\tb|c" << 3 << 5 << 0
+                                                      << QStringList{"a   b|c"};
+    QTest::newRow("tab not at a stop after xy") << false << "xy" << 2 << "\tb" << 2 << 5 << 0
+                                                << QStringList{"xy  b"};
+    QTest::newRow("marker on the second line") << true << "" << 0 << "<p>\r\n\t\r\n</p>" << 6
+                                               << 1 << 1 << QStringList{"<p>", "\t", "</p>"};
+}
+
+void tst_QxMemoEdit::snippetCaretLandsOnMarker()
+{
+    QFETCH(bool, preserveTabs);
+    QFETCH(QString, line);
+    QFETCH(int, col);
+    QFETCH(QString, snippet);
+    QFETCH(int, offset);
+    QFETCH(int, caretCol);
+    QFETCH(int, caretLine);
+    QFETCH(QStringList, expected);
+    TFixture f({line}, col, 0);
+    f.memo.SetTabOptions(preserveTabs, true);
+    f.memo.InsertSnippet(snippet, offset, 11);
+    QCOMPARE(f.Lines(), expected);
+    QCOMPARE(f.memo.CaretLine, caretLine);
+    QCOMPARE(f.memo.CaretCol, caretCol);
+}
+
+void tst_QxMemoEdit::deleteSelectionAcrossLines()
+{
+    TFixture f({"one", "two", "three"});
+    f.memo.SelStartCol = 1;
+    f.memo.SelStartLine = 0;
+    f.memo.SelEndCol = 2;
+    f.memo.SelEndLine = 2;
+    f.memo.DeleteSelection(true, true, false);
+    QCOMPARE(f.Lines(), QStringList{"oree"});
+    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), QStringList{"oree"});
+}
+
+void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
+{
+    TFixture f({"one", "two"});
+    f.memo.SelStartCol = 1;
+    f.memo.SelEndLine = 7;
+    f.memo.DeleteSelection(true, true, false);
+    QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
+    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.CanUndo());
+}
+
+void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
+{
+    TFixture f({"abcdef", "ab", "abcdef"});
+    f.memo.ColumnMode = true;
+    f.memo.SelStartCol = 2;
+    f.memo.SelStartLine = 0;
+    f.memo.SelEndCol = 4;
+    f.memo.SelEndLine = 2;
+    f.memo.DeleteColumnBlock(true, true, false, false);
+    QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
+    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"abcdef", "ab", "abcdef"}));
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
+}
+
+void tst_QxMemoEdit::deleteCurrentLine_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("middle") << QStringList{"a", "b", "c"} << 1 << QStringList{"a", "c"};
+    QTest::newRow("last line") << QStringList{"a", "b", "c"} << 2 << QStringList{"a", "b"};
+    QTest::newRow("only line") << QStringList{"solo"} << 0 << QStringList{""};
+    QTest::newRow("first of two, the other empty") << QStringList{"a", ""} << 0 << QStringList{""};
+}
+
+void tst_QxMemoEdit::deleteCurrentLine()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(QStringList, expected);
+    TFixture f(lines, 1, line);
+    f.memo.DeleteCurrentLine();
+    QCOMPARE(f.Lines(), expected);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), expected);
+}
+
+void tst_QxMemoEdit::readOnlyBlocksTyping()
+{
+    TFixture f({"abc"}, 1, 0);
+    f.memo.ReadOnly = true;
+    f.memo.InsertChar(QLatin1Char('x'));
+    f.memo.Backspace();
+    f.memo.DeleteChar(-1, 0);
+    QCOMPARE(f.Lines(), QStringList{"abc"});
+    QVERIFY(!f.memo.CanUndo());
+}
+
+void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
+{
+    TFixture f({"alpha beta", "gamma", "delta"}, 2, 0);
+    int events = 0;
+    f.memo.OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++events; };
+    const auto step = [&](const std::function<void()> &edit, const char *cls) {
+        const int before = f.memo.UndoList.Count();
+        edit();
+        QCOMPARE(f.memo.UndoList.Count(), before + 1);
+        QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), cls);
+    };
+    step([&] { f.memo.InsertChar(QLatin1Char('x')); }, "TInsertCharUndo");
+    step([&] { f.memo.InsertLineBreak(); }, "TPasteUndo");
+    step([&] { f.memo.Backspace(); }, "TDeleteCharUndo");
+    step([&] { f.memo.InsertText(QStringLiteral("p\r\nq")); }, "TPasteUndo");
+    step([&] { f.memo.DeleteCurrentLine(); }, "TDeleteLineUndo");
+    step([&] {
+        f.memo.SelStartCol = 0;
+        f.memo.SelStartLine = 1;
+        f.memo.SelEndCol = 2;
+        f.memo.SelEndLine = 1;
+        f.memo.DeleteSelection(true, true, false);
+    }, "TDeleteBufUndo");
+    QCOMPARE(events, 6);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoEdit)
+#include "tst_QxMemoEdit.moc"

@@ -1,0 +1,363 @@
+// Fold regions found while scanning, compared with the dumps in
+// reference/fold/ (QX_REGEN_FOLD=1 rewrites them), and the refresh after
+// edits.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/QxScanner.h"
+#include "editor/QxSyntax.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+const QString kRefDir = QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/fold/");
+
+// A Pascal-like model: procedure/begin/end without nesting of ids, case and
+// try as extra begins, region markers behind "{$".
+std::shared_ptr<TQxCustomMemoStyles> PascalLike()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("PascalLike");
+    s->Symbols = QStringLiteral(";.(),:=[]+-*/<>");
+    s->FoldSeparators = QStringLiteral(";.(),:=[]}");
+    s->CommentStartA = QStringLiteral("{");
+    s->CommentEndA = QStringLiteral("}");
+    s->CommentStartB = QStringLiteral("(*");
+    s->CommentEndB = QStringLiteral("*)");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('\'');
+    for (const char *id : {"procedure", "function"}) {
+        TNodes n;
+        n.Name = QLatin1String(id);
+        n.FoldBegin = QStringLiteral("begin");
+        n.FoldEnd = QStringLiteral("end");
+        n.NoParentOfId = true;
+        s->Nodes.push_back(n);
+    }
+    s->FoldAsBegin = {QStringLiteral("case"), QStringLiteral("try")};
+    s->RegionStart = QStringLiteral("REGION");
+    s->RegionEnd = QStringLiteral("ENDREGION");
+    s->RegionCommentStart = QStringLiteral("{$");
+    for (const QString &w : {QStringLiteral("procedure"), QStringLiteral("function"),
+                             QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("case"),
+                             QStringLiteral("try"), QStringLiteral("REGION"),
+                             QStringLiteral("ENDREGION")})
+        s->FoldWords.Add(w);
+    return s;
+}
+
+// A C-like model: braces without an id word (the header is searched
+// upward), "namespace" headers excluded.
+std::shared_ptr<TQxCustomMemoStyles> CLike()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("CLike");
+    s->Symbols = QStringLiteral("!%&()*+,-./:;<=>?[]^{|}~");
+    s->FoldSeparators = QStringLiteral("();,:");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->CharDelimiter = QLatin1Char('\'');
+    TNodes n;
+    n.FoldBegin = QStringLiteral("{");
+    n.FoldEnd = QStringLiteral("}");
+    s->Nodes.push_back(n);
+    s->FoldAutoIdExcludes = {QStringLiteral("namespace")};
+    s->FoldWords.Add(QStringLiteral("{"));
+    s->FoldWords.Add(QStringLiteral("}"));
+    return s;
+}
+
+// Tags fold without tag mode.
+std::shared_ptr<TQxCustomMemoStyles> TagLike()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("TagLike");
+    s->Symbols = QStringLiteral("=/");
+    s->FoldSeparators = QStringLiteral(">();,:");
+    s->FoldAllTags = true;
+    return s;
+}
+
+struct TFixture
+{
+    TQxHeadlessView view{8, 16, 80, 10};
+    TQxMemoCore memo{&view};
+
+    TFixture(std::shared_ptr<TQxCustomMemoStyles> styles, const QStringList &lines)
+    {
+        memo.SetStyles(std::move(styles));
+        memo.SetLines(lines);
+        memo.SetAllowFolding(true);
+    }
+};
+
+QString Field(int v) { return v < 0 ? QStringLiteral("-") : QString::number(v); }
+
+QString Dump(const TQxMemoCore &m)
+{
+    QString out;
+    const int count = m.Lines->Count();
+    for (int i = 0; i < count; ++i) {
+        const TAttribute &a = m.Attributes[size_t(i)];
+        QString k1 = QStringLiteral(".");
+        if (a.FoldStart >= 0 || a.FoldLevel >= 0 || a.FoldOpenMark || a.FoldEndMark)
+            k1 = QStringLiteral("S%1 O%2 E%3 L%4%5%6%7")
+                     .arg(Field(a.FoldStart), Field(a.FoldOpenLine), Field(a.FoldEnd),
+                          Field(a.FoldLevel), a.FoldOpenMark ? QStringLiteral(" open") : QString(),
+                          a.FoldEndMark ? QStringLiteral(" end") : QString(),
+                          a.FoldCollapsed ? QStringLiteral(" C") : QString());
+        QString k2 = QStringLiteral(".");
+        if (a.RegionStart >= 0 || a.RegionLevel >= 0)
+            k2 = QStringLiteral("R%1 E%2 L%3%4%5%6")
+                     .arg(Field(a.RegionStart), Field(a.RegionEnd), Field(a.RegionLevel),
+                          a.RegionStartMark ? QStringLiteral(" start") : QString(),
+                          a.RegionEndMark ? QStringLiteral(" end") : QString(),
+                          a.RegionCollapsed ? QStringLiteral(" C") : QString());
+        out += QStringLiteral("%1%2 %3 | %4 | %5\n")
+                   .arg(i, 3)
+                   .arg(a.Hidden ? QLatin1Char('H') : QLatin1Char(' '))
+                   .arg(k1, -30)
+                   .arg(k2, -22)
+                   .arg(m.Lines->At(i));
+    }
+    return out;
+}
+
+void CompareGolden(const QString &name, const QString &got)
+{
+    const QString path = kRefDir + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
+        QDir().mkpath(kRefDir);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(got.toUtf8());
+        return;
+    }
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
+    const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList have = got.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(want.size(), have.size()); ++i) {
+        const QString w = i < want.size() ? want[i] : QString();
+        const QString h = i < have.size() ? have[i] : QString();
+        QVERIFY2(w == h, qPrintable(QStringLiteral("%1 line %2:\n want: %3\n have: %4")
+                                        .arg(name).arg(i + 1).arg(w, h)));
+    }
+}
+
+} // namespace
+
+class tst_QxMemoFold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtures_data();
+    void fixtures();
+    void shippedSamples_data();
+    void shippedSamples();
+    void foldWordMatching_data();
+    void foldWordMatching();
+    void noFoldingWithoutRulesOrOption();
+    void rangeTouchesFold();
+    void editOnCollapsedStartExpandsFirst();
+    void editRebuildsRegion();
+};
+
+void tst_QxMemoFold::fixtures_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("pascal-procedure") << "pascal"
+        << QStringList{"procedure Foo;", "begin", "  Bar;", "end;", "x := 1;"};
+    QTest::newRow("pascal-begin-end-one-line") << "pascal"
+        << QStringList{"procedure Foo;", "begin Bar; end;", "x := 1;"};
+    QTest::newRow("pascal-noparent-restarts") << "pascal"
+        << QStringList{"procedure A;", "procedure B;", "begin", "  case x of", "    1: y;", "  end;",
+                       "end;"};
+    QTest::newRow("pascal-nested-functions") << "pascal"
+        << QStringList{"function Outer: Integer;", "  procedure Inner;", "  begin", "    try",
+                       "      Work;", "    finally", "      Done;", "    end;", "  end;", "begin",
+                       "  Inner;", "end;"};
+    QTest::newRow("pascal-words-in-comments-and-strings") << "pascal"
+        << QStringList{"procedure Foo;", "{ begin", "  end }", "begin", "  s := 'end';",
+                       "  // end", "end;"};
+    QTest::newRow("pascal-code-after-comment-closer") << "pascal"
+        << QStringList{"procedure Foo;", "{ note", "  more } begin", "  Bar;", "end;"};
+    QTest::newRow("pascal-region-markers") << "pascal"
+        << QStringList{"{$REGION 'Outer'}", "procedure Foo;", "begin", "end;",
+                       "{$REGION 'Inner'}", "x := 1;", "{$ENDREGION}", "{$ENDREGION}"};
+    QTest::newRow("c-auto-id-header") << "c"
+        << QStringList{"int sum(int a,", "        int b)", "{", "    return a + b;", "}"};
+    QTest::newRow("c-excluded-header") << "c"
+        << QStringList{"namespace util", "{", "int x;", "}"};
+    QTest::newRow("c-nested-blocks") << "c"
+        << QStringList{"void f(int x)", "{", "    if (x) {", "        a();", "    } else {",
+                       "        b();", "    }", "    while (x)", "    {", "        c(\"}\");",
+                       "    } // }", "}", "int y;"};
+    QTest::newRow("c-comment-opened-mid-line") << "c"
+        << QStringList{"void f()", "{ /* {", "  } */ x();", "}", "int y;"};
+    QTest::newRow("c-closing-pair-on-one-line") << "c"
+        << QStringList{"void g()", "{", "    if (x) {", "        y();", "    }}", "int z;"};
+    QTest::newRow("tags-left-open") << "tags"
+        << QStringList{"<ul class=\"a\">", "<li>one", "<li>two", "</ul>", "<br/>", "<p>",
+                       "text", "</p>"};
+    QTest::newRow("tags-one-per-line") << "tags"
+        << QStringList{"<div><span>", "x", "</span>", "</div>", "<b>bold</b>"};
+}
+
+void tst_QxMemoFold::fixtures()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, lines);
+    auto styles = model == QLatin1String("pascal") ? PascalLike()
+        : model == QLatin1String("c")              ? CLike()
+                                                   : TagLike();
+    TFixture f(styles, lines);
+    QVERIFY(f.memo.FoldingInForce());
+    CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Dump(f.memo));
+}
+
+void tst_QxMemoFold::shippedSamples_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *n : {"CPP", "CSharp", "HTML", "Java", "JavaScript", "PHP", "Pascal",
+                          "VisualBasic", "XML", "Python", "SQL"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void tst_QxMemoFold::shippedSamples()
+{
+    QFETCH(QString, name);
+    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx");
+    if (!QFileInfo::exists(file))
+        QSKIP("no such syntax file");
+    TQxHeadlessView view(8, 16, 80, 10);
+    TQxMemoCore memo(&view);
+    TQxSyntax reader;
+    QStringList sample, info;
+    reader.LoadSyntaxForOptions(memo, file, name, sample, info);
+    QVERIFY(!sample.isEmpty());
+    memo.SetLines(sample);
+    memo.SetAllowFolding(true);
+    CompareGolden(QStringLiteral("sample-") + name, Dump(memo));
+}
+
+void tst_QxMemoFold::foldWordMatching_data()
+{
+    QTest::addColumn<bool>("foldCase");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("word1");
+    QTest::addColumn<QString>("word2");
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<bool>("skip");
+    QTest::newRow("one word") << false << "End" << "end" << "" << true << false;
+    QTest::newRow("one word, case on") << true << "End" << "end" << "" << false << false;
+    QTest::newRow("prefix only") << false << "end" << "ending" << "" << false << false;
+    QTest::newRow("two words") << false << "End  Sub" << "end" << "sub" << true << true;
+    QTest::newRow("two words, second differs") << false << "End Sub" << "end" << "if" << false << false;
+    QTest::newRow("two words, none given") << false << "End Sub" << "end" << "" << false << false;
+    QTest::newRow("empty pattern") << false << "" << "end" << "" << false << false;
+    QTest::newRow("empty word") << false << "end" << "" << "" << false << false;
+}
+
+void tst_QxMemoFold::foldWordMatching()
+{
+    QFETCH(bool, foldCase);
+    QFETCH(QString, pattern);
+    QFETCH(QString, word1);
+    QFETCH(QString, word2);
+    QFETCH(bool, match);
+    QFETCH(bool, skip);
+    auto s = PascalLike();
+    s->FoldCase = foldCase;
+    TQxMemoCore memo;
+    memo.SetStyles(s);
+    memo.SkipNextFoldWord = false;
+    QCOMPARE(memo.FoldWordsMatch(pattern, word1, word2), match);
+    QCOMPARE(memo.SkipNextFoldWord, skip);
+}
+
+void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
+{
+    auto plain = std::make_shared<TQxCustomMemoStyles>();
+    plain->SyntaxName = QStringLiteral("Plain");
+    TFixture f(plain, {"begin", "end"});
+    QVERIFY(!f.memo.FoldingAvailable);
+    QVERIFY(!f.memo.FoldingInForce());
+
+    TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
+    QCOMPARE(g.memo.Attributes[0].FoldEnd, 3);
+    g.memo.CollapseAll();
+    QCOMPARE(g.memo.VisibleLineCount(), 1);
+    // Switching the option off shows every line and drops the data.
+    g.memo.SetAllowFolding(false);
+    QVERIFY(!g.memo.FoldingInForce());
+    QCOMPARE(g.memo.VisibleLineCount(), 4);
+    QVERIFY(!g.memo.IsLineHidden(2));
+    QCOMPARE(g.memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(g.memo.RowToLine(2), 2);
+}
+
+void tst_QxMemoFold::rangeTouchesFold()
+{
+    TFixture f(PascalLike(), {"x;", "procedure A;", "begin", "y;", "end;", "z;"});
+    QVERIFY(!f.memo.RangeTouchesFold(0, 0));
+    QVERIFY(f.memo.RangeTouchesFold(0, 1));  // the start line
+    QVERIFY(f.memo.RangeTouchesFold(2, 2));  // the begin line
+    QVERIFY(!f.memo.RangeTouchesFold(3, 3)); // an inner line
+    QVERIFY(f.memo.RangeTouchesFold(4, 5));  // the end line
+    QVERIFY(!f.memo.RangeTouchesFold(5, 4));
+    QVERIFY(!f.memo.RangeTouchesFold(-3, -1));
+}
+
+void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
+{
+    TFixture f(PascalLike(), {"procedure A;", "begin", "y;", "end;", "z;"});
+    f.memo.CollapseRegion(0, false);
+    QVERIFY(f.memo.IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.VisibleLineCount(), 2);
+    // The check the edit primitives make before changing a line.
+    QVERIFY(!f.memo.ExpandCollapsedAt(4));
+    QVERIFY(f.memo.ExpandCollapsedAt(0));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.VisibleLineCount(), 5);
+
+    // An edit of the start line that changes its fold words expands the
+    // region before the data is rebuilt.
+    f.memo.CollapseRegion(0, false);
+    f.memo.Lines->Put(0, QStringLiteral("x := 1;"));
+    f.memo.UpdateFolding(0, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!f.memo.IsLineHidden(i));
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+}
+
+void tst_QxMemoFold::editRebuildsRegion()
+{
+    TFixture f(CLike(), {"void f()", "{", "  a();", "}", "void g()", "  b();", "int c;"});
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, 3);
+    QCOMPARE(f.memo.Attributes[4].FoldEnd, -1);
+    // An opening brace typed after g's header: the region forms once the
+    // closing one follows.
+    f.memo.Lines->Put(4, QStringLiteral("void g() {"));
+    f.memo.UpdateFolding(4, false);
+    f.memo.Lines->Put(6, QStringLiteral("} int c;"));
+    f.memo.UpdateFolding(6, false);
+    QCOMPARE(f.memo.Attributes[4].FoldStart, 4);
+    QCOMPARE(f.memo.Attributes[4].FoldEnd, 6);
+    QCOMPARE(f.memo.Attributes[5].FoldStart, 4);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, 3);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoFold)
+#include "tst_QxMemoFold.moc"

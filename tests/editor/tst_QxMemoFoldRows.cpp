@@ -1,0 +1,396 @@
+// Collapsing and expanding, and the row mapping over hidden lines: tables
+// after collapses in reference/fold/rows-*.txt (QX_REGEN_FOLD=1 rewrites
+// them), the commands, caret moves and scrolling.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace qx;
+
+namespace {
+
+const QString kRefDir = QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/fold/");
+
+std::shared_ptr<TQxCustomMemoStyles> CLike()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("CLike");
+    s->Symbols = QStringLiteral("!%&()*+,-./:;<=>?[]^{|}~");
+    s->FoldSeparators = QStringLiteral("();,:");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    TNodes n;
+    n.FoldBegin = QStringLiteral("{");
+    n.FoldEnd = QStringLiteral("}");
+    s->Nodes.push_back(n);
+    s->RegionStart = QStringLiteral("#region");
+    s->RegionEnd = QStringLiteral("#endregion");
+    for (const char *w : {"{", "}", "#region", "#endregion"})
+        s->FoldWords.Add(QLatin1String(w));
+    return s;
+}
+
+// Regions: 0..6 (level 1), 2..4 (level 2), 8..11 (level 1); markers 13..16.
+const QStringList kText = {
+    "void a()",       // 0
+    "{",              // 1
+    "    if (x) {",   // 2
+    "        one();", // 3
+    "    }",          // 4
+    "    two();",     // 5
+    "}",              // 6
+    "int y;",         // 7
+    "void b()",       // 8
+    "{",              // 9
+    "    three();",   // 10
+    "}",              // 11
+    "int z;",         // 12
+    "#region tools",  // 13
+    "int t1;",        // 14
+    "int t2;",        // 15
+    "#endregion",     // 16
+    "int end;",       // 17
+};
+
+struct TFixture
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo{&view};
+
+    explicit TFixture(int rows = 6, const QStringList &lines = kText) : view(8, 16, 80, rows)
+    {
+        memo.SetStyles(CLike());
+        memo.SetLines(lines);
+        memo.SetAllowFolding(true);
+    }
+};
+
+QString Table(TQxMemoCore &m)
+{
+    QString out;
+    const int count = m.Lines->Count();
+    out += QStringLiteral("visible lines %1, top line %2, max top line %3\n")
+               .arg(m.VisibleLineCount())
+               .arg(m.TopLine)
+               .arg(m.MaxTopLine());
+    out += QStringLiteral("line hidden LineToRow LineBelow+1 LineAbove-1 RowDistance(0,line)\n");
+    for (int i = 0; i < count; ++i)
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6  | %7\n")
+                   .arg(i, 4)
+                   .arg(m.IsLineHidden(i) ? QStringLiteral("H") : QStringLiteral("-"), 6)
+                   .arg(m.LineToRow(i), 9)
+                   .arg(m.LineBelow(i, i + 1), 11)
+                   .arg(m.LineAbove(i, i - 1), 11)
+                   .arg(m.RowDistance(0, i), 19)
+                   .arg(m.Lines->At(i));
+    out += QStringLiteral("row RowToLine\n");
+    for (int r = -2; r < m.VisibleLineCount() + 2; ++r)
+        out += QStringLiteral("%1 %2\n").arg(r, 3).arg(m.RowToLine(r), 9);
+    return out;
+}
+
+void CompareGolden(const QString &name, const QString &got)
+{
+    const QString path = kRefDir + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
+        QDir().mkpath(kRefDir);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(got.toUtf8());
+        return;
+    }
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
+    QCOMPARE(got, QString::fromUtf8(f.readAll()));
+}
+
+} // namespace
+
+class tst_QxMemoFoldRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tablesAfterCollapses_data();
+    void tablesAfterCollapses();
+    void collapsingFourLinesHidesThree();
+    void outerOverCollapsedInnerExpandsAll();
+    void commandsAtCaret();
+    void collapseChildRegions();
+    void keepInnerCollapsedOnToggle();
+    void gutterToggleAndKinds();
+    void caretMovesStepOverHiddenLines();
+    void scrollingCountsVisibleLines();
+    void lineAboveTopIsNegative();
+    void hiddenCaretAndTopMoveOut();
+    void editsKeepRegionsInStep();
+    void enterOnCollapsedStartExpandsFirst();
+    void typedBraceMakesRegion();
+};
+
+void tst_QxMemoFoldRows::tablesAfterCollapses_data()
+{
+    QTest::addColumn<QList<int>>("collapse");
+    QTest::addColumn<QList<int>>("collapse2");
+    QTest::addColumn<int>("top");
+    QTest::newRow("rows-none") << QList<int>{} << QList<int>{} << 0;
+    QTest::newRow("rows-inner") << QList<int>{2} << QList<int>{} << 0;
+    QTest::newRow("rows-outer-and-second") << QList<int>{0, 8} << QList<int>{} << 0;
+    QTest::newRow("rows-all-kinds-top-7") << QList<int>{0, 8} << QList<int>{13} << 7;
+}
+
+void tst_QxMemoFoldRows::tablesAfterCollapses()
+{
+    QFETCH(QList<int>, collapse);
+    QFETCH(QList<int>, collapse2);
+    QFETCH(int, top);
+    TFixture f;
+    for (int line : collapse)
+        f.memo.CollapseRegion(line, false);
+    for (int line : collapse2)
+        f.memo.CollapseRegion2(line, false);
+    f.memo.TopLine = top;
+    CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Table(f.memo));
+}
+
+void tst_QxMemoFoldRows::collapsingFourLinesHidesThree()
+{
+    TFixture f;
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.CollapseRegion(8, false); // 8..11
+    QVERIFY(f.memo.IsCollapsedRegionStart(8));
+    QCOMPARE(f.memo.VisibleLineCount(), 15);
+    QVERIFY(f.memo.IsLineHidden(11)); // the end line too
+    QCOMPARE(f.memo.RowToLine(9), 12);
+    f.memo.CollapseRegion(8, true);
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    // A line that starts no region changes nothing.
+    f.memo.CollapseRegion(7, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+}
+
+void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
+{
+    TFixture f;
+    f.memo.CollapseRegion(2, false);
+    f.memo.CollapseRegion(0, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 12);
+    f.memo.CollapseRegion(0, true);
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    for (int i = 0; i < 18; ++i)
+        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(2));
+
+    f.memo.CollapseAll();
+    QCOMPARE(f.memo.VisibleLineCount(), 18 - 6 - 3 - 3);
+    f.memo.ExpandAll();
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.CollapseInnerRegions();
+    QCOMPARE(f.memo.VisibleLineCount(), 16);
+    QVERIFY(f.memo.IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.Lines->VisibleCount, 16);
+}
+
+void tst_QxMemoFoldRows::commandsAtCaret()
+{
+    TFixture f;
+    f.memo.SetCaretPos(4, 3); // inside the inner region
+    f.memo.CollapseRegionAtCaret();
+    QVERIFY(f.memo.IsCollapsedRegionStart(2));
+    QCOMPARE(f.memo.CaretLine, 2);
+    QCOMPARE(f.memo.CaretCol, 0);
+    f.memo.ExpandRegionAtCaret();
+    QVERIFY(!f.memo.IsCollapsedRegionStart(2));
+    f.memo.SetCaretPos(0, 15);
+    f.memo.CollapseRegion2AtCaret();
+    QVERIFY(f.memo.IsCollapsedRegion2Start(13));
+    QCOMPARE(f.memo.VisibleLineCount(), 15);
+    f.memo.ExpandRegion2AtCaret();
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.SetCaretPos(0, 7); // in no region
+    f.memo.CollapseRegionAtCaret();
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+}
+
+void tst_QxMemoFoldRows::collapseChildRegions()
+{
+    TFixture f;
+    f.memo.SetCaretPos(0, 7);
+    f.memo.CollapseChildRegions();
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.SetCaretPos(0, 5);
+    f.memo.CollapseChildRegions();
+    QVERIFY(f.memo.IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
+}
+
+void tst_QxMemoFoldRows::keepInnerCollapsedOnToggle()
+{
+    TFixture f;
+    f.memo.KeepInnerCollapsed = true;
+    f.memo.ToggleRegion(0, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 12);
+    f.memo.ToggleRegion(0, false);
+    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
+    QVERIFY(f.memo.IsCollapsedRegionStart(2));
+    QCOMPARE(f.memo.VisibleLineCount(), 16);
+    f.memo.KeepInnerCollapsed = false;
+    f.memo.ToggleRegion(2, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+}
+
+void tst_QxMemoFoldRows::gutterToggleAndKinds()
+{
+    TFixture f;
+    QVERIFY(!f.memo.ToggleRegionAtLine(7));
+    QVERIFY(f.memo.ToggleRegionAtLine(13));
+    QVERIFY(f.memo.IsCollapsedRegion2Start(13));
+    QVERIFY(f.memo.ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.VisibleLineCount(), 12);
+    QVERIFY(f.memo.ToggleRegionAtLine(13));
+    QVERIFY(f.memo.ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+}
+
+void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
+{
+    TFixture f(30);
+    f.memo.CollapseRegion(0, false);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.MoveCaret(0, 1, 0);
+    QCOMPARE(f.memo.CaretLine, 7);
+    f.memo.MoveCaret(0, 1, 0);
+    QCOMPARE(f.memo.CaretLine, 8);
+    f.memo.MoveCaret(0, -1, 0);
+    QCOMPARE(f.memo.CaretLine, 7);
+    f.memo.MoveCaret(0, -1, 0);
+    QCOMPARE(f.memo.CaretLine, 0);
+    // A collapsed region that reaches the last line stops the way down at
+    // its start.
+    TFixture g(30, {"a", "void f()", "{", "x;", "}"});
+    g.memo.CollapseRegion(1, false);
+    QCOMPARE(g.memo.LineBelow(1, 3), 1);
+    QCOMPARE(g.memo.RowToLine(2), 5);
+}
+
+void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
+{
+    TFixture f(4);
+    f.memo.CollapseRegion(0, false);
+    f.memo.CollapseRegion(8, false);
+    // 18 lines, 9 hidden: 9 visible, 4 rows.
+    QCOMPARE(f.memo.VisibleLineCount(), 9);
+    f.memo.LayoutScrollBars(false);
+    QCOMPARE(f.memo.VertScrollBar.Max, 9);
+    const int maxTop = f.memo.MaxTopLine();
+    // As without folding, the last line stands on the second-to-last row.
+    QCOMPARE(f.memo.RowDistance(maxTop, 17), 2);
+    f.memo.SetTopLine(100);
+    QCOMPARE(f.memo.TopLine, maxTop);
+    QCOMPARE(f.memo.VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
+    f.memo.ScrollBy(sbVertical, -2);
+    QCOMPARE(f.memo.RowDistance(f.memo.TopLine, maxTop), 2);
+}
+
+void tst_QxMemoFoldRows::lineAboveTopIsNegative()
+{
+    TFixture f;
+    f.memo.CollapseRegion(2, false);
+    f.memo.TopLine = 12;
+    // 0, 1, 2 (3 and 4 hidden), 5..11 visible above 12: 10 lines.
+    QCOMPARE(f.memo.LineToRow(0), -10);
+    QCOMPARE(f.memo.LineToRow(3), -8); // shown at its region's start
+    QCOMPARE(f.memo.VisibleLinesBetween(12, 0), 10);
+    QCOMPARE(f.memo.RowDistance(12, 0), -10);
+}
+
+void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
+{
+    TFixture f;
+    f.memo.SetCaretPos(3, 10);
+    f.memo.TopLine = 10;
+    f.memo.CollapseRegion(8, false);
+    QVERIFY(!f.memo.IsLineHidden(f.memo.CaretLine));
+    QVERIFY(!f.memo.IsLineHidden(f.memo.TopLine));
+    QCOMPARE(f.memo.CaretLine, 8);
+}
+
+// Every hidden line lies in a collapsed region whose start is shown, and
+// the visible count is the number of shown lines.
+static void CheckConsistent(TQxMemoCore &m)
+{
+    const int count = m.Lines->Count();
+    int shown = 0;
+    for (int i = 0; i < count; ++i)
+        shown += m.IsLineHidden(i) ? 0 : 1;
+    QCOMPARE(m.VisibleLineCount(), shown);
+    int rows = 0;
+    for (int line = 0; line < count; line = m.NextVisibleLine(line)) {
+        QVERIFY(!m.IsLineHidden(line));
+        ++rows;
+    }
+    QCOMPARE(rows, shown);
+}
+
+void tst_QxMemoFoldRows::editsKeepRegionsInStep()
+{
+    TFixture f(30);
+    f.memo.CollapseRegion(8, false);
+    // A line break at the start of line 0: everything moves down one line.
+    f.memo.SetCaretPos(0, 0);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.memo.Lines->Count(), 19);
+    QVERIFY(f.memo.IsCollapsedRegionStart(9));
+    QVERIFY(f.memo.IsLineHidden(12));
+    QVERIFY(!f.memo.IsLineHidden(13));
+    CheckConsistent(f.memo);
+    QCOMPARE(f.memo.RowToLine(10), 13);
+    // Removing line 0 again brings the region back to line 8.
+    f.memo.SetCaretPos(0, 0);
+    f.memo.DeleteCurrentLine();
+    QCOMPARE(f.memo.Lines->Count(), 18);
+    QVERIFY(f.memo.IsCollapsedRegionStart(8));
+    CheckConsistent(f.memo);
+    QCOMPARE(f.memo.RowToLine(9), 12);
+    // Pasting several lines above it.
+    f.memo.SetCaretPos(0, 7);
+    f.memo.SetSelText(QStringLiteral("int p;\r\nint q;\r\n"));
+    QCOMPARE(f.memo.Lines->Count(), 20);
+    QVERIFY(f.memo.IsCollapsedRegionStart(10));
+    CheckConsistent(f.memo);
+}
+
+void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
+{
+    TFixture f(30);
+    f.memo.CollapseRegion(8, false);
+    f.memo.SetCaretPos(8, 8); // end of "void b()"
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.memo.Lines->At(8), QStringLiteral("void b()"));
+    QCOMPARE(f.memo.Lines->At(10), QStringLiteral("{"));
+    for (int i = 8; i < 13; ++i)
+        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
+    CheckConsistent(f.memo);
+}
+
+void tst_QxMemoFoldRows::typedBraceMakesRegion()
+{
+    TFixture f(30, {"void f()", "  x;", "}", "int y;"});
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+    f.memo.SetCaretPos(8, 0);
+    f.memo.InsertChar(QLatin1Char('{'));
+    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("void f(){"));
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, 2);
+    f.memo.Backspace();
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoFoldRows)
+#include "tst_QxMemoFoldRows.moc"

@@ -1,0 +1,292 @@
+// The control core's line-state scanner: states and tokens from the core,
+// the cache following store edits (in place, inserted, removed, replaced,
+// behind the unwrapped copy) and the styles and switches.
+
+#include "editor/QxLineTokens.h"
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/QxScanner.h"
+
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> CStyles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("C");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->Symbols = QStringLiteral("(){};=");
+    auto g = std::make_unique<TKeyWord>();
+    g->Words.Add(QStringLiteral("int"));
+    g->Color = 0x0000FF;
+    s->KeyWords.push_back(std::move(g));
+    return s;
+}
+
+// 300 lines: a comment over lines 0..2, then plain code, a string at 150.
+QStringList Text()
+{
+    QStringList l{QStringLiteral("/* head"), QStringLiteral("   comment"), QStringLiteral("*/ int a;")};
+    while (l.size() < 300)
+        l << QStringLiteral("int f%1() { return %1; } // c").arg(l.size());
+    l[150] = QStringLiteral("char *s = \"x\";");
+    return l;
+}
+
+// The state after each line, by a scanner of its own over a copy.
+QList<TStyle> FreshStates(const TQxMemoCore &memo)
+{
+    QStringList lines;
+    const TQxMemoStrings *s = memo.CurrentLines();
+    for (int i = 0; i < s->Count(); ++i)
+        lines << s->At(i);
+    TQxStringListSource src(&lines);
+    TQxLineScanner sc;
+    TQxScanSettings set;
+    set.TagMode = memo.TagMode;
+    set.CaseSensitive = memo.CaseSensitive;
+    sc.SetSyntax(memo.Styles, set);
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    QList<TStyle> out;
+    TStyle st;
+    for (int i = 0; i < lines.size(); ++i) {
+        sc.ScanLineState(i, 0, st, -1);
+        out << st;
+    }
+    return out;
+}
+
+// Every line's start state from the core agrees with a fresh scan.
+void VerifyStates(TQxMemoCore &memo)
+{
+    const QList<TStyle> fresh = FreshStates(memo);
+    for (int i = 1; i < fresh.size(); ++i) {
+        const TStyle got = memo.LineStartState(i);
+        QVERIFY2(SameOpenState(got, fresh[i - 1]), qPrintable(QStringLiteral("start of line %1: %2 / %3")
+                                                               .arg(i)
+                                                               .arg(DumpStyle(got), DumpStyle(fresh[i - 1]))));
+    }
+}
+
+struct TFixture
+{
+    TQxHeadlessView View;
+    TQxMemoCore Memo{&View};
+    explicit TFixture(const QStringList &text = Text())
+    {
+        Memo.SetStyles(CStyles());
+        Memo.SetLines(text);
+    }
+    TQxLineScanner &Scanner() { return Memo.LineScanner(); }
+    int Last() const { return Memo.Lines->Count() - 1; }
+    // Lines scanned by the next call of f.
+    template <typename F>
+    std::int64_t Rescans(F &&f)
+    {
+        Scanner().ScannedLines = 0;
+        f();
+        return Scanner().ScannedLines;
+    }
+};
+
+} // namespace
+
+class tst_QxMemoScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stateAndTokensOfTheLastLine();
+    void inPlaceEditRescansTheLineOnly_data();
+    void inPlaceEditRescansTheLineOnly();
+    void editThatOpensACommentReachesBelow();
+    void insertedAndRemovedLinesMoveTheCache();
+    void replacedTextStartsOver();
+    void documentChangedBehindTheUnwrappedCopy();
+    void stylesAndSwitchesAreFollowed();
+    void wholeLineScansDriveTheBracketHook();
+};
+
+void tst_QxMemoScan::stateAndTokensOfTheLastLine()
+{
+    TFixture f;
+    const std::int64_t cold = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    QCOMPARE(cold, std::int64_t(f.Last()));
+    // Cached now: asking again scans nothing.
+    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(f.Last()); }), std::int64_t(0));
+
+    QVERIFY(f.Memo.LineStartState(1).InComment);
+    QVERIFY(f.Memo.LineStartState(2).InComment);
+    QVERIFY(!f.Memo.LineStartState(3).InComment);
+    QVERIFY(TStyle() == f.Memo.LineStartState(0));
+
+    std::vector<TQxToken> tokens;
+    QString display;
+    f.Memo.LineTokens(2, tokens, &display);
+    QCOMPARE(display, QStringLiteral("*/ int a;"));
+    QVERIFY(!tokens.empty());
+    QCOMPARE(tokens.front().Role, TQxTokenRole::Comment);
+    QCOMPARE(display.mid(tokens.front().Start, tokens.front().Length), QStringLiteral("*/"));
+    bool keyword = false;
+    for (const TQxToken &t : tokens)
+        keyword |= t.Role == TQxTokenRole::Keyword && display.mid(t.Start, t.Length) == QLatin1String("int");
+    QVERIFY(keyword);
+
+    TStyle end;
+    f.Memo.LineTokens(f.Last(), tokens, nullptr, &end);
+    QCOMPARE(tokens.back().Role, TQxTokenRole::Comment);  // "// c"
+    // Outside the text: no tokens, the reset state.
+    f.Memo.LineTokens(f.Last() + 1, tokens, &display, &end);
+    QVERIFY(tokens.empty());
+    QVERIFY(display.isEmpty());
+}
+
+void tst_QxMemoScan::inPlaceEditRescansTheLineOnly_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typing in code") << 0 << QStringLiteral("/* heads");
+    QTest::newRow("middle") << 100 << QStringLiteral("int f100() { return 100; } // cx");
+    QTest::newRow("inside the comment") << 1 << QStringLiteral("   comments");
+    QTest::newRow("last line") << 299 << QStringLiteral("int x");
+}
+
+// Typing one character puts the line anew: the line is scanned again and
+// the entries behind it come back without a scan.
+void tst_QxMemoScan::inPlaceEditRescansTheLineOnly()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    TFixture f;
+    f.Memo.LineStartState(f.Last());
+    f.Memo.Lines->Put(line, text);
+    QVERIFY(!f.Scanner().Cache().IsValid(line));
+    const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    QVERIFY2(n <= 2, qPrintable(QString::number(n)));
+    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(f.Last()); }), std::int64_t(0));
+    VerifyStates(f.Memo);
+}
+
+void tst_QxMemoScan::editThatOpensACommentReachesBelow()
+{
+    TFixture f;
+    f.Memo.LineStartState(f.Last());
+    f.Memo.Lines->Put(10, QStringLiteral("/* int f10() {"));
+    const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    QCOMPARE(n, std::int64_t(f.Last() - 10));
+    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+    VerifyStates(f.Memo);
+    // Closing it again brings the old states back.
+    f.Memo.Lines->Put(10, QStringLiteral("/* int f10() { */"));
+    QVERIFY(!f.Memo.LineStartState(f.Last()).InComment);
+    VerifyStates(f.Memo);
+}
+
+void tst_QxMemoScan::insertedAndRemovedLinesMoveTheCache()
+{
+    TFixture f;
+    f.Memo.LineStartState(f.Last());
+    TQxMemoStrings *s = f.Memo.Lines;
+    s->InsertRaw(1, QStringLiteral("*/ int b; /*"));  // the comment now ends and opens again
+    QCOMPARE(f.Scanner().Cache().Count(), s->Count());
+    VerifyStates(f.Memo);
+    s->InsertRawLines(200, {QStringLiteral("\"open"), QStringLiteral("still\""), QStringLiteral("/*")});
+    VerifyStates(f.Memo);
+    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+    s->DeleteRawLines(202, 1);  // the "/*" line
+    VerifyStates(f.Memo);
+    QVERIFY(!f.Memo.LineStartState(f.Last()).InComment);
+    s->DeleteRaw(0);
+    QCOMPARE(f.Scanner().Cache().Count(), s->Count());
+    VerifyStates(f.Memo);
+    // Lines removed far below an unchanged top leave the top's entries valid.
+    f.Memo.LineStartState(f.Last());
+    s->DeleteRawLines(250, 10);
+    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(200); }), std::int64_t(0));
+    VerifyStates(f.Memo);
+}
+
+void tst_QxMemoScan::replacedTextStartsOver()
+{
+    TFixture f;
+    f.Memo.LineStartState(f.Last());
+    f.Memo.SetLines({QStringLiteral("/*"), QStringLiteral("x")});
+    QCOMPARE(f.Scanner().Cache().Count(), 2);
+    QVERIFY(f.Memo.LineStartState(1).InComment);
+    f.Memo.Lines->Clear();
+    QVERIFY(!f.Memo.LineStartState(1).InComment);
+    f.Memo.Lines->AddRaw(QStringLiteral("/* a"));  // appended without a report
+    f.Memo.Lines->AddRaw(QStringLiteral("b"));
+    VerifyStates(f.Memo);
+    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+}
+
+// Changes of the document store while the unwrapped copy is current reach
+// the core only as a plain change: the cache starts over afterwards.
+void tst_QxMemoScan::documentChangedBehindTheUnwrappedCopy()
+{
+    TFixture f;
+    f.Memo.LineStartState(f.Last());
+    f.Memo.UnwrappedLines->AddRaw(QStringLiteral("/* x"));
+    f.Memo.UnwrappedLines->AddRaw(QStringLiteral("y"));
+    f.Memo.UnwrappedActive = true;
+    // The cache is not consulted: the unwrapped lines are scanned from 0.
+    QVERIFY(f.Memo.LineStartState(1).InComment);
+    // The comment lines replaced by as many others: the count stays.
+    f.Memo.Lines->DeleteRawLines(0, 3);
+    f.Memo.Lines->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    f.Memo.Lines->Put(5, QStringLiteral("/*"));
+    f.Memo.UnwrappedActive = false;
+    VerifyStates(f.Memo);
+    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+}
+
+void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
+{
+    TFixture f({QStringLiteral("INT a;"), QStringLiteral("<p> int </p>")});
+    std::vector<TQxToken> tokens;
+    QString display;
+    auto roleOf = [&](int line, const QString &word) {
+        f.Memo.LineTokens(line, tokens, &display);
+        for (const TQxToken &t : tokens)
+            if (display.mid(t.Start, t.Length).trimmed() == word)
+                return t.Role;
+        return TQxTokenRole::Mark;
+    };
+    QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Keyword);
+    f.Memo.SetCaseSensitive(true);
+    QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Plain);
+    // Styles changed in place and set again are indexed anew.
+    f.Memo.Styles->KeyWords[0]->Words.Add(QStringLiteral("INT"));
+    f.Memo.SetStyles(f.Memo.Styles);
+    QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Keyword);
+    // In tag mode text between tags is not code.
+    QCOMPARE(roleOf(1, QStringLiteral("int")), TQxTokenRole::Keyword);
+    f.Memo.SetTagMode(true);
+    QCOMPARE(roleOf(1, QStringLiteral("int")), TQxTokenRole::Plain);
+    // Without styles: no colouring, the reset state everywhere.
+    f.Memo.SetStyles(nullptr);
+    f.Memo.LineTokens(0, tokens, &display);
+    QCOMPARE(int(tokens.size()), 1);
+    QVERIFY(TStyle() == f.Memo.LineStartState(1));
+}
+
+// The scanner's whole-line scans reach the control's bracket collector.
+void tst_QxMemoScan::wholeLineScansDriveTheBracketHook()
+{
+    TFixture f({QStringLiteral("f(a) { \"{\" /* ( */ }"), QStringLiteral("x[1];")});
+    f.Memo.LineStartState(2);
+    QCOMPARE(f.Memo.Attribute(0)->RoundBrackets, QByteArray("()"));
+    QCOMPARE(f.Memo.Attribute(0)->CurlyBrackets, QByteArray("{}"));
+    QCOMPARE(f.Memo.Attribute(1)->SquareBrackets, QByteArray("[]"));
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoScan)
+#include "tst_QxMemoScan.moc"

@@ -1,0 +1,199 @@
+// Synchronised editing: every whole-word occurrence in the range follows the
+// edit, and the whole edit is undone in one step.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+// "foo" three times on line 0, once counted on line 1 (foo2 and xfoo are
+// other words), once on line 2: five occurrences.
+const QStringList kText = {"foo(foo, foo);", "bar = foo + foo2 + xfoo;", "return foo;",
+                           "foo outside;"};
+
+struct TFixture
+{
+    TQxHeadlessView view{8, 16, 80, 25};
+    TQxMemoCore memo{&view};
+
+    explicit TFixture(const QStringList &lines = kText)
+    {
+        memo.SetLines(lines);
+    }
+    // The range from (c1, l1) to (c2, l2), then the caret moved to (col, line).
+    void Start(int c1, int l1, int c2, int l2, int col, int line)
+    {
+        memo.SelStartCol = c1;
+        memo.SelStartLine = l1;
+        memo.SelEndCol = c2;
+        memo.SelEndLine = l2;
+        memo.SyncEditActive = true;
+        memo.UpdateSyncEdit();
+        memo.CaretCol = col - 1;
+        memo.CaretLine = line;
+        memo.MoveCaret(1, 0, 0);
+    }
+    void Stop()
+    {
+        memo.SyncEditActive = false;
+        memo.UpdateSyncEdit();
+    }
+    QStringList Text() const
+    {
+        QStringList out;
+        for (int i = 0; i < memo.Lines->Count(); ++i)
+            out << memo.Lines->At(i);
+        return out;
+    }
+};
+
+} // namespace
+
+class tst_QxMemoSyncEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fiveOccurrencesUndoneInOneStep();
+    void occurrencesCollected_data();
+    void occurrencesCollected();
+    void breaksAndNoWordInsertNothing();
+    void deletingShrinksEveryOccurrence();
+    void caretLeavingTheRangeEndsTheMode();
+    void bulkEditsRefusedWhileActive();
+};
+
+void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
+{
+    TFixture f;
+    const int records = f.memo.UndoList.Count();
+    f.Start(0, 0, 11, 2, 5, 0); // caret inside the second foo of line 0
+    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    f.memo.CaretCol = 6; // between "fo" and "o"
+    f.memo.InsertChar(QLatin1Char('x'));
+    QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
+                                    "return foxo;", "foo outside;"}));
+    // Two occurrences start at or before the caret on its line: it moves by two.
+    QCOMPARE(f.memo.CaretCol, 8);
+    f.memo.InsertChar(QLatin1Char('y'));
+    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.SyncEndCol, 13);
+    f.Stop();
+    QVERIFY(!f.memo.SyncEditActive);
+    QCOMPARE(f.memo.UndoList.Count(), records + 1);
+    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return foxyo;"));
+    f.memo.Undo();
+    QCOMPARE(f.Text(), kText);
+    f.memo.Redo();
+    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return foxyo;"));
+}
+
+void tst_QxMemoSyncEdit::occurrencesCollected_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("range");  // c1, l1, c2, l2
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("rows");      // line:columns;...
+    QTest::newRow("five") << kText << QList<int>{0, 0, 11, 2} << QPoint(1, 0) << "foo"
+                          << "0:1,5,10;1:7;2:8;";
+    QTest::newRow("word crossing the first column") << kText << QList<int>{1, 0, 11, 2}
+                                                    << QPoint(1, 0) << "" << "";
+    QTest::newRow("word crossing the last column") << kText << QList<int>{0, 0, 9, 2}
+                                                   << QPoint(8, 2) << "" << "";
+    QTest::newRow("range starting inside a word") << kText << QList<int>{1, 0, 11, 2}
+                                                  << QPoint(5, 0) << "foo" << "0:5,10;1:7;2:8;";
+    QTest::newRow("part of a longer word left out")
+        << QStringList{"ab abc cab ab"} << QList<int>{0, 0, 13, 0} << QPoint(1, 0) << "ab"
+        << "0:1,12;";
+}
+
+void tst_QxMemoSyncEdit::occurrencesCollected()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, range);
+    QFETCH(QPoint, caret);
+    QFETCH(QString, word);
+    QFETCH(QString, rows);
+    TFixture f(lines);
+    f.Start(range[0], range[1], range[2], range[3], caret.x(), caret.y());
+    QCOMPARE(f.memo.SyncWord, word);
+    QString got;
+    for (const TSyncRow &r : f.memo.SyncRows) {
+        if (r.Columns.isEmpty())
+            continue;
+        got += QString::number(r.Line) + QLatin1Char(':');
+        for (int i = 0; i < r.Columns.size(); ++i)
+            got += (i ? QStringLiteral(",") : QString()) + QString::number(r.Columns[i]);
+        got += QLatin1Char(';');
+    }
+    QCOMPARE(got, rows);
+}
+
+void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
+{
+    TFixture f;
+    f.Start(0, 0, 11, 2, 1, 0);
+    f.memo.InsertChar(QLatin1Char(' '));
+    f.memo.InsertChar(QLatin1Char('.'));
+    QCOMPARE(f.Text(), kText);
+    // Between "," and " ": on no word, nothing typed.
+    f.memo.CaretCol = 7;
+    f.memo.MoveCaret(1, 0, 0);
+    QCOMPARE(f.memo.CaretCol, 8);
+    QVERIFY(f.memo.SyncWord.isEmpty());
+    f.memo.InsertChar(QLatin1Char('z'));
+    QCOMPARE(f.Text(), kText);
+    f.Stop();
+    QVERIFY(!f.memo.CanUndo());
+}
+
+void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
+{
+    TFixture f;
+    f.Start(0, 0, 11, 2, 9, 0); // in the third foo of line 0, before its second o
+    f.memo.CaretCol = 10;       // before the first "o" of the third foo
+    f.memo.CollectSyncOccurrences();
+    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    f.memo.DeleteChar(-1, 0);
+    QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",
+                                    "foo outside;"}));
+    // The two occurrences wholly left of the caret moved it two left.
+    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.SyncEndCol, 10);
+    f.Stop();
+    f.memo.Undo();
+    QCOMPARE(f.Text(), kText);
+}
+
+void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
+{
+    TFixture f;
+    f.Start(0, 1, 11, 2, 7, 1);
+    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    f.memo.InsertChar(QLatin1Char('d'));
+    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return fdoo;"));
+    f.memo.MoveCaret(0, -1, 0);
+    QVERIFY(!f.memo.SyncEditActive);
+    QVERIFY(f.memo.SyncOriginalText.isEmpty());
+    QVERIFY(f.memo.CanUndo());
+    f.memo.Undo();
+    QCOMPARE(f.Text(), kText);
+}
+
+void tst_QxMemoSyncEdit::bulkEditsRefusedWhileActive()
+{
+    TFixture f;
+    f.Start(0, 0, 11, 2, 1, 0);
+    f.memo.InsertLineBreak();
+    f.memo.SetSelText(QStringLiteral("zzz"));
+    QCOMPARE(f.Text(), kText);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoSyncEdit)
+#include "tst_QxMemoSyncEdit.moc"

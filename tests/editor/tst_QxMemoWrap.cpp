@@ -1,0 +1,316 @@
+// Soft word wrap of the control core.
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+// A headless window whose wrap width is `width` columns (visible columns
+// less one; the view of n columns shows n - 1).
+struct TFixture
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo{&view};
+
+    TFixture(const QStringList &lines, int width) : view(8, 16, width + 2, 25)
+    {
+        memo.SetLines(lines);
+        memo.ClearUndo();
+    }
+    QStringList Rows() const { return memo.Lines->ToStringList(); }
+    QStringList Logical() const
+    {
+        QStringList out;
+        for (int i = 0; i < memo.Lines->Count(); ++i) {
+            if (i > 0 && memo.IsWrapJoin(i))
+                out.last() += memo.Lines->At(i);
+            else
+                out << memo.Lines->At(i);
+        }
+        return out;
+    }
+    void CheckRowsFit(int width) const
+    {
+        for (const QString &row : Rows())
+            QVERIFY2(row.size() < width, qPrintable(row));
+    }
+};
+
+QString Words(int count)
+{
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QStringLiteral("word%1 ").arg(i % 10);
+    return s;
+}
+
+} // namespace
+
+class tst_QxMemoWrap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrapsAfterBreakCharacters();
+    void savesAndSelectsUnwrappedText();
+    void typingMovesLastWordDown();
+    void deletingPullsTextBack();
+    void enterMakesHardBreakInsideRow();
+    void switchingKeepsModifiedAndClearsUndo();
+    void bookmarksStayOnTheirText();
+    void longLineWrapsByItself();
+    void narrowWindows_data();
+    void narrowWindows();
+    void resizeReflowsAndKeepsCaret();
+    void wordWithoutBreaksIsCut();
+    void undoWhileWrappedUsesOffsets();
+    void pasteManyLinesWhileWrapped();
+};
+
+void tst_QxMemoWrap::wrapsAfterBreakCharacters()
+{
+    const QString line = QString(Words(14)).left(100);
+    TFixture f({line}, 39);
+    f.memo.SetWordWrap(true);
+    QVERIFY(f.memo.Lines->Count() > 2);
+    const QStringList rows = f.Rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        QVERIFY(rows.at(i).size() < 39);
+        if (i + 1 < rows.size())
+            QVERIFY2(rows.at(i).endsWith(QLatin1Char(' ')), qPrintable(rows.at(i)));
+        QCOMPARE(f.memo.IsWrapJoin(i), i > 0);
+    }
+    QCOMPARE(f.Logical(), QStringList{line});
+}
+
+void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
+{
+    const QString line = Words(20).trimmed();
+    TFixture f({"head", line, "tail"}, 39);
+    f.memo.SetWordWrap(true);
+    f.memo.SelectAll();
+    QCOMPARE(f.memo.GetSelText(), QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
+
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    f.memo.SaveToStream(saved);
+    QCOMPARE(QString::fromLatin1(saved.data()),
+             QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail\r\n"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.txt"));
+    f.memo.SaveToFile(file);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), saved.data());
+
+    // The rows are still wrapped, and the copy is gone again.
+    QVERIFY(!f.memo.UnwrappedActive);
+    QCOMPARE(f.memo.GetAllText(), f.Rows().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QVERIFY(f.memo.Lines->Count() > 3);
+}
+
+void tst_QxMemoWrap::typingMovesLastWordDown()
+{
+    TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.memo.Lines->Count(), 1);
+    f.memo.SetCaretPos(37, 0);
+    for (QChar c : QStringLiteral("hh"))
+        f.memo.InsertChar(c);
+    QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 4);
+    f.CheckRowsFit(39);
+}
+
+void tst_QxMemoWrap::deletingPullsTextBack()
+{
+    TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.memo.Lines->Count(), 2);
+    f.memo.SetCaretPos(0, 0);
+    for (int i = 0; i < 5; ++i)
+        f.memo.DeleteChar(-1, 0);
+    QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
+    QCOMPARE(f.memo.UndoList.Count(), 1);
+    f.memo.Undo();
+    QCOMPARE(f.Logical(), QStringList{"aaaa bbbb cccc dddd eeee ffff gggg hhhh"});
+}
+
+void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
+{
+    const QString line = Words(12).trimmed();
+    TFixture f({line}, 30);
+    f.memo.SetWordWrap(true);
+    f.memo.SetCaretPos(3, 1);
+    f.memo.AutoIndent = false;
+    f.memo.InsertLineBreak();
+    const QStringList logical = f.Logical();
+    QCOMPARE(logical.size(), 2);
+    QCOMPARE(logical.join(QString()), line);
+    QVERIFY(!f.memo.IsWrapJoin(f.memo.CaretLine));
+    QCOMPARE(f.memo.CaretCol, 0);
+    f.CheckRowsFit(30);
+    f.memo.Undo();
+    QCOMPARE(f.Logical(), QStringList{line});
+}
+
+void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
+{
+    TFixture f({Words(20)}, 40);
+    for (const bool modified : {false, true}) {
+        f.memo.InsertChar(QLatin1Char('x'));
+        f.memo.SetModified(modified);
+        QVERIFY(f.memo.CanUndo());
+        f.memo.SetWordWrap(!f.memo.WordWrap);
+        QCOMPARE(f.memo.GetModified(), modified);
+        QVERIFY(!f.memo.CanUndo());
+    }
+    QVERIFY(!f.memo.WordWrap);
+    QCOMPARE(f.memo.Lines->Count(), 1);
+}
+
+void tst_QxMemoWrap::bookmarksStayOnTheirText()
+{
+    TFixture f({Words(20), "second", Words(12)}, 40);
+    f.memo.SetBookmark(1, 1);
+    f.memo.SetBookmark(2, 2);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.memo.Lines->At(f.memo.GetBookmark(1)), QStringLiteral("second"));
+    QVERIFY(f.memo.Lines->At(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
+    QVERIFY(!f.memo.IsWrapJoin(f.memo.GetBookmark(2)));
+    // Set on a continuation row: kept on the first row of its line.
+    f.memo.SetBookmark(3, 1);
+    QCOMPARE(f.memo.GetBookmark(3), 0);
+    f.memo.SetWordWrap(false);
+    QCOMPARE(f.memo.GetBookmark(1), 1);
+    QCOMPARE(f.memo.GetBookmark(2), 2);
+    QCOMPARE(f.memo.GetBookmark(3), 0);
+}
+
+void tst_QxMemoWrap::longLineWrapsByItself()
+{
+    TFixture f({"top", QString(3000, QLatin1Char('x')), "end"}, 80);
+    QVERIFY(f.memo.LongLineWrap);
+    QVERIFY(f.memo.Lines->Count() > 3);
+    f.CheckRowsFit(512);
+    QCOMPARE(f.Logical().at(1).size(), 3000);
+    // Removing the long line unwraps the text.
+    f.memo.SetCaretPos(0, 1);
+    f.memo.DeleteCurrentLine();
+    QVERIFY(!f.memo.LongLineWrap);
+    QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
+}
+
+void tst_QxMemoWrap::narrowWindows_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("16 columns wrap at 16") << 16 << true;
+    QTest::newRow("15 columns do not reflow") << 15 << false;
+}
+
+void tst_QxMemoWrap::narrowWindows()
+{
+    QFETCH(int, columns);
+    QFETCH(bool, wraps);
+    TQxHeadlessView view(8, 16, columns + 1, 25);
+    TQxMemoCore memo(&view);
+    memo.SetLines({Words(8)});
+    memo.SetWordWrap(true);
+    QCOMPARE(memo.Lines->Count() > 1, wraps);
+    if (wraps)
+        for (int i = 0; i < memo.Lines->Count(); ++i)
+            QVERIFY(memo.Lines->At(i).size() < 16);
+}
+
+void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
+{
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << Words(15);
+    TFixture f(lines, 60);
+    f.memo.SetWordWrap(true);
+    f.memo.SetCaretPos(7, 25);
+    const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+    const int rows = f.memo.Lines->Count();
+    f.view.SetTextSize(32, 25);
+    f.memo.ReflowAfterResize();
+    QVERIFY(f.memo.Lines->Count() > rows);
+    f.CheckRowsFit(30);
+    QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
+    QCOMPARE(f.Logical(), lines);
+}
+
+void tst_QxMemoWrap::wordWithoutBreaksIsCut()
+{
+    TFixture f({QString(70, QLatin1Char('a'))}, 30);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.Rows(), (QStringList{QString(29, 'a'), QString(29, 'a'), QString(12, 'a')}));
+}
+
+void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
+{
+    const QString line = Words(10).trimmed();
+    TFixture f({line, "next"}, 30);
+    f.memo.SetWordWrap(true);
+    f.memo.SetCaretPos(2, 0);
+    // The typing run crosses a row end and still makes one record.
+    for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
+        f.memo.InsertChar(c);
+    QCOMPARE(f.memo.UndoList.Count(), 1);
+    f.memo.SetCaretPos(0, 2);
+    f.memo.Backspace();
+    f.memo.Backspace();
+    // Row 2 continues the line: Backspace takes characters across the soft
+    // break, never the break itself.
+    QVERIFY(f.memo.IsWrapJoin(2));
+    const QStringList edited = f.Logical();
+    QCOMPARE(edited.size(), 2);
+    QCOMPARE(edited.first().size(), line.size() + 20 - 2);
+    f.memo.Undo();
+    f.memo.Undo();
+    QCOMPARE(f.Logical(), (QStringList{line, "next"}));
+    f.memo.Redo();
+    f.memo.Redo();
+    QCOMPARE(f.Logical(), edited);
+    f.CheckRowsFit(30);
+}
+
+void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
+{
+    QStringList lines{"first " + Words(9), "bookmarked", "last " + Words(7)};
+    TFixture f(lines, 30);
+    f.memo.SetWordWrap(true);
+    f.memo.SetBookmark(4, 3);
+    const int bookmarkedRow = f.memo.GetBookmark(4);
+    QCOMPARE(f.memo.Lines->At(bookmarkedRow), QStringLiteral("bookmarked"));
+    QStringList pasted;
+    for (int i = 0; i < 20; ++i)
+        pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
+    // Row 1 continues the first line: the paste lands inside it.
+    QVERIFY(f.memo.IsWrapJoin(1));
+    f.memo.SetCaretPos(4, 1);
+    const int at = int(f.memo.PosToOffset(4, 1));
+    f.memo.InsertText(pasted.join(QStringLiteral("\r\n")));
+    QStringList expected = lines;
+    expected[0].insert(at, pasted.join(QStringLiteral("\r\n")));
+    expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
+    QCOMPARE(f.Logical(), expected);
+    f.CheckRowsFit(30);
+    QCOMPARE(f.memo.Lines->At(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
+    f.memo.Undo();
+    QCOMPARE(f.Logical(), lines);
+    QCOMPARE(f.memo.GetBookmark(4), bookmarkedRow);
+    f.memo.Redo();
+    QCOMPARE(f.Logical(), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_QxMemoWrap)
+#include "tst_QxMemoWrap.moc"

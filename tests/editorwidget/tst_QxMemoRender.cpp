@@ -1,0 +1,267 @@
+// Pictures of the control: the demo tool renders the shipped syntax samples
+// offscreen, and the colours of keywords, strings, comments, the selection
+// and the gutter are checked at places computed from the control's metrics.
+
+#include "editor/QxMemoStrings.h"
+#include "editor/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+const QString kSize = QStringLiteral("900x700");
+// 1-based, as the demo takes it: lines 3 and 4 whole, line 5 up to column 10.
+const QString kSelect = QStringLiteral("3:1-5:10");
+
+QString SyntaxFile(const QString &name)
+{
+    return QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name;
+}
+
+// A control set up as the demo sets it up for the same arguments.
+std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
+{
+    auto memo = std::make_unique<TQxMemo>();
+    TQxSyntax reader;
+    QStringList sample, info;
+    reader.LoadSyntaxForOptions(*memo, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
+    memo->SetLines(sample);
+    memo->LineNumbers = true;
+    memo->resize(900, 700);
+    memo->SetCaretLine(4);
+    memo->SetCaretCol(9);
+    memo->SelStartLine = 2;
+    memo->SelStartCol = 0;
+    memo->SelEndLine = memo->TrackLine = 4;
+    memo->SelEndCol = memo->TrackCol = 9;
+    memo->setAttribute(Qt::WA_DontShowOnScreen);
+    memo->show();
+    QCoreApplication::processEvents();
+    return memo;
+}
+
+struct TPlace
+{
+    QRect Box;
+    QColor Color;
+    QString Text;
+};
+
+// Pixels of the box in this colour (give or take tolerance per channel:
+// glyph edges are smoothed).
+int CountColor(const QImage &image, const QRect &box, const QColor &color, int tolerance = 0)
+{
+    int n = 0;
+    const QRect r = box.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (std::abs(c.red() - color.red()) <= tolerance && std::abs(c.green() - color.green()) <= tolerance
+                && std::abs(c.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestQxMemoRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo")))
+            QSKIP("qxmemo-demo is not built");
+    }
+
+    void sampleColours_data()
+    {
+        QTest::addColumn<QString>("syntax");
+        QTest::addColumn<QList<int>>("roles");
+        const QList<int> cpp{int(TQxTokenRole::Keyword), int(TQxTokenRole::StringLiteral),
+                             int(TQxTokenRole::Comment), int(TQxTokenRole::Number)};
+        const QList<int> html{int(TQxTokenRole::TagName), int(TQxTokenRole::AttributeValue),
+                              int(TQxTokenRole::Comment), int(TQxTokenRole::AttributeName)};
+        QTest::newRow("C++") << QStringLiteral("CPP.syx") << cpp;
+        QTest::newRow("HTML") << QStringLiteral("HTML.syx") << html;
+    }
+
+    void sampleColours()
+    {
+        QFETCH(QString, syntax);
+        QFETCH(QList<int>, roles);
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("out.png"));
+        QProcess demo;
+        demo.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo"),
+                   {QStringLiteral("--syntax"), SyntaxFile(syntax), QStringLiteral("--sample"), QStringLiteral("--render"),
+                    png, QStringLiteral("--size"), kSize, QStringLiteral("--select"), kSelect,
+                    QStringLiteral("--line-numbers")});
+        QVERIFY(demo.waitForFinished(60000));
+        QCOMPARE(demo.exitCode(), 0);
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+
+        auto memo = MakeMemo(SyntaxFile(syntax));
+        QCOMPARE(image.size(), memo->size());
+        QVERIFY(memo->CharWidth > 0 && memo->LineHeight > 0);
+        const QRect text = memo->ComputeTextRect();
+        const int cw = memo->CharWidth;
+        const int lh = memo->LineHeight;
+        const int rows = text.height() / lh;
+
+        // The first token of each role outside the selection, as the painter
+        // cuts them.
+        TQxColourSettings colours;
+        colours.BkColor = memo->BkColor;
+        colours.UrlStyle = memo->UrlStyle;
+        TQxLineTokenizer tokenizer(memo->Scanner().Index(), colours);
+        QHash<int, TPlace> found;
+        for (int line = 5; line < std::min(rows, memo->Lines->Count()); ++line) {
+            TStyle state;
+            memo->Scanner().GetLineStyle(line - 1, state);
+            const QString display = ExpandTabs(memo->Lines->At(line), memo->TabSize);
+            std::vector<TQxToken> tokens;
+            tokenizer.TokeniseLine(display, state, TQxTokenOptions(), tokens);
+            for (const TQxToken &t : tokens) {
+                const QString s = display.mid(t.Start, t.Length).trimmed();
+                // The longest token of each role: the most glyph pixels.
+                if (!roles.contains(int(t.Role)) || s.size() < 2
+                    || (found.contains(int(t.Role)) && found[int(t.Role)].Text.size() >= s.size()))
+                    continue;
+                const QRect box(text.left() + t.Start * cw, text.top() + line * lh + 1, t.Length * cw, lh);
+                found.insert(int(t.Role), TPlace{box, ToQColor(t.Color), s});
+            }
+        }
+        for (int role : roles) {
+            QVERIFY2(found.contains(role), TokenRoleName(TQxTokenRole(role)));
+            const TPlace &p = found[role];
+            QVERIFY2(CountColor(image, p.Box, p.Color, 12) > 0,
+                     qPrintable(QStringLiteral("%1 \"%2\" lacks %3").arg(QLatin1String(TokenRoleName(TQxTokenRole(role))),
+                                                                        p.Text, p.Color.name())));
+        }
+        // The colours of the roles differ from plain black text, so the check
+        // above cannot pass by accident.
+        for (int role : roles)
+            QVERIFY(found[role].Color != QColor(Qt::black) || role == int(TQxTokenRole::Plain));
+
+        // Selection: line 3 fully, line 5 up to column 9, in the selection
+        // colour; nothing behind the selection end.
+        const QRect sel3(text.left(), text.top() + 2 * lh + 1, 3 * cw, lh);
+        QVERIFY(CountColor(image, sel3, ToQColor(memo->SelBkColor)) > cw * lh);
+        const QRect sel5(text.left() + 8 * cw, text.top() + 4 * lh + 1, cw, lh);
+        QVERIFY(CountColor(image, sel5, ToQColor(memo->SelBkColor)) > 0);
+        const QRect after5(text.left() + 9 * cw + 1, text.top() + 4 * lh + 2, cw - 2, lh - 2);
+        QCOMPARE(CountColor(image, after5, ToQColor(memo->SelBkColor)), 0);
+
+        // Gutter: its colour at the left edge, the gradient's end colour
+        // (white) in the rightmost band, and the line number "1" in the
+        // gutter text colour.
+        const QRect g = memo->GutterRect();
+        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->GetGutterColor()).rgb());
+        QCOMPARE(QColor(image.pixel(g.left() + g.width() - 3, text.top() + lh / 2)).rgb(), QColor(Qt::white).rgb());
+        const QRect number(g.left() + 6, text.top() + 1, cw * 2, lh);
+        QVERIFY(CountColor(image, number, ToQColor(memo->GetGutterTextColor()), 0x50) > 0);
+
+        // Right margin at column 80 when it fits.
+        const int mx = text.left() + 80 * QFontMetrics(memo->Font).horizontalAdvance(QLatin1Char('w'));
+        if (mx < text.right())
+            QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(), ToQColor(memo->RightMarginColor).rgb());
+    }
+
+    void markedAndBookmarkedRender()
+    {
+        // Marks, change bars and bookmark flags, in process.
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("\tint a;"), QStringLiteral("b"), QStringLiteral("c")});
+        memo.ShowTabs = true;
+        memo.ShowLineBreak = true;
+        memo.resize(500, 200);
+        memo.Attribute(1)->Modified = true;
+        memo.Attribute(2)->Saved = true;
+        memo.SetBookmark(3, 0);
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const QRect g = memo.GutterRect();
+        const int lh = memo.LineHeight;
+        const int cw = memo.CharWidth;
+        const int right = g.left() + g.width();
+        // Change bars: yellow on a modified line, lime on a saved one.
+        QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(255, 255, 0).rgb());
+        QCOMPARE(QColor(image.pixel(right - 13, text.top() + 2 * lh + lh / 2)).rgb(), QColor(0, 255, 0).rgb());
+        // The bookmark flag of line 0.
+        const QRect flag(right - 26, text.top() + 1, 10, lh - 2);
+        QVERIFY(CountColor(image, flag, QColor(0, 0x80, 0)) > 4);
+        // Grey tab mark at column 0 and pilcrow after "b".
+        const QRect tabMark(text.left(), text.top() + 1, cw, lh);
+        QVERIFY(CountColor(image, tabMark, QColor(0x80, 0x80, 0x80)) > 0);
+        const QRect pilcrow(text.left() + cw, text.top() + lh + 1, cw, lh);
+        QVERIFY(CountColor(image, pilcrow, QColor(0x80, 0x80, 0x80)) > 0);
+    }
+
+    void currentLineAndRuler()
+    {
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        memo.resize(400, 200);
+        memo.SetShowRuler(true);
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        memo.SetCaretLine(1);
+        QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const int lh = memo.LineHeight;
+        // The text starts below the ruler.
+        QVERIFY(text.top() >= memo.RulerHeight);
+        // The caret line without a selection takes the current-line colour.
+        const QPoint inRow(text.right() - 20, text.top() + lh + lh / 2);
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.LineHighlightColor).rgb());
+        QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(), ToQColor(memo.BkColor).rgb());
+        // With a selection it does not.
+        memo.SelStartCol = 0;
+        memo.SelEndCol = memo.TrackCol = 2;
+        memo.SelStartLine = memo.SelEndLine = memo.TrackLine = 0;
+        image = memo.RenderToImage();
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.BkColor).rgb());
+        // The ruler's top edge in the face colour, fading to white.
+        const QRect r = memo.RulerRect();
+        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(), ToQColor(memo.FaceColor).rgb());
+        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
+    }
+
+    void wrappedRowsShowWrapBars()
+    {
+        TQxMemo memo;
+        memo.resize(300, 200);
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        memo.SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
+        memo.SetWordWrap(true);
+        QCoreApplication::processEvents();
+        QVERIFY(memo.Lines->Count() > 2);
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const QRect g = memo.GutterRect();
+        const int lh = memo.LineHeight;
+        const int right = g.left() + g.width();
+        // Blue bars beside the rows of the wrapped line, not beside "short".
+        QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(0, 0, 255).rgb());
+        const int shortRow = memo.Lines->Count() - 1;
+        QVERIFY(QColor(image.pixel(right - 13, text.top() + shortRow * lh + lh / 2)).rgb() != QColor(0, 0, 255).rgb());
+    }
+};
+
+QTEST_MAIN(TestQxMemoRender)
+#include "tst_QxMemoRender.moc"

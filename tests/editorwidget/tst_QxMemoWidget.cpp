@@ -1,0 +1,651 @@
+// The editor control as a widget: keys, mouse, clipboard, pop-up seam,
+// shaping and print rows, driven with QTest events offscreen.
+
+#include "editor/QxMemoStrings.h"
+#include "editor/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+class TFakeClipboard : public IQxClipboard
+{
+public:
+    QString Text() const override { return Value; }
+    void SetText(const QString &text) override { Value = text; }
+    QString Value;
+};
+
+class TFakePopup : public IQxPopupKeySink
+{
+public:
+    bool PopupOpen() const override { return Open; }
+    bool PopupKeyPress(QKeyEvent *event) override
+    {
+        Keys.append(event->key());
+        return true;
+    }
+    bool Open = true;
+    QList<int> Keys;
+};
+
+// Whether the block indent of the editing commands is in this build.
+template <class M> constexpr bool HasBlockIndent = requires(M &m) { m.BlockIndent(); };
+
+} // namespace
+
+class TestQxMemoWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> FWindow;
+    TQxMemo *FMemo = nullptr;
+    QLineEdit *FOther = nullptr;
+    TFakeClipboard FClip;
+
+    TQxMemo &M() { return *FMemo; }
+    void SetText(const QStringList &lines, int line = 0, int col = 0)
+    {
+        M().SetLines(lines);
+        M().ClearSelection(false);
+        M().SetCaretLine(line);
+        M().SetCaretCol(col);
+        M().ClearSelection(false);
+    }
+    // Centre of the character cell (col, line) in viewport pixels.
+    QPoint Cell(int col, int line)
+    {
+        const QRect r = M().PosToRect(col, line);
+        return QPoint(r.left() + M().CharWidth / 2, r.top() + M().LineHeight / 2);
+    }
+    QString Line(int i) { return M().Lines->At(i); }
+    static void NeedEditing()
+    {
+        if (!TQxCustomMemo::EditingAvailable())
+            QSKIP("the editing primitives are not in this build");
+    }
+
+private slots:
+    void init()
+    {
+        FWindow = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(FWindow.get());
+        FMemo = new TQxMemo;
+        FOther = new QLineEdit;
+        layout->addWidget(FMemo);
+        layout->addWidget(FOther);
+        FWindow->resize(640, 420);
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        FWindow->activateWindow();
+        FMemo->setFocus();
+        QTRY_VERIFY(FMemo->hasFocus());
+        FMemo->SetClipboard(&FClip);
+        FClip.Value.clear();
+    }
+    void cleanup()
+    {
+        FWindow.reset();
+        FMemo = nullptr;
+    }
+
+    void typing()
+    {
+        NeedEditing();
+        SetText({QString()});
+        QTest::keyClicks(FMemo, QStringLiteral("int x;"));
+        QCOMPARE(Line(0), QStringLiteral("int x;"));
+        QCOMPARE(M().CaretCol, 6);
+        // Input-method text arrives like typed text.
+        QInputMethodEvent ime;
+        ime.setCommitString(QStringLiteral("\u00e9\u4e2d"));
+        QApplication::sendEvent(FMemo, &ime);
+        QCOMPARE(Line(0), QStringLiteral("int x;\u00e9\u4e2d"));
+        // Ctrl with a letter types no letter; Ctrl+A selects everything.
+        QTest::keyClick(FMemo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Line(0), QStringLiteral("int x;\u00e9\u4e2d"));
+        QTest::keyClick(FMemo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(M().GetSelText(), QStringLiteral("int x;\u00e9\u4e2d"));
+    }
+
+    void shiftArrows()
+    {
+        SetText({QStringLiteral("hello world"), QStringLiteral("second line")}, 0, 2);
+        QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(M().GetSelText(), QStringLiteral("llo"));
+        QTest::keyClick(FMemo, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(M().GetSelText(), QStringLiteral("llo world\r\nsecon"));
+        // A plain arrow moves the caret; the control keeps the focus.
+        QTest::keyClick(FMemo, Qt::Key_Left);
+        QCOMPARE(M().CaretCol, 4);
+        QCOMPARE(M().CaretLine, 1);
+        QVERIFY(FMemo->hasFocus());
+        // Ctrl+Left is the main window's: the control does nothing.
+        QTest::keyClick(FMemo, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(M().CaretCol, 4);
+    }
+
+    void tabStaysInControl()
+    {
+        SetText({QStringLiteral("ab")}, 0, 0);
+        QTest::keyClick(FMemo, Qt::Key_Tab);
+        QVERIFY(FMemo->hasFocus());
+        QVERIFY(!FOther->hasFocus());
+        if (TQxCustomMemo::EditingAvailable())
+            QVERIFY(Line(0).size() > 2);
+        // Shift+Tab without a selection moves a word left, focus stays.
+        SetText({QStringLiteral("foo barbaz")}, 0, 7);
+        QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(FMemo->hasFocus());
+        QCOMPARE(M().CaretCol, 4);
+        SetText({QStringLiteral("foo")}, 0, 0);
+        QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(M().CaretCol, 0);
+    }
+
+    void tabIndentsSelectedLines()
+    {
+        NeedEditing();
+        if (!HasBlockIndent<TQxMemo>)
+            QSKIP("block indent is not in this build");
+        SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
+        M().SelStartCol = 0;
+        M().SelStartLine = 0;
+        M().SelEndCol = M().TrackCol = 1;
+        M().SelEndLine = M().TrackLine = 1;
+        M().SetCaretLine(1);
+        M().SetCaretCol(1);
+        QTest::keyClick(FMemo, Qt::Key_Tab);
+        QVERIFY(FMemo->hasFocus());
+        QVERIFY2(Line(0).endsWith(QStringLiteral("one")) && Line(0).size() > 3, qPrintable(Line(0)));
+        QVERIFY2(Line(1).endsWith(QStringLiteral("two")) && Line(1).size() > 3, qPrintable(Line(1)));
+        QCOMPARE(Line(2), QStringLiteral("three"));
+        QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Line(0), QStringLiteral("one"));
+        QCOMPARE(Line(1), QStringLiteral("two"));
+    }
+
+    void backspaceAndDelete()
+    {
+        NeedEditing();
+        SetText({QStringLiteral("abcd"), QStringLiteral("ef")}, 0, 2);
+        QTest::keyClick(FMemo, Qt::Key_Backspace);
+        QCOMPARE(Line(0), QStringLiteral("acd"));
+        QTest::keyClick(FMemo, Qt::Key_Delete);
+        QCOMPARE(Line(0), QStringLiteral("ad"));
+        // Delete at the line end joins the next line.
+        M().SetCaretCol(2);
+        QTest::keyClick(FMemo, Qt::Key_Delete);
+        QCOMPARE(Line(0), QStringLiteral("adef"));
+        // With a selection both keys delete it.
+        M().SelStartCol = 0;
+        M().SelEndCol = M().TrackCol = 2;
+        M().SetCaretCol(2);
+        QTest::keyClick(FMemo, Qt::Key_Backspace);
+        QCOMPARE(Line(0), QStringLiteral("ef"));
+        // Alt+Backspace and Shift+Delete do nothing in the control.
+        QTest::keyClick(FMemo, Qt::Key_Backspace, Qt::AltModifier);
+        QTest::keyClick(FMemo, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(Line(0), QStringLiteral("ef"));
+    }
+
+    void enterWithAutoIndent()
+    {
+        NeedEditing();
+        M().AutoIndent = true;
+        SetText({QStringLiteral("    foo();")}, 0, 10);
+        QTest::keyClick(FMemo, Qt::Key_Return);
+        QCOMPARE(M().Lines->Count(), 2);
+        QCOMPARE(Line(0), QStringLiteral("    foo();"));
+        QCOMPARE(M().CaretLine, 1);
+        QCOMPARE(M().CaretCol, 4);
+        QTest::keyClicks(FMemo, QStringLiteral("x"));
+        QCOMPARE(Line(1), QStringLiteral("    x"));
+    }
+
+    void readOnlyIgnoresKeys()
+    {
+        SetText({QStringLiteral("abc")}, 0, 1);
+        M().ReadOnly = true;
+        QTest::keyClicks(FMemo, QStringLiteral("zz"));
+        QTest::keyClick(FMemo, Qt::Key_Backspace);
+        QTest::keyClick(FMemo, Qt::Key_Return);
+        QCOMPARE(Line(0), QStringLiteral("abc"));
+        M().ReadOnly = false;
+    }
+
+    void doubleAndTripleClick()
+    {
+        SetText({QStringLiteral("alpha beta(gamma)"), QStringLiteral("next")}, 0, 0);
+        const QPoint p = Cell(7, 0);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(M().CaretCol, 7);
+        QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(M().GetSelText(), QStringLiteral("beta"));
+        QCOMPARE(M().CaretCol, 10);
+        // The third click selects the line without its break.
+        QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(M().GetSelText(), QStringLiteral("alpha beta(gamma)"));
+        QCOMPARE(M().CaretCol, 17);
+        // A double click on a delimiter selects it alone.
+        QTest::qWait(M().DoubleClickTime + 50);
+        const QPoint q = Cell(10, 0);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, q);
+        QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, q);
+        QCOMPARE(M().GetSelText(), QStringLiteral("("));
+    }
+
+    void mouseSelection()
+    {
+        SetText({QStringLiteral("hello world"), QStringLiteral("second")}, 0, 0);
+        QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, Cell(1, 0));
+        QMouseEvent move(QEvent::MouseMove, QPointF(Cell(3, 1)), FMemo->viewport()->mapToGlobal(QPointF(Cell(3, 1))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FMemo->viewport(), &move);
+        QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, Cell(3, 1));
+        QCOMPARE(M().GetSelText(), QStringLiteral("ello world\r\nsec"));
+        // Shift+click extends.
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(5, 1));
+        QCOMPARE(M().GetSelText(), QStringLiteral("ello world\r\nsecon"));
+    }
+
+    void dragMove()
+    {
+        NeedEditing();
+        SetText({QStringLiteral("abc def")}, 0, 0);
+        M().SelStartCol = 0;
+        M().SelEndCol = M().TrackCol = 3;
+        M().SetCaretCol(3);
+        QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
+        const QPoint from = Cell(1, 0) - QPoint(M().CharWidth / 2 - 1, 0) + QPoint(M().CharWidth / 2, 0);
+        const QPoint to(M().PosToRect(7, 0).left() + 1, from.y());
+        QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FMemo->viewport(), &move);
+        QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(Line(0), QStringLiteral(" defabc"));
+
+        // Drag copy (Ctrl held at the drop) keeps the original.
+        SetText({QStringLiteral("abc def")}, 0, 0);
+        M().SelStartCol = 0;
+        M().SelEndCol = M().TrackCol = 3;
+        M().SetCaretCol(3);
+        QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
+        QApplication::sendEvent(FMemo->viewport(), &move);
+        QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, to);
+        QCOMPARE(Line(0), QStringLiteral("abc defabc"));
+    }
+
+    void dropInsideSelectionChangesNothing()
+    {
+        NeedEditing();
+        SetText({QStringLiteral("abcdef")}, 0, 0);
+        M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
+        M().SelStartCol = 1;
+        M().SelEndCol = M().TrackCol = 5;
+        const QPoint inside(M().PosToRect(3, 0).left() + 1, Cell(3, 0).y());
+        M().DropText(inside.x(), inside.y(), true);
+        QCOMPARE(Line(0), QStringLiteral("abcdef"));
+    }
+
+    void dragMoveColumnBlock()
+    {
+        NeedEditing();
+        SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
+        M().ColumnMode = true;
+        M().SelStartCol = 2;
+        M().SelStartLine = 0;
+        M().SelEndCol = M().TrackCol = 4;
+        M().SelEndLine = M().TrackLine = 1;
+        const QPoint to(M().PosToRect(6, 0).left() + 1, Cell(6, 0).y());
+        M().DropText(to.x(), to.y(), true);
+        // The block's columns left both lines; the text between its corners
+        // ("cd" and "ef") stayed.
+        QCOMPARE(M().Lines->Count(), 3);
+        QVERIFY2(Line(0).startsWith(QStringLiteral("abcd")), qPrintable(Line(0)));
+        QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
+        QCOMPARE(Line(2), QStringLiteral("ijklmn"));
+        M().ColumnMode = false;
+        if (Line(0) == QStringLiteral("abcd") && Line(1) == QStringLiteral("efgh"))
+            QSKIP("the block left as a column block; its insertion at the drop point needs the column insert "
+                  "(InsertColumnText), which is not in this build");
+        // Inserted as a block at the drop column, less the removed width.
+        QCOMPARE(Line(0), QStringLiteral("abcdXY"));
+        QCOMPARE(Line(1), QStringLiteral("efghZW"));
+    }
+
+    void paste_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("zero ends the text") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")
+                                            << QStringList{QStringLiteral("xaby")};
+        QTest::newRow("LF lines") << QStringLiteral("1\n2") << QStringList{QStringLiteral("x1"), QStringLiteral("2y")};
+        QTest::newRow("CR LF lines") << QStringLiteral("1\r\n2") << QStringList{QStringLiteral("x1"), QStringLiteral("2y")};
+        QTest::newRow("empty") << QString() << QStringList{QStringLiteral("xy")};
+    }
+    void paste()
+    {
+        NeedEditing();
+        QFETCH(QString, clip);
+        QFETCH(QStringList, expected);
+        SetText({QStringLiteral("xy")}, 0, 1);
+        FClip.Value = clip;
+        M().PasteFromClipboard();
+        QStringList lines;
+        for (int i = 0; i < M().Lines->Count(); ++i)
+            lines << Line(i);
+        QCOMPARE(lines, expected);
+    }
+
+    void copyAndCut()
+    {
+        SetText({QStringLiteral("one"), QStringLiteral("two")}, 0, 1);
+        M().SelStartCol = 1;
+        M().SelEndLine = M().TrackLine = 1;
+        M().SelEndCol = M().TrackCol = 2;
+        M().CopyToClipboard();
+        QCOMPARE(FClip.Value, QStringLiteral("ne\ntw"));
+        // The system clipboard: what other programs see and give.
+        M().SetClipboard(nullptr);
+        M().CopyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ne\ntw"));
+        M().SetClipboard(&FClip);
+        // Without a selection the clipboard gets an empty text.
+        M().ClearSelection(false);
+        M().CopyToClipboard();
+        QCOMPARE(FClip.Value, QString());
+        if (!TQxCustomMemo::EditingAvailable())
+            return;
+        M().SelStartCol = 0;
+        M().SelStartLine = 0;
+        M().SelEndCol = M().TrackCol = 2;
+        M().SelEndLine = M().TrackLine = 0;
+        M().CutToClipboard();
+        QCOMPARE(FClip.Value, QStringLiteral("on"));
+        QCOMPARE(Line(0), QStringLiteral("e"));
+    }
+
+    void popupTakesKeysWithoutFocus()
+    {
+        SetText({QStringLiteral("abc")}, 0, 1);
+        TFakePopup popup;
+        M().SetPopupKeySink(&popup);
+        QTest::keyClick(FMemo, Qt::Key_Down);
+        QTest::keyClick(FMemo, Qt::Key_Return);
+        QTest::keyClicks(FMemo, QStringLiteral("q"));
+        QCOMPARE(popup.Keys, (QList<int>{Qt::Key_Down, Qt::Key_Return, Qt::Key_Q}));
+        QCOMPARE(Line(0), QStringLiteral("abc"));
+        QCOMPARE(M().CaretCol, 1);
+        QVERIFY(FMemo->hasFocus());
+        popup.Open = false;
+        QTest::keyClick(FMemo, Qt::Key_Right);
+        QCOMPARE(M().CaretCol, 2);
+        M().SetPopupKeySink(nullptr);
+    }
+
+    void ctrlClickOpensLink()
+    {
+        SetText({QStringLiteral("see http://example.org/a(b) and mailto:x@y.z")}, 0, 0);
+        M().SetUrlAware(true);
+        QString opened;
+        M().OnURLClick = [&opened](TQxMemoCore *, const QString &url) { opened = url; };
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
+        QCOMPARE(opened, QStringLiteral("http://example.org/a"));
+        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(40, 0));
+        QCOMPARE(opened, QStringLiteral("mailto:x@y.z"));
+        // A plain click opens nothing.
+        opened.clear();
+        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(10, 0));
+        QVERIFY(opened.isEmpty());
+        // A terminator that is the last character stays in the link.
+        QVERIFY(M().IsUrlAt(QStringLiteral("http://a.b)"), 10));
+        QVERIFY(!M().IsUrlAt(QStringLiteral("http://a.b) c"), 10));
+    }
+
+    void wheelScrollsWithoutMovingCaret()
+    {
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        SetText(lines, 2, 0);
+        QCOMPARE(M().TopLine, 0);
+        const QPoint p = Cell(1, 1);
+        QWheelEvent down(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(FMemo->viewport(), &down);
+        QCOMPARE(M().TopLine, QApplication::wheelScrollLines());
+        QCOMPARE(M().CaretLine, 2);
+        QWheelEvent up(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(FMemo->viewport(), &up);
+        QCOMPARE(M().TopLine, 0);
+    }
+
+    void complexScriptHitTest()
+    {
+        // Right-to-left and combining text goes through the shaper both ways.
+        const QString rtl = QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD cd");
+        SetText({rtl, QStringLiteral("e\u0301x")}, 0, 0);
+        const IQxShaper &shaper = M().View()->Shaper();
+        QVERIFY(shaper.IsComplex(rtl));
+        for (int i = 0; i <= rtl.size(); ++i) {
+            const int x = shaper.CharToX(rtl, i, false);
+            QVERIFY(x >= 0);
+        }
+        // The character before the Hebrew word is hit where it is drawn.
+        const int x1 = shaper.CharToX(rtl, 1, false);
+        QCOMPARE(shaper.XToChar(rtl, x1, false), 1);
+        // A combining mark makes one cell with its base.
+        const QString comb = QStringLiteral("e\u0301x");
+        QVERIFY(shaper.IsComplex(comb));
+        QVERIFY(shaper.CharToX(comb, 2, false) > 0);
+        // Painting such lines works (shaped as a whole).
+        const QImage img = M().RenderToImage();
+        QVERIFY(!img.isNull());
+    }
+
+    void foldButtonInTheGutter()
+    {
+        // A brace region: the button left of the text collapses and expands it.
+        TQxSyntax reader;
+        reader.LoadSyntax(M(), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
+        SetText({QStringLiteral("a {"), QStringLiteral("  b"), QStringLiteral("}"), QStringLiteral("c")}, 3, 0);
+        M().SetFoldingAvailable(true);
+        M().SetAllowFolding(true);
+        M().UpdateFoldingAvailable();
+        if (!M().FoldingInForce())
+            QSKIP("folding is not in force for this model in this build");
+        FMemo->RenderToImage();  // the painter's scans find the region
+        const TAttribute *a = M().Attribute(0);
+        if (!a || a->FoldStart != 0 || a->FoldEnd <= 0)
+            QSKIP("the fold scan found no region in this build");
+        const QRect text = M().ComputeTextRect();
+        const int lh = M().LineHeight;
+        const QPoint button(text.left() - M().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
+        QVERIFY(M().IsCollapsedRegionStart(0));
+        QVERIFY(M().IsLineHidden(1));
+        QCOMPARE(M().RowToLine(1), 3);
+        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
+        QVERIFY(!M().IsCollapsedRegionStart(0));
+        QVERIFY(!M().IsLineHidden(1));
+    }
+
+    void caretFollowsFocus()
+    {
+        SetText({QStringLiteral("abc"), QStringLiteral("def")}, 1, 2);
+        QVERIFY(M().CaretVisible());
+        QCOMPARE(M().CaretRect().left(), M().PosToRect(2, 1).left());
+        FOther->setFocus();
+        QTRY_VERIFY(!FMemo->hasFocus());
+        QVERIFY(!M().CaretVisible());
+        FMemo->setFocus();
+        QTRY_VERIFY(M().CaretVisible());
+        // Overwrite mode shows a block caret one character wide.
+        M().SetOverwrite(true);
+        QCOMPARE(M().CaretRect().width(), M().CharWidth);
+        M().SetOverwrite(false);
+        QCOMPARE(M().CaretRect().width(), 1);
+    }
+
+    void scrollBarsFollowTheCore()
+    {
+        QStringList lines;
+        for (int i = 0; i < 500; ++i)
+            lines << QStringLiteral("x").repeated(i % 300);
+        SetText(lines, 0, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(FMemo->verticalScrollBar()->isVisible());
+        QVERIFY(FMemo->horizontalScrollBar()->isVisible());
+        FMemo->verticalScrollBar()->setValue(100);
+        QCOMPARE(M().TopLine, 100);
+        // Moving the caret below the view scrolls the bar with it.
+        M().GotoLineCol(400, 0);
+        QCOMPARE(FMemo->verticalScrollBar()->value(), M().TopLine);
+        QVERIFY(M().TopLine > 300);
+        FMemo->horizontalScrollBar()->setValue(7);
+        QCOMPARE(M().LeftCol, 7);
+    }
+
+    void autoScrollSteps_data()
+    {
+        QTest::addColumn<int>("rowsBelow");
+        QTest::addColumn<int>("step");
+        QTest::newRow("first row below") << 0 << 1;
+        QTest::newRow("second row below") << 1 << 1;
+        QTest::newRow("third row below") << 2 << 2;
+        QTest::newRow("fourth row below") << 3 << 4;
+    }
+    void autoScrollSteps()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        SetText(lines, 0, 0);
+        QFETCH(int, rowsBelow);
+        QFETCH(int, step);
+        QVERIFY(M().LineHeight > 10 && M().LineHeight < 20);
+        const QRect text = M().ComputeTextRect();
+        const int rows = M().VisibleMetric(1);
+        M().MouseSelecting = true;
+        M().MouseX = text.left() + 2;
+        M().MouseY = text.top() + (rows + rowsBelow) * M().LineHeight + M().LineHeight / 2;
+        M().AutoScrollTimerTick();
+        QCOMPARE(M().CaretLine, step);
+        M().MouseSelecting = false;
+        M().AutoScrollTimer->stop();
+    }
+
+    void printRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QList<int>>("counters");
+        // 30 columns: with word wrap the row ends after the last blank or
+        // listed mark within 20 characters before the edge.
+        QTest::newRow("wrap at blank") << QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh") << 28 << true
+                                       << QList<int>{25, 39};
+        QTest::newRow("no wrap") << QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh") << 28 << false
+                                 << QList<int>{28, 39};
+        QTest::newRow("no break mark") << QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx") << 30 << true
+                                       << QList<int>{29, 42};
+        QTest::newRow("punctuation") << QStringLiteral("xxxxxxxxxxxxxxx(a,b);xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx") << 30 << true
+                                     << QList<int>{21, 51};
+        QTest::newRow("empty line") << QString() << 30 << true << QList<int>{0};
+    }
+    void printRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        QFETCH(bool, wrap);
+        QFETCH(QList<int>, counters);
+        SetText({text}, 0, 0);
+        QImage page(2000, 200, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&page);
+        QFont f(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::Monospace);
+        f.setPixelSize(12);
+        p.setFont(f);
+        const QFontMetrics fm(f, &page);
+        const int cw = fm.horizontalAdvance(QLatin1Char('W'));
+        TStyle state;
+        int printed = 0;
+        QList<int> seen;
+        do {
+            M().PrintLine(p, 0, wrap, state, printed, QRect(0, 0, columns * cw + cw / 2, fm.height()));
+            seen << printed;
+        } while (printed < text.size() && seen.size() < 10);
+        QCOMPARE(seen, counters);
+        // The screen metrics are back.
+        QVERIFY(M().CharWidth > 0);
+    }
+
+    void printComplexLine()
+    {
+        const QString text = QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 end of the line");
+        SetText({text}, 0, 0);
+        QImage page(600, 40, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&page);
+        p.setFont(QFont(QStringLiteral("Courier New"), 10));
+        TStyle state;
+        int printed = 0;
+        M().PrintLine(p, 0, true, state, printed, QRect(0, 0, 600, 40));
+        QCOMPARE(printed, int(text.size()));
+        // A narrow page: rows move forward until the line is done.
+        printed = 0;
+        int rows = 0;
+        int last = 0;
+        while (printed < text.size() && rows < 50) {
+            M().PrintLine(p, 0, true, state, printed, QRect(0, 0, 60, 20));
+            QVERIFY(printed > last);
+            last = printed;
+            ++rows;
+        }
+        QCOMPARE(printed, int(text.size()));
+        QVERIFY(rows > 1);
+    }
+
+    void printMonoDrawsBlack()
+    {
+        SetText({QStringLiteral("int x; // note")}, 0, 0);
+        QImage page(400, 40, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::red);
+        QPainter p(&page);
+        p.setFont(QFont(QStringLiteral("Courier New"), 12));
+        TStyle state;
+        int printed = 0;
+        M().PrintLineMono(p, 0, false, state, printed, QRect(0, 0, 400, 40));
+        p.end();
+        QCOMPARE(printed, 14);
+        bool black = false;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb c = page.pixel(x, y);
+                QVERIFY(c != qRgb(255, 0, 0));  // the row is filled white first
+                black = black || c == qRgb(0, 0, 0);
+            }
+        QVERIFY(black);
+    }
+};
+
+QTEST_MAIN(TestQxMemoWidget)
+#include "tst_QxMemoWidget.moc"

@@ -1,0 +1,209 @@
+// qxmemo-demo: one editor control, for trying it by hand, or drawn offscreen.
+//
+//   qxmemo-demo FILE [--syntax S.syx] [--sample] [--render out.png] [--print out.pdf]
+//               [--size WxH] [--select L1:C1-L2:C2] [--column] [--marks] [--ruler]
+//               [--line-numbers] [--caret L:C]
+//
+// --sample shows the syntax file's own sample text instead of FILE.
+
+#include "editor/QxMemoStrings.h"
+#include "editor/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QShortcut>
+
+#include <cstdio>
+
+using namespace qx;
+
+namespace {
+
+bool ParsePos(const QString &s, int &line, int &col)
+{
+    const QStringList p = s.split(QLatin1Char(':'));
+    if (p.size() != 2)
+        return false;
+    bool a = false, b = false;
+    line = p[0].toInt(&a) - 1;
+    col = p[1].toInt(&b) - 1;
+    return a && b && line >= 0 && col >= 0;
+}
+
+// The commands a main window binds to keys, so the demo is usable by hand.
+void BindKeys(TQxMemo &m)
+{
+    auto bind = [&m](const QKeySequence &k, std::function<void()> f) {
+        auto *s = new QShortcut(k, &m);
+        s->setContext(Qt::WidgetShortcut);
+        QObject::connect(s, &QShortcut::activated, &m, f);
+    };
+    bind(QKeySequence(Qt::Key_Home), [&m] { m.MoveHome(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Home), [&m] { m.MoveHome(mfExtend); });
+    bind(QKeySequence(Qt::Key_End), [&m] { m.MoveEnd(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_End), [&m] { m.MoveEnd(mfExtend); });
+    bind(QKeySequence(Qt::Key_PageDown), [&m] { m.MovePage(1, 0); });
+    bind(QKeySequence(Qt::Key_PageUp), [&m] { m.MovePage(-1, 0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageDown), [&m] { m.MovePage(1, mfExtend); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageUp), [&m] { m.MovePage(-1, mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.GotoLineCol(0, 0); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol(m.Lines->Count() - 1, 0); });
+    bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
+    bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
+    bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
+    bind(QKeySequence::Undo, [&m] { m.Undo(); });
+    bind(QKeySequence::Redo, [&m] { m.Redo(); });
+    bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.Overwrite); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.ColumnMode = !m.ColumnMode; m.viewport()->update(); });
+}
+
+int PrintDocument(TQxMemo &memo, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setTitle(memo.FileName);
+    QPainter p;
+    if (!p.begin(&writer)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
+        return 1;
+    }
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(10);
+    p.setFont(font);
+    const QFontMetrics fm(font, &writer);
+    const QRect page = p.viewport();
+    const int rowHeight = fm.height();
+    int y = 0;
+    TStyle state;
+    const int count = memo.Lines->Count();
+    for (int line = 0; line < count; ++line) {
+        int printed = 0;
+        const int length = int(ExpandTabs(memo.Lines->At(line), memo.TabSize).size());
+        do {
+            if (y + rowHeight > page.height()) {
+                writer.newPage();
+                y = 0;
+            }
+            memo.PrintLine(p, line, true, state, printed, QRect(0, y, page.width(), rowHeight));
+            y += rowHeight;
+        } while (printed < length);
+    }
+    p.end();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("One editor control, by hand or rendered offscreen."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Text file to show."));
+    const QCommandLineOption syntax(QStringLiteral("syntax"), QStringLiteral("Syntax file."), QStringLiteral("syx"));
+    const QCommandLineOption sample(QStringLiteral("sample"), QStringLiteral("Show the syntax file's sample text."));
+    const QCommandLineOption render(QStringLiteral("render"), QStringLiteral("Draw to a PNG and exit."), QStringLiteral("png"));
+    const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print to a PDF and exit."), QStringLiteral("pdf"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Control size WxH."), QStringLiteral("size"), QStringLiteral("800x600"));
+    const QCommandLineOption select(QStringLiteral("select"), QStringLiteral("Selection L1:C1-L2:C2 (1-based)."), QStringLiteral("range"));
+    const QCommandLineOption column(QStringLiteral("column"), QStringLiteral("Column selection."));
+    const QCommandLineOption marks(QStringLiteral("marks"), QStringLiteral("Show tab and line-break marks."));
+    const QCommandLineOption ruler(QStringLiteral("ruler"), QStringLiteral("Show the ruler."));
+    const QCommandLineOption numbers(QStringLiteral("line-numbers"), QStringLiteral("Show line numbers."));
+    const QCommandLineOption caret(QStringLiteral("caret"), QStringLiteral("Caret at L:C (1-based)."), QStringLiteral("pos"));
+    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret});
+    parser.process(app);
+
+    TQxMemo memo;
+    QStringList sampleLines, infoLines;
+    if (parser.isSet(syntax)) {
+        TQxSyntax reader;
+        // A model without a name colours nothing: the file's base name serves.
+        const QString name = QFileInfo(parser.value(syntax)).completeBaseName();
+        try {
+            if (parser.isSet(sample))
+                reader.LoadSyntaxForOptions(memo, parser.value(syntax), name, sampleLines, infoLines);
+            else
+                reader.LoadSyntax(memo, parser.value(syntax), name);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "cannot read the syntax file: %s\n", e.what());
+            return 1;
+        }
+    }
+    const QStringList args = parser.positionalArguments();
+    if (parser.isSet(sample)) {
+        memo.SetLines(sampleLines);
+        memo.FileName = parser.value(syntax);
+    } else if (!args.isEmpty()) {
+        try {
+            memo.Encoding = 0;  // detect
+            memo.Lines->LoadFromFile(args.first());
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());
+            return 1;
+        }
+        memo.FileName = args.first();
+    }
+    memo.LineNumbers = parser.isSet(numbers);
+    memo.SetShowRuler(parser.isSet(ruler));
+    memo.ShowTabs = memo.ShowLineBreak = parser.isSet(marks);
+    memo.ColumnMode = parser.isSet(column);
+
+    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+    const int w = wh.size() == 2 ? std::max(100, wh[0].toInt()) : 800;
+    const int h = wh.size() == 2 ? std::max(60, wh[1].toInt()) : 600;
+    memo.resize(w, h);
+
+    if (parser.isSet(caret)) {
+        int l = 0, c = 0;
+        if (ParsePos(parser.value(caret), l, c))
+            memo.GotoLineCol(l, c);
+    }
+    if (parser.isSet(select)) {
+        const QStringList r = parser.value(select).split(QLatin1Char('-'));
+        int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+        if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
+            memo.SetCaretLine(l2);
+            memo.SetCaretCol(c2);
+            memo.SelStartLine = l1;
+            memo.SelStartCol = c1;
+            memo.SelEndLine = memo.TrackLine = l2;
+            memo.SelEndCol = memo.TrackCol = c2;
+        }
+    }
+
+    if (parser.isSet(render) || parser.isSet(print)) {
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QApplication::processEvents();
+        int rc = 0;
+        if (parser.isSet(render)) {
+            const QImage image = memo.RenderToImage();
+            if (!image.save(parser.value(render))) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(render)));
+                rc = 1;
+            }
+        }
+        if (parser.isSet(print))
+            rc |= PrintDocument(memo, parser.value(print));
+        return rc;
+    }
+    BindKeys(memo);
+    memo.setWindowTitle(memo.FileName.isEmpty() ? QStringLiteral("qxmemo-demo") : memo.FileName);
+    memo.show();
+    memo.setFocus();
+    return app.exec();
+}
