@@ -79,7 +79,7 @@ private slots:
         layout->addWidget(FMemo);
         FWindow->resize(560, 300);
         TQxSyntax reader;
-        reader.LoadSyntax(*FMemo, QStringLiteral(QX_TEST_DATA "/../../../data/Syntax/JavaScript.syx"),
+        reader.LoadSyntax(*FMemo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/JavaScript.syx"),
                           QStringLiteral("JavaScript"));
         QVERIFY(FMemo->Styles && !FMemo->Styles->SyntaxName.isEmpty());
         FMemo->Styles->HintParameter.Parameters.append(QStringLiteral("setTimeout(callback)"));
