@@ -702,9 +702,10 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
         const QString joined =
             first.left(c1) + (l1 == l2 ? first.mid(c2) : last.mid(std::min<qsizetype>(c2, last.size())));
         PutLine(s, l1, joined);
-        if (l2 > l1)
+        if (l2 > l1) {
             s->DeleteRawLines(l1 + 1, l2 - l1);
             UpdateMaxLineWidth(false);
+        }
         LineModified(l1);
         if (!keepCaret) {
             CaretCol = c1;

@@ -5,6 +5,8 @@
 //   PageDown     paging from top to bottom of a 100,000-line document (per page)
 //   Keystroke    one typed character plus the repaint of the view, caret near
 //                the end of a 1,000,000-line file
+//   KeystrokePlainTextEdit  the same keystroke in Qt's own plain-text widget,
+//                measured in the same run for scale
 
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +171,39 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_KeystrokeFullRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Qt's plain-text widget with the same text, size and keystroke, for scale.
+void BM_KeystrokePlainTextEdit(benchmark::State &state)
+{
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setPlainText(CodeLines(1000000).join(QLatin1Char('\n')));
+    edit.resize(120 * 8 + 60, 50 * 16 + 40);
+    edit.setAttribute(Qt::WA_DontShowOnScreen);
+    edit.show();
+    QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() - 10));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+    edit.setTextCursor(cursor);
+    edit.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    int typed = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&edit, &press);
+        QCoreApplication::processEvents();
+        if (++typed == 200) {
+            state.PauseTiming();
+            for (int i = 0; i < 200; ++i) {
+                QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+                QApplication::sendEvent(&edit, &back);
+            }
+            QCoreApplication::processEvents();
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_KeystrokePlainTextEdit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
