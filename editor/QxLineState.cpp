@@ -117,9 +117,25 @@ void TQxLineStateCache::LinesEdited(int first, int last)
         FReusable[k] = 0;
         FValid[k] = 0;
     }
-    for (std::size_t k = std::size_t(last) + 1; k < n; ++k) {
-        FReusable[k] |= FValid[k];
-        FValid[k] = 0;
+    // Every keystroke comes here: the sweep over the rest goes a word at a
+    // time, and skips words with nothing valid.
+    std::uint8_t *valid = FValid.data();
+    std::uint8_t *reusable = FReusable.data();
+    std::size_t k = std::size_t(last) + 1;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, valid + k, 8);
+        if (!v)
+            continue;
+        std::uint64_t r;
+        std::memcpy(&r, reusable + k, 8);
+        r |= v;
+        std::memcpy(reusable + k, &r, 8);
+        std::memset(valid + k, 0, 8);
+    }
+    for (; k < n; ++k) {
+        reusable[k] |= valid[k];
+        valid[k] = 0;
     }
 }
 
@@ -128,7 +144,7 @@ void TQxLineStateCache::LinesInserted(int line, int count)
     if (count <= 0)
         return;
     line = std::clamp(line, 0, Count());
-    FStates.insert(FStates.begin() + line, std::size_t(count), TStyle());
+    FStates.insert(std::size_t(line), std::size_t(count), TStyle());
     FValid.insert(FValid.begin() + line, std::size_t(count), 0);
     FReusable.insert(FReusable.begin() + line, std::size_t(count), 0);
     InvalidateStylesFrom(line - 1);
@@ -139,7 +155,7 @@ void TQxLineStateCache::LinesRemoved(int line, int count)
     if (count <= 0 || line < 0 || line >= Count())
         return;
     const int end = std::min(Count(), line + count);
-    FStates.erase(FStates.begin() + line, FStates.begin() + end);
+    FStates.erase(std::size_t(line), std::size_t(end));
     FValid.erase(FValid.begin() + line, FValid.begin() + end);
     FReusable.erase(FReusable.begin() + line, FReusable.begin() + end);
     InvalidateStylesFrom(line - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/QxGapVector.h"
 #include "editor/QxMemoStyles.h"
 
 #include <cstdint>
@@ -67,7 +68,9 @@ public:
     std::int64_t Revalidated = 0;
 
 private:
-    std::vector<TStyle> FStates;
+    // States are costly to move: a gap vector keeps line inserts near the
+    // last edit cheap.
+    TQxGapVector<TStyle> FStates;
     std::vector<std::uint8_t> FValid;  // the Valid flags, packed for the sweeps
     std::vector<std::uint8_t> FReusable;
 };

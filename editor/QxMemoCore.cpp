@@ -324,8 +324,19 @@ void TQxMemoCore::TextChangedFrom(int line)
 {
     ++FTextRevision;
     FStartsValid = std::min(FStartsValid, std::max(0, line));
+    FStartsAnchor = -1;
     FExtentValid = std::min(FExtentValid, std::max(1, line));
     FExtentTailValid = false;
+}
+
+void TQxMemoCore::JoinsChangedFrom(int first, int last)
+{
+    // Joins leave the row lengths (and so the unjoined extent) alone; the
+    // starts behind an anchor past them still move together.
+    ++FTextRevision;
+    FStartsValid = std::min(FStartsValid, std::max(0, first));
+    if (FStartsAnchor <= last)
+        FStartsAnchor = -1;
 }
 
 void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
@@ -335,6 +346,10 @@ void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
     if (FStartsStore == store)
         FStartsValid = std::min(FStartsValid, index + 1);
+    // The entries behind the line move by its change of length: a common
+    // shift only while the line stands before the anchor.
+    if (FStartsAnchor >= 0 && index >= FStartsAnchor)
+        FStartsAnchor = -1;
     if (FExtentStore == store) {
         // Only this line changes: what lies behind it stays usable.
         FExtentTailValid = FExtentValid == StoreCount(store) + 1;
@@ -354,9 +369,7 @@ void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLeng
         FLineStarts.size() != size_t(count) + 1)
         return;
     const qint64 delta = qint64(StoreLine(store, index).size()) - oldLength;
-    qint64 *starts = FLineStarts.data();
-    for (int i = index + 1; i <= count; ++i)
-        starts[i] += delta;
+    FLineStarts.AddFrom(size_t(index) + 1, delta);
     FStartsValid = count + 1;
 }
 
@@ -811,7 +824,18 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     a->WrapJoin = on;
     if (on)
         FJoinsMaybe = true;
-    TextChangedFrom(line);
+    // A join only drops (or brings back) the 2 of the line break before
+    // `line`: the starts from there on move by that much.
+    const TQxMemoStrings *s = CurrentLines();
+    const int count = StoreCount(s);
+    const bool starts = FStartsStore == s && FLineStarts.size() == size_t(count) + 1 && line >= 1 &&
+                        line < count;
+    if (starts && (FStartsValid == count + 1 || (FStartsAnchor >= 0 && line >= FStartsAnchor))) {
+        ++FTextRevision;
+        FLineStarts.AddFrom(size_t(line), on ? -2 : 2);
+    } else {
+        JoinsChangedFrom(line, line);
+    }
     ScanInvalidateFrom(line - 1);
 }
 
@@ -841,11 +865,25 @@ void TQxMemoCore::ShiftAttributesDown(int line)
     const int from = std::max(0, CaretCol == 0 ? line - 1 : line);
     const int size = int(Attributes.size());
     if (from < size - 1) {
-        std::move_backward(Attributes.begin() + from, Attributes.end() - 1, Attributes.end());
-        for (int i = from + 1; i < size; ++i)
-            Attributes[size_t(i)].Bookmarked = false;
-        // The copy left behind keeps its marker only until the bookmarks
-        // are moved below.
+        // The records from `from` on move down one place; the last one (a
+        // spare behind the text) drops off. The copy left at `from` keeps
+        // its own fields and gets the spare's bracket strings.
+        TAttribute spare = std::move(Attributes.back());
+        Attributes.pop_back();
+        TAttribute copy = Attributes[size_t(from)];
+        copy.RoundBrackets = std::move(spare.RoundBrackets);
+        copy.CurlyBrackets = std::move(spare.CurlyBrackets);
+        copy.SquareBrackets = std::move(spare.SquareBrackets);
+        Attributes.insert(size_t(from), std::move(copy));
+        // Markers behind `from` are taken down; only bookmarked lines carry
+        // one. The copy left behind keeps its marker only until the
+        // bookmarks are moved below.
+        for (int b : Bookmarks)
+            if (b >= from && b + 1 < size)
+                Attributes[size_t(b) + 1].Bookmarked = false;
+        if (count - 1 <= 1)
+            for (int i = from + 1; i < size; ++i)
+                Attributes[size_t(i)].Bookmarked = false;
     }
     TAttribute &fresh = Attributes[size_t(line)];
     fresh.WrapJoin = false;
@@ -878,10 +916,12 @@ void TQxMemoCore::ShiftAttributesUp(int line)
     const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
     const int size = int(Attributes.size());
     if (from < size) {
-        std::move(Attributes.begin() + from, Attributes.end(), Attributes.begin() + from - 1);
-        Attributes.back() = TAttribute();
-        for (int i = from - 1; i < size - 1; ++i)
-            Attributes[size_t(i)].Bookmarked = false;
+        // The record at from - 1 goes; a blank spare keeps the size.
+        Attributes.erase(size_t(from) - 1, size_t(from));
+        Attributes.insert(Attributes.size(), TAttribute());
+        for (int b : Bookmarks)
+            if (b >= from && b - 1 < size - 1)
+                Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
     ShiftFoldLines(from - 1, -1);
@@ -1198,8 +1238,7 @@ void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
     EnsureAttributes(lines - count);
-    Attributes.insert(Attributes.begin() + std::min<size_t>(size_t(line), Attributes.size()),
-                      size_t(count), TAttribute());
+    Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
     EnsureAttributes(lines);
     for (int &b : Bookmarks)
         if (b >= line)
@@ -1215,7 +1254,7 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
-    Attributes.erase(Attributes.begin() + first, Attributes.begin() + last);
+    Attributes.erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
     for (int &b : Bookmarks) {
         if (b >= line + count)

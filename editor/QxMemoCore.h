@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/QxGapVector.h"
 #include "editor/QxMemoStringsHost.h"
 #include "editor/QxMemoStyles.h"
 #include "editor/QxMemoUndo.h"
@@ -113,6 +114,11 @@ struct TAttribute
     QByteArray CurlyBrackets;
     QByteArray SquareBrackets;
 };
+
+} // namespace qx
+// Moved bytewise by the per-line tables.
+Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
+namespace qx {
 
 // Gutter geometry and colours as the control keeps them; the widget paints
 // from them.
@@ -660,7 +666,7 @@ public:
     int AutoScrollInterval = 0;
     TIntList JoinedLines;
     std::vector<TStyle> LineStates;
-    std::vector<TAttribute> Attributes;
+    TQxGapVector<TAttribute> Attributes;
     std::shared_ptr<TQxCustomMemoStyles> Styles;
     TBorderStyle BorderStyle = bsSingle;
     int TextMargin = 4;
@@ -799,6 +805,8 @@ public:
     // their own changes; code that writes Attributes[i].WrapJoin directly
     // instead of through SetWrapJoin must call it.
     void TextChangedFrom(int line);
+    // Soft-wrap joins of rows first..last changed, nothing else.
+    void JoinsChangedFrom(int first, int last);
 
 protected:
     void EnsureAttributes(int lineCount);
@@ -855,7 +863,7 @@ private:
 
     void BeginLinePut(const TQxMemoStrings *store, int index);
     void EndLinePut(const TQxMemoStrings *store, int index, int oldLength);
-    const std::vector<qint64> &LineStarts() const;
+    const TQxOffsetGapVector &LineStarts() const;
     QString ColumnSelText() const;
     QString StreamSelText() const;
     void MoveLeftPastStart();
@@ -876,8 +884,11 @@ private:
 
     // Cumulative offsets of line starts, valid for the first FStartsValid
     // entries; rebuilt lazily from there.
-    mutable std::vector<qint64> FLineStarts;
+    mutable TQxOffsetGapVector FLineStarts;
     mutable int FStartsValid = 0;
+    // Entries from FStartsAnchor on are right but for one common shift,
+    // which the rebuild finds when it reaches the anchor (-1: none).
+    mutable int FStartsAnchor = -1;
     mutable const TQxMemoStrings *FStartsStore = nullptr;
     mutable const TQxMemoStrings *FWidthCacheStore = nullptr;
     mutable int FWidthCacheRevision = -1;
@@ -887,7 +898,7 @@ private:
     // FExtentValid entries. After a single-line replacement the entries
     // behind it are still right as long as the extent reaching them is the
     // same, so the walk stops where it meets the old value again.
-    mutable std::vector<int> FExtentBefore;
+    mutable TQxGapVector<int> FExtentBefore;
     mutable int FExtentValid = 0;
     mutable bool FExtentTailValid = false;
     mutable const TQxMemoStrings *FExtentStore = nullptr;

@@ -78,14 +78,19 @@ void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
     line = std::max(0, line);
     // The line starts before the change stand; the table keeps its size so
     // that only the part behind them is measured again.
+    const bool startsWhole = FStartsStore == s && FStartsValid == oldCount + 1;
     FStartsValid = std::min(FStartsValid, std::max(0, std::min(startsFrom, line)));
+    FStartsAnchor = -1;
     if (FStartsStore == s && FLineStarts.size() == size_t(oldCount) + 1 && line <= oldCount &&
         (count > 0 || line - count <= oldCount)) {
-        const auto at = FLineStarts.begin() + line + 1;
+        const size_t at = size_t(line) + 1;
         if (count > 0)
-            FLineStarts.insert(at, size_t(count), 0);
+            FLineStarts.Insert(at, size_t(count));
         else
-            FLineStarts.erase(at, at + (-count));
+            FLineStarts.Erase(at, at + size_t(-count));
+        // The starts behind the changed lines all move by the same amount.
+        if (startsWhole)
+            FStartsAnchor = line + 1 + std::max(count, 0);
     }
     const bool whole = FExtentStore == s && FExtentBefore.size() == size_t(oldCount) + 1 &&
                        FExtentValid == oldCount + 1 && line <= oldCount &&
@@ -97,11 +102,11 @@ void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
     }
     // Entry i is the extent of the lines before line i: entries up to
     // `line` stand, the ones behind it keep their values for the tail check.
-    const auto at = FExtentBefore.begin() + line + 1;
+    const size_t at = size_t(line) + 1;
     if (count > 0)
         FExtentBefore.insert(at, size_t(count), -1);
     else
-        FExtentBefore.erase(at, at + (-count));
+        FExtentBefore.erase(at, at + size_t(-count));
     FExtentValid = line + 1;
     FExtentTailValid = true;
 }
@@ -288,7 +293,7 @@ void TQxMemoCore::SetSelText(const QString &text)
                 for (int j : joins)
                     Attributes[size_t(l1 + 1 + j)].WrapJoin = true;
                 FJoinsMaybe = true;
-                TextChangedFrom(l1 + 1 + joins.front());
+                JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
             }
             for (int i = l1; i <= l1 + int(added.size()); ++i)
                 LineModified(i);

@@ -255,7 +255,7 @@ namespace {
 // The regions of a node stack: writers of the per-line fields.
 struct TFoldWriter
 {
-    std::vector<TAttribute> &A;
+    TQxGapVector<TAttribute> &A;
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 

@@ -11,32 +11,42 @@ using namespace memo_p;
 
 // Offsets of the line starts. Entry i is the offset of line i; entry Count
 // is the offset just past the last line break.
-const std::vector<qint64> &TQxMemoCore::LineStarts() const
+const TQxOffsetGapVector &TQxMemoCore::LineStarts() const
 {
     const TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
     if (FStartsStore != s || FLineStarts.size() != size_t(count) + 1) {
         FStartsStore = s;
-        FLineStarts.assign(size_t(count) + 1, 0);
+        FLineStarts.Assign(size_t(count) + 1, 0);
         FStartsValid = 0;
+        FStartsAnchor = -1;
     }
     if (FStartsValid < count + 1) {
         int i = std::max(FStartsValid, 1);
-        FLineStarts[0] = 0;
+        FLineStarts.Set(0, 0);
+        if (FStartsAnchor < i)
+            FStartsAnchor = -1;
         for (; i <= count; ++i) {
             const int prev = i - 1;
             const qint64 len = StoreLine(s, prev).size();
             const bool joined = i < count && IsWrapJoin(i);
-            FLineStarts[size_t(i)] = FLineStarts[size_t(prev)] + len + (joined ? 0 : 2);
+            const qint64 start = FLineStarts[size_t(prev)] + len + (joined ? 0 : 2);
+            if (i == FStartsAnchor) {
+                // The rest moved together: one shift brings it up to date.
+                FLineStarts.AddFrom(size_t(i), start - FLineStarts[size_t(i)]);
+                break;
+            }
+            FLineStarts.Set(size_t(i), start);
         }
         FStartsValid = count + 1;
+        FStartsAnchor = -1;
     }
     return FLineStarts;
 }
 
 qint64 TQxMemoCore::PosToOffset(int col, int line) const
 {
-    const std::vector<qint64> &starts = LineStarts();
+    const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
     if (line < 0)
         return 0;
@@ -47,13 +57,12 @@ qint64 TQxMemoCore::PosToOffset(int col, int line) const
 
 void TQxMemoCore::OffsetToPos(qint64 offset, int &col, int &line) const
 {
-    const std::vector<qint64> &starts = LineStarts();
+    const TQxOffsetGapVector &starts = LineStarts();
     col = 0;
     line = 0;
     if (offset < 0 || offset >= starts.back())
         return;
-    const auto it = std::upper_bound(starts.begin(), starts.end(), offset);
-    line = int(it - starts.begin()) - 1;
+    line = int(starts.UpperBound(offset)) - 1;
     col = int(offset - starts[size_t(line)]);
 }
 
@@ -61,7 +70,7 @@ qint64 TQxMemoCore::GetSelStart() const
 {
     int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
     OrderPositions(c1, l1, c2, l2);
-    const std::vector<qint64> &starts = LineStarts();
+    const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
     l1 = std::clamp(l1, 0, count);
     return starts[size_t(l1)] + c1;

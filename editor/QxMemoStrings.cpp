@@ -215,7 +215,7 @@ int TQxMemoStrings::Add(const QString &s)
 
 int TQxMemoStrings::AddRaw(const QString &s)
 {
-    FLines.append(s);
+    FLines.insert(FLines.size(), QString(s));
     ++VisibleCount;
     Changed();
     return Count() - 1;
@@ -224,7 +224,7 @@ int TQxMemoStrings::AddRaw(const QString &s)
 void TQxMemoStrings::InsertRaw(int index, const QString &s)
 {
     index = std::clamp(index, 0, Count());
-    FLines.insert(index, s);
+    FLines.insert(size_t(index), QString(s));
     if (Memo)
         Memo->HostShiftAttributesDown(index);
     ++VisibleCount;
@@ -242,8 +242,9 @@ void TQxMemoStrings::InsertRawLines(int index, const QList<QString> &lines)
     if (lines.isEmpty())
         return;
     index = std::clamp(index, 0, Count());
-    FLines.insert(index, lines.size(), QString());
-    std::copy(lines.begin(), lines.end(), FLines.begin() + index);
+    FLines.insert(size_t(index), size_t(lines.size()), QString());
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        FLines[size_t(index + k)] = lines.at(k);
     if (Memo)
         Memo->HostShiftAttributesDownBy(index, int(lines.size()));
     VisibleCount += int(lines.size());
@@ -297,7 +298,7 @@ void TQxMemoStrings::DeleteRawLines(int index, int count)
         for (int i = index; i < index + count; ++i)
             hidden += Memo->HostIsLineHidden(i) ? 1 : 0;
     }
-    FLines.remove(index, count);
+    FLines.erase(size_t(index), size_t(index) + size_t(count));
     if (Memo)
         Memo->HostAttributesDeleted(index, count);
     VisibleCount -= count - hidden;
@@ -310,7 +311,7 @@ void TQxMemoStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines[index] = s;
+    FLines[size_t(index)] = s;
     Changed();
 }
 
@@ -322,12 +323,16 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
 
 void TQxMemoStrings::ReplaceAll(QList<QString> &&lines)
 {
-    FLines.swap(lines);
+    std::vector<QString> fresh;
+    fresh.reserve(size_t(lines.size()));
+    for (QString &line : lines)
+        fresh.push_back(std::move(line));
+    FLines = std::move(fresh);
     VisibleCount = Count();
     if (Memo)
         Memo->HostLinesReplaced();
     Changed();
-    // `lines` now holds the old text; it goes when the caller's copy does.
+    // Only emptied strings are left in `lines`.
     QList<QString>().swap(lines);
 }
 
@@ -665,7 +670,7 @@ QByteArray TQxMemoStrings::Encoded()
     if (ForceUtf8) {
         // Size first, then one buffer written in place.
         const bool mark =
-            WriteBOM && !FLines.isEmpty() && !FLines.first().startsWith(QChar(0xFEFF));
+            WriteBOM && !FLines.empty() && !FLines[0].startsWith(QChar(0xFEFF));
         qsizetype size = mark ? 3 : 0;
         for (const QString &s : FLines)
             size += platform::Utf8Length(s) + br.size();

@@ -149,6 +149,11 @@ struct TStyle
     bool operator==(const TStyle &) const = default;
 };
 
+} // namespace qx
+// Moved bytewise by the per-line state cache.
+Q_DECLARE_TYPEINFO(qx::TStyle, Q_RELOCATABLE_TYPE);
+namespace qx {
+
 // The style model of one syntax. Built by TQxSyntax (or by hand for built-in
 // styles) and shared through std::shared_ptr: every control that shows it
 // holds a share, so a model is never freed while a control still refers to it.

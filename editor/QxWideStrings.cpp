@@ -58,9 +58,9 @@ TWideStrings::~TWideStrings() = default;
 
 QString TWideStrings::Get(int index) const
 {
-    if (index < 0 || index >= FLines.size())
+    if (index < 0 || index >= Count())
         return QString();
-    return FLines.at(index);
+    return FLines[size_t(index)];
 }
 
 int TWideStrings::Add(const QString &s)
@@ -74,7 +74,7 @@ int TWideStrings::Add(const QString &s)
                 throw EQxStringsError(QStringLiteral("String list does not allow duplicates"));
         }
     }
-    FLines.insert(index, s);
+    FLines.insert(size_t(index), QString(s));
     Changed();
     return index;
 }
@@ -84,7 +84,7 @@ void TWideStrings::Insert(int index, const QString &s)
     if (FSorted)
         throw EQxStringsError(QStringLiteral("Operation not allowed on sorted list"));
     index = std::clamp(index, 0, Count());
-    FLines.insert(index, s);
+    FLines.insert(size_t(index), QString(s));
     Changed();
 }
 
@@ -92,7 +92,7 @@ void TWideStrings::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines.removeAt(index);
+    FLines.erase(size_t(index), size_t(index) + 1);
     Changed();
 }
 
@@ -100,13 +100,13 @@ void TWideStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines[index] = s;
+    FLines[size_t(index)] = s;
     Changed();
 }
 
 void TWideStrings::Clear()
 {
-    if (FLines.isEmpty())
+    if (FLines.empty())
         return;
     FLines.clear();
     Changed();
@@ -150,7 +150,7 @@ void TWideStrings::Exchange(int a, int b)
 {
     if (a < 0 || b < 0 || a >= Count() || b >= Count())
         return;
-    FLines.swapItemsAt(a, b);
+    std::swap(FLines[size_t(a)], FLines[size_t(b)]);
     Changed();
 }
 
@@ -158,7 +158,9 @@ void TWideStrings::Move(int from, int to)
 {
     if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to)
         return;
-    FLines.move(from, to);
+    QString item = std::move(FLines[size_t(from)]);
+    FLines.erase(size_t(from), size_t(from) + 1);
+    FLines.insert(size_t(to), std::move(item));
     Changed();
 }
 
@@ -241,9 +243,11 @@ int TWideStrings::CompareStrings(const QString &a, const QString &b) const
 
 void TWideStrings::Sort()
 {
-    std::stable_sort(FLines.begin(), FLines.end(), [this](const QString &a, const QString &b) {
+    std::vector<QString> lines(FLines.begin(), FLines.end());
+    std::stable_sort(lines.begin(), lines.end(), [this](const QString &a, const QString &b) {
         return CompareStrings(a, b) < 0;
     });
+    FLines = std::move(lines);
     Changed();
 }
 
@@ -253,13 +257,13 @@ bool TWideStrings::Find(const QString &s, int &index) const
     int hi = Count();
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        if (CompareStrings(FLines.at(mid), s) < 0)
+        if (CompareStrings(FLines[size_t(mid)], s) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     index = lo;
-    return lo < Count() && CompareStrings(FLines.at(lo), s) == 0;
+    return lo < Count() && CompareStrings(FLines[size_t(lo)], s) == 0;
 }
 
 int TWideStrings::IndexOf(const QString &s) const
@@ -269,7 +273,7 @@ int TWideStrings::IndexOf(const QString &s) const
         return Find(s, index) ? index : -1;
     }
     for (int i = 0; i < Count(); ++i) {
-        if (CompareStrings(FLines.at(i), s) == 0)
+        if (CompareStrings(FLines[size_t(i)], s) == 0)
             return i;
     }
     return -1;
@@ -278,7 +282,7 @@ int TWideStrings::IndexOf(const QString &s) const
 int TWideStrings::IndexOfName(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i) {
-        const QString &line = FLines.at(i);
+        const QString &line = FLines[size_t(i)];
         const qsizetype p = line.indexOf(FNameValueSeparator);
         if (p >= 0 && CompareStrings(line.left(p), name) == 0)
             return i;

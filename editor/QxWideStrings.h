@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/QxGapVector.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,7 @@ enum TDuplicates
     dupError
 };
 
-// The base UTF-16 string list: lines over a QList<QString>, an update count,
+// The base UTF-16 string list: lines in a gap vector, an update count,
 // a change notification, and the sorted/duplicates/name=value services that
 // keyword lists use. Derived lists override the virtual operations.
 class TWideStrings
@@ -47,14 +49,15 @@ public:
     TWideStrings &operator=(const TWideStrings &) = delete;
 
     int Count() const { return int(FLines.size()); }
-    bool IsEmpty() const { return FLines.isEmpty(); }
+    bool IsEmpty() const { return FLines.empty(); }
     // The line, or an empty string out of range.
     virtual QString Get(int index) const;
     QString operator[](int index) const { return Get(index); }
     // Unchecked access for hot loops.
-    const QString &At(int index) const { return FLines.at(index); }
-    const QList<QString> &Lines() const { return FLines; }
-    QStringList ToStringList() const { return FLines; }
+    const QString &At(int index) const { return FLines[size_t(index)]; }
+    // Copies of the lines.
+    QList<QString> Lines() const { return QList<QString>(FLines.begin(), FLines.end()); }
+    QStringList ToStringList() const { return Lines(); }
 
     virtual int Add(const QString &s);
     virtual void Insert(int index, const QString &s);
@@ -113,7 +116,9 @@ protected:
     virtual void Changed();
     int CompareStrings(const QString &a, const QString &b) const;
 
-    QList<QString> FLines;
+    // Lines go in and out where the caret is: a gap vector moves only the
+    // lines between the last change and this one.
+    TQxGapVector<QString> FLines;
 
 private:
     int FUpdateNesting = 0;
