@@ -19,6 +19,29 @@ using namespace memo_p;
 
 namespace {
 
+// Bookmarks survive a rewrap as offsets into the text, which rows do not change.
+TIntList BookmarkOffsets(const TQxMemoCore &memo)
+{
+    TIntList offsets = memo.Bookmarks;
+    for (int &b : offsets)
+        if (b >= 0)
+            b = int(std::min<qint64>(memo.PosToOffset(0, b), INT_MAX));
+    return offsets;
+}
+
+void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
+{
+    memo.ClearBookmarks();
+    for (int i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] < 0)
+            continue;
+        int col = 0, line = 0;
+        memo.OffsetToPos(offsets[i], col, line);
+        memo.Bookmarks[i] = line;
+        memo.SetBookmarkFlag(line, true);
+    }
+}
+
 // A row may end after one of these when it is split.
 bool IsSplitBreak(QChar c)
 {
@@ -331,10 +354,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     const bool hadSel = HasSelection();
     const qint64 selStart = hadSel ? GetSelStart() : 0;
     const qint64 selLength = hadSel ? GetSelLength() : 0;
-    TIntList bookmarkOffsets = Bookmarks;
-    for (int &b : bookmarkOffsets)
-        if (b >= 0)
-            b = int(std::min<qint64>(PosToOffset(0, b), INT_MAX));
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
     const int width = std::max(16, WrapWidth(0));
     const int tab = std::max(1, TabSize);
@@ -367,15 +387,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     }
     ReplaceAllRows(std::move(rows), std::move(records));
 
-    ClearBookmarks();
-    for (int i = 0; i < bookmarkOffsets.size(); ++i) {
-        if (bookmarkOffsets[i] < 0)
-            continue;
-        int col = 0, line = 0;
-        OffsetToPos(bookmarkOffsets[i], col, line);
-        Bookmarks[i] = line;
-        SetBookmarkFlag(line, true);
-    }
+    RestoreBookmarks(*this, bookmarkOffsets);
     int col = 0, line = 0;
     OffsetToPos(caretOffset, col, line);
     if (restoreCaret && LongLineWrap) {
@@ -443,10 +455,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     const bool hadSel = HasSelection();
     const qint64 selStart = hadSel ? GetSelStart() : 0;
     const qint64 selLength = hadSel ? GetSelLength() : 0;
-    TIntList bookmarkOffsets = Bookmarks;
-    for (int &b : bookmarkOffsets)
-        if (b >= 0)
-            b = int(std::min<qint64>(PosToOffset(0, b), INT_MAX));
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     InvalidateLineStates(0);
 
     JoinedLines.clear();
@@ -469,15 +478,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     LongLineWrap = false;
     ReplaceAllRows(std::move(joined), std::move(records));
 
-    ClearBookmarks();
-    for (int i = 0; i < bookmarkOffsets.size(); ++i) {
-        if (bookmarkOffsets[i] < 0)
-            continue;
-        int col = 0, line = 0;
-        OffsetToPos(bookmarkOffsets[i], col, line);
-        Bookmarks[i] = line;
-        SetBookmarkFlag(line, true);
-    }
+    RestoreBookmarks(*this, bookmarkOffsets);
     int col = 0, line = 0;
     OffsetToPos(caretOffset, col, line);
     CaretLine = line;
