@@ -395,6 +395,31 @@ std::vector<bool> ContentTable(const QStringList &lines)
     return outside;
 }
 
+// One "->" line of a completion list or the user menu. The text defaults to
+// the caption and the picture to a plain item; an empty caption is no item.
+struct TItemLine
+{
+    QString Caption;
+    QString Text;
+    int Image = 0;
+    bool CutAtPlus = false;
+};
+
+TItemLine ParseItemLine(const QString &s)
+{
+    TItemLine item;
+    item.Caption = TQxSyntax::GetItemCaption(s);
+    if (item.Caption.isEmpty())
+        return item;
+    item.CutAtPlus = ItemCutAtPlus(s);
+    item.Text = TQxSyntax::GetItemText(s);
+    if (item.Text.isEmpty())
+        item.Text = item.Caption;
+    const QChar kind = TQxSyntax::GetItemKind(s);
+    item.Image = TQxSyntax::KindToImageIndex(kind.isNull() ? QLatin1Char('p') : kind);
+    return item;
+}
+
 } // namespace
 
 bool TQxSyntax::SectionHasContent(int index, const QStringList &lines)
@@ -718,26 +743,19 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
             TMenuList &lists = state == TState::AutoComplete ? model->AutoCompleteLists
                                                              : model->TagCompleteLists;
             if (s.startsWith(QLatin1String("->"))) {
-                const QString caption = GetItemCaption(s);
-                if (caption.isEmpty()) {
+                const TItemLine item = ParseItemLine(s);
+                if (item.Caption.isEmpty()) {
                     problem(li, "item without a caption", raw);
                     break;
                 }
-                if (ItemCutAtPlus(s))
+                if (item.CutAtPlus)
                     problem(li, "item cut at a '+' inside its quotes", raw);
-                QString text = GetItemText(s);
-                if (text.isEmpty())
-                    text = caption;
-                QChar kind = GetItemKind(s);
-                if (kind.isNull())
-                    kind = QLatin1Char('p');
                 if (lists.GetCount() == 0) {
                     problem(li, "item before any list name", raw);
                     break;
                 }
-                const int image = KindToImageIndex(kind);
-                lists.AddItem(lists.GetCount() - 1, caption, text, image);
-                if (image != 0)
+                lists.AddItem(lists.GetCount() - 1, item.Caption, item.Text, item.Image);
+                if (item.Image != 0)
                     target.SetCompletionShowImages(true);
             } else {
                 QString name = GetListName(s);
@@ -759,21 +777,15 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
             if (model->UserMenu.GetCount() == 0)
                 model->UserMenu.AddList(QStringLiteral("0"));
             if (s.size() > 2 && s.startsWith(QLatin1String("->"))) {
-                const QString caption = GetItemCaption(s);
-                if (caption.isEmpty()) {
+                const TItemLine item = ParseItemLine(s);
+                if (item.Caption.isEmpty()) {
                     problem(li, "item without a caption", raw);
                     break;
                 }
-                if (ItemCutAtPlus(s))
+                if (item.CutAtPlus)
                     problem(li, "item cut at a '+' inside its quotes", raw);
-                QString text = GetItemText(s);
-                if (text.isEmpty())
-                    text = caption;
-                QChar kind = GetItemKind(s);
-                if (kind.isNull())
-                    kind = QLatin1Char('p');
-                model->UserMenu.AddItem(model->UserMenu.GetCount() - 1, caption, text,
-                                        KindToImageIndex(kind));
+                model->UserMenu.AddItem(model->UserMenu.GetCount() - 1, item.Caption, item.Text,
+                                        item.Image);
             } else if (!s.isEmpty()) {
                 problem(li, "user-menu line that is not an item", raw);
             }
