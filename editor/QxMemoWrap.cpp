@@ -587,18 +587,38 @@ void TQxMemoCore::EndUnwrapped()
     TextChangedFrom(0);
 }
 
+namespace {
+
+// Makes the unwrapped copy current for the life of the scope when the rows
+// hold soft breaks, so what is written never contains them; also on throw.
+class TUnwrappedScope
+{
+public:
+    explicit TUnwrappedScope(TQxMemoCore &memo)
+        : FMemo(memo), FActive(memo.IsWrapped() && !memo.UnwrappedActive)
+    {
+        if (FActive)
+            FMemo.BeginUnwrapped();
+    }
+    ~TUnwrappedScope()
+    {
+        if (FActive)
+            FMemo.EndUnwrapped();
+    }
+    TUnwrappedScope(const TUnwrappedScope &) = delete;
+    TUnwrappedScope &operator=(const TUnwrappedScope &) = delete;
+
+private:
+    TQxMemoCore &FMemo;
+    bool FActive;
+};
+
+} // namespace
+
 void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
 {
-    if (IsWrapped() && !UnwrappedActive) {
-        BeginUnwrapped();
-        try {
-            UnwrappedLines->SaveToFile(fileName);
-        } catch (...) {
-            EndUnwrapped();
-            throw;
-        }
-        EndUnwrapped();
-    } else {
+    {
+        TUnwrappedScope unwrapped(*this);
         CurrentLines()->SaveToFile(fileName);
     }
     if (!keepMarks)
@@ -607,18 +627,8 @@ void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
 
 void TQxMemoCore::SaveToStream(QIODevice &stream)
 {
-    if (IsWrapped() && !UnwrappedActive) {
-        BeginUnwrapped();
-        try {
-            UnwrappedLines->SaveToStream(stream);
-        } catch (...) {
-            EndUnwrapped();
-            throw;
-        }
-        EndUnwrapped();
-    } else {
-        CurrentLines()->SaveToStream(stream);
-    }
+    TUnwrappedScope unwrapped(*this);
+    CurrentLines()->SaveToStream(stream);
 }
 
 QString TQxMemoCore::GetAllText() const
