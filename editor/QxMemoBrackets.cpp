@@ -70,8 +70,8 @@ bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
     const TQxCustomMemoStyles &S = *Styles;
     if (TagMode && !state.InScript)
         return false;
-    const QString open(QLatin1Char(kOpen[kind]));
-    const QString close(QLatin1Char(kClose[kind]));
+    const QString open{QLatin1Char(kOpen[kind])};
+    const QString close{QLatin1Char(kClose[kind])};
     const bool noString = state.StringKind < 0;
     if (S.CommentStartA != open && S.CommentStartB != open && S.CommentEndA != close
         && S.CommentEndB != close) {
