@@ -372,10 +372,11 @@ int TQxSyntax::KindToImageIndex(QChar kind)
 
 namespace {
 
-// SectionHasContent for every line at once: Content[k] is the answer for a
-// header at line k - 1. Computed backwards, so a file of many headers inside
-// an unclosed brace stretch costs one pass, not one pass per header.
-std::vector<bool> ContentTable(const QStringList &lines)
+} // namespace
+
+// Computed backwards, so a file of many headers inside an unclosed brace
+// stretch costs one pass, not one pass per header.
+std::vector<bool> TQxSyntax::SectionContentTable(const QStringList &lines)
 {
     const qsizetype n = lines.size();
     std::vector<bool> outside(size_t(n) + 1, false);  // scan from k outside braces
@@ -394,6 +395,8 @@ std::vector<bool> ContentTable(const QStringList &lines)
     }
     return outside;
 }
+
+namespace {
 
 // One "->" line of a completion list or the user menu. The text defaults to
 // the caption and the picture to a plain item; an empty caption is no item.
@@ -531,7 +534,7 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
                 continue;
             }
             if (content.empty())
-                content = ContentTable(lines);
+                content = SectionContentTable(lines);
             if (!content[size_t(li) + 1])
                 continue;
             inSample = false;

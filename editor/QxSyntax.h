@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace qx {
 
@@ -76,6 +77,9 @@ public:
     static QString GetItemText(const QString &line);
     static QChar GetItemKind(const QString &line);  // U+0000 when none
     static bool SectionHasContent(int index, const QStringList &lines);
+    // SectionHasContent for every line at once, in one pass: element k + 1
+    // is the answer for a header at line k.
+    static std::vector<bool> SectionContentTable(const QStringList &lines);
     static int KindToImageIndex(QChar kind);
     // Left-to-right unescape of a quoted text (see above).
     static QString Unescape(const QString &text);
