@@ -1,0 +1,830 @@
+#include "ruleforge/SynForm.h"
+
+#include "ruleforge/RuleforgePrompts.h"
+#include "ruleforge/SyntaxAbout.h"
+#include "ruleforge/ValueTree.h"
+
+#include "editor/QxWideStrings.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace qx {
+
+namespace {
+
+constexpr int RowsPerGroup = 6;  // five values and a spacer
+
+struct TSectionInfo
+{
+    const char *Link;
+    const char *Header;
+    int Page;
+};
+
+const TSectionInfo Sections[TSynForm::SectionCount] = {
+    {"Options", "Options", TSynForm::pgOptions},
+    {"Keywords", "Keywords", TSynForm::pgList},
+    {"Tags", "Tags", TSynForm::pgList},
+    {"User menu (Ctrl + Space)", "User Menu (Ctrl + Space)", TSynForm::pgUserMenu},
+    {"Class completion", "Class Completion List", TSynForm::pgList},
+    {"Tag completion", "Tag Completion List", TSynForm::pgList},
+    {"Hints", "Hints", TSynForm::pgHints},
+    {"Syntax sample", "Syntax sample", TSynForm::pgSample},
+    {"Author information", "Author information", TSynForm::pgAuthor},
+};
+
+// The caption panels of the side bar and the sections under each.
+struct TSideGroup
+{
+    const char *Caption;
+    QList<int> Sections;
+};
+
+const QList<TSideGroup> &SideGroups()
+{
+    static const QList<TSideGroup> groups = {
+        {" Options", {TSynForm::secOptions}},
+        {" Keywords", {TSynForm::secKeywords, TSynForm::secTags}},
+        {" Auto completion",
+         {TSynForm::secUserMenu, TSynForm::secClassCompletion, TSynForm::secTagCompletion}},
+        {" Hints", {TSynForm::secHints}},
+        {" Sample and info", {TSynForm::secSample, TSynForm::secAuthor}},
+    };
+    return groups;
+}
+
+const char *const BlockRows[RowsPerGroup - 1] = {"BlockName", "BlockOnLine", "BlockAsString",
+                                                 "BlockStart", "BlockEnd"};
+const TRowEditor BlockEditors[RowsPerGroup - 1] = {reText, reYesNo, reYesNo, reText, reText};
+const char *const FoldRows[RowsPerGroup - 1] = {"Fold_Id", "Fold_Begin", "Fold_End",
+                                                "Fold_Section", "Fold_NoParentOfId"};
+const TRowEditor FoldEditors[RowsPerGroup - 1] = {reText, reText, reText, reText, reYesNo};
+
+const QStringList &DefaultInfoLines()
+{
+    static const QStringList lines = {
+        QStringLiteral("<b>Syntax:</b> "), QStringLiteral("<b>Author:</b> "),
+        QStringLiteral("<b>Version:</b> "), QStringLiteral("<b>Date:</b> "), QString(),
+        QStringLiteral("<b>Recommended colors:</b>"),
+    };
+    return lines;
+}
+
+// Lines of a memo; an empty memo has none.
+QStringList MemoLines(const QPlainTextEdit *memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines)
+{
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+QString VerticalGradient(const QColor &top, const QColor &bottom)
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+        .arg(top.name(), bottom.name());
+}
+
+// Values of a tree's rows, every sixth (the spacer) left out.
+QStringList GroupValues(const QTreeWidget *tree)
+{
+    QStringList values;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+        if (row % RowsPerGroup != RowsPerGroup - 1)
+            values << tree->topLevelItem(row)->text(1);
+    }
+    return values;
+}
+
+void SetGroupValues(QTreeWidget *tree, const QStringList &values)
+{
+    qsizetype next = 0;
+    for (int row = 0; row < tree->topLevelItemCount() && next < values.size(); ++row) {
+        if (row % RowsPerGroup != RowsPerGroup - 1)
+            tree->topLevelItem(row)->setText(1, values.at(next++));
+    }
+}
+
+void AddGroupRows(QTreeWidget *tree, int count, const char *const names[],
+                  const TRowEditor editors[])
+{
+    tree->setUpdatesEnabled(false);
+    for (int g = 0; g < count; ++g) {
+        for (int r = 0; r < RowsPerGroup - 1; ++r)
+            AddValueRow(tree, QString::fromLatin1(names[r]), editors[r]);
+        AddValueRow(tree, QString(), reNone);
+    }
+    tree->setUpdatesEnabled(true);
+}
+
+// Removes the last group of rows, whatever row is selected.
+bool DeleteLastGroup(QTreeWidget *tree)
+{
+    const int rows = tree->topLevelItemCount();
+    if (rows == 0)
+        return false;
+    for (int r = rows - 1; r >= qMax(0, rows - RowsPerGroup); --r)
+        delete tree->takeTopLevelItem(r);
+    return true;
+}
+
+QWidget *TitledPage(QWidget *parent, const QString &label, QWidget *body)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    if (!label.isEmpty())
+        layout->addWidget(new QLabel(label, page));
+    layout->addWidget(body, 1);
+    return page;
+}
+
+} // namespace
+
+// ---- side-bar links -----------------------------------------------------------
+
+TSideLink::TSideLink(const QString &caption, int section, QWidget *parent)
+    : QLabel(caption, parent), FSection(section)
+{
+    setObjectName(QStringLiteral("SideLink%1").arg(section));
+    setCursor(Qt::PointingHandCursor);
+    setContentsMargins(18, 2, 4, 2);
+    SetHot(false);
+}
+
+void TSideLink::SetCurrent(bool current)
+{
+    QFont f = font();
+    f.setBold(current);
+    setFont(f);
+}
+
+void TSideLink::SetHot(bool hot)
+{
+    setStyleSheet(hot ? QStringLiteral("color: blue; text-decoration: underline;")
+                      : QStringLiteral("color: black; text-decoration: none;"));
+}
+
+void TSideLink::enterEvent(QEnterEvent *event)
+{
+    SetHot(true);
+    QLabel::enterEvent(event);
+}
+
+void TSideLink::leaveEvent(QEvent *event)
+{
+    SetHot(false);
+    QLabel::leaveEvent(event);
+}
+
+void TSideLink::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(FSection);
+}
+
+// ---- the window --------------------------------------------------------------
+
+TSynForm::TSynForm(IRuleforgePrompts *prompts, const QString &userDataFolder, QWidget *parent)
+    : QMainWindow(parent),
+      FPrompts(prompts),
+      FUserDataFolder(userDataFolder.isEmpty() ? platform::UserDataFolder() : userDataFolder),
+      FLists(std::make_unique<TSyntaxLists>())
+{
+    if (!FPrompts) {
+        FOwnPrompts = std::make_unique<TQtRuleforgePrompts>(this);
+        FPrompts = FOwnPrompts.get();
+    }
+    setObjectName(QStringLiteral("SynForm"));
+    setWindowTitle(QStringLiteral("Qx Ruleforge"));
+    setWindowIcon(QIcon(RuleforgePicture(32)));
+    FSkin = ReadRuleforgeSkin(FUserDataFolder);
+
+    BuildMenu();
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(BuildSideBar());
+    auto *right = new QVBoxLayout;
+    right->setSpacing(0);
+    FHeader = new QLabel(QStringLiteral("Options"), central);
+    FHeader->setObjectName(QStringLiteral("HeaderCaption"));
+    FHeader->setContentsMargins(10, 6, 10, 6);
+    QFont headerFont = FHeader->font();
+    headerFont.setBold(true);
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
+    FHeader->setFont(headerFont);
+    right->addWidget(FHeader);
+    FPages = new QStackedWidget(central);
+    FPages->setObjectName(QStringLiteral("PageControl"));
+    FPages->addWidget(BuildOptionsPage());
+    FPages->addWidget(BuildListPage());
+    FPages->addWidget(BuildHintsPage());
+    FPages->addWidget(BuildSamplePage());
+    FPages->addWidget(BuildAuthorPage());
+    FPages->addWidget(BuildUserMenuPage());
+    right->addWidget(FPages, 1);
+    row->addLayout(right, 1);
+    setCentralWidget(central);
+
+    FStatusFile = new QLabel(statusBar());
+    FStatusFile->setObjectName(QStringLiteral("StatusFile"));
+    FStatusFile->setMinimumWidth(150);
+    FStatusState = new QLabel(statusBar());
+    FStatusState->setObjectName(QStringLiteral("StatusState"));
+    FStatusState->setMinimumWidth(60);
+    statusBar()->addWidget(FStatusFile);
+    statusBar()->addWidget(FStatusState);
+
+    resize(688, 517 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    ApplyColors();
+    ResetDocument();
+    SelectSection(secOptions);
+}
+
+TSynForm::~TSynForm() = default;
+
+QString TSynForm::SyntaxFolder() const
+{
+    return platform::DataPath(FUserDataFolder, QStringLiteral("Syntax"));
+}
+
+void TSynForm::BuildMenu()
+{
+    QStyle *s = style();
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, const QIcon &icon,
+                      auto slot) {
+        QAction *action = menu->addAction(icon, caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(file, "FileNew", QStringLiteral("&New"), s->standardIcon(QStyle::SP_FileIcon),
+        [this] { FileNewClick(); });
+    add(file, "FileOpen", QStringLiteral("&Open..."), s->standardIcon(QStyle::SP_DialogOpenButton),
+        [this] { FileOpenClick(); });
+    add(file, "FileSave", QStringLiteral("&Save"), s->standardIcon(QStyle::SP_DialogSaveButton),
+        [this] { FileSaveClick(); });
+    add(file, "FileSaveAs", QStringLiteral("Save &As..."),
+        s->standardIcon(QStyle::SP_DriveFDIcon), [this] { FileSaveAsClick(); });
+    file->addSeparator();
+    add(file, "FileExit", QStringLiteral("E&xit"), s->standardIcon(QStyle::SP_DialogCloseButton),
+        [this] { close(); });
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    add(help, "HelpContent", QStringLiteral("&Content..."),
+        s->standardIcon(QStyle::SP_DialogHelpButton), [this] { HelpContentClick(); });
+    add(help, "HelpAbout", QStringLiteral("&About..."),
+        s->standardIcon(QStyle::SP_MessageBoxInformation), [this] { HelpAboutClick(); });
+}
+
+QWidget *TSynForm::BuildSideBar()
+{
+    FSideBar = new QFrame(this);
+    FSideBar->setObjectName(QStringLiteral("SideBar"));
+    FSideBar->setFixedWidth(200);
+    auto *layout = new QVBoxLayout(FSideBar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *head = new QLabel(QStringLiteral(" Ruleforge"), FSideBar);
+    head->setObjectName(QStringLiteral("SideBarHead"));
+    head->setContentsMargins(6, 6, 6, 6);
+    QFont headFont = head->font();
+    headFont.setBold(true);
+    head->setFont(headFont);
+    layout->addWidget(head);
+    for (const TSideGroup &group : SideGroups()) {
+        auto *caption = new QLabel(QString::fromLatin1(group.Caption), FSideBar);
+        caption->setProperty("sideCaption", true);
+        caption->setContentsMargins(4, 3, 4, 3);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        layout->addSpacing(6);
+        layout->addWidget(caption);
+        layout->addSpacing(2);
+        for (int section : group.Sections) {
+            auto *link = new TSideLink(QString::fromLatin1(Sections[section].Link), section, FSideBar);
+            connect(link, &TSideLink::clicked, this, &TSynForm::SelectSection);
+            layout->addWidget(link);
+        }
+    }
+    layout->addStretch(1);
+    auto *bottom = new QLabel(FSideBar);
+    bottom->setObjectName(QStringLiteral("SideBarBottom"));
+    bottom->setFixedHeight(18);
+    layout->addWidget(bottom);
+    return FSideBar;
+}
+
+QWidget *TSynForm::BuildOptionsPage()
+{
+    auto onTryEdit = [this] { SetModified(); };
+    FOptionTabs = new QTabWidget(this);
+    FOptionTabs->setObjectName(QStringLiteral("OptionsTabs"));
+
+    ElTree1 = CreateValueTree(FOptionTabs, QStringLiteral("ElTree1"), QStringLiteral("Option"),
+                              QStringLiteral("No"), onTryEdit);
+    const QStringList &keys = RuleforgeOptionKeys();
+    for (int i = 0; i < kRuleforgeOptionCount; ++i) {
+        QString shown = keys.at(i);
+        shown.replace(QLatin1String("Foldopt_"), QLatin1String("FoldOpt_"));
+        AddValueRow(ElTree1, shown, IsYesNoOption(i) ? reYesNo : reText);
+    }
+    FOptionTabs->addTab(ElTree1, QStringLiteral("Syntax "));
+
+    auto *blocksTab = new QWidget(FOptionTabs);
+    auto *blocksLayout = new QVBoxLayout(blocksTab);
+    auto treeWithButtons = [&](QTreeWidget *tree, const char *addName, const char *deleteName,
+                               void (TSynForm::*addSlot)(), void (TSynForm::*deleteSlot)()) {
+        auto *panel = new QWidget(blocksTab);
+        auto *row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(tree, 1);
+        auto *buttons = new QVBoxLayout;
+        auto *addButton = new QPushButton(QStringLiteral("Add"), panel);
+        addButton->setObjectName(QString::fromLatin1(addName));
+        auto *deleteButton = new QPushButton(QStringLiteral("Delete"), panel);
+        deleteButton->setObjectName(QString::fromLatin1(deleteName));
+        connect(addButton, &QPushButton::clicked, this, addSlot);
+        connect(deleteButton, &QPushButton::clicked, this, deleteSlot);
+        buttons->addWidget(addButton);
+        buttons->addWidget(deleteButton);
+        buttons->addStretch();
+        row->addLayout(buttons);
+        // A double click anywhere on a row edits its value.
+        connect(tree, &QTreeWidget::itemDoubleClicked, tree,
+                [tree](QTreeWidgetItem *item, int column) {
+                    if (column == 0)
+                        tree->editItem(item, 1);
+                });
+        return panel;
+    };
+    ElTree2 = CreateValueTree(blocksTab, QStringLiteral("ElTree2"), QStringLiteral("Block Option"),
+                              QStringLiteral("No"), onTryEdit);
+    ElTreeFold = CreateValueTree(blocksTab, QStringLiteral("ElTreeFold"),
+                                 QStringLiteral("Fold Option"), QString(), onTryEdit);
+    blocksLayout->addWidget(treeWithButtons(ElTree2, "BtnBlockAdd", "BtnBlockDelete",
+                                            &TSynForm::BtnBlockAddClick,
+                                            &TSynForm::BtnBlockDeleteClick), 1);
+    blocksLayout->addWidget(treeWithButtons(ElTreeFold, "BtnFoldAdd", "BtnFoldDelete",
+                                            &TSynForm::BtnFoldAddClick,
+                                            &TSynForm::BtnFoldDeleteClick), 1);
+    FOptionTabs->addTab(blocksTab, QStringLiteral("Block && folding "));
+    connect(ElTree1, &QTreeWidget::itemDoubleClicked, ElTree1,
+            [this](QTreeWidgetItem *item, int column) {
+                if (column == 0)
+                    ElTree1->editItem(item, 1);
+            });
+
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(FOptionTabs);
+    return page;
+}
+
+QWidget *TSynForm::BuildListPage()
+{
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    lbMenu = new QListWidget(splitter);
+    lbMenu->setObjectName(QStringLiteral("lbMenu"));
+    lbMenuItem = new QListWidget(splitter);
+    lbMenuItem->setObjectName(QStringLiteral("lbMenuItem"));
+    connect(lbMenu, &QListWidget::currentTextChanged, this, [this](const QString &name) {
+        if (!FFilling)
+            RefreshItems(name);
+    });
+    return TitledPage(this, QString(), splitter);
+}
+
+QWidget *TSynForm::BuildHintsPage()
+{
+    HintsList = new QListWidget(this);
+    HintsList->setObjectName(QStringLiteral("HintsList"));
+    return TitledPage(this, QStringLiteral("Add hints for functions, procedures or class methods."),
+                      HintsList);
+}
+
+QWidget *TSynForm::BuildSamplePage()
+{
+    SampleMemo = new QPlainTextEdit(this);
+    SampleMemo->setObjectName(QStringLiteral("SampleMemo"));
+    SampleMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SampleMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(SampleMemo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!FFilling)
+            SetModified();
+    });
+    return TitledPage(this,
+                      QStringLiteral("Enter a sample text that will be displayed in the options dialog:"),
+                      SampleMemo);
+}
+
+QWidget *TSynForm::BuildAuthorPage()
+{
+    InfoMemo = new QPlainTextEdit(this);
+    InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
+    InfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(InfoMemo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!FFilling)
+            SetModified();
+    });
+    QWidget *page = TitledPage(
+        this, QStringLiteral("Add information about the syntax definition file and who wrote it."),
+        InfoMemo);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Add default author information lines"), page));
+    auto *add = new QPushButton(QStringLiteral("Add Default"), page);
+    add->setObjectName(QStringLiteral("BtnInfoKeyAdd"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        InfoMemo->appendPlainText((DefaultInfoLines() + QStringList(QString())).join(QLatin1Char('\n')));
+        SetModified();
+    });
+    row->addWidget(add);
+    row->addStretch();
+    static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
+    return page;
+}
+
+QWidget *TSynForm::BuildUserMenuPage()
+{
+    lbUserMenu = new QListWidget(this);
+    lbUserMenu->setObjectName(QStringLiteral("lbUserMenu"));
+    return TitledPage(this, QString(), lbUserMenu);
+}
+
+void TSynForm::ApplyColors()
+{
+    const TRuleforgeColors c = RuleforgeColors(FSkin, palette());
+    const QString dark = VerticalGradient(c.Form, c.Shadow);
+    const QString light = VerticalGradient(Qt::white, c.LightFace);
+    FSideBar->setStyleSheet(
+        QStringLiteral("#SideBar { background: %1; border-right: 1px solid %2; }"
+                       "#SideBarHead, #SideBarBottom { background: %3; }"
+                       "QLabel[sideCaption=\"true\"] { background: %4; border-top: 1px solid %2;"
+                       " border-bottom: 1px solid %2; }")
+            .arg(c.Form.name(), c.DarkBorder.name(), dark, light));
+    FHeader->setStyleSheet(QStringLiteral("background: %1; border-bottom: 1px solid %2;")
+                               .arg(dark, c.DarkBorder.name()));
+    FOptionTabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: white; border: 1px solid %1; padding: 4px 12px;"
+                       " margin-right: 2px; }"
+                       "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }")
+            .arg(c.DarkBorder.name(), VerticalGradient(Qt::white, c.Form), c.Form.name()));
+    menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
+}
+
+// ---- sections -------------------------------------------------------------------
+
+TEditMenuList *TSynForm::CurrentMenuList() const
+{
+    switch (FSection) {
+    case secKeywords: return &FLists->KeywordGroups;
+    case secTags: return &FLists->TagGroups;
+    case secClassCompletion: return &FLists->ClassCompletion;
+    case secTagCompletion: return &FLists->TagCompletion;
+    default: return nullptr;
+    }
+}
+
+void TSynForm::SelectSection(int section)
+{
+    if (section < 0 || section >= SectionCount)
+        return;
+    FSection = section;
+    for (TSideLink *link : FSideBar->findChildren<TSideLink *>())
+        link->SetCurrent(link->Section() == section);
+    FHeader->setText(QString::fromLatin1(Sections[section].Header));
+    FPages->setCurrentIndex(Sections[section].Page);
+    if (Sections[section].Page == pgList)
+        RefreshListNames();
+    else if (section == secUserMenu)
+        RefreshUserMenu();
+}
+
+void TSynForm::RefreshListNames()
+{
+    QScopedValueRollback filling(FFilling, true);
+    lbMenu->clear();
+    lbMenuItem->clear();
+    const TEditMenuList *menu = CurrentMenuList();
+    if (!menu)
+        return;
+    QStringList names;
+    for (int i = 0; i < menu->GetCount(); ++i)
+        names << menu->GetListName(i);
+    lbMenu->addItems(names);
+}
+
+void TSynForm::RefreshItems(const QString &name)
+{
+    lbMenuItem->clear();
+    const TEditMenuList *menu = CurrentMenuList();
+    if (!menu)
+        return;
+    const int list = menu->IndexOfList(name, false);
+    if (list < 0)
+        return;
+    const bool groups = FSection == secKeywords || FSection == secTags;
+    QStringList captions;
+    for (int i = 0; i < menu->Lists[list]->Items.size(); ++i) {
+        int image = 20;
+        captions << (groups ? menu->GetGroupWord(list, i) : menu->GetItemCaption(list, i, image));
+    }
+    lbMenuItem->addItems(captions);
+}
+
+void TSynForm::RefreshUserMenu()
+{
+    lbUserMenu->clear();
+    const TEditMenuList &menu = FLists->UserMenu;
+    const int list = menu.IndexOfList(QStringLiteral("0"), false);
+    if (list < 0)
+        return;
+    QStringList captions;
+    for (int i = 0; i < menu.Lists[list]->Items.size(); ++i) {
+        int image = 20;
+        captions << menu.GetItemCaption(list, i, image);
+    }
+    lbUserMenu->addItems(captions);
+}
+
+void TSynForm::AddDefaultInfoLines()
+{
+    SetMemoLines(InfoMemo, DefaultInfoLines());
+}
+
+// ---- the definition -----------------------------------------------------------
+
+void TSynForm::SetStatus(const QString &file, const QString &state)
+{
+    FStatusFile->setText(file);
+    FStatusState->setText(state);
+}
+
+void TSynForm::SetModified()
+{
+    FModified = true;
+    FStatusState->setText(QStringLiteral("Modified"));
+}
+
+void TSynForm::ResetDocument()
+{
+    QScopedValueRollback filling(FFilling, true);
+    FLists = std::make_unique<TSyntaxLists>();
+    FFileName.clear();
+    FFileEncoding = seAnsi;
+    InfoMemo->clear();
+    for (int row = 0; row < ElTree1->topLevelItemCount(); ++row)
+        ElTree1->topLevelItem(row)->setText(1, QString());
+    ElTree2->clear();
+    ElTreeFold->clear();
+    HintsList->clear();
+    lbMenu->clear();
+    lbMenuItem->clear();
+    lbUserMenu->clear();
+    SampleMemo->clear();
+    FModified = false;
+    SetStatus(QStringLiteral("*New.syx"), QString());
+}
+
+void TSynForm::LoadFile(const QString &fileName)
+{
+    ResetDocument();
+    QScopedValueRollback filling(FFilling, true);
+    const TSyxEncoding encoding = LoadSyntaxForEditing(*FLists, fileName);
+    if (FLists->Info.isEmpty())
+        AddDefaultInfoLines();
+    else
+        SetMemoLines(InfoMemo, FLists->Info);
+    for (int row = 0; row < ElTree1->topLevelItemCount() && row < FLists->Options.size(); ++row)
+        ElTree1->topLevelItem(row)->setText(1, FLists->Options.at(row));
+    AddBlockRows(int(FLists->Blocks.size() / kBlockEntryCount));
+    SetGroupValues(ElTree2, FLists->Blocks);
+    AddFoldRows(int(FLists->Folds.size() / kFoldEntryCount));
+    SetGroupValues(ElTreeFold, FLists->Folds);
+    HintsList->addItems(FLists->Hints);
+    SetMemoLines(SampleMemo, FLists->Sample);
+    if (FPages->currentIndex() == pgList)
+        RefreshListNames();
+    else if (FSection == secUserMenu)
+        RefreshUserMenu();
+    FFileName = fileName;
+    FFileEncoding = encoding;
+    FModified = false;
+    SetStatus(QFileInfo(fileName).fileName(), QString());
+}
+
+void TSynForm::TakeValuesFromPages()
+{
+    FLists->Info = MemoLines(InfoMemo);
+    FLists->Options.clear();
+    for (int row = 0; row < ElTree1->topLevelItemCount(); ++row)
+        FLists->Options << ElTree1->topLevelItem(row)->text(1);
+    FLists->Blocks = GroupValues(ElTree2);
+    FLists->Folds = GroupValues(ElTreeFold);
+    FLists->Sample = MemoLines(SampleMemo);
+}
+
+bool TSynForm::SaveFile(const QString &fileName, TSyxEncoding encoding)
+{
+    TakeValuesFromPages();
+    const QStringList lines = SyntaxFileLines(*FLists);
+    bool lossy = false;
+    QByteArray bytes = EncodeSyntax(lines, encoding, &lossy);
+    if (lossy) {
+        // Never turn characters into "?" without asking.
+        const int answer = FPrompts->Ask(
+            QStringLiteral("Qx Scrivo Message"),
+            QStringLiteral("The definition holds characters that the ANSI code page cannot "
+                           "store; they would be written as \"?\".\n\nSave it as UTF-8 instead?"),
+            true);
+        if (answer == raCancel)
+            return false;
+        if (answer == raYes) {
+            encoding = seUtf8;
+            bytes = EncodeSyntax(lines, encoding);
+        }
+    }
+    const QString error = platform::WriteFileAtomically(fileName, bytes);
+    if (!error.isEmpty())
+        throw EQxStringsError(error);
+    FFileName = fileName;
+    FFileEncoding = encoding;
+    FModified = false;
+    SetStatus(QFileInfo(fileName).fileName(), QStringLiteral("Saved!"));
+    return true;
+}
+
+template <typename Fn>
+bool TSynForm::Guarded(Fn &&fn)
+{
+    try {
+        return fn();
+    } catch (const EQxStringsError &e) {
+        FPrompts->ShowError(e.Message());
+    } catch (const std::exception &e) {
+        FPrompts->ShowError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool TSynForm::QuerySave()
+{
+    if (!FModified)
+        return true;
+    const bool named = !FFileName.isEmpty() && !FFileName.startsWith(QLatin1Char('*'));
+    const QString text = named
+                             ? QStringLiteral("The file has changed. Do you want to save it?")
+                             : QStringLiteral("The file has not been saved. Do you want to save it?");
+    switch (FPrompts->Ask(QStringLiteral("Qx Scrivo Message"), text, true)) {
+    case raYes:
+        // A save that was cancelled or failed keeps the definition open.
+        return FileSaveClick();
+    case raNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TSynForm::OpenCommandLine(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (QFileInfo(argument).isFile())
+            Guarded([&] {
+                LoadFile(argument);
+                return true;
+            });
+    }
+    FOptionTabs->setCurrentIndex(0);
+}
+
+void TSynForm::FileNewClick()
+{
+    if (QuerySave())
+        ResetDocument();
+}
+
+void TSynForm::FileOpenClick()
+{
+    if (!QuerySave())
+        return;
+    const QString name = FPrompts->GetOpenFileName(SyntaxFolder());
+    if (name.isEmpty())
+        return;
+    Guarded([&] {
+        LoadFile(name);
+        return true;
+    });
+}
+
+bool TSynForm::FileSaveClick()
+{
+    if (FFileName.isEmpty() || FFileName.startsWith(QLatin1Char('*')))
+        return FileSaveAsClick();
+    return Guarded([&] { return SaveFile(FFileName, FFileEncoding); });
+}
+
+bool TSynForm::FileSaveAsClick()
+{
+    int index = FSaveEncoding;
+    const QString name = FPrompts->GetSaveFileName(SyntaxFolder(), FFileName, index);
+    if (name.isEmpty())
+        return false;
+    FSaveEncoding = index >= seAnsi && index <= seUtf16 ? index : seUtf16BigEndian;
+    return Guarded([&] { return SaveFile(name, TSyxEncoding(FSaveEncoding)); });
+}
+
+void TSynForm::HelpContentClick()
+{
+    const QString page =
+        platform::DataPath(platform::ProgramFolder(), QStringLiteral("help/TheRuleforge.htm"));
+    if (QFileInfo(page).isFile())
+        FPrompts->OpenHelp(page);
+}
+
+void TSynForm::HelpAboutClick()
+{
+    FPrompts->ShowAbout();
+}
+
+void TSynForm::closeEvent(QCloseEvent *event)
+{
+    if (QuerySave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- blocks and folds ---------------------------------------------------------------
+
+void TSynForm::AddBlockRows(int count)
+{
+    if (count <= 0)
+        return;
+    AddGroupRows(ElTree2, count, BlockRows, BlockEditors);
+    SetModified();
+}
+
+void TSynForm::AddFoldRows(int count)
+{
+    if (count <= 0)
+        return;
+    AddGroupRows(ElTreeFold, count, FoldRows, FoldEditors);
+    SetModified();
+}
+
+void TSynForm::BtnBlockAddClick()
+{
+    AddBlockRows(1);
+}
+
+void TSynForm::BtnBlockDeleteClick()
+{
+    if (DeleteLastGroup(ElTree2))
+        SetModified();
+}
+
+void TSynForm::BtnFoldAddClick()
+{
+    AddFoldRows(1);
+}
+
+void TSynForm::BtnFoldDeleteClick()
+{
+    if (DeleteLastGroup(ElTreeFold))
+        SetModified();
+}
+
+} // namespace qx
