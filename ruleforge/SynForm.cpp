@@ -721,9 +721,10 @@ bool TSynForm::QuerySave()
 void TSynForm::OpenCommandLine(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
-        if (QFileInfo(argument).isFile())
+        const QFileInfo file(argument);
+        if (file.isFile())
             Guarded([&] {
-                LoadFile(argument);
+                LoadFile(file.absoluteFilePath());
                 return true;
             });
     }

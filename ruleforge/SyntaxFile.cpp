@@ -216,7 +216,8 @@ void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
     for (qsizetype li = 0; li < lines.size(); ++li) {
         const QString &raw = lines.at(li);
         const QString s = TQxSyntax::StripComment(raw);
-        const QString h = s.toLower();
+        // Only a line in brackets can be a header or an end mark.
+        const QString h = s.startsWith(QLatin1Char('[')) ? s.toLower() : QString();
 
         const THeader header = HeaderOf(h);
         if (header != THeader::NotHeader) {
@@ -256,7 +257,7 @@ void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
         }
 
         if (!headerSeen) {
-            if (h.size() > 2 && h.at(0) == QLatin1Char('{') && h.at(1) != QLatin1Char('*')) {
+            if (s.size() > 2 && s.at(0) == QLatin1Char('{') && s.at(1) != QLatin1Char('*')) {
                 QString info = TQxSyntax::Trim(raw).mid(1);
                 DeleteFirst(info, QLatin1Char('}'));
                 lists.Info.append(TQxSyntax::Trim(info));
