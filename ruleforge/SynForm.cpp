@@ -604,6 +604,7 @@ void TSynForm::ResetDocument()
     FLists = std::make_unique<TSyntaxLists>();
     FFileName.clear();
     FFileEncoding = seAnsi;
+    FInfoDefaulted = false;
     InfoMemo->clear();
     for (int row = 0; row < ElTree1->topLevelItemCount(); ++row)
         ElTree1->topLevelItem(row)->setText(1, QString());
@@ -623,7 +624,8 @@ void TSynForm::LoadFile(const QString &fileName)
     ResetDocument();
     QScopedValueRollback filling(FFilling, true);
     const TSyxEncoding encoding = LoadSyntaxForEditing(*FLists, fileName);
-    if (FLists->Info.isEmpty())
+    FInfoDefaulted = FLists->Info.isEmpty();
+    if (FInfoDefaulted)
         AddDefaultInfoLines();
     else
         SetMemoLines(InfoMemo, FLists->Info);
@@ -648,6 +650,11 @@ void TSynForm::LoadFile(const QString &fileName)
 void TSynForm::TakeValuesFromPages()
 {
     FLists->Info = MemoLines(InfoMemo);
+    // The default lines offered for a file without author lines are a
+    // template: untouched, they are not written, so an unchanged file
+    // saves with the same values.
+    if (FInfoDefaulted && FLists->Info == DefaultInfoLines())
+        FLists->Info.clear();
     FLists->Options.clear();
     for (int row = 0; row < ElTree1->topLevelItemCount(); ++row)
         FLists->Options << ElTree1->topLevelItem(row)->text(1);

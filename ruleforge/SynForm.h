@@ -137,6 +137,7 @@ private:
     int FSaveEncoding = seUtf8;
     bool FModified = false;
     bool FFilling = false;  // pages are being filled, not edited
+    bool FInfoDefaulted = false;  // the author memo shows the default lines
     int FSection = secOptions;
 
     QLabel *FHeader = nullptr;

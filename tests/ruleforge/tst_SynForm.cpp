@@ -2,6 +2,7 @@
 #include "ruleforge/SynForm.h"
 
 #include "editor/QxSyntax.h"
+#include "editor/QxWideStrings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -168,6 +169,38 @@ private slots:
         QVERIFY(!target.CaseSensitive);
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("StatusState"))->text(),
                  QStringLiteral("Saved!"));
+    }
+
+    // Opening and saving without edits keeps what the file says: the author
+    // template offered for a file without author lines is not written unless
+    // it was filled in.
+    void unchangedDefinitionSavesTheSameValues()
+    {
+        auto form = NewForm();
+        form->LoadFile(SyntaxFile("b.syx"));
+        QVERIFY(form->FileSaveClick());
+        TSyntaxLists original;
+        TSyntaxLists saved;
+        TQxWideStringList lines;
+        lines.SetTextStr(QString::fromLatin1(DefinitionB));
+        LoadSyntaxLines(original, lines.ToStringList());
+        LoadSyntaxForEditing(saved, SyntaxFile("b.syx"));
+        QCOMPARE(saved.Info, QStringList());
+        QCOMPARE(saved.Options, original.Options);
+        QCOMPARE(saved.Blocks, original.Blocks);
+        QCOMPARE(saved.Folds, original.Folds);
+        QCOMPARE(saved.Hints, original.Hints);
+        QCOMPARE(saved.Sample, original.Sample);
+        QCOMPARE(saved.UserMenu.GetItemText(0, 0), QStringLiteral("<p>"));
+
+        auto *info = form->findChild<QPlainTextEdit *>(QStringLiteral("InfoMemo"));
+        info->setPlainText(info->toPlainText().replace(QStringLiteral("Author:</b> "),
+                                                       QStringLiteral("Author:</b> Me")));
+        QVERIFY(form->Modified());
+        QVERIFY(form->FileSaveClick());
+        LoadSyntaxForEditing(saved, SyntaxFile("b.syx"));
+        QCOMPARE(saved.Info.size(), 6);
+        QCOMPARE(saved.Info.at(1), QStringLiteral("<b>Author:</b> Me"));
     }
 
     void everyEditRequestSetsModified()
