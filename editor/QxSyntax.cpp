@@ -370,10 +370,6 @@ int TQxSyntax::KindToImageIndex(QChar kind)
     }
 }
 
-namespace {
-
-} // namespace
-
 // Computed backwards, so a file of many headers inside an unclosed brace
 // stretch costs one pass, not one pass per header.
 std::vector<bool> TQxSyntax::SectionContentTable(const QStringList &lines)
