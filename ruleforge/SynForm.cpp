@@ -649,6 +649,8 @@ void TSynForm::LoadFile(const QString &fileName)
 
 void TSynForm::TakeValuesFromPages()
 {
+    for (QTreeWidget *tree : {ElTree1, ElTree2, ElTreeFold})
+        CommitOpenEditor(tree);
     FLists->Info = MemoLines(InfoMemo);
     // The default lines offered for a file without author lines are a
     // template: untouched, they are not written, so an unchanged file

@@ -30,6 +30,7 @@ QWidget *TValueDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     if (kind == reText) {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
+        FOpenEditor = edit;
         return edit;
     }
     auto *choice = new QComboBox(parent);
@@ -41,6 +42,7 @@ QWidget *TValueDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         emit self->closeEditor(choice);
     });
     Q_UNUSED(option);
+    FOpenEditor = choice;
     return choice;
 }
 
@@ -62,6 +64,21 @@ void TValueDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         model->setData(index, edit->text(), Qt::EditRole);
     else if (auto *choice = qobject_cast<QComboBox *>(editor))
         model->setData(index, choice->currentText(), Qt::EditRole);
+}
+
+void TValueDelegate::CommitOpenEditor()
+{
+    if (QWidget *editor = FOpenEditor.data()) {
+        FOpenEditor.clear();
+        emit commitData(editor);
+        emit closeEditor(editor);
+    }
+}
+
+void CommitOpenEditor(QTreeWidget *tree)
+{
+    if (auto *delegate = qobject_cast<TValueDelegate *>(tree->itemDelegate()))
+        delegate->CommitOpenEditor();
 }
 
 QTreeWidget *CreateValueTree(QWidget *parent, const QString &objectName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -32,7 +33,12 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+    // Takes the value of an editor still open into the tree and closes it,
+    // so that a save reads what the user typed.
+    void CommitOpenEditor();
+
 private:
+    mutable QPointer<QWidget> FOpenEditor;
     QString FDefaultChoice;
     std::function<void()> FOnTryEdit;
 };
@@ -41,6 +47,8 @@ private:
 QTreeWidget *CreateValueTree(QWidget *parent, const QString &objectName,
                              const QString &nameCaption, const QString &defaultChoice,
                              std::function<void()> onTryEdit);
+// Commits the tree's open in-place editor, if any.
+void CommitOpenEditor(QTreeWidget *tree);
 QTreeWidgetItem *AddValueRow(QTreeWidget *tree, const QString &name, TRowEditor kind);
 TRowEditor RowEditor(const QTreeWidgetItem *item);
 

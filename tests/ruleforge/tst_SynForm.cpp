@@ -217,6 +217,18 @@ private slots:
         QCOMPARE(Value(*form, "ElTree1", 0), QStringLiteral("//"));
     }
 
+    void saveTakesTheValueOfAnOpenEditor()
+    {
+        auto form = NewForm();
+        form->LoadFile(SyntaxFile("a.syx"));
+        auto *edit = OpenEditor<QLineEdit>(Tree(*form, "ElTree1"), 9);
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("0x"));
+        QVERIFY(form->FileSaveClick());
+        QVERIFY(ReadBytes(SyntaxFile("a.syx")).contains("  HexIdentifier = \"0x\"\r\n"));
+        QCOMPARE(Value(*form, "ElTree1", 9), QStringLiteral("0x"));
+    }
+
     void theYesNoEditorsOfferYesAndNo()
     {
         auto form = NewForm();
