@@ -1,5 +1,6 @@
 #include "ruleforge/RuleforgePrompts.h"
 #include "ruleforge/SynForm.h"
+#include "ruleforge/ValueTree.h"
 
 #include "editor/QxSyntax.h"
 #include "editor/QxWideStrings.h"
@@ -433,6 +434,67 @@ private slots:
         }
     }
 
+    // Seeded random edits of the three trees, then a save and a load in a
+    // second window: every value comes back as the file can state it.
+    void randomEditsOfTheTreesReadBack()
+    {
+        static const char *const pieces[] = {"a", "\\", "\"", "'", ";", "//", " ", "=", "|",
+                                             "#12", "{", "}", "\xC3\xA9", "[End]", ">"};
+        QRandomGenerator random(104);
+        auto randomText = [&] {
+            QString text;
+            for (int n = int(random.bounded(5)); n > 0; --n)
+                text += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+            return text;
+        };
+        auto randomChoice = [&] {
+            static const char *const choices[] = {"", "Yes", "No"};
+            return QString::fromLatin1(choices[random.bounded(3)]);
+        };
+        for (int round = 0; round < 20; ++round) {
+            auto form = NewForm();
+            for (int step = 0; step < 30; ++step) {
+                switch (random.bounded(5)) {
+                case 0: form->BtnBlockAddClick(); break;
+                case 1: form->BtnFoldAddClick(); break;
+                case 2:
+                    if (random.bounded(3) == 0)
+                        random.bounded(2) ? form->BtnBlockDeleteClick() : form->BtnFoldDeleteClick();
+                    break;
+                default: {
+                    QTreeWidget *tree = Tree(*form, random.bounded(3) == 0 ? "ElTree1"
+                                                    : random.bounded(2) ? "ElTree2" : "ElTreeFold");
+                    if (tree->topLevelItemCount() == 0)
+                        break;
+                    QTreeWidgetItem *item =
+                        tree->topLevelItem(int(random.bounded(tree->topLevelItemCount())));
+                    if (RowEditor(item) == reText)
+                        item->setText(1, randomText());
+                    else if (RowEditor(item) == reYesNo)
+                        item->setText(1, randomChoice());
+                }
+                }
+            }
+            const QString path = SyntaxFile("random.syx");
+            QVERIFY(form->SaveFile(path, seUtf8));
+            auto back = NewForm();
+            back->LoadFile(path);
+            for (const char *name : {"ElTree1", "ElTree2", "ElTreeFold"}) {
+                QTreeWidget *before = Tree(*form, name);
+                QTreeWidget *after = Tree(*back, name);
+                QCOMPARE(after->topLevelItemCount(), before->topLevelItemCount());
+                for (int row = 0; row < before->topLevelItemCount(); ++row) {
+                    QTreeWidgetItem *item = before->topLevelItem(row);
+                    QString expected = item->text(1).trimmed();
+                    if (RowEditor(item) == reYesNo && expected != QLatin1String("Yes"))
+                        expected = QLatin1String(name) == QLatin1String("ElTree2")
+                                       ? QStringLiteral("No") : QString();
+                    QCOMPARE(after->topLevelItem(row)->text(1), expected);
+                }
+            }
+        }
+    }
+
     void failedSaveAndOpenAreReported()
     {
         auto form = NewForm();
@@ -500,6 +562,16 @@ private slots:
             QCOMPARE(pages->currentIndex(), row.Page);
             QCOMPARE(header->text(), QString::fromLatin1(row.Header));
         }
+        // Under the mouse a link turns blue and underlined, with the hand cursor.
+        auto *link = form->findChild<TSideLink *>(QStringLiteral("SideLink7"));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(link, &enter);
+        QVERIFY(link->styleSheet().contains(QStringLiteral("color: blue; text-decoration: underline")));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        QVERIFY(link->styleSheet().contains(QStringLiteral("color: black")));
+
         form->SelectSection(TSynForm::secKeywords);
         QCOMPARE(form->findChild<QListWidget *>(QStringLiteral("lbMenu"))->item(0)->text(),
                  QStringLiteral("Words"));
