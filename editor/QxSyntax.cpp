@@ -15,6 +15,18 @@ const QLatin1Char Backslash('\\');
 const QString CrLf = QStringLiteral("\r\n");
 
 bool IsBlank(QChar c) { return c.unicode() <= 32; }
+
+// Trim without copying: the view of s without blanks at both ends.
+QStringView TrimView(QStringView s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && IsBlank(s.at(first)))
+        ++first;
+    while (last > first && IsBlank(s.at(last - 1)))
+        --last;
+    return s.sliced(first, last - first);
+}
 bool IsBlankKeepFormFeed(QChar c) { return c.unicode() <= 32 && c.unicode() != 0x0C; }
 
 template <typename Pred>
@@ -228,14 +240,17 @@ QString TQxSyntax::StripComment(const QString &line)
     const bool quoted = q1 >= 0 && q1 < q2;
     auto outside = [&](qsizetype at) { return !quoted || at < q1 || at > q2; };
 
-    QString s = line;
+    // Cut and trimmed as a view; the result shares the line's text when
+    // nothing was cut.
+    QStringView s(line);
     const qsizetype c = s.indexOf(QLatin1Char(';'));
     if (c >= 0 && outside(c))
         s.truncate(c);
     const qsizetype d = s.indexOf(QLatin1String("//"));
     if (d >= 0 && outside(d))
         s.truncate(d);
-    return Trim(s);
+    s = TrimView(s);
+    return s.size() == line.size() ? line : s.toString();
 }
 
 QString TQxSyntax::GetKey(const QString &line)
@@ -378,7 +393,7 @@ std::vector<bool> TQxSyntax::SectionContentTable(const QStringList &lines)
     std::vector<bool> outside(size_t(n) + 1, false);  // scan from k outside braces
     std::vector<bool> inside(size_t(n) + 1, false);   // scan from k inside braces
     for (qsizetype k = n - 1; k >= 0; --k) {
-        const QString s = TQxSyntax::Trim(lines.at(k));
+        const QStringView s = TrimView(lines.at(k));
         const bool closes = s.contains(QLatin1Char('}'));
         inside[k] = closes ? outside[k + 1] : inside[k + 1];
         if (s.startsWith(QLatin1Char('{')))
@@ -387,7 +402,8 @@ std::vector<bool> TQxSyntax::SectionContentTable(const QStringList &lines)
                  || s.startsWith(QLatin1String("//")))
             outside[k] = outside[k + 1];
         else
-            outside[k] = !(s.at(0) == QLatin1Char('[') && SectionWords().contains(s.toLower()));
+            outside[k] = !(s.at(0) == QLatin1Char('[')
+                           && SectionWords().contains(s.toString().toLower()));
     }
     return outside;
 }
