@@ -1,5 +1,6 @@
 #include "ruleforge/RuleforgePrompts.h"
 #include "ruleforge/SynForm.h"
+#include "ruleforge/SyntaxAbout.h"
 #include "ruleforge/ValueTree.h"
 
 #include "editor/QxSyntax.h"
@@ -611,6 +612,9 @@ private slots:
         form->SelectSection(TSynForm::secOptions);
         form->findChild<QTabWidget *>(QStringLiteral("OptionsTabs"))->setCurrentIndex(1);
         QVERIFY(form->grab().save(folder + QStringLiteral("/section-0-blocks.png")));
+        TSyntaxAbout about(form.get());
+        about.show();
+        QVERIFY(about.grab().save(folder + QStringLiteral("/about.png")));
     }
 };
 
