@@ -1,6 +1,7 @@
 #include "app/EditorConfig.h"
 
 #include "app/Settings.h"
+#include "editor/QxLineTokens.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -214,6 +215,49 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     memo.viewport()->update();
 }
 
+TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoStyles &styles,
+                                       const TSettingsIni &ini, TColor background)
+{
+    const QString &s = syntaxName;
+    const int tags = int(styles.Tags.size());
+    TSyntaxEntryColours result;
+    int n = 1;
+    SetSlot(styles.CharLiteralStyle, ReadEntry(ini, s, n++, CharLiteralDefault), background);
+    SetSlot(styles.StringStyle, ReadEntry(ini, s, n++, StringDefault), background);
+    SetSlot(styles.SymbolStyle, ReadEntry(ini, s, n++, SymbolDefault), background);
+    for (auto &group : styles.Tags) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        group->Color = entry.Color;
+        group->Style = entry.Style;
+    }
+    for (auto &group : styles.KeyWords) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        group->Color = entry.Color;
+        group->Style = entry.Style;
+    }
+    SetSlot(styles.CommentStyle, ReadEntry(ini, s, n++, CommentDefault), background);
+    SetSlot(styles.NumberStyle, ReadEntry(ini, s, n++, NumberDefault), background);
+    const TEntryDefault text = ReadEntry(ini, s, n++, TextDefault);
+    result.FontColor = text.Color;
+    result.FontStyle = text.Style;
+    result.Url = TCharStyle{UrlDefault.Color, background, UrlDefault.Style};
+    if (syntaxName != QLatin1String("SynFile")) {
+        const TEntryDefault link = ReadEntry(ini, s, n++, UrlDefault);
+        result.Url.TextColor = link.Color;
+        result.Url.Style = link.Style;
+    }
+    if (tags > 0) {
+        SetSlot(styles.AttributeNameStyle, ReadEntry(ini, s, n++, AttributeNameDefault), background);
+        SetSlot(styles.AttributeValueStyle, ReadEntry(ini, s, n++, AttributeValueDefault), background);
+    }
+    for (TBlock &block : styles.Blocks) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        block.Color = entry.Color;
+        block.Style = entry.Style;
+    }
+    return result;
+}
+
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, int openMode)
 {
     if (!memo.Styles) {
@@ -223,8 +267,6 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     TQxCustomMemoStyles &styles = *memo.Styles;
     const QString &s = syntaxName;
     styles.SyntaxName = syntaxName;
-    const int tags = int(styles.Tags.size());
-    const int keywords = int(styles.KeyWords.size());
 
     const TColor background = ini.ReadColour(s, QStringLiteral("BkColor"), 0xFFFFFF);
     memo.SetIndexedColor(0, background);
@@ -245,40 +287,14 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     memo.SetExtraLineSpacing(ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontEx"), QStringLiteral("2")));
     memo.TabSize = qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2")));
 
-    int n = 1;
-    SetSlot(styles.CharLiteralStyle, ReadEntry(ini, s, n++, CharLiteralDefault), background);
-    SetSlot(styles.StringStyle, ReadEntry(ini, s, n++, StringDefault), background);
-    SetSlot(styles.SymbolStyle, ReadEntry(ini, s, n++, SymbolDefault), background);
-    for (int i = 0; i < tags; ++i) {
-        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
-        styles.Tags[i]->Color = entry.Color;
-        styles.Tags[i]->Style = entry.Style;
-    }
-    for (int i = 0; i < keywords; ++i) {
-        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
-        styles.KeyWords[i]->Color = entry.Color;
-        styles.KeyWords[i]->Style = entry.Style;
-    }
-    SetSlot(styles.CommentStyle, ReadEntry(ini, s, n++, CommentDefault), background);
-    SetSlot(styles.NumberStyle, ReadEntry(ini, s, n++, NumberDefault), background);
-    const TEntryDefault text = ReadEntry(ini, s, n++, TextDefault);
-    memo.FontColor = text.Color;
-    memo.FontStyle = text.Style;
+    const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
+    memo.FontColor = entries.FontColor;
+    memo.FontStyle = entries.FontStyle;
     if (syntaxName != QLatin1String("SynFile")) {
-        const TEntryDefault link = ReadEntry(ini, s, n++, UrlDefault);
-        url.TextColor = link.Color;
-        url.Style = link.Style;
+        url.TextColor = entries.Url.TextColor;
+        url.Style = entries.Url.Style;
     }
     memo.SetUrlStyle(url);
-    if (tags > 0) {
-        SetSlot(styles.AttributeNameStyle, ReadEntry(ini, s, n++, AttributeNameDefault), background);
-        SetSlot(styles.AttributeValueStyle, ReadEntry(ini, s, n++, AttributeValueDefault), background);
-    }
-    for (TBlock &block : styles.Blocks) {
-        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
-        block.Color = entry.Color;
-        block.Style = entry.Style;
-    }
     Reindex(memo);
     memo.viewport()->update();
 }
@@ -351,6 +367,44 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
     if (memo.FileName.isEmpty())
         memo.FileName = fileName;
     return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
+}
+
+QString SyntaxNameForFile(const TSettingsIni &ini, const QString &syntaxFile)
+{
+    const QString file = QFileInfo(syntaxFile).fileName();
+    for (const QString &extension : ini.ReadSection(QStringLiteral("FileExt"))) {
+        const QString name = ini.ReadString(QStringLiteral("FileExt"), extension, QString());
+        if (ini.ReadString(name, QStringLiteral("File"), QString()).compare(file, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QFileInfo(syntaxFile).completeBaseName();
+}
+
+void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile)
+{
+    TSettingsIni ini;
+    ShippedConfiguration(ini);
+    const QString name = SyntaxNameForFile(ini, syntaxFile);
+    // What the main window's reading of the file would have noted.
+    if (memo.Styles)
+        ini.WriteInteger(name, QStringLiteral("Tags"), int(memo.Styles->Tags.size()));
+    ApplySyntaxColors(name, memo, ini);
+}
+
+TQxColourSettings ApplyShippedSyntaxColors(TQxCustomMemoStyles &styles, const QString &syntaxFile)
+{
+    TSettingsIni ini;
+    ShippedConfiguration(ini);
+    const QString name = SyntaxNameForFile(ini, syntaxFile);
+    TQxColourSettings colours;
+    colours.BkColor = ini.ReadColour(name, QStringLiteral("BkColor"), 0xFFFFFF);
+    styles.CommentStyle.BkColor = colours.BkColor;
+    styles.NumberStyle.BkColor = colours.BkColor;
+    const TSyntaxEntryColours entries = ApplySyntaxEntries(name, styles, ini, colours.BkColor);
+    colours.FontColor = entries.FontColor;
+    colours.FontStyle = entries.FontStyle;
+    colours.UrlStyle = entries.Url;
+    return colours;
 }
 
 TShippedConfiguration ShippedConfiguration(TSettingsIni &ini)

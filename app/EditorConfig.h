@@ -14,6 +14,7 @@ class TQxCustomMemo;
 class TQxMemo;
 class TQxSyntax;
 class TSettingsIni;
+struct TQxColourSettings;
 
 // The three kinds of highlighting a text document can get.
 enum class TSyntaxKind {
@@ -38,6 +39,18 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini);
 void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini);
 // Plain or OEM text colours and font ([Text] or [Terminal]).
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem);
+// The numbered entries of [syntaxName] (Color<n>, Bold<n>, Italic<n>,
+// Underline<n>) on a style model: character slots, tag and keyword groups,
+// comment, number, attribute and block colours. The text and link entries
+// come back; background is the syntax's BkColor.
+struct TSyntaxEntryColours
+{
+    TColor FontColor = 0;
+    TFontStyles FontStyle = 0;
+    TCharStyle Url;
+};
+TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoStyles &styles,
+                                       const TSettingsIni &ini, TColor background);
 // Colours, styles and font of a syntax section [syntaxName] on the editor's
 // styles; without styles the plain text colours.
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini,
@@ -80,5 +93,13 @@ struct TShippedConfiguration
     bool Found = false;
 };
 TShippedConfiguration ShippedConfiguration(TSettingsIni &ini);
+
+// The syntax section whose File names syntaxFile, else the file's base name.
+QString SyntaxNameForFile(const TSettingsIni &ini, const QString &syntaxFile);
+// For the tools, which read a syntax file of their choice: the colours a
+// fresh settings file gives that syntax, on an editor or on a bare model
+// (the colours for the painter come back).
+void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile);
+TQxColourSettings ApplyShippedSyntaxColors(TQxCustomMemoStyles &styles, const QString &syntaxFile);
 
 } // namespace qx
