@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoStrings.h"
+#include "editor/QxScanner.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -644,8 +645,12 @@ void TMainForm::SyntaxMenuItemClick(QAction *item)
             MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
         ApplySyntaxColors(caption, *memo, ini, FOpenMode);
     }
-    if (caption != plain && memo->Lines->Count() > 0)
-        memo->ResetFolding(0, memo->Lines->Count() - 1);
+    // The old syntax's fold data goes; the new one's is built as lines are
+    // scanned (for painting), not by a scan of the whole text here.
+    if (caption != plain && memo->Lines->Count() > 0) {
+        memo->ClearFoldData(0, memo->Lines->Count() - 1);
+        memo->FoldScanner().InvalidateStylesFrom(0);
+    }
     memo->CaretTracking = true;
     memo->LinesChanged(true);
     memo->viewport()->update();
