@@ -45,24 +45,24 @@ QString BenchFolder()
     return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
 }
 
-// A C file of about `megabytes` MB: 36 bytes a line on average, so 36 MB
-// is 1,000,000 lines.
+// A C file of `megabytes` MB: 36 bytes a line, so 36 MB is 1,000,000 lines.
 QString CFile(int megabytes)
 {
     const QString path = BenchFolder() + QStringLiteral("/big%1.c").arg(megabytes);
     const qint64 target = qint64(megabytes) * 1000 * 1000;
-    if (QFileInfo(path).size() >= target)
+    if (QFileInfo(path).size() == target)
         return path;
     QDir().mkpath(BenchFolder());
+    // Eight lines of 36 bytes each with the line break.
     static const char *const lines[] = {
-        "/* counts the values */\n",
-        "static int total = 0x40;\n",
-        "int sum(const int *v, int n) {\n",
-        "    for (int i = 0; i < n; ++i)\n",
-        "        total += v[i] * 2;  // add\n",
-        "    return printf(\"%d\\n\", total);\n",
-        "}\n",
-        "#define LIMIT 1024\n",
+        "/* counts the values in the list */\n",
+        "static int total = 0x40, lim = 999;\n",
+        "int sum(const int *values, int n) {\n",
+        "    for (int i = 0; i < n; ++i) {  \n",
+        "        total += values[i] * 3;  //\n",
+        "    } /* the loop ends here .... */\n",
+        "    return printf(\"%d\\n\", total);//\n",
+        "} /* sum */ #define LIMIT 1024 // x\n",
     };
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -72,7 +72,7 @@ QString CFile(int megabytes)
         block.append(lines[i % 8]);
     qint64 written = 0;
     while (written < target)
-        written += file.write(block);
+        written += file.write(block.constData(), qMin<qint64>(block.size(), target - written));
     return path;
 }
 
