@@ -166,6 +166,12 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     };
     memo.AutoCompletion = true;
     memo.OnURLClick = [](TQxMemoCore *, const QString &url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+    // The editor's pop-up menu; its commands follow their actions.
+    memo.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&memo, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {
+        if (QMenu *menu = Menu(QStringLiteral("PopupMenu")))
+            menu->popup(editor->mapToGlobal(pos));
+    });
     memo.OnChange = [this](TQxMemoCore *) { UpdateDocumentPanels(); };
     memo.OnStatusChange = [this](TQxMemoCore *) { UpdateDocumentPanels(); };
 }
