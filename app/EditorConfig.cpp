@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "editor/QxLineTokens.h"
 #include "editor/QxMemoCompletion.h"
+#include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -133,9 +134,15 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 {
-    if (ini.ReadBool(sEditorMisc, QStringLiteral("Fold1"), false))
+    const bool all = ini.ReadBool(sEditorMisc, QStringLiteral("Fold1"), false);
+    const bool inner = !all && ini.ReadBool(sEditorMisc, QStringLiteral("Fold2"), false);
+    // Fold data is otherwise built as lines are scanned for painting; only
+    // collapsing on open needs the regions of the whole text now.
+    if ((all || inner) && memo.Lines->Count() > 0 && memo.FoldingInForce())
+        memo.ResetFolding(0, memo.Lines->Count() - 1);
+    if (all)
         memo.CollapseAll();
-    else if (ini.ReadBool(sEditorMisc, QStringLiteral("Fold2"), false))
+    else if (inner)
         memo.CollapseInnerRegions();
     memo.KeepInnerCollapsed = ini.ReadBool(sEditorMisc, QStringLiteral("Fold3"), false);
 }
