@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -112,6 +113,10 @@ private slots:
     void nfoGetsTerminalColours();
     void syntaxMenuSwitchesColouring();
     void newDocumentIsUntitled();
+    void openModes_data();
+    void openModes();
+    void untitledCopyStaysOutOfTheRecentList();
+    void droppedFilesOpenInOrderFoldersNot();
     void typingAndUndoThroughTheWindow();
 
     void closeQuestion_data();
@@ -383,6 +388,93 @@ void tst_Documents::typingAndUndoThroughTheWindow()
     QCOMPARE(memo->Lines->At(0), QStringLiteral("abc"));
 }
 
+void tst_Documents::openModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");    // first line read; empty: a hex document
+    QTest::addColumn<QString>("encoding"); // status panel 3
+    QTest::newRow("Auto, UTF-8") << 0 << QByteArray("caf\xC3\xA9\r\n") << QStringLiteral("caf\u00E9") << "UTF-8 (w/o BOM)";
+    QTest::newRow("ASCII reads code page 437") << 1 << QByteArray("\xC9\xCD\r\n") << QStringLiteral("\u2554\u2550") << "Ansi";
+    QTest::newRow("ANSI") << 2 << QByteArray("caf\xC3\xA9\r\n") << QStringLiteral("caf\u00C3\u00A9") << "Ansi";
+    QTest::newRow("Unicode BE with an LE mark reads by the mark")
+        << 5 << QByteArray("\xFF\xFEh\0i\0", 6) << QStringLiteral("hi") << "UTF-16";
+    QTest::newRow("Binary") << 6 << QByteArray("plain text\r\n") << QString() << "";
+    QTest::newRow("encrypted file forced to ANSI shows its bytes")
+        << 2 << EncryptedSignature() << QStringLiteral("\u0001\u0001Qx Scrivo Encrypted") << "Ansi";
+}
+
+void tst_Documents::openModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    QFETCH(QString, encoding);
+    const QString file = Path(QStringLiteral("mode.txt"));
+    WriteFile(file, bytes);
+    auto form = MakeForm();
+    FDialogs.OpenName = file;
+    FDialogs.OpenEncoding = mode;
+    form->Action(QStringLiteral("OpenFileAction"))->trigger();
+    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->Documents().size(), 1);
+    TDocumentTab *document = form->ActiveDocument();
+    if (line.isEmpty()) {
+        QVERIFY(document->Hex());
+        QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
+        return;
+    }
+    QVERIFY(document->Memo());
+    QVERIFY2(document->Memo()->Lines->At(0).startsWith(line), qPrintable(document->Memo()->Lines->At(0)));
+    QCOMPARE(form->StatusPanel(3), encoding);
+    QCOMPARE(document->Memo()->Oem, mode == 1);
+}
+
+void tst_Documents::untitledCopyStaysOutOfTheRecentList()
+{
+    const QString file = Path(QStringLiteral("templates/Empty.html"));
+    WriteFile(file, "<html>\r\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file, true, false));
+    TDocumentTab *document = form->ActiveDocument();
+    QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
+    QCOMPARE(form->PageControl->tabText(0), QStringLiteral("*Empty.html"));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Windows)"));
+    QVERIFY(form->RecentFiles().Files().isEmpty());
+    // Its first save asks for a name.
+    FDialogs.SaveName = Path(QStringLiteral("page.html"));
+    document->Memo()->InsertText(QStringLiteral("x"));
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(FDialogs.SaveAsked, 1);
+    QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
+    QCOMPARE(ReadFile(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
+    QCOMPARE(form->RecentFiles().Files(), QStringList{Path(QStringLiteral("page.html"))});
+    QCOMPARE(ReadFile(file), QByteArray("<html>\r\n"));
+}
+
+void tst_Documents::droppedFilesOpenInOrderFoldersNot()
+{
+    const QString a = Path(QStringLiteral("a.txt"));
+    const QString b = Path(QStringLiteral("b.css"));
+    WriteFile(a, "a");
+    WriteFile(b, "b {}");
+    QDir().mkpath(Path(QStringLiteral("folder")));
+    auto form = MakeForm();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(Path(QStringLiteral("folder"))),
+                  QUrl::fromLocalFile(Path(QStringLiteral("missing.txt"))), QUrl::fromLocalFile(a)});
+    // The drag enters the window first, which makes it the drop's target.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    QCOMPARE(form->Documents().size(), 2);
+    QCOMPARE(form->Documents().at(0)->FileName(), b);
+    QCOMPARE(form->Documents().at(1)->FileName(), a);
+    QVERIFY(FPrompts.Asked.isEmpty());
+}
+
 // ---------------------------------------------------------------- closing
 
 void tst_Documents::closeQuestion_data()
@@ -481,6 +573,8 @@ void tst_Documents::badInput_data()
     QTest::newRow("FIFO") << "pipe" << QByteArray() << "refused";
     QTest::newRow("device") << "/dev/null" << QByteArray() << "refused";
     QTest::newRow("missing") << "gone.txt" << QByteArray() << "refused";
+    // Until encrypted documents can be read, their bytes are not shown as text.
+    QTest::newRow("encrypted") << "secret.txt" << EncryptedSignature() + QByteArray("\xC5\xBD") << "refused";
 }
 
 void tst_Documents::badInput()
