@@ -803,8 +803,17 @@ void TMainForm::ShowEncodingStatus()
         return;
     }
     const QString name = EncodingStatusName(memo->Encoding, memo->SaveWithBom);
-    if (!name.isEmpty())
-        SetStatusPanel(3, name);
+    if (name.isEmpty())
+        return;
+    SetStatusPanel(3, name);
+    // The encoding item of the same pairing is checked (an ANSI document
+    // checks "Ansi" whatever its mark flag).
+    static const char *const items[] = {"mEncodingAnsi",          "mEncodingUTF8",    "mEncodingUTF8NoBOM",
+                                        "mEncodingUTF16",         "mEncodingUTF16NoBOM", "mEncodingUTF16Big",
+                                        "mEncodingUTF16BigNoBOM"};
+    const int index = memo->Encoding == 1 ? 0 : (memo->Encoding - 2) * 2 + 1 + (memo->SaveWithBom ? 0 : 1);
+    if (auto *item = findChild<QAction *>(QString::fromLatin1(items[index])))
+        item->setChecked(true);
 }
 
 void TMainForm::UpdateDocumentPanels()

@@ -10,7 +10,9 @@
 //                           memory before the open
 //   VimQuit/<MB>            vim -es -u NONE -c q on the same file, for scale
 //
-// The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench).
+// The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench). With
+// $QX_BENCH_STEPS set, a child also tells when OpenFile returned (the rest up
+// to the figure is the first paint).
 
 #include "app/DocumentTab.h"
 #include "app/Main.h"
@@ -104,6 +106,8 @@ int RunChild(int argc, char **argv, const QString &file)
     timer.start();
     if (!form.OpenFile(file))
         return 2;
+    if (qEnvironmentVariableIsSet("QX_BENCH_STEPS"))
+        std::fprintf(stderr, "open returned after %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
     TQxMemo *memo = form.ActiveMemo();
     if (!memo)
         return 3;

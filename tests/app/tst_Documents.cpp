@@ -263,6 +263,7 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QCOMPARE(form->PageControl->tabText(0), QStringLiteral("page.html"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Unix)"));
     QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8"));
+    QVERIFY(form->findChild<QAction *>(QStringLiteral("mEncodingUTF8"))->isChecked());
     QCOMPARE(form->StatusPanel(4), page);
     QCOMPARE(form->tbSyntax->text(), QStringLiteral("HTML"));
     QVERIFY(form->tbSyntax->isEnabled());
