@@ -1,30 +1,61 @@
 #include "app/DocumentTab.h"
 
-#include <QLabel>
+#include "app/HexView.h"
+#include "editor/widget/QxMemo.h"
+
 #include <QVBoxLayout>
 
 namespace qx {
 
-TDocumentTab::TDocumentTab(const QString &fileName, QWidget *parent) : QWidget(parent)
+TDocumentTab::TDocumentTab(QWidget *parent) : QWidget(parent)
+{
+    FMemo = new TQxMemo(this);
+    FMemo->setObjectName(QStringLiteral("Memo"));
+    Host(FMemo);
+}
+
+TDocumentTab::TDocumentTab(THex, QWidget *parent) : QWidget(parent)
+{
+    FHex = new TQxHexView(this);
+    Host(FHex);
+}
+
+void TDocumentTab::Host(QWidget *editor)
 {
     setObjectName(QStringLiteral("DocumentTab"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *placeholder = new QLabel(this);
-    placeholder->setObjectName(QStringLiteral("Editor"));
-    placeholder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeholder->setAutoFillBackground(true);
-    placeholder->setBackgroundRole(QPalette::Base);
-    placeholder->setMargin(4);
-    layout->addWidget(placeholder);
-    FEditor = placeholder;
-    SetFileName(fileName);
+    layout->addWidget(editor);
+    setFocusProxy(editor);
+}
+
+QWidget *TDocumentTab::Editor() const
+{
+    return FMemo ? static_cast<QWidget *>(FMemo) : static_cast<QWidget *>(FHex);
+}
+
+QString TDocumentTab::FileName() const
+{
+    return FMemo ? FMemo->FileName : FHex->FileName;
 }
 
 void TDocumentTab::SetFileName(const QString &fileName)
 {
-    FFileName = fileName;
-    static_cast<QLabel *>(FEditor)->setText(fileName);
+    if (FMemo)
+        FMemo->FileName = fileName;
+    else
+        FHex->FileName = fileName;
+}
+
+bool TDocumentTab::Modified() const
+{
+    return FMemo ? FMemo->Modified : FHex->Modified();
+}
+
+void TDocumentTab::SetModified(bool modified)
+{
+    if (FMemo)
+        FMemo->SetModified(modified);
 }
 
 } // namespace qx

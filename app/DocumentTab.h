@@ -2,34 +2,43 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace qx {
 
-// The page of one document in the document tabs. It carries the per-document
-// state the main window needs and hosts the document's editor widget. Until
-// the editor control is wired in, the editor is a read-only placeholder.
+class TQxMemo;
+class TQxHexView;
+
+// The page of one document in the document tabs. It holds exactly one
+// editor, a text editor control or a hex view, and all per-document state
+// lives on that editor: freeing the page closes the document.
 class TDocumentTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TDocumentTab(const QString &fileName, QWidget *parent = nullptr);
+    // A page with a new text editor control.
+    explicit TDocumentTab(QWidget *parent = nullptr);
+    // A page with a new hex view.
+    struct THex {};
+    TDocumentTab(THex, QWidget *parent = nullptr);
 
-    QString FileName() const { return FFileName; }
+    // The text editor, or null for a hex document.
+    TQxMemo *Memo() const { return FMemo; }
+    // The hex view, or null for a text document.
+    TQxHexView *Hex() const { return FHex; }
+    QWidget *Editor() const;
+
+    QString FileName() const;
     void SetFileName(const QString &fileName);
     // A name beginning with "*" has no file of its own.
-    bool Untitled() const { return FFileName.startsWith(QLatin1Char('*')); }
+    bool Untitled() const { return FileName().startsWith(QLatin1Char('*')); }
 
-    bool Modified() const { return FModified; }
-    void SetModified(bool modified) { FModified = modified; }
-
-    // The editor widget shown on the page.
-    QWidget *Editor() const { return FEditor; }
+    bool Modified() const;
+    void SetModified(bool modified);
 
 private:
-    QString FFileName;
-    bool FModified = false;
-    QWidget *FEditor = nullptr;
+    void Host(QWidget *editor);
+
+    TQxMemo *FMemo = nullptr;
+    TQxHexView *FHex = nullptr;
 };
 
 } // namespace qx

@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
 #include "app/DocumentTab.h"
+#include "app/HexView.h"
 #include "app/MainMenus.h"
 #include "app/UStartup.h"
+#include "editor/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
-#include "platform/Registry.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -117,6 +119,13 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FQtPrompts = std::make_unique<TQtPrompts>(this);
         FPrompts = FQtPrompts.get();
     }
+    if (FOptions.FileDialogs) {
+        FFileDialogs = FOptions.FileDialogs;
+    } else {
+        FQtFileDialogs = std::make_unique<TQtFileDialogs>(this);
+        FFileDialogs = FQtFileDialogs.get();
+    }
+    FSyntax = std::make_unique<TQxSyntax>();
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral(" Qx Scrivo"));
@@ -136,6 +145,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Focus changes while the widgets go away must not reach the handlers.
+    disconnect(qApp, nullptr, this, nullptr);
     if (SettingsIni == FSettingsIni.get())
         SettingsIni = nullptr;
     if (MainForm == this)
@@ -315,7 +326,11 @@ void TMainForm::BuildToolBars()
         button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
-    tbSyntax->setText(QStringLiteral("Text"));
+    ElSyntaxMenu = new QMenu(this);
+    ElSyntaxMenu->setObjectName(QStringLiteral("ElSyntaxMenu"));
+    FPopupMenus.insert(ElSyntaxMenu->objectName(), ElSyntaxMenu);
+    tbSyntax->setMenu(ElSyntaxMenu);
+    tbSyntax->setText(QStringLiteral("None"));
 }
 
 QWidget *TMainForm::AddPage(QTabWidget *tabs, const QString &name, const QString &caption)
@@ -643,22 +658,13 @@ void TMainForm::BindHandlers()
     }
 
     connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        // The close button asks about the document it sits on.
         PageControl->setCurrentIndex(index);
-        auto *document = ActiveDocument();
-        if (!document)
-            return;
-        if (document->Modified()) {
-            const int answer = MsgBox(
-                Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
-                Text(QStringLiteral("Messages"), QStringLiteral("002"),
-                     QStringLiteral("The current file has changed. Save changes?")),
-                mbYes | mbNo | mbCancel);
-            if (answer == mrCancel || (answer == mrYes && !SaveAllDocuments()))
-                return;
-        }
-        PageControl->removeTab(index);
-        document->deleteLater();
+        if (auto *document = ActiveDocument(); document && QueryCloseTab())
+            CloseDocumentTab(document);
     });
+    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+    BindEditorActions();
     connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
         FSideOpenFile.clear();
         if (!FPanelsReady)
@@ -690,6 +696,23 @@ void TMainForm::UpdateActions()
     const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
     for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
         FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
+    FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
+    TQxMemo *memo = ActiveMemo();
+    FActions.value(QStringLiteral("SaveAction"))->setEnabled(memo != nullptr);
+    FActions.value(QStringLiteral("SaveAsAction"))->setEnabled(memo != nullptr);
+    FActions.value(QStringLiteral("SaveAllAction"))->setEnabled(memo != nullptr);
+    // Editing keys act on a text editor that has the focus.
+    const bool focused = memo && memo->hasFocus();
+    for (const QString &name : FEditorActions)
+        FActions.value(name)->setEnabled(focused);
+    // The side tool bar's Load acts only where a neighbour offers a file.
+    const int page = PageSideControl->currentIndex();
+    const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
+                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty());
+    FActions.value(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(load);
 }
 
 // ---------------------------------------------------------------- panels
@@ -760,6 +783,7 @@ void TMainForm::FormCreate()
     LangIni().Clear();
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
+    MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
     SelectVisiblePage(PageSideControl, 0);
@@ -840,14 +864,8 @@ void TMainForm::FormShow()
     FShownHeight = height();
 
     // Recent files from the registry store.
-    if (mruReopen) {
-        mruReopen->clear();
-        const platform::TRegistryStore registry;
-        for (const QString &file : registry.ReadList(QString::fromLatin1(platform::RecentFilesKey))) {
-            QAction *item = mruReopen->addAction(file);
-            connect(item, &QAction::triggered, this, [this, file] { OpenFileIfExists(file); });
-        }
-    }
+    FRecent.Load(FOptions.RegistryFile);
+    RebuildRecentMenu();
 
     ApplySettings();
     FPanelsReady = true;
@@ -857,13 +875,14 @@ void TMainForm::FormShow()
     emit PageSideControl->currentChanged(PageSideControl->currentIndex());
     FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
     tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    BuildSyntaxMenu();
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
         for (const QString &file : ini.ReadList(sWindow, QStringLiteral("OpenFiles")))
             OpenFileIfExists(file);
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
-        NewDocumentTab(QStringLiteral("*New") + FDefaultExt);
+        FileNewClick();
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
         OpenFileIfExists(file);
@@ -912,6 +931,9 @@ bool TMainForm::FormClose()
     }
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
         ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
+    const QString recentError = FRecent.Save(FOptions.RegistryFile);
+    if (!recentError.isEmpty())
+        qWarning("Scrivo: the recent-files list was not stored: %s", qPrintable(recentError));
     const QString error = ini.UpdateFile();
     if (!error.isEmpty())
         MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
@@ -1031,7 +1053,7 @@ void TMainForm::ApplySettings()
     if (!FSettingsIni)
         return;
     TSettingsIni &ini = *FSettingsIni;
-    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), true);
+    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
     FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
 
     // Main tabs; the documents tab shows only beside another one. The second
@@ -1078,6 +1100,17 @@ void TMainForm::ApplySettings()
 
     LoadLanguage();
     FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
+
+    // Every open document takes the new settings.
+    for (TDocumentTab *document : Documents()) {
+        if (TQxMemo *memo = document->Memo()) {
+            QString label;
+            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo, label);
+            ApplyEditorOptions(*memo);
+        } else if (document->Hex()) {
+            document->Hex()->ApplyColors(ini);
+        }
+    }
 }
 
 void TMainForm::LoadLanguage()
@@ -1179,7 +1212,17 @@ bool TMainForm::QueryCloseAll()
 
 bool TMainForm::SaveAllDocuments()
 {
-    // Saving documents comes with the editor; until then nothing can be saved.
+    // True only when nothing is left modified: a failed or cancelled save
+    // keeps the program open.
+    QWidget *active = PageControl->currentWidget();
+    for (TDocumentTab *document : Documents()) {
+        if (!document->Modified())
+            continue;
+        PageControl->setCurrentWidget(document);
+        FileSaveClick();
+    }
+    if (active)
+        PageControl->setCurrentWidget(active);
     for (TDocumentTab *document : Documents())
         if (document->Modified())
             return false;
@@ -1206,35 +1249,6 @@ QList<TDocumentTab *> TMainForm::Documents() const
         if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
             documents.append(document);
     return documents;
-}
-
-TDocumentTab *TMainForm::NewDocumentTab(const QString &fileName)
-{
-    auto *document = new TDocumentTab(fileName, PageControl);
-    QString caption = QFileInfo(fileName).fileName();
-    if (caption.startsWith(QLatin1Char('*')))
-        caption.remove(0, 1);
-    PageControl->setCurrentIndex(PageControl->addTab(document, caption));
-    PageControl->setTabToolTip(PageControl->currentIndex(), fileName);
-    ElMainPageControl->setCurrentWidget(ElTabEditor);
-    SetStatusPanel(4, fileName);
-    return document;
-}
-
-bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
-{
-    Q_UNUSED(fromRemote);
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return false;
-    NewDocumentTab(asUntitledCopy ? QLatin1Char('*') + info.absoluteFilePath() : info.absoluteFilePath());
-    return true;
-}
-
-void TMainForm::OpenFileIfExists(const QString &fileName)
-{
-    if (QFileInfo(fileName).isFile())
-        OpenFile(fileName);
 }
 
 // ---------------------------------------------------------------- services

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/EditorConfig.h"
+#include "app/FileDialogs.h"
 #include "app/Language.h"
 #include "app/MainFormServices.h"
 #include "app/Prompts.h"
+#include "app/RecentFiles.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 
@@ -10,6 +13,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,6 +34,8 @@ namespace qx {
 
 class TDocumentTab;
 class TInstanceServer;
+class TQxMemo;
+class TQxSyntax;
 class TMainForm;
 
 // Process-wide state, set once at start-up.
@@ -49,6 +55,12 @@ struct TMainFormOptions
     TQxServices Services;
     QStringList CommandLine;                 // arguments 1..n
     bool ListenForInstances = true;          // receive hand-overs from later starts
+    IQxFileDialogs *FileDialogs = nullptr;   // null: the real open and save dialogs
+    QString RegistryFile;                    // empty: the default registry store
+    // Reads an encrypted document (kind 1 current format, 3 line format)
+    // into the editor; false when it could not. Until encrypted documents
+    // are read, such files are refused rather than shown as raw bytes.
+    std::function<bool(TQxMemo &memo, const QString &path, const QByteArray &password, int kind)> LoadEncrypted;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool
@@ -81,6 +93,53 @@ public:
     QList<TDocumentTab *> Documents() const;
     // Opens the file in a new tab when it exists, else does nothing.
     void OpenFileIfExists(const QString &fileName);
+    // A new untitled text document "*" + name; encoding code and mark flag
+    // are the ones its first save writes.
+    TDocumentTab *NewDocument(const QString &name, int encoding, bool writeBom);
+    // Index of the first tab whose text document is named exactly fileName; -1.
+    int FindDocumentTab(const QString &fileName) const;
+    // The text editor of the active tab, or null.
+    TQxMemo *ActiveMemo() const;
+    // The forced reading choice of the next open (0 detect .. 6 binary).
+    int OpenMode() const { return FOpenMode; }
+    void SetOpenMode(int mode) { FOpenMode = mode; }
+
+    // Commands on documents.
+    void FileNewClick();
+    void FileOpenClick();
+    // The side tool bar's Load and its "Open as" items.
+    void LTBOpenClick();
+    void OpenAsClick(int openMode);
+    // The file the side tool bar's Load opens from an explorer page.
+    void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
+    bool FileSaveClick();
+    bool FileSaveAsClick();
+    // Asks whether the active document may be closed; true to close.
+    bool QueryCloseTab();
+    // Closes the active tab after asking.
+    void LTBCloseClick();
+    void WarnTabCharacters(TQxMemo &memo);
+
+    // Editor configuration and the syntax of a document.
+    void ApplyEditorOptions(TQxMemo &memo);
+    void ApplyFoldOptions(TQxMemo &memo);
+    // Gives the editor the syntax for `extension` (lower case with its dot);
+    // label receives the status label.
+    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label);
+    void BuildSyntaxMenu();
+    void MergeSyntaxLists();
+    void AddSyntaxMenuItems(QString list, int count);
+    void SyntaxMenuItemClick(QAction *item);
+    int TabImageForSyntax(const QString &label) const;
+
+    // Status of the active document.
+    void PageControlChange();
+    void ShowEncodingStatus();
+    QString LineEndName(int style) const;
+
+    TRecentFiles &RecentFiles() { return FRecent; }
+    void RebuildRecentMenu();
+    bool WarnChange() const { return FWarnChange; }
 
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
@@ -127,6 +186,7 @@ public:
     QMenu *mruReopen = nullptr;
     QToolBar *ToolBar = nullptr;
     QToolButton *tbSyntax = nullptr, *tbSpellCheck = nullptr;
+    QMenu *ElSyntaxMenu = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTabWidget *ElMainSidePageControl = nullptr;
     QWidget *AdvTabSheet1 = nullptr, *AdvTabSheet2 = nullptr;
@@ -159,6 +219,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
@@ -177,7 +239,17 @@ private:
                                const QString &text);
     QWidget *AddPage(QTabWidget *tabs, const QString &name, const QString &caption);
     void SelectVisiblePage(QTabWidget *tabs, int index);
-    TDocumentTab *NewDocumentTab(const QString &fileName);
+    // A new text editor with the settings every document gets.
+    void SetUpMemo(TQxMemo &memo);
+    void BindEditorActions();
+    void InsertDocumentTab(TDocumentTab *document, const QString &caption);
+    void CloseDocumentTab(TDocumentTab *document);
+    QString StatusLabel(TDocumentTab *document) const;
+    void SetConversionItems(int style);
+    void SetSyntaxButton(const QString &caption, bool enabled);
+    void CheckSyntaxItem(const QString &caption);
+    void UpdateDocumentPanels();
+    void MergeShippedSyntaxSettings();
 
     TMainFormOptions FOptions;
     std::unique_ptr<TQtPrompts> FQtPrompts;
@@ -190,6 +262,11 @@ private:
     std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
     QLabel *FStatusPanels[5] = {};
     QTimer *FUpdateTimer = nullptr;
+    std::unique_ptr<TQtFileDialogs> FQtFileDialogs;
+    IQxFileDialogs *FFileDialogs = nullptr;
+    std::unique_ptr<TQxSyntax> FSyntax;
+    TRecentFiles FRecent;
+    QStringList FEditorActions; // enabled while a text editor has the focus
 
     // Shared state of the main window.
     int FOpenMode = 0;

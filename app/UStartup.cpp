@@ -169,9 +169,9 @@ bool SendCommandLine(QLocalSocket &instance, const QStringList &arguments)
 
 QString EnsureUserDataFolder()
 {
+    // Files a newer version ships (syntax files, language files) are copied
+    // in beside the user's own; nothing already there is overwritten.
     const QString target = platform::UserDataFolder();
-    if (QFileInfo::exists(target))
-        return {};
     const QString source = platform::ShippedDataFolder();
     if (source.isEmpty()) {
         QDir().mkpath(target);

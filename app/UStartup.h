@@ -56,8 +56,9 @@ bool HandOverToInstance(QLocalSocket &instance, const QStringList &arguments);
 // Sends the file-name list; true when the reply is 1.
 bool SendCommandLine(QLocalSocket &instance, const QStringList &arguments);
 
-// Copies the shipped data into the per-user data folder on the first run (when
-// that folder does not exist yet). Returns a problem description or "".
+// Copies the shipped data into the per-user data folder: everything on the
+// first run, afterwards only files the folder does not have yet. Returns a
+// problem description or "".
 QString EnsureUserDataFolder();
 
 // The receiving side, owned by the main window: listens on the instance socket

@@ -678,6 +678,9 @@ public:
     int TopLine = 0;
     int TabSize = 4;
     QFont Font;
+    // Colour and style of text that no syntax element colours.
+    TColor FontColor = clBlack;
+    TFontStyles FontStyle = 0;
     TColor BkColor = clWhite;
     TColor SelColor = clWhite;
     TColor SelBkColor = clNavy;

@@ -105,7 +105,8 @@ void TQxMemoCore::LineTokens(int line, std::vector<TQxToken> &tokens, QString *d
         store->GetDisplayLine(line, ShowTabs, text, ShowLineBreak);
         state = LineStartState(line);
         TQxColourSettings colours;
-        colours.FontColor = clBlack;
+        colours.FontColor = FontColor;
+        colours.FontStyle = FontStyle;
         colours.BkColor = BkColor;
         colours.UrlStyle = UrlStyle;
         TQxTokenOptions options;

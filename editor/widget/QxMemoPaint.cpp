@@ -250,7 +250,8 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
         span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textLength);
 
     TQxColourSettings colours;
-    colours.FontColor = clBlack;
+    colours.FontColor = FontColor;
+    colours.FontStyle = FontStyle;
     colours.BkColor = BkColor;
     colours.UrlStyle = UrlStyle;
     TQxLineTokenizer tokenizer(scanner.Index(), colours);

@@ -288,12 +288,15 @@ void tst_MainForm::closingMaximisedKeepsNormalPlacement()
 
 void tst_MainForm::cancelledCloseLeavesEverythingInPlace()
 {
-    const QString doc = FRoot->filePath(QStringLiteral("a.txt"));
+    const QString doc = FRoot->filePath(QStringLiteral("sub/a.txt"));
     WriteFile(doc, "a");
     WriteFile(FData + QStringLiteral("/temp/keep.tmp"), "t");
     auto form = MakeForm({doc});
     QCOMPARE(form->Documents().size(), 1);
     form->Documents().first()->SetModified(true);
+    // The document's folder becomes a file: saving it fails.
+    QVERIFY(QDir(FRoot->filePath(QStringLiteral("sub"))).removeRecursively());
+    WriteFile(FRoot->filePath(QStringLiteral("sub")), "not a folder");
 
     FPrompts.PushAnswer(mrCancel);
     QVERIFY(!form->close());
@@ -308,7 +311,9 @@ void tst_MainForm::cancelledCloseLeavesEverythingInPlace()
 
     // Yes, but the document cannot be saved: the close is refused too.
     FPrompts.PushAnswer(mrYes);
+    FPrompts.PushAnswer(mrOk); // "Could not save the file!"
     QVERIFY(!form->close());
+    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not save the file!")));
     QVERIFY(QFileInfo::exists(FData + QStringLiteral("/temp/keep.tmp")));
 
     FPrompts.PushAnswer(mrNo);

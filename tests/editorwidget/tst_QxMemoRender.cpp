@@ -103,7 +103,7 @@ private slots:
         demo.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo"),
                    {QStringLiteral("--syntax"), SyntaxFile(syntax), QStringLiteral("--sample"), QStringLiteral("--render"),
                     png, QStringLiteral("--size"), kSize, QStringLiteral("--select"), kSelect,
-                    QStringLiteral("--line-numbers")});
+                    QStringLiteral("--line-numbers"), QStringLiteral("--file-colours")});
         QVERIFY(demo.waitForFinished(60000));
         QCOMPARE(demo.exitCode(), 0);
         const QImage image(png);

@@ -2,10 +2,11 @@
 //
 //   qxmemo-demo FILE [--syntax S.syx] [--sample] [--render out.png] [--print out.pdf]
 //               [--size WxH] [--select L1:C1-L2:C2] [--column] [--marks] [--ruler]
-//               [--line-numbers] [--caret L:C]
+//               [--line-numbers] [--caret L:C] [--file-colours]
 //
 // --sample shows the syntax file's own sample text instead of FILE.
 
+#include "app/EditorConfig.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -124,7 +125,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption ruler(QStringLiteral("ruler"), QStringLiteral("Show the ruler."));
     const QCommandLineOption numbers(QStringLiteral("line-numbers"), QStringLiteral("Show line numbers."));
     const QCommandLineOption caret(QStringLiteral("caret"), QStringLiteral("Caret at L:C (1-based)."), QStringLiteral("pos"));
-    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret});
+    const QCommandLineOption fileColours(QStringLiteral("file-colours"), QStringLiteral("The syntax file's own colours, not the settings'."));
+    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, fileColours});
     parser.process(app);
 
     TQxMemo memo;
@@ -142,6 +144,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot read the syntax file: %s\n", e.what());
             return 1;
         }
+        // Colours as a fresh settings file gives them in the main window.
+        if (!parser.isSet(fileColours))
+            ApplyShippedSyntaxColors(memo, parser.value(syntax));
     }
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(sample)) {

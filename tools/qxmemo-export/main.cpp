@@ -5,6 +5,7 @@
 // only. --dump writes the scanner states and the painter's tokens instead
 // (golden tests); --sample takes the syntax file's own sample text as FILE.
 
+#include "app/EditorConfig.h"
 #include "editor/QxHtmlExport.h"
 #include "editor/QxLineTokens.h"
 #include "editor/QxScanner.h"
@@ -113,7 +114,10 @@ int main(int argc, char **argv)
     scanner.LinesChanged();
 
     QByteArray bytes;
-    TQxColourSettings colours;
+    // Colours as a fresh settings file gives them in the main window.
+    // (The dump keeps the file's own colours, as the golden files do.)
+    const TQxColourSettings colours = switches.Styles && !dump ? ApplyShippedSyntaxColors(*switches.Styles, syntax)
+                                                               : TQxColourSettings();
     if (dump) {
         bytes = DumpScanAndTokens(scanner, colours).toUtf8();
     } else {

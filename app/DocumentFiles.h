@@ -1,0 +1,47 @@
+#pragma once
+
+// What the open routine decides about a file before it loads it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace qx {
+
+// Kinds of content SniffFile tells apart.
+enum TSniffKind : quint8 {
+    skText = 0,
+    skEncrypted = 1,     // encrypted document of the current format
+    skBinary = 2,
+    skEncryptedLines = 3 // encrypted document of the older line format
+};
+
+// The 27-byte signatures at the start of an encrypted document.
+QByteArray EncryptedSignature();
+QByteArray EncryptedLinesSignature();
+
+// Encoding code from leading file bytes: 2 UTF-8 mark, 4 UTF-16 big-endian
+// mark, 3 UTF-16 little-endian mark, else 1 (ANSI).
+quint8 DetectBom(const QByteArray &buffer);
+
+// Classifies leading bytes of a file (up to 200 are looked at): an encrypted
+// signature, binary content (5 or more control bytes other than tab, line
+// feed and carriage return, unless a byte-order mark says it is Unicode), or
+// text. `encoding` receives the byte-order-mark guess.
+TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding);
+// The same for the first 200 bytes of a file. ".nfo" and ".diz" (exactly in
+// lower case) are text unread; a file that does not exist or cannot be read
+// is text too (the load reports it).
+TSniffKind SniffFile(const QString &fileName, quint8 &encoding);
+
+// The encoding code an open mode forces on the load (0: detect).
+int OpenModeEncoding(int openMode);
+
+// Status-bar name of an encoding code with its byte-order-mark flag;
+// empty for a code outside 1..4.
+QString EncodingStatusName(int encoding, bool bom);
+
+// Why a path cannot be opened as a document, or empty when it can: it must
+// exist, be a regular file (not a folder, FIFO or device) and be readable.
+QString FileOpenProblem(const QString &fileName);
+
+} // namespace qx

@@ -1,0 +1,218 @@
+// Opening a large C file in the main window, as a user meets it: each run is
+// a fresh process that starts the window, opens the file through OpenFile
+// (sniff, load, syntax, fold options) and waits for the first painted screen.
+//
+//   OpenToFirstPaint/<MB>   36 MB (1,000,000 lines) and 100 MB, and each at a
+//                           quarter size; time of the open to first paint
+//                           (counter), switch = the syntax menu switching the
+//                           document to HTML and back, repainted (ms each),
+//                           peak_MB = the process's peak memory, base_MB = its
+//                           memory before the open
+//   VimQuit/<MB>            vim -es -u NONE -c q on the same file, for scale
+//
+// The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench). With
+// $QX_BENCH_STEPS set, a child also tells when OpenFile returned (the rest up
+// to the figure is the first paint).
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace qx;
+
+namespace {
+
+QString BenchFolder()
+{
+    const QByteArray dir = qgetenv("QX_BENCH_DIR");
+    return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
+}
+
+// A C file of `megabytes` MB: 36 bytes a line, so 36 MB is 1,000,000 lines.
+QString CFile(int megabytes)
+{
+    const QString path = BenchFolder() + QStringLiteral("/big%1.c").arg(megabytes);
+    const qint64 target = qint64(megabytes) * 1000 * 1000;
+    if (QFileInfo(path).size() == target)
+        return path;
+    QDir().mkpath(BenchFolder());
+    // Eight lines of 36 bytes each with the line break.
+    static const char *const lines[] = {
+        "/* counts the values in the list */\n",
+        "static int total = 0x40, lim = 999;\n",
+        "int sum(const int *values, int n) {\n",
+        "    for (int i = 0; i < n; ++i) {  \n",
+        "        total += values[i] * 3;  //\n",
+        "    } /* the loop ends here .... */\n",
+        "    return printf(\"%d\\n\", total);//\n",
+        "} /* sum */ #define LIMIT 1024 // x\n",
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    QByteArray block;
+    for (int i = 0; i < 4096; ++i)
+        block.append(lines[i % 8]);
+    qint64 written = 0;
+    while (written < target)
+        written += file.write(block.constData(), qMin<qint64>(block.size(), target - written));
+    return path;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The child: one window, one open, one first paint.
+int RunChild(int argc, char **argv, const QString &file)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(platform::ShippedDataFolder(), data);
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.ListenForInstances = false;
+    TMainForm form(std::move(options));
+    form.show();
+    QApplication::processEvents();
+    const double base = PeakMegabytes();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!form.OpenFile(file))
+        return 2;
+    if (qEnvironmentVariableIsSet("QX_BENCH_STEPS"))
+        std::fprintf(stderr, "open returned after %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+    TQxMemo *memo = form.ActiveMemo();
+    if (!memo)
+        return 3;
+    // The first painted screen: the viewport's paint event has run.
+    bool painted = false;
+    struct TPaintWatch : QObject
+    {
+        bool *Painted;
+        explicit TPaintWatch(bool *painted) : Painted(painted) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *Painted = true;
+            return false;
+        }
+    } watch(&painted);
+    memo->viewport()->installEventFilter(&watch);
+    memo->viewport()->update();
+    while (!painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double openMs = double(timer.nsecsElapsed()) / 1e6;
+
+    // Switching the syntax from the menu, repainted, there and back.
+    auto item = [&form](const QString &caption) -> QAction * {
+        for (QAction *action : form.ElSyntaxMenu->actions())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
+    };
+    double switchMs = -1;
+    if (QAction *html = item(QStringLiteral("HTML")); html && item(QStringLiteral("C/C++"))) {
+        timer.restart();
+        html->trigger();
+        memo->viewport()->repaint();
+        item(QStringLiteral("C/C++"))->trigger();
+        memo->viewport()->repaint();
+        switchMs = double(timer.nsecsElapsed()) / 1e6 / 2;
+    }
+    std::printf("%.3f %.3f %.1f %.1f %d\n", openMs, switchMs, PeakMegabytes(), base, memo->Lines->Count());
+    std::fflush(stdout);
+    form.close();
+    return 0;
+}
+
+void BM_OpenToFirstPaint(benchmark::State &state)
+{
+    const QString file = CFile(int(state.range(0)));
+    double open = 0, sw = 0, peak = 0, base = 0, lines = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--child"), file});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() < 5) {
+            state.SkipWithError("no figures from the child");
+            return;
+        }
+        open = parts[0].toDouble();
+        sw = parts[1].toDouble();
+        peak = parts[2].toDouble();
+        base = parts[3].toDouble();
+        lines = parts[4].toDouble();
+        state.SetIterationTime(open / 1000.0);
+    }
+    state.counters["switch_ms"] = sw;
+    state.counters["peak_MB"] = peak;
+    state.counters["base_MB"] = base;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_OpenToFirstPaint)->Arg(9)->Arg(36)->Arg(25)->Arg(100)->Iterations(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_VimQuit(benchmark::State &state)
+{
+    const QString vim = QStandardPaths::findExecutable(QStringLiteral("vim"));
+    if (vim.isEmpty()) {
+        state.SkipWithError("vim is not installed");
+        return;
+    }
+    const QString file = CFile(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess child;
+        child.start(vim, {QStringLiteral("-es"), QStringLiteral("-u"), QStringLiteral("NONE"), QStringLiteral("-c"),
+                          QStringLiteral("q"), file});
+        child.waitForFinished(600000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_VimQuit)->Arg(9)->Arg(36)->Arg(25)->Arg(100)->Iterations(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,696 @@
+// Documents in the main window: sniffing, opening, the syntax of a document,
+// the status bar, closing with the save question and the recent-files list,
+// in a real window drawn offscreen.
+
+#include "app/DocumentFiles.h"
+#include "app/DocumentTab.h"
+#include "app/HexView.h"
+#include "app/Main.h"
+#include "app/RecentFiles.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Scripted answers: message boxes take the queued results (mrCancel when
+// none is left), input boxes cancel.
+class TTestPrompts : public IQxPrompts
+{
+public:
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
+    {
+        Asked.append(title + QLatin1Char('|') + text);
+        return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
+    }
+    bool WideInputQuery(const QString &caption, const QString &, QString &, bool) override
+    {
+        Asked.append(caption);
+        return false;
+    }
+    bool AnsiInputQuery(const QString &caption, const QString &, QByteArray &, bool) override
+    {
+        Asked.append(caption);
+        return false;
+    }
+    void ShowAbout() override {}
+
+    QList<int> Answers;
+    QStringList Asked;
+};
+
+// Open and save dialogs answered from a script; an empty name cancels.
+class TTestFileDialogs : public IQxFileDialogs
+{
+public:
+    bool OpenFileName(QString &fileName, int &encodingIndex) override
+    {
+        fileName = OpenName;
+        encodingIndex = OpenEncoding;
+        return !fileName.isEmpty();
+    }
+    bool SaveFileName(QString &fileName) override
+    {
+        ++SaveAsked;
+        fileName = SaveName;
+        return !fileName.isEmpty();
+    }
+
+    QString OpenName;
+    int OpenEncoding = 0;
+    QString SaveName;
+    int SaveAsked = 0;
+};
+
+} // namespace
+
+class tst_Documents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sniffKinds_data();
+    void sniffKinds();
+    void detectBom_data();
+    void detectBom();
+    void sniffExemptsOnlyLowerCaseNfo();
+
+    void htmlDocumentStatusAndColours();
+    void cBlocksGetTheirColours();
+    void nfoGetsTerminalColours();
+    void syntaxMenuSwitchesColouring();
+    void newDocumentIsUntitled();
+    void openModes_data();
+    void openModes();
+    void untitledCopyStaysOutOfTheRecentList();
+    void droppedFilesOpenInOrderFoldersNot();
+    void typingAndUndoThroughTheWindow();
+
+    void closeQuestion_data();
+    void closeQuestion();
+    void failedLoadLeavesUntitledDocument();
+    void badInput_data();
+    void badInput();
+    void recentFilesAreStoredAndClickedEntriesLeave();
+    void warnChangeIsOffByDefault();
+    void twoDocumentsScreenshot();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
+    QString Path(const QString &name) const { return FRoot->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    QString FRegistry;
+    TTestPrompts FPrompts;
+    TTestFileDialogs FDialogs;
+};
+
+void tst_Documents::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_Documents::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    FRegistry = FRoot->filePath(QStringLiteral("registry.ini"));
+    // A user data folder as the first run makes it.
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    FPrompts = TTestPrompts();
+    FDialogs = TTestFileDialogs();
+}
+
+void tst_Documents::cleanup()
+{
+    FRoot.reset();
+}
+
+std::unique_ptr<TMainForm> tst_Documents::MakeForm(const QStringList &commandLine)
+{
+    TMainFormOptions options;
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.FileDialogs = &FDialogs;
+    options.RegistryFile = FRegistry;
+    options.CommandLine = commandLine;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+// ---------------------------------------------------------------- sniffing
+
+void tst_Documents::sniffKinds_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("encoding");
+
+    QTest::newRow("empty") << QByteArray() << int(skText) << 1;
+    QTest::newRow("4 control bytes") << QByteArray("ab\x0C\x1B\x00\x01cd", 8) << int(skText) << 1;
+    QTest::newRow("5 control bytes") << QByteArray("ab\x0C\x1B\x00\x01\x02", 7) << int(skBinary) << 1;
+    QTest::newRow("tab, LF and CR never count") << QByteArray("\t\t\t\r\n\r\n\t\t\r\n") << int(skText) << 1;
+    QTest::newRow("control bytes past 200 are not read")
+        << QByteArray(200, 'a') + QByteArray(10, '\x01') << int(skText) << 1;
+    const QByteArray utf16 = QByteArray("h\0e\0l\0l\0o\0", 10);
+    QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE") + utf16 << int(skText) << 3;
+    QTest::newRow("UTF-16 BE with mark") << QByteArray("\xFE\xFF", 2) + QByteArray("\0h\0e\0l\0l\0o", 10) << int(skText) << 4;
+    QTest::newRow("UTF-16 without mark") << utf16 << int(skBinary) << 1;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\x01\x02\x03\x04\x05") << int(skText) << 2;
+    QTest::newRow("signature") << EncryptedSignature() + QByteArray(20, '\x03') << int(skEncrypted) << 1;
+    QTest::newRow("line signature") << EncryptedLinesSignature() + "\r\n7P0=" << int(skEncryptedLines) << 1;
+    QTest::newRow("26-byte prefix is not encrypted") << EncryptedSignature().left(26) << int(skBinary) << 1;
+    QTest::newRow("signature with a wrong last byte")
+        << EncryptedSignature().left(26) + "x" + QByteArray(5, 'a') << int(skBinary) << 1;
+}
+
+void tst_Documents::sniffKinds()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, kind);
+    QFETCH(int, encoding);
+    quint8 guess = 0;
+    QCOMPARE(int(SniffBytes(head, guess)), kind);
+    QCOMPARE(int(guess), encoding);
+
+    // The same through a file.
+    const QString file = Path(QStringLiteral("sniff.bin"));
+    WriteFile(file, head);
+    QCOMPARE(int(SniffFile(file, guess)), kind);
+}
+
+void tst_Documents::detectBom_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("code");
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBFx") << 2;
+    QTest::newRow("UTF-8 mark cut short") << QByteArray("\xEF\xBB") << 1;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") << 4;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x41\x00", 4) << 3;
+    QTest::newRow("ANSI with FF FE later") << QByteArray("ab\xFF\xFE") << 1;
+}
+
+void tst_Documents::detectBom()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, code);
+    QCOMPARE(int(DetectBom(buffer)), code);
+}
+
+void tst_Documents::sniffExemptsOnlyLowerCaseNfo()
+{
+    const QByteArray art("\x01\x02\x03\x04\x05\xDB\xDB");
+    WriteFile(Path(QStringLiteral("art.nfo")), art);
+    WriteFile(Path(QStringLiteral("ART.NFO")), art);
+    quint8 guess = 0;
+    QCOMPARE(int(SniffFile(Path(QStringLiteral("art.nfo")), guess)), int(skText));
+    QCOMPARE(int(SniffFile(Path(QStringLiteral("ART.NFO")), guess)), int(skBinary));
+}
+
+// ---------------------------------------------------------------- opening
+
+void tst_Documents::htmlDocumentStatusAndColours()
+{
+    const QString page = Path(QStringLiteral("page.html"));
+    WriteFile(page, "\xEF\xBB\xBF<html>\n<body class=\"x\">caf\xC3\xA9</body>\n</html>\n");
+    auto form = MakeForm({page});
+    QCOMPARE(form->Documents().size(), 1);
+    TDocumentTab *document = form->ActiveDocument();
+    TQxMemo *memo = document->Memo();
+    QVERIFY(memo);
+    QCOMPARE(memo->FileName, page);
+    QCOMPARE(memo->Lines->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
+    QCOMPARE(form->PageControl->tabText(0), QStringLiteral("page.html"));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Unix)"));
+    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8"));
+    QVERIFY(form->findChild<QAction *>(QStringLiteral("mEncodingUTF8"))->isChecked());
+    QCOMPARE(form->StatusPanel(4), page);
+    QCOMPARE(form->tbSyntax->text(), QStringLiteral("HTML"));
+    QVERIFY(form->tbSyntax->isEnabled());
+    // The syntax is loaded and coloured from the settings' defaults.
+    QVERIFY(memo->Styles);
+    QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
+    QVERIFY(!memo->Styles->Tags.empty());
+    QVERIFY(memo->TagMode);
+    QCOMPARE(memo->Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
+    QCOMPARE(memo->Styles->CommentStyle.TextColor, TColor(0x008000));
+    // The reader's counts went back into the settings.
+    QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1), int(memo->Styles->Tags.size()));
+    QVERIFY(FPrompts.Asked.isEmpty());
+    QVERIFY(memo->hasFocus() || !form->isActiveWindow());
+}
+
+void tst_Documents::cBlocksGetTheirColours()
+{
+    // A colour set in the settings reaches the block: C has no tag groups, so
+    // its numbering is 3 fixed + keyword groups + comment, number, text, link.
+    const QString source = Path(QStringLiteral("main.c"));
+    WriteFile(source, "#include <stdio.h>\nint main(void) { return 0; }\n");
+    auto form = MakeForm();
+    form->Settings()->WriteInteger(QStringLiteral("C/C++"), QStringLiteral("Keys"), 0);
+    QVERIFY(form->OpenFile(source));
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo && memo->Styles);
+    QCOMPARE(memo->Styles->Blocks.size(), size_t(1));
+    QCOMPARE(memo->Styles->Blocks[0].Color, TColor(0xFF0000));
+    const int keywords = int(memo->Styles->KeyWords.size());
+    const int blockEntry = 3 + keywords + 4 + 1;
+    form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry), 0x123456);
+    form->Settings()->WriteBool(QStringLiteral("C/C++"), QStringLiteral("Bold%1").arg(blockEntry), true);
+    form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry - 2), 0x000080);
+    QVERIFY(form->OpenFile(source));
+    memo = form->ActiveMemo();
+    QCOMPARE(memo->Styles->Blocks[0].Color, TColor(0x123456));
+    QCOMPARE(memo->Styles->Blocks[0].Style, TFontStyles(fsBold));
+    QCOMPARE(memo->FontColor, TColor(0x000080)); // the "Text" entry
+    // Opening the same file twice gives two tabs.
+    QCOMPARE(form->Documents().size(), 2);
+    QCOMPARE(form->FindDocumentTab(source), 0);
+}
+
+void tst_Documents::nfoGetsTerminalColours()
+{
+    // Sniffed (capitals are not exempt) but text, then read as OEM text.
+    const QString nfo = Path(QStringLiteral("NOTES.NFO"));
+    WriteFile(nfo, "\xC9\xCD\xBB Notes \xDB\r\n");
+    auto form = MakeForm({nfo});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QVERIFY(memo->Oem);
+    QCOMPARE(memo->Lines->CodePage, 437u);
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
+    QCOMPARE(memo->BkColor, TColor(0x000000));
+    QCOMPARE(memo->FontColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->SelBkColor, TColor(0xFFFFFF));
+    QVERIFY(memo->Styles);
+    QVERIFY(memo->Styles->KeyWords.empty());
+    QVERIFY(memo->UrlAware);
+    QVERIFY(!form->tbSyntax->isEnabled());
+    QCOMPARE(form->tbSyntax->text(), QStringLiteral("Ascii"));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("Ascii (Windows)"));
+}
+
+void tst_Documents::syntaxMenuSwitchesColouring()
+{
+    const QString source = Path(QStringLiteral("a.c"));
+    WriteFile(source, "/* x */ int a;\n");
+    auto form = MakeForm({source});
+    TQxMemo *memo = form->ActiveMemo();
+    QCOMPARE(memo->SyntaxName, QStringLiteral("C/C++"));
+    auto item = [&form](const QString &caption) -> QAction * {
+        for (QAction *action : form->ElSyntaxMenu->actions())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
+    };
+    QVERIFY(item(QStringLiteral("C/C++")) && item(QStringLiteral("C/C++"))->isChecked());
+    QVERIFY(item(QStringLiteral("HTML")));
+    item(QStringLiteral("HTML"))->trigger();
+    QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(form->tbSyntax->text(), QStringLiteral("HTML"));
+    item(QStringLiteral("Text file"))->trigger();
+    QVERIFY(!memo->Styles);
+    QCOMPARE(memo->SyntaxName, QStringLiteral("Text file"));
+    QVERIFY(item(QStringLiteral("Text file"))->isChecked());
+}
+
+void tst_Documents::newDocumentIsUntitled()
+{
+    auto form = MakeForm();
+    form->Action(QStringLiteral("NewFileAction"))->trigger();
+    TDocumentTab *document = form->ActiveDocument();
+    QVERIFY(document && document->Memo());
+    QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
+    QVERIFY(document->Untitled());
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("Text file (Windows)"));
+    QCOMPARE(form->StatusPanel(3), QStringLiteral("Ansi"));
+    QVERIFY(form->RecentFiles().Files().isEmpty());
+}
+
+void tst_Documents::typingAndUndoThroughTheWindow()
+{
+    const QString file = Path(QStringLiteral("t.txt"));
+    WriteFile(file, "abc\r\n");
+    auto form = MakeForm({file});
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    TQxMemo *memo = form->ActiveMemo();
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("xy"));
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("xyabc"));
+    QTRY_COMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QTRY_VERIFY(form->Action(QStringLiteral("UndoAction"))->isEnabled());
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(memo->Lines->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines->At(0) == QStringLiteral("abc"));
+    while (memo->CanUndo())
+        memo->Undo();
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("abc"));
+}
+
+void tst_Documents::openModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");    // first line read; empty: a hex document
+    QTest::addColumn<QString>("encoding"); // status panel 3
+    QTest::newRow("Auto, UTF-8") << 0 << QByteArray("caf\xC3\xA9\r\n") << QStringLiteral("caf\u00E9") << "UTF-8 (w/o BOM)";
+    QTest::newRow("ASCII reads code page 437") << 1 << QByteArray("\xC9\xCD\r\n") << QStringLiteral("\u2554\u2550") << "Ansi";
+    QTest::newRow("ANSI") << 2 << QByteArray("caf\xC3\xA9\r\n") << QStringLiteral("caf\u00C3\u00A9") << "Ansi";
+    QTest::newRow("Unicode BE with an LE mark reads by the mark")
+        << 5 << QByteArray("\xFF\xFEh\0i\0", 6) << QStringLiteral("hi") << "UTF-16";
+    QTest::newRow("Binary") << 6 << QByteArray("plain text\r\n") << QString() << "";
+    QTest::newRow("encrypted file forced to ANSI shows its bytes")
+        << 2 << EncryptedSignature() << QStringLiteral("\u0001\u0001Qx Scrivo Encrypted") << "Ansi";
+}
+
+void tst_Documents::openModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    QFETCH(QString, encoding);
+    const QString file = Path(QStringLiteral("mode.txt"));
+    WriteFile(file, bytes);
+    auto form = MakeForm();
+    FDialogs.OpenName = file;
+    FDialogs.OpenEncoding = mode;
+    form->Action(QStringLiteral("OpenFileAction"))->trigger();
+    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->Documents().size(), 1);
+    TDocumentTab *document = form->ActiveDocument();
+    if (line.isEmpty()) {
+        QVERIFY(document->Hex());
+        QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
+        return;
+    }
+    QVERIFY(document->Memo());
+    QVERIFY2(document->Memo()->Lines->At(0).startsWith(line), qPrintable(document->Memo()->Lines->At(0)));
+    QCOMPARE(form->StatusPanel(3), encoding);
+    QCOMPARE(document->Memo()->Oem, mode == 1);
+}
+
+void tst_Documents::untitledCopyStaysOutOfTheRecentList()
+{
+    const QString file = Path(QStringLiteral("templates/Empty.html"));
+    WriteFile(file, "<html>\r\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file, true, false));
+    TDocumentTab *document = form->ActiveDocument();
+    QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
+    QCOMPARE(form->PageControl->tabText(0), QStringLiteral("*Empty.html"));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Windows)"));
+    QVERIFY(form->RecentFiles().Files().isEmpty());
+    // Its first save asks for a name.
+    FDialogs.SaveName = Path(QStringLiteral("page.html"));
+    document->Memo()->InsertText(QStringLiteral("x"));
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(FDialogs.SaveAsked, 1);
+    QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
+    QCOMPARE(ReadFile(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
+    QCOMPARE(form->RecentFiles().Files(), QStringList{Path(QStringLiteral("page.html"))});
+    QCOMPARE(ReadFile(file), QByteArray("<html>\r\n"));
+}
+
+void tst_Documents::droppedFilesOpenInOrderFoldersNot()
+{
+    const QString a = Path(QStringLiteral("a.txt"));
+    const QString b = Path(QStringLiteral("b.css"));
+    WriteFile(a, "a");
+    WriteFile(b, "b {}");
+    QDir().mkpath(Path(QStringLiteral("folder")));
+    auto form = MakeForm();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(Path(QStringLiteral("folder"))),
+                  QUrl::fromLocalFile(Path(QStringLiteral("missing.txt"))), QUrl::fromLocalFile(a)});
+    // The drag enters the window first, which makes it the drop's target.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    QCOMPARE(form->Documents().size(), 2);
+    QCOMPARE(form->Documents().at(0)->FileName(), b);
+    QCOMPARE(form->Documents().at(1)->FileName(), a);
+    QVERIFY(FPrompts.Asked.isEmpty());
+}
+
+// ---------------------------------------------------------------- closing
+
+void tst_Documents::closeQuestion_data()
+{
+    QTest::addColumn<bool>("untitled");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Cancel keeps it") << false << mrCancel << false << false;
+    QTest::newRow("No closes without saving") << false << mrNo << false << true;
+    QTest::newRow("Yes saves and closes") << false << mrYes << false << true;
+    QTest::newRow("Yes with a failed save keeps it") << false << mrYes << true << false;
+    QTest::newRow("Yes with a cancelled Save As keeps it") << true << mrYes << false << false;
+}
+
+void tst_Documents::closeQuestion()
+{
+    QFETCH(bool, untitled);
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, closed);
+    const QString file = Path(QStringLiteral("folder/doc.txt"));
+    WriteFile(file, "one\r\n");
+    auto form = MakeForm();
+    if (untitled)
+        form->FileNewClick();
+    else
+        QVERIFY(form->OpenFile(file));
+    TQxMemo *memo = form->ActiveMemo();
+    memo->SetCaretPos(0, 0);
+    memo->InsertText(QStringLiteral("edit "));
+    QVERIFY(memo->Modified);
+    if (saveFails) {
+        QVERIFY(QDir(Path(QStringLiteral("folder"))).removeRecursively());
+        WriteFile(Path(QStringLiteral("folder")), "a file where the folder was");
+    }
+    FPrompts.Answers = {answer, mrOk};
+    form->Action(QStringLiteral("CloseAction"))->trigger();
+    QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Message|The current file has changed. Save changes?"));
+    QCOMPARE(form->Documents().isEmpty(), closed);
+    if (!closed) {
+        QCOMPARE(form->ActiveMemo(), memo);
+        QVERIFY(memo->Modified);
+        QCOMPARE(memo->Lines->At(0).left(5), QStringLiteral("edit "));
+    }
+    if (answer == mrYes && !untitled && !saveFails)
+        QCOMPARE(ReadFile(file), QByteArray("edit one\r\n"));
+    if (answer == mrNo)
+        QCOMPARE(ReadFile(file), QByteArray("one\r\n"));
+    if (untitled)
+        QCOMPARE(FDialogs.SaveAsked, 1);
+}
+
+void tst_Documents::failedLoadLeavesUntitledDocument()
+{
+    // Forced UTF-8 on bytes that are not: the load fails, and what the tab
+    // shows must never be saved over the original.
+    const QString file = Path(QStringLiteral("latin.txt"));
+    const QByteArray original("caf\xE9 au lait\r\n");
+    WriteFile(file, original);
+    auto form = MakeForm();
+    FDialogs.OpenName = file;
+    FDialogs.OpenEncoding = 3;
+    FPrompts.Answers = {mrOk};
+    form->FileOpenClick();
+    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->Documents().size(), 1);
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));
+    TDocumentTab *document = form->ActiveDocument();
+    QVERIFY(document->Untitled());
+    QCOMPARE(document->FileName(), QStringLiteral("*latin.txt"));
+    // Save goes through Save As; cancelling it writes nothing.
+    document->Memo()->InsertText(QStringLiteral("x"));
+    QVERIFY(!form->FileSaveClick());
+    QCOMPARE(FDialogs.SaveAsked, 1);
+    QCOMPARE(ReadFile(file), original);
+}
+
+void tst_Documents::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("outcome"); // text, binary, refused
+
+    QRandomGenerator random(17);
+    QByteArray noise(64 * 1024, '\0');
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QTest::newRow("random bytes") << "noise.dat" << noise << "binary";
+    QTest::newRow("0-byte file") << "empty.c" << QByteArray() << "text";
+    QTest::newRow("name with blanks") << "my notes.txt" << QByteArray("a b\n") << "text";
+    QTest::newRow("non-ASCII name") << "\u00FCber \u6587\u5B57.html" << QByteArray("<p>\n") << "text";
+    QTest::newRow("newline in the name") << "two\nlines.txt" << QByteArray("x") << "text";
+    QTest::newRow("folder") << "a folder" << QByteArray() << "refused";
+    QTest::newRow("FIFO") << "pipe" << QByteArray() << "refused";
+    QTest::newRow("device") << "/dev/null" << QByteArray() << "refused";
+    QTest::newRow("missing") << "gone.txt" << QByteArray() << "refused";
+    // Until encrypted documents can be read, their bytes are not shown as text.
+    QTest::newRow("encrypted") << "secret.txt" << EncryptedSignature() + QByteArray("\xC5\xBD") << "refused";
+}
+
+void tst_Documents::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, outcome);
+    QString path = name.startsWith(QLatin1Char('/')) ? name : Path(name);
+    if (name == QLatin1String("a folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (name == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (!name.startsWith(QLatin1Char('/')) && name != QLatin1String("gone.txt"))
+        WriteFile(path, bytes);
+
+    auto form = MakeForm();
+    FPrompts.Answers = {mrOk};
+    const bool opened = form->OpenFile(path);
+    QCOMPARE(opened, outcome != QLatin1String("refused"));
+    if (!opened) {
+        QVERIFY(form->Documents().isEmpty());
+        QCOMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));
+        return;
+    }
+    QVERIFY(FPrompts.Asked.isEmpty());
+    TDocumentTab *document = form->ActiveDocument();
+    QCOMPARE(document->FileName(), path);
+    QCOMPARE(form->PageControl->tabText(0), QFileInfo(path).fileName());
+    if (outcome == QLatin1String("binary")) {
+        QVERIFY(document->Hex());
+        QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
+        QCOMPARE(document->Hex()->ByteAt(100), quint8(bytes.at(100)));
+        QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+        QVERIFY(!form->tbSyntax->isEnabled());
+    } else {
+        QVERIFY(document->Memo());
+        QVERIFY(!document->Modified());
+    }
+    // The open went into the recent list, and the window still paints.
+    QCOMPARE(form->RecentFiles().Files().first(), path);
+    QVERIFY(!form->grab().isNull());
+}
+
+void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
+{
+    const QString a = Path(QStringLiteral("a.txt"));
+    const QString b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, "a");
+    WriteFile(b, "b");
+    auto form = MakeForm({a, b});
+    QCOMPARE(form->RecentFiles().Files(), (QStringList{b, a}));
+    // Closing the document keeps its entry; closing the window stores the list.
+    form->LTBCloseClick();
+    QVERIFY(form->close());
+    form.reset();
+    TRecentFiles stored;
+    stored.Load(FRegistry);
+    QCOMPARE(stored.Files(), (QStringList{b, a}));
+
+    // A clicked entry leaves the list; an existing file comes back on top,
+    // a missing one stays off.
+    QVERIFY(QFile::remove(b));
+    form = MakeForm();
+    QCOMPARE(form->mruReopen->actions().size(), 2);
+    form->mruReopen->actions().at(0)->trigger(); // b, missing
+    QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
+    QVERIFY(form->Documents().isEmpty());
+    QVERIFY(FPrompts.Asked.isEmpty());
+    form->mruReopen->actions().at(0)->trigger(); // a
+    QCOMPARE(form->Documents().size(), 1);
+    QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
+    // Names differing only in case are one entry.
+    form->RecentFiles().Add(a.toUpper());
+    QCOMPARE(form->RecentFiles().Files(), (QStringList{a.toUpper()}));
+}
+
+void tst_Documents::warnChangeIsOffByDefault()
+{
+    auto form = MakeForm();
+    QVERIFY(!form->WarnChange());
+    form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
+    form->ApplySettings();
+    QVERIFY(form->WarnChange());
+}
+
+void tst_Documents::twoDocumentsScreenshot()
+{
+    const QString source = Path(QStringLiteral("hello.c"));
+    WriteFile(source, "#include <stdio.h>\n\n/* Greets the world. */\nint main(void)\n{\n"
+                      "    const char *text = \"Hello, world\";\n    printf(\"%s %d\\n\", text, 42);\n"
+                      "    return 0;\n}\n");
+    const QString page = Path(QStringLiteral("page.html"));
+    WriteFile(page, "<!DOCTYPE html>\n<html>\n<head>\n  <title>Scrivo</title>\n</head>\n<body>\n"
+                    "  <!-- a comment -->\n  <p class=\"intro\">Hello &amp; welcome</p>\n"
+                    "  <a href=\"https://example.org/\">link</a>\n</body>\n</html>\n");
+    auto form = MakeForm({page, source});
+    QCOMPARE(form->Documents().size(), 2);
+    QCOMPARE(form->PageControl->currentIndex(), 1);
+    QTest::qWait(100);
+    const QImage shot = form->grab().toImage();
+    QString target = QString::fromLocal8Bit(qgetenv("QX_DOCUMENTS_SCREENSHOT"));
+    if (target.isEmpty())
+        target = QStringLiteral(QX_BINARY_DIR "/tests/documents.png");
+    QVERIFY(shot.save(target));
+    // The C document is drawn in colour: more than black, white and greys.
+    const QImage editor = form->ActiveMemo()->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < editor.height(); y += 2)
+        for (int x = 0; x < editor.width(); x += 2) {
+            const QColor c = editor.pixelColor(x, y);
+            coloured += qAbs(c.red() - c.green()) > 40 || qAbs(c.green() - c.blue()) > 40;
+        }
+    QVERIFY(coloured > 20);
+}
+
+QTEST_MAIN(tst_Documents)
+#include "tst_Documents.moc"
