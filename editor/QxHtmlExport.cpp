@@ -204,12 +204,19 @@ void AdviseLargePages(const void *begin, const void *end)
 }
 
 // Output written through a raw pointer into a string resized ahead; Reserve
-// must cover every write. Finish trims the string to what was written.
+// must cover every write. Finish trims the string to what was written. With a
+// sink the string is a window: whenever room runs out its text goes to the
+// sink and writing starts over at its beginning.
 template <typename TString, typename TChar>
 class TBufferWriter
 {
 public:
     explicit TBufferWriter(TString &s) : FString(s) { Attach(s.size()); }
+    TBufferWriter(TString &s, const TQxHtmlExporter::TSink &sink) : FString(s), FSink(&sink) { Attach(s.size()); }
+
+    bool Streaming() const { return FSink != nullptr; }
+    // False once the sink refused a write.
+    bool Ok() const { return FOk; }
 
     void Reserve(qsizetype n)
     {
@@ -218,6 +225,10 @@ public:
     }
     void Finish()
     {
+        if (FSink) {
+            Flush();
+            return;
+        }
         FString.resize(Used());
         // Trim a generous estimate; a close one is left alone.
         if (FString.capacity() > Used() + Used() / 4 + 4096)
@@ -257,8 +268,21 @@ public:
     }
 
 protected:
+    void Flush()
+    {
+        if constexpr (std::is_same_v<TChar, char>) {
+            if (Used() > 0 && FOk)
+                FOk = (*FSink)(FBegin, Used());
+        }
+        Rewind();
+    }
     void Grow(qsizetype n)
     {
+        if (FSink) {
+            Flush();
+            if (FEnd - FPos >= n)
+                return;
+        }
         const qsizetype used = Used();
         const qsizetype cap = FEnd - FBegin;
         FString.resize(std::max(used + n, cap + cap / 2 + 1024));
@@ -278,6 +302,8 @@ protected:
     }
 
     TString &FString;
+    const TQxHtmlExporter::TSink *FSink = nullptr;
+    bool FOk = true;
     TChar *FBegin = nullptr;
     TChar *FPos = nullptr;
     TChar *FEnd = nullptr;
@@ -376,13 +402,17 @@ public:
     {
         const char16_t *s = text.utf16();
         const char16_t *const e = s + text.size();
+        // ASCII that needs no escape is copied as it stands.
+        auto plain = [quot](char16_t c) {
+            return c < 0x80 && c != u'&' && c != u'<' && (c != u'"' || !quot);
+        };
         for (; s < e; ++s) {
             const char16_t c = *s;
-            if (c > u'<' && c < 0x80 && !FHigh) {
+            if (plain(c) && !FHigh) {
                 // The plain ASCII run through a local pointer.
                 char *p = FPos;
                 *p++ = char(c);
-                while (s + 1 < e && s[1] > u'<' && s[1] < 0x80)
+                while (s + 1 < e && plain(s[1]))
                     *p++ = char(*++s);
                 FPos = p;
             } else if (c == u'&') {
@@ -451,6 +481,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// Long texts go out in slices, so that no reservation has to hold the
+// escaped form of a whole minified line at once.
+constexpr qsizetype kSlice = 8192;
+
+template <typename TWriter>
+void PutEscapedSliced(TWriter &out, QStringView text, bool quot = false)
+{
+    for (qsizetype i = 0; i < text.size(); i += kSlice) {
+        const QStringView part = text.mid(i, std::min(kSlice, text.size() - i));
+        out.Reserve(kMaxCharGrowth * part.size() + 8);
+        out.PutEscaped(part, quot);
+    }
+}
+
+} // namespace
+
 template <typename TWriter>
 void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &state)
 {
@@ -458,7 +506,7 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
     FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
     for (const TQxToken &t : FTokens) {
         const QStringView text = display.mid(t.Start, t.Length);
-        out.Reserve(kTokenSlack + 2 * kMaxCharGrowth * text.size());
+        out.Reserve(kTokenSlack);
         const std::uint64_t key = SpanKey(t);
         if (key != FCurrentKey) {
             if (FSpanOpen)
@@ -473,12 +521,17 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
         }
         if (t.Role == TQxTokenRole::Url) {
             out.PutLiteral("<a href=\"");
-            out.PutEscaped(text, true);
+            PutEscapedSliced(out, text, true);
+            out.Reserve(kTokenSlack);
             out.PutLiteral("\">");
-            out.PutEscaped(text);
+            PutEscapedSliced(out, text);
+            out.Reserve(kTokenSlack);
             out.PutLiteral("</a>");
-        } else {
+        } else if (text.size() <= kSlice) {
+            out.Reserve(kMaxCharGrowth * text.size());
             out.PutEscaped(text);
+        } else {
+            PutEscapedSliced(out, text);
         }
     }
 }
@@ -510,6 +563,36 @@ QByteArray TQxHtmlExporter::ExportUtf8(const IQxLineSource &lines)
     return out;
 }
 
+bool TQxHtmlExporter::ExportUtf8(const IQxLineSource &lines, const TSink &sink)
+{
+    QByteArray window;
+    TUtf8Writer writer(window, sink);
+    Build(lines, writer, nullptr);
+    writer.Finish();
+    return writer.Ok();
+}
+
+QString TQxHtmlExporter::PreStartTag() const
+{
+    // The family quoted, with the generic monospace family behind it for a
+    // reader without the font; characters that cannot stand in a quoted CSS
+    // name inside an attribute are left out.
+    QString family;
+    for (const QChar c : FOptions.FontName) {
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.'))
+            family += c;
+    }
+    family = family.simplified();
+    QString tag = QStringLiteral("<pre style=\"font-family: ");
+    if (!family.isEmpty())
+        tag += QLatin1Char('\'') + family + QStringLiteral("', ");
+    tag += QStringLiteral("monospace;");
+    if (FOptions.FontSize > 0)
+        tag += QStringLiteral("font-size: ") + QString::number(FOptions.FontSize) + QStringLiteral("pt;");
+    return tag + QStringLiteral("\">");
+}
+
 template <typename TWriter>
 void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringList *list)
 {
@@ -530,13 +613,14 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
     Header(head);
     for (const QString &l : head)
         put(l);
-    put(QString(QStringLiteral("<pre style=\"font-family: ") + FOptions.FontName + QStringLiteral(";font-size: ")
-                + QString::number(FOptions.FontSize) + QStringLiteral(" pt;\">")));
+    put(PreStartTag());
     const int count = lines.LineCount();
     const int first = std::max(0, FOptions.FirstLine);
     const int last = FOptions.LastLine < 0 ? count - 1 : std::min(FOptions.LastLine, count - 1);
     if (list) {
         list->reserve(list->size() + std::max(0, last - first + 1) + 4);
+    } else if (out.Streaming()) {
+        out.Reserve(qsizetype(1) << 20);
     } else {
         // Coloured code comes out ten to fourteen times the source: start
         // there rather than growing up to it; a huge text starts at a sane
@@ -548,15 +632,14 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
         out.Reserve(std::min(chars * (FOptions.Coloured ? 14 : 1), kMaxFirstRoom) + 4096);
     }
     TStyle state;
-    for (int n = first; n <= last; ++n) {
+    for (int n = first; n <= last && out.Ok(); ++n) {
         const QString raw = lines.LineText(n);
         const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
         if (FOptions.Coloured) {
             ColouredLine(out, display, state);
             TQxLineTokenizer::CloseOnLineConstructs(state, FIx.Styles());
         } else {
-            out.Reserve(kMaxCharGrowth * display.size() + 2);
-            out.PutEscaped(display);
+            PutEscapedSliced(out, display);
         }
         if (list) {
             list->append(out.TakeLine());

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,11 @@ public:
     // ExportText encoded as UTF-8 (the same bytes as ExportText().toUtf8()),
     // written straight into one byte buffer.
     QByteArray ExportUtf8(const IQxLineSource &lines);
+    // The same bytes handed to sink piece by piece (a window of about a
+    // megabyte, whatever the size of the text); false when sink refused a
+    // piece, after which nothing more is offered.
+    using TSink = std::function<bool(const char *data, qsizetype size)>;
+    bool ExportUtf8(const IQxLineSource &lines, const TSink &sink);
 
     // "<" and "&" made safe for the pre block.
     static void AppendEscaped(QString &out, QStringView text);
@@ -66,6 +72,7 @@ private:
     void Build(const IQxLineSource &lines, TWriter &out, QStringList *list);
     template <typename TWriter>
     void ColouredLine(TWriter &out, QStringView display, TStyle &state);
+    QString PreStartTag() const;
     void Header(QStringList &out) const;
     QString SpanTag(const TQxToken &token) const;
     const TSpanTag &CachedSpanTag(std::uint64_t key, const TQxToken &token);

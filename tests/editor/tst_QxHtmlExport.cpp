@@ -81,6 +81,9 @@ private slots:
     void wellFormed();
     void outputFormsAgree_data();
     void outputFormsAgree();
+    void streamedInPiecesOfBoundedSize_data();
+    void streamedInPiecesOfBoundedSize();
+    void streamStopsWhenSinkRefuses();
 };
 
 void tst_QxHtmlExport::escaping_data()
@@ -164,7 +167,8 @@ void tst_QxHtmlExport::pageAndFragmentLayout()
         "<style type=\"text/css\">", "  BODY {background: #FFFFFF}", "  A:link { color: #0000FF}",
         "  A:visited { color: #0000FF}", "  A:active { color: #0000FF}", "  .bold {font-weight: bold}",
         "  .italic {font-style: italic}", "  .underline {text-decoration: underline}", "</style>"}));
-    QCOMPARE(page[18], QStringLiteral("<pre style=\"font-family: Courier New;font-size: 10 pt;\">"));
+    // A generic family behind the named one, and a CSS length without a blank.
+    QCOMPARE(page[18], QStringLiteral("<pre style=\"font-family: 'Courier New', monospace;font-size: 10pt;\">"));
     QCOMPARE(page.mid(page.size() - 3), (QStringList{"</pre>", "</body>", "</html>"}));
 
     const QStringList frag = Export({QStringLiteral("x")}, true, true);
@@ -289,6 +293,62 @@ void tst_QxHtmlExport::outputFormsAgree()
     const QString text = e.ExportText(src);
     QCOMPARE(text, listed);
     QCOMPARE(e.ExportUtf8(src), text.toUtf8());
+}
+
+void tst_QxHtmlExport::streamedInPiecesOfBoundedSize_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("coloured");
+    QStringList many;
+    for (int i = 0; i < 60000; ++i)
+        many << QStringLiteral("x = \"%1\"; // <b> & bold \u00E9\U0001F600").arg(i);
+    QTest::newRow("many lines coloured") << many << true;
+    QTest::newRow("many lines plain") << many << false;
+    // One minified line whose escaped form is seventeen times its length.
+    const QStringList one{QString(1 << 20, QLatin1Char('<'))};
+    QTest::newRow("one long line coloured") << one << true;
+    QTest::newRow("one long line plain") << one << false;
+    const QStringList comment{QStringLiteral("// ") + QString(1 << 20, QLatin1Char('<'))};
+    QTest::newRow("one long comment token") << comment << true;
+}
+
+// Written to a sink, the page is the same bytes, handed over in pieces that
+// stay small whatever the size of a line.
+void tst_QxHtmlExport::streamedInPiecesOfBoundedSize()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, coloured);
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Coloured = coloured;
+    TQxStringListSource src(&lines);
+    TQxHtmlExporter e(ix, o);
+    const QByteArray whole = e.ExportUtf8(src);
+    QByteArray streamed;
+    qsizetype largest = 0;
+    int pieces = 0;
+    QVERIFY(e.ExportUtf8(src, [&](const char *data, qsizetype size) {
+        streamed.append(data, size);
+        largest = std::max(largest, size);
+        ++pieces;
+        return true;
+    }));
+    QVERIFY(streamed == whole);
+    QVERIFY(pieces > 1);
+    QVERIFY2(largest <= (qsizetype(2) << 20), qPrintable(QString::number(largest)));
+}
+
+void tst_QxHtmlExport::streamStopsWhenSinkRefuses()
+{
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("x bold under // c");
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExporter e(ix, TQxHtmlExportOptions());
+    TQxStringListSource src(&lines);
+    int calls = 0;
+    QVERIFY(!e.ExportUtf8(src, [&](const char *, qsizetype) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)
