@@ -41,6 +41,27 @@ QString HtmlColor(TColor color)
     return s;
 }
 
+QString HtmlCharsetOfCodePage(unsigned codePage)
+{
+    if (codePage >= 1250 && codePage <= 1258 && codePage != 1252)
+        return QStringLiteral("windows-%1").arg(codePage);
+    if (codePage >= 28592 && codePage <= 28605 && codePage != 28600 && codePage != 28601
+        && codePage != 28602 && codePage != 28604)
+        return QStringLiteral("ISO-8859-%1").arg(codePage - 28590);
+    switch (codePage) {
+    case 874: return QStringLiteral("windows-874");
+    case 932: return QStringLiteral("Shift_JIS");
+    case 936: return QStringLiteral("GBK");
+    case 949: return QStringLiteral("EUC-KR");
+    case 950: return QStringLiteral("Big5");
+    case 866: return QStringLiteral("IBM866");
+    case 437: return QStringLiteral("IBM437");
+    case 20866: return QStringLiteral("KOI8-R");
+    case 21866: return QStringLiteral("KOI8-U");
+    default: return QStringLiteral("ISO-8859-1");
+    }
+}
+
 TQxHtmlExporter::TQxHtmlExporter(const TQxSyntaxIndex &index, const TQxHtmlExportOptions &options)
     : FIx(index), FOptions(options), FTokenizer(index, options.Colours)
 {
@@ -88,9 +109,9 @@ void TQxHtmlExporter::Header(QStringList &out) const
         }
         return;
     }
-    const char *charset = FOptions.Encoding == 2 ? "UTF-8"
-        : (FOptions.Encoding == 3 || FOptions.Encoding == 4) ? "UTF-16"
-                                                               : "ISO-8859-1";
+    const QString charset = FOptions.Encoding == 2 ? QStringLiteral("UTF-8")
+        : (FOptions.Encoding == 3 || FOptions.Encoding == 4) ? QStringLiteral("UTF-16")
+                                                               : HtmlCharsetOfCodePage(FOptions.CodePage);
     QString title;
     AppendEscaped(title, QFileInfo(FOptions.FileName).fileName());
     out << QStringLiteral("<!DOCTYPE html")
@@ -98,7 +119,7 @@ void TQxHtmlExporter::Header(QStringList &out) const
         << QStringLiteral("\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">")
         << QStringLiteral("<html>") << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\" />")
-               .arg(QLatin1StringView(charset))
+               .arg(charset)
         << QStringLiteral("<title>") + title + QStringLiteral("</title>")
         << QStringLiteral("<style type=\"text/css\">");
     if (!FOptions.Coloured) {

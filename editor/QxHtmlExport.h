@@ -17,6 +17,9 @@ namespace qx {
 
 // Colour value ($00BBGGRR, system colours resolved) as "#RRGGBB".
 QString HtmlColor(TColor color);
+// The charset a page declares for text saved in an ANSI code page;
+// ISO-8859-1 for 1252 and for pages without a known name.
+QString HtmlCharsetOfCodePage(unsigned codePage);
 // A system colour ($FF00xxxx) as the RGB value it stands for; others unchanged.
 TColor ResolveSystemColor(TColor color);
 
@@ -24,7 +27,8 @@ struct TQxHtmlExportOptions
 {
     bool Coloured = true;
     bool Fragment = false;   // no page around it; the coloured one gets a style comment
-    int Encoding = 2;        // document encoding code: 2 UTF-8, 3/4 UTF-16, else ISO-8859-1
+    int Encoding = 2;        // document encoding code: 1 ANSI, 2 UTF-8, 3/4 UTF-16
+    unsigned CodePage = 1252; // ANSI: the page the text is saved in
     QString FileName;        // title: the name without its folder
     QString FontName = QStringLiteral("Courier New");
     int FontSize = 10;       // points

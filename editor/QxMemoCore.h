@@ -515,6 +515,18 @@ public:
     void SaveToStream(QIODevice &stream);
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
+
+    // ---- HTML export (QxMemoExport.cpp) --------------------------------------
+    // The whole text (unwrapped) as a coloured or plain page, saved in the
+    // document's encoding and line ends; a failed write throws
+    // EQxStringsError and leaves the file as it was.
+    bool SaveAsHtml(const QString &fileName);
+    bool SaveAsPlainHtml(const QString &fileName);
+    void ExportHtml(QStringList &lines);
+    void ExportPlainHtml(QStringList &lines);
+    // The selected lines, whole (the caret line without a selection), as a
+    // fragment; its lines joined by LF.
+    QString HtmlFragment(bool coloured);
     // Wrap width of a row in visual columns.
     int WrapWidth(int row);
 
