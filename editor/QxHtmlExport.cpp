@@ -1,5 +1,7 @@
 #include "editor/QxHtmlExport.h"
 
+#include "editor/QxLinks.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -542,7 +544,7 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
         }
         if (t.Role == TQxTokenRole::Url) {
             out.PutLiteral("<a href=\"");
-            PutEscapedSliced(out, text, true);
+            PutEscapedSliced(out, LinkTarget(text), true);
             out.Reserve(kTokenSlack);
             out.PutLiteral("\">");
             PutEscapedSliced(out, text);

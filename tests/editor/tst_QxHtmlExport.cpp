@@ -190,7 +190,7 @@ void tst_QxHtmlExport::lineCommentClosesAtLineEnd()
 
 void tst_QxHtmlExport::urlBecomesLink()
 {
-    QStringList lines{QStringLiteral("see http://a.org/?q=1&r=2 now")};
+    QStringList lines{QStringLiteral("see http://a.org/?q=1&r=2 now"), QStringLiteral("(www.b.org)")};
     auto s = Styles();
     TQxScanSettings set;
     set.UrlAware = true;
@@ -202,6 +202,8 @@ void tst_QxHtmlExport::urlBecomesLink()
     QVERIFY2(body.contains(QLatin1String(
                  "<a href=\"http://a.org/?q=1&amp;r=2\">http://a.org/?q=1&amp;r=2</a>")),
              qPrintable(body));
+    // A www address opens over HTTP; the parenthesis stays out of the link.
+    QVERIFY2(body.contains(QLatin1String("<a href=\"http://www.b.org\">www.b.org</a>")), qPrintable(body));
 }
 
 // The coloured page of the shipped HTML sample parses as XML.
