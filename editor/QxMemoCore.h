@@ -622,6 +622,11 @@ public:
     int HostEncoding() const override { return Encoding; }
     void HostSetEncoding(int code) override { Encoding = code; }
     bool HostSaveWithBom() const override { return SaveWithBom; }
+    void HostTabsLoaded(int count, int firstLine) override
+    {
+        TabCount = count;
+        FirstTabLine = firstLine;
+    }
     void HostSetSaveWithBom(bool value) override { SaveWithBom = value; }
     bool HostPreserveTabs() const override { return PreserveTabs; }
     int HostTabSize() const override { return TabSize; }
@@ -801,6 +806,8 @@ public:
     bool KeepInnerCollapsed = false;
     double FileDate = 0;
     QString SyntaxName;
+    // The last load's tab characters, and the 1-based line of the first
+    // (0: none), for the main window's tab warning.
     int FirstTabLine = 0;
     int TabCount = 0;
 
