@@ -527,10 +527,29 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
 {
     FTokens.clear();
     FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
+    // Neighbouring tokens in one span go out as one run of text.
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
+    auto flush = [&] {
+        const QStringView run = display.mid(runStart, runEnd - runStart);
+        if (run.size() <= kSlice) {
+            out.Reserve(kMaxCharGrowth * run.size());
+            out.PutEscaped(run);
+        } else {
+            PutEscapedSliced(out, run);
+        }
+        runStart = runEnd;
+    };
     for (const TQxToken &t : FTokens) {
-        const QStringView text = display.mid(t.Start, t.Length);
-        out.Reserve(kTokenSlack);
         const std::uint64_t key = SpanKey(t);
+        const bool url = t.Role == TQxTokenRole::Url;
+        if (key == FCurrentKey && !url && t.Start == runEnd) {
+            runEnd += t.Length;
+            continue;
+        }
+        if (runEnd > runStart)
+            flush();
+        out.Reserve(kTokenSlack);
         if (key != FCurrentKey) {
             if (FSpanOpen)
                 out.PutSpanEnd();
@@ -542,7 +561,8 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
             FSpanOpen = true;
             FCurrentKey = key;
         }
-        if (t.Role == TQxTokenRole::Url) {
+        const QStringView text = display.mid(t.Start, t.Length);
+        if (url) {
             out.PutLiteral("<a href=\"");
             PutEscapedSliced(out, LinkTarget(text), true);
             out.Reserve(kTokenSlack);
@@ -550,13 +570,14 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
             PutEscapedSliced(out, text);
             out.Reserve(kTokenSlack);
             out.PutLiteral("</a>");
-        } else if (text.size() <= kSlice) {
-            out.Reserve(kMaxCharGrowth * text.size());
-            out.PutEscaped(text);
+            runStart = runEnd = t.Start + t.Length;
         } else {
-            PutEscapedSliced(out, text);
+            runStart = t.Start;
+            runEnd = t.Start + t.Length;
         }
     }
+    if (runEnd > runStart)
+        flush();
 }
 
 QStringList TQxHtmlExporter::Export(const IQxLineSource &lines)

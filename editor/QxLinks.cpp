@@ -1,5 +1,11 @@
 #include "editor/QxLinks.h"
 
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qx {
 
 namespace {
@@ -63,10 +69,31 @@ bool LinkStartsHere(QStringView text, qsizetype i, qsizetype end)
 qsizetype FindLinkStart(QStringView text, qsizetype from, qsizetype end)
 {
     end = std::min(end, text.size());
-    for (qsizetype i = std::max<qsizetype>(from, 0); i + 4 <= end; ++i) {
-        const char16_t c = text[i].unicode() | 0x20;
-        if ((c == 'h' || c == 'm' || c == 'w') && LinkStartsHere(text, i, end))
-            return i;
+    const char16_t *p = text.utf16();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    while (i + 4 <= end) {
+#ifdef __SSE2__
+        // Eight units at a time while none could start a link: a link starts
+        // with "ht", "ma" or "ww" in either case.
+        const __m128i lowerBit = _mm_set1_epi16(0x20);
+        auto is = [](__m128i v, char c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(c)); };
+        while (i + 9 <= end) {
+            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lowerBit);
+            const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1)), lowerBit);
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_and_si128(is(a, 'h'), is(b, 't')),
+                                                          _mm_and_si128(is(a, 'm'), is(b, 'a'))),
+                                             _mm_and_si128(is(a, 'w'), is(b, 'w')));
+            if (_mm_movemask_epi8(hit))
+                break;
+            i += 8;
+        }
+#endif
+        const qsizetype stop = std::min(i + 8, end - 3);
+        for (; i < stop; ++i) {
+            const char16_t c = p[i] | 0x20;
+            if ((c == 'h' || c == 'm' || c == 'w') && LinkStartsHere(text, i, end))
+                return i;
+        }
     }
     return -1;
 }
