@@ -5,7 +5,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 
 #if defined(__linux__)
@@ -522,11 +527,172 @@ void PutEscapedSliced(TWriter &out, QStringView text, bool quot = false)
 
 } // namespace
 
+namespace {
+
+// Lines tokenised ahead of the writer: their display texts, their tokens,
+// and where each line's tokens end.
+struct TTokenBatch
+{
+    std::vector<QString> Display;
+    std::vector<TQxToken> Tokens;
+    std::vector<std::size_t> Ends;
+    void Clear()
+    {
+        Display.clear();
+        Tokens.clear();
+        Ends.clear();
+    }
+};
+
+// Tokenises lines on a thread of its own, a batch ahead of the writer: the
+// lexer state runs from line to line, so one thread does all the lines, and
+// the writer of the HTML is the other.
+class TTokenPipeline
+{
+public:
+    TTokenPipeline(const TQxLineTokenizer &tokenizer, const TQxCustomMemoStyles *styles,
+                   const IQxLineSource &lines, int first, int last, int tabSize)
+        : FTokenizer(tokenizer), FStyles(styles), FLines(lines), FFirst(first), FLast(last), FTabSize(tabSize)
+    {
+        for (auto &b : FBatches)
+            FFree.push_back(&b);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TTokenPipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FCancel = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    TTokenPipeline(const TTokenPipeline &) = delete;
+    TTokenPipeline &operator=(const TTokenPipeline &) = delete;
+
+    // The next batch in order, or nullptr after the last; hand it back
+    // through Recycle once written.
+    TTokenBatch *Next()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FChanged.wait(lock, [this] { return !FReady.empty() || FDone; });
+        if (FReady.empty()) {
+            if (FError)
+                std::rethrow_exception(FError);
+            return nullptr;
+        }
+        TTokenBatch *b = FReady.front();
+        FReady.pop_front();
+        return b;
+    }
+    void Recycle(TTokenBatch *batch)
+    {
+        batch->Clear();
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FFree.push_back(batch);
+        }
+        FChanged.notify_all();
+    }
+
+private:
+    static constexpr int kLinesPerBatch = 2048;
+
+    void Run()
+    {
+        try {
+            TStyle state;
+            int n = FFirst;
+            while (n <= FLast) {
+                TTokenBatch *b = nullptr;
+                {
+                    std::unique_lock<std::mutex> lock(FMutex);
+                    FChanged.wait(lock, [this] { return !FFree.empty() || FCancel; });
+                    if (FCancel)
+                        break;
+                    b = FFree.front();
+                    FFree.pop_front();
+                }
+                const int stop = std::min(FLast, n + kLinesPerBatch - 1);
+                for (; n <= stop; ++n) {
+                    QString display = FLines.LineText(n);
+                    if (display.contains(QLatin1Char('\t')))
+                        display = ExpandTabs(display, FTabSize);
+                    FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), b->Tokens);
+                    TQxLineTokenizer::CloseOnLineConstructs(state, FStyles);
+                    b->Ends.push_back(b->Tokens.size());
+                    b->Display.push_back(std::move(display));
+                }
+                {
+                    std::lock_guard<std::mutex> lock(FMutex);
+                    FReady.push_back(b);
+                }
+                FChanged.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FError = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FChanged.notify_all();
+    }
+
+    const TQxLineTokenizer &FTokenizer;
+    const TQxCustomMemoStyles *FStyles;
+    const IQxLineSource &FLines;
+    const int FFirst;
+    const int FLast;
+    const int FTabSize;
+
+    std::array<TTokenBatch, 3> FBatches;
+    std::deque<TTokenBatch *> FFree;
+    std::deque<TTokenBatch *> FReady;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FCancel = false;
+    bool FDone = false;
+    std::exception_ptr FError;
+    std::thread FThread;
+};
+
+// Below this many lines a second thread costs more than it saves.
+constexpr int kPipelineLines = 20000;
+
+} // namespace
+
+template <typename TWriter>
+void TQxHtmlExporter::PipelinedLines(const IQxLineSource &lines, int first, int last, TWriter &out)
+{
+    TTokenPipeline pipeline(FTokenizer, FIx.Styles(), lines, first, last, FOptions.TabSize);
+    while (TTokenBatch *b = pipeline.Next()) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < b->Ends.size(); ++i) {
+            const TQxToken *tokens = b->Tokens.data();
+            WriteTokens(out, b->Display[i], tokens + from, tokens + b->Ends[i]);
+            from = b->Ends[i];
+            out.Reserve(2);
+            out.PutChar(u'\n');
+        }
+        pipeline.Recycle(b);
+        if (!out.Ok())
+            return;
+    }
+}
+
 template <typename TWriter>
 void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &state)
 {
     FTokens.clear();
     FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
+    WriteTokens(out, display, FTokens.data(), FTokens.data() + FTokens.size());
+}
+
+template <typename TWriter>
+void TQxHtmlExporter::WriteTokens(TWriter &out, QStringView display, const TQxToken *begin, const TQxToken *end)
+{
     // Neighbouring tokens in one span go out as one run of text.
     qsizetype runStart = 0;
     qsizetype runEnd = 0;
@@ -540,7 +706,8 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
         }
         runStart = runEnd;
     };
-    for (const TQxToken &t : FTokens) {
+    for (const TQxToken *it = begin; it != end; ++it) {
+        const TQxToken &t = *it;
         const std::uint64_t key = SpanKey(t);
         const bool url = t.Role == TQxTokenRole::Url;
         if (key == FCurrentKey && !url && t.Start == runEnd) {
@@ -676,7 +843,10 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
         out.Reserve(std::min(chars * (FOptions.Coloured ? 14 : 1), kMaxFirstRoom) + 4096);
     }
     TStyle state;
-    for (int n = first; n <= last && out.Ok(); ++n) {
+    const bool pipelined = FOptions.Coloured && !list && out.Streaming() && last - first + 1 >= kPipelineLines;
+    if (pipelined)
+        PipelinedLines(lines, first, last, out);
+    for (int n = pipelined ? last + 1 : first; n <= last && out.Ok(); ++n) {
         const QString raw = lines.LineText(n);
         const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
         if (FOptions.Coloured) {

@@ -76,6 +76,10 @@ private:
     void Build(const IQxLineSource &lines, TWriter &out, QStringList *list);
     template <typename TWriter>
     void ColouredLine(TWriter &out, QStringView display, TStyle &state);
+    template <typename TWriter>
+    void WriteTokens(TWriter &out, QStringView display, const TQxToken *begin, const TQxToken *end);
+    template <typename TWriter>
+    void PipelinedLines(const IQxLineSource &lines, int first, int last, TWriter &out);
     QString PreStartTag() const;
     void Header(QStringList &out) const;
     QString SpanTag(const TQxToken &token) const;

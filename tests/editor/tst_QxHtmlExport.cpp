@@ -37,6 +37,15 @@ std::shared_ptr<TQxCustomMemoStyles> Styles()
     return s;
 }
 
+// The same with block comments, whose state runs on across lines.
+std::shared_ptr<TQxCustomMemoStyles> BlockStyles()
+{
+    auto s = Styles();
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    return s;
+}
+
 QStringList Export(const QStringList &lines, bool coloured, bool fragment = false, int encoding = 2,
                    std::shared_ptr<TQxCustomMemoStyles> styles = Styles())
 {
@@ -305,6 +314,20 @@ void tst_QxHtmlExport::streamedInPiecesOfBoundedSize_data()
     for (int i = 0; i < 60000; ++i)
         many << QStringLiteral("x = \"%1\"; // <b> & bold \u00E9\U0001F600").arg(i);
     QTest::newRow("many lines coloured") << many << true;
+    // Long enough to be tokenised ahead on a second thread; the lexer state
+    // runs on across lines (strings and comments left open).
+    const QString alphabet = QStringLiteral("ab x;&<\"/*\t") + QChar(0xE9) + QChar(0xD83D) + QChar(0xDE00)
+        + QStringLiteral("http://");
+    QRandomGenerator rng(15);
+    QStringList random;
+    for (int n = 0; n < 30000; ++n) {
+        QString l;
+        const int len = int(rng.bounded(40));
+        for (int i = 0; i < len; ++i)
+            l += alphabet[int(rng.bounded(int(alphabet.size())))];
+        random << l;
+    }
+    QTest::newRow("random lines coloured") << random << true;
     QTest::newRow("many lines plain") << many << false;
     // One minified line whose escaped form is seventeen times its length.
     const QStringList one{QString(1 << 20, QLatin1Char('<'))};
@@ -320,12 +343,15 @@ void tst_QxHtmlExport::streamedInPiecesOfBoundedSize()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, coloured);
-    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TQxSyntaxIndex ix(BlockStyles(), set);
     TQxHtmlExportOptions o;
     o.Coloured = coloured;
     TQxStringListSource src(&lines);
     TQxHtmlExporter e(ix, o);
     const QByteArray whole = e.ExportUtf8(src);
+    QCOMPARE(whole, e.ExportText(src).toUtf8());
     QByteArray streamed;
     qsizetype largest = 0;
     int pieces = 0;
