@@ -1,9 +1,16 @@
 #include "editor/QxHtmlExport.h"
 
+#include "editor/QxLinks.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 
 #if defined(__linux__)
@@ -39,6 +46,27 @@ QString HtmlColor(TColor color)
         s[2 + 2 * i] = QLatin1Char(hex[bytes[i] & 15]);
     }
     return s;
+}
+
+QString HtmlCharsetOfCodePage(unsigned codePage)
+{
+    if (codePage >= 1250 && codePage <= 1258 && codePage != 1252)
+        return QStringLiteral("windows-%1").arg(codePage);
+    if (codePage >= 28592 && codePage <= 28605 && codePage != 28600 && codePage != 28601
+        && codePage != 28602 && codePage != 28604)
+        return QStringLiteral("ISO-8859-%1").arg(codePage - 28590);
+    switch (codePage) {
+    case 874: return QStringLiteral("windows-874");
+    case 932: return QStringLiteral("Shift_JIS");
+    case 936: return QStringLiteral("GBK");
+    case 949: return QStringLiteral("EUC-KR");
+    case 950: return QStringLiteral("Big5");
+    case 866: return QStringLiteral("IBM866");
+    case 437: return QStringLiteral("IBM437");
+    case 20866: return QStringLiteral("KOI8-R");
+    case 21866: return QStringLiteral("KOI8-U");
+    default: return QStringLiteral("ISO-8859-1");
+    }
 }
 
 TQxHtmlExporter::TQxHtmlExporter(const TQxSyntaxIndex &index, const TQxHtmlExportOptions &options)
@@ -88,9 +116,9 @@ void TQxHtmlExporter::Header(QStringList &out) const
         }
         return;
     }
-    const char *charset = FOptions.Encoding == 2 ? "UTF-8"
-        : (FOptions.Encoding == 3 || FOptions.Encoding == 4) ? "UTF-16"
-                                                               : "ISO-8859-1";
+    const QString charset = FOptions.Encoding == 2 ? QStringLiteral("UTF-8")
+        : (FOptions.Encoding == 3 || FOptions.Encoding == 4) ? QStringLiteral("UTF-16")
+                                                               : HtmlCharsetOfCodePage(FOptions.CodePage);
     QString title;
     AppendEscaped(title, QFileInfo(FOptions.FileName).fileName());
     out << QStringLiteral("<!DOCTYPE html")
@@ -98,7 +126,7 @@ void TQxHtmlExporter::Header(QStringList &out) const
         << QStringLiteral("\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">")
         << QStringLiteral("<html>") << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\" />")
-               .arg(QLatin1StringView(charset))
+               .arg(charset)
         << QStringLiteral("<title>") + title + QStringLiteral("</title>")
         << QStringLiteral("<style type=\"text/css\">");
     if (!FOptions.Coloured) {
@@ -204,12 +232,19 @@ void AdviseLargePages(const void *begin, const void *end)
 }
 
 // Output written through a raw pointer into a string resized ahead; Reserve
-// must cover every write. Finish trims the string to what was written.
+// must cover every write. Finish trims the string to what was written. With a
+// sink the string is a window: whenever room runs out its text goes to the
+// sink and writing starts over at its beginning.
 template <typename TString, typename TChar>
 class TBufferWriter
 {
 public:
     explicit TBufferWriter(TString &s) : FString(s) { Attach(s.size()); }
+    TBufferWriter(TString &s, const TQxHtmlExporter::TSink &sink) : FString(s), FSink(&sink) { Attach(s.size()); }
+
+    bool Streaming() const { return FSink != nullptr; }
+    // False once the sink refused a write.
+    bool Ok() const { return FOk; }
 
     void Reserve(qsizetype n)
     {
@@ -218,6 +253,10 @@ public:
     }
     void Finish()
     {
+        if (FSink) {
+            Flush();
+            return;
+        }
         FString.resize(Used());
         // Trim a generous estimate; a close one is left alone.
         if (FString.capacity() > Used() + Used() / 4 + 4096)
@@ -257,8 +296,21 @@ public:
     }
 
 protected:
+    void Flush()
+    {
+        if constexpr (std::is_same_v<TChar, char>) {
+            if (Used() > 0 && FOk)
+                FOk = (*FSink)(FBegin, Used());
+        }
+        Rewind();
+    }
     void Grow(qsizetype n)
     {
+        if (FSink) {
+            Flush();
+            if (FEnd - FPos >= n)
+                return;
+        }
         const qsizetype used = Used();
         const qsizetype cap = FEnd - FBegin;
         FString.resize(std::max(used + n, cap + cap / 2 + 1024));
@@ -278,6 +330,8 @@ protected:
     }
 
     TString &FString;
+    const TQxHtmlExporter::TSink *FSink = nullptr;
+    bool FOk = true;
     TChar *FBegin = nullptr;
     TChar *FPos = nullptr;
     TChar *FEnd = nullptr;
@@ -376,13 +430,17 @@ public:
     {
         const char16_t *s = text.utf16();
         const char16_t *const e = s + text.size();
+        // ASCII that needs no escape is copied as it stands.
+        auto plain = [quot](char16_t c) {
+            return c < 0x80 && c != u'&' && c != u'<' && (c != u'"' || !quot);
+        };
         for (; s < e; ++s) {
             const char16_t c = *s;
-            if (c > u'<' && c < 0x80 && !FHigh) {
+            if (plain(c) && !FHigh) {
                 // The plain ASCII run through a local pointer.
                 char *p = FPos;
                 *p++ = char(c);
-                while (s + 1 < e && s[1] > u'<' && s[1] < 0x80)
+                while (s + 1 < e && plain(s[1]))
                     *p++ = char(*++s);
                 FPos = p;
             } else if (c == u'&') {
@@ -451,15 +509,214 @@ private:
 
 } // namespace
 
+namespace {
+
+// Long texts go out in slices, so that no reservation has to hold the
+// escaped form of a whole minified line at once.
+constexpr qsizetype kSlice = 8192;
+
+template <typename TWriter>
+void PutEscapedSliced(TWriter &out, QStringView text, bool quot = false)
+{
+    for (qsizetype i = 0; i < text.size(); i += kSlice) {
+        const QStringView part = text.mid(i, std::min(kSlice, text.size() - i));
+        out.Reserve(kMaxCharGrowth * part.size() + 8);
+        out.PutEscaped(part, quot);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lines tokenised ahead of the writer: their display texts, their tokens,
+// and where each line's tokens end.
+struct TTokenBatch
+{
+    std::vector<QString> Display;
+    std::vector<TQxToken> Tokens;
+    std::vector<std::size_t> Ends;
+    void Clear()
+    {
+        Display.clear();
+        Tokens.clear();
+        Ends.clear();
+    }
+};
+
+// Tokenises lines on a thread of its own, a batch ahead of the writer: the
+// lexer state runs from line to line, so one thread does all the lines, and
+// the writer of the HTML is the other.
+class TTokenPipeline
+{
+public:
+    TTokenPipeline(const TQxLineTokenizer &tokenizer, const TQxCustomMemoStyles *styles,
+                   const IQxLineSource &lines, int first, int last, int tabSize)
+        : FTokenizer(tokenizer), FStyles(styles), FLines(lines), FFirst(first), FLast(last), FTabSize(tabSize)
+    {
+        for (auto &b : FBatches)
+            FFree.push_back(&b);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TTokenPipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FCancel = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    TTokenPipeline(const TTokenPipeline &) = delete;
+    TTokenPipeline &operator=(const TTokenPipeline &) = delete;
+
+    // The next batch in order, or nullptr after the last; hand it back
+    // through Recycle once written.
+    TTokenBatch *Next()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FChanged.wait(lock, [this] { return !FReady.empty() || FDone; });
+        if (FReady.empty()) {
+            if (FError)
+                std::rethrow_exception(FError);
+            return nullptr;
+        }
+        TTokenBatch *b = FReady.front();
+        FReady.pop_front();
+        return b;
+    }
+    void Recycle(TTokenBatch *batch)
+    {
+        batch->Clear();
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FFree.push_back(batch);
+        }
+        FChanged.notify_all();
+    }
+
+private:
+    static constexpr int kLinesPerBatch = 2048;
+
+    void Run()
+    {
+        try {
+            TStyle state;
+            int n = FFirst;
+            while (n <= FLast) {
+                TTokenBatch *b = nullptr;
+                {
+                    std::unique_lock<std::mutex> lock(FMutex);
+                    FChanged.wait(lock, [this] { return !FFree.empty() || FCancel; });
+                    if (FCancel)
+                        break;
+                    b = FFree.front();
+                    FFree.pop_front();
+                }
+                const int stop = std::min(FLast, n + kLinesPerBatch - 1);
+                for (; n <= stop; ++n) {
+                    QString display = FLines.LineText(n);
+                    if (display.contains(QLatin1Char('\t')))
+                        display = ExpandTabs(display, FTabSize);
+                    FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), b->Tokens);
+                    TQxLineTokenizer::CloseOnLineConstructs(state, FStyles);
+                    b->Ends.push_back(b->Tokens.size());
+                    b->Display.push_back(std::move(display));
+                }
+                {
+                    std::lock_guard<std::mutex> lock(FMutex);
+                    FReady.push_back(b);
+                }
+                FChanged.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FError = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FChanged.notify_all();
+    }
+
+    const TQxLineTokenizer &FTokenizer;
+    const TQxCustomMemoStyles *FStyles;
+    const IQxLineSource &FLines;
+    const int FFirst;
+    const int FLast;
+    const int FTabSize;
+
+    std::array<TTokenBatch, 3> FBatches;
+    std::deque<TTokenBatch *> FFree;
+    std::deque<TTokenBatch *> FReady;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FCancel = false;
+    bool FDone = false;
+    std::exception_ptr FError;
+    std::thread FThread;
+};
+
+// Below this many lines a second thread costs more than it saves.
+constexpr int kPipelineLines = 20000;
+
+} // namespace
+
+template <typename TWriter>
+void TQxHtmlExporter::PipelinedLines(const IQxLineSource &lines, int first, int last, TWriter &out)
+{
+    TTokenPipeline pipeline(FTokenizer, FIx.Styles(), lines, first, last, FOptions.TabSize);
+    while (TTokenBatch *b = pipeline.Next()) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < b->Ends.size(); ++i) {
+            const TQxToken *tokens = b->Tokens.data();
+            WriteTokens(out, b->Display[i], tokens + from, tokens + b->Ends[i]);
+            from = b->Ends[i];
+            out.Reserve(2);
+            out.PutChar(u'\n');
+        }
+        pipeline.Recycle(b);
+        if (!out.Ok())
+            return;
+    }
+}
+
 template <typename TWriter>
 void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &state)
 {
     FTokens.clear();
     FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
-    for (const TQxToken &t : FTokens) {
-        const QStringView text = display.mid(t.Start, t.Length);
-        out.Reserve(kTokenSlack + 2 * kMaxCharGrowth * text.size());
+    WriteTokens(out, display, FTokens.data(), FTokens.data() + FTokens.size());
+}
+
+template <typename TWriter>
+void TQxHtmlExporter::WriteTokens(TWriter &out, QStringView display, const TQxToken *begin, const TQxToken *end)
+{
+    // Neighbouring tokens in one span go out as one run of text.
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
+    auto flush = [&] {
+        const QStringView run = display.mid(runStart, runEnd - runStart);
+        if (run.size() <= kSlice) {
+            out.Reserve(kMaxCharGrowth * run.size());
+            out.PutEscaped(run);
+        } else {
+            PutEscapedSliced(out, run);
+        }
+        runStart = runEnd;
+    };
+    for (const TQxToken *it = begin; it != end; ++it) {
+        const TQxToken &t = *it;
         const std::uint64_t key = SpanKey(t);
+        const bool url = t.Role == TQxTokenRole::Url;
+        if (key == FCurrentKey && !url && t.Start == runEnd) {
+            runEnd += t.Length;
+            continue;
+        }
+        if (runEnd > runStart)
+            flush();
+        out.Reserve(kTokenSlack);
         if (key != FCurrentKey) {
             if (FSpanOpen)
                 out.PutSpanEnd();
@@ -471,16 +728,23 @@ void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &st
             FSpanOpen = true;
             FCurrentKey = key;
         }
-        if (t.Role == TQxTokenRole::Url) {
+        const QStringView text = display.mid(t.Start, t.Length);
+        if (url) {
             out.PutLiteral("<a href=\"");
-            out.PutEscaped(text, true);
+            PutEscapedSliced(out, LinkTarget(text), true);
+            out.Reserve(kTokenSlack);
             out.PutLiteral("\">");
-            out.PutEscaped(text);
+            PutEscapedSliced(out, text);
+            out.Reserve(kTokenSlack);
             out.PutLiteral("</a>");
+            runStart = runEnd = t.Start + t.Length;
         } else {
-            out.PutEscaped(text);
+            runStart = t.Start;
+            runEnd = t.Start + t.Length;
         }
     }
+    if (runEnd > runStart)
+        flush();
 }
 
 QStringList TQxHtmlExporter::Export(const IQxLineSource &lines)
@@ -510,6 +774,36 @@ QByteArray TQxHtmlExporter::ExportUtf8(const IQxLineSource &lines)
     return out;
 }
 
+bool TQxHtmlExporter::ExportUtf8(const IQxLineSource &lines, const TSink &sink)
+{
+    QByteArray window;
+    TUtf8Writer writer(window, sink);
+    Build(lines, writer, nullptr);
+    writer.Finish();
+    return writer.Ok();
+}
+
+QString TQxHtmlExporter::PreStartTag() const
+{
+    // The family quoted, with the generic monospace family behind it for a
+    // reader without the font; characters that cannot stand in a quoted CSS
+    // name inside an attribute are left out.
+    QString family;
+    for (const QChar c : FOptions.FontName) {
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.'))
+            family += c;
+    }
+    family = family.simplified();
+    QString tag = QStringLiteral("<pre style=\"font-family: ");
+    if (!family.isEmpty())
+        tag += QLatin1Char('\'') + family + QStringLiteral("', ");
+    tag += QStringLiteral("monospace;");
+    if (FOptions.FontSize > 0)
+        tag += QStringLiteral("font-size: ") + QString::number(FOptions.FontSize) + QStringLiteral("pt;");
+    return tag + QStringLiteral("\">");
+}
+
 template <typename TWriter>
 void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringList *list)
 {
@@ -530,13 +824,14 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
     Header(head);
     for (const QString &l : head)
         put(l);
-    put(QString(QStringLiteral("<pre style=\"font-family: ") + FOptions.FontName + QStringLiteral(";font-size: ")
-                + QString::number(FOptions.FontSize) + QStringLiteral(" pt;\">")));
+    put(PreStartTag());
     const int count = lines.LineCount();
     const int first = std::max(0, FOptions.FirstLine);
     const int last = FOptions.LastLine < 0 ? count - 1 : std::min(FOptions.LastLine, count - 1);
     if (list) {
         list->reserve(list->size() + std::max(0, last - first + 1) + 4);
+    } else if (out.Streaming()) {
+        out.Reserve(qsizetype(1) << 20);
     } else {
         // Coloured code comes out ten to fourteen times the source: start
         // there rather than growing up to it; a huge text starts at a sane
@@ -548,15 +843,17 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
         out.Reserve(std::min(chars * (FOptions.Coloured ? 14 : 1), kMaxFirstRoom) + 4096);
     }
     TStyle state;
-    for (int n = first; n <= last; ++n) {
+    const bool pipelined = FOptions.Coloured && !list && out.Streaming() && last - first + 1 >= kPipelineLines;
+    if (pipelined)
+        PipelinedLines(lines, first, last, out);
+    for (int n = pipelined ? last + 1 : first; n <= last && out.Ok(); ++n) {
         const QString raw = lines.LineText(n);
         const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
         if (FOptions.Coloured) {
             ColouredLine(out, display, state);
             TQxLineTokenizer::CloseOnLineConstructs(state, FIx.Styles());
         } else {
-            out.Reserve(kMaxCharGrowth * display.size() + 2);
-            out.PutEscaped(display);
+            PutEscapedSliced(out, display);
         }
         if (list) {
             list->append(out.TakeLine());

@@ -1,4 +1,5 @@
 #include "editor/QxLineTokens.h"
+#include "editor/QxLinks.h"
 
 #include <algorithm>
 
@@ -700,29 +701,6 @@ struct TSegmentTokenizer
     }
 };
 
-qsizetype FindUrl(QStringView text, qsizetype from, qsizetype end)
-{
-    for (qsizetype i = from; i + 7 <= end; ++i) {
-        const char16_t c = text[i].unicode();
-        if ((c == 'h' || c == 'H') && StartsWithLower(text.mid(i, end - i), QLatin1StringView("http://")))
-            return i;
-        if ((c == 'm' || c == 'M') && StartsWithLower(text.mid(i, end - i), QLatin1StringView("mailto:")))
-            return i;
-    }
-    return -1;
-}
-
-inline bool IsUrlEnd(QChar c)
-{
-    switch (c.unicode()) {
-    case '\'': case '"': case ' ': case ',': case '<': case '>':
-    case '(': case ')': case '{': case '}': case '[': case ']':
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
@@ -736,8 +714,7 @@ void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQ
         qsizetype i = 0;
         while (i < display.size() && display[i].unicode() < 33)
             ++i;
-        seg.LineIsUrl = StartsWithLower(display.mid(i), QLatin1StringView("http://"))
-            || StartsWithLower(display.mid(i), QLatin1StringView("mailto:"));
+        seg.LineIsUrl = StartsWithLink(display.mid(i));
     }
     const bool marks = options.ShowTabs || options.ShowLineBreak;
     qsizetype end = display.size();
@@ -761,15 +738,13 @@ void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQ
             return;
         }
         while (a < b) {
-            const qsizetype u = FindUrl(display, a, b);
+            const qsizetype u = FindLinkStart(display, a, b);
             if (u < 0) {
                 plainSegment(a, b);
                 return;
             }
             plainSegment(a, u);
-            qsizetype e = u;
-            while (e < b && !IsUrlEnd(display[e]))
-                ++e;
+            const qsizetype e = LinkEnd(display, u, b);
             if (options.StopColumn >= 0 && u >= options.StopColumn)
                 return;
             seg.Emit(u, e - u, true);

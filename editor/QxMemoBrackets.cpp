@@ -402,18 +402,21 @@ void TQxMemoCore::AutoCloseTag()
             continue;
         if (lt + 1 < t.size() && t[lt + 1] == QLatin1Char('/'))
             return;
-        // The name ends at the first blank or ">" after it, whichever comes
-        // first (text behind the tag may hold blanks of its own).
+        // Only an element has a closing tag: its name starts with a letter,
+        // which leaves out declarations ("<!"), processing instructions
+        // ("<?") and comments.
+        if (lt + 1 >= t.size() || !(t[lt + 1].isLetter() || t[lt + 1] == QLatin1Char('_')))
+            return;
+        // The name ends at the first white space or ">" after it, whichever
+        // comes first (text behind the tag may hold blanks of its own).
         qsizetype end = t.size();
         for (qsizetype i = lt + 1; i < t.size(); ++i) {
-            if (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('>')) {
+            if (t[i].isSpace() || t[i] == QLatin1Char('>')) {
                 end = i;
                 break;
             }
         }
         const QString name = t.mid(lt + 1, end - lt - 1);
-        if (name.isEmpty())
-            return;
         InsertSnippet(QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
         return;
     }

@@ -128,6 +128,11 @@ public:
         if (Current())
             C->HostLinesChanged();
     }
+    void HostTabsLoaded(int count, int firstLine) override
+    {
+        if (Current())
+            C->HostTabsLoaded(count, firstLine);
+    }
     void HostRebuild() override
     {
         if (Current())

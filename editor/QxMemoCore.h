@@ -515,6 +515,18 @@ public:
     void SaveToStream(QIODevice &stream);
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
+
+    // ---- HTML export (QxMemoExport.cpp) --------------------------------------
+    // The whole text (unwrapped) as a coloured or plain page, saved in the
+    // document's encoding and line ends; a failed write throws
+    // EQxStringsError and leaves the file as it was.
+    bool SaveAsHtml(const QString &fileName);
+    bool SaveAsPlainHtml(const QString &fileName);
+    void ExportHtml(QStringList &lines);
+    void ExportPlainHtml(QStringList &lines);
+    // The selected lines, whole (the caret line without a selection), as a
+    // fragment; its lines joined by LF.
+    QString HtmlFragment(bool coloured);
     // Wrap width of a row in visual columns.
     int WrapWidth(int row);
 
@@ -610,6 +622,11 @@ public:
     int HostEncoding() const override { return Encoding; }
     void HostSetEncoding(int code) override { Encoding = code; }
     bool HostSaveWithBom() const override { return SaveWithBom; }
+    void HostTabsLoaded(int count, int firstLine) override
+    {
+        TabCount = count;
+        FirstTabLine = firstLine;
+    }
     void HostSetSaveWithBom(bool value) override { SaveWithBom = value; }
     bool HostPreserveTabs() const override { return PreserveTabs; }
     int HostTabSize() const override { return TabSize; }
@@ -792,6 +809,8 @@ public:
     bool KeepInnerCollapsed = false;
     double FileDate = 0;
     QString SyntaxName;
+    // The last load's tab characters, and the 1-based line of the first
+    // (0: none), for the main window's tab warning.
     int FirstTabLine = 0;
     int TabCount = 0;
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace qx {
@@ -168,6 +169,8 @@ struct TQxMemoStrings::TDecoded
     bool Bom = false;
     int BreakStyle = 0;
     qsizetype Longest = 400;
+    qint64 Tabs = 0;
+    qint64 FirstTabLine = 0;
 };
 
 TQxMemoStrings::TQxMemoStrings() : CodePage(platform::SystemAnsiCodePage()) {}
@@ -488,6 +491,8 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream) const
         result.BreakStyle =
             MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
         result.Longest = splitter.LongestLine;
+        result.Tabs = splitter.Tabs;
+        result.FirstTabLine = splitter.FirstTabLine;
         return std::move(result);
     };
 
@@ -585,6 +590,9 @@ void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
         if (Memo && Count() > 0)
             Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(decoded.Longest + 100, 500)));
     }
+    if (Memo)
+        Memo->HostTabsLoaded(int(std::min<qint64>(decoded.Tabs, std::numeric_limits<int>::max())),
+                             int(std::min<qint64>(decoded.FirstTabLine, std::numeric_limits<int>::max())));
     EndUpdate();
     FNotifyDetached = false;
     if (Memo && fromFile) {

@@ -80,6 +80,14 @@ public:
     // Caret notifications off (true) during a load, on again (false) after.
     virtual void HostSuspendCaretTracking(bool suspend) = 0;
 
+    // A load found count tab characters, the first on the 1-based line
+    // firstLine (0 when none).
+    virtual void HostTabsLoaded(int count, int firstLine)
+    {
+        (void)count;
+        (void)firstLine;
+    }
+
     // The line-change rebuild after the lines were replaced.
     virtual void HostLinesChanged() = 0;
     // With folding active the fold scan of all lines, else the line-state

@@ -1,4 +1,5 @@
 #include "editor/QxScanner.h"
+#include "editor/QxLinks.h"
 
 
 #include <algorithm>
@@ -701,8 +702,7 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
             FHooks->UpdateFoldNodes(QStringView(), line, state);
     }
     if (FIndex.Settings().UrlAware) {
-        scan.LineIsUrl = StartsWithLower(scan.Rest(), QLatin1StringView("http://"))
-            || StartsWithLower(scan.Rest(), QLatin1StringView("mailto:"));
+        scan.LineIsUrl = StartsWithLink(scan.Rest());
         state.IsUrl = scan.LineIsUrl;
     } else {
         state.IsUrl = false;

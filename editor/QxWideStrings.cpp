@@ -469,8 +469,11 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
                 continue;
             }
         } else if (c != u'\n' && c != u'\r') {
-            if (c == u'\t')
+            if (c == u'\t') {
                 tab = true;
+                if (Tabs++ == 0)
+                    FirstTabLine = FOut.size() + 1;
+            }
             ++i;
             continue;
         }
@@ -532,6 +535,7 @@ void TTextSplitter::Reset()
 {
     CrEnds = LfEnds = CrLfEnds = 0;
     LongestLine = 400;
+    Tabs = FirstTabLine = 0;
     FCarry = QString();
     FCarryTab = FOpenLine = FPendingCr = false;
     FPendingLength = 0;

@@ -151,6 +151,10 @@ public:
     qint64 LfEnds = 0;
     qint64 CrLfEnds = 0;
     qsizetype LongestLine = 400;
+    // Tab characters met, and the 1-based number of the first line holding
+    // one (0: none), counted before tabs are expanded.
+    qint64 Tabs = 0;
+    qint64 FirstTabLine = 0;
 
 private:
     void Emit(const char16_t *text, qsizetype size);

@@ -64,6 +64,8 @@ public:
     virtual ~IQxClipboard() = default;
     virtual QString Text() const = 0;
     virtual void SetText(const QString &text) = 0;
+    // An HTML text offered both as HTML and as its own source text.
+    virtual void SetHtml(const QString &html) { SetText(html); }
 };
 
 // The shared system clipboard (QClipboard, shared with other programs).
@@ -72,6 +74,7 @@ class TQxSystemClipboard : public IQxClipboard
 public:
     QString Text() const override;
     void SetText(const QString &text) override;
+    void SetHtml(const QString &html) override;
 };
 
 // A pop-up (completion list, hint) that works without the keyboard focus:
@@ -151,6 +154,9 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
+    // The selected lines, whole, as a coloured or plain HTML fragment.
+    void CopyAsHtml();
+    void CopyAsPlainHtml();
     // Not owned; nullptr restores the system clipboard.
     void SetClipboard(IQxClipboard *clipboard);
     IQxClipboard &Clipboard() const { return *FClipboard; }

@@ -4,6 +4,7 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
+#include "editor/QxLinks.h"
 #include "editor/QxMemoStrings.h"
 
 #include <QApplication>
@@ -29,42 +30,6 @@ int TickCount()
 int FloorDiv(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-bool IsUrlTerminator(QChar c)
-{
-    switch (c.unicode()) {
-    case '\'': case '"': case ' ': case ',': case '<': case '>':
-    case '(': case ')': case '{': case '}': case '[': case ']':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The links of a line as [start, end) pairs.
-QList<QPair<int, int>> FindUrls(const QString &text)
-{
-    QList<QPair<int, int>> out;
-    int from = 0;
-    while (from < text.size()) {
-        const int h = int(text.indexOf(QLatin1String("http://"), from, Qt::CaseInsensitive));
-        const int m = int(text.indexOf(QLatin1String("mailto:"), from, Qt::CaseInsensitive));
-        int start = h < 0 ? m : (m < 0 ? h : std::min(h, m));
-        if (start < 0)
-            break;
-        int end = int(text.size());
-        // A terminator that is the very last character stays part of the link.
-        for (int i = start; i < int(text.size()) - 1; ++i) {
-            if (IsUrlTerminator(text.at(i))) {
-                end = i;
-                break;
-            }
-        }
-        out.append({start, end});
-        from = std::max(end, start + 1);
-    }
-    return out;
 }
 
 } // namespace
@@ -525,8 +490,8 @@ bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 {
     if (!UrlAware)
         return false;
-    for (const auto &u : FindUrls(lineText))
-        if (col >= u.first && col < u.second)
+    for (const TQxLink &u : FindLinks(lineText))
+        if (col >= u.Start && col < u.End)
             return true;
     return false;
 }
@@ -535,10 +500,10 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 {
     if (!UrlAware)
         return;
-    for (const auto &u : FindUrls(lineText)) {
-        if (CaretCol >= u.first && CaretCol < u.second) {
+    for (const TQxLink &u : FindLinks(lineText)) {
+        if (CaretCol >= u.Start && CaretCol < u.End) {
             if (OnURLClick)
-                OnURLClick(this, lineText.mid(u.first, u.second - u.first));
+                OnURLClick(this, LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
             return;
         }
     }

@@ -37,6 +37,15 @@ std::shared_ptr<TQxCustomMemoStyles> Styles()
     return s;
 }
 
+// The same with block comments, whose state runs on across lines.
+std::shared_ptr<TQxCustomMemoStyles> BlockStyles()
+{
+    auto s = Styles();
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    return s;
+}
+
 QStringList Export(const QStringList &lines, bool coloured, bool fragment = false, int encoding = 2,
                    std::shared_ptr<TQxCustomMemoStyles> styles = Styles())
 {
@@ -81,6 +90,9 @@ private slots:
     void wellFormed();
     void outputFormsAgree_data();
     void outputFormsAgree();
+    void streamedInPiecesOfBoundedSize_data();
+    void streamedInPiecesOfBoundedSize();
+    void streamStopsWhenSinkRefuses();
 };
 
 void tst_QxHtmlExport::escaping_data()
@@ -164,7 +176,8 @@ void tst_QxHtmlExport::pageAndFragmentLayout()
         "<style type=\"text/css\">", "  BODY {background: #FFFFFF}", "  A:link { color: #0000FF}",
         "  A:visited { color: #0000FF}", "  A:active { color: #0000FF}", "  .bold {font-weight: bold}",
         "  .italic {font-style: italic}", "  .underline {text-decoration: underline}", "</style>"}));
-    QCOMPARE(page[18], QStringLiteral("<pre style=\"font-family: Courier New;font-size: 10 pt;\">"));
+    // A generic family behind the named one, and a CSS length without a blank.
+    QCOMPARE(page[18], QStringLiteral("<pre style=\"font-family: 'Courier New', monospace;font-size: 10pt;\">"));
     QCOMPARE(page.mid(page.size() - 3), (QStringList{"</pre>", "</body>", "</html>"}));
 
     const QStringList frag = Export({QStringLiteral("x")}, true, true);
@@ -186,7 +199,7 @@ void tst_QxHtmlExport::lineCommentClosesAtLineEnd()
 
 void tst_QxHtmlExport::urlBecomesLink()
 {
-    QStringList lines{QStringLiteral("see http://a.org/?q=1&r=2 now")};
+    QStringList lines{QStringLiteral("see http://a.org/?q=1&r=2 now"), QStringLiteral("(www.b.org)")};
     auto s = Styles();
     TQxScanSettings set;
     set.UrlAware = true;
@@ -198,6 +211,8 @@ void tst_QxHtmlExport::urlBecomesLink()
     QVERIFY2(body.contains(QLatin1String(
                  "<a href=\"http://a.org/?q=1&amp;r=2\">http://a.org/?q=1&amp;r=2</a>")),
              qPrintable(body));
+    // A www address opens over HTTP; the parenthesis stays out of the link.
+    QVERIFY2(body.contains(QLatin1String("<a href=\"http://www.b.org\">www.b.org</a>")), qPrintable(body));
 }
 
 // The coloured page of the shipped HTML sample parses as XML.
@@ -289,6 +304,79 @@ void tst_QxHtmlExport::outputFormsAgree()
     const QString text = e.ExportText(src);
     QCOMPARE(text, listed);
     QCOMPARE(e.ExportUtf8(src), text.toUtf8());
+}
+
+void tst_QxHtmlExport::streamedInPiecesOfBoundedSize_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("coloured");
+    QStringList many;
+    for (int i = 0; i < 60000; ++i)
+        many << QStringLiteral("x = \"%1\"; // <b> & bold \u00E9\U0001F600").arg(i);
+    QTest::newRow("many lines coloured") << many << true;
+    // Long enough to be tokenised ahead on a second thread; the lexer state
+    // runs on across lines (strings and comments left open).
+    const QString alphabet = QStringLiteral("ab x;&<\"/*\t") + QChar(0xE9) + QChar(0xD83D) + QChar(0xDE00)
+        + QStringLiteral("http://");
+    QRandomGenerator rng(15);
+    QStringList random;
+    for (int n = 0; n < 30000; ++n) {
+        QString l;
+        const int len = int(rng.bounded(40));
+        for (int i = 0; i < len; ++i)
+            l += alphabet[int(rng.bounded(int(alphabet.size())))];
+        random << l;
+    }
+    QTest::newRow("random lines coloured") << random << true;
+    QTest::newRow("many lines plain") << many << false;
+    // One minified line whose escaped form is seventeen times its length.
+    const QStringList one{QString(1 << 20, QLatin1Char('<'))};
+    QTest::newRow("one long line coloured") << one << true;
+    QTest::newRow("one long line plain") << one << false;
+    const QStringList comment{QStringLiteral("// ") + QString(1 << 20, QLatin1Char('<'))};
+    QTest::newRow("one long comment token") << comment << true;
+}
+
+// Written to a sink, the page is the same bytes, handed over in pieces that
+// stay small whatever the size of a line.
+void tst_QxHtmlExport::streamedInPiecesOfBoundedSize()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, coloured);
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TQxSyntaxIndex ix(BlockStyles(), set);
+    TQxHtmlExportOptions o;
+    o.Coloured = coloured;
+    TQxStringListSource src(&lines);
+    TQxHtmlExporter e(ix, o);
+    const QByteArray whole = e.ExportUtf8(src);
+    QCOMPARE(whole, e.ExportText(src).toUtf8());
+    QByteArray streamed;
+    qsizetype largest = 0;
+    int pieces = 0;
+    QVERIFY(e.ExportUtf8(src, [&](const char *data, qsizetype size) {
+        streamed.append(data, size);
+        largest = std::max(largest, size);
+        ++pieces;
+        return true;
+    }));
+    QVERIFY(streamed == whole);
+    QVERIFY(pieces > 1);
+    QVERIFY2(largest <= (qsizetype(2) << 20), qPrintable(QString::number(largest)));
+}
+
+void tst_QxHtmlExport::streamStopsWhenSinkRefuses()
+{
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("x bold under // c");
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExporter e(ix, TQxHtmlExportOptions());
+    TQxStringListSource src(&lines);
+    int calls = 0;
+    QVERIFY(!e.ExportUtf8(src, [&](const char *, qsizetype) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)

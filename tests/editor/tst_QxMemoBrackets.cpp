@@ -216,6 +216,13 @@ void tst_QxMemoBrackets::autoCloseTag_data()
     QTest::newRow("self-closing") << QStringList{"<br/>"} << "<br/>";
     QTest::newRow("self-closing with blank") << QStringList{"<br />"} << "<br />";
     QTest::newRow("closing tag") << QStringList{"<p>x</p>"} << "<p>x</p>";
+    QTest::newRow("name ends at a tab") << QStringList{"<a\thref=\"x\">"} << "<a\thref=\"x\"></a>";
+    // Declarations, processing instructions and comments are no elements.
+    QTest::newRow("doctype") << QStringList{"<!DOCTYPE html>"} << "<!DOCTYPE html>";
+    QTest::newRow("processing instruction") << QStringList{"<?php>"} << "<?php>";
+    QTest::newRow("xml declaration") << QStringList{"<?xml version=\"1.0\"?>"} << "<?xml version=\"1.0\"?>";
+    QTest::newRow("comment") << QStringList{"<!-- note -->"} << "<!-- note -->";
+    QTest::newRow("comment over lines") << QStringList{"<!-- a", "b -->"} << "b -->";
 }
 
 void tst_QxMemoBrackets::autoCloseTag()

@@ -414,8 +414,8 @@ private slots:
         QTest::qWait(M().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(10, 0));
         QVERIFY(opened.isEmpty());
-        // A terminator that is the last character stays in the link.
-        QVERIFY(M().IsUrlAt(QStringLiteral("http://a.b)"), 10));
+        // The link ends before a terminator at the line end too, as drawn.
+        QVERIFY(!M().IsUrlAt(QStringLiteral("http://a.b)"), 10));
         QVERIFY(!M().IsUrlAt(QStringLiteral("http://a.b) c"), 10));
     }
 

@@ -16,8 +16,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <vector>
 
 using namespace qx;
 
@@ -29,28 +33,67 @@ int Fail(const QString &message)
     return 1;
 }
 
-// Byte-order mark, else UTF-8 when the bytes are valid UTF-8, else Latin-1.
-QStringList ReadLines(const QByteArray &bytes)
+// The text of a file as one string with the start of every line: lines are
+// handed out as views into it, so a large file costs no string per line.
+class TTextLines : public IQxLineSource
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        text = d(bytes.mid(2));
-    } else {
-        QStringDecoder d(QStringDecoder::Utf8);
-        text = d(bytes);
-        if (d.hasError())
-            text = QString::fromLatin1(bytes);
+public:
+    // Byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
+    // Latin-1. Lines end at CR LF, LF or CR; a break at the very end opens
+    // no further line.
+    explicit TTextLines(const QByteArray &bytes)
+    {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            FText = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+            QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            FText = d(QByteArrayView(bytes).sliced(2));
+        } else {
+            QStringDecoder d(QStringDecoder::Utf8);
+            FText = d(bytes);
+            if (d.hasError())
+                FText = QString::fromLatin1(bytes);
+        }
+        const char16_t *p = reinterpret_cast<const char16_t *>(FText.utf16());
+        const qsizetype n = FText.size();
+        FStarts.push_back(0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i];
+            if (c > u'\r' || (c != u'\n' && c != u'\r'))
+                continue;
+            FEnds.push_back(i);
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+                ++i;
+            FStarts.push_back(i + 1);
+        }
+        if (FStarts.size() > 1 && FStarts.back() == n)
+            FStarts.pop_back();
+        else
+            FEnds.push_back(n);
     }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+
+    int LineCount() const override { return int(FStarts.size()); }
+    QString LineText(int line) const override
+    {
+        const qsizetype a = FStarts[std::size_t(line)];
+        return QString::fromRawData(FText.constData() + a, FEnds[std::size_t(line)] - a);
+    }
+    QStringList ToList() const
+    {
+        QStringList out;
+        out.reserve(LineCount());
+        for (int i = 0; i < LineCount(); ++i) {
+            const QString view = LineText(i);
+            out << QString(view.constData(), view.size());
+        }
+        return out;
+    }
+
+private:
+    QString FText;
+    std::vector<qsizetype> FStarts;
+    std::vector<qsizetype> FEnds;
+};
 
 } // namespace
 
@@ -95,11 +138,12 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         return Fail(QString::fromUtf8(e.what()));
     }
+    std::unique_ptr<TTextLines> text;
     if (!sample) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("cannot read %1").arg(file));
-        lines = ReadLines(f.readAll());
+        text = std::make_unique<TTextLines>(f.readAll());
     }
 
     TQxScanSettings settings;
@@ -107,30 +151,39 @@ int main(int argc, char **argv)
     settings.CaseSensitive = switches.CaseSensitive;
     settings.TagsCaseSensitive = switches.TagsCaseSensitive;
     settings.UrlAware = switches.UrlAware;
-    TQxStringListSource source(&lines);
+    TQxStringListSource sampleSource(&lines);
+    const IQxLineSource &source = text ? static_cast<const IQxLineSource &>(*text) : sampleSource;
     TQxLineScanner scanner;
     scanner.SetSyntax(switches.Styles, settings);
-    scanner.SetSource(&source);
-    scanner.LinesChanged();
-
-    QByteArray bytes;
     // Colours as a fresh settings file gives them in the main window.
     // (The dump keeps the file's own colours, as the golden files do.)
     const TQxColourSettings colours = switches.Styles && !dump ? ApplyShippedSyntaxColors(*switches.Styles, syntax)
                                                                : TQxColourSettings();
     if (dump) {
-        bytes = DumpScanAndTokens(scanner, colours).toUtf8();
-    } else {
-        TQxHtmlExportOptions options;
-        options.Coloured = !plain;
-        options.Fragment = fragment;
-        options.Encoding = 2;
-        options.FileName = sample ? QFileInfo(syntax).completeBaseName() : file;
-        options.Colours = colours;
-        TQxHtmlExporter exporter(scanner.Index(), options);
-        // The page's lines, each ended by a line break, built as UTF-8 at once.
-        bytes = exporter.ExportUtf8(source);
+        if (text)
+            lines = text->ToList();
+        scanner.SetSource(&sampleSource);
+        scanner.LinesChanged();
+        const QByteArray bytes = DumpScanAndTokens(scanner, colours).toUtf8();
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+            || std::fflush(stdout) != 0)
+            return Fail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return 0;
     }
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+
+    TQxHtmlExportOptions options;
+    options.Coloured = !plain;
+    options.Fragment = fragment;
+    options.Encoding = 2;
+    options.FileName = sample ? QFileInfo(syntax).completeBaseName() : file;
+    options.Colours = colours;
+    TQxHtmlExporter exporter(scanner.Index(), options);
+    // The page's lines, each ended by a line break, as UTF-8 straight to the
+    // output in pieces.
+    const bool written = exporter.ExportUtf8(source, [](const char *data, qsizetype size) {
+        return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+    });
+    if (!written || std::fflush(stdout) != 0)
+        return Fail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return 0;
 }
