@@ -368,10 +368,15 @@ void TFtpChannel::Close(bool graceful, int timeoutMs)
 {
     if (FSsl) {
         if (graceful && FFd >= 0 && !FInterrupted.load()) {
-            // One close_notify; the peer's answer is not waited for.
+            // Both close_notify alerts: reading the peer's also takes in a
+            // session ticket it sent after the handshake.
             ERR_clear_error();
-            int ret = SSL_shutdown(FSsl);
-            for (int i = 0; ret < 0 && i < 20; ++i) {
+            for (int round = 0; round < 64; ++round) {
+                const int ret = SSL_shutdown(FSsl);
+                if (ret == 1)
+                    break;
+                if (ret == 0)
+                    continue;
                 const int err = SSL_get_error(FSsl, ret);
                 if (err != SSL_ERROR_WANT_WRITE && err != SSL_ERROR_WANT_READ)
                     break;
@@ -381,7 +386,6 @@ void TFtpChannel::Close(bool graceful, int timeoutMs)
                 } catch (const EQxFtpError &) {
                     break;
                 }
-                ret = SSL_shutdown(FSsl);
             }
         }
         SSL_free(FSsl);

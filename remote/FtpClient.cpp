@@ -31,6 +31,16 @@ int ReplyClass(int code)
     return code / 100;
 }
 
+// Collects every session the server hands out, on any connection of the client.
+int NewSessionCallback(SSL *ssl, SSL_SESSION *session)
+{
+    auto *slot = static_cast<TFtpTlsSessionSlot *>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+    if (!slot)
+        return 0;
+    slot->Add(session);
+    return 1; // the reference is ours now
+}
+
 int PasswordCallback(char *buffer, int size, int, void *user)
 {
     const auto *password = static_cast<const QByteArray *>(user);
@@ -86,6 +96,40 @@ struct TFtpClient::TData
     sockaddr_storage Peer{};
 };
 
+SSL_SESSION *TFtpTlsSessionSlot::Take()
+{
+    if (!Unused.empty()) {
+        if (Last)
+            SSL_SESSION_free(Last);
+        Last = Unused.front();
+        Unused.pop_front();
+    }
+    return Last;
+}
+
+void TFtpTlsSessionSlot::Add(SSL_SESSION *session)
+{
+    if (!session)
+        return;
+    ++Received;
+    Unused.push_back(session);
+    while (Unused.size() > 8) {
+        SSL_SESSION_free(Unused.front());
+        Unused.pop_front();
+    }
+}
+
+void TFtpTlsSessionSlot::Clear()
+{
+    for (SSL_SESSION *s : Unused)
+        SSL_SESSION_free(s);
+    Unused.clear();
+    if (Last)
+        SSL_SESSION_free(Last);
+    Last = nullptr;
+    Received = 0;
+}
+
 TFtpClient::TFtpClient() : FControl(FInterrupted), FDataChannel(FInterrupted), FListener(FInterrupted)
 {
 }
@@ -122,10 +166,7 @@ void TFtpClient::DropSession()
     FListener.Close(false);
     const bool wasOpen = FControl.IsOpen();
     FControl.Close(false);
-    if (FTlsSession) {
-        SSL_SESSION_free(FTlsSession);
-        FTlsSession = nullptr;
-    }
+    FTls.Clear();
     if (FTlsContext) {
         SSL_CTX_free(FTlsContext);
         FTlsContext = nullptr;
@@ -239,8 +280,15 @@ SSL_CTX *TFtpClient::MakeTlsContext()
         throw EQxFtpError(QStringLiteral("TLS: %1").arg(OpenSslErrors()));
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_verify_depth(ctx, 2);
+    // Servers that demand that data connections resume the control session
+    // (proftpd and vsftpd by default) hand out single-use TLS 1.3 tickets and
+    // none on upload connections, so a third upload in a TLS 1.3 session is
+    // refused. TLS 1.2 sessions resume any number of times.
+    SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_default_verify_paths(ctx);
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_set_app_data(ctx, &FTls);
+    SSL_CTX_sess_set_new_cb(ctx, NewSessionCallback);
     if (!FSettings.CertFile.isEmpty()) {
         SSL_CTX_set_default_passwd_cb(ctx, PasswordCallback);
         SSL_CTX_set_default_passwd_cb_userdata(ctx, &FSettings.KeyPassword);
@@ -318,9 +366,10 @@ void TFtpClient::SetupTlsAfterLogin()
     Expect(QStringLiteral("PBSZ 0"), {2});
     FProtectData = !FSettings.ClearDataChannel;
     Expect(FProtectData ? QStringLiteral("PROT P") : QStringLiteral("PROT C"), {2});
-    // The session the data connections resume: taken now, after replies
-    // were read, so a TLS 1.3 ticket has arrived.
-    FTlsSession = SSL_get1_session(FControl.Ssl());
+    // The session the data connections resume; under TLS 1.3 the new-session
+    // callback has it already from the tickets read with the replies.
+    if (FTls.Received == 0)
+        FTls.Add(SSL_get1_session(FControl.Ssl()));
     if (FSettings.ClearCommandChannel) {
         Expect(QStringLiteral("CCC"), {2});
         FControl.StopTls(FSettings.ReadTimeoutMs);
@@ -619,15 +668,7 @@ void TFtpClient::FinishData(TData &data)
         FListener.Close();
     }
     if (FProtectData && FTlsContext) {
-        if (FControl.IsTls()) {
-            // Keep the newest session of the control connection.
-            if (SSL_SESSION *latest = SSL_get1_session(FControl.Ssl())) {
-                if (FTlsSession)
-                    SSL_SESSION_free(FTlsSession);
-                FTlsSession = latest;
-            }
-        }
-        FDataChannel.StartTls(FTlsContext, FSettings.Host.toUtf8(), FTlsSession,
+        FDataChannel.StartTls(FTlsContext, FSettings.Host.toUtf8(), FTls.Take(),
                               FSettings.ReadTimeoutMs);
     }
 }
@@ -678,7 +719,7 @@ void TFtpClient::Transfer(const QString &command, TData &data, const TSink *sink
         }
         finished = !aborted;
         // An upload ends with close_notify, so the server knows the data is whole.
-        FDataChannel.Close(!aborted && !sink, FSettings.ReadTimeoutMs);
+        FDataChannel.Close(!aborted, std::min(FSettings.ReadTimeoutMs, 5000));
     } catch (const EQxFtpError &) {
         FDataChannel.Close();
         FListener.Close();

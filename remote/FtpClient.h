@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,20 @@ enum class TFtpTlsMode
     None,     // plain FTP
     Explicit, // AUTH TLS after connecting
     Implicit, // TLS from the first byte
+};
+
+// TLS sessions the server handed out, for data connections to resume: each
+// fresh one is used once (a TLS 1.3 ticket resumes only once), then the last
+// one used is kept (a TLS 1.2 session resumes any number of times).
+struct TFtpTlsSessionSlot
+{
+    std::deque<SSL_SESSION *> Unused;
+    SSL_SESSION *Last = nullptr;
+    int Received = 0; // sessions received so far
+    // The session for the next data connection (owned by the slot), or null.
+    SSL_SESSION *Take();
+    void Add(SSL_SESSION *session);
+    void Clear();
 };
 
 enum class TFtpTransferType { Ascii, Binary };
@@ -166,7 +181,7 @@ private:
     TFtpChannel FListener;
     std::mutex FCallLock;
     SSL_CTX *FTlsContext = nullptr;
-    SSL_SESSION *FTlsSession = nullptr;
+    TFtpTlsSessionSlot FTls;
     bool FProtectData = false;
     bool FEpsvRefused = false;
     bool FTypeKnown = false;
