@@ -96,7 +96,17 @@ TFtpEntryKind KindOf(char type)
     }
 }
 
-bool ParseUnixLine(QByteArrayView line, const QDateTime &now, TFtpListEntry &entry)
+// Seconds since the epoch of a UTC date and time; false for an impossible date.
+bool EpochSeconds(int year, int month, int day, int hour, int minute, qint64 &secs)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    secs = (date.toJulianDay() - 2440588) * 86400 + hour * 3600 + minute * 60;
+    return true;
+}
+
+bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &entry)
 {
     // Tokens up to the date; the name is taken by position after it.
     std::array<TToken, 12> tokens;
@@ -141,9 +151,9 @@ bool ParseUnixLine(QByteArrayView line, const QDateTime &now, TFtpListEntry &ent
     const QByteArrayView timeOrYear = text(monthAt + 2);
     int hour = 0, minute = 0, year = 0;
     if (ParseClock(timeOrYear, hour, minute)) {
-        year = now.date().year();
-        const QDate guess(year, month, day);
-        if (guess.isValid() && QDateTime(guess, QTime(hour, minute), Qt::UTC) > now.addDays(1))
+        year = nowYear;
+        qint64 guess = 0;
+        if (EpochSeconds(year, month, day, hour, minute, guess) && guess > nowSecs + 86400)
             --year;
     } else if (IsDigits(timeOrYear) && timeOrYear.size() == 4) {
         year = int(ToNumber(timeOrYear));
@@ -170,9 +180,9 @@ bool ParseUnixLine(QByteArrayView line, const QDateTime &now, TFtpListEntry &ent
         }
     }
     entry.Name = DecodeServerText(name.toByteArray());
-    const QDate date(year, month, day);
-    if (date.isValid())
-        entry.Modified = QDateTime(date, QTime(hour, minute), Qt::UTC);
+    qint64 secs = 0;
+    if (EpochSeconds(year, month, day, hour, minute, secs))
+        entry.Modified = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     return true;
 }
 
@@ -232,9 +242,9 @@ bool ParseDosLine(QByteArrayView line, TFtpListEntry &entry)
     if (pos >= n)
         return false;
     entry.Name = DecodeServerText(line.sliced(pos).toByteArray());
-    const QDate date(year, int(ToNumber(mm)), int(ToNumber(dd)));
-    if (date.isValid())
-        entry.Modified = QDateTime(date, QTime(hour, minute), Qt::UTC);
+    qint64 secs = 0;
+    if (EpochSeconds(year, int(ToNumber(mm)), int(ToNumber(dd)), hour, minute, secs))
+        entry.Modified = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     return true;
 }
 
@@ -260,30 +270,43 @@ QString DecodeServerText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-bool ParseFtpListLine(const QByteArray &bytes, const QDateTime &now, TFtpListEntry &entry)
+namespace {
+
+bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &entry)
 {
-    QByteArrayView line(bytes);
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty())
         return false;
     const char first = line[0];
-    const bool parsed = (first >= '0' && first <= '9') ? ParseDosLine(line, entry)
-                                                        : ParseUnixLine(line, now, entry);
+    const bool parsed = (first >= '0' && first <= '9')
+                            ? ParseDosLine(line, entry)
+                            : ParseUnixLine(line, nowSecs, nowYear, entry);
     return parsed && entry.Name != QLatin1String(".") && entry.Name != QLatin1String("..")
            && !entry.Name.isEmpty();
+}
+
+} // namespace
+
+bool ParseFtpListLine(const QByteArray &bytes, const QDateTime &now, TFtpListEntry &entry)
+{
+    const QDateTime utc = now.toUTC();
+    return ParseLine(bytes, utc.toSecsSinceEpoch(), utc.date().year(), entry);
 }
 
 QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &now)
 {
     QList<TFtpListEntry> entries;
+    const QDateTime utc = now.toUTC();
+    const qint64 nowSecs = utc.toSecsSinceEpoch();
+    const int nowYear = utc.date().year();
     qsizetype pos = 0;
     TFtpListEntry entry;
     while (pos < listing.size()) {
         qsizetype end = listing.indexOf('\n', pos);
         if (end < 0)
             end = listing.size();
-        if (ParseFtpListLine(listing.sliced(pos, end - pos), now, entry))
+        if (ParseLine(QByteArrayView(listing).sliced(pos, end - pos), nowSecs, nowYear, entry))
             entries.append(std::move(entry));
         pos = end + 1;
     }
