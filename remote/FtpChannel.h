@@ -86,7 +86,7 @@ private:
 
     const std::atomic<bool> &FInterrupted;
     mutable std::mutex FLock; // guards FFd against a shutdown from another thread
-    int FFd = -1;
+    std::atomic<int> FFd{-1};
     SSL *FSsl = nullptr;
     QByteArray FBuffer;
     qsizetype FBufferPos = 0;

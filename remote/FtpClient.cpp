@@ -416,7 +416,13 @@ void TFtpClient::Connect()
 
 void TFtpClient::Disconnect()
 {
-    TCallGuard guard(*this);
+    std::unique_lock lock(FCallLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        // Another thread is inside a call (a connection attempt, a transfer):
+        // cut it short; that call ends the session on its way out.
+        Interrupt();
+        return;
+    }
     if (FControl.IsOpen() && !FInterrupted.load()) {
         const int saved = FSettings.ReadTimeoutMs;
         FSettings.ReadTimeoutMs = QuitTimeoutMs;

@@ -85,6 +85,7 @@ public:
     // Connects, switches to TLS as the settings ask and logs in.
     void Connect();
     // Sends QUIT when the session still answers, then closes everything.
+    // While another thread is inside a call, interrupts that call instead.
     void Disconnect();
     bool Connected() const;
     // The command channel runs over TLS now (false after CCC).

@@ -239,6 +239,7 @@ private slots:
         c.Noop();
     }
 
+    // A second thread's call is refused; its Disconnect cuts the running call short.
     void secondThreadIsRefusedWhileACallRuns()
     {
         TFakeFtpServer server;
@@ -251,8 +252,12 @@ private slots:
         std::thread worker([&] { Failure([&] { c.Get("slow.bin", [](const char *, size_t) {}); }); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         QVERIFY(Failure([&] { c.Noop(); }).contains(QLatin1String("busy")));
-        c.Interrupt();
+        QElapsedTimer timer;
+        timer.start();
+        c.Disconnect();
         worker.join();
+        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(!c.Connected());
     }
 };
 
