@@ -1,11 +1,14 @@
 #include "remote/FtpClient.h"
 
+#include "platform/CodePages.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +66,19 @@ qint64 AnnouncedSize(const QString &text)
     bool ok = false;
     const qint64 v = text.mid(begin, at - begin).toLongLong(&ok);
     return ok ? v : -1;
+}
+
+// OpenSSL writes to its sockets without MSG_NOSIGNAL: a server that closes
+// a TLS connection mid-write would kill the whole program with SIGPIPE. The
+// signal is ignored once, unless the program installed a handler of its own.
+void IgnoreSigPipe()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
+    });
 }
 
 void CheckCommand(const QByteArray &line)
@@ -132,6 +148,7 @@ void TFtpTlsSessionSlot::Clear()
 
 TFtpClient::TFtpClient() : FControl(FInterrupted), FDataChannel(FInterrupted), FListener(FInterrupted)
 {
+    IgnoreSigPipe();
 }
 
 TFtpClient::~TFtpClient()
@@ -183,9 +200,19 @@ void TFtpClient::Log(const QByteArray &line)
         OnLog(line);
 }
 
-QByteArray TFtpClient::Encode(const QString &text)
+QByteArray TFtpClient::Encode(const QString &text) const
 {
-    return text.toUtf8();
+    if (FUtf8)
+        return text.toUtf8();
+    QByteArray out;
+    if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), text, out))
+        out = text.toLatin1();
+    return out;
+}
+
+QString TFtpClient::Decode(const QByteArray &bytes) const
+{
+    return DecodeServerText(bytes, FUtf8);
 }
 
 void TFtpClient::SendLine(const QByteArray &line)
@@ -220,9 +247,9 @@ TFtpReply TFtpClient::ReadReply()
     const int code = codeOf(line);
     if (code < 0)
         throw EQxFtpError(QStringLiteral("Malformed reply from the server: %1")
-                              .arg(DecodeServerText(line.left(80))));
+                              .arg(Decode(line.left(80))));
     reply.Code = code;
-    reply.Lines << DecodeServerText(line);
+    reply.Lines << Decode(line);
     if (line.size() > 3 && line[3] == '-') {
         const QByteArray end = line.left(3) + ' ';
         for (;;) {
@@ -230,7 +257,7 @@ TFtpReply TFtpClient::ReadReply()
                 throw EQxFtpError(QStringLiteral("Reply without an end"));
             line = FControl.ReadLine(MaxReplyLine, FSettings.ReadTimeoutMs);
             Log(line);
-            reply.Lines << DecodeServerText(line);
+            reply.Lines << Decode(line);
             if (line.startsWith(end) || line == end.left(3))
                 break;
         }
@@ -361,6 +388,18 @@ void TFtpClient::Login()
         throw EQxFtpError(QStringLiteral("Login failed: %1").arg(reply.Text()), reply.Code);
 }
 
+void TFtpClient::NegotiateNameEncoding()
+{
+    const TFtpReply features = Command(QStringLiteral("FEAT"));
+    FUtf8 = false;
+    if (features.Code == 211)
+        for (const QString &line : features.Lines)
+            if (line.trimmed().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+                FUtf8 = true;
+    if (FUtf8)
+        Command(QStringLiteral("OPTS UTF8 ON")); // some servers want it asked; a refusal is fine
+}
+
 void TFtpClient::SetupTlsAfterLogin()
 {
     Expect(QStringLiteral("PBSZ 0"), {2});
@@ -383,6 +422,7 @@ void TFtpClient::Connect()
     FInterrupted.store(false);
     FEpsvRefused = false;
     FTypeKnown = false;
+    FUtf8 = true;
     try {
         ConnectControl();
         if (FSettings.Tls == TFtpTlsMode::Implicit)
@@ -404,6 +444,7 @@ void TFtpClient::Connect()
             StartTlsOnControl();
         }
         Login();
+        NegotiateNameEncoding();
         if (FSettings.Tls != TFtpTlsMode::None)
             SetupTlsAfterLogin();
     } catch (...) {
@@ -787,6 +828,8 @@ QByteArray TFtpClient::ListRaw(const QString &path)
     OpenData(data);
     QByteArray listing;
     const TSink sink = [&listing](const char *bytes, size_t n) {
+        if (listing.size() + qsizetype(n) > MaxListingSize)
+            throw EQxFtpError(QStringLiteral("The listing is too large"));
         listing.append(bytes, qsizetype(n));
     };
     // Listings are not progress the user watches.
@@ -812,7 +855,8 @@ QByteArray TFtpClient::ListRaw(const QString &path)
 
 QList<TFtpListEntry> TFtpClient::List(const QString &path)
 {
-    return ParseFtpList(ListRaw(path));
+    const QByteArray raw = ListRaw(path);
+    return ParseFtpList(raw, QDateTime::currentDateTimeUtc(), FUtf8);
 }
 
 void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)

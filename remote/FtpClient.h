@@ -90,6 +90,9 @@ public:
     bool Connected() const;
     // The command channel runs over TLS now (false after CCC).
     bool IsTls() const;
+    // Names travel as UTF-8: the server listed UTF8 among its features.
+    // Otherwise they travel in the system ANSI code page, both ways.
+    bool IsUtf8() const { return FUtf8; }
     // Ends the call in progress (within a fraction of a second) and the
     // session. Safe from any thread; the next Connect starts afresh.
     void Interrupt();
@@ -110,7 +113,9 @@ public:
     // Modification time in UTC; invalid when the server does not answer 213.
     QDateTime Mdtm(const QString &file);
 
-    // The raw listing of LIST (of `path`, or of the current folder).
+    // The raw listing of LIST (of `path`, or of the current folder); one
+    // larger than MaxListingSize is refused.
+    static constexpr qsizetype MaxListingSize = 256 * 1024 * 1024;
     QByteArray ListRaw(const QString &path = {});
     QList<TFtpListEntry> List(const QString &path = {});
 
@@ -155,6 +160,7 @@ private:
     void ConnectControl();
     void StartTlsOnControl();
     void Login();
+    void NegotiateNameEncoding();
     void SetupTlsAfterLogin();
     SSL_CTX *MakeTlsContext();
 
@@ -164,7 +170,8 @@ private:
     // skipped and the final reply returned.
     TFtpReply Command(const QString &command, bool startsTransfer = false);
     TFtpReply Expect(const QString &command, std::initializer_list<int> classes);
-    static QByteArray Encode(const QString &text);
+    QByteArray Encode(const QString &text) const;
+    QString Decode(const QByteArray &bytes) const;
 
     void EnsureType();
     void OpenData(TData &data);
@@ -185,6 +192,7 @@ private:
     TFtpTlsSessionSlot FTls;
     bool FProtectData = false;
     bool FEpsvRefused = false;
+    bool FUtf8 = true; // names go as UTF-8 (FEAT said UTF8), else in the ANSI code page
     bool FTypeKnown = false;
     TFtpTransferType FServerType = TFtpTransferType::Ascii;
     TFtpTransferType FWantedType = TFtpTransferType::Binary;

@@ -106,7 +106,8 @@ bool EpochSeconds(int year, int month, int day, int hour, int minute, qint64 &se
     return true;
 }
 
-bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &entry)
+bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8,
+                   TFtpListEntry &entry)
 {
     // Tokens up to the date; the name is taken by position after it.
     std::array<TToken, 12> tokens;
@@ -175,11 +176,11 @@ bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEnt
     if (entry.Kind == TFtpEntryKind::Link) {
         const qsizetype arrow = name.indexOf(QByteArrayView(" -> "));
         if (arrow >= 0) {
-            entry.LinkTarget = DecodeServerText(name.sliced(arrow + 4).toByteArray());
+            entry.LinkTarget = DecodeServerText(name.sliced(arrow + 4).toByteArray(), utf8);
             name = name.first(arrow);
         }
     }
-    entry.Name = DecodeServerText(name.toByteArray());
+    entry.Name = DecodeServerText(name.toByteArray(), utf8);
     qint64 secs = 0;
     if (EpochSeconds(year, month, day, hour, minute, secs))
         entry.Modified = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
@@ -187,7 +188,7 @@ bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEnt
 }
 
 // "MM-DD-YY  HH:MM[AM|PM]  <DIR>|size  name"
-bool ParseDosLine(QByteArrayView line, TFtpListEntry &entry)
+bool ParseDosLine(QByteArrayView line, bool utf8, TFtpListEntry &entry)
 {
     const qsizetype n = line.size();
     qsizetype pos = 0;
@@ -241,7 +242,7 @@ bool ParseDosLine(QByteArrayView line, TFtpListEntry &entry)
         ++pos;
     if (pos >= n)
         return false;
-    entry.Name = DecodeServerText(line.sliced(pos).toByteArray());
+    entry.Name = DecodeServerText(line.sliced(pos).toByteArray(), utf8);
     qint64 secs = 0;
     if (EpochSeconds(year, int(ToNumber(mm)), int(ToNumber(dd)), hour, minute, secs))
         entry.Modified = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
@@ -250,7 +251,7 @@ bool ParseDosLine(QByteArrayView line, TFtpListEntry &entry)
 
 } // namespace
 
-QString DecodeServerText(const QByteArray &bytes)
+QString DecodeServerText(const QByteArray &bytes, bool utf8)
 {
     bool ascii = true;
     for (char c : bytes)
@@ -260,10 +261,12 @@ QString DecodeServerText(const QByteArray &bytes)
         }
     if (ascii)
         return QString::fromLatin1(bytes);
-    bool ok = false;
-    QString text = platform::Utf8ToUtf16(bytes, platform::TUtf8Mode::Reporting, &ok);
-    if (ok)
-        return text;
+    if (utf8) {
+        bool ok = false;
+        QString text = platform::Utf8ToUtf16(bytes, platform::TUtf8Mode::Reporting, &ok);
+        if (ok)
+            return text;
+    }
     QString ansi;
     if (platform::DecodeCodePage(platform::SystemAnsiCodePage(), bytes, ansi))
         return ansi;
@@ -272,7 +275,7 @@ QString DecodeServerText(const QByteArray &bytes)
 
 namespace {
 
-bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &entry)
+bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8, TFtpListEntry &entry)
 {
     if (line.endsWith('\r'))
         line.chop(1);
@@ -280,8 +283,8 @@ bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &
         return false;
     const char first = line[0];
     const bool parsed = (first >= '0' && first <= '9')
-                            ? ParseDosLine(line, entry)
-                            : ParseUnixLine(line, nowSecs, nowYear, entry);
+                            ? ParseDosLine(line, utf8, entry)
+                            : ParseUnixLine(line, nowSecs, nowYear, utf8, entry);
     return parsed && entry.Name != QLatin1String(".") && entry.Name != QLatin1String("..")
            && !entry.Name.isEmpty();
 }
@@ -291,10 +294,10 @@ bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, TFtpListEntry &
 bool ParseFtpListLine(const QByteArray &bytes, const QDateTime &now, TFtpListEntry &entry)
 {
     const QDateTime utc = now.toUTC();
-    return ParseLine(bytes, utc.toSecsSinceEpoch(), utc.date().year(), entry);
+    return ParseLine(bytes, utc.toSecsSinceEpoch(), utc.date().year(), true, entry);
 }
 
-QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &now)
+QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &now, bool utf8)
 {
     QList<TFtpListEntry> entries;
     const QDateTime utc = now.toUTC();
@@ -306,7 +309,8 @@ QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &no
         qsizetype end = listing.indexOf('\n', pos);
         if (end < 0)
             end = listing.size();
-        if (ParseLine(QByteArrayView(listing).sliced(pos, end - pos), nowSecs, nowYear, entry))
+        if (ParseLine(QByteArrayView(listing).sliced(pos, end - pos), nowSecs, nowYear, utf8,
+                      entry))
             entries.append(std::move(entry));
         pos = end + 1;
     }

@@ -25,10 +25,12 @@ struct TFtpListEntry
 // and inner blanks) and DOS lines ("12-14-24  03:04PM  <DIR>  name"). Lines
 // that fit neither form ("total 12", junk), and the entries "." and "..",
 // are skipped. Names are decoded as UTF-8, or in the system ANSI code page
-// when they are not valid UTF-8. `now` (UTC) places dates listed without a
-// year: within the last year, allowing a day of clock skew.
+// when they are not valid UTF-8; with `utf8` false always in the ANSI code
+// page. `now` (UTC) places dates listed without a year: within the last year,
+// allowing a day of clock skew.
 QList<TFtpListEntry> ParseFtpList(const QByteArray &listing,
-                                  const QDateTime &now = QDateTime::currentDateTimeUtc());
+                                  const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                                  bool utf8 = true);
 
 // A single line; false when it is no entry.
 bool ParseFtpListLine(const QByteArray &line, const QDateTime &now, TFtpListEntry &entry);
@@ -38,7 +40,8 @@ bool ParseFtpListLine(const QByteArray &line, const QDateTime &now, TFtpListEntr
 // must pass this before they reach the disk.
 bool IsPlainEntryName(const QString &name);
 
-// Bytes from the server as text: UTF-8 when valid, else the system ANSI code page.
-QString DecodeServerText(const QByteArray &bytes);
+// Bytes from the server as text: UTF-8 when valid (and `utf8`), else the
+// system ANSI code page.
+QString DecodeServerText(const QByteArray &bytes, bool utf8 = true);
 
 } // namespace qx

@@ -220,6 +220,7 @@ private slots:
         ::utimes(QFile::encodeName(FServer.Home() + "/list/old.txt").constData(), old);
 
         auto c = Connected();
+        QVERIFY(c->IsUtf8()); // proftpd lists UTF8 among its features
         c->Cwd(QStringLiteral("list"));
         const QList<TFtpListEntry> entries = c->List();
         QMap<QString, TFtpListEntry> byName;
@@ -233,6 +234,8 @@ private slots:
         QCOMPARE(byName["to folder"].LinkTarget, QStringLiteral("sub folder"));
         QCOMPARE(byName["old.txt"].Modified.date(), QDate(2000, 1, 1));
         QVERIFY(byName["old.txt"].Permissions.startsWith("-rw"));
+        // A listed name goes back to the server as the same bytes.
+        QCOMPARE(c->Size(QStringLiteral("åäö.txt")), qint64(1));
     }
 
     void logMasksThePassword()

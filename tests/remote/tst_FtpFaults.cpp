@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(entries[4].Size, qint64(4096));
     }
 
+    // Without UTF8 among the server's features, names travel in the ANSI code
+    // page both ways, so a listed name reaches the server as the same bytes.
+    void namesTravelInTheAnsiCodePageWithoutUtf8()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Listing = "-rw-r--r-- 1 u g 3 Jan 01  2020 caf\xE9.txt\r\n";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QVERIFY(!c.IsUtf8());
+        const QList<TFtpListEntry> entries = c.List();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].Name, QStringLiteral("caf\u00E9.txt"));
+        c.Size(entries[0].Name);
+        QVERIFY(server.Commands().contains(QStringLiteral("SIZE caf\u00E9.txt")));
+    }
+
     // Each broken reply ends the call with an error, never a hang.
     void brokenRepliesFailClearly_data()
     {

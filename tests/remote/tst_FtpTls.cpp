@@ -169,7 +169,7 @@ private slots:
         c.SetSettings(s);
         c.Connect();
         QVERIFY(c.IsTls());
-        QVERIFY(!FLog.contains("AUTH"));
+        QVERIFY(!FLog.contains("\nAUTH TLS\n"));
         QVERIFY(RoundTrip(c, QStringLiteral("implicit.bin")));
         QVERIFY(!FLog.contains(TProftpdServer::KeyPassword));
     }

@@ -148,7 +148,7 @@ void TFakeFtpServer::Serve(int control)
         buffer.remove(0, nl + 2);
         {
             std::lock_guard guard(FLock);
-            FCommands << QString::fromUtf8(line);
+            FCommands << QString::fromLatin1(line); // one character per byte
         }
         const qsizetype space = line.indexOf(' ');
         const QByteArray verb = (space < 0 ? line : line.left(space)).toUpper();

@@ -44,6 +44,7 @@ public:
 
     void PutFile(const QString &name, const QByteArray &data);
     QByteArray File(const QString &name) const;
+    // Every command line received, one character per byte (Latin-1).
     QStringList Commands() const;
 
 private:
