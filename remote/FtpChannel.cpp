@@ -41,13 +41,12 @@ bool SameHost(const sockaddr_storage &a, const sockaddr_storage &b)
     if (a.ss_family != b.ss_family)
         return false;
     if (a.ss_family == AF_INET)
-        return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr
-               == reinterpret_cast<const sockaddr_in &>(b).sin_addr.s_addr;
+        return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr ==
+               reinterpret_cast<const sockaddr_in &>(b).sin_addr.s_addr;
     if (a.ss_family == AF_INET6)
         return std::memcmp(&reinterpret_cast<const sockaddr_in6 &>(a).sin6_addr,
                            &reinterpret_cast<const sockaddr_in6 &>(b).sin6_addr,
-                           sizeof(in6_addr))
-               == 0;
+                           sizeof(in6_addr)) == 0;
     return false;
 }
 
@@ -85,9 +84,8 @@ void TFtpChannel::WaitFor(TWait what, int timeoutMs, const char *doing)
         CheckInterrupted();
         if (FFd < 0)
             throw EQxFtpError(QStringLiteral("Not connected"));
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - Clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             throw EQxFtpError(QStringLiteral("Timed out %1").arg(QString::fromLatin1(doing)));
         pollfd p{FFd, short(what == TWait::Read ? POLLIN : POLLOUT), 0};
@@ -152,9 +150,8 @@ void TFtpChannel::Accept(TFtpChannel &target, const sockaddr_storage &expectedPe
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - Clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         WaitFor(TWait::Read, int(std::max<long long>(left, 1)), "waiting for the data connection");
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
@@ -201,8 +198,8 @@ void TFtpChannel::StartTls(SSL_CTX *context, const QByteArray &host, SSL_SESSION
     SSL_set_fd(FSsl, FFd);
     if (!host.isEmpty()) {
         in6_addr probe;
-        const bool isAddress = ::inet_pton(AF_INET, host.constData(), &probe) == 1
-                               || ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
+        const bool isAddress = ::inet_pton(AF_INET, host.constData(), &probe) == 1 ||
+                               ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
         X509_VERIFY_PARAM *param = SSL_get0_param(FSsl);
         if (isAddress) {
             X509_VERIFY_PARAM_set1_ip_asc(param, host.constData());
@@ -368,21 +365,17 @@ void TFtpChannel::Close(bool graceful, int timeoutMs)
 {
     if (FSsl) {
         if (graceful && FFd >= 0 && !FInterrupted.load()) {
-            // Both close_notify alerts: reading the peer's also takes in a
-            // session ticket it sent after the handshake.
+            // Our close_notify tells the peer the data ended here and was not
+            // cut; the peer's answer is not waited for.
             ERR_clear_error();
             for (int round = 0; round < 64; ++round) {
                 const int ret = SSL_shutdown(FSsl);
-                if (ret == 1)
+                if (ret >= 0)
                     break;
-                if (ret == 0)
-                    continue;
-                const int err = SSL_get_error(FSsl, ret);
-                if (err != SSL_ERROR_WANT_WRITE && err != SSL_ERROR_WANT_READ)
+                if (SSL_get_error(FSsl, ret) != SSL_ERROR_WANT_WRITE)
                     break;
                 try {
-                    WaitFor(err == SSL_ERROR_WANT_WRITE ? TWait::Write : TWait::Read,
-                            timeoutMs, "closing");
+                    WaitFor(TWait::Write, timeoutMs, "closing");
                 } catch (const EQxFtpError &) {
                     break;
                 }

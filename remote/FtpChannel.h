@@ -78,7 +78,11 @@ public:
     sockaddr_storage PeerAddress() const;
 
 private:
-    enum class TWait { Read, Write };
+    enum class TWait
+    {
+        Read,
+        Write
+    };
     void WaitFor(TWait what, int timeoutMs, const char *doing);
     [[noreturn]] void ThrowTls(const char *doing, int ret);
     void CheckInterrupted() const;

@@ -75,7 +75,9 @@ void IgnoreSigPipe()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction current {};
+        struct sigaction current
+        {
+        };
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
@@ -146,7 +148,8 @@ void TFtpTlsSessionSlot::Clear()
     Received = 0;
 }
 
-TFtpClient::TFtpClient() : FControl(FInterrupted), FDataChannel(FInterrupted), FListener(FInterrupted)
+TFtpClient::TFtpClient()
+    : FControl(FInterrupted), FDataChannel(FInterrupted), FListener(FInterrupted)
 {
     IgnoreSigPipe();
 }
@@ -246,8 +249,8 @@ TFtpReply TFtpClient::ReadReply()
     Log(line);
     const int code = codeOf(line);
     if (code < 0)
-        throw EQxFtpError(QStringLiteral("Malformed reply from the server: %1")
-                              .arg(Decode(line.left(80))));
+        throw EQxFtpError(
+            QStringLiteral("Malformed reply from the server: %1").arg(Decode(line.left(80))));
     reply.Code = code;
     reply.Lines << Decode(line);
     if (line.size() > 3 && line[3] == '-') {
@@ -320,16 +323,16 @@ SSL_CTX *TFtpClient::MakeTlsContext()
         SSL_CTX_set_default_passwd_cb(ctx, PasswordCallback);
         SSL_CTX_set_default_passwd_cb_userdata(ctx, &FSettings.KeyPassword);
         const QByteArray cert = QFile::encodeName(FSettings.CertFile);
-        const QByteArray key = QFile::encodeName(
-            FSettings.KeyFile.isEmpty() ? FSettings.CertFile : FSettings.KeyFile);
+        const QByteArray key =
+            QFile::encodeName(FSettings.KeyFile.isEmpty() ? FSettings.CertFile : FSettings.KeyFile);
         if (SSL_CTX_use_certificate_chain_file(ctx, cert.constData()) != 1) {
             const QString why = OpenSslErrors();
             SSL_CTX_free(ctx);
             throw EQxFtpError(QStringLiteral("Could not load the client certificate %1: %2")
                                   .arg(FSettings.CertFile, why));
         }
-        if (SSL_CTX_use_PrivateKey_file(ctx, key.constData(), SSL_FILETYPE_PEM) != 1
-            || SSL_CTX_check_private_key(ctx) != 1) {
+        if (SSL_CTX_use_PrivateKey_file(ctx, key.constData(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_check_private_key(ctx) != 1) {
             OpenSslErrors();
             SSL_CTX_free(ctx);
             throw EQxFtpError(QStringLiteral("Could not load the client key %1 (wrong password?)")
@@ -431,9 +434,9 @@ void TFtpClient::Connect()
         while (ReplyClass(greeting.Code) == 1)
             greeting = ReadReply();
         if (ReplyClass(greeting.Code) != 2)
-            throw EQxFtpError(QStringLiteral("Server refused the connection: %1")
-                                  .arg(greeting.Text()),
-                              greeting.Code);
+            throw EQxFtpError(
+                QStringLiteral("Server refused the connection: %1").arg(greeting.Text()),
+                greeting.Code);
         if (FSettings.Tls == TFtpTlsMode::Explicit) {
             TFtpReply auth = Command(QStringLiteral("AUTH TLS"));
             if (ReplyClass(auth.Code) != 2 && ReplyClass(auth.Code) != 3)
@@ -703,7 +706,9 @@ void TFtpClient::OpenData(TData &data)
     } else {
         const auto &in6 = reinterpret_cast<const sockaddr_in6 &>(bound);
         ::inet_ntop(AF_INET6, &in6.sin6_addr, host, sizeof host);
-        Expect(QStringLiteral("EPRT |2|%1|%2|").arg(QString::fromLatin1(host)).arg(ntohs(in6.sin6_port)),
+        Expect(QStringLiteral("EPRT |2|%1|%2|")
+                   .arg(QString::fromLatin1(host))
+                   .arg(ntohs(in6.sin6_port)),
                {2});
     }
 }
@@ -822,7 +827,8 @@ void TFtpClient::Transfer(const QString &command, TData &data, const TSink *sink
 QByteArray TFtpClient::ListRaw(const QString &path)
 {
     TCallGuard guard(*this);
-    const QString command = path.isEmpty() ? QStringLiteral("LIST") : QStringLiteral("LIST ") + path;
+    const QString command =
+        path.isEmpty() ? QStringLiteral("LIST") : QStringLiteral("LIST ") + path;
     CheckCommand(Encode(command));
     TData data;
     OpenData(data);
@@ -929,8 +935,8 @@ bool TFtpLogFile::Open(const QString &fileName)
     std::lock_guard guard(FLock);
     if (FFd >= 0)
         ::close(FFd);
-    FFd = ::open(QFile::encodeName(fileName).constData(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    FFd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                 0600);
     if (FFd >= 0)
         ::fchmod(FFd, 0600); // an older file may have been readable by others
     return FFd >= 0;

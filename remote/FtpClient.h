@@ -38,9 +38,22 @@ struct TFtpTlsSessionSlot
     void Clear();
 };
 
-enum class TFtpTransferType { Ascii, Binary };
-enum class TFtpWorkMode { Read, Write };
-enum class TFtpStatus { Connected, Disconnected, Aborted };
+enum class TFtpTransferType
+{
+    Ascii,
+    Binary
+};
+enum class TFtpWorkMode
+{
+    Read,
+    Write
+};
+enum class TFtpStatus
+{
+    Connected,
+    Disconnected,
+    Aborted
+};
 
 struct TFtpSettings
 {

@@ -130,8 +130,8 @@ bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8,
             const TToken &m = tokens[size_t(count - 3)];
             const TToken &d = tokens[size_t(count - 2)];
             const QByteArrayView day = line.sliced(d.Begin, d.End - d.Begin);
-            if (count - 3 >= 2 && MonthNumber(line.sliced(m.Begin, m.End - m.Begin))
-                && IsDigits(day) && day.size() <= 2) {
+            if (count - 3 >= 2 && MonthNumber(line.sliced(m.Begin, m.End - m.Begin)) &&
+                IsDigits(day) && day.size() <= 2) {
                 const TToken &prev = tokens[size_t(count - 4)];
                 if (IsDigits(line.sliced(prev.Begin, prev.End - prev.Begin))) {
                     monthAt = count - 3;
@@ -143,7 +143,8 @@ bool ParseUnixLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8,
     if (monthAt < 0)
         return false;
     const auto text = [&](int i) {
-        return line.sliced(tokens[size_t(i)].Begin, tokens[size_t(i)].End - tokens[size_t(i)].Begin);
+        return line.sliced(tokens[size_t(i)].Begin,
+                           tokens[size_t(i)].End - tokens[size_t(i)].Begin);
     };
     if (!IsPermissionText(text(0)))
         return false;
@@ -285,8 +286,8 @@ bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8, TFtp
     const bool parsed = (first >= '0' && first <= '9')
                             ? ParseDosLine(line, utf8, entry)
                             : ParseUnixLine(line, nowSecs, nowYear, utf8, entry);
-    return parsed && entry.Name != QLatin1String(".") && entry.Name != QLatin1String("..")
-           && !entry.Name.isEmpty();
+    return parsed && entry.Name != QLatin1String(".") && entry.Name != QLatin1String("..") &&
+           !entry.Name.isEmpty();
 }
 
 } // namespace

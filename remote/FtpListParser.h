@@ -7,7 +7,13 @@
 
 namespace qx {
 
-enum class TFtpEntryKind { File, Folder, Link, Other };
+enum class TFtpEntryKind
+{
+    File,
+    Folder,
+    Link,
+    Other
+};
 
 // One line of a folder listing.
 struct TFtpListEntry

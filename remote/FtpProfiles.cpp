@@ -199,8 +199,7 @@ QString SaveProfiles(const QString &profileFile, const QList<TEntry> &profiles,
     return WriteIni(ini);
 }
 
-QList<TSslCertificate> LoadCertificates(const QString &certificateFile,
-                                        const QString &passPhrase)
+QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const QString &passPhrase)
 {
     const platform::TMemIniFile ini(certificateFile);
     QList<TSslCertificate> out;
@@ -222,8 +221,8 @@ QString AddCertificate(const QString &certificateFile, const TSslCertificate &ce
 {
     platform::TMemIniFile ini(certificateFile);
     ini.WriteString(CertificatesSection, NamesKey,
-                    ini.ReadString(CertificatesSection, NamesKey, QString()) + certificate.Name
-                        + u'|');
+                    ini.ReadString(CertificatesSection, NamesKey, QString()) + certificate.Name +
+                        u'|');
     ini.WriteString(certificate.Name, QStringLiteral("CER"), certificate.Cer);
     ini.WriteString(certificate.Name, QStringLiteral("KEY"), certificate.Key);
     ini.WriteString(certificate.Name, QStringLiteral("Password"),

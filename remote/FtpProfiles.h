@@ -7,7 +7,8 @@
 namespace qx {
 
 // Server types of a profile.
-enum TFtpServerType : int {
+enum TFtpServerType : int
+{
     ServerPlain = 0,       // plain FTP
     ServerExplicitTls = 1, // the client asks the server to switch to TLS
     ServerImplicitTls = 2, // TLS from the first byte
@@ -71,8 +72,7 @@ QList<TEntry> ImportAddressBook(const QString &addressBook);
 QString SaveProfiles(const QString &profileFile, const QList<TEntry> &profiles,
                      const QString &passPhrase);
 
-QList<TSslCertificate> LoadCertificates(const QString &certificateFile,
-                                        const QString &passPhrase);
+QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const QString &passPhrase);
 // Appends the name to Names (no duplicate check) and writes its three keys.
 QString AddCertificate(const QString &certificateFile, const TSslCertificate &certificate,
                        const QString &passPhrase);

@@ -49,17 +49,16 @@ bool Cfb8(const QString &passPhrase, QByteArray &data, bool encrypt)
     gcry_md_hash_buffer(GCRY_MD_SHA256, key.data(), phrase.constData(), size_t(phrase.size()));
     gcry_cipher_hd_t ecb = nullptr;
     gcry_cipher_hd_t cfb = nullptr;
-    bool ok = gcry_cipher_open(&ecb, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_ECB, 0) == 0
-              && gcry_cipher_setkey(ecb, key.data(), key.size()) == 0
-              && gcry_cipher_encrypt(ecb, iv.data(), iv.size(), nullptr, 0) == 0
-              && gcry_cipher_open(&cfb, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_CFB8, 0) == 0
-              && gcry_cipher_setkey(cfb, key.data(), key.size()) == 0
-              && gcry_cipher_setiv(cfb, iv.data(), iv.size()) == 0;
+    bool ok = gcry_cipher_open(&ecb, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_ECB, 0) == 0 &&
+              gcry_cipher_setkey(ecb, key.data(), key.size()) == 0 &&
+              gcry_cipher_encrypt(ecb, iv.data(), iv.size(), nullptr, 0) == 0 &&
+              gcry_cipher_open(&cfb, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_CFB8, 0) == 0 &&
+              gcry_cipher_setkey(cfb, key.data(), key.size()) == 0 &&
+              gcry_cipher_setiv(cfb, iv.data(), iv.size()) == 0;
     if (ok && !data.isEmpty()) {
         auto *p = reinterpret_cast<unsigned char *>(data.data());
         ok = (encrypt ? gcry_cipher_encrypt(cfb, p, size_t(data.size()), nullptr, 0)
-                      : gcry_cipher_decrypt(cfb, p, size_t(data.size()), nullptr, 0))
-             == 0;
+                      : gcry_cipher_decrypt(cfb, p, size_t(data.size()), nullptr, 0)) == 0;
     }
     gcry_cipher_close(ecb); // closing wipes the handle's key schedule
     gcry_cipher_close(cfb);

@@ -135,8 +135,8 @@ void TransferComparison(qint64 fullMb, int runs)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string port = std::to_string(server.Port());
     const std::string url = "ftp://127.0.0.1:" + port + "/";
-    const std::string user = std::string(test::TProftpdServer::User) + ":"
-                             + test::TProftpdServer::Password;
+    const std::string user =
+        std::string(test::TProftpdServer::User) + ":" + test::TProftpdServer::Password;
 
     std::printf("%-10s %-5s %-9s %10s %10s %10s %10s %7s\n", "direction", "mode", "size",
                 "ours MB/s", "curl MB/s", "ours peak", "curl peak", "ratio");
@@ -154,10 +154,9 @@ void TransferComparison(qint64 fullMb, int runs)
             if (tls)
                 curlTls = {"--ssl-reqd", "--cacert", server.CaFile().toStdString()};
             for (const bool upload : {true, false}) {
-                std::vector<std::string> ours = {self, "--child", upload ? "put" : "get",
-                                                 tls ? "tls" : "plain", port,
-                                                 upload ? src : down,
-                                                 upload ? "up.bin" : name};
+                std::vector<std::string> ours = {
+                    self, "--child",           upload ? "put" : "get",  tls ? "tls" : "plain",
+                    port, upload ? src : down, upload ? "up.bin" : name};
                 std::vector<std::string> curl = {"curl", "-s", "-S", "--user", user};
                 curl.insert(curl.end(), curlTls.begin(), curlTls.end());
                 if (upload)
@@ -183,7 +182,8 @@ QByteArray UnixListing(int lines)
 {
     QByteArray out = "total 1234\r\n";
     for (int i = 0; i < lines; ++i) {
-        out += i % 10 == 0 ? "drwxr-xr-x   2 alice    staff        4096 " : "-rw-r--r--   1 alice    staff    ";
+        out += i % 10 == 0 ? "drwxr-xr-x   2 alice    staff        4096 "
+                           : "-rw-r--r--   1 alice    staff    ";
         if (i % 10)
             out += QByteArray::number(1000 + i * 37).rightJustified(8, ' ') + " ";
         out += i % 3 ? "Mar  1 09:15 " : "Jan 05  2019 ";

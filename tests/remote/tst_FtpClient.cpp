@@ -66,7 +66,7 @@ private slots:
     void initTestCase()
     {
         const QString why = FServer.Start();
-        if (why.contains(QLatin1String("not installed")))
+        if (why.contains(QLatin1String("not installed")) || why.contains(QLatin1String("skipped")))
             QSKIP(qPrintable(why));
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
@@ -173,8 +173,9 @@ private slots:
         QCOMPARE(ReadFile(FServer.Home() + "/log.txt"), QByteArray("first part, appended"));
 
         QByteArray tail;
-        c->Get(QStringLiteral("log.txt"),
-               [&tail](const char *d, size_t n) { tail.append(d, qsizetype(n)); }, 11);
+        c->Get(
+            QStringLiteral("log.txt"),
+            [&tail](const char *d, size_t n) { tail.append(d, qsizetype(n)); }, 11);
         QCOMPARE(tail, QByteArray(" appended"));
         QVERIFY(FLog.contains("REST 11"));
 
@@ -260,8 +261,8 @@ private slots:
         const QByteArray written = ReadFile(dir.filePath("ftp_log.log"));
         QVERIFY(written.contains("PASS ***\r\n"));
         QVERIFY(!written.contains(TProftpdServer::Password));
-        QCOMPARE(QFile::permissions(dir.filePath("ftp_log.log"))
-                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup),
+        QCOMPARE(QFile::permissions(dir.filePath("ftp_log.log")) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup),
                  QFile::Permissions());
     }
 

@@ -179,16 +179,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("truncated, then closed") << QByteArray("20<close>")
-                                                << QStringLiteral("closed");
+        QTest::newRow("truncated, then closed")
+            << QByteArray("20<close>") << QStringLiteral("closed");
         QTest::newRow("multi-line without an end, closed")
             << QByteArray("211-first\r\n more\r\n<close>") << QStringLiteral("closed");
         QTest::newRow("multi-line without an end, silent")
             << QByteArray("211-first\r\n more\r\n") << QStringLiteral("Timed out");
-        QTest::newRow("non-numeric code") << QByteArray("abc what\r\n")
-                                          << QStringLiteral("Malformed reply");
-        QTest::newRow("code out of range") << QByteArray("999 odd\r\n")
-                                           << QStringLiteral("Malformed reply");
+        QTest::newRow("non-numeric code")
+            << QByteArray("abc what\r\n") << QStringLiteral("Malformed reply");
+        QTest::newRow("code out of range")
+            << QByteArray("999 odd\r\n") << QStringLiteral("Malformed reply");
         QTest::newRow("1 MB line") << QByteArray("200 ") + QByteArray(1024 * 1024, 'x') + "\r\n"
                                    << QStringLiteral("too long");
         QByteArray endless;
@@ -267,7 +267,8 @@ private slots:
         TFtpClient c;
         c.SetSettings(FakeSettings(server.Start(script), 60000));
         c.Connect();
-        std::thread worker([&] { Failure([&] { c.Get("slow.bin", [](const char *, size_t) {}); }); });
+        std::thread worker(
+            [&] { Failure([&] { c.Get("slow.bin", [](const char *, size_t) {}); }); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         QVERIFY(Failure([&] { c.Noop(); }).contains(QLatin1String("busy")));
         QElapsedTimer timer;

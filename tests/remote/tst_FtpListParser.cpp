@@ -34,37 +34,35 @@ private slots:
             << utc(2024, 3, 1, 9, 15) << "";
         QTest::newRow("time later than now is last year")
             << QByteArray("-rw-r--r-- 1 a b 5 Dec 24 18:00 xmas.txt") << "xmas.txt"
-            << TFtpEntryKind::File << qint64(5) << "-rw-r--r--" << utc(2023, 12, 24, 18, 0)
-            << "";
+            << TFtpEntryKind::File << qint64(5) << "-rw-r--r--" << utc(2023, 12, 24, 18, 0) << "";
         QTest::newRow("year instead of time")
             << QByteArray("-rw-r--r--   1 alice  staff  99 Jan 05  2019 old.log") << "old.log"
             << TFtpEntryKind::File << qint64(99) << "-rw-r--r--" << utc(2019, 1, 5) << "";
-        QTest::newRow("folder")
-            << QByteArray("drwxr-x---   2 alice  staff      4096 Feb 29 23:59 site")
-            << "site" << TFtpEntryKind::Folder << qint64(4096) << "drwxr-x---"
-            << utc(2024, 2, 29, 23, 59) << "";
+        QTest::newRow("folder") << QByteArray(
+                                       "drwxr-x---   2 alice  staff      4096 Feb 29 23:59 site")
+                                << "site" << TFtpEntryKind::Folder << qint64(4096) << "drwxr-x---"
+                                << utc(2024, 2, 29, 23, 59) << "";
         QTest::newRow("link with target")
             << QByteArray("lrwxrwxrwx   1 alice  staff         9 Mar  2 10:00 www -> site/html")
-            << "www" << TFtpEntryKind::Link << qint64(9) << "lrwxrwxrwx"
-            << utc(2024, 3, 2, 10, 0) << "site/html";
+            << "www" << TFtpEntryKind::Link << qint64(9) << "lrwxrwxrwx" << utc(2024, 3, 2, 10, 0)
+            << "site/html";
         QTest::newRow("character device")
-            << QByteArray("crw-rw-rw-   1 root   root     1,   3 Mar  1 08:00 null")
-            << "null" << TFtpEntryKind::Other << qint64(3) << "crw-rw-rw-"
-            << utc(2024, 3, 1, 8, 0) << "";
+            << QByteArray("crw-rw-rw-   1 root   root     1,   3 Mar  1 08:00 null") << "null"
+            << TFtpEntryKind::Other << qint64(3) << "crw-rw-rw-" << utc(2024, 3, 1, 8, 0) << "";
         QTest::newRow("leading and inner blanks kept")
             << QByteArray("-rw-r--r--   1 alice  staff  7 Mar  1 09:15   two  blanks ")
             << "  two  blanks " << TFtpEntryKind::File << qint64(7) << "-rw-r--r--"
             << utc(2024, 3, 1, 9, 15) << "";
         QTest::newRow("no group column")
-            << QByteArray("-rw-r--r--   1 alice   321 Mar  1 09:15 nogroup.txt")
-            << "nogroup.txt" << TFtpEntryKind::File << qint64(321) << "-rw-r--r--"
-            << utc(2024, 3, 1, 9, 15) << "";
+            << QByteArray("-rw-r--r--   1 alice   321 Mar  1 09:15 nogroup.txt") << "nogroup.txt"
+            << TFtpEntryKind::File << qint64(321) << "-rw-r--r--" << utc(2024, 3, 1, 9, 15) << "";
         QTest::newRow("numeric owner, ACL mark, month in capitals")
             << QByteArray("-rw-r--r--+  1 1000 1000 42 MAR  1 09:15 acl.txt") << "acl.txt"
             << TFtpEntryKind::File << qint64(42) << "-rw-r--r--+" << utc(2024, 3, 1, 9, 15) << "";
-        QTest::newRow("UTF-8 name") << QByteArray("-rw-r--r-- 1 a b 1 Mar  1 09:15 \xC3\xA5\xC3\xA4.txt")
-                                    << QStringLiteral("\u00E5\u00E4.txt") << TFtpEntryKind::File
-                                    << qint64(1) << "-rw-r--r--" << utc(2024, 3, 1, 9, 15) << "";
+        QTest::newRow("UTF-8 name")
+            << QByteArray("-rw-r--r-- 1 a b 1 Mar  1 09:15 \xC3\xA5\xC3\xA4.txt")
+            << QStringLiteral("\u00E5\u00E4.txt") << TFtpEntryKind::File << qint64(1)
+            << "-rw-r--r--" << utc(2024, 3, 1, 9, 15) << "";
         QTest::newRow("ANSI name") << QByteArray("-rw-r--r-- 1 a b 1 Mar  1 09:15 caf\xE9.txt")
                                    << QStringLiteral("caf\u00E9.txt") << TFtpEntryKind::File
                                    << qint64(1) << "-rw-r--r--" << utc(2024, 3, 1, 9, 15) << "";
@@ -76,8 +74,8 @@ private slots:
             << "report 1999.doc" << TFtpEntryKind::File << qint64(1048576) << ""
             << utc(1999, 12, 31, 12, 5) << "";
         QTest::newRow("DOS 12 AM, four-digit year")
-            << QByteArray("01-02-2024  12:30AM  17 night.txt") << "night.txt"
-            << TFtpEntryKind::File << qint64(17) << "" << utc(2024, 1, 2, 0, 30) << "";
+            << QByteArray("01-02-2024  12:30AM  17 night.txt") << "night.txt" << TFtpEntryKind::File
+            << qint64(17) << "" << utc(2024, 1, 2, 0, 30) << "";
         QTest::newRow("DOS 24-hour clock")
             << QByteArray("07-04-23  18:45  <DIR>  late") << "late" << TFtpEntryKind::Folder
             << qint64(0) << "" << utc(2023, 7, 4, 18, 45) << "";

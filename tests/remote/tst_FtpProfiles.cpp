@@ -30,9 +30,8 @@ void WriteFile(const QString &path, const QByteArray &data)
 
 bool OwnerOnly(const QString &path)
 {
-    return (QFile::permissions(path)
-            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther))
-           == QFile::Permissions();
+    return (QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                        QFile::WriteOther)) == QFile::Permissions();
 }
 
 } // namespace
@@ -49,8 +48,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("secret") << QStringLiteral("secret") << QStringLiteral("wALhUZWC");
         QTest::newRow("a") << QStringLiteral("a") << QStringLiteral("0g==");
-        QTest::newRow("code-page byte") << QStringLiteral("P@ss w\u00F6rd")
-                                        << QStringLiteral("4+WlA0zrgxne");
+        QTest::newRow("code-page byte")
+            << QStringLiteral("P@ss w\u00F6rd") << QStringLiteral("4+WlA0zrgxne");
         QTest::newRow("empty") << QString() << QString();
     }
     void storedPasswordForm()
@@ -68,8 +67,8 @@ private slots:
         QCOMPARE(DecryptPassword(EncryptPassword(QStringLiteral("a\u4E2Db"), Phrase), Phrase),
                  QStringLiteral("a?b"));
         // Another pass phrase does not read the text back.
-        QVERIFY(DecryptPassword(QStringLiteral("wALhUZWC"), QStringLiteral("other"))
-                != QStringLiteral("secret"));
+        QVERIFY(DecryptPassword(QStringLiteral("wALhUZWC"), QStringLiteral("other")) !=
+                QStringLiteral("secret"));
         // Not Base64: whatever the decoder yields is deciphered, without failing.
         DecryptPassword(QStringLiteral("%%%not base64!!"), Phrase);
         const QString longOne(5000, u'x');
@@ -124,7 +123,7 @@ private slots:
         QVERIFY(written.contains("Names=A|\r\n"));
         QVERIFY(written.contains("Pass=wALhUZWC\r\n"));
         QVERIFY(!written.contains("secret"));
-        QVERIFY(written.contains("Exclude=*.bak|")); // never touched
+        QVERIFY(written.contains("Exclude=*.bak|"));           // never touched
         QVERIFY(written.contains("[C]\r\nFTP=c.example.org")); // sections not named stay
         QVERIFY(written.contains("[B]"));
         QVERIFY(OwnerOnly(file));

@@ -62,7 +62,7 @@ private slots:
     void initTestCase()
     {
         const QString why = FServer.Start();
-        if (why.contains(QLatin1String("not installed")))
+        if (why.contains(QLatin1String("not installed")) || why.contains(QLatin1String("skipped")))
             QSKIP(qPrintable(why));
         QVERIFY2(why.isEmpty(), qPrintable(why));
         // Our CA is trusted the way the system's roots are.
@@ -72,10 +72,7 @@ private slots:
         gen.fillRange(reinterpret_cast<quint32 *>(FData.data()), FData.size() / 4);
     }
 
-    void init()
-    {
-        FLog.clear();
-    }
+    void init() { FLog.clear(); }
 
     void cleanup()
     {
@@ -109,13 +106,15 @@ private slots:
         QVERIFY(RoundTrip(c, QStringLiteral("private again.bin"))); // a second data session
         // Uploads in a row (a folder upload) each resume the session too.
         for (int i = 0; i < 4; ++i)
-            c.Put([done = false](char *out, size_t) mutable -> size_t {
-                if (done)
-                    return 0;
-                done = true;
-                out[0] = 'x';
-                return 1;
-            }, QStringLiteral("row %1.txt").arg(i));
+            c.Put(
+                [done = false](char *out, size_t) mutable -> size_t {
+                    if (done)
+                        return 0;
+                    done = true;
+                    out[0] = 'x';
+                    return 1;
+                },
+                QStringLiteral("row %1.txt").arg(i));
         QCOMPARE(c.List().size(), 6);
         for (int i = 0; i < 4; ++i)
             c.Delete(QStringLiteral("row %1.txt").arg(i));

@@ -184,8 +184,8 @@ void TFakeFtpServer::Serve(int control)
             if (FDataListen >= 0)
                 ::close(FDataListen);
             FDataListen = ListenLocal();
-            reply("229 Entering Extended Passive Mode (|||" + QByteArray::number(PortOf(FDataListen))
-                  + "|)");
+            reply("229 Entering Extended Passive Mode (|||" +
+                  QByteArray::number(PortOf(FDataListen)) + "|)");
         } else if (verb == "REST") {
             restOffset = arg.toLongLong();
             reply("350 Restarting");
@@ -220,8 +220,7 @@ void TFakeFtpServer::Serve(int control)
                 content = FFiles.value(arg).mid(restOffset);
             }
             restOffset = 0;
-            reply("150 Opening data connection (" + QByteArray::number(content.size())
-                  + " bytes)");
+            reply("150 Opening data connection (" + QByteArray::number(content.size()) + " bytes)");
             const int data = AcceptData();
             if (data < 0)
                 continue;
@@ -229,8 +228,8 @@ void TFakeFtpServer::Serve(int control)
                 // Until the client gives up and closes the session.
                 char probe;
                 while (!FStop.load()) {
-                    if (WaitReadable(control, FStop, 50)
-                        && ::recv(control, &probe, 1, MSG_PEEK) <= 0)
+                    if (WaitReadable(control, FStop, 50) &&
+                        ::recv(control, &probe, 1, MSG_PEEK) <= 0)
                         break;
                 }
                 ::close(data);
@@ -260,8 +259,9 @@ void TFakeFtpServer::Serve(int control)
                 if (!WaitReadable(data, FStop, 5000))
                     break;
                 char chunk[65536];
-                const size_t want = limit >= 0 ? size_t(std::min<qint64>(sizeof chunk, limit - got.size()))
-                                               : sizeof chunk;
+                const size_t want = limit >= 0
+                                        ? size_t(std::min<qint64>(sizeof chunk, limit - got.size()))
+                                        : sizeof chunk;
                 const ssize_t n = ::recv(data, chunk, want, 0);
                 if (n <= 0)
                     break;

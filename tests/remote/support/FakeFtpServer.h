@@ -30,7 +30,7 @@ public:
         bool RefuseSize = false;
         bool RefuseMdtm = false;
         bool FailList = false;
-        QByteArray Listing;       // what LIST sends
+        QByteArray Listing; // what LIST sends
     };
 
     TFakeFtpServer();

@@ -128,12 +128,12 @@ QString TProftpdServer::MakeCertificates()
     };
     QString err;
     const auto ca = [&](const QString &name, const QString &cn) {
-        return RunOpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                          + QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                                        name + QStringLiteral(".key"), QStringLiteral("-out"),
-                                        name + QStringLiteral(".crt"), QStringLiteral("-days"),
-                                        QStringLiteral("2"), QStringLiteral("-subj"),
-                                        QStringLiteral("/CN=") + cn});
+        return RunOpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                          QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                                      name + QStringLiteral(".key"), QStringLiteral("-out"),
+                                      name + QStringLiteral(".crt"), QStringLiteral("-days"),
+                                      QStringLiteral("2"), QStringLiteral("-subj"),
+                                      QStringLiteral("/CN=") + cn});
     };
     if (!(err = ca(QStringLiteral("ca"), QStringLiteral("Scrivo Test CA"))).isEmpty())
         return err;
@@ -143,11 +143,11 @@ QString TProftpdServer::MakeCertificates()
               "subjectAltName=IP:127.0.0.1,DNS:localhost\n", QFile::ReadOwner | QFile::WriteOwner);
     WriteText(FDir.filePath(QStringLiteral("client.ext")), "extendedKeyUsage=clientAuth\n",
               QFile::ReadOwner | QFile::WriteOwner);
-    if (!(err = RunOpenSsl(QStringList{QStringLiteral("req")} + ec
-                           + QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                                         QStringLiteral("server.key"), QStringLiteral("-out"),
-                                         QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                                         QStringLiteral("/CN=localhost")}))
+    if (!(err = RunOpenSsl(QStringList{QStringLiteral("req")} + ec +
+                           QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                                       QStringLiteral("server.key"), QStringLiteral("-out"),
+                                       QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                       QStringLiteral("/CN=localhost")}))
              .isEmpty())
         return err;
     if (!(err = run(QStringLiteral("x509 -req -in server.csr -CA ca.crt -CAkey ca.key "
@@ -197,62 +197,68 @@ QString TProftpdServer::WriteConfig()
     const QByteArray home = QFile::encodeName(Home());
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     if (!WriteText(FDir.filePath(QStringLiteral("passwd")),
-                   QByteArray(User) + ':' + hashed + ':' + QByteArray::number(uid) + ':'
-                       + QByteArray::number(gid) + "::" + home + ":/bin/sh\n",
-                   owner)
-        || !WriteText(FDir.filePath(QStringLiteral("group")),
-                      groupName + ":x:" + QByteArray::number(gid) + ":\n", owner))
+                   QByteArray(User) + ':' + hashed + ':' + QByteArray::number(uid) + ':' +
+                       QByteArray::number(gid) + "::" + home + ":/bin/sh\n",
+                   owner) ||
+        !WriteText(FDir.filePath(QStringLiteral("group")),
+                   groupName + ":x:" + QByteArray::number(gid) + ":\n", owner))
         return QStringLiteral("cannot write the user files");
 
-    const QByteArray dir = QFile::encodeName(FDir.path());
-    const QByteArray tls = "  TLSEngine on\n"
-                           "  TLSLog " + dir + "/tls.log\n"
-                           "  TLSProtocol TLSv1.2 TLSv1.3\n"
-                           "  TLSRSACertificateFile " + dir + "/server.crt\n"
-                           "  TLSRSACertificateKeyFile " + dir + "/server.key\n";
-    QByteArray conf;
-    conf += "ModulePath /usr/lib/proftpd\n"
-            "LoadModule mod_tls.c\n"
-            "ServerType standalone\n"
-            "ServerName \"scrivo test\"\n"
-            "DefaultAddress 127.0.0.1\n"
-            "SocketBindTight on\n"
-            "UseIPv6 off\n"
-            "Port " + QByteArray::number(FPort) + "\n"
-            "User " + userName + "\n"
-            "Group " + groupName + "\n"
-            "PidFile " + dir + "/proftpd.pid\n"
-            "ScoreboardFile " + dir + "/proftpd.scoreboard\n"
-            "DelayTable none\n"
-            "WtmpLog off\n"
-            "UseReverseDNS off\n"
-            "SystemLog " + dir + "/system.log\n"
-            "TransferLog none\n"
-            "MaxInstances 50\n"
-            "<Global>\n"
-            "  RootLogin on\n"
-            "  AuthOrder mod_auth_file.c\n"
-            "  AuthUserFile " + dir + "/passwd\n"
-            "  AuthGroupFile " + dir + "/group\n"
-            "  RequireValidShell off\n"
-            "  DefaultRoot ~\n"
-            "  AllowOverwrite on\n"
-            "  AllowStoreRestart on\n"
-            "  AllowRetrieveRestart on\n"
-            "  Umask 022\n"
-            "</Global>\n";
-    conf += tls;
-    conf += "  TLSRequired off\n"
-            "  TLSVerifyClient off\n";
-    conf += "<VirtualHost 127.0.0.1>\n"
-            "  Port " + QByteArray::number(FImplicitPort) + "\n"
-            "  ServerName \"scrivo implicit\"\n";
-    conf += tls;
-    conf += "  TLSOptions UseImplicitSSL\n"
-            "  TLSRequired on\n"
-            "  TLSVerifyClient on\n"
-            "  TLSCACertificateFile " + dir + "/ca.crt\n"
-            "</VirtualHost>\n";
+    // Plain and explicit TLS on the main port; implicit TLS with a required
+    // client certificate on the second.
+    QByteArray conf = R"(ModulePath /usr/lib/proftpd
+LoadModule mod_tls.c
+ServerType standalone
+ServerName "scrivo test"
+DefaultAddress 127.0.0.1
+SocketBindTight on
+UseIPv6 off
+Port @PORT@
+User @USER@
+Group @GROUP@
+PidFile @DIR@/proftpd.pid
+ScoreboardFile @DIR@/proftpd.scoreboard
+DelayTable none
+WtmpLog off
+UseReverseDNS off
+SystemLog @DIR@/system.log
+TransferLog none
+MaxInstances 50
+<Global>
+  RootLogin on
+  AuthOrder mod_auth_file.c
+  AuthUserFile @DIR@/passwd
+  AuthGroupFile @DIR@/group
+  RequireValidShell off
+  DefaultRoot ~
+  AllowOverwrite on
+  AllowStoreRestart on
+  AllowRetrieveRestart on
+  Umask 022
+</Global>
+@TLS@
+TLSRequired off
+TLSVerifyClient off
+<VirtualHost 127.0.0.1>
+  Port @IMPLICIT@
+  ServerName "scrivo implicit"
+  @TLS@
+  TLSOptions UseImplicitSSL
+  TLSRequired on
+  TLSVerifyClient on
+  TLSCACertificateFile @DIR@/ca.crt
+</VirtualHost>
+)";
+    conf.replace("@TLS@", "TLSEngine on\n"
+                          "TLSLog @DIR@/tls.log\n"
+                          "TLSProtocol TLSv1.2 TLSv1.3\n"
+                          "TLSRSACertificateFile @DIR@/server.crt\n"
+                          "TLSRSACertificateKeyFile @DIR@/server.key");
+    conf.replace("@PORT@", QByteArray::number(FPort));
+    conf.replace("@IMPLICIT@", QByteArray::number(FImplicitPort));
+    conf.replace("@USER@", userName);
+    conf.replace("@GROUP@", groupName);
+    conf.replace("@DIR@", QFile::encodeName(FDir.path()));
     if (!WriteText(FDir.filePath(QStringLiteral("proftpd.conf")), conf, owner))
         return QStringLiteral("cannot write proftpd.conf");
     return {};
@@ -260,9 +266,14 @@ QString TProftpdServer::WriteConfig()
 
 QString TProftpdServer::Start()
 {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("proftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    const QString exe = QStandardPaths::findExecutable(
+        QStringLiteral("proftpd"),
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     if (exe.isEmpty())
         return QStringLiteral("proftpd is not installed");
+    // The session is jailed into the user's home (chroot), which takes root.
+    if (::geteuid() != 0)
+        return QStringLiteral("proftpd needs root here: skipped");
     if (!FDir.isValid())
         return QStringLiteral("no temporary folder");
     QString err = MakeCertificates();
@@ -284,14 +295,14 @@ QString TProftpdServer::Start()
         if (!FProcess->waitForStarted(5000))
             return QStringLiteral("proftpd did not start");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline
-               && FProcess->state() == QProcess::Running) {
+        while (std::chrono::steady_clock::now() < deadline &&
+               FProcess->state() == QProcess::Running) {
             if (PortAnswers(FPort) && PortAnswers(FImplicitPort))
                 return {};
             QThread::msleep(50);
         }
-        err = QStringLiteral("proftpd did not come up: ")
-              + QString::fromLocal8Bit(FProcess->readAll());
+        err = QStringLiteral("proftpd did not come up: ") +
+              QString::fromLocal8Bit(FProcess->readAll());
         Stop();
     }
     return err;

@@ -33,11 +33,11 @@ public:
     int ImplicitPort() const { return FImplicitPort; }
     // The user's home folder, which is "/" for the session.
     QString Home() const;
-    QString CaFile() const;         // the CA that signed the server and client certificates
-    QString OtherCaFile() const;    // a CA that signed nothing here
+    QString CaFile() const;      // the CA that signed the server and client certificates
+    QString OtherCaFile() const; // a CA that signed nothing here
     QString ClientCertFile() const;
-    QString ClientKeyFile() const;  // encrypted with KeyPassword
-    QString LogFile() const;        // proftpd's system log, for failure messages
+    QString ClientKeyFile() const; // encrypted with KeyPassword
+    QString LogFile() const;       // proftpd's system log, for failure messages
 
     // Settings for the plain or explicit port with the test user.
     TFtpSettings Settings(TFtpTlsMode tls = TFtpTlsMode::None) const;
