@@ -107,6 +107,26 @@ private slots:
         QVERIFY(server.Commands().contains("APPE up.bin"));
     }
 
+    // EPSV refused once is not asked again; PASV's address is ignored for the
+    // control connection's peer.
+    void pasvAfterRefusedEpsvConnectsToTheControlPeer()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("EPSV", "500 EPSV not understood\r\n");
+        server.PutFile("f.txt", "pasv data");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        for (int round = 0; round < 2; ++round) {
+            QByteArray got;
+            c.Get("f.txt", [&got](const char *d, size_t n) { got.append(d, qsizetype(n)); });
+            QCOMPARE(got, QByteArray("pasv data"));
+        }
+        QCOMPARE(server.Commands().count("EPSV"), 1);
+        QCOMPARE(server.Commands().count("PASV"), 2);
+    }
+
     void refusedCommandsAndFailingList()
     {
         TFakeFtpServer server;

@@ -186,6 +186,14 @@ void TFakeFtpServer::Serve(int control)
             FDataListen = ListenLocal();
             reply("229 Entering Extended Passive Mode (|||" +
                   QByteArray::number(PortOf(FDataListen)) + "|)");
+        } else if (verb == "PASV") {
+            if (FDataListen >= 0)
+                ::close(FDataListen);
+            FDataListen = ListenLocal();
+            const int port = PortOf(FDataListen);
+            // The address named is somebody else's: clients must use the control peer.
+            reply("227 Entering Passive Mode (10,255,255,1," + QByteArray::number(port / 256) +
+                  "," + QByteArray::number(port % 256) + ")");
         } else if (verb == "REST") {
             restOffset = arg.toLongLong();
             reply("350 Restarting");
