@@ -394,6 +394,15 @@ void TFtpChannel::Close(bool graceful, int timeoutMs)
     FBufferPos = 0;
 }
 
+bool TFtpChannel::PeerClosed() const
+{
+    std::lock_guard guard(FLock);
+    if (FFd < 0)
+        return true;
+    pollfd p{FFd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
 void TFtpChannel::ShutdownFromOtherThread()
 {
     std::lock_guard guard(FLock);

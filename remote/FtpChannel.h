@@ -44,6 +44,8 @@ public:
     TFtpChannel &operator=(const TFtpChannel &) = delete;
 
     bool IsOpen() const { return FFd >= 0; }
+    // The peer closed or reset the connection (looked at without reading).
+    bool PeerClosed() const;
     int Fd() const { return FFd; }
     bool IsTls() const { return FSsl != nullptr; }
     SSL *Ssl() const { return FSsl; }

@@ -164,7 +164,7 @@ TFtpClient::~TFtpClient()
 
 bool TFtpClient::Connected() const
 {
-    return FControl.IsOpen() && !FInterrupted.load();
+    return FControl.IsOpen() && !FInterrupted.load() && !FControl.PeerClosed();
 }
 
 bool TFtpClient::IsTls() const

@@ -100,6 +100,7 @@ public:
     // Sends QUIT when the session still answers, then closes everything.
     // While another thread is inside a call, interrupts that call instead.
     void Disconnect();
+    // The session is open and the server has not closed it.
     bool Connected() const;
     // The command channel runs over TLS now (false after CCC).
     bool IsTls() const;

@@ -235,6 +235,19 @@ private slots:
         QVERIFY(!c.Connected()); // the conversation is out of step: the session ends
     }
 
+    void serverClosingTheSessionIsSeenWithoutACommand()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("NOOP", "200 OK, and goodbye\r\n<close>");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        c.Noop();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Connected(), 2000);
+        QVERIFY(!Failure([&] { c.Pwd(); }).isEmpty());
+    }
+
     void silentGreetingTimesOut()
     {
         TFakeFtpServer server;
