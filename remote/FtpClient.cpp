@@ -881,18 +881,26 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
 
 void TFtpClient::Get(const QString &remote, const QString &localFile, bool resume)
 {
+    // The local file is opened when the first bytes arrive (or the transfer
+    // ends empty), so a refused RETR leaves an existing file as it was.
     QFile file(localFile);
-    const QIODevice::OpenMode mode = resume ? (QIODevice::WriteOnly | QIODevice::Append)
-                                            : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!file.open(mode | QIODevice::Unbuffered))
-        throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
-    const qint64 offset = resume ? file.size() : 0;
-    const TSink sink = [&file, &localFile](const char *data, size_t n) {
+    const QIODevice::OpenMode mode =
+        QIODevice::Unbuffered | (resume ? (QIODevice::WriteOnly | QIODevice::Append)
+                                        : (QIODevice::WriteOnly | QIODevice::Truncate));
+    const auto open = [&] {
+        if (!file.isOpen() && !file.open(mode))
+            throw EQxFtpError(
+                QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
+    };
+    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(localFile).size()) : 0;
+    const TSink sink = [&](const char *data, size_t n) {
+        open();
         if (file.write(data, qint64(n)) != qint64(n))
             throw EQxFtpError(
                 QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
     };
     Get(remote, sink, offset);
+    open();
 }
 
 void TFtpClient::Put(const TSource &source, const QString &remote, bool append,

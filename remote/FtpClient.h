@@ -143,7 +143,7 @@ public:
     // RETR; with `offset` > 0 after REST.
     void Get(const QString &remote, const TSink &sink, qint64 offset = 0);
     // RETR into a local file: a new file, or appended from its current length
-    // when `resume` is set.
+    // when `resume` is set. A refused RETR leaves the local file untouched.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
     // STOR, or APPE with `append`.
     void Put(const TSource &source, const QString &remote, bool append = false,

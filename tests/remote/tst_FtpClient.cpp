@@ -179,6 +179,19 @@ private slots:
         QCOMPARE(tail, QByteArray(" appended"));
         QVERIFY(FLog.contains("REST 11"));
 
+        // A refused download leaves the local file as it was; an empty one gives an empty file.
+        WriteFile(local.filePath("keep.txt"), "precious");
+        try {
+            c->Get(QStringLiteral("missing.txt"), local.filePath("keep.txt"));
+            QFAIL("RETR of a missing file succeeded");
+        } catch (const EQxFtpError &e) {
+            QCOMPARE(e.Code(), 550);
+        }
+        QCOMPARE(ReadFile(local.filePath("keep.txt")), QByteArray("precious"));
+        WriteFile(FServer.Home() + "/empty.txt", "");
+        c->Get(QStringLiteral("empty.txt"), local.filePath("keep.txt"));
+        QCOMPARE(ReadFile(local.filePath("keep.txt")), QByteArray());
+
         // Resuming into a local file continues from its length.
         WriteFile(local.filePath("part.txt"), "first ");
         c->Get(QStringLiteral("log.txt"), local.filePath("part.txt"), true);
