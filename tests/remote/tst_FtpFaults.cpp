@@ -290,6 +290,34 @@ private slots:
         c.Noop();
     }
 
+    // Disconnecting while a connection attempt waits for the server ends it.
+    void disconnectEndsAConnectAttemptInProgress()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Greeting = "";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 60000));
+        QString why;
+        std::atomic<bool> ended{false};
+        std::thread attempt([&] {
+            why = Failure([&] { c.Connect(); });
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer timer;
+        timer.start();
+        // Repeated in case the attempt had not begun at the first call.
+        while (!ended && timer.elapsed() < 10000) {
+            c.Disconnect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        attempt.join();
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!c.Connected());
+    }
+
     // A second thread's call is refused; its Disconnect cuts the running call short.
     void secondThreadIsRefusedWhileACallRuns()
     {
