@@ -262,7 +262,11 @@ private slots:
         QVERIFY(!FLog.contains(TProftpdServer::Password));
 
         // The log file sink writes the same lines, 0600.
+        // An older log that others could read is narrowed to its owner.
         QTemporaryDir dir;
+        WriteFile(dir.filePath("ftp_log.log"), "old line\r\n");
+        QFile::setPermissions(dir.filePath("ftp_log.log"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
         TFtpLogFile file;
         QVERIFY(file.Open(dir.filePath("ftp_log.log")));
         TFtpClient second;
@@ -272,6 +276,7 @@ private slots:
         second.Disconnect();
         file.Close();
         const QByteArray written = ReadFile(dir.filePath("ftp_log.log"));
+        QVERIFY(written.startsWith("old line\r\n220 ")); // appended
         QVERIFY(written.contains("PASS ***\r\n"));
         QVERIFY(!written.contains(TProftpdServer::Password));
         QCOMPARE(QFile::permissions(dir.filePath("ftp_log.log")) &
