@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace qx::test {
+
+// A small scripted FTP server on 127.0.0.1 (plain, passive only) for the
+// faults a real server will not produce on demand: cut data connections,
+// refused SIZE and MDTM, failing or hostile listings, broken replies,
+// silence. Serves one control connection at a time on its own thread.
+class TFakeFtpServer
+{
+public:
+    struct TScript
+    {
+        QByteArray Greeting = "220 fake server ready\r\n";
+        // Verb -> bytes sent instead of the normal reply. "<silent>" sends
+        // nothing; a value ending in "<close>" closes the connection after.
+        QHash<QByteArray, QByteArray> Raw;
+        qint64 CutRetrAfter = -1; // the next RETR sends this many bytes, then breaks
+        qint64 CutStorAfter = -1; // the next STOR/APPE takes this many bytes, then breaks
+        bool StallRetr = false;   // RETR opens the data connection and sends nothing
+        bool RefuseSize = false;
+        bool RefuseMdtm = false;
+        bool FailList = false;
+        QByteArray Listing; // what LIST sends
+    };
+
+    TFakeFtpServer();
+    ~TFakeFtpServer();
+    TFakeFtpServer(const TFakeFtpServer &) = delete;
+    TFakeFtpServer &operator=(const TFakeFtpServer &) = delete;
+
+    // Starts serving; returns the port.
+    int Start(const TScript &script);
+    void Stop();
+
+    void PutFile(const QString &name, const QByteArray &data);
+    QByteArray File(const QString &name) const;
+    // Every command line received, one character per byte (Latin-1).
+    QStringList Commands() const;
+
+private:
+    void Run();
+    void Serve(int control);
+    bool SendAll(int fd, const QByteArray &data);
+    int AcceptData();
+
+    TScript FScript;
+    std::atomic<bool> FStop{false};
+    int FListen = -1;
+    int FDataListen = -1;
+    std::thread FThread;
+    mutable std::mutex FLock;
+    QHash<QString, QByteArray> FFiles;
+    QStringList FCommands;
+};
+
+} // namespace qx::test

@@ -1,0 +1,345 @@
+// The FTP client against a scripted server: broken transfers resumed, refused
+// commands, hostile listings, broken replies, silence and interrupts.
+#include "remote/FtpClient.h"
+#include "support/FakeFtpServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+using namespace qx;
+using qx::test::TFakeFtpServer;
+
+namespace {
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator gen(11);
+    gen.fillRange(reinterpret_cast<quint32 *>(data.data()), size / 4);
+    return data;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TFtpSettings FakeSettings(int port, int timeoutMs = 5000)
+{
+    TFtpSettings s;
+    s.Host = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.User = QStringLiteral("u");
+    s.Password = QStringLiteral("p");
+    s.ReadTimeoutMs = timeoutMs;
+    s.ConnectTimeoutMs = 2000;
+    return s;
+}
+
+QString Failure(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const EQxFtpError &e) {
+        return e.Message().isEmpty() ? QStringLiteral("?") : e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestFtpFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutRetrieveResumesToAnIdenticalFile()
+    {
+        const QByteArray data = RandomBytes(3 * 1024 * 1024);
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.CutRetrAfter = 1000000;
+        server.PutFile("big.bin", data);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QList<TFtpStatus> statuses;
+        c.OnStatus = [&](TFtpStatus s, const QString &) { statuses << s; };
+        QTemporaryDir dir;
+        const QString local = dir.filePath("big.bin");
+        // The server's 426 makes the short transfer an error, not a success.
+        QVERIFY(!Failure([&] { c.Get("big.bin", local); }).isEmpty());
+        QVERIFY(statuses.contains(TFtpStatus::Aborted));
+        QCOMPARE(QFileInfo(local).size(), qint64(1000000));
+        QVERIFY(c.Connected());
+        c.Get("big.bin", local, true);
+        QCOMPARE(ReadFile(local), data);
+        QVERIFY(server.Commands().contains("REST 1000000"));
+    }
+
+    void cutStoreResumesToAnIdenticalFile()
+    {
+        const QByteArray data = RandomBytes(3 * 1024 * 1024);
+        QTemporaryDir dir;
+        const QString local = dir.filePath("up.bin");
+        QFile f(local);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        f.close();
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.CutStorAfter = 700000;
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QVERIFY(!Failure([&] { c.Put(local, "up.bin"); }).isEmpty());
+        QVERIFY(c.Connected());
+        const qint64 have = c.Size("up.bin");
+        QCOMPARE(have, qint64(700000));
+        c.Put(local, "up.bin", true, have);
+        QCOMPARE(server.File("up.bin"), data);
+        QVERIFY(server.Commands().contains("APPE up.bin"));
+    }
+
+    // EPSV refused once is not asked again; PASV's address is ignored for the
+    // control connection's peer.
+    void pasvAfterRefusedEpsvConnectsToTheControlPeer()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("EPSV", "500 EPSV not understood\r\n");
+        server.PutFile("f.txt", "pasv data");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        for (int round = 0; round < 2; ++round) {
+            QByteArray got;
+            c.Get("f.txt", [&got](const char *d, size_t n) { got.append(d, qsizetype(n)); });
+            QCOMPARE(got, QByteArray("pasv data"));
+        }
+        QCOMPARE(server.Commands().count("EPSV"), 1);
+        QCOMPARE(server.Commands().count("PASV"), 2);
+    }
+
+    void refusedCommandsAndFailingList()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.RefuseSize = true;
+        script.RefuseMdtm = true;
+        script.FailList = true;
+        server.PutFile("f.txt", "abc");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QCOMPARE(c.Size("f.txt"), qint64(-1));
+        QVERIFY(!c.Mdtm("f.txt").isValid());
+        try {
+            c.List();
+            QFAIL("a failing LIST gave a listing");
+        } catch (const EQxFtpError &e) {
+            QCOMPARE(e.Code(), 450);
+        }
+        c.Noop(); // the session goes on
+    }
+
+    void hostileAndDosListings()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Listing = "total 3\r\n"
+                         "-rw-r--r--   1 u g   10 Jan 01  2020 ../evil\r\n"
+                         "-rw-r--r--   1 u g   11 Jan 01  2020 a|b\r\n"
+                         "-rw-r--r--   1 u g   12 Jan 01  2020 x/y\r\n"
+                         "garbage line that is no entry\r\n"
+                         "12-14-24  03:04PM       <DIR>          Dos Folder\r\n"
+                         "12-14-24  11:30AM                 4096 dos file.txt\r\n";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        const QList<TFtpListEntry> entries = c.List();
+        QStringList names;
+        for (const TFtpListEntry &e : entries)
+            names << e.Name;
+        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "Dos Folder", "dos file.txt"}));
+        // Names are kept as listed; whoever builds a local path checks them.
+        QVERIFY(!IsPlainEntryName(entries[0].Name));
+        QVERIFY(IsPlainEntryName(entries[1].Name));
+        QVERIFY(!IsPlainEntryName(entries[2].Name));
+        QCOMPARE(entries[3].Kind, TFtpEntryKind::Folder);
+        QCOMPARE(entries[4].Size, qint64(4096));
+    }
+
+    // Without UTF8 among the server's features, names travel in the ANSI code
+    // page both ways, so a listed name reaches the server as the same bytes.
+    void namesTravelInTheAnsiCodePageWithoutUtf8()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Listing = "-rw-r--r-- 1 u g 3 Jan 01  2020 caf\xE9.txt\r\n";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QVERIFY(!c.IsUtf8());
+        const QList<TFtpListEntry> entries = c.List();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].Name, QStringLiteral("caf\u00E9.txt"));
+        c.Size(entries[0].Name);
+        QVERIFY(server.Commands().contains(QStringLiteral("SIZE caf\u00E9.txt")));
+    }
+
+    // Each broken reply ends the call with an error, never a hang.
+    void brokenRepliesFailClearly_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("truncated, then closed")
+            << QByteArray("20<close>") << QStringLiteral("closed");
+        QTest::newRow("multi-line without an end, closed")
+            << QByteArray("211-first\r\n more\r\n<close>") << QStringLiteral("closed");
+        QTest::newRow("multi-line without an end, silent")
+            << QByteArray("211-first\r\n more\r\n") << QStringLiteral("Timed out");
+        QTest::newRow("non-numeric code")
+            << QByteArray("abc what\r\n") << QStringLiteral("Malformed reply");
+        QTest::newRow("code out of range")
+            << QByteArray("999 odd\r\n") << QStringLiteral("Malformed reply");
+        QTest::newRow("1 MB line") << QByteArray("200 ") + QByteArray(1024 * 1024, 'x') + "\r\n"
+                                   << QStringLiteral("too long");
+        QByteArray endless;
+        for (int i = 0; i < 20000; ++i)
+            endless += "211-line\r\n";
+        QTest::newRow("endless multi-line") << endless << QStringLiteral("without an end");
+        QTest::newRow("silence") << QByteArray("<silent>") << QStringLiteral("Timed out");
+    }
+    void brokenRepliesFailClearly()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, expected);
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("NOOP", raw);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 700));
+        c.Connect();
+        QElapsedTimer timer;
+        timer.start();
+        const QString why = Failure([&] { c.Noop(); });
+        QVERIFY2(why.contains(expected), qPrintable(why));
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!c.Connected()); // the conversation is out of step: the session ends
+    }
+
+    void serverClosingTheSessionIsSeenWithoutACommand()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("NOOP", "200 OK, and goodbye\r\n<close>");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        c.Noop();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Connected(), 2000);
+        QVERIFY(!Failure([&] { c.Pwd(); }).isEmpty());
+    }
+
+    void silentGreetingTimesOut()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Greeting = "";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 500));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(Failure([&] { c.Connect(); }).contains(QLatin1String("Timed out")));
+        QVERIFY(timer.elapsed() < 3000);
+    }
+
+    void interruptEndsAStalledRetrieveFromAnotherThread()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.StallRetr = true;
+        server.PutFile("slow.bin", "never sent");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 60000));
+        c.Connect();
+        QElapsedTimer sinceInterrupt;
+        std::atomic<bool> begun{false};
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sinceInterrupt.start();
+            begun = true;
+            c.Interrupt();
+        });
+        const QString why = Failure([&] { c.Get("slow.bin", [](const char *, size_t) {}); });
+        const qint64 took = sinceInterrupt.elapsed();
+        other.join();
+        QVERIFY(begun);
+        QVERIFY2(!why.isEmpty(), "the stalled transfer ended without an error");
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        QVERIFY(!c.Connected());
+        // A new session starts afresh after an interrupt.
+        c.Connect();
+        c.Noop();
+    }
+
+    // Disconnecting while a connection attempt waits for the server ends it.
+    void disconnectEndsAConnectAttemptInProgress()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Greeting = "";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 60000));
+        QString why;
+        std::atomic<bool> ended{false};
+        std::thread attempt([&] {
+            why = Failure([&] { c.Connect(); });
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer timer;
+        timer.start();
+        // Repeated in case the attempt had not begun at the first call.
+        while (!ended && timer.elapsed() < 10000) {
+            c.Disconnect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        attempt.join();
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!c.Connected());
+    }
+
+    // A second thread's call is refused; its Disconnect cuts the running call short.
+    void secondThreadIsRefusedWhileACallRuns()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.StallRetr = true;
+        server.PutFile("slow.bin", "x");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 60000));
+        c.Connect();
+        std::thread worker(
+            [&] { Failure([&] { c.Get("slow.bin", [](const char *, size_t) {}); }); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QVERIFY(Failure([&] { c.Noop(); }).contains(QLatin1String("busy")));
+        QElapsedTimer timer;
+        timer.start();
+        c.Disconnect();
+        worker.join();
+        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(!c.Connected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFtpFaults)
+#include "tst_FtpFaults.moc"
