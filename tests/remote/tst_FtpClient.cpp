@@ -66,7 +66,7 @@ private slots:
     void initTestCase()
     {
         const QString why = FServer.Start();
-        if (why.contains(QLatin1String("not installed")) || why.contains(QLatin1String("skipped")))
+        if (why.contains(QLatin1String("skipped"))) // proftpd needs root to lock sessions in; installed by install-deps
             QSKIP(qPrintable(why));
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
