@@ -821,8 +821,9 @@ void TQxMemoCore::DeleteLine()
 
 // ---- column blocks ------------------------------------------------------------------------
 
-void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
+void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
 {
+    const QString text = commands::CrLfBreaks(given);
     if (!CanEdit() || ReadOnly || SyncEditActive || IsWrapped())
         return;
     TQxMemoStrings *s = CurrentLines();
@@ -930,8 +931,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
     record->AddedLines = added;
     record->FillRows = fillRows ? 1 : 0;
     PushUndo(std::move(record));
-    // After the record: a long-line wrap switch that this asks for clears
-    // the records, the new one with them.
+    // After the record, so that it is made in the layout it saw.
     LinesChanged(false);
     if (FoldingInForce())
         UpdateFolding(l1, true);

@@ -1209,19 +1209,12 @@ int TQxMemoCore::HostRowDistanceToEnd() const
 
 void TQxMemoCore::HostDeleteLineUndoable(int line)
 {
-    // Until the editing primitives exist a line deletion is not recorded.
-    // DeleteRaw keeps the records in step (HostAttributesDeleted).
-    TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
+    // The line goes through the control's own line deletion, so that it has
+    // its undo record (the store puts the caret back afterwards).
+    if (line < 0 || line >= StoreCount(CurrentLines()))
         return;
-    {
-        TTrackingOff off(this);
-        s->DeleteRaw(line);
-        if (StoreCount(s) == 0)
-            StoreAddRaw(s, QString());
-    }
-    LineModified(std::min(line, StoreCount(s) - 1));
-    LinesChanged(false);
+    SetCaretLine(line);
+    DeleteCurrentLine();
 }
 
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)

@@ -2,6 +2,7 @@
 // line breaks, tabs, snippets, and deleting characters, selections, column
 // blocks and lines. Each pushes one undo record.
 
+#include "editor/QxMemoCommands.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
 
@@ -36,6 +37,23 @@ namespace {
 QString Spaces(qsizetype n)
 {
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+
+// UTF-16 units of the character at `i` (a surrogate pair is one character).
+int CharUnits(const QString &text, int i)
+{
+    return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+
+// UTF-16 units of the character that ends before `i`.
+int CharUnitsBefore(const QString &text, int i)
+{
+    return i >= 2 && i <= text.size() && text.at(i - 1).isLowSurrogate() &&
+                   text.at(i - 2).isHighSurrogate()
+               ? 2
+               : 1;
 }
 
 int LeadingSpaces(const QString &text)
@@ -132,12 +150,16 @@ void TQxMemoCore::ClampSelectionToRows()
 
 qint64 TQxMemoCore::WrapOffset(int col, int line) const
 {
-    return IsWrapped() ? PosToOffset(col, line) : 0;
+    return RowsWrapped() ? PosToOffset(col, line) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
 {
     UndoList.Memo = this;
+    // A long-line wrap switch asked for during this edit is not applied
+    // yet: the record's positions are in the layout the rows still have.
+    if (record)
+        record->Wrapped = RowsWrapped() ? 1 : 0;
     const bool replaying = UndoList.Replaying();
     const int result = UndoList.Push(std::move(record));
     // The record just pushed (or the one it merged into) is the newest.
@@ -146,6 +168,18 @@ int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
             newest->Trims += FPendingTrims;
     FPendingTrims.clear();
     return result;
+}
+
+void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
+{
+    // The rows are joined back into their lines for a record made on them;
+    // the long-line switch is taken again from the text once it is done.
+    TEditGuard edit(this);
+    Unwrap(true);
+    LongLineWrap = false;
+    FLongWrapPending = false;
+    replay();
+    LinesChanged(false);
 }
 
 void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
@@ -209,10 +243,11 @@ int TQxMemoCore::IndentAbove(int line, int col) const
 
 // ---- inserting text --------------------------------------------------------------------
 
-void TQxMemoCore::SetSelText(const QString &text)
+void TQxMemoCore::SetSelText(const QString &given)
 {
     if (SyncEditActive)
         return;
+    const QString text = commands::CrLfBreaks(given);
     TEditGuard edit(this);
     ClampCaretLine();
     TQxMemoStrings *s = CurrentLines();
@@ -339,9 +374,10 @@ void TQxMemoCore::SetSelText(const QString &text)
         RepaintAll();
 }
 
-void TQxMemoCore::PasteText(const QString &text)
+void TQxMemoCore::PasteText(const QString &given)
 {
     const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
     if (ColumnMode) {
         InsertColumnText(text, SmartPaste && !text.contains(crlf));
         return;
@@ -379,9 +415,10 @@ void TQxMemoCore::PasteText(const QString &text)
     SetSelText(pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertIndentedText(const QString &text)
+void TQxMemoCore::InsertIndentedText(const QString &given)
 {
     const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
     if (!text.contains(crlf)) {
         SetSelText(text);
         return;
@@ -392,8 +429,12 @@ void TQxMemoCore::InsertIndentedText(const QString &text)
     SetSelText(pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertSnippet(const QString &text, int caretOffset, int macroCode)
+void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macroCode)
 {
+    // The caret offset counts in the text as given; its breaks become CR LF.
+    const QString text = commands::CrLfBreaks(given);
+    if (text.size() != given.size())
+        caretOffset = int(commands::CrLfBreaks(given.left(std::max(0, caretOffset))).size());
     // Code 11 replays the snippet itself; the main window's dialog codes
     // replay the dialog.
     if (macroCode == 11)
@@ -832,8 +873,8 @@ void TQxMemoCore::DeleteChar(int col, int line)
         QString text = StoreLine(s, row);
         const int c = CaretCol;
         if (c < text.size()) {
-            removed = text.mid(c, 1);
-            text.remove(c, 1);
+            removed = text.mid(c, CharUnits(text, c));
+            text.remove(c, removed.size());
             PutLine(s, row, text);
             LineModified(row);
         } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
@@ -848,16 +889,16 @@ void TQxMemoCore::DeleteChar(int col, int line)
                 // A soft break: the character on the other side goes.
                 if (backward) {
                     if (!text.isEmpty()) {
-                        removed = text.right(1);
-                        text.chop(1);
+                        removed = text.right(CharUnitsBefore(text, int(text.size())));
+                        text.chop(removed.size());
                         PutLine(s, row, text);
                         LineModified(row);
                         CaretCol = int(text.size());
                     }
                 } else {
                     const QString next = StoreLine(s, row + 1);
-                    removed = next.left(1);
-                    PutLine(s, row + 1, next.mid(1));
+                    removed = next.left(CharUnits(next, 0));
+                    PutLine(s, row + 1, next.mid(removed.size()));
                     LineModified(row + 1);
                 }
             } else if (row + 1 < StoreCount(s)) {
@@ -900,6 +941,12 @@ void TQxMemoCore::Backspace()
     if (!CanEdit() || ReadOnly)
         return;
     ClampCaretLine();
+    // A column block over several lines loses the column left of it on
+    // every line; moving the caret first would drop the block.
+    if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
+        DeleteChar(CaretCol, CaretLine);
+        return;
+    }
     const QString text = LineText(CaretLine);
     const int spaces = LeadingSpaces(text);
     if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&

@@ -36,6 +36,13 @@ void PadLine(TQxMemoCore &m, int line, int col)
     }
 }
 
+// `text` holds a surrogate pair whose low half is at `i`.
+bool PairEndsAt(const QString &text, qsizetype i)
+{
+    return i >= 1 && i < text.size() && text.at(i).isLowSurrogate() &&
+           text.at(i - 1).isHighSurrogate();
+}
+
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
     m.SetCaretLine(line);
@@ -71,7 +78,7 @@ bool TUndo::Merge(const TUndo &)
 
 bool TUndo::WrapInForce() const
 {
-    return Memo && Memo->IsWrapped();
+    return Memo && Wrapped;
 }
 
 void TUndo::StartFromOffset()
@@ -158,9 +165,9 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
     // Blanks cut after this record must be cut again at its end on redo.
-    if (!n || !Trims.isEmpty())
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
         return false;
-    if (Memo && Memo->WordWrap) {
+    if (Wrapped) {
         if (n->StartOffset != EndOffset)
             return false;
     } else if (n->StartCol != EndCol || n->StartLine != EndLine) {
@@ -180,9 +187,13 @@ void TInsertCharUndo::DoUndo()
     QScopedValueRollback<bool> smart(m.SmartBackspace, false);
     const bool wrapped = m.IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
+        // Backspace takes a surrogate pair as one character.
+        const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
+        i -= n - 1;
         const int col = m.CaretCol;
         const QString line = LineOf(m, m.CaretLine);
-        const bool match = wrapped || (col > 0 && col <= line.size() && line.at(col - 1) == Text.at(i));
+        const bool match = wrapped || (col >= n && col <= line.size() &&
+                                       QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
             m.Backspace();
         else if (col > 0)
@@ -241,9 +252,9 @@ void TOverwriteCharUndo::DoRedo()
 bool TDeleteCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TDeleteCharUndo *>(&newer);
-    if (!n || !Trims.isEmpty())
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
         return false;
-    if (Memo && Memo->WordWrap && n->StartOffset != EndOffset)
+    if (Wrapped && n->StartOffset != EndOffset)
         return false;
     if (n->StartCol != EndCol || n->StartLine != EndLine || n->Backward != Backward)
         return false;
@@ -274,6 +285,9 @@ void TDeleteCharUndo::DoRedo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> smart(m.SmartBackspace, false);
     for (qsizetype i = 0; i < Text.size(); ++i) {
+        // A surrogate pair goes in one deletion.
+        if (PairEndsAt(Text, i + 1))
+            ++i;
         if (Backward)
             m.Backspace();
         else
@@ -500,10 +514,24 @@ void TQxUndoList::Replay(bool undo)
         QScopedValueRollback<bool> replaying(FReplaying, true);
         if (memo) {
             QScopedValueRollback<bool> autoIndent(memo->AutoIndent, false);
-            if (undo)
-                record->Undo();
+            // A record acts on its own positions only: a selection the user
+            // made, or one left by the replay of another record, would be
+            // replaced or deleted by the primitives the record calls.
+            memo->ClearSelection(false);
+            // The long-line wrap switches by itself as the text changes, so
+            // a record may meet the other layout. Offsets serve either one;
+            // a record made unwrapped replays on the unwrapped lines, and
+            // the switch is taken again from the text afterwards.
+            const auto replay = [record, undo] {
+                if (undo)
+                    record->Undo();
+                else
+                    record->Redo();
+            };
+            if (!record->Wrapped && memo->LongLineWrap && !memo->WordWrap)
+                memo->ReplayOnLines(replay);
             else
-                record->Redo();
+                replay();
         }
     }
     if (undo)

@@ -3,56 +3,19 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QBuffer>
 #include <QtTest>
 
+#include <functional>
+#include <map>
 #include <random>
 
 using namespace qx;
 
-namespace {
-
-struct TFixture
-{
-    TQxHeadlessView view{8, 16, 80, 25};
-    TQxMemoCore memo{&view};
-
-    explicit TFixture(const QStringList &lines, int col = 0, int line = 0)
-    {
-        memo.SetLines(lines);
-        memo.SetCaretPos(col, line);
-        memo.ClearUndo();
-    }
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
-    void Type(const QString &text)
-    {
-        for (QChar c : text)
-            memo.InsertChar(c);
-    }
-};
-
-// The document as its logical lines: continuation rows joined. With
-// `trimBlanks` the blanks at line ends are dropped: with a free caret they
-// are the free space beyond the end, which goes without a record when the
-// caret leaves the line.
-QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false)
-{
-    QStringList out;
-    const TQxMemoStrings *s = memo.Lines;
-    for (int i = 0; i < s->Count(); ++i) {
-        if (i > 0 && memo.IsWrapJoin(i))
-            out.last() += s->At(i);
-        else
-            out << s->At(i);
-    }
-    if (trimBlanks)
-        for (QString &line : out)
-            line = TrimTrailingSpaces(line);
-    return out;
-}
-
-} // namespace
+using TFixture = test::TMemoFixture;
+using test::LogicalLines;
 
 class tst_QxMemoUndo : public QObject
 {
@@ -72,8 +35,13 @@ private slots:
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
     void replayChecksBounds();
-    void longLineWrapSwitchClearsUndo();
+    void longLineWrapSwitchKeepsUndo_data();
+    void longLineWrapSwitchKeepsUndo();
     void wholeTextChangesClearUndo();
+    void replayIgnoresLeftSelection_data();
+    void replayIgnoresLeftSelection();
+    void replayIgnoresUserSelection_data();
+    void replayIgnoresUserSelection();
     void randomEditsUndoAndRedo_data();
     void randomEditsUndoAndRedo();
 };
@@ -258,16 +226,52 @@ void tst_QxMemoUndo::replayChecksBounds()
     QVERIFY(f.memo.Lines->Count() >= 1);
 }
 
-void tst_QxMemoUndo::longLineWrapSwitchClearsUndo()
+void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo_data()
 {
-    TFixture f({"short"}, 5, 0);
-    f.Type(QStringLiteral("abc"));
-    QVERIFY(f.memo.CanUndo());
-    f.memo.InsertText(QString(3000, QLatin1Char('w')));
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("pasting a 3000-column line") << true;
+    QTest::newRow("typing the 2049th character") << false;
+}
+
+void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
+{
+    // The long-line wrap is view state: the records made before it switched
+    // on, on the wrapped rows and after it switched off again all replay.
+    QFETCH(bool, paste);
+    const QStringList start{"short", QString(paste ? 10 : 2046, QLatin1Char('a')), "end"};
+    TFixture f(start, 5, 0);
+    f.Type(QStringLiteral("bc"));
+    f.memo.SetCaretPos(int(start.at(1).size()), 1);
+    if (paste)
+        f.memo.InsertText(QString(3000, QLatin1Char('w')));
+    else
+        f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.LongLineWrap);
-    QVERIFY(f.memo.Lines->Count() > 1);
-    QVERIFY(!f.memo.CanUndo());
-    QCOMPARE(LogicalLines(f.memo).first().size(), 3008);
+    QVERIFY(f.memo.Lines->Count() > 3);
+    f.memo.SetCaretPos(2, 2);
+    f.Type(QStringLiteral("zz"));
+    f.memo.SetCaretPos(1, 0);
+    f.memo.DeleteChar(-1, 0);
+    const QStringList after = LogicalLines(f.memo);
+    const int records = f.memo.UndoList.Count();
+    QVERIFY(records >= 4);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
+    QCOMPARE(f.memo.LongLineWrap, false);
+    for (int i = 0; i < records; ++i)
+        f.memo.Redo();
+    QCOMPARE(LogicalLines(f.memo), after);
+    QVERIFY(f.memo.LongLineWrap);
+    // Taking the long line out again switches the wrap off; undo brings
+    // the line back on the wrapped rows.
+    f.memo.SetCaretPos(0, 1);
+    f.memo.DeleteCurrentLine();
+    QVERIFY(!f.memo.LongLineWrap);
+    const int more = f.memo.UndoList.Count();
+    for (int i = 0; i < more; ++i)
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
 }
 
 void tst_QxMemoUndo::wholeTextChangesClearUndo()
@@ -280,21 +284,181 @@ void tst_QxMemoUndo::wholeTextChangesClearUndo()
     QVERIFY(!f.memo.CanUndo());
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
+}
 
-    // Records made after the long-line wrap switched on replay on the
-    // wrapped rows.
-    TFixture g({"x"}, 1, 0);
-    g.memo.InsertText(QString(2100, QLatin1Char('y')));
-    QVERIFY(g.memo.LongLineWrap);
-    QVERIFY(!g.memo.CanUndo());
-    g.memo.SetCaretPos(3, 2);
-    g.Type(QStringLiteral("zz"));
-    g.memo.Undo();
-    QVERIFY(!g.memo.CanUndo());
-    QStringList joined;
-    for (int i = 0; i < g.memo.Lines->Count(); ++i)
-        joined << g.memo.Lines->At(i);
-    QCOMPARE(joined.join(QString()), QStringLiteral("x") + QString(2100, QLatin1Char('y')));
+namespace {
+
+using TScenario = std::function<void(TFixture &)>;
+
+// Commands that leave a selection behind, each followed by ordinary edits.
+const std::map<QString, TScenario> &LeftSelectionScenarios()
+{
+    static const std::map<QString, TScenario> scenarios = {
+        {"block indent, typing",
+         [](TFixture &f) {
+             f.Select(0, 0, 0, 2);
+             f.memo.BlockIndent();
+             f.memo.SetCaretPos(2, 3);
+             f.Type(QStringLiteral("x"));
+         }},
+        {"block comment, Backspace",
+         [](TFixture &f) {
+             f.Select(0, 1, 2, 2);
+             f.memo.BlockComment();
+             f.memo.SetCaretPos(3, 3);
+             f.memo.Backspace();
+         }},
+        {"upper case, Delete",
+         [](TFixture &f) {
+             f.Select(1, 0, 2, 2);
+             f.memo.UpperCaseCommand();
+             f.memo.SetCaretPos(0, 3);
+             f.memo.DeleteChar(-1, 0);
+         }},
+        {"column typing, typing, Enter",
+         [](TFixture &f) {
+             f.Select(1, 0, 1, 2, true);
+             f.Type(QStringLiteral("ab"));
+             f.memo.ColumnMode = false;
+             f.memo.SetCaretPos(1, 3);
+             f.Type(QStringLiteral("z"));
+             f.memo.InsertLineBreak();
+         }},
+        {"block unindent, block indent, typing",
+         [](TFixture &f) {
+             f.Select(0, 0, 0, 3);
+             f.memo.BlockIndent();
+             f.memo.BlockIndent();
+             f.Select(0, 1, 0, 2);
+             f.memo.BlockUnindent();
+             f.memo.SetCaretPos(0, 0);
+             f.Type(QStringLiteral("q"));
+         }},
+    };
+    return scenarios;
+}
+
+} // namespace
+
+void tst_QxMemoUndo::replayIgnoresLeftSelection_data()
+{
+    QTest::addColumn<QString>("scenario");
+    for (const auto &entry : LeftSelectionScenarios())
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+void tst_QxMemoUndo::replayIgnoresLeftSelection()
+{
+    // Undo and redo step by step: the selection a command's record leaves
+    // after its replay is never what the next record acts on.
+    QFETCH(QString, scenario);
+    const QStringList start{"one", "two", "three", "four"};
+    TFixture f(start);
+    auto styles = std::make_shared<TQxCustomMemoStyles>();
+    styles->LineCommentA = QStringLiteral("//");
+    f.memo.SetStyles(styles);
+    LeftSelectionScenarios().at(scenario)(f);
+    const QStringList after = f.Lines();
+    const int records = f.memo.UndoList.Count();
+    QVERIFY(records >= 2);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    for (int i = 0; i < records; ++i)
+        f.memo.Redo();
+    QCOMPARE(f.Lines(), after);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+}
+
+void tst_QxMemoUndo::replayIgnoresUserSelection_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<bool>("wrapped");
+    const char *edits[] = {"typing", "Backspace", "Delete", "Enter", "paste"};
+    const char *selections[] = {"Shift+Left", "two lines", "column block"};
+    for (int wrapped = 0; wrapped < 2; ++wrapped)
+        for (int e = 0; e < 5; ++e)
+            for (int sel = 0; sel < 3; ++sel) {
+                if (wrapped && sel == 2)
+                    continue;
+                QTest::addRow("%s, %s%s", edits[e], selections[sel], wrapped ? ", wrapped" : "")
+                    << e << sel << bool(wrapped);
+            }
+}
+
+void tst_QxMemoUndo::replayIgnoresUserSelection()
+{
+    // Whatever the user has selected when Undo or Redo runs stays out of the
+    // replay: the record acts on its own positions.
+    QFETCH(int, edit);
+    QFETCH(int, selection);
+    QFETCH(bool, wrapped);
+    const QStringList start{"hello world and some more words to wrap", "second line here",
+                            "third"};
+    TQxHeadlessView view(8, 16, wrapped ? 14 : 80, 25);
+    TQxMemoCore memo(&view);
+    memo.SetLines(start);
+    if (wrapped)
+        memo.SetWordWrap(true);
+    memo.SetCaretPos(8, 0);
+    memo.ClearUndo();
+    switch (edit) {
+    case 0:
+        for (QChar c : QStringLiteral("xy"))
+            memo.InsertChar(c);
+        break;
+    case 1:
+        memo.Backspace();
+        memo.Backspace();
+        break;
+    case 2:
+        memo.DeleteChar(-1, 0);
+        break;
+    case 3:
+        memo.InsertLineBreak();
+        break;
+    default:
+        memo.InsertText(QStringLiteral("p\r\nq"));
+        break;
+    }
+    const QStringList after = LogicalLines(memo);
+    QVERIFY(after != start);
+    auto select = [&] {
+        switch (selection) {
+        case 0:
+            if (memo.CaretCol == 0) {
+                memo.SetCaretPos(3, memo.CaretLine);
+                memo.ClearSelection(false);
+            }
+            memo.SelectCharLeft();
+            break;
+        case 1:
+            memo.SetCaretPos(2, 0);
+            memo.SelStartCol = 2;
+            memo.SelStartLine = 0;
+            memo.SelEndCol = 3;
+            memo.SelEndLine = 2;
+            break;
+        default:
+            memo.ColumnMode = true;
+            memo.SelStartCol = 1;
+            memo.SelStartLine = 0;
+            memo.SelEndCol = 4;
+            memo.SelEndLine = 2;
+            break;
+        }
+        QVERIFY(memo.HasSelection());
+    };
+    select();
+    memo.Undo();
+    QCOMPARE(LogicalLines(memo), start);
+    memo.ColumnMode = false;
+    select();
+    memo.Redo();
+    QCOMPARE(LogicalLines(memo), after);
 }
 
 void tst_QxMemoUndo::randomEditsUndoAndRedo_data()
