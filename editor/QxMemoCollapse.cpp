@@ -336,6 +336,31 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
     }
 }
 
+void TQxMemoCore::SyncHiddenLines()
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    // A rebuild of some lines' fold data shows them again, also those that
+    // a region starting above still hides while it stays collapsed.
+    int hideTo = -1;
+    int visible = 0;
+    for (int i = 0; i < count; ++i) {
+        TAttribute &a = Attributes[size_t(i)];
+        a.Hidden = i <= hideTo;
+        visible += a.Hidden ? 0 : 1;
+        if (a.FoldCollapsed && a.FoldStart == i && a.FoldEnd > i)
+            hideTo = std::max(hideTo, a.FoldEnd);
+        if (a.RegionCollapsed && a.RegionStart == i && a.RegionEnd > i)
+            hideTo = std::max(hideTo, a.RegionEnd);
+    }
+    // The count is taken afresh too: line inserts and deletes count the
+    // lines they move as shown.
+    Lines->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    if (CaretTracking)
+        KeepVisible(*this, -1);
+}
+
 // ---- row mapping over hidden lines ----------------------------------------------
 
 int TQxMemoCore::NextVisibleLine(int line) const

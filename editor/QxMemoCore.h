@@ -351,6 +351,10 @@ public:
     // the fold and region line numbers follow, until UpdateFolding rebuilds
     // them; a number that named a removed line names from.
     void ShiftFoldLines(int from, int delta);
+    // Sets every line's hidden flag from the collapsed region starts (after
+    // the fold data of some lines was rebuilt) and keeps the top line and
+    // the caret on visible lines.
+    void SyncHiddenLines();
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).

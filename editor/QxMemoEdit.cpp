@@ -990,6 +990,10 @@ void TQxMemoCore::DeleteCurrentLine()
     QString text;
     for (int i = first; i <= last; ++i)
         text += StoreLine(s, i);
+    // A collapsed region starting on the line opens before the line goes,
+    // so that no line stays hidden under a start that is gone.
+    if (!wrapped)
+        ExpandCollapsedAt(first);
     quint8 place = 0;
     {
         TTrackingOff off(this);
@@ -1018,6 +1022,8 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     ClearSelection(true);
     LinesChanged(false);
+    if (!wrapped)
+        SyncHiddenLines();
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
         while (CaretLine > 0 && IsWrapJoin(CaretLine))
