@@ -101,6 +101,18 @@ QStringList SortedLines(QStringList lines, bool descending)
     return lines;
 }
 
+void WidenOverPairs(const QString &line, int &start, int &end)
+{
+    const auto inside = [&line](int i) {
+        return i > 0 && i < line.size() && line.at(i).isLowSurrogate() &&
+               line.at(i - 1).isHighSurrogate();
+    };
+    if (inside(start))
+        --start;
+    if (inside(end))
+        ++end;
+}
+
 QString CrLfBreaks(const QString &text)
 {
     const qsizetype n = text.size();

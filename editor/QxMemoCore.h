@@ -355,6 +355,10 @@ public:
     // the fold data of some lines was rebuilt) and keeps the top line and
     // the caret on visible lines.
     void SyncHiddenLines();
+    // Opens the collapsed regions that hide any of the lines first..last.
+    void RevealLines(int first, int last);
+    // Some region was collapsed since the last sync found none.
+    bool CollapsedAny = false;
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).

@@ -24,6 +24,9 @@ struct TQxMemoCore::TEditGuard
         for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
             M->UndoList.NoteTrim(t.Line, t.Col, t.Blanks);
         M->FPendingTrims.clear();
+        // Line inserts and deletes move the hidden flags with the records;
+        // they follow the collapsed regions again once the edit is done.
+        M->SyncHiddenLines();
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
     }
@@ -605,8 +608,9 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     if (inserted) {
         text.insert(col, ch);
     } else {
-        replaced = QString(text.at(col));
-        text[col] = ch;
+        // A surrogate pair is replaced whole.
+        replaced = text.mid(col, CharUnits(text, col));
+        text.replace(col, replaced.size(), ch);
     }
     {
         TTrackingOff off(this);
@@ -813,13 +817,18 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     CaretLine = l2;
     ClearSelection(true);
     QString recorded;
+    QStringList oldLines;
     {
         TTrackingOff off(this);
         for (int line = l1; line <= l2; ++line) {
             QString text = StoreLine(s, line);
+            oldLines << text;
             if (text.size() >= c1 + 1) {
-                recorded += text.mid(c1, c2 - c1);
-                text.remove(c1, c2 - c1);
+                // A surrogate pair the block cuts into goes whole.
+                int from = c1, to = c2;
+                commands::WidenOverPairs(text, from, to);
+                recorded += text.mid(from, to - from);
+                text.remove(from, to - from);
                 PutLine(s, line, text);
                 LineModified(line);
             }
@@ -840,6 +849,7 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
         auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, c1, l2,
                                                           recorded, 1);
         record->SetSelection(c1, l1, c2, l2, 0, 0);
+        record->OldLines = oldLines;
         PushUndo(std::move(record));
     }
 }

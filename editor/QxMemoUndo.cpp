@@ -43,6 +43,12 @@ bool PairEndsAt(const QString &text, qsizetype i)
            text.at(i - 1).isHighSurrogate();
 }
 
+// UTF-16 units of the character at `i`: 2 for a surrogate pair.
+qsizetype CharLength(const QString &text, qsizetype i)
+{
+    return PairEndsAt(text, i + 1) ? 2 : 1;
+}
+
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
     m.SetCaretLine(line);
@@ -218,9 +224,9 @@ void TOverwriteCharUndo::DoUndo()
     const int line = m.CaretLine;
     QString text = LineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
-        const QChar typed = text.at(EndCol);
-        text[EndCol] = Text.at(0);
-        Text = QString(typed);
+        const QString typed = text.mid(EndCol, CharLength(text, EndCol));
+        text.replace(EndCol, typed.size(), Text);
+        Text = typed;
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
@@ -236,9 +242,9 @@ void TOverwriteCharUndo::DoRedo()
     const int line = m.CaretLine;
     QString text = LineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
-        const QChar old = text.at(StartCol);
-        text[StartCol] = Text.at(0);
-        Text = QString(old);
+        const QString old = text.mid(StartCol, CharLength(text, StartCol));
+        text.replace(StartCol, old.size(), Text);
+        Text = old;
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
@@ -400,6 +406,18 @@ void TColDeleteBufUndo::DoUndo()
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
+    if (OldLines.size() == SelEndLine - SelStartLine + 1 && SelEndLine < s->Count()) {
+        for (int line = SelStartLine; line <= SelEndLine; ++line) {
+            const QString &old = OldLines.at(line - SelStartLine);
+            if (s->Get(line) == old)
+                continue;
+            s->Put(line, old);
+            m.UpdateMaxLineWidth(false);
+            m.LineModified(line);
+            m.RepaintLine(line);
+        }
+        return;
+    }
     const QLatin1String separator("\n\n");
     qsizetype from = 0;
     for (int line = SelStartLine; line <= SelEndLine && line < s->Count(); ++line) {
@@ -518,6 +536,15 @@ void TQxUndoList::Replay(bool undo)
             // made, or one left by the replay of another record, would be
             // replaced or deleted by the primitives the record calls.
             memo->ClearSelection(false);
+            // The lines the record changes are shown first: collapsing has
+            // no record, so they may lie in a region collapsed since.
+            int first = std::min(record->StartLine, record->EndLine);
+            int last = std::max(record->StartLine, record->EndLine);
+            if (const auto *sel = dynamic_cast<const TSelUndo *>(record)) {
+                first = std::min({first, sel->SelStartLine, sel->SelEndLine});
+                last = std::max({last, sel->SelStartLine, sel->SelEndLine});
+            }
+            memo->RevealLines(first, last);
             // The long-line wrap switches by itself as the text changes, so
             // a record may meet the other layout. Offsets serve either one;
             // a record made unwrapped replays on the unwrapped lines, and

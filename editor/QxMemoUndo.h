@@ -168,6 +168,10 @@ class TColDeleteBufUndo : public TSelUndo
 public:
     using TSelUndo::TSelUndo;
     const char *ClassName() const override { return "TColDeleteBufUndo"; }
+    // The block's lines as they were: undo puts them back as they stand
+    // (the pieces of Text start at different columns where a line's piece
+    // took a whole surrogate pair).
+    QStringList OldLines;
 
 protected:
     void DoUndo() override;

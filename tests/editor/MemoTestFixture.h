@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qx::test {
 
 struct TMemoFixture
@@ -62,6 +64,56 @@ inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false
         for (QString &line : out)
             line = TrimTrailingSpaces(line);
     return out;
+}
+
+// Empty when no half of a surrogate pair stands alone in any line, else
+// where one does.
+inline QString LoneSurrogate(const TQxMemoCore &memo)
+{
+    const TQxMemoStrings *s = memo.Lines;
+    for (int l = 0; l < s->Count(); ++l) {
+        const QString &line = s->At(l);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            const bool lone =
+                (c.isHighSurrogate() && (i + 1 >= line.size() || !line.at(i + 1).isLowSurrogate())) ||
+                (c.isLowSurrogate() && (i == 0 || !line.at(i - 1).isHighSurrogate()));
+            if (lone)
+                return QStringLiteral("lone surrogate at %1 of line %2").arg(i).arg(l);
+        }
+    }
+    return QString();
+}
+
+// Empty when the hidden flags are what the collapsed region starts give
+// afresh and the visible count and the row mapping agree with them; else
+// what differs.
+inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
+{
+    const int count = memo.Lines->Count();
+    int hideTo = -1;
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        const TAttribute *a = memo.Attribute(i);
+        if (!a)
+            return QStringLiteral("no record for line %1").arg(i);
+        if (memo.IsLineHidden(i) != (i <= hideTo))
+            return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.IsLineHidden(i));
+        shown += i <= hideTo ? 0 : 1;
+        if (a->FoldCollapsed && a->FoldStart == i && a->FoldEnd > i)
+            hideTo = std::max(hideTo, a->FoldEnd);
+        if (a->RegionCollapsed && a->RegionStart == i && a->RegionEnd > i)
+            hideTo = std::max(hideTo, a->RegionEnd);
+    }
+    if (memo.VisibleLineCount() != shown)
+        return QStringLiteral("visible count %1, shown %2").arg(memo.VisibleLineCount()).arg(shown);
+    int rows = 0;
+    for (int line = 0; line < count; line = memo.NextVisibleLine(line), ++rows)
+        if (memo.IsLineHidden(line))
+            return QStringLiteral("row mapping reaches hidden line %1").arg(line);
+    if (rows != shown)
+        return QStringLiteral("row mapping has %1 rows, shown %2").arg(rows).arg(shown);
+    return QString();
 }
 
 } // namespace qx::test

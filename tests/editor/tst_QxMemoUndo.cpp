@@ -15,7 +15,9 @@
 using namespace qx;
 
 using TFixture = test::TMemoFixture;
+using test::HiddenLinesDisagree;
 using test::LogicalLines;
+using test::LoneSurrogate;
 
 class tst_QxMemoUndo : public QObject
 {
@@ -461,6 +463,29 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     QCOMPARE(LogicalLines(memo), after);
 }
 
+namespace {
+
+// Braces and "#region" lines fold, "//" comments.
+std::shared_ptr<TQxCustomMemoStyles> FoldingStyles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("CLike");
+    s->Symbols = QStringLiteral("!%&()*+,-./:;<=>?[]^{|}~");
+    s->FoldSeparators = QStringLiteral("();,:");
+    s->LineCommentA = QStringLiteral("//");
+    TNodes n;
+    n.FoldBegin = QStringLiteral("{");
+    n.FoldEnd = QStringLiteral("}");
+    s->Nodes.push_back(n);
+    s->RegionStart = QStringLiteral("#region");
+    s->RegionEnd = QStringLiteral("#endregion");
+    for (const char *w : {"{", "}", "#region", "#endregion"})
+        s->FoldWords.Add(QLatin1String(w));
+    return s;
+}
+
+} // namespace
+
 void tst_QxMemoUndo::randomEditsUndoAndRedo_data()
 {
     QTest::addColumn<int>("wrapWidth");
@@ -468,11 +493,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo_data()
     QTest::addColumn<unsigned>("seed");
     QTest::newRow("unwrapped, free caret") << 0 << true << 20261214u;
     QTest::newRow("unwrapped, caret inside the text") << 0 << false << 777u;
+    QTest::newRow("unwrapped, caret inside the text, other seed") << 0 << false << 31337u;
     QTest::newRow("wrapped at 30") << 30 << false << 4242u;
+    QTest::newRow("wrapped at 22, free caret") << 22 << true << 99u;
 }
 
 void tst_QxMemoUndo::randomEditsUndoAndRedo()
 {
+    // Seeded random runs of every editing command; after each run undo-all
+    // gives the start text and redo-all the end text. After every step no
+    // surrogate half stands alone, and (unwrapped, where regions fold and
+    // collapse) the hidden lines agree with the collapsed regions.
     QFETCH(int, wrapWidth);
     QFETCH(bool, freeCaret);
     QFETCH(unsigned, seed);
@@ -480,7 +511,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     seed += unsigned(qEnvironmentVariableIntValue("QX_UNDO_SEED_OFFSET"));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(std::max(1, n))); };
-    const QStringList words{"alpha", "be", "gamma,", "d", "(eps)", "zeta;", "eta", "theta."};
+    const QStringList words{"alpha", "be", "gamma,", "d", "(eps)", "zeta;", "eta", "theta.",
+                            "{", "}", "\U0001F600x", "<b>", "\U0001F431\U0001F431"};
     auto phrase = [&](int n) {
         QString s;
         for (int i = 0; i < n; ++i) {
@@ -498,7 +530,9 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     // shows n - 1 of them.
     TQxHeadlessView view(8, 16, wrapWidth ? wrapWidth + 2 : 80, 25);
     TQxMemoCore memo(&view);
+    memo.SetStyles(FoldingStyles());
     memo.SetLines(start);
+    memo.SetAllowFolding(true);
     if (wrapWidth)
         memo.SetWordWrap(true);
     memo.SmartBackspace = true;
@@ -515,13 +549,50 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         const int steps = 20 + pick(40);
         for (int step = 0; step < steps && memo.UndoList.Count() < 95; ++step, ++primitives) {
             const int rows = memo.Lines->Count();
-            const int line = pick(rows);
-            const int col = pick(memo.Lines->At(line).size() + 3);
+            int line = pick(rows);
+            if (memo.IsLineHidden(line))
+                line = std::max(0, memo.PrevVisibleLine(line));
+            // Columns as the caret moves leave them: never inside a pair.
+            const int col = memo.PairBoundary(line, pick(memo.Lines->At(line).size() + 3), false);
             memo.SetCaretPos(col, line);
             memo.AutoIndent = pick(2) == 0;
             const QStringList stepBefore = trace ? logical() : QStringList();
             const int recordsBefore = memo.UndoList.Count();
-            const int op = pick(11);
+            // A stream selection from the caret over up to four lines, with
+            // the caret at its end as a Shift move leaves it.
+            const auto selectStream = [&] {
+                const int l2 = std::min(rows - 1, line + pick(4));
+                const int c2 = memo.PairBoundary(l2, pick(memo.Lines->At(l2).size() + 1), false);
+                memo.SetCaretPos(c2, l2);
+                memo.SelStartCol = col;
+                memo.SelStartLine = line;
+                memo.SelEndCol = c2;
+                memo.SelEndLine = l2;
+                memo.TrackCol = c2;
+                memo.TrackLine = l2;
+            };
+            // A column block, zero-width or not, over up to five lines.
+            const auto selectColumn = [&](bool zeroWidth) {
+                const int l2 = std::min(rows - 1, line + pick(5));
+                const int c2 = zeroWidth ? col : col + 1 + pick(4);
+                memo.ColumnMode = true;
+                memo.SetCaretPos(c2, l2);
+                memo.SelStartCol = col;
+                memo.SelStartLine = line;
+                memo.SelEndCol = c2;
+                memo.SelEndLine = l2;
+                memo.TrackCol = c2;
+                memo.TrackLine = l2;
+            };
+            const auto selectSome = [&] {
+                if (pick(3) == 0)
+                    return;
+                if (!memo.IsWrapped() && pick(3) == 0)
+                    selectColumn(false);
+                else
+                    selectStream();
+            };
+            const int op = pick(26);
             switch (op) {
             case 0:
             case 1:
@@ -530,7 +601,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 break;
             case 2:
                 memo.InsertText(phrase(1 + pick(3)) + QStringLiteral("\r\n  ") + phrase(2) +
-                                QStringLiteral("\r\n") + phrase(1));
+                                (pick(2) ? QStringLiteral("\n") : QStringLiteral("\r")) + phrase(1));
                 break;
             case 3:
                 memo.InsertLineBreak();
@@ -541,28 +612,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             case 5:
                 memo.DeleteChar(-1, 0);
                 break;
-            case 6: {
-                const int l2 = std::min(rows - 1, line + pick(4));
-                memo.SelStartCol = col;
-                memo.SelStartLine = line;
-                memo.SelEndCol = pick(memo.Lines->At(l2).size() + 1);
-                memo.SelEndLine = l2;
+            case 6:
+                selectStream();
                 if (pick(2))
                     memo.DeleteSelection(true, true, false);
                 else
                     memo.InsertChar(QLatin1Char('#'));
                 break;
-            }
             case 7:
                 if (!memo.IsWrapped()) {
-                    memo.ColumnMode = true;
-                    memo.SelStartCol = col;
-                    memo.SelEndCol = col + 1 + pick(4);
-                    memo.SelStartLine = line;
-                    memo.SelEndLine = std::min(rows - 1, line + pick(5));
+                    selectColumn(false);
                     memo.DeleteColumnBlock(true, true, false, false);
-                    memo.ColumnMode = false;
-                    memo.ClearSelection(false);
                 } else {
                     memo.DeleteCurrentLine();
                 }
@@ -576,20 +636,130 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.SmartPaste = pick(2) == 0;
                 memo.PasteText(QStringLiteral("p1\r\n   p2\r\n p3"));
                 break;
-            default:
+            case 10:
                 memo.DeleteCurrentLine();
                 break;
+            case 11:
+                selectSome();
+                if (pick(2))
+                    memo.BlockIndent();
+                else
+                    memo.BlockUnindent();
+                break;
+            case 12: {
+                selectSome();
+                const int which = pick(3);
+                if (which == 0)
+                    memo.BlockComment();
+                else if (which == 1)
+                    memo.BlockUncomment();
+                else
+                    memo.ToggleComment();
+                break;
             }
+            case 13: {
+                selectSome();
+                const int which = pick(3);
+                if (which == 0)
+                    memo.UpperCaseCommand();
+                else if (which == 1)
+                    memo.LowerCaseCommand();
+                else
+                    memo.CapitalizeSelection();
+                break;
+            }
+            case 14:
+                selectStream();
+                if (pick(2))
+                    memo.SortLines();
+                else
+                    memo.SortLinesDescending();
+                break;
+            case 15:
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                memo.InsertColumnBlock(pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
+                                       pick(2) == 0);
+                break;
+            case 16:
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                memo.FillColumnBlock(QStringLiteral("f"));
+                break;
+            case 17:
+                if (!memo.IsWrapped())
+                    selectColumn(false);
+                memo.ClearColumnBlock();
+                break;
+            case 18:
+                // Typing into a column block, with Backspace and Delete there.
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                for (QChar c : phrase(1))
+                    memo.InsertChar(c);
+                if (pick(2))
+                    memo.Backspace();
+                if (pick(3) == 0)
+                    memo.DeleteChar(-1, 0);
+                break;
+            case 19:
+                memo.InsertLine(pick(rows + 1), phrase(2));
+                break;
+            case 20:
+                memo.DuplicateLine();
+                break;
+            case 21:
+                memo.DeleteLine();
+                break;
+            case 22:
+                selectStream();
+                if (pick(2))
+                    memo.StripTags();
+                else
+                    memo.AppendBrToLines();
+                break;
+            case 23: {
+                selectStream();
+                const int which = pick(4);
+                if (which == 0)
+                    memo.CenterLines(2, 40);
+                else if (which == 1)
+                    memo.AlignLinesLeft(2, 40);
+                else if (which == 2)
+                    memo.AlignLinesRight(2, 40);
+                else
+                    memo.FormatSelectedLines(2, 30, pick(2) == 0);
+                break;
+            }
+            case 24:
+                memo.TabKey();
+                break;
+            default:
+                // Collapsing and expanding changes no text and has no record.
+                if (pick(2))
+                    memo.ToggleRegion(pick(rows), false);
+                else
+                    memo.ToggleRegion2(pick(rows), false);
+                break;
+            }
+            memo.ColumnMode = false;
             memo.ClearSelection(false);
+            const QString lone = LoneSurrogate(memo);
+            QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));
+            const QString hidden = HiddenLinesDisagree(memo);
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(hidden)));
             if (trace && memo.UndoList.Count() > recordsBefore) {
                 const QStringList stepAfter = logical();
-                memo.Undo();
+                const int added = memo.UndoList.Count() - recordsBefore;
+                for (int i = 0; i < added; ++i)
+                    memo.Undo();
                 if (logical() != stepBefore)
                     qWarning() << "undo of op" << op << "at" << col << line << "round" << round
                                << "step" << step << memo.UndoList.GetItem(0)->ClassName()
                                << memo.UndoList.GetItem(0)->Text << "\nbefore" << stepBefore
                                << "\nafter" << stepAfter << "\nundone" << LogicalLines(memo);
-                memo.Redo();
+                for (int i = 0; i < added; ++i)
+                    memo.Redo();
                 if (logical() != stepAfter)
                     qWarning() << "redo of op" << op << "at" << col << line << "round" << round
                                << "step" << step << "\nbefore" << stepBefore << "\nafter" << stepAfter << "\nredone"
@@ -610,12 +780,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         // meet other blanks than the first run did; only undo is exact there.
         if (!freeCaret)
             QCOMPARE(logical(), after);
-        if (wrapWidth) {
+        QVERIFY(LoneSurrogate(memo).isEmpty());
+        if (wrapWidth && !freeCaret) {
             QBuffer saved;
             saved.open(QIODevice::WriteOnly);
             memo.SaveToStream(saved);
-            QCOMPARE(QString::fromLatin1(saved.data()),
-                     after.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            // Saved as ANSI text: a character outside the code page is "?".
+            QString expected = after.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            for (qsizetype i = expected.size() - 1; i > 0; --i)
+                if (expected.at(i).isLowSurrogate() && expected.at(i - 1).isHighSurrogate())
+                    expected.replace(--i, 2, QLatin1Char('?'));
+            QCOMPARE(QString::fromLatin1(saved.data()), expected);
             for (int i = 0; i < memo.Lines->Count(); ++i)
                 QVERIFY(memo.Lines->At(i).size() < wrapWidth || memo.Lines->At(i).contains('\t'));
         }
