@@ -1211,10 +1211,25 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
 {
     // The line goes through the control's own line deletion, so that it has
     // its undo record (the store puts the caret back afterwards).
-    if (line < 0 || line >= StoreCount(CurrentLines()))
+    TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
         return;
-    SetCaretLine(line);
-    DeleteCurrentLine();
+    if (CanEdit() && !SyncEditActive) {
+        SetCaretLine(line);
+        DeleteCurrentLine();
+        return;
+    }
+    // Where the control edits nothing the line still goes; the records
+    // would replay against the wrong lines then, so they go too.
+    {
+        TTrackingOff off(this);
+        s->DeleteRaw(line);
+        if (StoreCount(s) == 0)
+            StoreAddRaw(s, QString());
+    }
+    UndoList.Clear();
+    LineModified(std::min(line, StoreCount(s) - 1));
+    LinesChanged(false);
 }
 
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)

@@ -4,6 +4,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>
 
@@ -330,31 +331,8 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 // the visible count is the number of shown lines.
 static void CheckConsistent(TQxMemoCore &m)
 {
-    const int count = m.Lines->Count();
-    int shown = 0;
-    for (int i = 0; i < count; ++i)
-        shown += m.IsLineHidden(i) ? 0 : 1;
-    QCOMPARE(m.VisibleLineCount(), shown);
-    int rows = 0;
-    for (int line = 0; line < count; line = m.NextVisibleLine(line)) {
-        QVERIFY(!m.IsLineHidden(line));
-        ++rows;
-    }
-    QCOMPARE(rows, shown);
-    // The hidden flags are what the collapsed region starts give afresh.
-    std::vector<bool> hidden(size_t(count), false);
-    for (int i = 0; i < count; ++i) {
-        const TAttribute &a = m.Attributes[size_t(i)];
-        if (a.FoldCollapsed && a.FoldStart == i && a.FoldEnd > i)
-            for (int k = i + 1; k <= std::min(a.FoldEnd, count - 1); ++k)
-                hidden[size_t(k)] = true;
-        if (a.RegionCollapsed && a.RegionStart == i && a.RegionEnd > i)
-            for (int k = i + 1; k <= std::min(a.RegionEnd, count - 1); ++k)
-                hidden[size_t(k)] = true;
-    }
-    for (int i = 0; i < count; ++i)
-        QVERIFY2(m.IsLineHidden(i) == hidden[size_t(i)],
-                 qPrintable(QStringLiteral("line %1 hidden %2").arg(i).arg(m.IsLineHidden(i))));
+    const QString disagree = test::HiddenLinesDisagree(m);
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
     QVERIFY(!m.IsLineHidden(m.CaretLine));
 }
 
