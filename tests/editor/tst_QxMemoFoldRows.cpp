@@ -4,6 +4,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/GoldenFile.h"
 #include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>
@@ -99,17 +100,7 @@ QString Table(TQxMemoCore &m)
 
 void CompareGolden(const QString &name, const QString &got)
 {
-    const QString path = kRefDir + name + QStringLiteral(".txt");
-    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
-        QDir().mkpath(kRefDir);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(got.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
-    QCOMPARE(got, QString::fromUtf8(f.readAll()));
+    test::CompareGolden(kRefDir, name, got);
 }
 
 } // namespace
