@@ -44,7 +44,7 @@ private slots:
     void eachPrimitivePushesOneRecord();
     void surrogatePairsStayWhole_data();
     void surrogatePairsStayWhole();
-    void hardWrapKeepsPairs();
+    void wrapKeepsPairs();
     void insertionSplitsEveryBreak_data();
     void insertionSplitsEveryBreak();
     void columnBackspaceOnZeroWidthBlock();
@@ -514,7 +514,7 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
     QCOMPARE(f.Lines(), expected);
 }
 
-void tst_QxMemoEdit::hardWrapKeepsPairs()
+void tst_QxMemoEdit::wrapKeepsPairs()
 {
     const QString emoji = kSmile.repeated(30);
     TFixture f({emoji, "x" + emoji});
@@ -523,6 +523,24 @@ void tst_QxMemoEdit::hardWrapKeepsPairs()
     QVERIFY(wrapped.size() > 4);
     QVERIFY(PairsWhole(wrapped));
     QCOMPARE(wrapped.join(QString()), emoji + "x" + emoji);
+
+    // Soft wrap, and typing and Backspace on the wrapped rows.
+    TQxHeadlessView view(8, 16, 17, 25);
+    TQxMemoCore memo(&view);
+    memo.SetLines({emoji, "x" + emoji});
+    memo.SetWordWrap(true);
+    QVERIFY(memo.Lines->Count() > 4);
+    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    memo.SetCaretPos(3, 1);
+    memo.MoveCaret(1, 0, 0);
+    memo.InsertChar(QLatin1Char('y'));
+    memo.Backspace();
+    memo.Backspace();
+    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
+    memo.Undo();
+    memo.Undo();
+    QCOMPARE(test::LogicalLines(memo), (QStringList{emoji, "x" + emoji}));
 }
 
 void tst_QxMemoEdit::insertionSplitsEveryBreak_data()
