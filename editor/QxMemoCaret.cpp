@@ -17,6 +17,9 @@ void TQxMemoCore::SetCaretCol(int value)
         return;
     if (value < 0)
         value = 0;
+    // Never between the halves of a surrogate pair: a move to the right
+    // steps over the pair, anything else lands at its start.
+    value = PairBoundary(CaretLine, value, value > CaretCol);
     const int visual = CharsToColumn(CaretLine, value);
     CaretCol = value;
     const int oldLeft = LeftCol;
@@ -82,12 +85,24 @@ void TQxMemoCore::SetCaretLine(int value)
                 HideParamHint();
         }
     }
-    CaretCol = ColumnToCharIndex(value, visual);
+    CaretCol = PairBoundary(value, ColumnToCharIndex(value, visual), false);
     EnsureCaretVisible(false, true);
     DoStatusChange();
     if ((HighlightLine || HighlightBraces) && !HasSelection())
         UpdateBracketHighlight(oldLine, value, false);
     ShowCaretIfAllowed();
+}
+
+int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return col;
+    const QString &text = StoreLine(s, line);
+    if (col > 0 && col < text.size() && text.at(col).isLowSurrogate() &&
+        text.at(col - 1).isHighSurrogate())
+        return forward ? col + 1 : col - 1;
+    return col;
 }
 
 void TQxMemoCore::SetCaretPos(int col, int line)

@@ -41,6 +41,7 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     CollapsedFlag(*a, kind) = collapsed;
+    m.CollapsedAny = m.CollapsedAny || collapsed;
     const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
     for (int k = line + 1; k <= end; ++k) {
         m.SetLineHidden(k, collapsed);
@@ -267,6 +268,10 @@ void TQxMemoCore::ExpandAll()
     if (!FoldingInForce())
         return;
     const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    // Nothing collapsed and nothing hidden: nothing to walk.
+    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+        return;
+    bool collapsed = false;
     for (int i = 0; i < count;) {
         TAttribute &a = Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
@@ -333,6 +338,56 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
         if (a.FoldEnd >= from) move(a.FoldEnd);
         if (a.RegionStart >= from) move(a.RegionStart);
         if (a.RegionEnd >= from) move(a.RegionEnd);
+    }
+}
+
+void TQxMemoCore::SyncHiddenLines()
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    // Nothing collapsed and nothing hidden: nothing to walk.
+    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+        return;
+    bool collapsed = false;
+    // A rebuild of some lines' fold data shows them again, also those that
+    // a region starting above still hides while it stays collapsed.
+    int hideTo = -1;
+    int visible = 0;
+    for (int i = 0; i < count; ++i) {
+        TAttribute &a = Attributes[size_t(i)];
+        a.Hidden = i <= hideTo;
+        visible += a.Hidden ? 0 : 1;
+        if (a.FoldCollapsed && a.FoldStart == i && a.FoldEnd > i)
+            hideTo = std::max(hideTo, a.FoldEnd);
+        if (a.RegionCollapsed && a.RegionStart == i && a.RegionEnd > i)
+            hideTo = std::max(hideTo, a.RegionEnd);
+        collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
+    }
+    CollapsedAny = collapsed;
+    // The count is taken afresh too: line inserts and deletes count the
+    // lines they move as shown.
+    Lines->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    // A record that replays may stand on a line it is about to show.
+    if (CaretTracking && !UndoList.Replaying())
+        KeepVisible(*this, -1);
+}
+
+void TQxMemoCore::RevealLines(int first, int last)
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    first = std::max(0, first);
+    last = std::min(last, count - 1);
+    for (int line = first; line <= last; ++line) {
+        // Each step opens the region that starts at the nearest shown line
+        // above; the count of regions bounds the loop.
+        for (int guard = 0; IsLineHidden(line) && guard < count; ++guard) {
+            const int start = PrevVisibleLine(line);
+            if (start < 0 || !ExpandCollapsedAt(start))
+                break;
+        }
     }
 }
 

@@ -821,8 +821,9 @@ void TQxMemoCore::DeleteLine()
 
 // ---- column blocks ------------------------------------------------------------------------
 
-void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
+void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
 {
+    const QString text = commands::CrLfBreaks(given);
     if (!CanEdit() || ReadOnly || SyncEditActive || IsWrapped())
         return;
     TQxMemoStrings *s = CurrentLines();
@@ -869,11 +870,16 @@ void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
     int added = 0;
     {
         TTrackingOff off(this);
+        // Where the block's edges cut into a surrogate pair, the pair goes
+        // with the block, and an insert goes in before it (so that a pair
+        // typed as its two halves meets again on every line).
         if (c2 > c1) {
             for (int line = l1; line <= l2; ++line) {
                 QString t = StoreLine(s, line);
                 if (t.size() > c1) {
-                    t.remove(c1, c2 - c1);
+                    int from = c1, to = c2;
+                    commands::WidenOverPairs(t, from, to);
+                    t.remove(from, to - from);
                     s->Put(line, t);
                 }
             }
@@ -888,7 +894,9 @@ void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
             QString t = StoreLine(s, line);
             if (t.size() < c1)
                 t += Spaces(c1 - t.size());
-            t.insert(c1, rows.at(i));
+            int at = c1, end = c1;
+            commands::WidenOverPairs(t, at, end);
+            t.insert(at, rows.at(i));
             if (expand)
                 t = ExpandTabs(t, expand);
             s->Put(line, t);
@@ -930,8 +938,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &text, bool fillRows)
     record->AddedLines = added;
     record->FillRows = fillRows ? 1 : 0;
     PushUndo(std::move(record));
-    // After the record: a long-line wrap switch that this asks for clears
-    // the records, the new one with them.
+    // After the record, so that it is made in the layout it saw.
     LinesChanged(false);
     if (FoldingInForce())
         UpdateFolding(l1, true);

@@ -150,6 +150,14 @@ QString CapitalizeSimple(const QString &text, const std::function<bool(QChar)> &
 // directions.
 QStringList SortedLines(QStringList lines, bool descending);
 
+// Widens [start, end) of `line` so that no surrogate pair is cut at either
+// edge: a pair the span cuts into goes with it.
+void WidenOverPairs(const QString &line, int &start, int &end);
+
+// Every line break of `text` (CR LF, LF alone or CR alone) as CR LF, the
+// form the insertion primitives split at.
+QString CrLfBreaks(const QString &text);
+
 // Splits like a text list does: CR LF, LF or CR end a line, and a break at
 // the very end gives no empty last line.
 QStringList SplitListLines(const QString &text);

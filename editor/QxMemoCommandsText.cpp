@@ -101,6 +101,48 @@ QStringList SortedLines(QStringList lines, bool descending)
     return lines;
 }
 
+void WidenOverPairs(const QString &line, int &start, int &end)
+{
+    const auto inside = [&line](int i) {
+        return i > 0 && i < line.size() && line.at(i).isLowSurrogate() &&
+               line.at(i - 1).isHighSurrogate();
+    };
+    if (inside(start))
+        --start;
+    if (inside(end))
+        ++end;
+}
+
+QString CrLfBreaks(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && (i + 1 == n || text.at(i + 1) != QLatin1Char('\n')))
+            break;
+        if (c == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            break;
+    }
+    if (i == n)
+        return text;
+    QString out = text.left(i);
+    out.reserve(n + n / 8);
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1String("\r\n");
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QStringList SplitListLines(const QString &text)
 {
     QStringList out;
@@ -229,6 +271,9 @@ QStringList HardWrapLines(const QStringList &lines, int width)
                     break;
                 }
             }
+            // A surrogate pair stays on one line.
+            if (rest.at(cut - 1).isHighSurrogate() && rest.at(cut).isLowSurrogate())
+                --cut;
             out << rest.left(cut);
             rest.remove(0, cut);
         }

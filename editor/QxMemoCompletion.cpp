@@ -320,7 +320,8 @@ void TQxCompletion::AcceptCompletion()
         RecordStep(2, -1);
 
     // The caret goes behind the first quote or "(" (the later of the two),
-    // else behind the first ">", else behind the first "[".
+    // else behind the first ">", else behind the first "["; an entry of
+    // several lines leaves it at its end.
     const qsizetype quote = entry.indexOf(QLatin1Char('"'));
     const qsizetype paren = entry.indexOf(QLatin1Char('('));
     qsizetype p = -1;
@@ -328,12 +329,14 @@ void TQxCompletion::AcceptCompletion()
         p = std::max(quote, paren);
     else if ((p = entry.indexOf(QLatin1Char('>'))) < 0)
         p = entry.indexOf(QLatin1Char('['));
-    RecordStep(11, p >= 0 ? int(p + 1) : int(entry.size()), entry);
+    const bool oneLine = !entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'));
+    // The step replays with the caret where it ends here.
+    RecordStep(11, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
     const bool wasRecording = m.MacroRecording;
     m.MacroRecording = false;
     m.SetSelText(entry);
     m.MacroRecording = wasRecording;
-    if (p >= 0 && !entry.contains(QLatin1Char('\n'))) {
+    if (p >= 0 && oneLine) {
         m.SetCaretCol(std::max(0, m.CaretCol - int(entry.size() - (p + 1))));
         ShowParameterHint();
     }

@@ -1214,17 +1214,25 @@ int TQxMemoCore::HostRowDistanceToEnd() const
 
 void TQxMemoCore::HostDeleteLineUndoable(int line)
 {
-    // Until the editing primitives exist a line deletion is not recorded.
-    // DeleteRaw keeps the records in step (HostAttributesDeleted).
+    // The line goes through the control's own line deletion, so that it has
+    // its undo record (the store puts the caret back afterwards).
     TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return;
+    if (CanEdit() && !SyncEditActive) {
+        SetCaretLine(line);
+        DeleteCurrentLine();
+        return;
+    }
+    // Where the control edits nothing the line still goes; the records
+    // would replay against the wrong lines then, so they go too.
     {
         TTrackingOff off(this);
         s->DeleteRaw(line);
         if (StoreCount(s) == 0)
             StoreAddRaw(s, QString());
     }
+    UndoList.Clear();
     LineModified(std::min(line, StoreCount(s) - 1));
     LinesChanged(false);
 }

@@ -351,6 +351,14 @@ public:
     // the fold and region line numbers follow, until UpdateFolding rebuilds
     // them; a number that named a removed line names from.
     void ShiftFoldLines(int from, int delta);
+    // Sets every line's hidden flag from the collapsed region starts (after
+    // the fold data of some lines was rebuilt) and keeps the top line and
+    // the caret on visible lines.
+    void SyncHiddenLines();
+    // Opens the collapsed regions that hide any of the lines first..last.
+    void RevealLines(int first, int last);
+    // Some region was collapsed since the last sync found none.
+    bool CollapsedAny = false;
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).
@@ -411,6 +419,9 @@ public:
     void SetCaretPos(int col, int line);
     void SetCaretCol(int value);
     void SetCaretLine(int value);
+    // `col` moved off the second half of a surrogate pair on `line`: past
+    // the pair when `forward`, else to its start.
+    int PairBoundary(int line, int col, bool forward) const;
     void MoveCaret(int deltaCol, int deltaLine, int flags);
     void MoveWordLeft();
     void MoveWordRight();
@@ -487,6 +498,9 @@ public:
     int IndentAbove(int line, int col) const;
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
+    // Runs an undo record's replay on the unwrapped lines while the
+    // long-line wrap is on (the record was made before it switched on).
+    void ReplayOnLines(const std::function<void()> &replay);
     // Clears the cached line states from `line` on.
     void InvalidateLineStates(int line);
     // The column-block insert of the editing commands, and the
@@ -877,6 +891,9 @@ private:
     // Some row may carry a soft-wrap join (LinesChanged must walk them).
     bool FJoinsMaybe = false;
     qint64 WrapOffset(int col, int line) const;
+    // The rows are soft wrapped now: a long-line switch asked for during an
+    // edit changes the flag at once and the rows when the edit ends.
+    bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
     // Reflows the logical lines that touch rows first..last.
     void RewrapRows(int first, int last, bool restoreCaret);
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);

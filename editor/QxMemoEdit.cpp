@@ -2,6 +2,7 @@
 // line breaks, tabs, snippets, and deleting characters, selections, column
 // blocks and lines. Each pushes one undo record.
 
+#include "editor/QxMemoCommands.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
 
@@ -23,6 +24,9 @@ struct TQxMemoCore::TEditGuard
         for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
             M->UndoList.NoteTrim(t.Line, t.Col, t.Blanks);
         M->FPendingTrims.clear();
+        // Line inserts and deletes move the hidden flags with the records;
+        // they follow the collapsed regions again once the edit is done.
+        M->SyncHiddenLines();
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
     }
@@ -36,6 +40,23 @@ namespace {
 QString Spaces(qsizetype n)
 {
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+
+// UTF-16 units of the character at `i` (a surrogate pair is one character).
+int CharUnits(const QString &text, int i)
+{
+    return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+
+// UTF-16 units of the character that ends before `i`.
+int CharUnitsBefore(const QString &text, int i)
+{
+    return i >= 2 && i <= text.size() && text.at(i - 1).isLowSurrogate() &&
+                   text.at(i - 2).isHighSurrogate()
+               ? 2
+               : 1;
 }
 
 int LeadingSpaces(const QString &text)
@@ -132,12 +153,16 @@ void TQxMemoCore::ClampSelectionToRows()
 
 qint64 TQxMemoCore::WrapOffset(int col, int line) const
 {
-    return IsWrapped() ? PosToOffset(col, line) : 0;
+    return RowsWrapped() ? PosToOffset(col, line) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
 {
     UndoList.Memo = this;
+    // A long-line wrap switch asked for during this edit is not applied
+    // yet: the record's positions are in the layout the rows still have.
+    if (record)
+        record->Wrapped = RowsWrapped() ? 1 : 0;
     const bool replaying = UndoList.Replaying();
     const int result = UndoList.Push(std::move(record));
     // The record just pushed (or the one it merged into) is the newest.
@@ -146,6 +171,18 @@ int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
             newest->Trims += FPendingTrims;
     FPendingTrims.clear();
     return result;
+}
+
+void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
+{
+    // The rows are joined back into their lines for a record made on them;
+    // the long-line switch is taken again from the text once it is done.
+    TEditGuard edit(this);
+    Unwrap(true);
+    LongLineWrap = false;
+    FLongWrapPending = false;
+    replay();
+    LinesChanged(false);
 }
 
 void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
@@ -209,10 +246,11 @@ int TQxMemoCore::IndentAbove(int line, int col) const
 
 // ---- inserting text --------------------------------------------------------------------
 
-void TQxMemoCore::SetSelText(const QString &text)
+void TQxMemoCore::SetSelText(const QString &given)
 {
     if (SyncEditActive)
         return;
+    const QString text = commands::CrLfBreaks(given);
     TEditGuard edit(this);
     ClampCaretLine();
     TQxMemoStrings *s = CurrentLines();
@@ -339,9 +377,10 @@ void TQxMemoCore::SetSelText(const QString &text)
         RepaintAll();
 }
 
-void TQxMemoCore::PasteText(const QString &text)
+void TQxMemoCore::PasteText(const QString &given)
 {
     const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
     if (ColumnMode) {
         InsertColumnText(text, SmartPaste && !text.contains(crlf));
         return;
@@ -379,9 +418,10 @@ void TQxMemoCore::PasteText(const QString &text)
     SetSelText(pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertIndentedText(const QString &text)
+void TQxMemoCore::InsertIndentedText(const QString &given)
 {
     const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
     if (!text.contains(crlf)) {
         SetSelText(text);
         return;
@@ -392,8 +432,12 @@ void TQxMemoCore::InsertIndentedText(const QString &text)
     SetSelText(pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertSnippet(const QString &text, int caretOffset, int macroCode)
+void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macroCode)
 {
+    // The caret offset counts in the text as given; its breaks become CR LF.
+    const QString text = commands::CrLfBreaks(given);
+    if (text.size() != given.size())
+        caretOffset = int(commands::CrLfBreaks(given.left(std::max(0, caretOffset))).size());
     // Code 11 replays the snippet itself; the main window's dialog codes
     // replay the dialog.
     if (macroCode == 11)
@@ -564,8 +608,9 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     if (inserted) {
         text.insert(col, ch);
     } else {
-        replaced = QString(text.at(col));
-        text[col] = ch;
+        // A surrogate pair is replaced whole.
+        replaced = text.mid(col, CharUnits(text, col));
+        text.replace(col, replaced.size(), ch);
     }
     {
         TTrackingOff off(this);
@@ -772,13 +817,18 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     CaretLine = l2;
     ClearSelection(true);
     QString recorded;
+    QStringList oldLines;
     {
         TTrackingOff off(this);
         for (int line = l1; line <= l2; ++line) {
             QString text = StoreLine(s, line);
+            oldLines << text;
             if (text.size() >= c1 + 1) {
-                recorded += text.mid(c1, c2 - c1);
-                text.remove(c1, c2 - c1);
+                // A surrogate pair the block cuts into goes whole.
+                int from = c1, to = c2;
+                commands::WidenOverPairs(text, from, to);
+                recorded += text.mid(from, to - from);
+                text.remove(from, to - from);
                 PutLine(s, line, text);
                 LineModified(line);
             }
@@ -799,6 +849,7 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
         auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, c1, l2,
                                                           recorded, 1);
         record->SetSelection(c1, l1, c2, l2, 0, 0);
+        record->OldLines = oldLines;
         PushUndo(std::move(record));
     }
 }
@@ -832,8 +883,8 @@ void TQxMemoCore::DeleteChar(int col, int line)
         QString text = StoreLine(s, row);
         const int c = CaretCol;
         if (c < text.size()) {
-            removed = text.mid(c, 1);
-            text.remove(c, 1);
+            removed = text.mid(c, CharUnits(text, c));
+            text.remove(c, removed.size());
             PutLine(s, row, text);
             LineModified(row);
         } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
@@ -848,16 +899,16 @@ void TQxMemoCore::DeleteChar(int col, int line)
                 // A soft break: the character on the other side goes.
                 if (backward) {
                     if (!text.isEmpty()) {
-                        removed = text.right(1);
-                        text.chop(1);
+                        removed = text.right(CharUnitsBefore(text, int(text.size())));
+                        text.chop(removed.size());
                         PutLine(s, row, text);
                         LineModified(row);
                         CaretCol = int(text.size());
                     }
                 } else {
                     const QString next = StoreLine(s, row + 1);
-                    removed = next.left(1);
-                    PutLine(s, row + 1, next.mid(1));
+                    removed = next.left(CharUnits(next, 0));
+                    PutLine(s, row + 1, next.mid(removed.size()));
                     LineModified(row + 1);
                 }
             } else if (row + 1 < StoreCount(s)) {
@@ -900,6 +951,12 @@ void TQxMemoCore::Backspace()
     if (!CanEdit() || ReadOnly)
         return;
     ClampCaretLine();
+    // A column block over several lines loses the column left of it on
+    // every line; moving the caret first would drop the block.
+    if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
+        DeleteChar(CaretCol, CaretLine);
+        return;
+    }
     const QString text = LineText(CaretLine);
     const int spaces = LeadingSpaces(text);
     if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
@@ -943,6 +1000,10 @@ void TQxMemoCore::DeleteCurrentLine()
     QString text;
     for (int i = first; i <= last; ++i)
         text += StoreLine(s, i);
+    // A collapsed region starting on the line opens before the line goes,
+    // so that no line stays hidden under a start that is gone.
+    if (!wrapped)
+        ExpandCollapsedAt(first);
     quint8 place = 0;
     {
         TTrackingOff off(this);
@@ -971,6 +1032,8 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     ClearSelection(true);
     LinesChanged(false);
+    if (!wrapped)
+        SyncHiddenLines();
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
         while (CaretLine > 0 && IsWrapJoin(CaretLine))

@@ -792,6 +792,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
             ToggleRegion2(line, true);
         ResetFolding(line, line);
     }
+    SyncHiddenLines();
     LayoutScrollBars(true);
     RepaintAll();
 }

@@ -36,6 +36,19 @@ void PadLine(TQxMemoCore &m, int line, int col)
     }
 }
 
+// `text` holds a surrogate pair whose low half is at `i`.
+bool PairEndsAt(const QString &text, qsizetype i)
+{
+    return i >= 1 && i < text.size() && text.at(i).isLowSurrogate() &&
+           text.at(i - 1).isHighSurrogate();
+}
+
+// UTF-16 units of the character at `i`: 2 for a surrogate pair.
+qsizetype CharLength(const QString &text, qsizetype i)
+{
+    return PairEndsAt(text, i + 1) ? 2 : 1;
+}
+
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
     m.SetCaretLine(line);
@@ -71,7 +84,7 @@ bool TUndo::Merge(const TUndo &)
 
 bool TUndo::WrapInForce() const
 {
-    return Memo && Memo->IsWrapped();
+    return Memo && Wrapped;
 }
 
 void TUndo::StartFromOffset()
@@ -158,9 +171,9 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
     // Blanks cut after this record must be cut again at its end on redo.
-    if (!n || !Trims.isEmpty())
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
         return false;
-    if (Memo && Memo->WordWrap) {
+    if (Wrapped) {
         if (n->StartOffset != EndOffset)
             return false;
     } else if (n->StartCol != EndCol || n->StartLine != EndLine) {
@@ -180,9 +193,13 @@ void TInsertCharUndo::DoUndo()
     QScopedValueRollback<bool> smart(m.SmartBackspace, false);
     const bool wrapped = m.IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
+        // Backspace takes a surrogate pair as one character.
+        const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
+        i -= n - 1;
         const int col = m.CaretCol;
         const QString line = LineOf(m, m.CaretLine);
-        const bool match = wrapped || (col > 0 && col <= line.size() && line.at(col - 1) == Text.at(i));
+        const bool match = wrapped || (col >= n && col <= line.size() &&
+                                       QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
             m.Backspace();
         else if (col > 0)
@@ -207,9 +224,9 @@ void TOverwriteCharUndo::DoUndo()
     const int line = m.CaretLine;
     QString text = LineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
-        const QChar typed = text.at(EndCol);
-        text[EndCol] = Text.at(0);
-        Text = QString(typed);
+        const QString typed = text.mid(EndCol, CharLength(text, EndCol));
+        text.replace(EndCol, typed.size(), Text);
+        Text = typed;
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
@@ -225,9 +242,9 @@ void TOverwriteCharUndo::DoRedo()
     const int line = m.CaretLine;
     QString text = LineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
-        const QChar old = text.at(StartCol);
-        text[StartCol] = Text.at(0);
-        Text = QString(old);
+        const QString old = text.mid(StartCol, CharLength(text, StartCol));
+        text.replace(StartCol, old.size(), Text);
+        Text = old;
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
@@ -241,9 +258,9 @@ void TOverwriteCharUndo::DoRedo()
 bool TDeleteCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TDeleteCharUndo *>(&newer);
-    if (!n || !Trims.isEmpty())
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
         return false;
-    if (Memo && Memo->WordWrap && n->StartOffset != EndOffset)
+    if (Wrapped && n->StartOffset != EndOffset)
         return false;
     if (n->StartCol != EndCol || n->StartLine != EndLine || n->Backward != Backward)
         return false;
@@ -274,6 +291,9 @@ void TDeleteCharUndo::DoRedo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> smart(m.SmartBackspace, false);
     for (qsizetype i = 0; i < Text.size(); ++i) {
+        // A surrogate pair goes in one deletion.
+        if (PairEndsAt(Text, i + 1))
+            ++i;
         if (Backward)
             m.Backspace();
         else
@@ -386,6 +406,18 @@ void TColDeleteBufUndo::DoUndo()
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
+    if (OldLines.size() == SelEndLine - SelStartLine + 1 && SelEndLine < s->Count()) {
+        for (int line = SelStartLine; line <= SelEndLine; ++line) {
+            const QString &old = OldLines.at(line - SelStartLine);
+            if (s->Get(line) == old)
+                continue;
+            s->Put(line, old);
+            m.UpdateMaxLineWidth(false);
+            m.LineModified(line);
+            m.RepaintLine(line);
+        }
+        return;
+    }
     const QLatin1String separator("\n\n");
     qsizetype from = 0;
     for (int line = SelStartLine; line <= SelEndLine && line < s->Count(); ++line) {
@@ -500,10 +532,33 @@ void TQxUndoList::Replay(bool undo)
         QScopedValueRollback<bool> replaying(FReplaying, true);
         if (memo) {
             QScopedValueRollback<bool> autoIndent(memo->AutoIndent, false);
-            if (undo)
-                record->Undo();
+            // A record acts on its own positions only: a selection the user
+            // made, or one left by the replay of another record, would be
+            // replaced or deleted by the primitives the record calls.
+            memo->ClearSelection(false);
+            // The lines the record changes are shown first: collapsing has
+            // no record, so they may lie in a region collapsed since.
+            int first = std::min(record->StartLine, record->EndLine);
+            int last = std::max(record->StartLine, record->EndLine);
+            if (const auto *sel = dynamic_cast<const TSelUndo *>(record)) {
+                first = std::min({first, sel->SelStartLine, sel->SelEndLine});
+                last = std::max({last, sel->SelStartLine, sel->SelEndLine});
+            }
+            memo->RevealLines(first, last);
+            // The long-line wrap switches by itself as the text changes, so
+            // a record may meet the other layout. Offsets serve either one;
+            // a record made unwrapped replays on the unwrapped lines, and
+            // the switch is taken again from the text afterwards.
+            const auto replay = [record, undo] {
+                if (undo)
+                    record->Undo();
+                else
+                    record->Redo();
+            };
+            if (!record->Wrapped && memo->LongLineWrap && !memo->WordWrap)
+                memo->ReplayOnLines(replay);
             else
-                record->Redo();
+                replay();
         }
     }
     if (undo)

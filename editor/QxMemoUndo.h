@@ -45,6 +45,10 @@ public:
     qint64 EndOffset;
     QString Text;
     quint8 ColumnMode;
+    // The layout the positions were taken in: 1 when the rows were soft
+    // wrapped (the user's or the long-line wrap), and then the offsets are
+    // filled. The control sets it when it pushes the record.
+    quint8 Wrapped = 0;
 
     // Blanks cut from line ends after this change, when the caret left
     // their lines (no record of their own): Undo puts them back first, Redo
@@ -62,7 +66,8 @@ protected:
     void ApplyTrims();
     virtual void DoUndo() = 0;
     virtual void DoRedo() = 0;
-    // Soft wrap in force (the user's wrap or the long-line wrap).
+    // The record's positions come from its offsets: it was made while soft
+    // wrap was in force, and the rows it saw may have moved since.
     bool WrapInForce() const;
     void StartFromOffset();
     void EndFromOffset();
@@ -163,6 +168,10 @@ class TColDeleteBufUndo : public TSelUndo
 public:
     using TSelUndo::TSelUndo;
     const char *ClassName() const override { return "TColDeleteBufUndo"; }
+    // The block's lines as they were: undo puts them back as they stand
+    // (the pieces of Text start at different columns where a line's piece
+    // took a whole surrogate pair).
+    QStringList OldLines;
 
 protected:
     void DoUndo() override;

@@ -563,9 +563,8 @@ void TQxMemoCore::ApplyLongLineWrap()
         WrapAll();
     else
         Unwrap(true);
-    // Switching the layout by itself is a whole-text change without a record
-    // of its own: the old records would replay at the wrong rows.
-    UndoList.Clear();
+    // The undo records stay: each knows the layout it was made in, and the
+    // list replays it on that layout (offsets, or the unwrapped lines).
 }
 
 // ---- unwrapped copy, saving -------------------------------------------------------------------

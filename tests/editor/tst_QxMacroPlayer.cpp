@@ -2,6 +2,7 @@
 
 #include "editor/MacroHolder.h"
 #include "editor/QxMacroRecorder.h"
+#include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
 
@@ -50,6 +51,8 @@ private slots:
     void textCodes_data();
     void textCodes();
     void snippetSurvivesTheFile();
+    void acceptedEntryReplays_data();
+    void acceptedEntryReplays();
 };
 
 void tst_QxMacroPlayer::commandCodes_data()
@@ -150,6 +153,60 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     // Codes outside the control's are not replayed here.
     QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 12, 0, QString()));
     QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 44, 0, QString()));
+}
+
+void tst_QxMacroPlayer::acceptedEntryReplays_data()
+{
+    QTest::addColumn<bool>("userMenu");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("user menu: if block") << true << "if () {\r\n    \r\n}";
+    QTest::newRow("user menu: one line") << true << "if (x) {}";
+    QTest::newRow("completion: several lines") << false << "iffy(a,\r\n  b)";
+    QTest::newRow("completion: one line") << false << "iffy(a, b)";
+}
+
+void tst_QxMacroPlayer::acceptedEntryReplays()
+{
+    // Typing "if", accepting an entry for it and typing on: the recorded
+    // macro gives the same text and caret on a fresh control.
+    QFETCH(bool, userMenu);
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    auto styles = std::make_shared<TQxCustomMemoStyles>();
+    styles->UserMenu.AddList(QStringLiteral("0"));
+    styles->UserMenu.AddItem(0, QStringLiteral("if block"), entry, 0);
+    auto run = [&](TFixture &f, bool record) {
+        f.memo.SetStyles(styles);
+        f.memo.SetMacroFolder(dir.path());
+        f.memo.SetCaretPos(2, 3);
+        if (!record)
+            return;
+        f.memo.MacroRecording = true;
+        // As the keyboard records typed characters.
+        auto type = [&f](const QString &text) {
+            for (QChar c : text) {
+                f.memo.RecordMacroStep(0, 0, QString(c));
+                f.memo.InsertChar(c);
+            }
+        };
+        type(QStringLiteral("if"));
+        TQxCompletion &c = f.memo.Completion();
+        // The list as it stands open, with the entry chosen.
+        c.IsUserMenu = userMenu;
+        c.Items = {{userMenu ? QStringLiteral("if block") : entry, 0}};
+        c.ListVisible = true;
+        c.Selected = 0;
+        c.AcceptCompletion();
+        type(QStringLiteral("x;"));
+        f.memo.MacroRecording = false;
+    };
+    TFixture live;
+    run(live, true);
+    QVERIFY(live.memo.Lines->At(3).contains(entry.left(4)));
+    TFixture replayed;
+    run(replayed, false);
+    QVERIFY(TQxMacroPlayer::Replay(replayed.memo, live.memo.Macros()));
+    QCOMPARE(replayed.State(), live.State());
 }
 
 QTEST_GUILESS_MAIN(tst_QxMacroPlayer)

@@ -7,6 +7,7 @@
 #include "editor/QxMemoCommands.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>
 
@@ -14,35 +15,20 @@
 #include <map>
 
 using namespace qx;
+using test::LogicalLines;
 
 namespace {
 
-struct TFixture
+// Line comments are "//".
+struct TFixture : test::TMemoFixture
 {
-    TQxHeadlessView view{8, 16, 80, 25};
-    TQxMemoCore memo{&view};
-
-    explicit TFixture(const QStringList &lines)
+    explicit TFixture(const QStringList &lines) : TMemoFixture(lines)
     {
         auto styles = std::make_shared<TQxCustomMemoStyles>();
         styles->LineCommentA = QStringLiteral("//");
         memo.SetStyles(styles);
-        memo.SetLines(lines);
         memo.ClearUndo();
     }
-    // Caret at the selection end, as a drag or Shift move leaves it.
-    void Select(int c1, int l1, int c2, int l2, bool column = false)
-    {
-        memo.ColumnMode = column;
-        memo.SetCaretPos(c2, l2);
-        memo.SelStartCol = c1;
-        memo.SelStartLine = l1;
-        memo.SelEndCol = c2;
-        memo.SelEndLine = l2;
-        memo.TrackCol = c2;
-        memo.TrackLine = l2;
-    }
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
 };
 
 using TCommand = std::function<void(TQxMemoCore &)>;
@@ -86,20 +72,6 @@ const std::map<QString, TCommand> &Commands()
          [](TQxMemoCore &m) { m.InsertColumnBlock(QStringLiteral("XY\r\nZW"), false); }},
     };
     return commands;
-}
-
-// The document as its logical lines: continuation rows joined.
-QStringList LogicalLines(const TQxMemoCore &memo)
-{
-    QStringList out;
-    const TQxMemoStrings *s = memo.Lines;
-    for (int i = 0; i < s->Count(); ++i) {
-        if (i > 0 && memo.IsWrapJoin(i))
-            out.last() += s->At(i);
-        else
-            out << s->At(i);
-    }
-    return out;
 }
 
 } // namespace
@@ -845,18 +817,24 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     TFixture f({line, "b"});
     f.Select(0, 0, 1, 1);
     f.memo.BlockIndent();
-    // The long-line wrap switched on: the rows changed under the record, so
-    // the records went, and the text is whole.
+    // The long-line wrap switched on; the record, made on the lines, stays
+    // and takes the command back on them.
     QVERIFY(f.memo.LongLineWrap);
-    QVERIFY(!f.memo.CanUndo());
     QCOMPARE(LogicalLines(f.memo), (QStringList{"    " + line, "    b"}));
+    f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), (QStringList{line, "b"}));
+    QVERIFY(!f.memo.LongLineWrap);
 
     TFixture g({"ab", "cd"});
     g.Select(1, 0, 1, 1, true);
     g.memo.InsertColumnBlock(QString(2100, 'y'), true);
     QVERIFY(g.memo.LongLineWrap);
-    QCOMPARE(LogicalLines(g.memo),
-             (QStringList{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"}));
+    const QStringList wide{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"};
+    QCOMPARE(LogicalLines(g.memo), wide);
+    g.memo.Undo();
+    QCOMPARE(LogicalLines(g.memo), (QStringList{"ab", "cd"}));
+    g.memo.Redo();
+    QCOMPARE(LogicalLines(g.memo), wide);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCommands)

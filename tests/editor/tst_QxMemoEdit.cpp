@@ -2,28 +2,13 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>
 
 using namespace qx;
 
-namespace {
-
-struct TFixture
-{
-    TQxHeadlessView view{8, 16, 80, 25};
-    TQxMemoCore memo{&view};
-
-    explicit TFixture(const QStringList &lines, int col = 0, int line = 0)
-    {
-        memo.SetLines(lines);
-        memo.SetCaretPos(col, line);
-        memo.ClearUndo();
-    }
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
-};
-
-} // namespace
+using TFixture = test::TMemoFixture;
 
 class tst_QxMemoEdit : public QObject
 {
@@ -57,6 +42,13 @@ private slots:
     void deleteCurrentLine();
     void readOnlyBlocksTyping();
     void eachPrimitivePushesOneRecord();
+    void surrogatePairsStayWhole_data();
+    void surrogatePairsStayWhole();
+    void wrapKeepsPairs();
+    void insertionSplitsEveryBreak_data();
+    void insertionSplitsEveryBreak();
+    void columnBackspaceOnZeroWidthBlock();
+    void deleteOnBoundStoreIsUndoable();
 };
 
 void tst_QxMemoEdit::insertChar_data()
@@ -446,6 +438,199 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
         f.memo.DeleteSelection(true, true, false);
     }, "TDeleteBufUndo");
     QCOMPARE(events, 6);
+}
+
+namespace {
+
+// No half of a surrogate pair stands alone in any line.
+bool PairsWhole(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c.isHighSurrogate() && (i + 1 >= line.size() || !line.at(i + 1).isLowSurrogate()))
+                return false;
+            if (c.isLowSurrogate() && (i == 0 || !line.at(i - 1).isHighSurrogate()))
+                return false;
+        }
+    return true;
+}
+
+const QString kSmile = QStringLiteral("\U0001F600");
+
+} // namespace
+
+void tst_QxMemoEdit::surrogatePairsStayWhole_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+    const QString e = kSmile;
+    QTest::newRow("Right over a pair, then typing")
+        << QStringList{"a" + e + "b"} << 1 << 0 << "right" << QStringList{"a" + e + "xb"};
+    QTest::newRow("Left over a pair, then typing")
+        << QStringList{"a" + e + "b"} << 3 << 0 << "left" << QStringList{"ax" + e + "b"};
+    QTest::newRow("Down into the middle of a pair, then typing")
+        << QStringList{"abc", e + e} << 1 << 0 << "down" << QStringList{"abc", "x" + e + e};
+    QTest::newRow("Backspace after a pair")
+        << QStringList{"a" + e + e + "b"} << 5 << 0 << "backspace" << QStringList{"a" + e + "b"};
+    QTest::newRow("Backspace twice over two pairs")
+        << QStringList{"a" + e + e + "b"} << 5 << 0 << "backspace2" << QStringList{"ab"};
+    QTest::newRow("Delete before a pair")
+        << QStringList{"a" + e + e + "b"} << 1 << 0 << "delete" << QStringList{"a" + e + "b"};
+    QTest::newRow("Delete twice before two pairs")
+        << QStringList{"a" + e + e + "b"} << 1 << 0 << "delete2" << QStringList{"ab"};
+}
+
+void tst_QxMemoEdit::surrogatePairsStayWhole()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, col);
+    QFETCH(int, line);
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    TFixture f(lines, col, line);
+    if (action == "right" || action == "left" || action == "down") {
+        f.memo.MoveCaret(action == "right" ? 1 : action == "left" ? -1 : 0,
+                         action == "down" ? 1 : 0, 0);
+        f.memo.InsertChar(QLatin1Char('x'));
+    } else {
+        const int times = action.endsWith('2') ? 2 : 1;
+        for (int i = 0; i < times; ++i) {
+            if (action.startsWith("backspace"))
+                f.memo.Backspace();
+            else
+                f.memo.DeleteChar(-1, 0);
+        }
+    }
+    QCOMPARE(f.Lines(), expected);
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(f.Lines(), expected);
+}
+
+void tst_QxMemoEdit::wrapKeepsPairs()
+{
+    const QString emoji = kSmile.repeated(30);
+    TFixture f({emoji, "x" + emoji});
+    f.memo.HardWrap(16);
+    const QStringList wrapped = f.Lines();
+    QVERIFY(wrapped.size() > 4);
+    QVERIFY(PairsWhole(wrapped));
+    QCOMPARE(wrapped.join(QString()), emoji + "x" + emoji);
+
+    // Soft wrap, and typing and Backspace on the wrapped rows.
+    TQxHeadlessView view(8, 16, 17, 25);
+    TQxMemoCore memo(&view);
+    memo.SetLines({emoji, "x" + emoji});
+    memo.SetWordWrap(true);
+    QVERIFY(memo.Lines->Count() > 4);
+    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    memo.SetCaretPos(3, 1);
+    memo.MoveCaret(1, 0, 0);
+    memo.InsertChar(QLatin1Char('y'));
+    memo.Backspace();
+    memo.Backspace();
+    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
+    memo.Undo();
+    memo.Undo();
+    QCOMPARE(test::LogicalLines(memo), (QStringList{emoji, "x" + emoji}));
+}
+
+void tst_QxMemoEdit::insertionSplitsEveryBreak_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::newRow("InsertText") << 0;
+    QTest::newRow("PasteText") << 1;
+    QTest::newRow("smart paste") << 2;
+    QTest::newRow("InsertIndentedText") << 3;
+    QTest::newRow("InsertSnippet") << 4;
+    QTest::newRow("column paste") << 5;
+}
+
+void tst_QxMemoEdit::insertionSplitsEveryBreak()
+{
+    // LF alone, CR alone and CR LF each end a line, whichever way the text
+    // comes in.
+    QFETCH(int, path);
+    const QString text = QStringLiteral("a\nb\rc\r\nd");
+    TFixture f({""});
+    switch (path) {
+    case 0:
+        f.memo.InsertText(text);
+        break;
+    case 1:
+    case 2:
+        f.memo.SmartPaste = path == 2;
+        f.memo.PasteText(text);
+        break;
+    case 3:
+        f.memo.InsertIndentedText(text);
+        break;
+    case 4:
+        f.memo.InsertSnippet(text, 3, -1);
+        QCOMPARE(f.memo.CaretLine, 1);
+        QCOMPARE(f.memo.CaretCol, 1);
+        break;
+    default:
+        f.memo.ColumnMode = true;
+        f.memo.SmartPaste = false;
+        f.memo.PasteText(text);
+        f.memo.ColumnMode = false;
+        break;
+    }
+    QCOMPARE(f.Lines(), (QStringList{"a", "b", "c", "d"}));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{""});
+}
+
+void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
+{
+    // Backspace and Delete on a zero-width block act on every line of it.
+    for (bool backspace : {true, false}) {
+        TFixture f({"abc", "def", "ghi"});
+        f.Select(2, 0, 2, 2, true);
+        if (backspace)
+            f.memo.Backspace();
+        else
+            f.memo.DeleteChar(-1, 0);
+        QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
+                                      : (QStringList{"ab", "de", "gh"}));
+        f.memo.ColumnMode = false;
+        f.memo.Undo();
+        QCOMPARE(f.Lines(), (QStringList{"abc", "def", "ghi"}));
+        f.memo.Redo();
+        QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
+                                      : (QStringList{"ab", "de", "gh"}));
+    }
+}
+
+void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
+{
+    // A line deleted through the control's store is an edit like any other:
+    // it is recorded, and the records around it replay on the right lines.
+    TFixture f({"one", "two", "three"}, 5, 2);
+    f.memo.InsertChar(QLatin1Char('!'));
+    f.memo.Lines->Delete(0);
+    QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
+    f.memo.SetCaretPos(0, 0);
+    f.memo.InsertChar(QLatin1Char('>'));
+    QCOMPARE(f.memo.UndoList.Count(), 3);
+    f.memo.Undo();
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"one", "two", "three!"}));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
+    f.memo.Redo();
+    f.memo.Redo();
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{">two", "three!"}));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoEdit)

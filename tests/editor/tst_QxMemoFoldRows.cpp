@@ -4,10 +4,13 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/GoldenFile.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 using namespace qx;
 
@@ -97,17 +100,7 @@ QString Table(TQxMemoCore &m)
 
 void CompareGolden(const QString &name, const QString &got)
 {
-    const QString path = kRefDir + name + QStringLiteral(".txt");
-    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
-        QDir().mkpath(kRefDir);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(got.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
-    QCOMPARE(got, QString::fromUtf8(f.readAll()));
+    test::CompareGolden(kRefDir, name, got);
 }
 
 } // namespace
@@ -132,6 +125,9 @@ private slots:
     void editsKeepRegionsInStep();
     void enterOnCollapsedStartExpandsFirst();
     void typedBraceMakesRegion();
+    void enterAfterCollapsedRegion();
+    void randomCollapseAndEdits_data();
+    void randomCollapseAndEdits();
 };
 
 void tst_QxMemoFoldRows::tablesAfterCollapses_data()
@@ -326,17 +322,9 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 // the visible count is the number of shown lines.
 static void CheckConsistent(TQxMemoCore &m)
 {
-    const int count = m.Lines->Count();
-    int shown = 0;
-    for (int i = 0; i < count; ++i)
-        shown += m.IsLineHidden(i) ? 0 : 1;
-    QCOMPARE(m.VisibleLineCount(), shown);
-    int rows = 0;
-    for (int line = 0; line < count; line = m.NextVisibleLine(line)) {
-        QVERIFY(!m.IsLineHidden(line));
-        ++rows;
-    }
-    QCOMPARE(rows, shown);
+    const QString disagree = test::HiddenLinesDisagree(m);
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+    QVERIFY(!m.IsLineHidden(m.CaretLine));
 }
 
 void tst_QxMemoFoldRows::editsKeepRegionsInStep()
@@ -390,6 +378,106 @@ void tst_QxMemoFoldRows::typedBraceMakesRegion()
     QCOMPARE(f.memo.Attributes[0].FoldEnd, 2);
     f.memo.Backspace();
     QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+}
+
+void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
+{
+    // Enter at column 0 of the line right below a collapsed region: the new
+    // line is visible and the region keeps its lines hidden.
+    TFixture f(30);
+    f.memo.CollapseRegion(8, false);
+    f.memo.SetCaretPos(0, 12);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.memo.Lines->At(12), QString());
+    QCOMPARE(f.memo.Lines->At(13), QStringLiteral("int z;"));
+    QVERIFY(f.memo.IsCollapsedRegionStart(8));
+    QVERIFY(f.memo.IsLineHidden(11));
+    QVERIFY(!f.memo.IsLineHidden(12));
+    QCOMPARE(f.memo.CaretLine, 13);
+    CheckConsistent(f.memo);
+    f.memo.Undo();
+    QCOMPARE(f.memo.Lines->ToStringList(), kText);
+    CheckConsistent(f.memo);
+}
+
+void tst_QxMemoFoldRows::randomCollapseAndEdits_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("seed 1") << 1u;
+    QTest::newRow("seed 20261214") << 20261214u;
+    QTest::newRow("seed 97") << 97u;
+}
+
+void tst_QxMemoFoldRows::randomCollapseAndEdits()
+{
+    // Collapses and edits in a seeded random order: after every step the
+    // hidden flags, the row mapping and the visible count agree.
+    QFETCH(unsigned, seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(std::max(1, n))); };
+    TFixture f(30);
+    TQxMemoCore &m = f.memo;
+    for (int step = 0; step < 400; ++step) {
+        const int count = m.Lines->Count();
+        int line = pick(count);
+        if (m.IsLineHidden(line))
+            line = m.PrevVisibleLine(line);
+        line = std::max(0, line);
+        // Often right below a collapsed region.
+        if (pick(3) == 0)
+            for (int i = 0; i < count; ++i)
+                if (m.IsCollapsedRegionStart(i) || m.IsCollapsedRegion2Start(i)) {
+                    line = std::min(count - 1, m.NextVisibleLine(i));
+                    break;
+                }
+        const int length = int(m.Lines->At(line).size());
+        const int col = pick(3) == 0 ? 0 : pick(length + 1);
+        const int op = pick(12);
+        if (op < 3) {
+            // Collapse or expand a region somewhere.
+            const int at = pick(count);
+            if (pick(2))
+                m.ToggleRegion(at, false);
+            else
+                m.ToggleRegion2(at, false);
+            CheckConsistent(m);
+            continue;
+        }
+        m.SetCaretPos(col, line);
+        switch (op) {
+        case 3:
+        case 4:
+            m.InsertLineBreak();
+            break;
+        case 5:
+            m.Backspace();
+            break;
+        case 6:
+            m.DeleteChar(-1, 0);
+            break;
+        case 7:
+            m.InsertChar(QLatin1Char(pick(2) ? '{' : '}'));
+            break;
+        case 8:
+            m.InsertText(QStringLiteral("if (q) {\r\n  r();\r\n}"));
+            break;
+        case 9:
+            if (count > 3)
+                m.DeleteCurrentLine();
+            break;
+        case 10:
+            m.Undo();
+            break;
+        default:
+            m.InsertText(pick(2) ? QStringLiteral("#region x\r\n") : QStringLiteral("#endregion\r\n"));
+            break;
+        }
+        CheckConsistent(m);
+        if (QTest::currentTestFailed()) {
+            qWarning() << "step" << step << "op" << op << "at" << col << line;
+            return;
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoFoldRows)

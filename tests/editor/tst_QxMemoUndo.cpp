@@ -3,56 +3,21 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include <QBuffer>
 #include <QtTest>
 
+#include <functional>
+#include <map>
 #include <random>
 
 using namespace qx;
 
-namespace {
-
-struct TFixture
-{
-    TQxHeadlessView view{8, 16, 80, 25};
-    TQxMemoCore memo{&view};
-
-    explicit TFixture(const QStringList &lines, int col = 0, int line = 0)
-    {
-        memo.SetLines(lines);
-        memo.SetCaretPos(col, line);
-        memo.ClearUndo();
-    }
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
-    void Type(const QString &text)
-    {
-        for (QChar c : text)
-            memo.InsertChar(c);
-    }
-};
-
-// The document as its logical lines: continuation rows joined. With
-// `trimBlanks` the blanks at line ends are dropped: with a free caret they
-// are the free space beyond the end, which goes without a record when the
-// caret leaves the line.
-QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false)
-{
-    QStringList out;
-    const TQxMemoStrings *s = memo.Lines;
-    for (int i = 0; i < s->Count(); ++i) {
-        if (i > 0 && memo.IsWrapJoin(i))
-            out.last() += s->At(i);
-        else
-            out << s->At(i);
-    }
-    if (trimBlanks)
-        for (QString &line : out)
-            line = TrimTrailingSpaces(line);
-    return out;
-}
-
-} // namespace
+using TFixture = test::TMemoFixture;
+using test::HiddenLinesDisagree;
+using test::LogicalLines;
+using test::LoneSurrogate;
 
 class tst_QxMemoUndo : public QObject
 {
@@ -72,8 +37,13 @@ private slots:
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
     void replayChecksBounds();
-    void longLineWrapSwitchClearsUndo();
+    void longLineWrapSwitchKeepsUndo_data();
+    void longLineWrapSwitchKeepsUndo();
     void wholeTextChangesClearUndo();
+    void replayIgnoresLeftSelection_data();
+    void replayIgnoresLeftSelection();
+    void replayIgnoresUserSelection_data();
+    void replayIgnoresUserSelection();
     void randomEditsUndoAndRedo_data();
     void randomEditsUndoAndRedo();
 };
@@ -258,16 +228,52 @@ void tst_QxMemoUndo::replayChecksBounds()
     QVERIFY(f.memo.Lines->Count() >= 1);
 }
 
-void tst_QxMemoUndo::longLineWrapSwitchClearsUndo()
+void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo_data()
 {
-    TFixture f({"short"}, 5, 0);
-    f.Type(QStringLiteral("abc"));
-    QVERIFY(f.memo.CanUndo());
-    f.memo.InsertText(QString(3000, QLatin1Char('w')));
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("pasting a 3000-column line") << true;
+    QTest::newRow("typing the 2049th character") << false;
+}
+
+void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
+{
+    // The long-line wrap is view state: the records made before it switched
+    // on, on the wrapped rows and after it switched off again all replay.
+    QFETCH(bool, paste);
+    const QStringList start{"short", QString(paste ? 10 : 2046, QLatin1Char('a')), "end"};
+    TFixture f(start, 5, 0);
+    f.Type(QStringLiteral("bc"));
+    f.memo.SetCaretPos(int(start.at(1).size()), 1);
+    if (paste)
+        f.memo.InsertText(QString(3000, QLatin1Char('w')));
+    else
+        f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.LongLineWrap);
-    QVERIFY(f.memo.Lines->Count() > 1);
-    QVERIFY(!f.memo.CanUndo());
-    QCOMPARE(LogicalLines(f.memo).first().size(), 3008);
+    QVERIFY(f.memo.Lines->Count() > 3);
+    f.memo.SetCaretPos(2, 2);
+    f.Type(QStringLiteral("zz"));
+    f.memo.SetCaretPos(1, 0);
+    f.memo.DeleteChar(-1, 0);
+    const QStringList after = LogicalLines(f.memo);
+    const int records = f.memo.UndoList.Count();
+    QVERIFY(records >= 4);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
+    QCOMPARE(f.memo.LongLineWrap, false);
+    for (int i = 0; i < records; ++i)
+        f.memo.Redo();
+    QCOMPARE(LogicalLines(f.memo), after);
+    QVERIFY(f.memo.LongLineWrap);
+    // Taking the long line out again switches the wrap off; undo brings
+    // the line back on the wrapped rows.
+    f.memo.SetCaretPos(0, 1);
+    f.memo.DeleteCurrentLine();
+    QVERIFY(!f.memo.LongLineWrap);
+    const int more = f.memo.UndoList.Count();
+    for (int i = 0; i < more; ++i)
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
 }
 
 void tst_QxMemoUndo::wholeTextChangesClearUndo()
@@ -280,22 +286,205 @@ void tst_QxMemoUndo::wholeTextChangesClearUndo()
     QVERIFY(!f.memo.CanUndo());
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
-
-    // Records made after the long-line wrap switched on replay on the
-    // wrapped rows.
-    TFixture g({"x"}, 1, 0);
-    g.memo.InsertText(QString(2100, QLatin1Char('y')));
-    QVERIFY(g.memo.LongLineWrap);
-    QVERIFY(!g.memo.CanUndo());
-    g.memo.SetCaretPos(3, 2);
-    g.Type(QStringLiteral("zz"));
-    g.memo.Undo();
-    QVERIFY(!g.memo.CanUndo());
-    QStringList joined;
-    for (int i = 0; i < g.memo.Lines->Count(); ++i)
-        joined << g.memo.Lines->At(i);
-    QCOMPARE(joined.join(QString()), QStringLiteral("x") + QString(2100, QLatin1Char('y')));
 }
+
+namespace {
+
+using TScenario = std::function<void(TFixture &)>;
+
+// Commands that leave a selection behind, each followed by ordinary edits.
+const std::map<QString, TScenario> &LeftSelectionScenarios()
+{
+    static const std::map<QString, TScenario> scenarios = {
+        {"block indent, typing",
+         [](TFixture &f) {
+             f.Select(0, 0, 0, 2);
+             f.memo.BlockIndent();
+             f.memo.SetCaretPos(2, 3);
+             f.Type(QStringLiteral("x"));
+         }},
+        {"block comment, Backspace",
+         [](TFixture &f) {
+             f.Select(0, 1, 2, 2);
+             f.memo.BlockComment();
+             f.memo.SetCaretPos(3, 3);
+             f.memo.Backspace();
+         }},
+        {"upper case, Delete",
+         [](TFixture &f) {
+             f.Select(1, 0, 2, 2);
+             f.memo.UpperCaseCommand();
+             f.memo.SetCaretPos(0, 3);
+             f.memo.DeleteChar(-1, 0);
+         }},
+        {"column typing, typing, Enter",
+         [](TFixture &f) {
+             f.Select(1, 0, 1, 2, true);
+             f.Type(QStringLiteral("ab"));
+             f.memo.ColumnMode = false;
+             f.memo.SetCaretPos(1, 3);
+             f.Type(QStringLiteral("z"));
+             f.memo.InsertLineBreak();
+         }},
+        {"block unindent, block indent, typing",
+         [](TFixture &f) {
+             f.Select(0, 0, 0, 3);
+             f.memo.BlockIndent();
+             f.memo.BlockIndent();
+             f.Select(0, 1, 0, 2);
+             f.memo.BlockUnindent();
+             f.memo.SetCaretPos(0, 0);
+             f.Type(QStringLiteral("q"));
+         }},
+    };
+    return scenarios;
+}
+
+} // namespace
+
+void tst_QxMemoUndo::replayIgnoresLeftSelection_data()
+{
+    QTest::addColumn<QString>("scenario");
+    for (const auto &entry : LeftSelectionScenarios())
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+void tst_QxMemoUndo::replayIgnoresLeftSelection()
+{
+    // Undo and redo step by step: the selection a command's record leaves
+    // after its replay is never what the next record acts on.
+    QFETCH(QString, scenario);
+    const QStringList start{"one", "two", "three", "four"};
+    TFixture f(start);
+    auto styles = std::make_shared<TQxCustomMemoStyles>();
+    styles->LineCommentA = QStringLiteral("//");
+    f.memo.SetStyles(styles);
+    LeftSelectionScenarios().at(scenario)(f);
+    const QStringList after = f.Lines();
+    const int records = f.memo.UndoList.Count();
+    QVERIFY(records >= 2);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    for (int i = 0; i < records; ++i)
+        f.memo.Redo();
+    QCOMPARE(f.Lines(), after);
+    for (int i = 0; i < records; ++i)
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+}
+
+void tst_QxMemoUndo::replayIgnoresUserSelection_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<bool>("wrapped");
+    const char *edits[] = {"typing", "Backspace", "Delete", "Enter", "paste"};
+    const char *selections[] = {"Shift+Left", "two lines", "column block"};
+    for (int wrapped = 0; wrapped < 2; ++wrapped)
+        for (int e = 0; e < 5; ++e)
+            for (int sel = 0; sel < 3; ++sel) {
+                if (wrapped && sel == 2)
+                    continue;
+                QTest::addRow("%s, %s%s", edits[e], selections[sel], wrapped ? ", wrapped" : "")
+                    << e << sel << bool(wrapped);
+            }
+}
+
+void tst_QxMemoUndo::replayIgnoresUserSelection()
+{
+    // Whatever the user has selected when Undo or Redo runs stays out of the
+    // replay: the record acts on its own positions.
+    QFETCH(int, edit);
+    QFETCH(int, selection);
+    QFETCH(bool, wrapped);
+    const QStringList start{"hello world and some more words to wrap", "second line here",
+                            "third"};
+    TQxHeadlessView view(8, 16, wrapped ? 14 : 80, 25);
+    TQxMemoCore memo(&view);
+    memo.SetLines(start);
+    if (wrapped)
+        memo.SetWordWrap(true);
+    memo.SetCaretPos(8, 0);
+    memo.ClearUndo();
+    switch (edit) {
+    case 0:
+        for (QChar c : QStringLiteral("xy"))
+            memo.InsertChar(c);
+        break;
+    case 1:
+        memo.Backspace();
+        memo.Backspace();
+        break;
+    case 2:
+        memo.DeleteChar(-1, 0);
+        break;
+    case 3:
+        memo.InsertLineBreak();
+        break;
+    default:
+        memo.InsertText(QStringLiteral("p\r\nq"));
+        break;
+    }
+    const QStringList after = LogicalLines(memo);
+    QVERIFY(after != start);
+    auto select = [&] {
+        switch (selection) {
+        case 0:
+            if (memo.CaretCol == 0) {
+                memo.SetCaretPos(3, memo.CaretLine);
+                memo.ClearSelection(false);
+            }
+            memo.SelectCharLeft();
+            break;
+        case 1:
+            memo.SetCaretPos(2, 0);
+            memo.SelStartCol = 2;
+            memo.SelStartLine = 0;
+            memo.SelEndCol = 3;
+            memo.SelEndLine = 2;
+            break;
+        default:
+            memo.ColumnMode = true;
+            memo.SelStartCol = 1;
+            memo.SelStartLine = 0;
+            memo.SelEndCol = 4;
+            memo.SelEndLine = 2;
+            break;
+        }
+        QVERIFY(memo.HasSelection());
+    };
+    select();
+    memo.Undo();
+    QCOMPARE(LogicalLines(memo), start);
+    memo.ColumnMode = false;
+    select();
+    memo.Redo();
+    QCOMPARE(LogicalLines(memo), after);
+}
+
+namespace {
+
+// Braces and "#region" lines fold, "//" comments.
+std::shared_ptr<TQxCustomMemoStyles> FoldingStyles()
+{
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("CLike");
+    s->Symbols = QStringLiteral("!%&()*+,-./:;<=>?[]^{|}~");
+    s->FoldSeparators = QStringLiteral("();,:");
+    s->LineCommentA = QStringLiteral("//");
+    TNodes n;
+    n.FoldBegin = QStringLiteral("{");
+    n.FoldEnd = QStringLiteral("}");
+    s->Nodes.push_back(n);
+    s->RegionStart = QStringLiteral("#region");
+    s->RegionEnd = QStringLiteral("#endregion");
+    for (const char *w : {"{", "}", "#region", "#endregion"})
+        s->FoldWords.Add(QLatin1String(w));
+    return s;
+}
+
+} // namespace
 
 void tst_QxMemoUndo::randomEditsUndoAndRedo_data()
 {
@@ -304,11 +493,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo_data()
     QTest::addColumn<unsigned>("seed");
     QTest::newRow("unwrapped, free caret") << 0 << true << 20261214u;
     QTest::newRow("unwrapped, caret inside the text") << 0 << false << 777u;
+    QTest::newRow("unwrapped, caret inside the text, other seed") << 0 << false << 31337u;
     QTest::newRow("wrapped at 30") << 30 << false << 4242u;
+    QTest::newRow("wrapped at 22, free caret") << 22 << true << 99u;
 }
 
 void tst_QxMemoUndo::randomEditsUndoAndRedo()
 {
+    // Seeded random runs of every editing command; after each run undo-all
+    // gives the start text and redo-all the end text. After every step no
+    // surrogate half stands alone, and (unwrapped, where regions fold and
+    // collapse) the hidden lines agree with the collapsed regions.
     QFETCH(int, wrapWidth);
     QFETCH(bool, freeCaret);
     QFETCH(unsigned, seed);
@@ -316,7 +511,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     seed += unsigned(qEnvironmentVariableIntValue("QX_UNDO_SEED_OFFSET"));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(std::max(1, n))); };
-    const QStringList words{"alpha", "be", "gamma,", "d", "(eps)", "zeta;", "eta", "theta."};
+    const QStringList words{"alpha", "be", "gamma,", "d", "(eps)", "zeta;", "eta", "theta.",
+                            "{", "}", "\U0001F600x", "<b>", "\U0001F431\U0001F431"};
     auto phrase = [&](int n) {
         QString s;
         for (int i = 0; i < n; ++i) {
@@ -334,7 +530,9 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     // shows n - 1 of them.
     TQxHeadlessView view(8, 16, wrapWidth ? wrapWidth + 2 : 80, 25);
     TQxMemoCore memo(&view);
+    memo.SetStyles(FoldingStyles());
     memo.SetLines(start);
+    memo.SetAllowFolding(true);
     if (wrapWidth)
         memo.SetWordWrap(true);
     memo.SmartBackspace = true;
@@ -351,13 +549,50 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         const int steps = 20 + pick(40);
         for (int step = 0; step < steps && memo.UndoList.Count() < 95; ++step, ++primitives) {
             const int rows = memo.Lines->Count();
-            const int line = pick(rows);
-            const int col = pick(memo.Lines->At(line).size() + 3);
+            int line = pick(rows);
+            if (memo.IsLineHidden(line))
+                line = std::max(0, memo.PrevVisibleLine(line));
+            // Columns as the caret moves leave them: never inside a pair.
+            const int col = memo.PairBoundary(line, pick(memo.Lines->At(line).size() + 3), false);
             memo.SetCaretPos(col, line);
             memo.AutoIndent = pick(2) == 0;
             const QStringList stepBefore = trace ? logical() : QStringList();
             const int recordsBefore = memo.UndoList.Count();
-            const int op = pick(11);
+            // A stream selection from the caret over up to four lines, with
+            // the caret at its end as a Shift move leaves it.
+            const auto selectStream = [&] {
+                const int l2 = std::min(rows - 1, line + pick(4));
+                const int c2 = memo.PairBoundary(l2, pick(memo.Lines->At(l2).size() + 1), false);
+                memo.SetCaretPos(c2, l2);
+                memo.SelStartCol = col;
+                memo.SelStartLine = line;
+                memo.SelEndCol = c2;
+                memo.SelEndLine = l2;
+                memo.TrackCol = c2;
+                memo.TrackLine = l2;
+            };
+            // A column block, zero-width or not, over up to five lines.
+            const auto selectColumn = [&](bool zeroWidth) {
+                const int l2 = std::min(rows - 1, line + pick(5));
+                const int c2 = zeroWidth ? col : col + 1 + pick(4);
+                memo.ColumnMode = true;
+                memo.SetCaretPos(c2, l2);
+                memo.SelStartCol = col;
+                memo.SelStartLine = line;
+                memo.SelEndCol = c2;
+                memo.SelEndLine = l2;
+                memo.TrackCol = c2;
+                memo.TrackLine = l2;
+            };
+            const auto selectSome = [&] {
+                if (pick(3) == 0)
+                    return;
+                if (!memo.IsWrapped() && pick(3) == 0)
+                    selectColumn(false);
+                else
+                    selectStream();
+            };
+            const int op = pick(26);
             switch (op) {
             case 0:
             case 1:
@@ -366,7 +601,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 break;
             case 2:
                 memo.InsertText(phrase(1 + pick(3)) + QStringLiteral("\r\n  ") + phrase(2) +
-                                QStringLiteral("\r\n") + phrase(1));
+                                (pick(2) ? QStringLiteral("\n") : QStringLiteral("\r")) + phrase(1));
                 break;
             case 3:
                 memo.InsertLineBreak();
@@ -377,28 +612,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             case 5:
                 memo.DeleteChar(-1, 0);
                 break;
-            case 6: {
-                const int l2 = std::min(rows - 1, line + pick(4));
-                memo.SelStartCol = col;
-                memo.SelStartLine = line;
-                memo.SelEndCol = pick(memo.Lines->At(l2).size() + 1);
-                memo.SelEndLine = l2;
+            case 6:
+                selectStream();
                 if (pick(2))
                     memo.DeleteSelection(true, true, false);
                 else
                     memo.InsertChar(QLatin1Char('#'));
                 break;
-            }
             case 7:
                 if (!memo.IsWrapped()) {
-                    memo.ColumnMode = true;
-                    memo.SelStartCol = col;
-                    memo.SelEndCol = col + 1 + pick(4);
-                    memo.SelStartLine = line;
-                    memo.SelEndLine = std::min(rows - 1, line + pick(5));
+                    selectColumn(false);
                     memo.DeleteColumnBlock(true, true, false, false);
-                    memo.ColumnMode = false;
-                    memo.ClearSelection(false);
                 } else {
                     memo.DeleteCurrentLine();
                 }
@@ -412,20 +636,130 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.SmartPaste = pick(2) == 0;
                 memo.PasteText(QStringLiteral("p1\r\n   p2\r\n p3"));
                 break;
-            default:
+            case 10:
                 memo.DeleteCurrentLine();
                 break;
+            case 11:
+                selectSome();
+                if (pick(2))
+                    memo.BlockIndent();
+                else
+                    memo.BlockUnindent();
+                break;
+            case 12: {
+                selectSome();
+                const int which = pick(3);
+                if (which == 0)
+                    memo.BlockComment();
+                else if (which == 1)
+                    memo.BlockUncomment();
+                else
+                    memo.ToggleComment();
+                break;
             }
+            case 13: {
+                selectSome();
+                const int which = pick(3);
+                if (which == 0)
+                    memo.UpperCaseCommand();
+                else if (which == 1)
+                    memo.LowerCaseCommand();
+                else
+                    memo.CapitalizeSelection();
+                break;
+            }
+            case 14:
+                selectStream();
+                if (pick(2))
+                    memo.SortLines();
+                else
+                    memo.SortLinesDescending();
+                break;
+            case 15:
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                memo.InsertColumnBlock(pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
+                                       pick(2) == 0);
+                break;
+            case 16:
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                memo.FillColumnBlock(QStringLiteral("f"));
+                break;
+            case 17:
+                if (!memo.IsWrapped())
+                    selectColumn(false);
+                memo.ClearColumnBlock();
+                break;
+            case 18:
+                // Typing into a column block, with Backspace and Delete there.
+                if (!memo.IsWrapped())
+                    selectColumn(pick(2) == 0);
+                for (QChar c : phrase(1))
+                    memo.InsertChar(c);
+                if (pick(2))
+                    memo.Backspace();
+                if (pick(3) == 0)
+                    memo.DeleteChar(-1, 0);
+                break;
+            case 19:
+                memo.InsertLine(pick(rows + 1), phrase(2));
+                break;
+            case 20:
+                memo.DuplicateLine();
+                break;
+            case 21:
+                memo.DeleteLine();
+                break;
+            case 22:
+                selectStream();
+                if (pick(2))
+                    memo.StripTags();
+                else
+                    memo.AppendBrToLines();
+                break;
+            case 23: {
+                selectStream();
+                const int which = pick(4);
+                if (which == 0)
+                    memo.CenterLines(2, 40);
+                else if (which == 1)
+                    memo.AlignLinesLeft(2, 40);
+                else if (which == 2)
+                    memo.AlignLinesRight(2, 40);
+                else
+                    memo.FormatSelectedLines(2, 30, pick(2) == 0);
+                break;
+            }
+            case 24:
+                memo.TabKey();
+                break;
+            default:
+                // Collapsing and expanding changes no text and has no record.
+                if (pick(2))
+                    memo.ToggleRegion(pick(rows), false);
+                else
+                    memo.ToggleRegion2(pick(rows), false);
+                break;
+            }
+            memo.ColumnMode = false;
             memo.ClearSelection(false);
+            const QString lone = LoneSurrogate(memo);
+            QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));
+            const QString hidden = HiddenLinesDisagree(memo);
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(hidden)));
             if (trace && memo.UndoList.Count() > recordsBefore) {
                 const QStringList stepAfter = logical();
-                memo.Undo();
+                const int added = memo.UndoList.Count() - recordsBefore;
+                for (int i = 0; i < added; ++i)
+                    memo.Undo();
                 if (logical() != stepBefore)
                     qWarning() << "undo of op" << op << "at" << col << line << "round" << round
                                << "step" << step << memo.UndoList.GetItem(0)->ClassName()
                                << memo.UndoList.GetItem(0)->Text << "\nbefore" << stepBefore
                                << "\nafter" << stepAfter << "\nundone" << LogicalLines(memo);
-                memo.Redo();
+                for (int i = 0; i < added; ++i)
+                    memo.Redo();
                 if (logical() != stepAfter)
                     qWarning() << "redo of op" << op << "at" << col << line << "round" << round
                                << "step" << step << "\nbefore" << stepBefore << "\nafter" << stepAfter << "\nredone"
@@ -446,12 +780,17 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         // meet other blanks than the first run did; only undo is exact there.
         if (!freeCaret)
             QCOMPARE(logical(), after);
-        if (wrapWidth) {
+        QVERIFY(LoneSurrogate(memo).isEmpty());
+        if (wrapWidth && !freeCaret) {
             QBuffer saved;
             saved.open(QIODevice::WriteOnly);
             memo.SaveToStream(saved);
-            QCOMPARE(QString::fromLatin1(saved.data()),
-                     after.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            // Saved as ANSI text: a character outside the code page is "?".
+            QString expected = after.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            for (qsizetype i = expected.size() - 1; i > 0; --i)
+                if (expected.at(i).isLowSurrogate() && expected.at(i - 1).isHighSurrogate())
+                    expected.replace(--i, 2, QLatin1Char('?'));
+            QCOMPARE(QString::fromLatin1(saved.data()), expected);
             for (int i = 0; i < memo.Lines->Count(); ++i)
                 QVERIFY(memo.Lines->At(i).size() < wrapWidth || memo.Lines->At(i).contains('\t'));
         }
