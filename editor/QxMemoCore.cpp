@@ -3,6 +3,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
+#include "editor/QxUniUtils.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>
@@ -402,7 +403,7 @@ int TQxMemoCore::DisplayLength(int line) const
         return 0;
     const QString &text = StoreLine(s, line);
     if (!text.contains(QLatin1Char('\t')))
-        return int(text.size());
+        return int(text.size()) + WideCharCount(text);
     return CharsToColumn(line, int(text.size()));
 }
 
@@ -422,7 +423,7 @@ int TQxMemoCore::CharsToColumn(int line, int count) const
         if (p[i] == QLatin1Char('\t'))
             col = (col / tab + 1) * tab;
         else
-            ++col;
+            col += CellsOf(p[i]);
     }
     return col + (count - n);
 }

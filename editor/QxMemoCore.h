@@ -816,6 +816,9 @@ protected:
     int LineLength(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
+    // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
+    int HorizontalRange() const;
+    static constexpr int MeasuredLinesLimit = 20000;
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the wrap code does the work.
     virtual void LongLineWrapChanged(bool on);
