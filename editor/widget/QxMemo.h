@@ -163,9 +163,6 @@ public:
     bool PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                        const QRect &rect);
 
-    // The editing primitives the keys call are present in this build.
-    static bool EditingAvailable();
-
     // Caret geometry as the widget draws it (client coordinates).
     QRect CaretRect() const;
     bool CaretVisible() const { return FCaretOn; }
