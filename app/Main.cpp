@@ -1264,7 +1264,7 @@ QList<QAction *> TMainForm::Actions() const
 quint32 TMainForm::WMCopyData(quint32 kind, const QByteArray &data)
 {
     if (kind != CopyDataKind) {
-        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Invalid data structure passed in WM_COPYDATA"), mbOK);
+        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
         return 0;
     }
     for (const QString &name : DecodeFileList(data))

@@ -169,7 +169,8 @@ public:
 
     bool ShowHint = false;
     bool AutoCompletion = false;
-    // Completion delay: the pop-ups of later work connect to it.
+    // Completion delay: the completion pop-up and the parameter hint open
+    // when it fires.
     QTimer *CompletionTimer = nullptr;
     QTimer *AutoScrollTimer = nullptr;
 

@@ -117,7 +117,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
         break;
     case vkSpace:
         if (shift == Qt::ControlModifier && AutoCompletion) {
-            // The completion pop-up of later work opens from here.
+            // Ctrl+Space opens the user menu of completions.
             KeyDownSeen = false;
             CompletionOpen = false;
             Completion().ShowUserMenu();

@@ -4,6 +4,8 @@
 #include "app/Main.h"
 #include "app/UStartup.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -232,7 +234,8 @@ void tst_SingleInstance::wrongKindTagIsRefusedWithMessage()
     QCOMPARE(qFromLittleEndian<quint32>(socket.read(4).constData()), 0u);
     QCOMPARE(FForm->Documents().size(), before);
     QCOMPARE(FPrompts->Asked.size(), asked + 1);
-    QVERIFY(FPrompts->Asked.last().endsWith(QStringLiteral("Invalid data structure passed in WM_COPYDATA")));
+    QVERIFY2(FPrompts->Asked.last().endsWith(QStringLiteral("Another start of Scrivo sent data that this version cannot read")),
+             qPrintable(FPrompts->Asked.last()));
 }
 
 void tst_SingleInstance::oversizedPayloadIsRefused()

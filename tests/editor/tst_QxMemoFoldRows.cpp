@@ -1,9 +1,11 @@
 // Collapsing and expanding, and the row mapping over hidden lines: tables
-// after collapses in reference/fold/rows-*.txt (QX_REGEN_FOLD=1 rewrites
-// them), the commands, caret moves and scrolling.
+// after collapses in reference/fold/rows-*.txt (scripts/regen-golden.sh
+// rewrites them), the commands, caret moves and scrolling.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+
+#include "tests/common/GoldenFile.h"
 
 #include <QtTest>
 
@@ -97,17 +99,7 @@ QString Table(TQxMemoCore &m)
 
 void CompareGolden(const QString &name, const QString &got)
 {
-    const QString path = kRefDir + name + QStringLiteral(".txt");
-    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
-        QDir().mkpath(kRefDir);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(got.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
-    QCOMPARE(got, QString::fromUtf8(f.readAll()));
+    qx::test::CompareGolden(kRefDir + name + QStringLiteral(".txt"), got);
 }
 
 } // namespace
