@@ -559,6 +559,15 @@ private slots:
             QCOMPARE(M().CaretCol, to);
         }
 
+        // Soft wrap fits the rows to the window in cells.
+        SetText({QString(300, QChar(0x4E2D))}, 0, 0);
+        M().SetWordWrap(true);
+        QVERIFY(M().Lines->Count() > 2);
+        for (int i = 0; i < M().Lines->Count(); ++i)
+            QVERIFY(M().CharsToColumn(i, int(Line(i).size())) <= M().VisibleMetric(0));
+        M().SetWordWrap(false);
+        QCOMPARE(M().Lines->Count(), 1);
+
         // The selection of the first character covers both its cells.
         M().SetCaretPos(0, 0);
         M().SelStartCol = 0;
