@@ -38,8 +38,6 @@ TMainForm *MainForm = nullptr;
 QString DataFolder;
 TSettingsIni *SettingsIni = nullptr;
 QDialog *TransferDialog = nullptr;
-QDialog *frmCustomKeyboard = nullptr;
-bool PrintAborted = false;
 
 namespace {
 
@@ -934,7 +932,6 @@ void TMainForm::CreateStartupDialogs()
     TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
     if (TransferDialog)
         TransferDialog->hide();
-    // The keyboard-shortcut dialog (frmCustomKeyboard) is made here once it exists.
 }
 
 void TMainForm::InitDataFolder()

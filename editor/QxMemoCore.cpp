@@ -205,12 +205,6 @@ TColor LightenColor(TColor color)
     return TColor(r | (g << 8) | (b << 16));
 }
 
-bool PointInRect(QPoint p, QRect r)
-{
-    return p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() &&
-           p.y() <= r.top() + r.height();
-}
-
 void OrderPositions(int &col1, int &line1, int &col2, int &line2)
 {
     if (line2 < line1 || (line2 == line1 && col2 < col1)) {

@@ -159,8 +159,6 @@ QString TrimTrailingSpaces(const QString &s);
 QString TrimSpaces(const QString &s);
 // Each channel 60 % of the way towards white.
 TColor LightenColor(TColor color);
-// Inclusive on all four edges.
-bool PointInRect(QPoint p, QRect r);
 // Swaps the two positions when the second comes first.
 void OrderPositions(int &col1, int &line1, int &col2, int &line2);
 // Bounding rectangle, its bottom two pixels lower.
@@ -196,7 +194,6 @@ public:
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
     bool HasCaret() const { return CaretCreated; }
-    void SetFileDate(double value) { FileDate = value; }
 
     void SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles) override;
     void SetCaseSensitive(bool value) override;

@@ -114,8 +114,6 @@ void tst_QxMemoCore::unitHelpers()
     QCOMPARE(LightenColor(0x000000), TColor(0x999999));
     QCOMPARE(LightenColor(0x800000), TColor(0xCC9999));
     QCOMPARE(LightenColor(0xFFFFFF), TColor(0xFFFFFF));
-    QVERIFY(PointInRect(QPoint(10, 20), QRect(0, 0, 10, 20)));
-    QVERIFY(!PointInRect(QPoint(11, 5), QRect(0, 0, 10, 20)));
     int c1 = 5, l1 = 2, c2 = 1, l2 = 2;
     OrderPositions(c1, l1, c2, l2);
     QCOMPARE(QRect(c1, l1, c2, l2), QRect(1, 2, 5, 2));
