@@ -398,7 +398,8 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
                 const int dc = CharsToColumn(line, b.x() - 1);
                 if (dc >= selFirst && dc < selLast)
                     continue;
-                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), CharWidth, row.height()),
+                const int cells = CharsToColumn(line, b.x()) - dc; // 2 for a fullwidth bracket
+                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth, row.height()),
                            ToQColor(BracketBackground(pc, pair)));
             }
         }
