@@ -815,7 +815,11 @@ protected:
     int DisplayLength(int line) const;
     // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
     int HorizontalRange() const;
-    static constexpr int MeasuredLinesLimit = 20000;
+    static constexpr int MeasuredLinesLimit = 5000;
+    // The longest display line, kept for one text revision of one store.
+    mutable int FLongestLine = 0;
+    mutable int FLongestRevision = -1;
+    mutable const TQxMemoStrings *FLongestStore = nullptr;
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the wrap code does the work.
     virtual void LongLineWrapChanged(bool on);

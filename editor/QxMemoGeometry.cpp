@@ -330,16 +330,22 @@ int TQxMemoCore::HorizontalRange() const
 {
     // The columns the horizontal bar spans: the longest display line, one
     // more for the caret behind it, and the caret where it stands beyond.
-    // Measuring every line is cheap up to a few ten thousand lines; a
+    // Every line is measured while that stays well under a millisecond (a
+    // few thousand lines; layouts follow every change of the line count); a
     // larger text uses the extent, which exceeds its longest line by at most
     // 100 columns, or is 400 for short lines.
-    const int count = StoreCount(CurrentLines());
-    int longest = 0;
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    int longest = MaxLineWidth;
     if (count <= MeasuredLinesLimit) {
-        for (int i = 0; i < count; ++i)
-            longest = std::max(longest, DisplayLength(i));
-    } else {
-        longest = MaxLineWidth;
+        if (FLongestRevision != FTextRevision || FLongestStore != store) {
+            FLongestLine = 0;
+            for (int i = 0; i < count; ++i)
+                FLongestLine = std::max(FLongestLine, DisplayLength(i));
+            FLongestRevision = FTextRevision;
+            FLongestStore = store;
+        }
+        longest = FLongestLine;
     }
     return std::max(longest, CharsToColumn(CaretLine, CaretCol)) + 1;
 }
