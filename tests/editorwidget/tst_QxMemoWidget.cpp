@@ -559,6 +559,15 @@ private slots:
             QCOMPARE(M().CaretCol, to);
         }
 
+        // A line that needs shaping (a combining mark) is measured by the
+        // shaper; columns still map to its characters.
+        SetText({QString::fromUtf8("中文a\u0301b")}, 0, 0);
+        for (int col = 1; col <= 5; ++col)
+            QVERIFY(M().PosToRect(col, 0).left() >= M().PosToRect(col - 1, 0).left());
+        QVERIFY(M().PosToRect(2, 0).left() - left >= 2 * cw);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect(2, 0).left() + 1, y));
+        QCOMPARE(M().CaretCol, 2);
+
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
         M().SetWordWrap(true);
