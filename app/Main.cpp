@@ -40,8 +40,6 @@ TMainForm *MainForm = nullptr;
 QString DataFolder;
 TSettingsIni *SettingsIni = nullptr;
 QDialog *TransferDialog = nullptr;
-QDialog *frmCustomKeyboard = nullptr;
-bool PrintAborted = false;
 
 namespace {
 
@@ -956,7 +954,6 @@ void TMainForm::CreateStartupDialogs()
     TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
     if (TransferDialog)
         TransferDialog->hide();
-    // The keyboard-shortcut dialog (frmCustomKeyboard) is made here once it exists.
 }
 
 void TMainForm::InitDataFolder()
@@ -1278,7 +1275,7 @@ QList<QAction *> TMainForm::Actions() const
 quint32 TMainForm::WMCopyData(quint32 kind, const QByteArray &data)
 {
     if (kind != CopyDataKind) {
-        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Invalid data structure passed in WM_COPYDATA"), mbOK);
+        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
         return 0;
     }
     for (const QString &name : DecodeFileList(data))

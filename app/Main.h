@@ -43,8 +43,6 @@ extern TMainForm *MainForm;
 extern QString DataFolder;          // the per-user data folder
 extern TSettingsIni *SettingsIni;   // owned by the main window; null after its close
 extern QDialog *TransferDialog;
-extern QDialog *frmCustomKeyboard;
-extern bool PrintAborted;
 
 // Where the main window finds its data folder, prompts and neighbours. The
 // defaults are the real ones; tests replace them.

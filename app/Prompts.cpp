@@ -95,36 +95,4 @@ void TQtPrompts::ShowAbout()
     box.exec();
 }
 
-int TScriptedPrompts::MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons)
-{
-    Asked.append(title + QLatin1Char('|') + text);
-    AskedButtons.append(buttons);
-    return FAnswers.isEmpty() ? mrCancel : FAnswers.takeFirst();
-}
-
-bool TScriptedPrompts::WideInputQuery(const QString &caption, const QString &prompt,
-                                      QString &value, bool masked)
-{
-    Q_UNUSED(masked);
-    Asked.append(caption + QLatin1Char('|') + prompt);
-    AskedButtons.append(mbOK | mbCancel);
-    if (FInputs.isEmpty())
-        return false;
-    const QString answer = FInputs.takeFirst();
-    if (answer.isNull())
-        return false;
-    value = answer;
-    return true;
-}
-
-bool TScriptedPrompts::AnsiInputQuery(const QString &caption, const QString &prompt,
-                                      QByteArray &value, bool masked)
-{
-    QString wide = AnsiToWide(value);
-    if (!WideInputQuery(caption, prompt, wide, masked))
-        return false;
-    value = WideToAnsi(wide);
-    return true;
-}
-
 } // namespace qx

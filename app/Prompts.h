@@ -67,29 +67,4 @@ private:
     QString FMail;
 };
 
-// Answers from a script, for tests. Each question is recorded in Asked as
-// "title|text" (message box) or "caption|prompt" (input box). When the script
-// runs dry, message boxes answer mrCancel and input boxes cancel.
-class TScriptedPrompts : public IQxPrompts
-{
-public:
-    void PushAnswer(int modalResult) { FAnswers.append(modalResult); }
-    void PushInput(const QString &text) { FInputs.append(text); } // a null QString cancels
-
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
-    bool WideInputQuery(const QString &caption, const QString &prompt, QString &value,
-                        bool masked) override;
-    bool AnsiInputQuery(const QString &caption, const QString &prompt, QByteArray &value,
-                        bool masked) override;
-    void ShowAbout() override { ++AboutShown; }
-
-    QStringList Asked;
-    QList<TMsgDlgButtons> AskedButtons;
-    int AboutShown = 0;
-
-private:
-    QList<int> FAnswers;
-    QStringList FInputs;
-};
-
 } // namespace qx

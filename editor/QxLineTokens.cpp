@@ -1,6 +1,8 @@
 #include "editor/QxLineTokens.h"
 #include "editor/QxLinks.h"
 
+#include "editor/QxUniUtils.h"
+
 #include <algorithm>
 
 namespace qx {
@@ -77,12 +79,15 @@ QString ExpandTabs(QStringView line, int tabSize, bool showTabs)
     tabSize = std::max(1, tabSize);
     QString out;
     out.reserve(line.size() + 16);
+    int cells = 0; // a wide character takes two
     for (QChar c : line) {
         if (c != QLatin1Char('\t')) {
             out.append(c);
+            cells += CellsOf(c);
             continue;
         }
-        const int n = tabSize - int(out.size() % tabSize);
+        const int n = tabSize - cells % tabSize;
+        cells += n;
         out.append(showTabs ? QChar(u'\t') : QChar(u' '));
         out.append(QString(n - 1, QLatin1Char(' ')));
     }

@@ -3,6 +3,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
+#include "editor/QxUniUtils.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>
@@ -209,12 +210,6 @@ TColor LightenColor(TColor color)
     return TColor(r | (g << 8) | (b << 16));
 }
 
-bool PointInRect(QPoint p, QRect r)
-{
-    return p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() &&
-           p.y() <= r.top() + r.height();
-}
-
 void OrderPositions(int &col1, int &line1, int &col2, int &line2)
 {
     if (line2 < line1 || (line2 == line1 && col2 < col1)) {
@@ -407,7 +402,7 @@ int TQxMemoCore::DisplayLength(int line) const
         return 0;
     const QString &text = StoreLine(s, line);
     if (!text.contains(QLatin1Char('\t')))
-        return int(text.size());
+        return int(text.size()) + WideCharCount(text);
     return CharsToColumn(line, int(text.size()));
 }
 
@@ -427,7 +422,7 @@ int TQxMemoCore::CharsToColumn(int line, int count) const
         if (p[i] == QLatin1Char('\t'))
             col = (col / tab + 1) * tab;
         else
-            ++col;
+            col += CellsOf(p[i]);
     }
     return col + (count - n);
 }

@@ -159,8 +159,6 @@ QString TrimTrailingSpaces(const QString &s);
 QString TrimSpaces(const QString &s);
 // Each channel 60 % of the way towards white.
 TColor LightenColor(TColor color);
-// Inclusive on all four edges.
-bool PointInRect(QPoint p, QRect r);
 // Swaps the two positions when the second comes first.
 void OrderPositions(int &col1, int &line1, int &col2, int &line2);
 // Bounding rectangle, its bottom two pixels lower.
@@ -196,7 +194,6 @@ public:
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
     bool HasCaret() const { return CaretCreated; }
-    void SetFileDate(double value) { FileDate = value; }
 
     void SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles) override;
     void SetCaseSensitive(bool value) override;
@@ -852,6 +849,13 @@ protected:
     int LineLength(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
+    // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
+    int HorizontalRange() const;
+    static constexpr int MeasuredLinesLimit = 5000;
+    // The longest display line, kept for one text revision of one store.
+    mutable int FLongestLine = 0;
+    mutable int FLongestRevision = -1;
+    mutable const TQxMemoStrings *FLongestStore = nullptr;
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the wrap code does the work.
     virtual void LongLineWrapChanged(bool on);

@@ -2,6 +2,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
+#include "editor/QxUniUtils.h"
 
 #include <algorithm>
 
@@ -24,6 +25,25 @@ bool HorizontalBarInUse(TScrollStyle s)
 bool VerticalBarInUse(TScrollStyle s)
 {
     return s == ssVertical || s == ssBoth;
+}
+
+// The cell boundary nearest to `x` pixels from the start of a display line
+// set in cells; beyond the text every character width is one more column.
+int NearestCellBoundary(QStringView display, int x, int charWidth)
+{
+    if (x <= 0)
+        return 0;
+    if (WideCharCount(display) == 0)
+        return x / charWidth + (x % charWidth > charWidth / 2 ? 1 : 0);
+    int cell = 0;
+    for (QChar ch : display) {
+        const int w = CellsOf(ch);
+        if (2 * x <= (2 * cell + w) * charWidth)
+            return cell;
+        cell += w;
+    }
+    const int beyond = x - cell * charWidth;
+    return cell + beyond / charWidth + (beyond % charWidth > charWidth / 2 ? 1 : 0);
 }
 
 } // namespace
@@ -67,17 +87,17 @@ int TQxMemoCore::ColumnToCharIndex(int line, int visualColumn) const
     int i = 0;
     int c = 0;
     while (c < visualColumn) {
-        if (i < text.size() && text.at(i) == QLatin1Char('\t')) {
-            const int next = (c / tab + 1) * tab;
-            ++i;
-            // The left half of a tab's span maps to the tab itself.
-            if (next > visualColumn && next - tab / 2 > visualColumn)
-                --i;
-            c = next;
-        } else {
-            ++i;
-            ++c;
-        }
+        const bool inText = i < text.size();
+        const int next = inText && text.at(i) == QLatin1Char('\t') ? (c / tab + 1) * tab
+                         : inText                               ? c + CellsOf(text.at(i))
+                                                                : c + 1;
+        const int span = next - c;
+        ++i;
+        // The left half of a tab's span (or of a wide character) maps to
+        // the character itself.
+        if (next > visualColumn && next - span / 2 > visualColumn)
+            --i;
+        c = next;
     }
     return i;
 }
@@ -90,10 +110,12 @@ int TQxMemoCore::ColumnToX(int line, int col, bool printing) const
     const IQxShaper &shaper = FView->Shaper();
     const int visual = printing ? col : CharsToColumn(line, col);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
+        // The shaper counts units of the display line, not cells.
         const QString display = ExpandTabs(text, TabSize);
-        if (visual <= display.size())
-            return shaper.CharToX(display, visual, printing);
-        return shaper.LineWidth(display, printing) + (visual - int(display.size())) * CharWidth;
+        const int cells = CellsBefore(display, int(display.size()));
+        if (visual <= cells)
+            return shaper.CharToX(display, IndexAtCell(display, visual), printing);
+        return shaper.LineWidth(display, printing) + (visual - cells) * CharWidth;
     }
     return visual * CharWidth;
 }
@@ -114,14 +136,15 @@ void TQxMemoCore::PointToPos(int x, int y, bool printing, int &col, int &line)
     int visual = 0;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
         const int width = shaper.LineWidth(display, printing);
+        const int cells = CellsBefore(display, int(display.size()));
         if (d <= 0)
             visual = 0;
         else if (d > width)
-            visual = int(display.size()) + (d - width) / CharWidth;
+            visual = cells + (d - width) / CharWidth;
         else
-            visual = shaper.XToChar(display, d, printing);
-    } else if (d > 0) {
-        visual = d / CharWidth + (d % CharWidth > CharWidth / 2 ? 1 : 0);
+            visual = CellsBefore(display, shaper.XToChar(display, d, printing));
+    } else {
+        visual = NearestCellBoundary(display, d, CharWidth);
     }
     col = ColumnToCharIndex(line, visual);
 }
@@ -141,9 +164,9 @@ void TQxMemoCore::XToPos(int x, int y, bool printing, int &col, int &line)
     int visual;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
         const QString padded = display + QString(std::max(0, x / CharWidth), QLatin1Char(' '));
-        visual = shaper.XToChar(padded, std::max(0, x), printing);
+        visual = CellsBefore(padded, shaper.XToChar(padded, std::max(0, x), printing));
     } else {
-        visual = x <= 0 ? 0 : x / CharWidth + (x % CharWidth > CharWidth / 2 ? 1 : 0);
+        visual = NearestCellBoundary(display, x, CharWidth);
     }
     col = ColumnToCharIndex(line, visual);
 }
@@ -268,7 +291,7 @@ void TQxMemoCore::ScrollBy(TScrollBarKind bar, int delta)
             ShowCaret(false);
     } else {
         const int old = LeftCol;
-        LeftCol = std::clamp(LeftCol + delta, 0, std::max(0, HorzScrollBar.Max));
+        LeftCol = std::clamp(LeftCol + delta, 0, std::max(0, HorzScrollBar.Max - VisibleMetric(0)));
         if (LeftCol == old)
             return;
         HorzScrollBar.Position = LeftCol;
@@ -303,6 +326,30 @@ void TQxMemoCore::PushScrollBars()
                       HorzScrollBar.Visible);
 }
 
+int TQxMemoCore::HorizontalRange() const
+{
+    // The columns the horizontal bar spans: the longest display line, one
+    // more for the caret behind it, and the caret where it stands beyond.
+    // Every line is measured while that stays well under a millisecond (a
+    // few thousand lines; layouts follow every change of the line count); a
+    // larger text uses the extent, which exceeds its longest line by at most
+    // 100 columns, or is 400 for short lines.
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    int longest = MaxLineWidth;
+    if (count <= MeasuredLinesLimit) {
+        if (FLongestRevision != FTextRevision || FLongestStore != store) {
+            FLongestLine = 0;
+            for (int i = 0; i < count; ++i)
+                FLongestLine = std::max(FLongestLine, DisplayLength(i));
+            FLongestRevision = FTextRevision;
+            FLongestStore = store;
+        }
+        longest = FLongestLine;
+    }
+    return std::max(longest, CharsToColumn(CaretLine, CaretCol)) + 1;
+}
+
 void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
 {
     if (!VerticalBarInUse(ScrollBars))
@@ -313,6 +360,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         PushScrollBars();
         return;
     }
+    const int range = HorizontalRange();
     // A bar that appears or disappears changes the text area: lay out once
     // more then.
     for (int pass = 0; pass < 2; ++pass) {
@@ -335,8 +383,8 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         }
         if (HorizontalBarInUse(ScrollBars)) {
             const int cols = VisibleMetric(0);
-            if (cols > 0 && cols < MaxLineWidth) {
-                HorzScrollBar.Max = MaxLineWidth;
+            HorzScrollBar.Max = range;
+            if (cols > 0 && cols < range) {
                 HorzScrollBar.PageSize = cols + 1;
                 HorzScrollBar.Position = LeftCol;
                 HorzScrollBar.Visible = true;

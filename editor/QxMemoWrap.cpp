@@ -7,6 +7,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
+#include "editor/QxUniUtils.h"
 
 #include <QScopedValueRollback>
 
@@ -116,8 +117,15 @@ int TQxMemoCore::WrapWidth(int row)
     if (row >= 0 && row < StoreCount(s)) {
         const QString display = ExpandTabs(StoreLine(s, row), std::max(1, TabSize));
         const IQxShaper &shaper = View()->Shaper();
-        if (shaper.IsComplex(display) && pixel < shaper.LineWidth(display, false))
+        if (shaper.IsComplex(display) && pixel < shaper.LineWidth(display, false)) {
             col = shaper.XToChar(display, pixel, false);
+        } else if (WideCharCount(display) > 0) {
+            // Wide characters take two cells: as many units as fit.
+            const int cells = col;
+            col = IndexAtCell(display, cells);
+            if (CellsBefore(display, col) > cells)
+                --col;
+        }
     }
     return std::max(16, col);
 }

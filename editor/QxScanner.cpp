@@ -215,12 +215,6 @@ inline bool IsRunChar(QChar c)
         || u == ' ' || u == '\t';
 }
 
-inline bool IsIdentChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-}
-
 struct TLineScan
 {
     const TQxSyntaxIndex &Ix;

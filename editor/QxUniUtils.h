@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class QIODevice;
 
@@ -37,5 +38,29 @@ bool WideCompareChars(const QChar *p1, const QChar *p2, int n);
 bool IsLikelyUtf8(QIODevice &stream);
 // The same over bytes in memory.
 bool IsLikelyUtf8(const char *data, qsizetype size);
+
+// ---- cells of a fixed-pitch grid ------------------------------------------
+// On screen and in print one character takes one cell, a wide East Asian
+// character (East Asian Width W or F) two. Surrogate pairs are shaped, not
+// set in cells; each half counts one cell here.
+
+bool IsWideChar(char32_t c);
+
+// Cells of one UTF-16 unit: 2 for a wide character of the BMP, else 1.
+inline int CellsOf(QChar c)
+{
+    return c.unicode() >= 0x1100 && !c.isSurrogate() && IsWideChar(c.unicode()) ? 2 : 1;
+}
+
+// How many units of `text` take two cells.
+int WideCharCount(QStringView text);
+
+// The cell at which unit `index` (0-based, clamped to the text) begins.
+int CellsBefore(QStringView display, int index);
+
+// The unit that begins at or after `cell` (0-based); a cell inside a wide
+// character gives the unit after it, a cell beyond the text the length plus
+// the cells beyond.
+int IndexAtCell(QStringView display, int cell);
 
 } // namespace qx

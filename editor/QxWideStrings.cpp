@@ -1,5 +1,7 @@
 #include "editor/QxWideStrings.h"
 
+#include "editor/QxUniUtils.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/Utf8.h"
@@ -368,14 +370,17 @@ QString ExpandTabs(const QString &s, int tabSize, bool tabMark)
     QString out;
     out.reserve(s.size() + 4 * tabSize);
     out.append(QStringView(s).left(first));
+    // The tab's column counts cells: a wide character takes two.
+    int cells = CellsBefore(out, int(out.size()));
     for (qsizetype i = first; i < s.size(); ++i) {
         const QChar c = s.at(i);
         if (c != QLatin1Char('\t')) {
             out.append(c);
+            cells += CellsOf(c);
             continue;
         }
-        // out.size() is the 0-based column of the tab in the expanded line.
-        const int spaces = tabSize - int(out.size() % tabSize);
+        const int spaces = tabSize - cells % tabSize;
+        cells += spaces;
         out.append(tabMark ? QLatin1Char('\t') : QLatin1Char(' '));
         out.append(QString(spaces - 1, QLatin1Char(' ')));
     }

@@ -44,12 +44,16 @@ QString DecodeText(QByteArrayView bytes)
     }
     if (ascii)
         return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A U+FEFF inside the file is a character of the name or value: only
+    // the mark at the start of the file is skipped, by the caller.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
     return DecodeCp1252(bytes);
 }
+
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
 bool IsBlank(char c)
 {
@@ -220,7 +224,7 @@ QString TMemIniFile::SetBytes(const QByteArray &bytes)
 {
     Clear();
     QByteArrayView all(bytes);
-    if (all.startsWith("\xEF\xBB\xBF"))
+    if (all.startsWith(Utf8Bom))
         all = all.sliced(3);
 
     qint64 lines = 0;
@@ -244,6 +248,10 @@ QString TMemIniFile::SetBytes(const QByteArray &bytes)
         }
 
         QByteArrayView trimmed = TrimBlanks(line);
+        // Two files pasted together: the second one's byte-order mark does
+        // not hide its first section header.
+        if (trimmed.startsWith(Utf8Bom) && TrimBlanks(trimmed.sliced(3)).startsWith('['))
+            trimmed = TrimBlanks(trimmed.sliced(3));
         if (trimmed.startsWith('[')) {
             qsizetype close = trimmed.indexOf(']');
             if (close > 0) {

@@ -7,9 +7,9 @@
 
 namespace qx::platform {
 
-// Our stand-in for the per-user registry: one INI file in the user
-// configuration folder, one section per registry key, named with the key's
-// full path ("HKEY_CURRENT_USER\SOFTWARE\Qx Scrivo\MRU\Recent Files").
+// Per-user key/value settings (recent files, class registrations, speller
+// entries) in one INI file in the user configuration folder, one section per
+// key, named with the key's full path ("HKEY_CURRENT_USER\SOFTWARE\Qx Scrivo\MRU\Recent Files").
 // Reads and writes go to memory; Flush() writes the file atomically.
 class TRegistryStore
 {

@@ -14,9 +14,8 @@ enum TShellFlag : unsigned
     ShellNoErrorUi = 0x0400,      // do not show errors, only return them
 };
 
-// Result codes of a shell file operation (0 is success). The numbers match
-// the ones the original shell returned, so callers that compare with them
-// keep working.
+// Result codes of a shell file operation (0 is success). The numbers are
+// part of the interface: callers and stored settings compare with them.
 enum TShellResult : int
 {
     ShellOk = 0,

@@ -26,5 +26,8 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another package manager may hold the lock (an unattended upgrade, a second
+# build): wait for it rather than fail.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${apt_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

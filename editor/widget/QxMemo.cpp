@@ -294,12 +294,6 @@ TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
     FileDate = 0;
 }
 
-bool TQxCustomMemo::EditingAvailable()
-{
-    return widget_p::HasInsertChar<TQxCustomMemo> && widget_p::HasInsertLineBreak<TQxCustomMemo>
-        && widget_p::HasBackspace<TQxCustomMemo> && widget_p::HasDeleteChar<TQxCustomMemo>;
-}
-
 // ---- syntax and line states ------------------------------------------------------
 
 void TQxCustomMemo::SetTagMode(bool value)

@@ -169,16 +169,14 @@ public:
     bool PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                        const QRect &rect);
 
-    // The editing primitives the keys call are present in this build.
-    static bool EditingAvailable();
-
     // Caret geometry as the widget draws it (client coordinates).
     QRect CaretRect() const;
     bool CaretVisible() const { return FCaretOn; }
 
     bool ShowHint = false;
     bool AutoCompletion = false;
-    // Completion delay: the pop-ups of later work connect to it.
+    // Completion delay: the completion pop-up and the parameter hint open
+    // when it fires.
     QTimer *CompletionTimer = nullptr;
     QTimer *AutoScrollTimer = nullptr;
 

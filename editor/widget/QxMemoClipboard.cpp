@@ -44,9 +44,9 @@ void TQxCustomMemo::CutToClipboard()
         return;
     CopyToClipboard();
     if (ColumnMode)
-        widget_p::DeleteColumnBlock(*this, true, true, false, false);
+        DeleteColumnBlock(true, true, false, false);
     else
-        widget_p::DeleteSelection(*this, true, true, false);
+        DeleteSelection(true, true, false);
 }
 
 void TQxCustomMemo::PasteFromClipboard()
@@ -55,7 +55,7 @@ void TQxCustomMemo::PasteFromClipboard()
         return;
     const QString text = FromClipboardText(Clipboard().Text());
     const int line = CaretLine;
-    widget_p::PasteText(*this, text);
+    PasteText(text);
     RecordMacroStep(1, 0, text);
     if (StatesDirty) {
         LineScanner().InvalidateStylesFrom(line);

@@ -105,19 +105,19 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
         }
         if (HasSelection()) {
             if (shift & Qt::ShiftModifier)
-                widget_p::BlockUnindent(*this);
+                BlockUnindent();
             else
-                widget_p::BlockIndent(*this);
+                BlockIndent();
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);
-            widget_p::TabKey(*this);
+            TabKey();
         } else if (CaretCol > 0) {
             MoveCaret(-1, 0, mfWord);
         }
         break;
     case vkSpace:
         if (shift == Qt::ControlModifier && AutoCompletion) {
-            // The completion pop-up of later work opens from here.
+            // Ctrl+Space opens the user menu of completions.
             KeyDownSeen = false;
             CompletionOpen = false;
             Completion().ShowUserMenu();
@@ -159,30 +159,30 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
             return;
         if (!DelErase || !HasSelection()) {
             RecordMacroStep(2, -1);
-            widget_p::Backspace(*this);
+            Backspace();
         }
         else if (ColumnMode)
-            widget_p::DeleteColumnBlock(*this, true, true, true, SelStartCol == SelEndCol);
+            DeleteColumnBlock(true, true, true, SelStartCol == SelEndCol);
         else
-            widget_p::DeleteSelection(*this, true, true, false);
+            DeleteSelection(true, true, false);
         break;
     case vkReturn:
         if (!CanEdit())
             return;
         RecordMacroStep(4, 0);
-        widget_p::InsertLineBreak(*this);
+        InsertLineBreak();
         break;
     case vkDelete:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
         if (!DelErase || !HasSelection()) {
             RecordMacroStep(2, 1);
-            widget_p::DeleteChar(*this, -1, -1);
+            DeleteChar(-1, -1);
         }
         else if (ColumnMode)
-            widget_p::DeleteColumnBlock(*this, true, true, false, true);
+            DeleteColumnBlock(true, true, false, true);
         else
-            widget_p::DeleteSelection(*this, true, true, false);
+            DeleteSelection(true, true, false);
         break;
     default:
         break;
@@ -203,9 +203,9 @@ void TQxCustomMemo::KeyPress(QChar key)
     if ((code >= 32 && code <= 126) || code >= 128) {
         RecordMacroStep(0, 0, QString(key));
         if (Overwrite)
-            widget_p::OverwriteChar(*this, key);
+            OverwriteChar(key);
         else
-            widget_p::InsertChar(*this, key);
+            InsertChar(key);
     } else if (code != vkBack) {
         EditKey(code, Qt::NoModifier);
     }

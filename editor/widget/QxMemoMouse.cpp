@@ -530,8 +530,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             const int dropCol = CharsToColumn(CaretLine, CaretCol);
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
-            if (!widget_p::DeleteColumnBlock(*this, true, true, false, false))
-                return;
+            DeleteColumnBlock(true, true, false, false);
             int col = dropCol;
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
@@ -546,8 +545,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             if (s < d && d < s + len)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
-            if (!widget_p::DeleteSelection(*this, true, true, true))
-                return;
+            DeleteSelection(true, true, true);
             SetCaretLine(dropLine);
             SetCaretCol(dropCol);
             if (d > s) {
@@ -562,7 +560,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
     }
     SelStartCol = SelEndCol = TrackCol = CaretCol;
     SelStartLine = SelEndLine = TrackLine = CaretLine;
-    widget_p::PasteText(*this, text);
+    PasteText(text);
     SetModified(true);
     viewport()->update();
 }

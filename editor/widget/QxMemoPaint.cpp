@@ -5,6 +5,7 @@
 #include "editor/widget/QxMemoWidget_p.h"
 
 #include "editor/QxMemoStrings.h"
+#include "editor/QxUniUtils.h"
 
 #include <QGlyphRun>
 #include <QPaintEvent>
@@ -43,6 +44,9 @@ struct TQxLinePainter
     std::vector<TQxToken> Tokens;
     std::vector<TGlyphBatch> Batches;
     QString Display;
+    // Cell of each unit of Display (one more entry for its end); empty when
+    // every unit takes one cell.
+    std::vector<int> Cells;
     std::vector<quint32> GlyphBuf;
     int Ascent = 0;
     // Selection in display columns, document order.
@@ -75,6 +79,29 @@ struct TQxLinePainter
             SelL1 = l1;
             SelL2 = l2;
         }
+    }
+
+    void MapCells()
+    {
+        Cells.clear();
+        if (WideCharCount(Display) == 0)
+            return;
+        Cells.reserve(size_t(Display.size()) + 1);
+        int cell = 0;
+        for (QChar c : Display) {
+            Cells.push_back(cell);
+            cell += CellsOf(c);
+        }
+        Cells.push_back(cell);
+    }
+
+    // The cell where display unit i begins (past the end, one per unit).
+    int Cell(int i) const
+    {
+        if (Cells.empty() || i < 0)
+            return i;
+        const int n = int(Cells.size()) - 1;
+        return i <= n ? Cells[size_t(i)] : Cells.back() + (i - n);
     }
 
     TGlyphBatch &Batch(QRgb color, int font)
@@ -244,10 +271,14 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
     CurrentLines()->GetDisplayLine(line, ShowTabs, lp.Display, ShowLineBreak);
     const QString &display = lp.Display;
     const int textLength = int(display.size()) - (ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
+    lp.MapCells();
+    // Selection, frames and x positions count cells: a wide character takes
+    // two, as the caret's column arithmetic does.
+    const int textCells = lp.Cell(textLength);
 
     TQxSelectionSpan span;
     if (lp.HasSel)
-        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textLength);
+        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textCells);
 
     TQxColourSettings colours;
     colours.FontColor = FontColor;
@@ -290,7 +321,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
         selFirst = span.First;
         // Columns beyond the text (the caret may stand there) show no
         // selection; the line break of an inner line does.
-        selLast = (ColumnMode || line == lp.SelL2) ? std::min(span.Last, textLength) : span.Last;
+        selLast = (ColumnMode || line == lp.SelL2) ? std::min(span.Last, textCells) : span.Last;
         if (selLast > selFirst)
             p.fillRect(QRect(x0 + selFirst * CharWidth, row.top(), (selLast - selFirst) * CharWidth, row.height()),
                        selBg);
@@ -318,10 +349,13 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
             ranges.append(r);
         }
         const int shapedLength = textLength;
-        if (selFirst >= 0 && selLast > selFirst && selFirst < shapedLength) {
+        // The layout counts units of the display line.
+        const int unitFirst = selFirst < 0 ? -1 : IndexAtCell(display, selFirst);
+        const int unitLast = selLast < 0 ? -1 : IndexAtCell(display, selLast);
+        if (unitFirst >= 0 && unitLast > unitFirst && unitFirst < shapedLength) {
             QTextLayout::FormatRange r;
-            r.start = selFirst;
-            r.length = std::min(selLast, shapedLength) - selFirst;
+            r.start = unitFirst;
+            r.length = std::min(unitLast, shapedLength) - unitFirst;
             r.format.setForeground(selFg);
             r.format.setBackground(selBg);
             ranges.append(r);
@@ -340,7 +374,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
         if (layout.lineCount() > 0) {
             const QTextLine l0 = layout.lineAt(0);
             // The selected line break: one cell behind the text.
-            if (selLast > shapedLength && selFirst <= shapedLength)
+            if (unitLast > shapedLength && unitFirst <= shapedLength)
                 p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), CharWidth, row.height()), selBg);
             layout.draw(&p, QPointF(x0, row.top() + ExtraLineSpacing / 2));
             // Tab marks over their blanks.
@@ -348,7 +382,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
             for (const TQxToken &t : lp.Tokens) {
                 if (t.Role != TQxTokenRole::Mark || display.at(t.Start) != QLatin1Char('\t'))
                     continue;
-                const bool selected = t.Start >= selFirst && t.Start < selLast;
+                const bool selected = t.Start >= unitFirst && t.Start < unitLast;
                 p.setPen(selected ? selFg : ToQColor(t.Color));
                 p.drawText(QPointF(x0 + l0.cursorToX(t.Start), baseline), QString(QChar(0x00BB)));
             }
@@ -365,21 +399,22 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
                 const int dc = CharsToColumn(line, b.x() - 1);
                 if (dc >= selFirst && dc < selLast)
                     continue;
-                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), CharWidth, row.height()),
+                const int cells = CharsToColumn(line, b.x()) - dc; // 2 for a fullwidth bracket
+                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth, row.height()),
                            ToQColor(BracketBackground(pc, pair)));
             }
         }
         const QRgb selRgb = selFg.rgb();
         for (const TQxToken &t : lp.Tokens) {
             const int end = t.Start + t.Length;
-            if (end <= LeftCol)
+            if (lp.Cell(end) <= LeftCol)
                 continue;
-            if (t.Start > LeftCol + visibleCols)
+            if (lp.Cell(t.Start) > LeftCol + visibleCols)
                 break;
             const bool mark = t.Role == TQxTokenRole::Mark;
             if (!mark && t.Background != BkColor) {
                 // A token background of its own (bracket highlight, links).
-                int a = t.Start, b = end;
+                int a = lp.Cell(t.Start), b = lp.Cell(end);
                 if (selFirst < selLast) {
                     if (a >= selFirst && b <= selLast)
                         a = b;
@@ -411,7 +446,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
                 const QChar c = chars[i];
                 if (c == QLatin1Char(' '))
                     continue;
-                const int col = t.Start + i;
+                const int col = lp.Cell(t.Start + i);
                 const bool selected = col >= selFirst && col < selLast;
                 const QRgb rgb = selected ? selRgb : color;
                 const quint32 g = i < n ? lp.GlyphBuf[size_t(i)] : 0;
@@ -433,14 +468,15 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
             if (style & (fsUnderline | fsStrikeOut)) {
                 const QFontMetrics fm(Font);
                 for (int i = 0; i < t.Length; ++i) {
-                    const int col = t.Start + i;
+                    const int col = lp.Cell(t.Start + i);
                     const bool selected = col >= selFirst && col < selLast;
                     p.setPen(selected ? selFg : ToQColor(t.Color));
                     const int x = x0 + col * CharWidth;
+                    const int w = (lp.Cell(t.Start + i + 1) - col) * CharWidth;
                     if (style & fsUnderline)
-                        p.drawLine(x, baseline + fm.underlinePos(), x + CharWidth - 1, baseline + fm.underlinePos());
+                        p.drawLine(x, baseline + fm.underlinePos(), x + w - 1, baseline + fm.underlinePos());
                     if (style & fsStrikeOut)
-                        p.drawLine(x, baseline - fm.strikeOutPos(), x + CharWidth - 1, baseline - fm.strikeOutPos());
+                        p.drawLine(x, baseline - fm.strikeOutPos(), x + w - 1, baseline - fm.strikeOutPos());
                 }
             }
         }
@@ -472,14 +508,15 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
                 continue;
             for (int c : r.Columns) {
                 const int dc = CharsToColumn(line, c - 1);
-                p.drawRect(QRect(x0 + dc * CharWidth, row.top(), int(SyncWord.size()) * CharWidth - 1, row.height() - 1));
+                const int cells = int(SyncWord.size()) + WideCharCount(SyncWord);
+                p.drawRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth - 1, row.height() - 1));
             }
         }
     }
     if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
         p.setPen(ToQColor(CollapsedFrameColor));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(x0, row.top(), std::max(1, textLength * CharWidth), row.height() - 1));
+        p.drawRect(QRect(x0, row.top(), std::max(1, textCells * CharWidth), row.height() - 1));
     }
     if (ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 && line >= lp.SelL1
         && line <= lp.SelL2) {

@@ -1,5 +1,6 @@
 // Rendering of document lines onto a page canvas for printing.
 
+#include "editor/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
@@ -68,8 +69,15 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
         const QString rest = display.mid(from);
         if (FShaper.IsComplex(rest))
             to = from + FShaper.XToChar(rest, rect.width(), true);
-        else
-            to = from + rect.width() / CharWidth;
+        else {
+            // A wide character takes two cells; one that would stand half
+            // outside goes to the next row.
+            const int cells = rect.width() / CharWidth;
+            int fit = IndexAtCell(rest, cells);
+            if (fit > 0 && CellsBefore(rest, fit) > cells)
+                --fit;
+            to = from + fit;
+        }
         to = std::min(to, length);
         if (wordWrap && to < length) {
             int cut = -1;
@@ -142,10 +150,14 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
                 canvas.setFont(f);
                 canvas.setPen(tokenColour(t));
                 const QString piece = rowText.mid(t.Start, t.Length);
-                // One cell per character keeps columns aligned on the page.
-                for (int i = 0; i < piece.size(); ++i)
+                // One cell per character (two for a wide one) keeps columns
+                // aligned on the page.
+                int cell = CellsBefore(rowText, t.Start);
+                for (int i = 0; i < piece.size(); ++i) {
                     if (piece.at(i) != QLatin1Char(' '))
-                        canvas.drawText(QPointF(rect.left() + (t.Start + i) * CharWidth, baseline), QString(piece.at(i)));
+                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(piece.at(i)));
+                    cell += CellsOf(piece.at(i));
+                }
             }
             canvas.setFont(font);
         }

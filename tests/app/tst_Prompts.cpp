@@ -4,6 +4,8 @@
 #include "app/Prompts.h"
 #include "app/QxInputDialog.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

@@ -4,6 +4,8 @@
 #include "app/Main.h"
 #include "app/UStartup.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -35,7 +40,7 @@ private:
     QProcessEnvironment ChildEnvironment() const;
     // Runs the scrivo program with `arguments` in `folder`; the test's event
     // loop keeps running so the instance in this process can answer.
-    int RunSecondStart(const QStringList &arguments, const QString &folder, bool *stillRunning = nullptr);
+    int RunSecondStart(const QStringList &arguments, const QString &folder);
     QString Program() const { return QStringLiteral(QX_BINARY_DIR "/bin/scrivo"); }
 
     QTemporaryDir FRoot;
@@ -125,7 +130,7 @@ QProcessEnvironment tst_SingleInstance::ChildEnvironment() const
     return env;
 }
 
-int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QString &folder, bool *stillRunning)
+int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setProcessEnvironment(ChildEnvironment());
@@ -134,8 +139,6 @@ int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QStri
     if (!process.waitForStarted(10000))
         return -1;
     const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
-    if (stillRunning)
-        *stillRunning = !ended;
     if (!ended) {
         process.kill();
         process.waitForFinished(5000);
@@ -146,8 +149,7 @@ int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QStri
 
 void tst_SingleInstance::secondStartHandsFilesToRunningInstance()
 {
-    if (!QFileInfo::exists(Program()))
-        QSKIP("the scrivo program is not built");
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
     const int before = FForm->Documents().size();
     // Relative names, one with a blank, one naming no file.
     QCOMPARE(RunSecondStart({"one.txt", "missing.txt", "with blank.txt"}, FDocs), 0);
@@ -159,8 +161,7 @@ void tst_SingleInstance::secondStartHandsFilesToRunningInstance()
 
 void tst_SingleInstance::secondStartWithoutFilesOnlyBringsToFront()
 {
-    if (!QFileInfo::exists(Program()))
-        QSKIP("the scrivo program is not built");
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
     FForm->showMinimized();
     QTest::qWait(50);
     const int before = FForm->Documents().size();
@@ -171,8 +172,7 @@ void tst_SingleInstance::secondStartWithoutFilesOnlyBringsToFront()
 
 void tst_SingleInstance::loadInTabOffStartsSecondInstance()
 {
-    if (!QFileInfo::exists(Program()))
-        QSKIP("the scrivo program is not built");
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
     const QString userData = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Qx Scrivo");
     QVERIFY(QDir().mkpath(userData));
     QFile ini(userData + QStringLiteral("/Scrivo.ini"));
@@ -180,18 +180,40 @@ void tst_SingleInstance::loadInTabOffStartsSecondInstance()
     ini.write("[Customize]\r\nLoadInTab=0\r\n");
     ini.close();
     const int before = FForm->Documents().size();
-    bool stillRunning = false;
+    // The instance check reads the settings file once; past it, the second
+    // process builds its own main window, which reads the settings again.
+    // That second read is the sign that it went on instead of handing the
+    // name over (a hand-over ends the process right after the check).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(userData).constData(), IN_OPEN) >= 0);
     QProcess process;
     process.setProcessEnvironment(ChildEnvironment());
     process.setWorkingDirectory(FDocs);
     process.start(Program(), {QStringLiteral("two.txt")});
     QVERIFY(process.waitForStarted(10000));
-    // The second instance looks for the first, then starts with its own window.
-    stillRunning = !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 3000);
+    QStringList seen;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+                const QString name = e->len ? QFile::decodeName(e->name) : QString();
+                if (!name.isEmpty())
+                    seen << name;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+            return seen.count(QStringLiteral("Scrivo.ini")) >= 2;
+        },
+        20000);
+    const bool running = process.state() != QProcess::NotRunning;
+    ::close(watch);
     process.kill();
     process.waitForFinished(5000);
     QFile::remove(ini.fileName());
-    QVERIFY(stillRunning);
+    QVERIFY(opened);
+    QVERIFY(running);
     QCOMPARE(FForm->Documents().size(), before);
 }
 
@@ -212,7 +234,8 @@ void tst_SingleInstance::wrongKindTagIsRefusedWithMessage()
     QCOMPARE(qFromLittleEndian<quint32>(socket.read(4).constData()), 0u);
     QCOMPARE(FForm->Documents().size(), before);
     QCOMPARE(FPrompts->Asked.size(), asked + 1);
-    QVERIFY(FPrompts->Asked.last().endsWith(QStringLiteral("Invalid data structure passed in WM_COPYDATA")));
+    QVERIFY2(FPrompts->Asked.last().endsWith(QStringLiteral("Another start of Scrivo sent data that this version cannot read")),
+             qPrintable(FPrompts->Asked.last()));
 }
 
 void tst_SingleInstance::oversizedPayloadIsRefused()

@@ -219,8 +219,7 @@ void tst_QxHtmlExport::urlBecomesLink()
 void tst_QxHtmlExport::wellFormed()
 {
     const QString syx = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
-    if (!QFileInfo::exists(syx))
-        QSKIP("no HTML.syx");
+    QVERIFY2(QFileInfo::exists(syx), qPrintable(syx));
     TQxSyntaxSwitches sw;
     TQxSyntax reader;
     QStringList sample, info;

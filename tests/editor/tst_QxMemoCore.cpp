@@ -114,8 +114,6 @@ void tst_QxMemoCore::unitHelpers()
     QCOMPARE(LightenColor(0x000000), TColor(0x999999));
     QCOMPARE(LightenColor(0x800000), TColor(0xCC9999));
     QCOMPARE(LightenColor(0xFFFFFF), TColor(0xFFFFFF));
-    QVERIFY(PointInRect(QPoint(10, 20), QRect(0, 0, 10, 20)));
-    QVERIFY(!PointInRect(QPoint(11, 5), QRect(0, 0, 10, 20)));
     int c1 = 5, l1 = 2, c2 = 1, l2 = 2;
     OrderPositions(c1, l1, c2, l2);
     QCOMPARE(QRect(c1, l1, c2, l2), QRect(1, 2, 5, 2));
@@ -911,9 +909,12 @@ void tst_QxMemoCore::scrollBarsFollowText()
 {
     TFixture f(QStringList(10, QStringLiteral("x")), 80, 25);
     QVERIFY(!f.view.VVisible);
-    // The horizontal extent is at least 400 columns.
+    // Short lines in a wide window need no horizontal bar; a line longer
+    // than the window gets one that ends just behind it.
+    QVERIFY(!f.view.HVisible);
+    f->SetLines({QStringLiteral("z").repeated(300)});
     QVERIFY(f.view.HVisible);
-    QCOMPARE(f.view.HMax, 400);
+    QCOMPARE(f.view.HMax, 301);
     f->SetLines(QStringList(100, QStringLiteral("y")));
     QVERIFY(f.view.VVisible);
     QCOMPARE(f.view.VMax, 100);
@@ -928,15 +929,15 @@ void tst_QxMemoCore::scrollBarsFollowText()
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);
-    QCOMPARE(f.view.HMax, 600);
+    QCOMPARE(f.view.HMax, 501);
     QCOMPARE(f.view.HPage, 80);
     f->ScrollBy(sbHorizontal, 50);
     QCOMPARE(f->LeftCol, 50);
     f->ScrollBarScrolled(sbHorizontal, 70);
     QCOMPARE(f->LeftCol, 70);
     // A position past the last page lands one beyond it, as the bar does.
-    f->ScrollBarChanged(sbHorizontal, 590);
-    QCOMPARE(f->LeftCol, 600 - 80 + 2);
+    f->ScrollBarChanged(sbHorizontal, 490);
+    QCOMPARE(f->LeftCol, 501 - 80 + 2);
     f->Clear();
     QCOMPARE(f->Lines->Count(), 1);
     QCOMPARE(f->LeftCol, 0);

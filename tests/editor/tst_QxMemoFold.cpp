@@ -1,11 +1,13 @@
 // Fold regions found while scanning, compared with the dumps in
-// reference/fold/ (QX_REGEN_FOLD=1 rewrites them), and the refresh after
+// reference/fold/ (scripts/regen-golden.sh rewrites them), and the refresh after
 // edits.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
 #include "editor/QxSyntax.h"
+
+#include "tests/common/GoldenFile.h"
 
 #include <QtTest>
 
@@ -132,24 +134,7 @@ QString Dump(const TQxMemoCore &m)
 
 void CompareGolden(const QString &name, const QString &got)
 {
-    const QString path = kRefDir + name + QStringLiteral(".txt");
-    if (qEnvironmentVariableIsSet("QX_REGEN_FOLD")) {
-        QDir().mkpath(kRefDir);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(got.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" missing (QX_REGEN_FOLD=1)")));
-    const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList have = got.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(want.size(), have.size()); ++i) {
-        const QString w = i < want.size() ? want[i] : QString();
-        const QString h = i < have.size() ? have[i] : QString();
-        QVERIFY2(w == h, qPrintable(QStringLiteral("%1 line %2:\n want: %3\n have: %4")
-                                        .arg(name).arg(i + 1).arg(w, h)));
-    }
+    qx::test::CompareGolden(kRefDir + name + QStringLiteral(".txt"), got);
 }
 
 } // namespace
@@ -238,8 +223,7 @@ void tst_QxMemoFold::shippedSamples()
 {
     QFETCH(QString, name);
     const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx");
-    if (!QFileInfo::exists(file))
-        QSKIP("no such syntax file");
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     TQxHeadlessView view(8, 16, 80, 10);
     TQxMemoCore memo(&view);
     TQxSyntax reader;

@@ -1,11 +1,12 @@
 // Collapsing and expanding, and the row mapping over hidden lines: tables
-// after collapses in reference/fold/rows-*.txt (QX_REGEN_FOLD=1 rewrites
-// them), the commands, caret moves and scrolling.
+// after collapses in reference/fold/rows-*.txt (scripts/regen-golden.sh
+// rewrites them), the commands, caret moves and scrolling.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
-#include "tests/editor/GoldenFile.h"
 #include "tests/editor/MemoTestFixture.h"
+
+#include "tests/common/GoldenFile.h"
 
 #include <QtTest>
 
@@ -100,7 +101,7 @@ QString Table(TQxMemoCore &m)
 
 void CompareGolden(const QString &name, const QString &got)
 {
-    test::CompareGolden(kRefDir, name, got);
+    qx::test::CompareGolden(kRefDir + name + QStringLiteral(".txt"), got);
 }
 
 } // namespace

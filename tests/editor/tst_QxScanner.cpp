@@ -5,6 +5,8 @@
 #include "editor/QxScanner.h"
 #include "editor/QxSyntax.h"
 
+#include "tests/common/GoldenFile.h"
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QFile>
@@ -413,8 +415,7 @@ void tst_QxScanner::foldHookOnShippedSamples_data()
 void tst_QxScanner::foldHookOnShippedSamples()
 {
     QFETCH(QString, syntax);
-    if (!QFileInfo(syntax).isFile())
-        QSKIP("sample syntax file not shipped");
+    QVERIFY2(QFileInfo(syntax).isFile(), qPrintable(syntax));
     TQxSyntaxSwitches sw;
     TQxSyntax reader;
     QStringList sample, info;
@@ -695,15 +696,14 @@ void tst_QxScanner::randomLinesTileExactly()
     }
 }
 
-// The shipped samples against the dumps in reference/ (regen-scan-golden.sh).
+// The shipped samples against the dumps in reference/ (scripts/regen-golden.sh).
 void tst_QxScanner::golden_data()
 {
     QTest::addColumn<QString>("syntax");
     QTest::addColumn<QString>("reference");
     const QDir ref(QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/scan-golden"));
     const QStringList dumps = ref.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    if (dumps.isEmpty())
-        QSKIP("no scan golden files");
+    QVERIFY2(!dumps.isEmpty(), "no scan golden files");
     for (const QString &d : dumps) {
         QFile f(ref.filePath(d));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -733,17 +733,7 @@ void tst_QxScanner::golden()
     scanner.SetSyntax(sw.Styles, set);
     scanner.SetSource(&src);
     scanner.LinesChanged();
-    const QString got = DumpScanAndTokens(scanner, TQxColourSettings());
-    QFile f(reference);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString want = QString::fromUtf8(f.readAll());
-    want = want.mid(want.indexOf(QLatin1Char('\n')) + 1);
-    if (got != want) {
-        const QStringList a = got.split(QLatin1Char('\n')), b = want.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-            if (a.value(i) != b.value(i))
-                QFAIL(qPrintable(QStringLiteral("line %1:\n got: %2\nwant: %3").arg(i + 2).arg(a.value(i), b.value(i))));
-    }
+    qx::test::CompareGolden(reference, DumpScanAndTokens(scanner, TQxColourSettings()), true);
 }
 
 QTEST_GUILESS_MAIN(tst_QxScanner)

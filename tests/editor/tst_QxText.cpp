@@ -49,8 +49,7 @@ class TestQxText : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo::exists(kTool))
-            QSKIP("qxtext is not built");
+        QVERIFY2(QFileInfo::exists(kTool), "qxtext is built before this test");
     }
 
     void detects_data()

@@ -95,6 +95,51 @@ private slots:
         QCOMPARE(IsLikelyUtf8(buffer), likely);
         QCOMPARE(buffer.pos(), qint64(bytes.size()));
     }
+
+    // East Asian Width W and F take two cells; A, N, Na and H one.
+    void cellWidths_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("a") << 0x61u << false;
+        QTest::newRow("e acute") << 0xE9u << false;
+        QTest::newRow("hangul jamo (first wide)") << 0x1100u << true;
+        QTest::newRow("hangul jungseong (narrow)") << 0x1160u << false;
+        QTest::newRow("ideographic space") << 0x3000u << true;
+        QTest::newRow("hiragana a") << 0x3042u << true;
+        QTest::newRow("cjk unified first") << 0x4E00u << true;
+        QTest::newRow("cjk unified last") << 0x9FFFu << true;
+        QTest::newRow("hangul syllable") << 0xAC00u << true;
+        QTest::newRow("fullwidth A") << 0xFF21u << true;
+        QTest::newRow("halfwidth katakana") << 0xFF71u << false;
+        QTest::newRow("greek alpha (ambiguous)") << 0x3B1u << false;
+        QTest::newRow("emoji grinning face") << 0x1F600u << true;
+        QTest::newRow("cjk extension b") << 0x20000u << true;
+        QTest::newRow("math bold a") << 0x1D400u << false;
+    }
+    void cellWidths()
+    {
+        QFETCH(uint, code);
+        QFETCH(bool, wide);
+        QCOMPARE(IsWideChar(char32_t(code)), wide);
+        if (code < 0x10000)
+            QCOMPARE(CellsOf(QChar(char16_t(code))), wide ? 2 : 1);
+    }
+
+    void cellPositions()
+    {
+        // Units: a, 中, b, then the two halves of U+20000 (one cell each).
+        const QString text = QStringLiteral("a") + QChar(0x4E2D) + QStringLiteral("b") + QString::fromUcs4(U"\U00020000");
+        QCOMPARE(WideCharCount(text), 1);
+        const QList<int> cells{0, 1, 3, 4, 5, 6, 6};
+        for (int i = 0; i < cells.size(); ++i)
+            QCOMPARE(CellsBefore(text, i), cells[i]);
+        // A cell in the middle of the wide character gives the unit after it;
+        // cells beyond the text count on.
+        const QList<QPair<int, int>> units{{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {6, 5}, {8, 7}};
+        for (const auto &[cell, unit] : units)
+            QCOMPARE(IndexAtCell(text, cell), unit);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQxUniUtils)

@@ -1,5 +1,7 @@
 #include "editor/QxSyntax.h"
 
+#include "tests/common/GoldenFile.h"
+
 #include <QtTest>
 #include <QTemporaryDir>
 
@@ -453,8 +455,7 @@ void TestSyntaxReader::goldenDumps_data()
             source = QStringLiteral(QX_TEST_DATA "/") + stem + QStringLiteral(".syx");
             if (!QFileInfo::exists(source))
                 source = SourceDir() + QStringLiteral("/data/Syntax/") + stem + QStringLiteral(".syx");
-            if (!QFileInfo::exists(source))
-                continue;  // a golden file of another kind
+            QVERIFY2(QFileInfo::exists(source), qPrintable(name + QStringLiteral(": no syntax file of that name")));
         }
         QTest::newRow(qPrintable(stem)) << refs.filePath(name) << source;
     }
@@ -464,29 +465,14 @@ void TestSyntaxReader::goldenDumps()
 {
     QFETCH(QString, reference);
     QFETCH(QString, source);
-    QFile ref(reference);
-    QVERIFY(ref.open(QIODevice::ReadOnly));
-    const QString expected = QString::fromUtf8(ref.readAll());
-    const QString actual = DumpSyntaxFile(source);
-    if (actual != expected) {
-        const QStringList a = actual.split(QLatin1Char('\n'));
-        const QStringList e = expected.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::max(a.size(), e.size()); ++i) {
-            const QString la = a.value(i), le = e.value(i);
-            if (la != le)
-                QFAIL(qPrintable(QStringLiteral("%1 line %2:\n  expected: %3\n  actual:   %4\n"
-                                                "(regenerate with tests/editor/regen-syntax-golden.sh)")
-                                     .arg(reference).arg(i + 1).arg(le, la)));
-        }
-    }
+    qx::test::CompareGolden(reference, DumpSyntaxFile(source));
 }
 
 void TestSyntaxReader::everyShippedSyntaxLoadsWithoutProblems()
 {
     const QDir dir(SourceDir() + QStringLiteral("/data/Syntax"));
     const QStringList files = dir.entryList({QStringLiteral("*.syx")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("no shipped syntax files yet");
+    QVERIFY2(!files.isEmpty(), "no shipped syntax files");
     QStringList failures;
     for (const QString &name : files) {
         TQxSyntax reader;

@@ -77,8 +77,7 @@ class TestQxMemoRender : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo")))
-            QSKIP("qxmemo-demo is not built");
+        QVERIFY2(QFile::exists(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo")), "qxmemo-demo is built before this test");
     }
 
     void sampleColours_data()

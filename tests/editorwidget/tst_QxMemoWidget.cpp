@@ -38,9 +38,6 @@ public:
     QList<int> Keys;
 };
 
-// Whether the block indent of the editing commands is in this build.
-template <class M> constexpr bool HasBlockIndent = requires(M &m) { m.BlockIndent(); };
-
 } // namespace
 
 class TestQxMemoWidget : public QObject
@@ -69,11 +66,6 @@ private:
         return QPoint(r.left() + M().CharWidth / 2, r.top() + M().LineHeight / 2);
     }
     QString Line(int i) { return M().Lines->At(i); }
-    static void NeedEditing()
-    {
-        if (!TQxCustomMemo::EditingAvailable())
-            QSKIP("the editing primitives are not in this build");
-    }
 
 private slots:
     void init()
@@ -101,7 +93,6 @@ private slots:
 
     void typing()
     {
-        NeedEditing();
         SetText({QString()});
         QTest::keyClicks(FMemo, QStringLiteral("int x;"));
         QCOMPARE(Line(0), QStringLiteral("int x;"));
@@ -143,8 +134,7 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Tab);
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FOther->hasFocus());
-        if (TQxCustomMemo::EditingAvailable())
-            QVERIFY(Line(0).size() > 2);
+        QVERIFY(Line(0).size() > 2);
         // Shift+Tab without a selection moves a word left, focus stays.
         SetText({QStringLiteral("foo barbaz")}, 0, 7);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -157,9 +147,6 @@ private slots:
 
     void tabIndentsSelectedLines()
     {
-        NeedEditing();
-        if (!HasBlockIndent<TQxMemo>)
-            QSKIP("block indent is not in this build");
         SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
         M().SelStartCol = 0;
         M().SelStartLine = 0;
@@ -179,7 +166,6 @@ private slots:
 
     void backspaceAndDelete()
     {
-        NeedEditing();
         SetText({QStringLiteral("abcd"), QStringLiteral("ef")}, 0, 2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QCOMPARE(Line(0), QStringLiteral("acd"));
@@ -203,7 +189,6 @@ private slots:
 
     void enterWithAutoIndent()
     {
-        NeedEditing();
         M().AutoIndent = true;
         SetText({QStringLiteral("    foo();")}, 0, 10);
         QTest::keyClick(FMemo, Qt::Key_Return);
@@ -264,7 +249,6 @@ private slots:
 
     void dragMove()
     {
-        NeedEditing();
         SetText({QStringLiteral("abc def")}, 0, 0);
         M().SelStartCol = 0;
         M().SelEndCol = M().TrackCol = 3;
@@ -292,7 +276,6 @@ private slots:
 
     void dropInsideSelectionChangesNothing()
     {
-        NeedEditing();
         SetText({QStringLiteral("abcdef")}, 0, 0);
         M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
         M().SelStartCol = 1;
@@ -304,7 +287,6 @@ private slots:
 
     void dragMoveColumnBlock()
     {
-        NeedEditing();
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
         M().ColumnMode = true;
         M().SelStartCol = 2;
@@ -320,9 +302,6 @@ private slots:
         QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
         QCOMPARE(Line(2), QStringLiteral("ijklmn"));
         M().ColumnMode = false;
-        if (Line(0) == QStringLiteral("abcd") && Line(1) == QStringLiteral("efgh"))
-            QSKIP("the block left as a column block; its insertion at the drop point needs the column insert "
-                  "(InsertColumnText), which is not in this build");
         // Inserted as a block at the drop column, less the removed width.
         QCOMPARE(Line(0), QStringLiteral("abcdXY"));
         QCOMPARE(Line(1), QStringLiteral("efghZW"));
@@ -340,7 +319,6 @@ private slots:
     }
     void paste()
     {
-        NeedEditing();
         QFETCH(QString, clip);
         QFETCH(QStringList, expected);
         SetText({QStringLiteral("xy")}, 0, 1);
@@ -369,8 +347,6 @@ private slots:
         M().ClearSelection(false);
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
-        if (!TQxCustomMemo::EditingAvailable())
-            return;
         M().SelStartCol = 0;
         M().SelStartLine = 0;
         M().SelEndCol = M().TrackCol = 2;
@@ -470,12 +446,10 @@ private slots:
         M().SetFoldingAvailable(true);
         M().SetAllowFolding(true);
         M().UpdateFoldingAvailable();
-        if (!M().FoldingInForce())
-            QSKIP("folding is not in force for this model in this build");
+        QVERIFY(M().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
         const TAttribute *a = M().Attribute(0);
-        if (!a || a->FoldStart != 0 || a->FoldEnd <= 0)
-            QSKIP("the fold scan found no region in this build");
+        QVERIFY(a && a->FoldStart == 0 && a->FoldEnd > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().LineHeight;
         const QPoint button(text.left() - M().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
@@ -525,6 +499,97 @@ private slots:
         QCOMPARE(M().LeftCol, 7);
     }
 
+    void horizontalRangeFollowsTheLongestLine()
+    {
+        QScrollBar *bar = FMemo->horizontalScrollBar();
+        SetText({QStringLiteral("short"), QStringLiteral("lines")}, 0, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!bar->isVisible());
+        const int cols = M().VisibleMetric(0);
+        QVERIFY(cols > 20);
+        // Wide characters count two columns each.
+        const QList<QString> longLines{QStringLiteral("x").repeated(cols + 20), QString(cols / 2 + 10, QChar(0x4E2D))};
+        for (const QString &longLine : longLines) {
+            SetText({longLine, QStringLiteral("y")}, 1, 0);
+            QCoreApplication::processEvents();
+            QVERIFY(bar->isVisible());
+            // At the far end the line's end shows, with room for the caret
+            // behind it and no more.
+            bar->setValue(bar->maximum());
+            const int last = M().LeftCol + M().VisibleMetric(0);
+            const int end = M().CharsToColumn(0, int(longLine.size()));
+            QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
+        }
+        // Scrolling by steps stops there too.
+        M().ScrollBy(sbHorizontal, 1000);
+        QCOMPARE(M().LeftCol, bar->maximum());
+    }
+
+    // A wide East Asian character takes two cells: the caret, the tab stops
+    // after it, hit-testing, vertical moves and the selection count them.
+    void wideCharactersTakeTwoCells()
+    {
+        M().TabSize = 4;
+        SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
+        const int cw = M().CharWidth;
+        const int left = M().PosToRect(0, 0).left();
+        const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
+        for (int col = 0; col < cells.size(); ++col) {
+            QCOMPARE(M().CharsToColumn(0, col), cells[col]);
+            QCOMPARE(M().PosToRect(col, 0).left() - left, cells[col] * cw);
+        }
+        QString display;
+        M().Lines->GetDisplayLine(0, false, display, false);
+        QCOMPARE(display, QString::fromUtf8("中文ab  x"));
+
+        // Clicks go to the nearer edge of the character under them (x in
+        // tenths of a cell).
+        const QList<QPair<int, int>> clicks{{4, 0}, {8, 0}, {13, 1}, {28, 1}, {34, 2}, {44, 2}, {83, 5}, {87, 6}};
+        const int y = Cell(0, 0).y();
+        for (const auto &[tenths, col] : clicks) {
+            QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(left + tenths * cw / 10, y));
+            QVERIFY2(M().CaretCol == col, qPrintable(QStringLiteral("x %1: col %2").arg(tenths).arg(M().CaretCol)));
+        }
+
+        // Up from column 5 of the plain line lands on cell 5 ("b"); from
+        // column 3 (the second half of a wide character) behind it.
+        for (const auto &[from, to] : QList<QPair<int, int>>{{5, 3}, {3, 2}, {4, 2}}) {
+            SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 1, from);
+            QTest::keyClick(FMemo, Qt::Key_Up);
+            QCOMPARE(M().CaretCol, to);
+        }
+
+        // A line that needs shaping (a combining mark) is measured by the
+        // shaper; columns still map to its characters.
+        SetText({QString::fromUtf8("中文a\u0301b")}, 0, 0);
+        for (int col = 1; col <= 5; ++col)
+            QVERIFY(M().PosToRect(col, 0).left() >= M().PosToRect(col - 1, 0).left());
+        QVERIFY(M().PosToRect(2, 0).left() - left >= 2 * cw);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect(2, 0).left() + 1, y));
+        QCOMPARE(M().CaretCol, 2);
+
+        // Soft wrap fits the rows to the window in cells.
+        SetText({QString(300, QChar(0x4E2D))}, 0, 0);
+        M().SetWordWrap(true);
+        QVERIFY(M().Lines->Count() > 2);
+        for (int i = 0; i < M().Lines->Count(); ++i)
+            QVERIFY(M().CharsToColumn(i, int(Line(i).size())) <= M().VisibleMetric(0));
+        M().SetWordWrap(false);
+        QCOMPARE(M().Lines->Count(), 1);
+
+        // The selection of the first character covers both its cells.
+        M().SetCaretPos(0, 0);
+        M().SelStartCol = 0;
+        M().SelStartLine = 0;
+        M().SelEndCol = M().TrackCol = 1;
+        M().SelEndLine = M().TrackLine = 0;
+        M().SelBkColor = 0x00FF0000; // blue
+        const QImage image = FMemo->viewport()->grab().toImage();
+        const int top = M().PosToRect(0, 0).top();
+        QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));
+        QVERIFY(image.pixelColor(left + 2 * cw + cw / 2, top) != QColor(Qt::blue));
+    }
+
     void autoScrollSteps_data()
     {
         QTest::addColumn<int>("rowsBelow");
@@ -571,6 +636,10 @@ private slots:
         QTest::newRow("punctuation") << QStringLiteral("xxxxxxxxxxxxxxx(a,b);xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx") << 30 << true
                                      << QList<int>{21, 51};
         QTest::newRow("empty line") << QString() << 30 << true << QList<int>{0};
+        // Two cells each; one that would stand half outside starts the next row.
+        QTest::newRow("wide characters") << QString(20, QChar(0x4E2D)) << 30 << false << QList<int>{15, 20};
+        QTest::newRow("wide at the edge") << QStringLiteral("a") + QString(20, QChar(0x6587)) << 30 << false
+                                          << QList<int>{15, 21};
     }
     void printRows()
     {

@@ -5,9 +5,42 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
+using qx::platform::TFileWriter;
 using qx::platform::WriteFileAtomically;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+struct stat StatOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// Writes a few bytes, then fails as a full disk does.
+TFileWriter FailingWriter(int code)
+{
+    auto calls = std::make_shared<int>(0);
+    return [code, calls](int fd, const char *data, std::size_t size) -> ssize_t {
+        if ((*calls)++ == 0 && size > 2)
+            return ::write(fd, data, 2);
+        errno = code;
+        return -1;
+    };
+}
+
+} // namespace
 
 class TestAtomicFile : public QObject
 {
@@ -19,35 +52,118 @@ private slots:
         QTemporaryDir dir;
         QString path = dir.filePath("a.txt");
         QVERIFY(WriteFileAtomically(path, "hello").isEmpty());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("hello"));
+        QCOMPARE(ReadAll(path), QByteArray("hello"));
+    }
+
+    void replacingKeepsPermissionBits_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("rwx------") << 0700;
+        QTest::newRow("r--r--r-- (read-only)") << 0444;
+        QTest::newRow("rw-r-----") << 0640;
     }
 
     void replacingKeepsPermissionBits()
     {
+        QFETCH(int, mode);
         QTemporaryDir dir;
-        QString path = dir.filePath("script.sh");
+        QString path = dir.filePath("file");
         QVERIFY(WriteFileAtomically(path, "old").isEmpty());
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         QVERIFY(WriteFileAtomically(path, "new").isEmpty());
-        QVERIFY(QFile::permissions(path) & QFile::ExeOwner);
+        QCOMPARE(ReadAll(path), QByteArray("new"));
+        QCOMPARE(int(StatOf(path).st_mode & 07777), mode);
     }
 
-    void failureLeavesOldFileAndNoLeftovers()
+    void replacingKeepsOwnerWhereAllowed()
     {
-        if (::geteuid() == 0)
-            QSKIP("root ignores folder permissions");
+        if (::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        QTemporaryDir dir;
+        QString path = dir.filePath("theirs.txt");
+        QVERIFY(WriteFileAtomically(path, "old").isEmpty());
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QVERIFY(WriteFileAtomically(path, "new").isEmpty());
+        QCOMPARE(StatOf(path).st_uid, uid_t(65534));
+        QCOMPARE(StatOf(path).st_gid, gid_t(65534));
+    }
+
+    void refusesTargetsThatAreNotRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString folder = dir.filePath("folder");
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        for (const QString &path : {pipe, folder}) {
+            const QString error = WriteFileAtomically(path, "data");
+            QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+        }
+        QVERIFY(S_ISFIFO(StatOf(pipe).st_mode));
+        QVERIFY(S_ISDIR(StatOf(folder).st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    }
+
+    // A write that fails part way (a full disk) names the cause and leaves
+    // the old file whole, with nothing beside it.
+    void failedWriteReportsCauseAndKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("full disk") << ENOSPC << "No space left on device";
+        QTest::newRow("quota") << EDQUOT << "quota exceeded";
+        QTest::newRow("i/o") << EIO << "Input/output error";
+    }
+
+    void failedWriteReportsCauseAndKeepsOldFile()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, words);
         QTemporaryDir dir;
         QString path = dir.filePath("keep.txt");
         QVERIFY(WriteFileAtomically(path, "precious").isEmpty());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY(!WriteFileAtomically(path, "lost?").isEmpty());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("precious"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        const QString error = WriteFileAtomically(path, "a longer replacement", FailingWriter(code));
+        QVERIFY2(error.contains(words, Qt::CaseInsensitive), qPrintable(error));
+        QCOMPARE(ReadAll(path), QByteArray("precious"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void unwritableFolderReportsCause()
+    {
+        // A path whose parent is a file fails for root too.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("plain");
+        QVERIFY(WriteFileAtomically(file, "x").isEmpty());
+        const QString error = WriteFileAtomically(file + "/child.txt", "data");
+        QVERIFY2(error.contains("Not a directory"), qPrintable(error));
+        QCOMPARE(ReadAll(file), QByteArray("x"));
+    }
+
+    void symbolicLinkStaysAndItsTargetChanges()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.txt");
+        const QString link = dir.filePath("link.txt");
+        QVERIFY(WriteFileAtomically(real, "old").isEmpty());
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(WriteFileAtomically(link, "new").isEmpty());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadAll(real), QByteArray("new"));
+    }
+
+    void hardLinkedNameGetsANewFile()
+    {
+        // The other name keeps the old content: replacing is what keeps a
+        // failed save from leaving a half-written file.
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.txt");
+        const QString b = dir.filePath("b.txt");
+        QVERIFY(WriteFileAtomically(a, "old").isEmpty());
+        QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+        QVERIFY(WriteFileAtomically(a, "new").isEmpty());
+        QCOMPARE(ReadAll(a), QByteArray("new"));
+        QCOMPARE(ReadAll(b), QByteArray("old"));
     }
 };
 

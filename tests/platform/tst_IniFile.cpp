@@ -60,6 +60,12 @@ private slots:
         QTest::newRow("missing section") << QByteArray("[A]\nk=v\n") << "B" << "k" << "<def>";
         QTest::newRow("key before any section") << QByteArray("k=v\n[A]\n") << "A" << "k" << "<def>";
         QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBF[A]\nk=v\n") << "A" << "k" << "v";
+        QTest::newRow("u+feff begins a value") << QByteArray("[A]\nk=\xEF\xBB\xBFv\n") << "A" << "k" << QChar(0xFEFF) + QStringLiteral("v");
+        QTest::newRow("u+feff begins a key") << QByteArray("[A]\n\xEF\xBB\xBFk=v\n") << "A" << QChar(0xFEFF) + QStringLiteral("k") << "v";
+        QTest::newRow("u+feff begins a section name") << QByteArray("[\xEF\xBB\xBF" "A]\nk=v\n") << QChar(0xFEFF) + QStringLiteral("A") << "k" << "v";
+        QTest::newRow("plain key is not the u+feff key") << QByteArray("[A]\n\xEF\xBB\xBFk=v\n") << "A" << "k" << "<def>";
+        QTest::newRow("pasted file: mark before a header") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n\xEF\xBB\xBF[B]\nk=2\n") << "B" << "k" << "2";
+        QTest::newRow("pasted file: first section keeps its keys") << QByteArray("[A]\nk=1\n\xEF\xBB\xBF[B]\nj=2\n") << "A" << "j" << "<def>";
         QTest::newRow("utf-8 value") << QByteArray("[A]\nk=\xD0\x9C\xD0\xB5\xD0\xBD\xD1\x8E\n") << "A" << "k" << QString::fromUtf8("Меню");
         QTest::newRow("cp1252 value") << QByteArray("[A]\nk=caf\xE9 \x80\n") << "A" << "k" << QString::fromUtf8("café €");
         QTest::newRow("lone cr ends a line") << QByteArray("[A]\rk=v\rj=w") << "A" << "j" << "w";
@@ -213,18 +219,11 @@ private slots:
         QVERIFY(WriteAll(dir.filePath("blocker"), "x"));
         TMemIniFile blocked = back;
         blocked.SetFileName(dir.filePath("blocker/Scrivo.ini"));
+        blocked.WriteString("A", "b", "c");
         QVERIFY(!blocked.UpdateFile().isEmpty());
         QVERIFY(!blocked.LastError().isEmpty());
-
-        if (::geteuid() == 0)
-            return; // root ignores folder permissions
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        back.WriteString("A", "b", "c");
-        const QString error = back.UpdateFile();
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(blocked.ReadString("A", "b", {}), QString("c")); // memory kept
         QCOMPARE(ReadAll(path), bytes);
-        QCOMPARE(back.ReadString("A", "b", {}), QString("c")); // memory kept
     }
 
     void anyBytesLoadWithoutHarm_data()

@@ -321,13 +321,27 @@ private slots:
         QCOMPARE(Snapshot(FTarget + "/Data/Scrivo.kbd").value("."), QByteArray("new"));
     }
 
-    void readOnlyProgramFolderFailsCleanly()
+    // A move that could not remove its source fails before anything is
+    // copied, leaving the item in one place. A named pipe in the folder
+    // (refused as a special file) provokes that for root as well.
+    void unmovableSourceFailsCleanly_data()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may write into read-only folders");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("named pipe inside") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+
+    void unmovableSourceFailsCleanly()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly && ::geteuid() == 0)
+            QSKIP("root may write into read-only folders; the named-pipe row covers this path");
         WriteFile(FSource + "/Data/a.txt", "a");
         WriteFile(FTarget + "/Data/b.txt", "b"); // a merge, which copies before removing
-        QFile::setPermissions(FSource + "/Data", QFile::ReadOwner | QFile::ExeOwner);
+        if (!readOnly)
+            QCOMPARE(::mkfifo(QFile::encodeName(FSource + "/Data/z.pipe").constData(), 0600), 0);
+        else
+            QFile::setPermissions(FSource + "/Data", QFile::ReadOwner | QFile::ExeOwner);
         const auto before = Snapshot(FSource);
         auto r = ShellMove({FSource + "/Data"}, FTarget, kQuiet);
         QFile::setPermissions(FSource + "/Data",

@@ -1,0 +1,58 @@
+#pragma once
+
+// A prompt double for the app tests.
+
+#include "app/Prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace qx {
+
+// Answers from a script, for tests. Each question is recorded in Asked as
+// "title|text" (message box) or "caption|prompt" (input box). When the script
+// runs dry, message boxes answer mrCancel and input boxes cancel.
+class TScriptedPrompts : public IQxPrompts
+{
+public:
+    void PushAnswer(int modalResult) { FAnswers.append(modalResult); }
+    void PushInput(const QString &text) { FInputs.append(text); } // a null QString cancels
+
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override
+    {
+        Asked.append(title + QLatin1Char('|') + text);
+        AskedButtons.append(buttons);
+        return FAnswers.isEmpty() ? mrCancel : FAnswers.takeFirst();
+    }
+    bool WideInputQuery(const QString &caption, const QString &prompt, QString &value, bool) override
+    {
+        Asked.append(caption + QLatin1Char('|') + prompt);
+        AskedButtons.append(mbOK | mbCancel);
+        if (FInputs.isEmpty())
+            return false;
+        const QString answer = FInputs.takeFirst();
+        if (answer.isNull())
+            return false;
+        value = answer;
+        return true;
+    }
+    bool AnsiInputQuery(const QString &caption, const QString &prompt, QByteArray &value, bool masked) override
+    {
+        QString wide = AnsiToWide(value);
+        if (!WideInputQuery(caption, prompt, wide, masked))
+            return false;
+        value = WideToAnsi(wide);
+        return true;
+    }
+    void ShowAbout() override { ++AboutShown; }
+
+    QStringList Asked;
+    QList<TMsgDlgButtons> AskedButtons;
+    int AboutShown = 0;
+
+private:
+    QList<int> FAnswers;
+    QStringList FInputs;
+};
+
+} // namespace qx
