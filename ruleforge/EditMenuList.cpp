@@ -91,6 +91,29 @@ void TEditMenuList::SetItemCaption(int listIndex, int itemIndex, const QString &
     line = caption + QLatin1Char(' ') + (bar < 0 ? line : line.mid(bar));
 }
 
+void TEditMenuList::DeleteItem(int listIndex, int itemIndex)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items.removeAt(itemIndex);
+}
+
+void TEditMenuList::ReplaceItem(int listIndex, int itemIndex, const QString &caption,
+                                int imageIndex, const QString &text)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items[itemIndex] = {
+            TrimSpaces(caption) + QStringLiteral(" | ") + TrimSpaces(text), imageIndex};
+}
+
+void TEditMenuList::SetGroupWord(int listIndex, int itemIndex, const QString &word)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items[itemIndex].Line = word + QStringLiteral(" | ");
+}
+
 QString TEditMenuList::GetGroupWord(int listIndex, int itemIndex) const
 {
     if (listIndex < 0 || listIndex >= GetCount())

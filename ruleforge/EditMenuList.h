@@ -38,6 +38,14 @@ public:
     // imageIndex stays as it was.
     QString GetItemTextAndImage(int listIndex, int itemIndex, int &imageIndex) const;
 
+    // Index-based forms for a row the user picked, so that of two items with
+    // the same caption the chosen one is changed; nothing happens out of range.
+    void DeleteItem(int listIndex, int itemIndex);
+    void ReplaceItem(int listIndex, int itemIndex, const QString &caption, int imageIndex,
+                     const QString &text);
+    // The word of a group item; the item keeps its empty text and picture.
+    void SetGroupWord(int listIndex, int itemIndex, const QString &word);
+
     // A word of a keyword or tag group: the whole item line without the
     // empty text, so that a word may hold "|".
     QString GetGroupWord(int listIndex, int itemIndex) const;
