@@ -63,13 +63,20 @@ void TEditMenuList::SortLists()
     });
 }
 
-void TEditMenuList::SortItems(int listIndex)
+void TEditMenuList::SortItems(int listIndex, const std::function<QString(const QString &)> &key)
 {
     if (listIndex < 0 || listIndex >= GetCount())
         return;
     auto &items = Lists[listIndex]->Items;
-    std::stable_sort(items.begin(), items.end(), [](const TMenuItemLine &a, const TMenuItemLine &b) {
-        return CodeUnitsLess(a.Line, b.Line);
+    if (!key) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TMenuItemLine &a, const TMenuItemLine &b) {
+                             return CodeUnitsLess(a.Line, b.Line);
+                         });
+        return;
+    }
+    std::stable_sort(items.begin(), items.end(), [&key](const TMenuItemLine &a, const TMenuItemLine &b) {
+        return CodeUnitsLess(key(a.Line), key(b.Line));
     });
 }
 
@@ -121,7 +128,11 @@ QString TEditMenuList::GetGroupWord(int listIndex, int itemIndex) const
     const auto &items = Lists[listIndex]->Items;
     if (itemIndex < 0 || itemIndex >= items.size())
         return {};
-    const QString &line = items[itemIndex].Line;
+    return GroupWordOfLine(items[itemIndex].Line);
+}
+
+QString TEditMenuList::GroupWordOfLine(const QString &line)
+{
     static const QString emptyText = QStringLiteral(" | ");
     return TrimSpaces(line.endsWith(emptyText) ? line.chopped(emptyText.size()) : line);
 }

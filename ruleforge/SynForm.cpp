@@ -874,7 +874,11 @@ void TSynForm::MenuItemSortClick()
     const int list = SelectedList();
     if (list < 0)
         return;
-    menu->SortItems(list);
+    // Keywords sort by the words shown, not by their quoted file form.
+    if (FSection == secKeywords)
+        menu->SortItems(list, [](const QString &line) { return KeywordOfLine(TEditMenuList::GroupWordOfLine(line)); });
+    else
+        menu->SortItems(list);
     SetModified();
     RefreshItemsAt(list);
 }

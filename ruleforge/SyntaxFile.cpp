@@ -525,6 +525,8 @@ QString KeywordOfLine(const QString &line)
 QString KeywordLine(const QString &word)
 {
     const QString w = TQxSyntax::Trim(word);
+    if (w.isEmpty())
+        return w;
     auto escaped = [](const QString &text) {
         QString out;
         for (QChar c : text) {
