@@ -2,6 +2,7 @@
 
 #include "ruleforge/ItemImages.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -73,6 +74,7 @@ TUserMenuForm::TUserMenuForm(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < kinds.size(); ++i)
         ComboBoxEx1->addItem(QIcon(ItemImage(i)), kinds.at(i));
     ComboBoxEx1->setMaxVisibleItems(kinds.size());
+    ComboBoxEx1->view()->setMinimumWidth(ComboBoxEx1->view()->sizeHintForColumn(0) + 24);
     ComboBoxEx1->setCurrentIndex(kNoImage);
     Warning = new QLabel(this);
     Warning->setObjectName(QStringLiteral("Warning"));
