@@ -90,6 +90,15 @@ public:
     // A dialog is shown and handed to act, which fills it in and presses its
     // buttons; it counts as OK when act accepted it.
     void PushDialog(std::function<void(QDialog &)> act) { FDialogs.append(std::move(act)); }
+    // Forgets every answer no question took.
+    void DropUnused()
+    {
+        FAnswers.clear();
+        FOpenNames.clear();
+        FSaveNames.clear();
+        FInputs.clear();
+        FDialogs.clear();
+    }
 
     void ShowAbout() override { ++AboutShown; }
     void OpenHelp(const QString &path) override { HelpOpened.append(path); }

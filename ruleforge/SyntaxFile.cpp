@@ -482,10 +482,25 @@ QString ReadKeywordLine(const QString &line, QString *kept)
     return w == QLatin1String(">") ? QString() : w;
 }
 
+// A group's name line: ">" and the name when that reads back; a name that a
+// comment mark or "=" would cut is written as the value ">="..."".
+QString GroupNameLine(const QString &name)
+{
+    const QString bare = QLatin1Char('>') + name;
+    auto readsBack = [&name](const QString &line) {
+        const QString s = TQxSyntax::StripComment(line);
+        return TQxSyntax::GetGroupItem(s) == QLatin1String(">") && TQxSyntax::GetValue(s) == name;
+    };
+    if (name.isEmpty() || readsBack(bare))
+        return bare;
+    const QString quoted = QStringLiteral(">=\"") + EscapeQuoted(name) + Quote;
+    return readsBack(quoted) ? quoted : bare;
+}
+
 void AddGroups(QStringList &out, const TEditMenuList &groups, const QString &header, bool tags)
 {
     for (int g = 0; g < groups.GetCount(); ++g) {
-        out << QString() << header << QLatin1Char('>') + groups.GetListName(g) << QString();
+        out << QString() << header << GroupNameLine(groups.GetListName(g)) << QString();
         const int count = int(groups.Lists[g]->Items.size());
         for (int i = 0; i < count; ++i) {
             const QString word = groups.GetGroupWord(g, i);

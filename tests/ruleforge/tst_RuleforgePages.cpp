@@ -52,7 +52,9 @@ QStringList Rows(const QListWidget *box)
 std::function<void(QDialog &)> TypeWords(const QStringList &words)
 {
     return [words](QDialog &dialog) {
-        auto &form = static_cast<TAddForm &>(dialog);
+        auto *add = qobject_cast<TAddForm *>(&dialog);
+        QVERIFY(add);
+        TAddForm &form = *add;
         for (const QString &word : words) {
             form.Edit->setText(word);
             QTest::keyClick(form.Edit, Qt::Key_Return);
@@ -68,7 +70,9 @@ std::function<void(QDialog &)> FillItem(const QString &caption, const QString &c
                                         QString *shownCode = nullptr, int *shownKind = nullptr)
 {
     return [=](QDialog &dialog) {
-        auto &form = static_cast<TUserMenuForm &>(dialog);
+        auto *item = qobject_cast<TUserMenuForm *>(&dialog);
+        QVERIFY(item);
+        TUserMenuForm &form = *item;
         if (shownCaption)
             *shownCaption = form.txtItem->text();
         if (shownCode)
@@ -621,6 +625,185 @@ private slots:
         again->LoadFile(Path("all.syx"));
         QVERIFY(again->SaveFile(Path("again.syx"), seAnsi));
         QCOMPARE(ReadBytes(Path("again.syx")), ReadBytes(Path("all.syx")));
+    }
+
+    // Seeded random commands on every list page, then a save: Ruleforge and
+    // Scrivo's reader read back what the pages showed (blanks at the ends
+    // trimmed, items without a caption dropped, an empty code the caption).
+    void randomListEditsReadBack()
+    {
+        static const char *const pieces[] = {"a", "Z", "\\", "\"", "'", ";", "//", " ", "=", "#12",
+                                             "{", "}", "\xC3\xA9", "[End]", ">", "->", "\t", "|",
+                                             "\n", "+"};
+        QRandomGenerator random(105);
+        auto text = [&](bool oneLine, bool noCut) {
+            QString t;
+            for (int n = int(random.bounded(1, 5)); n > 0; --n) {
+                const QString piece = QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+                if ((oneLine && piece == QLatin1String("\n"))
+                    || (noCut && (piece == QLatin1String("+") || piece == QLatin1String("|"))))
+                    continue;
+                t += piece;
+            }
+            return t;
+        };
+        const int sections[] = {TSynForm::secKeywords, TSynForm::secTags,
+                                TSynForm::secClassCompletion, TSynForm::secTagCompletion,
+                                TSynForm::secUserMenu, TSynForm::secHints};
+        int itemsSeen = 0;  // the rounds must build something to compare
+        for (int round = 0; round < 12; ++round) {
+            auto form = NewForm();
+            for (int step = 0; step < 150; ++step) {
+                FPrompts->DropUnused();  // a command without a selection asks nothing
+                const int section = sections[random.bounded(int(std::size(sections)))];
+                form->SelectSection(section);
+                const bool groups = section == TSynForm::secKeywords || section == TSynForm::secTags;
+                auto item = [&] {
+                    // Captions may hold neither "+" nor "|"; the dialog says so.
+                    return FillItem(text(true, true), text(false, false).remove(QLatin1Char('+')),
+                                    int(random.bounded(-1, 21)));
+                };
+                if (section == TSynForm::secHints) {
+                    auto *edit = form->findChild<QLineEdit *>(QStringLiteral("HintsEdit"));
+                    auto *list = Box(*form, "HintsList");
+                    switch (random.bounded(3)) {
+                    case 0: edit->setText(text(true, false)); form->BtnHintsAddClick(); break;
+                    case 1:
+                        if (list->count())
+                            list->setCurrentRow(int(random.bounded(list->count())));
+                        form->BtnHintsDeleteClick();
+                        break;
+                    default: form->btnHintsSortClick();
+                    }
+                    continue;
+                }
+                if (section == TSynForm::secUserMenu) {
+                    QListWidget *box = Box(*form, "lbUserMenu");
+                    if (box->count())
+                        box->setCurrentRow(int(random.bounded(box->count())));
+                    switch (random.bounded(4)) {
+                    case 0: FPrompts->PushDialog(item()); form->tbUserAddClick(); break;
+                    case 1: FPrompts->PushDialog(item()); form->tbUserEditClick(); break;
+                    case 2: form->tbUserSortClick(); break;
+                    default: FPrompts->PushAnswer(raYes); form->tbUserDeleteClick();
+                    }
+                    continue;
+                }
+                QListWidget *names = Box(*form, "lbMenu");
+                if (names->count())
+                    names->setCurrentRow(int(random.bounded(names->count())));
+                QListWidget *items = Box(*form, "lbMenuItem");
+                if (items->count())
+                    items->setCurrentRow(int(random.bounded(items->count())));
+                switch (random.bounded(10)) {
+                case 0: FPrompts->PushInput(text(true, false)); form->MenuAddClick(); break;
+                case 1: FPrompts->PushInput(text(true, false)); form->MenuRenameClick(); break;
+                case 2: form->MenuSortClick(); break;
+                case 3:
+                    if (random.bounded(3) == 0) {
+                        FPrompts->PushAnswer(raYes);
+                        form->MenuRemoveClick();
+                    }
+                    break;
+                case 4: form->MenuItemSortClick(); break;
+                case 5:
+                    if (groups)
+                        FPrompts->PushInput(text(true, false));
+                    else
+                        FPrompts->PushDialog(item());
+                    form->MenuItemEditClick();
+                    break;
+                case 6: FPrompts->PushAnswer(raYes); form->MenuItemRemoveClick(); break;
+                case 7:
+                case 8:
+                default:
+                    if (groups)
+                        FPrompts->PushDialog(TypeWords({text(true, false), text(true, false)}));
+                    else
+                        FPrompts->PushDialog(item());
+                    form->MenuItemAddClick();
+                }
+            }
+            QVERIFY(form->SaveFile(Path("random.syx"), seUtf8));
+            auto back = NewForm();
+            back->LoadFile(Path("random.syx"));
+            TQxSyntax reader;
+            TQxSyntaxSwitches target;
+            reader.LoadSyntax(target, Path("random.syx"), QStringLiteral("random"));
+            QVERIFY(target.Styles);
+            const TSyntaxLists &a = form->Lists();
+            const TSyntaxLists &b = back->Lists();
+            QCOMPARE(b.Hints, a.Hints);
+            QCOMPARE(target.Styles->HintParameter.Parameters, a.Hints);
+
+            // Groups: names and the words as the pages show them.
+            auto groupWords = [](const TEditMenuList &m, bool keywords) {
+                QStringList out;
+                for (int l = 0; l < m.GetCount(); ++l) {
+                    QStringList words;
+                    for (int i = 0; i < m.Lists[l]->Items.size(); ++i) {
+                        const QString w = m.GetGroupWord(l, i);
+                        const QString shown = keywords ? KeywordOfLine(w) : w;
+                        if (shown != QLatin1String(">"))
+                            words << shown;
+                    }
+                    words.sort();
+                    out << m.GetListName(l) + QStringLiteral(": ") + words.join(QLatin1Char(','));
+                }
+                return out;
+            };
+            auto scrivoGroups = [](const std::vector<std::unique_ptr<TKeyWord>> &groups) {
+                QStringList out;
+                for (const auto &g : groups) {
+                    QStringList words = g->Words.ToStringList();
+                    words.sort();
+                    out << g->Name + QStringLiteral(": ") + words.join(QLatin1Char(','));
+                }
+                return out;
+            };
+            // A group without a name reads back under its number.
+            QStringList keywords = groupWords(a.KeywordGroups, true);
+            QStringList tags = groupWords(a.TagGroups, false);
+            for (int g = 0; g < keywords.size(); ++g)
+                if (keywords[g].startsWith(QLatin1String(": ")))
+                    keywords[g].prepend(QStringLiteral("Keywords %1").arg(g + 1));
+            for (int g = 0; g < tags.size(); ++g)
+                if (tags[g].startsWith(QLatin1String(": ")))
+                    tags[g].prepend(QStringLiteral("Tags %1").arg(g + 1));
+            QCOMPARE(groupWords(b.KeywordGroups, true), keywords);
+            QCOMPARE(groupWords(b.TagGroups, false), tags);
+            QCOMPARE(scrivoGroups(target.Styles->KeyWords), keywords);
+            QCOMPARE(scrivoGroups(target.Styles->Tags), tags);
+
+            // Completion lists and the user menu.
+            auto items = [](const TMenuList &m, bool userMenu) {
+                QStringList out;
+                for (int l = 0; l < m.GetCount(); ++l) {
+                    if (!userMenu)
+                        out << QStringLiteral("list ") + m.GetListName(l);
+                    for (int i = 0; i < m.Lists[l]->Items.size(); ++i) {
+                        int image = -1;
+                        const QString caption = TQxSyntax::Trim(m.GetItemCaption(l, i, image));
+                        QString code = TQxSyntax::Trim(m.GetItemText(l, i));
+                        if (caption.isEmpty())
+                            continue;
+                        if (code.isEmpty())
+                            code = caption;
+                        out << QStringLiteral("%1 | %2 | %3").arg(caption, code).arg(image);
+                    }
+                }
+                return out;
+            };
+            QCOMPARE(items(b.ClassCompletion, false), items(a.ClassCompletion, false));
+            QCOMPARE(items(b.TagCompletion, false), items(a.TagCompletion, false));
+            QCOMPARE(items(b.UserMenu, true), items(a.UserMenu, true));
+            QCOMPARE(items(target.Styles->AutoCompleteLists, false), items(a.ClassCompletion, false));
+            QCOMPARE(items(target.Styles->TagCompleteLists, false), items(a.TagCompletion, false));
+            QCOMPARE(items(target.Styles->UserMenu, true), items(a.UserMenu, true));
+            itemsSeen += int(items(a.ClassCompletion, false).size() + items(a.UserMenu, true).size()
+                             + keywords.join(QString()).count(QLatin1Char(',')) + a.Hints.size());
+        }
+        QVERIFY(itemsSeen > 100);
     }
 
     // Pictures of the pages and dialogs, for a person to look at.
