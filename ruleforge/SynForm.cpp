@@ -524,6 +524,8 @@ QWidget *TSynForm::BuildSamplePage()
     SampleMemo = new QPlainTextEdit(this);
     SampleMemo->setObjectName(QStringLiteral("SampleMemo"));
     SampleMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SampleMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SampleMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SampleMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(SampleMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling)
@@ -539,6 +541,8 @@ QWidget *TSynForm::BuildAuthorPage()
     InfoMemo = new QPlainTextEdit(this);
     InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
     InfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    InfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    InfoMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(InfoMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling)
             SetModified();
