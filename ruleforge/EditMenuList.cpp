@@ -75,9 +75,10 @@ void TEditMenuList::SortItems(int listIndex, const std::function<QString(const Q
                          });
         return;
     }
-    std::stable_sort(items.begin(), items.end(), [&key](const TMenuItemLine &a, const TMenuItemLine &b) {
-        return CodeUnitsLess(key(a.Line), key(b.Line));
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&key](const TMenuItemLine &a, const TMenuItemLine &b) {
+                         return CodeUnitsLess(key(a.Line), key(b.Line));
+                     });
 }
 
 void TEditMenuList::RenameList(int index, const QString &name)

@@ -19,10 +19,11 @@ struct TImageLook
 
 // Colour and mark of each kind, in the order of the kind table.
 constexpr TImageLook kImages[kItemImageCount] = {
-    {0x808080, "L"}, {0x2E7D32, "v"}, {0x1565C0, "p"}, {0xEF6C00, "e"}, {0x6A1B9A, "m"},
-    {0xAD1457, "f"}, {0x4527A0, "p"}, {0x00838F, "<>"}, {0x8E24AA, "m"}, {0xC62828, "C"},
-    {0x43A047, "\u2713"}, {0x5D4037, "\u25A0"}, {0x9E9E9E, "//"}, {0x37474F, "i"}, {0x2E7D32, "\u25B6"},
-    {0xD84315, "\u2022"}, {0xF9A825, "\u266A"}, {0x00695C, "gl"}, {0x424242, "\u265E"}, {0xC62828, "+"},
+    {0x808080, "L"},      {0x2E7D32, "v"},  {0x1565C0, "p"},      {0xEF6C00, "e"},
+    {0x6A1B9A, "m"},      {0xAD1457, "f"},  {0x4527A0, "p"},      {0x00838F, "<>"},
+    {0x8E24AA, "m"},      {0xC62828, "C"},  {0x43A047, "\u2713"}, {0x5D4037, "\u25A0"},
+    {0x9E9E9E, "//"},     {0x37474F, "i"},  {0x2E7D32, "\u25B6"}, {0xD84315, "\u2022"},
+    {0xF9A825, "\u266A"}, {0x00695C, "gl"}, {0x424242, "\u265E"}, {0xC62828, "+"},
 };
 
 QPixmap DrawTool(TToolImage which)
@@ -132,7 +133,8 @@ void TItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(option.palette.color(QPalette::Highlight).darker(150), 1, Qt::DotLine));
+        painter->setPen(
+            QPen(option.palette.color(QPalette::Highlight).darker(150), 1, Qt::DotLine));
         painter->drawRect(row.adjusted(0, 0, -1, -1));
     }
     painter->restore();

@@ -19,7 +19,14 @@ constexpr int kNoImage = 20;
 const QPixmap &ItemImage(int index);
 
 // Pictures of the list tool bars.
-enum class TToolImage { Add, Rename, Edit, Remove, Sort };
+enum class TToolImage
+{
+    Add,
+    Rename,
+    Edit,
+    Remove,
+    Sort
+};
 QIcon ToolImage(TToolImage which);
 
 // Item-data role holding a row's image index.

@@ -381,7 +381,8 @@ QWidget *TSynForm::BuildSideBar()
         layout->addWidget(caption);
         layout->addSpacing(2);
         for (int section : group.Sections) {
-            auto *link = new TSideLink(QString::fromLatin1(Sections[section].Link), section, FSideBar);
+            auto *link =
+                new TSideLink(QString::fromLatin1(Sections[section].Link), section, FSideBar);
             connect(link, &TSideLink::clicked, this, &TSynForm::SelectSection);
             layout->addWidget(link);
         }
@@ -471,16 +472,19 @@ QWidget *TSynForm::BuildListPage()
     lbMenuItem = new QListWidget(splitter);
     lbMenuItem->setObjectName(QStringLiteral("lbMenuItem"));
     MakeItemBox(lbMenuItem);
-    splitter->addWidget(BoxWithTools(this, splitter, lbMenu,
-                                     {{"MenuAdd", TToolImage::Add, "Add a list", &TSynForm::MenuAddClick},
-                                      {"MenuRename", TToolImage::Rename, "Rename the list", &TSynForm::MenuRenameClick},
-                                      {"MenuSort", TToolImage::Sort, "Sort the lists", &TSynForm::MenuSortClick},
-                                      {"MenuRemove", TToolImage::Remove, "Remove the list", &TSynForm::MenuRemoveClick}}));
-    splitter->addWidget(BoxWithTools(this, splitter, lbMenuItem,
-                                     {{"MenuItemAdd", TToolImage::Add, "Add items", &TSynForm::MenuItemAddClick},
-                                      {"MenuItemEdit", TToolImage::Edit, "Edit the item", &TSynForm::MenuItemEditClick},
-                                      {"MenuItemSort", TToolImage::Sort, "Sort the items", &TSynForm::MenuItemSortClick},
-                                      {"MenuItemRemove", TToolImage::Remove, "Remove the item", &TSynForm::MenuItemRemoveClick}}));
+    splitter->addWidget(BoxWithTools(
+        this, splitter, lbMenu,
+        {{"MenuAdd", TToolImage::Add, "Add a list", &TSynForm::MenuAddClick},
+         {"MenuRename", TToolImage::Rename, "Rename the list", &TSynForm::MenuRenameClick},
+         {"MenuSort", TToolImage::Sort, "Sort the lists", &TSynForm::MenuSortClick},
+         {"MenuRemove", TToolImage::Remove, "Remove the list", &TSynForm::MenuRemoveClick}}));
+    splitter->addWidget(BoxWithTools(
+        this, splitter, lbMenuItem,
+        {{"MenuItemAdd", TToolImage::Add, "Add items", &TSynForm::MenuItemAddClick},
+         {"MenuItemEdit", TToolImage::Edit, "Edit the item", &TSynForm::MenuItemEditClick},
+         {"MenuItemSort", TToolImage::Sort, "Sort the items", &TSynForm::MenuItemSortClick},
+         {"MenuItemRemove", TToolImage::Remove, "Remove the item",
+          &TSynForm::MenuItemRemoveClick}}));
     splitter->setSizes({160, 300});
     connect(lbMenu, &QListWidget::currentRowChanged, this, [this] {
         if (!FFilling)
@@ -531,9 +535,9 @@ QWidget *TSynForm::BuildSamplePage()
         if (!FFilling)
             SetModified();
     });
-    return TitledPage(this,
-                      QStringLiteral("Enter a sample text that will be displayed in the options dialog:"),
-                      SampleMemo);
+    return TitledPage(
+        this, QStringLiteral("Enter a sample text that will be displayed in the options dialog:"),
+        SampleMemo);
 }
 
 QWidget *TSynForm::BuildAuthorPage()
@@ -567,12 +571,15 @@ QWidget *TSynForm::BuildUserMenuPage()
     lbUserMenu->setObjectName(QStringLiteral("lbUserMenu"));
     MakeItemBox(lbUserMenu);
     connect(lbUserMenu, &QListWidget::itemDoubleClicked, this, [this] { tbUserEditClick(); });
-    return TitledPage(this, QString(),
-                      BoxWithTools(this, this, lbUserMenu,
-                                   {{"tbUserAdd", TToolImage::Add, "Add an item", &TSynForm::tbUserAddClick},
-                                    {"tbUserEdit", TToolImage::Edit, "Edit the item", &TSynForm::tbUserEditClick},
-                                    {"tbUserSort", TToolImage::Sort, "Sort the items", &TSynForm::tbUserSortClick},
-                                    {"tbUserDelete", TToolImage::Remove, "Delete the item", &TSynForm::tbUserDeleteClick}}));
+    return TitledPage(
+        this, QString(),
+        BoxWithTools(
+            this, this, lbUserMenu,
+            {{"tbUserAdd", TToolImage::Add, "Add an item", &TSynForm::tbUserAddClick},
+             {"tbUserEdit", TToolImage::Edit, "Edit the item", &TSynForm::tbUserEditClick},
+             {"tbUserSort", TToolImage::Sort, "Sort the items", &TSynForm::tbUserSortClick},
+             {"tbUserDelete", TToolImage::Remove, "Delete the item",
+              &TSynForm::tbUserDeleteClick}}));
 }
 
 void TSynForm::ApplyColors()
@@ -593,7 +600,8 @@ void TSynForm::ApplyColors()
                        " margin-right: 2px; }"
                        "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }")
             .arg(c.DarkBorder.name(), VerticalGradient(Qt::white, c.Form), c.Form.name()));
-    menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
     const QString toolBars =
         QStringLiteral("QToolBar[listTools=\"true\"] { background: %1; border: 1px solid %2;"
                        " border-bottom: none; spacing: 2px; padding: 1px; }")
@@ -857,7 +865,8 @@ void TSynForm::MenuItemEditClick()
     if (GroupSection()) {
         const QString old = GroupWordShown(*menu, list, item);
         QString word = old;
-        if (!FPrompts->InputQuery(QStringLiteral("Rename"), QStringLiteral("Rename the item"), word))
+        if (!FPrompts->InputQuery(QStringLiteral("Rename"), QStringLiteral("Rename the item"),
+                                  word))
             return;
         const QString stored = GroupWordStored(word);
         // An empty answer would leave a word that is never written.
@@ -880,7 +889,9 @@ void TSynForm::MenuItemSortClick()
         return;
     // Keywords sort by the words shown, not by their quoted file form.
     if (FSection == secKeywords)
-        menu->SortItems(list, [](const QString &line) { return KeywordOfLine(TEditMenuList::GroupWordOfLine(line)); });
+        menu->SortItems(list, [](const QString &line) {
+            return KeywordOfLine(TEditMenuList::GroupWordOfLine(line));
+        });
     else
         menu->SortItems(list);
     SetModified();

@@ -17,8 +17,8 @@ namespace qx {
 const QStringList &ItemKindNames()
 {
     static const QStringList names = [] {
-        QStringList n = {"Load", "Variable", "Property", "Event", "Method", "Function",
-                         "Procedure", "Tag", "Method 2", "Class"};
+        QStringList n = {"Load",     "Variable",  "Property", "Event",    "Method",
+                         "Function", "Procedure", "Tag",      "Method 2", "Class"};
         for (int i = 0; i <= 9; ++i)
             n << QStringLiteral("misc %1").arg(i);
         n << QStringLiteral("None");
@@ -148,8 +148,8 @@ int TUserMenuForm::ImageIndex() const
 void TUserMenuForm::CheckText()
 {
     const bool bar = txtItem->text().contains(QLatin1Char('|'));
-    const bool plus = txtItem->text().contains(QLatin1Char('+'))
-                      || DataMemo->toPlainText().contains(QLatin1Char('+'));
+    const bool plus = txtItem->text().contains(QLatin1Char('+')) ||
+                      DataMemo->toPlainText().contains(QLatin1Char('+'));
     QStringList lines;
     if (bar)
         lines << QStringLiteral("An item cannot hold \"|\" in its caption.");

@@ -59,7 +59,7 @@ std::function<void(QDialog &)> TypeWords(const QStringList &words)
             form.Edit->setText(word);
             QTest::keyClick(form.Edit, Qt::Key_Return);
         }
-        QVERIFY(form.isVisible());  // Enter adds a word; it does not close the dialog
+        QVERIFY(form.isVisible()); // Enter adds a word; it does not close the dialog
         form.btnOk->click();
     };
 }
@@ -124,7 +124,8 @@ private:
 private slots:
     void init()
     {
-        FData = FTemp.filePath(QStringLiteral("data-%1").arg(QRandomGenerator::global()->generate()));
+        FData =
+            FTemp.filePath(QStringLiteral("data-%1").arg(QRandomGenerator::global()->generate()));
         QDir().mkpath(FData);
     }
 
@@ -137,12 +138,12 @@ private slots:
             FPrompts->PushInput(QString::fromLatin1(name));
             Press(form.get(), "MenuAdd");
         }
-        FPrompts->PushInput(QStringLiteral("   "));  // blanks only: nothing
+        FPrompts->PushInput(QStringLiteral("   ")); // blanks only: nothing
         form->MenuAddClick();
         FPrompts->PushInputCancel();
         form->MenuAddClick();
         QCOMPARE(Rows(names), (QStringList{"Types", "Words", "Atoms"}));
-        QCOMPARE(names->currentRow(), 2);  // the new list is selected
+        QCOMPARE(names->currentRow(), 2); // the new list is selected
         QVERIFY(FPrompts->Inputs.constFirst() == QStringLiteral("Add|Enter a name|"));
         QVERIFY(form->Modified());
 
@@ -184,7 +185,7 @@ private slots:
             form->MenuAddClick();
         }
         Press(form.get(), "MenuSort");
-        QCOMPARE(Rows(names), (QStringList{"B", "a", "b"}));  // code units, not locale
+        QCOMPARE(Rows(names), (QStringList{"B", "a", "b"})); // code units, not locale
     }
 
     void groupWordsThroughTheAddWordsDialog()
@@ -202,7 +203,7 @@ private slots:
                 add.btnAdd->click();
             }
             add.Edit->clear();
-            add.btnAdd->click();  // empty: nothing
+            add.btnAdd->click(); // empty: nothing
             add.List->item(0)->setSelected(true);
             add.List->item(2)->setSelected(true);
             add.btnDel->click();
@@ -236,7 +237,7 @@ private slots:
         QCOMPARE(FPrompts->Inputs.constLast(), QStringLiteral("Rename|Rename the item|if"));
         QCOMPARE(Rows(items), (QStringList{"if", "x;y", "then", "else", "[End]"}));
         QCOMPARE(items->currentRow(), 3);
-        FPrompts->PushInput(QString());  // an empty word is no rename
+        FPrompts->PushInput(QString()); // an empty word is no rename
         form->MenuItemEditClick();
         QCOMPARE(items->item(3)->text(), QStringLiteral("else"));
 
@@ -253,15 +254,24 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("line");
-        QTest::newRow("plain") << "begin" << "begin";
-        QTest::newRow("semicolon") << "x;y" << "\"x;y\"";
-        QTest::newRow("slashes") << "//" << "\"//\"";
-        QTest::newRow("name mark") << ">x" << "\">x\"";
-        QTest::newRow("header") << "[tags]" << "\"[tags]\"";
-        QTest::newRow("quote inside") << "a\"b" << "\"a\\\"b\"";
-        QTest::newRow("leading backslash") << "\\b" << "\\b";
-        QTest::newRow("backslash and quote") << "\\\"" << "\"\\\\\"\"";
-        QTest::newRow("brace") << "{x}" << "\"{x}\"";
+        QTest::newRow("plain") << "begin"
+                               << "begin";
+        QTest::newRow("semicolon") << "x;y"
+                                   << "\"x;y\"";
+        QTest::newRow("slashes") << "//"
+                                 << "\"//\"";
+        QTest::newRow("name mark") << ">x"
+                                   << "\">x\"";
+        QTest::newRow("header") << "[tags]"
+                                << "\"[tags]\"";
+        QTest::newRow("quote inside") << "a\"b"
+                                      << "\"a\\\"b\"";
+        QTest::newRow("leading backslash") << "\\b"
+                                           << "\\b";
+        QTest::newRow("backslash and quote") << "\\\""
+                                             << "\"\\\\\"\"";
+        QTest::newRow("brace") << "{x}"
+                               << "\"{x}\"";
     }
     void keywordLinesReadBackAsTyped()
     {
@@ -271,7 +281,9 @@ private slots:
         // Scrivo's reader makes the word of it again, and the editing reader
         // keeps the line whole.
         const QString file = Path("k.syx");
-        WriteBytes(file, ("[Keywords]\r\n>K\r\n  " + line + "\r\n[End]\r\n").toUtf8().prepend("\xEF\xBB\xBF"));
+        WriteBytes(
+            file,
+            ("[Keywords]\r\n>K\r\n  " + line + "\r\n[End]\r\n").toUtf8().prepend("\xEF\xBB\xBF"));
         TQxSyntax reader;
         TQxSyntaxSwitches target;
         reader.LoadSyntax(target, file, QStringLiteral("k"));
@@ -307,11 +319,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("quotes and a line break")
-            << "say \"hi\"\ndone" << "say \"hi\"\r\ndone";
-        QTest::newRow("backslash before a quote") << "a\\\"b" << "a\\\"b";
-        QTest::newRow("three characters #12") << "x#12y" << "x#12y";
-        QTest::newRow("empty lines") << "a\n\nb" << "a\r\n\r\nb";
+        QTest::newRow("quotes and a line break") << "say \"hi\"\ndone"
+                                                 << "say \"hi\"\r\ndone";
+        QTest::newRow("backslash before a quote") << "a\\\"b"
+                                                  << "a\\\"b";
+        QTest::newRow("three characters #12") << "x#12y"
+                                              << "x#12y";
+        QTest::newRow("empty lines") << "a\n\nb"
+                                     << "a\r\n\r\nb";
     }
     void codeTextBetweenDialogAndDefinition()
     {
@@ -367,9 +382,8 @@ private slots:
         form->MenuItemEditClick();
         QCOMPARE(shown, code);
         // Cancel changes nothing.
-        FPrompts->PushDialog([](QDialog &dialog) {
-            static_cast<TUserMenuForm &>(dialog).btnCancel->click();
-        });
+        FPrompts->PushDialog(
+            [](QDialog &dialog) { static_cast<TUserMenuForm &>(dialog).btnCancel->click(); });
         form->MenuItemEditClick();
         QCOMPARE(lists.GetItemTextAndImage(0, 0, image), QStringLiteral("say \"hi\"\r\ndone"));
 
@@ -433,7 +447,7 @@ private slots:
         Press(form.get(), "tbUserAdd");
         FPrompts->PushDialog(FillItem(QStringLiteral("Break"), QStringLiteral("<br>"), 20));
         form->tbUserAddClick();
-        FPrompts->PushDialog(FillItem(QString(), QStringLiteral("lost"), 0));  // empty caption
+        FPrompts->PushDialog(FillItem(QString(), QStringLiteral("lost"), 0)); // empty caption
         form->tbUserAddClick();
         QListWidget *box = Box(*form, "lbUserMenu");
         QCOMPARE(Rows(box), (QStringList{"Para", "Break", ""}));
@@ -453,8 +467,9 @@ private slots:
 
         FPrompts->PushSaveName(Path("u.syx"), seAnsi);
         QVERIFY(form->FileSaveClick());
-        QVERIFY(ReadBytes(Path("u.syx")).contains(
-            "[UserMenu]\r\n  ->\"Line break\" | \"<br>\" + -\r\n  ->\"Para\" | \"<p>\" + t\r\n"));
+        QVERIFY(ReadBytes(Path("u.syx"))
+                    .contains("[UserMenu]\r\n  ->\"Line break\" | \"<br>\" + -\r\n  ->\"Para\" | "
+                              "\"<p>\" + t\r\n"));
     }
 
     void hintsPage()
@@ -464,7 +479,7 @@ private slots:
         auto *edit = form->findChild<QLineEdit *>(QStringLiteral("HintsEdit"));
         auto *list = Box(*form, "HintsList");
         auto *add = form->findChild<QPushButton *>(QStringLiteral("BtnHintsAdd"));
-        add->click();  // empty: nothing
+        add->click(); // empty: nothing
         QVERIFY(!form->Modified());
         for (const char *hint : {"f(\"x\")", "b(y)", "B(z)", "b(y)"}) {
             edit->setText(QString::fromLatin1(hint));
@@ -498,9 +513,9 @@ private slots:
         auto form = NewForm();
         form->LoadFile(Path("plain.syx"));
         auto *memo = form->findChild<QPlainTextEdit *>(QStringLiteral("InfoMemo"));
-        const QString defaults = QStringLiteral(
-            "<b>Syntax:</b> \n<b>Author:</b> \n<b>Version:</b> \n<b>Date:</b> \n\n"
-            "<b>Recommended colors:</b>");
+        const QString defaults =
+            QStringLiteral("<b>Syntax:</b> \n<b>Author:</b> \n<b>Version:</b> \n<b>Date:</b> \n\n"
+                           "<b>Recommended colors:</b>");
         QCOMPARE(memo->toPlainText(), defaults);
         QVERIFY(!form->Modified());
 
@@ -549,15 +564,18 @@ private slots:
         form->MenuAddClick();
         FPrompts->PushDialog(FillItem(QStringLiteral("write"), QStringLiteral("write(\"\")"), 4));
         form->MenuItemAddClick();
-        FPrompts->PushDialog(FillItem(QStringLiteral("C:\\path"), QStringLiteral("dir \"C:\\x\"\nnext"), 12));
+        FPrompts->PushDialog(
+            FillItem(QStringLiteral("C:\\path"), QStringLiteral("dir \"C:\\x\"\nnext"), 12));
         form->MenuItemAddClick();
         form->SelectSection(TSynForm::secTagCompletion);
         pushInputs({"td"});
         form->MenuAddClick();
-        FPrompts->PushDialog(FillItem(QStringLiteral("colspan"), QStringLiteral("colspan=\"\""), 7));
+        FPrompts->PushDialog(
+            FillItem(QStringLiteral("colspan"), QStringLiteral("colspan=\"\""), 7));
         form->MenuItemAddClick();
         form->SelectSection(TSynForm::secUserMenu);
-        FPrompts->PushDialog(FillItem(QStringLiteral("Say"), QStringLiteral("say \"hi\"\ndone"), 20));
+        FPrompts->PushDialog(
+            FillItem(QStringLiteral("Say"), QStringLiteral("say \"hi\"\ndone"), 20));
         form->tbUserAddClick();
         // Hints, sample and author lines.
         form->SelectSection(TSynForm::secHints);
@@ -632,32 +650,34 @@ private slots:
     // trimmed, items without a caption dropped, an empty code the caption).
     void randomListEditsReadBack()
     {
-        static const char *const pieces[] = {"a", "Z", "\\", "\"", "'", ";", "//", " ", "=", "#12",
-                                             "{", "}", "\xC3\xA9", "[End]", ">", "->", "\t", "|",
-                                             "\n", "+"};
+        static const char *const pieces[] = {"a", "Z",  "\\",  "\"", "'",  ";",        "//",
+                                             " ", "=",  "#12", "{",  "}",  "\xC3\xA9", "[End]",
+                                             ">", "->", "\t",  "|",  "\n", "+"};
         QRandomGenerator random(105);
         auto text = [&](bool oneLine, bool noCut) {
             QString t;
             for (int n = int(random.bounded(1, 5)); n > 0; --n) {
-                const QString piece = QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
-                if ((oneLine && piece == QLatin1String("\n"))
-                    || (noCut && (piece == QLatin1String("+") || piece == QLatin1String("|"))))
+                const QString piece =
+                    QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+                if ((oneLine && piece == QLatin1String("\n")) ||
+                    (noCut && (piece == QLatin1String("+") || piece == QLatin1String("|"))))
                     continue;
                 t += piece;
             }
             return t;
         };
-        const int sections[] = {TSynForm::secKeywords, TSynForm::secTags,
+        const int sections[] = {TSynForm::secKeywords,        TSynForm::secTags,
                                 TSynForm::secClassCompletion, TSynForm::secTagCompletion,
-                                TSynForm::secUserMenu, TSynForm::secHints};
-        int itemsSeen = 0;  // the rounds must build something to compare
+                                TSynForm::secUserMenu,        TSynForm::secHints};
+        int itemsSeen = 0; // the rounds must build something to compare
         for (int round = 0; round < 12; ++round) {
             auto form = NewForm();
             for (int step = 0; step < 150; ++step) {
-                FPrompts->DropUnused();  // a command without a selection asks nothing
+                FPrompts->DropUnused(); // a command without a selection asks nothing
                 const int section = sections[random.bounded(int(std::size(sections)))];
                 form->SelectSection(section);
-                const bool groups = section == TSynForm::secKeywords || section == TSynForm::secTags;
+                const bool groups =
+                    section == TSynForm::secKeywords || section == TSynForm::secTags;
                 auto item = [&] {
                     // Captions may hold neither "+" nor "|"; the dialog says so.
                     return FillItem(text(true, true), text(false, false).remove(QLatin1Char('+')),
@@ -667,13 +687,17 @@ private slots:
                     auto *edit = form->findChild<QLineEdit *>(QStringLiteral("HintsEdit"));
                     auto *list = Box(*form, "HintsList");
                     switch (random.bounded(3)) {
-                    case 0: edit->setText(text(true, false)); form->BtnHintsAddClick(); break;
+                    case 0:
+                        edit->setText(text(true, false));
+                        form->BtnHintsAddClick();
+                        break;
                     case 1:
                         if (list->count())
                             list->setCurrentRow(int(random.bounded(list->count())));
                         form->BtnHintsDeleteClick();
                         break;
-                    default: form->btnHintsSortClick();
+                    default:
+                        form->btnHintsSortClick();
                     }
                     continue;
                 }
@@ -682,10 +706,20 @@ private slots:
                     if (box->count())
                         box->setCurrentRow(int(random.bounded(box->count())));
                     switch (random.bounded(4)) {
-                    case 0: FPrompts->PushDialog(item()); form->tbUserAddClick(); break;
-                    case 1: FPrompts->PushDialog(item()); form->tbUserEditClick(); break;
-                    case 2: form->tbUserSortClick(); break;
-                    default: FPrompts->PushAnswer(raYes); form->tbUserDeleteClick();
+                    case 0:
+                        FPrompts->PushDialog(item());
+                        form->tbUserAddClick();
+                        break;
+                    case 1:
+                        FPrompts->PushDialog(item());
+                        form->tbUserEditClick();
+                        break;
+                    case 2:
+                        form->tbUserSortClick();
+                        break;
+                    default:
+                        FPrompts->PushAnswer(raYes);
+                        form->tbUserDeleteClick();
                     }
                     continue;
                 }
@@ -696,16 +730,26 @@ private slots:
                 if (items->count())
                     items->setCurrentRow(int(random.bounded(items->count())));
                 switch (random.bounded(10)) {
-                case 0: FPrompts->PushInput(text(true, false)); form->MenuAddClick(); break;
-                case 1: FPrompts->PushInput(text(true, false)); form->MenuRenameClick(); break;
-                case 2: form->MenuSortClick(); break;
+                case 0:
+                    FPrompts->PushInput(text(true, false));
+                    form->MenuAddClick();
+                    break;
+                case 1:
+                    FPrompts->PushInput(text(true, false));
+                    form->MenuRenameClick();
+                    break;
+                case 2:
+                    form->MenuSortClick();
+                    break;
                 case 3:
                     if (random.bounded(3) == 0) {
                         FPrompts->PushAnswer(raYes);
                         form->MenuRemoveClick();
                     }
                     break;
-                case 4: form->MenuItemSortClick(); break;
+                case 4:
+                    form->MenuItemSortClick();
+                    break;
                 case 5:
                     if (groups)
                         FPrompts->PushInput(text(true, false));
@@ -713,7 +757,10 @@ private slots:
                         FPrompts->PushDialog(item());
                     form->MenuItemEditClick();
                     break;
-                case 6: FPrompts->PushAnswer(raYes); form->MenuItemRemoveClick(); break;
+                case 6:
+                    FPrompts->PushAnswer(raYes);
+                    form->MenuItemRemoveClick();
+                    break;
                 case 7:
                 case 8:
                 default:
@@ -797,11 +844,13 @@ private slots:
             QCOMPARE(items(b.ClassCompletion, false), items(a.ClassCompletion, false));
             QCOMPARE(items(b.TagCompletion, false), items(a.TagCompletion, false));
             QCOMPARE(items(b.UserMenu, true), items(a.UserMenu, true));
-            QCOMPARE(items(target.Styles->AutoCompleteLists, false), items(a.ClassCompletion, false));
+            QCOMPARE(items(target.Styles->AutoCompleteLists, false),
+                     items(a.ClassCompletion, false));
             QCOMPARE(items(target.Styles->TagCompleteLists, false), items(a.TagCompletion, false));
             QCOMPARE(items(target.Styles->UserMenu, true), items(a.UserMenu, true));
-            itemsSeen += int(items(a.ClassCompletion, false).size() + items(a.UserMenu, true).size()
-                             + keywords.join(QString()).count(QLatin1Char(',')) + a.Hints.size());
+            itemsSeen +=
+                int(items(a.ClassCompletion, false).size() + items(a.UserMenu, true).size() +
+                    keywords.join(QString()).count(QLatin1Char(',')) + a.Hints.size());
         }
         QVERIFY(itemsSeen > 100);
     }
@@ -813,11 +862,17 @@ private slots:
         form->OpenCommandLine({QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx")});
         const QString folder = QStringLiteral(QX_BINARY_DIR "/ruleforge-shots");
         QDir().mkpath(folder);
-        const struct { int Section; const char *Name; } shots[] = {
-            {TSynForm::secKeywords, "keywords"}, {TSynForm::secClassCompletion, "class-completion"},
-            {TSynForm::secTagCompletion, "tag-completion"}, {TSynForm::secUserMenu, "user-menu"},
-            {TSynForm::secHints, "hints"}, {TSynForm::secSample, "sample"},
-            {TSynForm::secAuthor, "author"}};
+        const struct
+        {
+            int Section;
+            const char *Name;
+        } shots[] = {{TSynForm::secKeywords, "keywords"},
+                     {TSynForm::secClassCompletion, "class-completion"},
+                     {TSynForm::secTagCompletion, "tag-completion"},
+                     {TSynForm::secUserMenu, "user-menu"},
+                     {TSynForm::secHints, "hints"},
+                     {TSynForm::secSample, "sample"},
+                     {TSynForm::secAuthor, "author"}};
         for (const auto &shot : shots) {
             form->SelectSection(shot.Section);
             QListWidget *names = Box(*form, "lbMenu");
@@ -839,7 +894,8 @@ private slots:
         add->hide();
         TUserMenuForm *item = form->UserMenuForm();
         item->PrepareEdit(QStringLiteral("for loop"),
-                          QStringLiteral("for (int i = 0; i < n; ++i) {\r\n    say(\"hi\");\r\n}"), 5);
+                          QStringLiteral("for (int i = 0; i < n; ++i) {\r\n    say(\"hi\");\r\n}"),
+                          5);
         item->show();
         QVERIFY(item->grab().save(folder + QStringLiteral("/dialog-item.png")));
         item->ComboBoxEx1->showPopup();
