@@ -63,14 +63,22 @@ void TEditMenuList::SortLists()
     });
 }
 
-void TEditMenuList::SortItems(int listIndex)
+void TEditMenuList::SortItems(int listIndex, const std::function<QString(const QString &)> &key)
 {
     if (listIndex < 0 || listIndex >= GetCount())
         return;
     auto &items = Lists[listIndex]->Items;
-    std::stable_sort(items.begin(), items.end(), [](const TMenuItemLine &a, const TMenuItemLine &b) {
-        return CodeUnitsLess(a.Line, b.Line);
-    });
+    if (!key) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TMenuItemLine &a, const TMenuItemLine &b) {
+                             return CodeUnitsLess(a.Line, b.Line);
+                         });
+        return;
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [&key](const TMenuItemLine &a, const TMenuItemLine &b) {
+                         return CodeUnitsLess(key(a.Line), key(b.Line));
+                     });
 }
 
 void TEditMenuList::RenameList(int index, const QString &name)
@@ -91,6 +99,29 @@ void TEditMenuList::SetItemCaption(int listIndex, int itemIndex, const QString &
     line = caption + QLatin1Char(' ') + (bar < 0 ? line : line.mid(bar));
 }
 
+void TEditMenuList::DeleteItem(int listIndex, int itemIndex)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items.removeAt(itemIndex);
+}
+
+void TEditMenuList::ReplaceItem(int listIndex, int itemIndex, const QString &caption,
+                                int imageIndex, const QString &text)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items[itemIndex] = {
+            TrimSpaces(caption) + QStringLiteral(" | ") + TrimSpaces(text), imageIndex};
+}
+
+void TEditMenuList::SetGroupWord(int listIndex, int itemIndex, const QString &word)
+{
+    if (listIndex >= 0 && listIndex < GetCount() && itemIndex >= 0
+        && itemIndex < Lists[listIndex]->Items.size())
+        Lists[listIndex]->Items[itemIndex].Line = word + QStringLiteral(" | ");
+}
+
 QString TEditMenuList::GetGroupWord(int listIndex, int itemIndex) const
 {
     if (listIndex < 0 || listIndex >= GetCount())
@@ -98,7 +129,11 @@ QString TEditMenuList::GetGroupWord(int listIndex, int itemIndex) const
     const auto &items = Lists[listIndex]->Items;
     if (itemIndex < 0 || itemIndex >= items.size())
         return {};
-    const QString &line = items[itemIndex].Line;
+    return GroupWordOfLine(items[itemIndex].Line);
+}
+
+QString TEditMenuList::GroupWordOfLine(const QString &line)
+{
     static const QString emptyText = QStringLiteral(" | ");
     return TrimSpaces(line.endsWith(emptyText) ? line.chopped(emptyText.size()) : line);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qx {
 
 // The named item lists as Ruleforge edits them: the shared completion list
@@ -25,8 +27,9 @@ public:
                               const QString &text);
     // By name, comparing UTF-16 code units (case-sensitive, no locale).
     void SortLists();
-    // The item lines of one list by the same comparison; pictures travel along.
-    void SortItems(int listIndex);
+    // The item lines of one list by the same comparison; pictures travel
+    // along. key, when given, makes the compared text of a line.
+    void SortItems(int listIndex, const std::function<QString(const QString &)> &key = {});
     void ClearAll() { Lists.clear(); }
     void RenameList(int index, const QString &name);
     // The line becomes caption, a blank and the old line from its first "|"
@@ -38,9 +41,18 @@ public:
     // imageIndex stays as it was.
     QString GetItemTextAndImage(int listIndex, int itemIndex, int &imageIndex) const;
 
+    // Index-based forms for a row the user picked, so that of two items with
+    // the same caption the chosen one is changed; nothing happens out of range.
+    void DeleteItem(int listIndex, int itemIndex);
+    void ReplaceItem(int listIndex, int itemIndex, const QString &caption, int imageIndex,
+                     const QString &text);
+    // The word of a group item; the item keeps its empty text and picture.
+    void SetGroupWord(int listIndex, int itemIndex, const QString &word);
+
     // A word of a keyword or tag group: the whole item line without the
     // empty text, so that a word may hold "|".
     QString GetGroupWord(int listIndex, int itemIndex) const;
+    static QString GroupWordOfLine(const QString &line);
 
     // The caption part of an item line.
     static QString CaptionOfLine(const QString &line);

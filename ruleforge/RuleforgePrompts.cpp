@@ -3,7 +3,10 @@
 #include "ruleforge/SyntaxAbout.h"
 
 #include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -75,6 +78,46 @@ void TQtRuleforgePrompts::ShowAbout()
 void TQtRuleforgePrompts::OpenHelp(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool TQtRuleforgePrompts::InputQuery(const QString &title, const QString &prompt, QString &value)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(FParent, title, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = answer;
+    return ok;
+}
+
+bool TQtRuleforgePrompts::ExecDialog(QDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TScriptedRuleforgePrompts::InputQuery(const QString &title, const QString &prompt,
+                                           QString &value)
+{
+    Inputs.append(title + QLatin1Char('|') + prompt + QLatin1Char('|') + value);
+    if (FInputs.isEmpty() || FInputs.constFirst().Cancel) {
+        if (!FInputs.isEmpty())
+            FInputs.removeFirst();
+        return false;
+    }
+    value = FInputs.takeFirst().Value;
+    return true;
+}
+
+bool TScriptedRuleforgePrompts::ExecDialog(QDialog &dialog)
+{
+    dialog.setResult(QDialog::Rejected);
+    if (FDialogs.isEmpty())
+        return false;
+    dialog.show();
+    FDialogs.takeFirst()(dialog);
+    const bool accepted = dialog.result() == QDialog::Accepted;
+    dialog.hide();
+    return accepted;
 }
 
 int TScriptedRuleforgePrompts::Ask(const QString &title, const QString &text, bool)

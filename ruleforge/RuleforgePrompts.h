@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 namespace qx {
@@ -32,6 +35,10 @@ public:
     virtual void ShowAbout() = 0;
     // Opens a local help page in the user's browser.
     virtual void OpenHelp(const QString &path) = 0;
+    // A one-line input box prefilled with value; false when cancelled.
+    virtual bool InputQuery(const QString &title, const QString &prompt, QString &value) = 0;
+    // Shows one of the window's own dialogs modally; true when it closed with OK.
+    virtual bool ExecDialog(QDialog &dialog) = 0;
 };
 
 // The filters of the Save As dialog, in filter-index order.
@@ -51,6 +58,8 @@ public:
                             int &filterIndex) override;
     void ShowAbout() override;
     void OpenHelp(const QString &path) override;
+    bool InputQuery(const QString &title, const QString &prompt, QString &value) override;
+    bool ExecDialog(QDialog &dialog) override;
 
 private:
     QPointer<QWidget> FParent;
@@ -75,14 +84,33 @@ public:
     QString GetOpenFileName(const QString &folder) override;
     QString GetSaveFileName(const QString &folder, const QString &fileName,
                             int &filterIndex) override;
+    // An input box answered with value, or cancelled.
+    void PushInput(const QString &value) { FInputs.append({value, false}); }
+    void PushInputCancel() { FInputs.append({QString(), true}); }
+    // A dialog is shown and handed to act, which fills it in and presses its
+    // buttons; it counts as OK when act accepted it.
+    void PushDialog(std::function<void(QDialog &)> act) { FDialogs.append(std::move(act)); }
+    // Forgets every answer no question took.
+    void DropUnused()
+    {
+        FAnswers.clear();
+        FOpenNames.clear();
+        FSaveNames.clear();
+        FInputs.clear();
+        FDialogs.clear();
+    }
+
     void ShowAbout() override { ++AboutShown; }
     void OpenHelp(const QString &path) override { HelpOpened.append(path); }
+    bool InputQuery(const QString &title, const QString &prompt, QString &value) override;
+    bool ExecDialog(QDialog &dialog) override;
 
     QStringList Asked;
     QStringList Errors;
     QStringList HelpOpened;
     QList<int> SaveDialogIndexes;  // the index each Save As dialog opened with
     QStringList DialogFolders;
+    QStringList Inputs;  // "title|prompt|prefilled value" of each input box
     int AboutShown = 0;
 
 private:
@@ -94,6 +122,13 @@ private:
     QList<int> FAnswers;
     QStringList FOpenNames;
     QList<TSaveName> FSaveNames;
+    struct TInput
+    {
+        QString Value;
+        bool Cancel = false;
+    };
+    QList<TInput> FInputs;
+    QList<std::function<void(QDialog &)>> FDialogs;
 };
 
 } // namespace qx

@@ -1,9 +1,13 @@
 #include "ruleforge/SynForm.h"
 
+#include "ruleforge/AddForm.h"
+#include "ruleforge/ItemImages.h"
 #include "ruleforge/RuleforgePrompts.h"
 #include "ruleforge/SyntaxAbout.h"
+#include "ruleforge/UserMenuForm.h"
 #include "ruleforge/ValueTree.h"
 
+#include "editor/QxSyntax.h"
 #include "editor/QxWideStrings.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -15,6 +19,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,9 +30,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace qx {
@@ -164,6 +173,43 @@ QWidget *TitledPage(QWidget *parent, const QString &label, QWidget *body)
     return page;
 }
 
+// An item box under a tool bar of picture-only buttons.
+struct TTool
+{
+    const char *Name;
+    TToolImage Image;
+    const char *Hint;
+    void (TSynForm::*Slot)();
+};
+
+QWidget *BoxWithTools(TSynForm *form, QWidget *parent, QListWidget *box,
+                      std::initializer_list<TTool> tools)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(panel);
+    bar->setObjectName(box->objectName() + QStringLiteral("Tools"));
+    bar->setProperty("listTools", true);
+    bar->setIconSize(QSize(16, 16));
+    for (const TTool &tool : tools) {
+        QAction *action = bar->addAction(ToolImage(tool.Image), QString::fromLatin1(tool.Hint));
+        action->setObjectName(QString::fromLatin1(tool.Name));
+        bar->widgetForAction(action)->setObjectName(QString::fromLatin1(tool.Name));
+        QObject::connect(action, &QAction::triggered, form, tool.Slot);
+    }
+    layout->addWidget(bar);
+    layout->addWidget(box, 1);
+    return panel;
+}
+
+void MakeItemBox(QListWidget *box)
+{
+    box->setItemDelegate(new TItemRowDelegate(box));
+    box->setUniformItemSizes(true);
+}
+
 } // namespace
 
 // ---- side-bar links -----------------------------------------------------------
@@ -234,6 +280,8 @@ TSynForm::TSynForm(IRuleforgePrompts *prompts, const QString &userDataFolder, QW
     row->addWidget(BuildSideBar());
     auto *right = new QVBoxLayout;
     right->setSpacing(0);
+    FAddForm = new TAddForm(this);
+    FUserMenuForm = new TUserMenuForm(this);
     FHeader = new QLabel(QStringLiteral("Options"), central);
     FHeader->setObjectName(QStringLiteral("HeaderCaption"));
     FHeader->setContentsMargins(10, 6, 10, 6);
@@ -333,7 +381,8 @@ QWidget *TSynForm::BuildSideBar()
         layout->addWidget(caption);
         layout->addSpacing(2);
         for (int section : group.Sections) {
-            auto *link = new TSideLink(QString::fromLatin1(Sections[section].Link), section, FSideBar);
+            auto *link =
+                new TSideLink(QString::fromLatin1(Sections[section].Link), section, FSideBar);
             connect(link, &TSideLink::clicked, this, &TSynForm::SelectSection);
             layout->addWidget(link);
         }
@@ -416,23 +465,62 @@ QWidget *TSynForm::BuildOptionsPage()
 QWidget *TSynForm::BuildListPage()
 {
     auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("ListSplitter"));
+    splitter->setChildrenCollapsible(false);
     lbMenu = new QListWidget(splitter);
     lbMenu->setObjectName(QStringLiteral("lbMenu"));
     lbMenuItem = new QListWidget(splitter);
     lbMenuItem->setObjectName(QStringLiteral("lbMenuItem"));
-    connect(lbMenu, &QListWidget::currentTextChanged, this, [this](const QString &name) {
+    MakeItemBox(lbMenuItem);
+    splitter->addWidget(BoxWithTools(
+        this, splitter, lbMenu,
+        {{"MenuAdd", TToolImage::Add, "Add a list", &TSynForm::MenuAddClick},
+         {"MenuRename", TToolImage::Rename, "Rename the list", &TSynForm::MenuRenameClick},
+         {"MenuSort", TToolImage::Sort, "Sort the lists", &TSynForm::MenuSortClick},
+         {"MenuRemove", TToolImage::Remove, "Remove the list", &TSynForm::MenuRemoveClick}}));
+    splitter->addWidget(BoxWithTools(
+        this, splitter, lbMenuItem,
+        {{"MenuItemAdd", TToolImage::Add, "Add items", &TSynForm::MenuItemAddClick},
+         {"MenuItemEdit", TToolImage::Edit, "Edit the item", &TSynForm::MenuItemEditClick},
+         {"MenuItemSort", TToolImage::Sort, "Sort the items", &TSynForm::MenuItemSortClick},
+         {"MenuItemRemove", TToolImage::Remove, "Remove the item",
+          &TSynForm::MenuItemRemoveClick}}));
+    splitter->setSizes({160, 300});
+    connect(lbMenu, &QListWidget::currentRowChanged, this, [this] {
         if (!FFilling)
-            RefreshItems(name);
+            lbMenuClick();
     });
+    connect(lbMenuItem, &QListWidget::itemDoubleClicked, this, [this] { MenuItemEditClick(); });
     return TitledPage(this, QString(), splitter);
 }
 
 QWidget *TSynForm::BuildHintsPage()
 {
-    HintsList = new QListWidget(this);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    HintsEdit = new QLineEdit(body);
+    HintsEdit->setObjectName(QStringLiteral("HintsEdit"));
+    HintsEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    row->addWidget(HintsEdit, 1);
+    auto button = [&](const QString &caption, const char *name, void (TSynForm::*slot)()) {
+        auto *b = new QPushButton(caption, body);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    button(QStringLiteral("Add"), "BtnHintsAdd", &TSynForm::BtnHintsAddClick);
+    button(QStringLiteral("Del"), "BtnHintsDelete", &TSynForm::BtnHintsDeleteClick);
+    button(QStringLiteral("Sort"), "btnHintsSort", &TSynForm::btnHintsSortClick);
+    connect(HintsEdit, &QLineEdit::returnPressed, this, &TSynForm::BtnHintsAddClick);
+    HintsList = new QListWidget(body);
     HintsList->setObjectName(QStringLiteral("HintsList"));
+    HintsList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addLayout(row);
+    layout->addWidget(HintsList, 1);
     return TitledPage(this, QStringLiteral("Add hints for functions, procedures or class methods."),
-                      HintsList);
+                      body);
 }
 
 QWidget *TSynForm::BuildSamplePage()
@@ -440,14 +528,16 @@ QWidget *TSynForm::BuildSamplePage()
     SampleMemo = new QPlainTextEdit(this);
     SampleMemo->setObjectName(QStringLiteral("SampleMemo"));
     SampleMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SampleMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SampleMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SampleMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(SampleMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling)
             SetModified();
     });
-    return TitledPage(this,
-                      QStringLiteral("Enter a sample text that will be displayed in the options dialog:"),
-                      SampleMemo);
+    return TitledPage(
+        this, QStringLiteral("Enter a sample text that will be displayed in the options dialog:"),
+        SampleMemo);
 }
 
 QWidget *TSynForm::BuildAuthorPage()
@@ -455,6 +545,8 @@ QWidget *TSynForm::BuildAuthorPage()
     InfoMemo = new QPlainTextEdit(this);
     InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
     InfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    InfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    InfoMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(InfoMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling)
             SetModified();
@@ -466,10 +558,7 @@ QWidget *TSynForm::BuildAuthorPage()
     row->addWidget(new QLabel(QStringLiteral("Add default author information lines"), page));
     auto *add = new QPushButton(QStringLiteral("Add Default"), page);
     add->setObjectName(QStringLiteral("BtnInfoKeyAdd"));
-    connect(add, &QPushButton::clicked, this, [this] {
-        InfoMemo->appendPlainText((DefaultInfoLines() + QStringList(QString())).join(QLatin1Char('\n')));
-        SetModified();
-    });
+    connect(add, &QPushButton::clicked, this, &TSynForm::BtnInfoKeyAddClick);
     row->addWidget(add);
     row->addStretch();
     static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
@@ -480,7 +569,17 @@ QWidget *TSynForm::BuildUserMenuPage()
 {
     lbUserMenu = new QListWidget(this);
     lbUserMenu->setObjectName(QStringLiteral("lbUserMenu"));
-    return TitledPage(this, QString(), lbUserMenu);
+    MakeItemBox(lbUserMenu);
+    connect(lbUserMenu, &QListWidget::itemDoubleClicked, this, [this] { tbUserEditClick(); });
+    return TitledPage(
+        this, QString(),
+        BoxWithTools(
+            this, this, lbUserMenu,
+            {{"tbUserAdd", TToolImage::Add, "Add an item", &TSynForm::tbUserAddClick},
+             {"tbUserEdit", TToolImage::Edit, "Edit the item", &TSynForm::tbUserEditClick},
+             {"tbUserSort", TToolImage::Sort, "Sort the items", &TSynForm::tbUserSortClick},
+             {"tbUserDelete", TToolImage::Remove, "Delete the item",
+              &TSynForm::tbUserDeleteClick}}));
 }
 
 void TSynForm::ApplyColors()
@@ -501,7 +600,14 @@ void TSynForm::ApplyColors()
                        " margin-right: 2px; }"
                        "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }")
             .arg(c.DarkBorder.name(), VerticalGradient(Qt::white, c.Form), c.Form.name()));
-    menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
+    const QString toolBars =
+        QStringLiteral("QToolBar[listTools=\"true\"] { background: %1; border: 1px solid %2;"
+                       " border-bottom: none; spacing: 2px; padding: 1px; }")
+            .arg(light, c.DarkBorder.name());
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        bar->setStyleSheet(toolBars);
 }
 
 // ---- sections -------------------------------------------------------------------
@@ -511,6 +617,7 @@ TEditMenuList *TSynForm::CurrentMenuList() const
     switch (FSection) {
     case secKeywords: return &FLists->KeywordGroups;
     case secTags: return &FLists->TagGroups;
+    case secUserMenu: return &FLists->UserMenu;
     case secClassCompletion: return &FLists->ClassCompletion;
     case secTagCompletion: return &FLists->TagCompletion;
     default: return nullptr;
@@ -548,35 +655,378 @@ void TSynForm::RefreshListNames()
 
 void TSynForm::RefreshItems(const QString &name)
 {
+    const TEditMenuList *menu = CurrentMenuList();
+    RefreshItemsAt(menu ? menu->IndexOfList(name, false) : -1);
+}
+
+QString TSynForm::GroupWordShown(const TEditMenuList &menu, int list, int item) const
+{
+    const QString word = menu.GetGroupWord(list, item);
+    return FSection == secKeywords ? KeywordOfLine(word) : word;
+}
+
+QString TSynForm::GroupWordStored(const QString &word) const
+{
+    return FSection == secKeywords ? KeywordLine(word) : TQxSyntax::Trim(word);
+}
+
+void TSynForm::RefreshItemsAt(int list)
+{
     lbMenuItem->clear();
     const TEditMenuList *menu = CurrentMenuList();
-    if (!menu)
+    if (!menu || list < 0 || list >= menu->GetCount())
         return;
-    const int list = menu->IndexOfList(name, false);
-    if (list < 0)
-        return;
-    const bool groups = FSection == secKeywords || FSection == secTags;
-    QStringList captions;
+    const bool groups = GroupSection();
     for (int i = 0; i < menu->Lists[list]->Items.size(); ++i) {
-        int image = 20;
-        captions << (groups ? menu->GetGroupWord(list, i) : menu->GetItemCaption(list, i, image));
+        int image = kNoImage;
+        const QString caption = groups ? GroupWordShown(*menu, list, i)
+                                       : menu->GetItemCaption(list, i, image);
+        AddItemRow(lbMenuItem, caption, groups ? kNoImage : image);
     }
-    lbMenuItem->addItems(captions);
 }
 
 void TSynForm::RefreshUserMenu()
 {
     lbUserMenu->clear();
     const TEditMenuList &menu = FLists->UserMenu;
-    const int list = menu.IndexOfList(QStringLiteral("0"), false);
+    const int list = UserMenuList();
     if (list < 0)
         return;
-    QStringList captions;
     for (int i = 0; i < menu.Lists[list]->Items.size(); ++i) {
-        int image = 20;
-        captions << menu.GetItemCaption(list, i, image);
+        int image = kNoImage;
+        const QString caption = menu.GetItemCaption(list, i, image);
+        AddItemRow(lbUserMenu, caption, image);
     }
-    lbUserMenu->addItems(captions);
+}
+
+int TSynForm::ComboIndexToImageIndex(int index)
+{
+    return qx::ComboIndexToImageIndex(index);
+}
+
+int TSynForm::ImageIndexToComboIndex(int imageIndex)
+{
+    return qx::ImageIndexToComboIndex(imageIndex);
+}
+
+// ---- list page -------------------------------------------------------------------
+
+// The list chosen in the name box. Rows stand for lists by position, so two
+// lists whose names differ only in case each stay reachable.
+int TSynForm::SelectedList() const
+{
+    const TEditMenuList *menu = CurrentMenuList();
+    const int row = lbMenu->currentRow();
+    return menu && row >= 0 && row < menu->GetCount() ? row : -1;
+}
+
+void TSynForm::SelectList(int list)
+{
+    {
+        QScopedValueRollback filling(FFilling, true);
+        lbMenu->setCurrentRow(list);
+    }
+    RefreshItemsAt(list);
+}
+
+void TSynForm::lbMenuClick()
+{
+    RefreshItemsAt(SelectedList());
+}
+
+void TSynForm::MenuAddClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    if (!menu)
+        return;
+    QString name;
+    if (!FPrompts->InputQuery(QStringLiteral("Add"), QStringLiteral("Enter a name"), name))
+        return;
+    name = TQxSyntax::Trim(name);
+    if (name.isEmpty())
+        return;
+    // Every reader ends a class-completion list name with "."; the list shows
+    // so from the start.
+    if (FSection == secClassCompletion && !name.endsWith(QLatin1Char('.')))
+        name += QLatin1Char('.');
+    menu->AddList(name);
+    SetModified();
+    RefreshListNames();
+    SelectList(menu->GetCount() - 1);
+}
+
+void TSynForm::MenuRenameClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    if (list < 0)
+        return;
+    const QString old = menu->GetListName(list);
+    QString name = old;
+    if (!FPrompts->InputQuery(QStringLiteral("Rename"), QStringLiteral("Enter a new name"), name))
+        return;
+    name = TQxSyntax::Trim(name);
+    if (FSection == secClassCompletion && !name.isEmpty() && !name.endsWith(QLatin1Char('.')))
+        name += QLatin1Char('.');
+    if (name == old)
+        return;
+    const TAListItem *renamed = menu->Lists[list].get();
+    menu->RenameList(list, name);
+    menu->SortLists();
+    SetModified();
+    RefreshListNames();
+    for (int i = 0; i < menu->GetCount(); ++i) {
+        if (menu->Lists[i].get() == renamed)
+            SelectList(i);
+    }
+}
+
+void TSynForm::MenuSortClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    if (!menu)
+        return;
+    menu->SortLists();
+    SetModified();
+    RefreshListNames();
+}
+
+void TSynForm::MenuRemoveClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    if (list < 0)
+        return;
+    if (FPrompts->Ask(QStringLiteral("Remove"), QStringLiteral("Remove the menu?"), false) != raYes)
+        return;
+    menu->DeleteList(list);
+    SetModified();
+    RefreshListNames();
+}
+
+bool TSynForm::AddItemThroughDialog(TEditMenuList &menu, int list)
+{
+    FUserMenuForm->PrepareAdd();
+    if (!FPrompts->ExecDialog(*FUserMenuForm))
+        return false;
+    menu.AddItem(list, FUserMenuForm->Caption(), FUserMenuForm->ModelText(),
+                 FUserMenuForm->ImageIndex());
+    return true;
+}
+
+bool TSynForm::EditItemThroughDialog(TEditMenuList &menu, int list, int item)
+{
+    int image = kNoImage;
+    const QString caption = menu.GetItemCaption(list, item, image);
+    const QString text = menu.GetItemTextAndImage(list, item, image);
+    FUserMenuForm->PrepareEdit(caption, text, image);
+    if (!FPrompts->ExecDialog(*FUserMenuForm))
+        return false;
+    menu.ReplaceItem(list, item, FUserMenuForm->Caption(), FUserMenuForm->ImageIndex(),
+                     FUserMenuForm->ModelText());
+    return true;
+}
+
+void TSynForm::MenuItemAddClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    if (list < 0)
+        return;
+    bool added = false;
+    if (GroupSection()) {
+        FAddForm->Clear();
+        if (FPrompts->ExecDialog(*FAddForm)) {
+            for (const QString &word : FAddForm->Words()) {
+                const QString stored = GroupWordStored(word);
+                if (stored.isEmpty())
+                    continue;  // blanks only: no word
+                menu->AddItem(list, stored, QString(), kNoImage);
+                added = true;
+            }
+        }
+    } else {
+        added = AddItemThroughDialog(*menu, list);
+    }
+    if (!added)
+        return;
+    SetModified();
+    SelectList(list);
+    lbMenuItem->setCurrentRow(lbMenuItem->count() - 1);
+}
+
+void TSynForm::MenuItemEditClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    const int item = lbMenuItem->currentRow();
+    if (list < 0 || item < 0 || item >= menu->Lists[list]->Items.size())
+        return;
+    if (GroupSection()) {
+        const QString old = GroupWordShown(*menu, list, item);
+        QString word = old;
+        if (!FPrompts->InputQuery(QStringLiteral("Rename"), QStringLiteral("Rename the item"),
+                                  word))
+            return;
+        const QString stored = GroupWordStored(word);
+        // An empty answer would leave a word that is never written.
+        if (word == old || stored.isEmpty())
+            return;
+        menu->SetGroupWord(list, item, stored);
+    } else if (!EditItemThroughDialog(*menu, list, item)) {
+        return;
+    }
+    SetModified();
+    SelectList(list);
+    lbMenuItem->setCurrentRow(item);
+}
+
+void TSynForm::MenuItemSortClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    if (list < 0)
+        return;
+    // Keywords sort by the words shown, not by their quoted file form.
+    if (FSection == secKeywords)
+        menu->SortItems(list, [](const QString &line) {
+            return KeywordOfLine(TEditMenuList::GroupWordOfLine(line));
+        });
+    else
+        menu->SortItems(list);
+    SetModified();
+    RefreshItemsAt(list);
+}
+
+void TSynForm::MenuItemRemoveClick()
+{
+    TEditMenuList *menu = CurrentMenuList();
+    const int list = SelectedList();
+    const int item = lbMenuItem->currentRow();
+    if (list < 0 || item < 0 || item >= menu->Lists[list]->Items.size())
+        return;
+    if (FPrompts->Ask(QStringLiteral("Remove"), QStringLiteral("Remove the menu item?"), false)
+        != raYes)
+        return;
+    menu->DeleteItem(list, item);
+    SetModified();
+    RefreshItemsAt(list);
+    lbMenuItem->setCurrentRow(qMin(item, lbMenuItem->count() - 1));
+}
+
+// ---- user-menu page ----------------------------------------------------------------
+
+int TSynForm::UserMenuList() const
+{
+    return FLists->UserMenu.IndexOfList(QStringLiteral("0"), false);
+}
+
+void TSynForm::tbUserAddClick()
+{
+    TEditMenuList &menu = FLists->UserMenu;
+    int list = UserMenuList();
+    if (list < 0) {
+        // The list is made only for an item that is really added.
+        FUserMenuForm->PrepareAdd();
+        if (!FPrompts->ExecDialog(*FUserMenuForm))
+            return;
+        menu.AddList(QStringLiteral("0"));
+        list = menu.GetCount() - 1;
+        menu.AddItem(list, FUserMenuForm->Caption(), FUserMenuForm->ModelText(),
+                     FUserMenuForm->ImageIndex());
+    } else if (!AddItemThroughDialog(menu, list)) {
+        return;
+    }
+    SetModified();
+    RefreshUserMenu();
+    lbUserMenu->setCurrentRow(lbUserMenu->count() - 1);
+}
+
+void TSynForm::tbUserEditClick()
+{
+    const int list = UserMenuList();
+    const int item = lbUserMenu->currentRow();
+    if (list < 0 || item < 0 || item >= FLists->UserMenu.Lists[list]->Items.size())
+        return;
+    if (!EditItemThroughDialog(FLists->UserMenu, list, item))
+        return;
+    SetModified();
+    RefreshUserMenu();
+    lbUserMenu->setCurrentRow(item);
+}
+
+void TSynForm::tbUserSortClick()
+{
+    const int list = UserMenuList();
+    if (list < 0)
+        return;
+    FLists->UserMenu.SortItems(list);
+    SetModified();
+    RefreshUserMenu();
+}
+
+void TSynForm::tbUserDeleteClick()
+{
+    const int list = UserMenuList();
+    const int item = lbUserMenu->currentRow();
+    if (list < 0 || item < 0 || item >= FLists->UserMenu.Lists[list]->Items.size())
+        return;
+    if (FPrompts->Ask(QStringLiteral("Remove"), QStringLiteral("Remove the menu item?"), false)
+        != raYes)
+        return;
+    FLists->UserMenu.DeleteItem(list, item);
+    SetModified();
+    RefreshUserMenu();
+    lbUserMenu->setCurrentRow(qMin(item, lbUserMenu->count() - 1));
+}
+
+// ---- hints, sample and author pages ---------------------------------------------------
+
+void TSynForm::BtnHintsAddClick()
+{
+    // Readers trim hints; one of blanks only would not come back.
+    const QString hint = TQxSyntax::Trim(HintsEdit->text());
+    if (hint.isEmpty())
+        return;
+    FLists->Hints.append(hint);
+    HintsList->addItem(hint);
+    HintsEdit->clear();
+    HintsList->setCurrentRow(HintsList->count() - 1);
+    HintsEdit->setFocus();
+    SetModified();
+}
+
+void TSynForm::BtnHintsDeleteClick()
+{
+    const int row = HintsList->currentRow();
+    if (row < 0 || row >= FLists->Hints.size())
+        return;
+    delete HintsList->takeItem(row);
+    FLists->Hints.removeAt(row);
+    SetModified();
+}
+
+void TSynForm::btnHintsSortClick()
+{
+    if (FLists->Hints.isEmpty())
+        return;
+    std::stable_sort(FLists->Hints.begin(), FLists->Hints.end(),
+                     [](const QString &a, const QString &b) {
+                         return QStringView(a).compare(QStringView(b), Qt::CaseSensitive) < 0;
+                     });
+    HintsList->clear();
+    HintsList->addItems(FLists->Hints);
+    SetModified();
+}
+
+void TSynForm::BtnInfoKeyAddClick()
+{
+    // Inserted through a cursor so that Undo takes the lines away again.
+    const QString lines = (DefaultInfoLines() + QStringList(QString())).join(QLatin1Char('\n'));
+    QTextCursor cursor(InfoMemo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(InfoMemo->document()->isEmpty() ? lines : QLatin1Char('\n') + lines);
+    SetModified();
 }
 
 void TSynForm::AddDefaultInfoLines()
@@ -611,6 +1061,7 @@ void TSynForm::ResetDocument()
     ElTree2->clear();
     ElTreeFold->clear();
     HintsList->clear();
+    HintsEdit->clear();
     lbMenu->clear();
     lbMenuItem->clear();
     lbUserMenu->clear();

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -19,6 +20,8 @@ class QTreeWidget;
 namespace qx {
 
 class IRuleforgePrompts;
+class TAddForm;
+class TUserMenuForm;
 
 // A link of the side bar: blue and underlined under the mouse.
 class TSideLink : public QLabel
@@ -93,11 +96,37 @@ public:
     void BtnFoldAddClick();
     void BtnFoldDeleteClick();
 
-    // ---- list, user-menu and author pages --------------------------------------
+    // ---- list and user-menu pages --------------------------------------------------
+    // The named lists of the section on show; none outside the list sections.
+    TEditMenuList *CurrentMenuList() const;
     void RefreshListNames();
+    // The items of the list found by name (case-insensitive).
     void RefreshItems(const QString &name);
     void RefreshUserMenu();
+    static int ComboIndexToImageIndex(int index);
+    static int ImageIndexToComboIndex(int imageIndex);
+    void lbMenuClick();
+    void MenuAddClick();
+    void MenuRenameClick();
+    void MenuSortClick();
+    void MenuRemoveClick();
+    void MenuItemAddClick();
+    void MenuItemEditClick();
+    void MenuItemSortClick();
+    void MenuItemRemoveClick();
+    void tbUserAddClick();
+    void tbUserEditClick();
+    void tbUserSortClick();
+    void tbUserDeleteClick();
+    TAddForm *AddForm() const { return FAddForm; }
+    TUserMenuForm *UserMenuForm() const { return FUserMenuForm; }
+
+    // ---- hints, sample and author pages ------------------------------------------
+    void BtnHintsAddClick();
+    void BtnHintsDeleteClick();
+    void btnHintsSortClick();
     void AddDefaultInfoLines();
+    void BtnInfoKeyAddClick();
 
     // ---- state -------------------------------------------------------------------
     bool Modified() const { return FModified; }
@@ -122,7 +151,16 @@ private:
     QWidget *BuildAuthorPage();
     QWidget *BuildUserMenuPage();
     void ApplyColors();
-    TEditMenuList *CurrentMenuList() const;
+    bool GroupSection() const { return FSection == secKeywords || FSection == secTags; }
+    int SelectedList() const;
+    void RefreshItemsAt(int list);
+    void SelectList(int list);
+    // Word of a group item as the user sees it, and its stored form.
+    QString GroupWordShown(const TEditMenuList &menu, int list, int item) const;
+    QString GroupWordStored(const QString &word) const;
+    bool AddItemThroughDialog(TEditMenuList &menu, int list);
+    bool EditItemThroughDialog(TEditMenuList &menu, int list, int item);
+    int UserMenuList() const;
     void TakeValuesFromPages();
     void SetStatus(const QString &file, const QString &state);
     template <typename Fn> bool Guarded(Fn &&fn);
@@ -153,6 +191,9 @@ private:
     QListWidget *lbMenuItem = nullptr;
     QListWidget *lbUserMenu = nullptr;
     QListWidget *HintsList = nullptr;
+    QLineEdit *HintsEdit = nullptr;
+    TAddForm *FAddForm = nullptr;
+    TUserMenuForm *FUserMenuForm = nullptr;
     QPlainTextEdit *SampleMemo = nullptr;
     QPlainTextEdit *InfoMemo = nullptr;
 };

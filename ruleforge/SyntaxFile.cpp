@@ -469,10 +469,38 @@ QString TagWordLine(const QString &word)
     return ReadTagWordLine(quoted) == word ? quoted : bare;
 }
 
+// What the readers make of a keyword line: the word, or empty when the line
+// would be no word (a comment, a header, a name line, a brace stretch).
+QString ReadKeywordLine(const QString &line, QString *kept)
+{
+    const QString s = TQxSyntax::StripComment(line);
+    if (kept)
+        *kept = s;
+    if (s.isEmpty() || s.startsWith(QLatin1Char('{')) || IsSectionWord(s.toLower()))
+        return {};
+    const QString w = TQxSyntax::GetGroupItem(s);
+    return w == QLatin1String(">") ? QString() : w;
+}
+
+// A group's name line: ">" and the name when that reads back; a name that a
+// comment mark or "=" would cut is written as the value ">="..."".
+QString GroupNameLine(const QString &name)
+{
+    const QString bare = QLatin1Char('>') + name;
+    auto readsBack = [&name](const QString &line) {
+        const QString s = TQxSyntax::StripComment(line);
+        return TQxSyntax::GetGroupItem(s) == QLatin1String(">") && TQxSyntax::GetValue(s) == name;
+    };
+    if (name.isEmpty() || readsBack(bare))
+        return bare;
+    const QString quoted = QStringLiteral(">=\"") + EscapeQuoted(name) + Quote;
+    return readsBack(quoted) ? quoted : bare;
+}
+
 void AddGroups(QStringList &out, const TEditMenuList &groups, const QString &header, bool tags)
 {
     for (int g = 0; g < groups.GetCount(); ++g) {
-        out << QString() << header << QLatin1Char('>') + groups.GetListName(g) << QString();
+        out << QString() << header << GroupNameLine(groups.GetListName(g)) << QString();
         const int count = int(groups.Lists[g]->Items.size());
         for (int i = 0; i < count; ++i) {
             const QString word = groups.GetGroupWord(g, i);
@@ -503,6 +531,38 @@ void AddCompletion(QStringList &out, const TMenuList &menu, const QString &heade
 }
 
 } // namespace
+
+QString KeywordOfLine(const QString &line)
+{
+    return TQxSyntax::GetGroupItem(line);
+}
+
+QString KeywordLine(const QString &word)
+{
+    const QString w = TQxSyntax::Trim(word);
+    if (w.isEmpty())
+        return w;
+    auto escaped = [](const QString &text) {
+        QString out;
+        for (QChar c : text) {
+            if (c == Backslash || c == Quote)
+                out += Backslash;
+            out += c;
+        }
+        return out;
+    };
+    // Bare when that reads back, else quoted; a backslash right after the
+    // opening quote is taken literally, so a leading one is written bare.
+    const QStringList candidates = {
+        w, Quote + escaped(w) + Quote,
+        w.startsWith(Backslash) ? QStringLiteral("\"\\") + escaped(w.mid(1)) + Quote : QString()};
+    for (const QString &line : candidates) {
+        QString kept;
+        if (!line.isEmpty() && ReadKeywordLine(line, &kept) == w && kept == line)
+            return line;
+    }
+    return w;
+}
 
 QStringList SyntaxFileLines(const TSyntaxLists &lists)
 {

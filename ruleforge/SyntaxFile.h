@@ -53,6 +53,13 @@ bool IsYesNoOption(int position);
 // anything else "-".
 QChar ImageIndexToKind(int imageIndex);
 
+// Keyword groups keep each word as its file line states it (quotes and
+// escapes included). KeywordLine gives the line for a word typed by the
+// user that every reader reads back as that word; KeywordOfLine the word a
+// reader makes of such a line.
+QString KeywordLine(const QString &word);
+QString KeywordOfLine(const QString &line);
+
 // Reads fileName into lists (its Options must hold thirty entries; they are
 // set, not cleared). A file without lines leaves the lists as they were.
 // Throws EQxStringsError when the file cannot be read. Returns the file's

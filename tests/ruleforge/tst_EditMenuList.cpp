@@ -111,6 +111,31 @@ private slots:
         QCOMPARE(m.GetGroupWord(0, 0), QStringLiteral("||"));
         QCOMPARE(m.GetGroupWord(0, 1), QStringLiteral("a|b"));
         QCOMPARE(m.GetGroupWord(0, 2), QString());
+        m.SetGroupWord(0, 1, QStringLiteral("c|d"));
+        m.SetGroupWord(0, 7, QStringLiteral("ignored"));
+        QCOMPARE(m.GetGroupWord(0, 1), QStringLiteral("c|d"));
+        QCOMPARE(Lines(m, 0), QStringLiteral("|| | =20,c|d | =20"));
+    }
+
+    // The rows a user picks: of two items alike, the chosen one changes.
+    void itemsChangeByPosition()
+    {
+        TEditMenuList m;
+        m.AddList(QStringLiteral("a"));
+        m.AddItem(0, QStringLiteral("same"), QStringLiteral("one"), 1);
+        m.AddItem(0, QStringLiteral("same"), QStringLiteral("two"), 2);
+        m.ReplaceItem(0, 1, QStringLiteral(" other "), 20, QStringLiteral("2"));
+        m.ReplaceItem(0, 2, QStringLiteral("ignored"), 0, QString());
+        QCOMPARE(Lines(m, 0), QStringLiteral("same | one=1,other | 2=20"));
+        m.DeleteItem(0, 1);
+        m.DeleteItem(1, 0);
+        m.DeleteItem(0, -1);
+        QCOMPARE(Lines(m, 0), QStringLiteral("same | one=1"));
+        // A sort key orders by what it makes of each line.
+        m.AddItem(0, QStringLiteral("\"zz\""), QString(), 20);
+        m.AddItem(0, QStringLiteral("b"), QString(), 20);
+        m.SortItems(0, [](const QString &line) { return QString(line).remove(QLatin1Char('"')); });
+        QCOMPARE(Lines(m, 0), QStringLiteral("b | =20,same | one=1,\"zz\" | =20"));
     }
 };
 
