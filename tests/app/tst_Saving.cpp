@@ -103,6 +103,7 @@ private slots:
     void failedWritesKeepEverything_data();
     void failedWritesKeepEverything();
     void saveAllWritesAndAsksForUntitled();
+    void randomSavesNeverLoseEdits();
     void closeQuestionCancelsUnlessAllSaved_data();
     void closeQuestionCancelsUnlessAllSaved();
     void htmlExportIsACopy();
@@ -355,6 +356,59 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(form->SaveAllDocuments());
     QCOMPARE(FDialogs.Shown.size(), shown);
     QVERIFY(FPrompts.Asked.isEmpty());
+}
+
+void tst_Saving::randomSavesNeverLoseEdits()
+{
+    // Edits, saves, Save All and auto-saves while the document's folder comes
+    // and goes: the file always holds the last good save, whole, and a
+    // document that is not modified is exactly its file.
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Reset"), QStringLiteral("1"));
+    const QString folder = Path(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/doc.txt");
+    QByteArray saved("start\r\n");
+    WriteFile(file, saved);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QRandomGenerator random(20261214);
+    bool blocked = false;
+    for (int step = 0; step < 120; ++step) {
+        const int op = int(random.bounded(5));
+        if (op == 0) {
+            memo->SetCaretPos(0, int(random.bounded(memo->Lines->Count())));
+            memo->InsertText(random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx") : QStringLiteral("ab"));
+        } else if (op == 1 || op == 2 || op == 3) {
+            FPrompts.Answers = {mrOk};
+            if (op == 1)
+                form->FileSaveClick();
+            else if (op == 2)
+                form->SaveAllDocuments();
+            else
+                form->TimerAutoSaveTimer();
+            if (!blocked && !memo->Modified)
+                saved = memo->Lines->Encoded();
+        } else {
+            // The folder is replaced by a file (unreachable), or comes back
+            // with the last saved file.
+            if (!blocked) {
+                QVERIFY(QDir(folder).removeRecursively());
+                WriteFile(folder, "in the way");
+            } else {
+                QVERIFY(QFile::remove(folder));
+                WriteFile(file, saved);
+            }
+            blocked = !blocked;
+        }
+        if (!blocked) {
+            QCOMPARE(ReadFile(file), saved);
+            if (!memo->Modified)
+                QCOMPARE(memo->Lines->Encoded(), saved);
+        } else {
+            QVERIFY(memo->Modified || memo->Lines->Encoded() == saved);
+        }
+        QCOMPARE(memo->FileName, file);
+    }
 }
 
 void tst_Saving::closeQuestionCancelsUnlessAllSaved_data()
