@@ -100,6 +100,7 @@ private slots:
     void encodingIndexesRoundTrip_data();
     void encodingIndexesRoundTrip();
     void saveOnUntitledProposesNameWithoutStar();
+    void hexDocumentSavesAsACopy();
     void failedWritesKeepEverything_data();
     void failedWritesKeepEverything();
     void saveAllWritesAndAsksForUntitled();
@@ -270,6 +271,25 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
     QVERIFY(form->FileSaveClick());
     QCOMPARE(ReadFile(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), Path(QStringLiteral("hello.txt")));
+}
+
+void tst_Saving::hexDocumentSavesAsACopy()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.append(char(i * 7));
+    const QString file = Path(QStringLiteral("data.bin"));
+    WriteFile(file, bytes);
+    auto form = MakeForm({file});
+    TDocumentTab *document = form->ActiveDocument();
+    QVERIFY(document && document->Hex());
+    FDialogs.Names = {Path(QStringLiteral("copy.bin"))};
+    FDialogs.Encoding = 3; // the list does not apply to bytes
+    QVERIFY(form->FileSaveAsClick());
+    QCOMPARE(ReadFile(Path(QStringLiteral("copy.bin"))), bytes);
+    QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("copy.bin"));
 }
 
 // ---------------------------------------------------------------- failed writes
