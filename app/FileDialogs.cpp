@@ -39,12 +39,38 @@ bool TQtFileDialogs::OpenFileName(QString &fileName, int &encodingIndex)
     return true;
 }
 
-bool TQtFileDialogs::SaveFileName(QString &fileName)
+QStringList SaveEncodingCaptions()
 {
-    const QString chosen = QFileDialog::getSaveFileName(FParent, QString(), fileName, OpenDialogFilter());
-    if (chosen.isEmpty())
+    return {QStringLiteral("ANSI"),    QStringLiteral("UTF-8"),
+            QStringLiteral("UTF-8 (w/o BOM)"), QStringLiteral("Unicode"),
+            QStringLiteral("Unicode (w/o BOM)"), QStringLiteral("Unicode big endian"),
+            QStringLiteral("Unicode big endian (w/o BOM)")};
+}
+
+bool TQtFileDialogs::ExecuteSave(TSaveDialogState &state)
+{
+    QString start = state.FileName;
+    if (!state.InitialDir.isEmpty() && !start.contains(QLatin1Char('/')))
+        start = state.InitialDir + QLatin1Char('/') + start;
+    QFileDialog dialog(FParent, state.Title, start, OpenDialogFilter());
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(state.DefaultExt);
+    auto *combo = new QComboBox(&dialog);
+    combo->setObjectName(QStringLiteral("EncodingList"));
+    combo->addItems(SaveEncodingCaptions());
+    combo->setCurrentIndex(qBound(0, state.EncodingIndex, 6));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QStringLiteral("Encoding:"), &dialog), row, 0);
+        grid->addWidget(combo, row, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = chosen;
+    state.FileName = dialog.selectedFiles().constFirst();
+    state.EncodingIndex = combo->currentIndex();
     return true;
 }
 

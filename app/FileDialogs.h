@@ -2,10 +2,24 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace qx {
+
+// What the save dialog shows and keeps between its uses.
+struct TSaveDialogState
+{
+    QString FileName;
+    int EncodingIndex = 0;  // 0 ANSI .. 6 UTF-16 BE without mark
+    QString DefaultExt;     // without its dot; empty: none
+    QString Title;
+    QString InitialDir;
+};
+
+// The save dialog's encoding captions, by index.
+QStringList SaveEncodingCaptions();
 
 // The open and save dialogs of the documents, behind one interface so that
 // tests can script the answers.
@@ -17,8 +31,10 @@ public:
     // "UTF-8", "Unicode", "Unicode big endian", "Binary"; the index is the
     // open mode). False when cancelled.
     virtual bool OpenFileName(QString &fileName, int &encodingIndex) = 0;
-    // The save dialog proposing `fileName`. False when cancelled.
-    virtual bool SaveFileName(QString &fileName) = 0;
+    // The save dialog with its encoding list, as `state` describes it; on
+    // confirmation FileName and EncodingIndex hold the choice. False when
+    // cancelled.
+    virtual bool ExecuteSave(TSaveDialogState &state) = 0;
 };
 
 // The open-dialog filter entries, in their order.
@@ -30,7 +46,7 @@ class TQtFileDialogs : public IQxFileDialogs
 public:
     explicit TQtFileDialogs(QWidget *parent) : FParent(parent) {}
     bool OpenFileName(QString &fileName, int &encodingIndex) override;
-    bool SaveFileName(QString &fileName) override;
+    bool ExecuteSave(TSaveDialogState &state) override;
 
 private:
     QPointer<QWidget> FParent;

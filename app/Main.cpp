@@ -663,6 +663,7 @@ void TMainForm::BindHandlers()
     });
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
+    BindSavingHandlers();
     connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
         FSideOpenFile.clear();
         if (!FPanelsReady)
@@ -695,10 +696,8 @@ void TMainForm::UpdateActions()
     for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
         FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
     FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
+    SavingActionsUpdate();
     TQxMemo *memo = ActiveMemo();
-    FActions.value(QStringLiteral("SaveAction"))->setEnabled(memo != nullptr);
-    FActions.value(QStringLiteral("SaveAsAction"))->setEnabled(memo != nullptr);
-    FActions.value(QStringLiteral("SaveAllAction"))->setEnabled(memo != nullptr);
     // Editing keys act on a text editor that has the focus.
     const bool focused = memo && memo->hasFocus();
     for (const QString &name : FEditorActions)
@@ -877,10 +876,9 @@ void TMainForm::FormShow()
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
-        for (const QString &file : ini.ReadList(sWindow, QStringLiteral("OpenFiles")))
-            OpenFileIfExists(file);
+        ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
-        FileNewClick();
+        NewDocument(QStringLiteral("New") + FDefaultExt, 1, false);
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
         OpenFileIfExists(file);
@@ -920,13 +918,8 @@ bool TMainForm::FormClose()
     }
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveMain"), true))
         OptionsLayoutClick();
-    if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
-        QStringList files;
-        for (TDocumentTab *document : Documents())
-            if (!document->Untitled())
-                files.append(document->FileName());
-        ini.WriteList(sWindow, QStringLiteral("OpenFiles"), files);
-    }
+    if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false))
+        SaveOpenFilesList();
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
         ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
     const QString recentError = FRecent.Save(FOptions.RegistryFile);
@@ -1095,6 +1088,7 @@ void TMainForm::ApplySettings()
 
     ElMessagePageControl->tabBar()->setVisible(ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
 
+    ApplyAutoSaveSettings();
     LoadLanguage();
     FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
 
@@ -1173,57 +1167,6 @@ void TMainForm::LoadLanguage()
         panel->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())
         tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
-}
-
-bool TMainForm::QueryCloseAll()
-{
-    const QString title = Text(QStringLiteral("Messages"), QStringLiteral("001"), QStringLiteral("Qx Scrivo Message"));
-    bool result = true;
-    for (TDocumentTab *document : Documents()) {
-        if (!document->Modified())
-            continue;
-        const int answer = MsgBox(title,
-                                  Text(QStringLiteral("Messages"), QStringLiteral("003"),
-                                       QStringLiteral("One or more files have been changed. Save All?")),
-                                  mbYes | mbNo | mbCancel);
-        if (answer == mrCancel)
-            result = false;
-        // Closing after a failed or cancelled save would lose the edits.
-        else if (answer == mrYes && !SaveAllDocuments())
-            result = false;
-        break;
-    }
-    const QString project = FOptions.Services.Workspace->CurrentProjectName();
-    if (project.startsWith(QLatin1Char('*'))) {
-        const int answer = MsgBox(title,
-                                  Text(QStringLiteral("Messages"), QStringLiteral("041"),
-                                       QStringLiteral("The current project has not been saved. Do you want to save it?")),
-                                  mbYes | mbNo | mbCancel);
-        if (answer == mrCancel)
-            result = false;
-        else if (answer == mrYes)
-            FOptions.Services.Workspace->SaveProjectAs();
-    }
-    return result;
-}
-
-bool TMainForm::SaveAllDocuments()
-{
-    // True only when nothing is left modified: a failed or cancelled save
-    // keeps the program open.
-    QWidget *active = PageControl->currentWidget();
-    for (TDocumentTab *document : Documents()) {
-        if (!document->Modified())
-            continue;
-        PageControl->setCurrentWidget(document);
-        FileSaveClick();
-    }
-    if (active)
-        PageControl->setCurrentWidget(active);
-    for (TDocumentTab *document : Documents())
-        if (document->Modified())
-            return false;
-    return true;
 }
 
 // ---------------------------------------------------------------- documents

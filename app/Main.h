@@ -36,6 +36,7 @@ class TDocumentTab;
 class TInstanceServer;
 class TQxMemo;
 class TQxSyntax;
+class TNewFile;
 class TMainForm;
 
 // Process-wide state, set once at start-up.
@@ -59,6 +60,13 @@ struct TMainFormOptions
     // into the editor; false when it could not. Until encrypted documents
     // are read, such files are refused rather than shown as raw bytes.
     std::function<bool(TQxMemo &memo, const QString &path, const QByteArray &password, int kind)> LoadEncrypted;
+    // Writes the document encrypted with its password to `path` (atomically);
+    // an empty string on success, else what failed. Until encrypted documents
+    // are written, a document with a password is not saved at all rather
+    // than written as plain text.
+    std::function<QString(TQxMemo &memo, const QString &path)> SaveEncrypted;
+    // Shows the new-file dialog (modal); null: exec(). Tests answer it here.
+    std::function<int(TNewFile &dialog)> ShowNewFile;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool
@@ -103,15 +111,12 @@ public:
     void SetOpenMode(int mode) { FOpenMode = mode; }
 
     // Commands on documents.
-    void FileNewClick();
     void FileOpenClick();
     // The side tool bar's Load and its "Open as" items.
     void LTBOpenClick();
     void OpenAsClick(int openMode);
     // The file the side tool bar's Load opens from an explorer page.
     void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
-    bool FileSaveClick();
-    bool FileSaveAsClick();
     // Asks whether the active document may be closed; true to close.
     bool QueryCloseTab();
     // Closes the active tab after asking.
@@ -152,8 +157,45 @@ public:
     void OptionsSettingsClick();
     void LoadLanguage();
     void ApplySettings();
-    bool QueryCloseAll();
+
+    // Saving (MainSaving.cpp). The Save command; true when the document is
+    // no longer modified.
+    bool FileSaveClick();
+    // Throw on a failed write; the document then stays as it was.
+    void SaveActiveDocument();
+    void SaveMemoFile(TQxMemo *memo, bool clearModified);
+    bool FileSaveAsClick();
+    // Save As with the encoding choice; false when cancelled or failed.
+    bool SaveActiveDocumentAs(const QString &proposedName = QString());
+    void SaveAllActionExecute() { SaveAllDocuments(); }
+    // True when no document is left modified.
     bool SaveAllDocuments();
+    // The question before the program closes; false cancels the close.
+    bool QueryCloseAll();
+    void SaveAsHtmlBWActionExecute() { SaveAsHtmlFile(false); }
+    void FileSaveHtmlClick() { SaveAsHtmlFile(true); }
+    void ConvertHtmlSyntaxClick() { ConvertToHtml(true); }
+    void ConvertHtmlBWClick() { ConvertToHtml(false); }
+    void SaveAsTemplateActionExecute();
+    void TimerAutoSaveTimer();
+    void CheckFileChanged();
+    // The tool runner's hand-over: reload `file` into the active document
+    // when the tool ends (ReloadAfterTool).
+    void SetReloadAfterTool(const QString &file);
+    void SetWarnChange(bool on) { FWarnChange = on; }
+    void ReloadAfterTool();
+    void SaveOpenFilesList();
+    void ReopenOpenFiles();
+    TSaveDialogState &SaveDialog() { return FSaveDialog; }
+    bool UploadFromSave() const { return FUploadFromSave; }
+
+    // New documents and templates (MainTemplates.cpp).
+    void FileNewClick();
+    void BuildNewMenu();
+    QMenu *NewMenu() const { return ElPopupMenuNew; }
+    void NewFromExtension(const QString &extension);
+    TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
+    TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
     // Single-instance receiving side; results are the reply (1 accepted).
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
@@ -248,6 +290,18 @@ private:
     void CheckSyntaxItem(const QString &caption);
     void UpdateDocumentPanels();
     void MergeShippedSyntaxSettings();
+    void SavingActionsUpdate();
+    void BindSavingHandlers();
+    void ApplyAutoSaveSettings();
+    // Writes the document (text or hex) to `path` as it stands; throws.
+    void WriteDocument(TDocumentTab *document, const QString &path);
+    // Re-reads a text document from `path`; false (text kept) on failure.
+    bool ReloadMemo(TQxMemo &memo, const QString &path, QString *error);
+    bool AskAnsiLoss(int oldEncoding, int newIndex);
+    void SaveAsHtmlFile(bool coloured);
+    void ConvertToHtml(bool coloured);
+    void AddExtensionItems(QMenu *item, const QString &syntaxName);
+    TDocumentTab *NewDataFile(const QString &name, bool syntax);
 
     TMainFormOptions FOptions;
     std::unique_ptr<TQtPrompts> FQtPrompts;
@@ -276,6 +330,12 @@ private:
     int FShownHeight = 0;
     int FOverwriteMode = 0;
     int FSaveUploadChoice = 0;
+    bool FUploadFromSave = false;
+    bool FReloadAfterTool = false;
+    QString FReloadFile;
+    bool FCheckingFileChanged = false;
+    TSaveDialogState FSaveDialog;
+    QMenu *ElPopupMenuNew = nullptr;
     int FRemoteListingState = 0;
     QString FPreviewFile;
     QString FSideOpenFile;

@@ -62,15 +62,6 @@ double FileDateOf(const QString &path)
     return double(QFileInfo(path).lastModified().toMSecsSinceEpoch()) / 86400000.0;
 }
 
-// [EditorMisc] DefaultEncoding (0 ANSI .. 6 UTF-16 BE without mark) as an
-// encoding code and byte-order-mark flag.
-std::pair<int, bool> DefaultEncodingPair(int index)
-{
-    static const std::pair<int, bool> pairs[] = {{1, false}, {2, true}, {2, false}, {3, true},
-                                                 {3, false}, {4, true}, {4, false}};
-    return index >= 0 && index <= 6 ? pairs[index] : pairs[0];
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- documents
@@ -344,15 +335,6 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
     return document;
 }
 
-void TMainForm::FileNewClick()
-{
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
-        return;
-    const auto [encoding, bom] = DefaultEncodingPair(FSettingsIni->ReadInteger(sEditorMisc, QStringLiteral("DefaultEncoding"), 0));
-    NewDocument(QStringLiteral("New") + FDefaultExt, encoding, bom);
-}
-
 void TMainForm::FileOpenClick()
 {
     IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
@@ -388,67 +370,6 @@ void TMainForm::OpenAsClick(int openMode)
     FOpenMode = openMode;
     auto reset = qScopeGuard([this] { FOpenMode = 0; });
     LTBOpenClick();
-}
-
-bool TMainForm::FileSaveClick()
-{
-    TDocumentTab *document = ActiveDocument();
-    TQxMemo *memo = document ? document->Memo() : nullptr;
-    if (!memo)
-        return false;
-    if (document->Untitled())
-        return FileSaveAsClick();
-    try {
-        memo->SaveToFile(memo->FileName);
-    } catch (const std::exception &e) {
-        MsgBox(QString(), Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
-                              + QStringLiteral("\n\n") + memo->FileName + QStringLiteral("\n")
-                              + QString::fromLocal8Bit(e.what()),
-               mbOK);
-        return false;
-    }
-    memo->SetModified(false);
-    memo->FileDate = FileDateOf(memo->FileName);
-    UpdateDocumentPanels();
-    return true;
-}
-
-bool TMainForm::FileSaveAsClick()
-{
-    TDocumentTab *document = ActiveDocument();
-    TQxMemo *memo = document ? document->Memo() : nullptr;
-    if (!memo)
-        return false;
-    QString name = memo->FileName;
-    if (name.startsWith(QLatin1Char('*')))
-        name.remove(0, 1);
-    if (!FFileDialogs->SaveFileName(name) || name.isEmpty())
-        return false;
-    name = QFileInfo(name).absoluteFilePath();
-    try {
-        memo->SaveToFile(name);
-    } catch (const std::exception &e) {
-        // The document keeps its old name and stays modified.
-        MsgBox(QString(), Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
-                              + QStringLiteral("\n\n") + name + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()),
-               mbOK);
-        return false;
-    }
-    const QString oldExtension = LowerExtension(memo->FileName);
-    memo->FileName = name;
-    memo->SetModified(false);
-    memo->FileDate = FileDateOf(name);
-    const int index = PageControl->indexOf(document);
-    PageControl->setTabText(index, QFileInfo(name).fileName());
-    PageControl->setTabToolTip(index, name);
-    if (LowerExtension(name) != oldExtension) {
-        QString label;
-        ChooseSyntax(LowerExtension(name), *memo, label);
-    }
-    FRecent.Add(name);
-    RebuildRecentMenu();
-    PageControlChange();
-    return true;
 }
 
 bool TMainForm::QueryCloseTab()
@@ -763,6 +684,7 @@ void TMainForm::PageControlChange()
         ShowEncodingStatus();
         return;
     }
+    CheckFileChanged();
     if (TQxHexView *hex = document->Hex()) {
         const QString label = StatusLabel(document);
         SetStatusPanel(0, label);
@@ -896,7 +818,16 @@ void TMainForm::BindEditorActions()
     bind("CloseAction", &TMainForm::LTBCloseClick);
     bind("SaveAction", &TMainForm::FileSaveClick);
     bind("SaveAsAction", &TMainForm::FileSaveAsClick);
-    bind("SaveAllAction", &TMainForm::SaveAllDocuments);
+    bind("SaveAllAction", &TMainForm::SaveAllActionExecute);
+    bind("SaveAsHtmlAction", &TMainForm::FileSaveHtmlClick);
+    bind("SaveAsHtmlAction2", &TMainForm::SaveAsHtmlBWActionExecute);
+    bind("SaveAsTemplateAction", &TMainForm::SaveAsTemplateActionExecute);
+    for (const auto &[name, handler] : {std::pair{"ConvertHtmlSyntax", &TMainForm::ConvertHtmlSyntaxClick},
+                                        std::pair{"ConvertHtmlBW", &TMainForm::ConvertHtmlBWClick}})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, handler);
+        }
     bind("SBOpenAction", &TMainForm::LTBOpenClick);
     for (const char *name : {"NewFileAction", "OpenFileAction"})
         FActions.value(QString::fromLatin1(name))->setEnabled(true);

@@ -110,6 +110,8 @@ public:
     virtual bool SaveProjectAs() { return false; }
     // Height in pixels of the clip library's upper part, or -1 without the panel.
     virtual int ClipUpperHeight() const { return -1; }
+    // The file lists of both explorer panels are read again (after a save).
+    virtual void RefreshExplorerFiles() {}
     // Current folder of explorer panel 1 or 2, empty when it does not exist.
     virtual QString ExplorerPath(int which) const { Q_UNUSED(which); return {}; }
 };
@@ -128,6 +130,10 @@ public:
     virtual bool EnsureFtpConnection() { return false; }
     virtual void OpenRemoteFile(const QString &name) { Q_UNUSED(name); }
     virtual void UploadActiveDocument() {}
+    // The save-or-upload question of a document opened from a remote site,
+    // preselecting `choice`: 100 save locally, 101 upload, 102 both, any
+    // other value cancels. Until the remote site fills it in, save locally.
+    virtual int AskSaveOrUpload(QWidget *parent, int choice) { Q_UNUSED(parent); Q_UNUSED(choice); return 100; }
     // Folders of the file commander's two local panes, empty without the panel.
     virtual QString FileCommanderPath(bool right) const { Q_UNUSED(right); return {}; }
 };

@@ -78,11 +78,11 @@ public:
         encodingIndex = OpenEncoding;
         return !fileName.isEmpty();
     }
-    bool SaveFileName(QString &fileName) override
+    bool ExecuteSave(TSaveDialogState &state) override
     {
         ++SaveAsked;
-        fileName = SaveName;
-        return !fileName.isEmpty();
+        state.FileName = SaveName;
+        return !SaveName.isEmpty();
     }
 
     QString OpenName;
@@ -358,7 +358,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
 void tst_Documents::newDocumentIsUntitled()
 {
     auto form = MakeForm();
-    form->Action(QStringLiteral("NewFileAction"))->trigger();
+    form->NewFromExtension(QStringLiteral(".txt"));
     TDocumentTab *document = form->ActiveDocument();
     QVERIFY(document && document->Memo());
     QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
@@ -501,7 +501,7 @@ void tst_Documents::closeQuestion()
     WriteFile(file, "one\r\n");
     auto form = MakeForm();
     if (untitled)
-        form->FileNewClick();
+        form->NewFromExtension(QStringLiteral(".txt"));
     else
         QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();

@@ -1,0 +1,721 @@
+// Saving documents in the main window: the encodings of Save As byte for
+// byte, failed writes, Save All and the close question, HTML export, auto-save,
+// the changed-on-disk question and the open documents between runs, in a real
+// window drawn offscreen.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "app/SaveRules.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Moves a file's modification date by `seconds`.
+void Touch(const QString &path, int seconds)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QDateTime date = QFileInfo(path).lastModified();
+    QVERIFY(file.setFileTime(date.addSecs(seconds), QFileDevice::FileModificationTime));
+}
+
+class TTestPrompts : public IQxPrompts
+{
+public:
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
+    {
+        Asked.append(title + QLatin1Char('|') + text);
+        return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
+    }
+    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
+    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
+    void ShowAbout() override {}
+
+    QList<int> Answers;
+    QStringList Asked;
+};
+
+// The save dialog answers from a script: the next name and encoding index
+// (an empty name cancels); what it was shown is kept.
+class TTestFileDialogs : public IQxFileDialogs
+{
+public:
+    bool OpenFileName(QString &, int &) override { return false; }
+    bool ExecuteSave(TSaveDialogState &state) override
+    {
+        Shown.append(state);
+        if (Names.isEmpty() || Names.first().isEmpty()) {
+            if (!Names.isEmpty())
+                Names.removeFirst();
+            return false;
+        }
+        state.FileName = Names.takeFirst();
+        if (Encoding >= 0)
+            state.EncodingIndex = Encoding;
+        return true;
+    }
+
+    QStringList Names;
+    int Encoding = -1; // -1: keep the preselected index
+    QList<TSaveDialogState> Shown;
+};
+
+} // namespace
+
+class tst_Saving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void encodingIndexesRoundTrip_data();
+    void encodingIndexesRoundTrip();
+    void saveOnUntitledProposesNameWithoutStar();
+    void hexDocumentSavesAsACopy();
+    void failedWritesKeepEverything_data();
+    void failedWritesKeepEverything();
+    void saveAllWritesAndAsksForUntitled();
+    void randomSavesNeverLoseEdits();
+    void closeQuestionCancelsUnlessAllSaved_data();
+    void closeQuestionCancelsUnlessAllSaved();
+    void htmlExportIsACopy();
+    void conversionToHtmlMakesANewDocument();
+    void autoSaveFollowsItsSwitches_data();
+    void autoSaveFollowsItsSwitches();
+    void changedOnDiskDateRule_data();
+    void changedOnDiskDateRule();
+    void changedOnDiskReloadKeepsTextWhenTheReadFails();
+    void reloadAfterTool();
+    void openDocumentsComeBackAfterARestart();
+    void updateHandlers();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
+    QString Path(const QString &name) const { return FRoot->filePath(name); }
+    void SetSetting(const QString &section, const QString &key, const QString &value);
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TTestPrompts FPrompts;
+    TTestFileDialogs FDialogs;
+};
+
+void tst_Saving::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_Saving::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    FPrompts = TTestPrompts();
+    FDialogs = TTestFileDialogs();
+}
+
+void tst_Saving::cleanup()
+{
+    FRoot.reset();
+}
+
+void tst_Saving::SetSetting(const QString &section, const QString &key, const QString &value)
+{
+    TSettingsIni ini(FData + QStringLiteral("/Scrivo.ini"));
+    ini.WriteString(section, key, value);
+    QVERIFY(ini.UpdateFile().isEmpty());
+}
+
+std::unique_ptr<TMainForm> tst_Saving::MakeForm(const QStringList &commandLine)
+{
+    TMainFormOptions options;
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.FileDialogs = &FDialogs;
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    options.CommandLine = commandLine;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+// ---------------------------------------------------------------- Save As encodings
+
+void tst_Saving::encodingIndexesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("ansiQuestion");
+
+    // "aé" and "b" with Unix line ends: the line ends survive every encoding.
+    const QByteArray utf8("a\xC3\xA9\nb\n");
+    QTest::newRow("0 ANSI from UTF-8 asks") << utf8 << 0 << QByteArray("a\xE9\nb\n") << true;
+    QTest::newRow("0 ANSI from ANSI does not ask") << QByteArray("a\xE9\nb\n") << 0 << QByteArray("a\xE9\nb\n") << false;
+    QTest::newRow("1 UTF-8 with mark") << utf8 << 1 << QByteArray("\xEF\xBB\xBF") + utf8 << false;
+    QTest::newRow("2 UTF-8 without mark") << QByteArray("\xEF\xBB\xBF") + utf8 << 2 << utf8 << false;
+    QTest::newRow("3 UTF-16 LE with mark")
+        << utf8 << 3 << QByteArray("\xFF\xFE" "a\0\xE9\0\n\0b\0\n\0", 12) << false;
+    QTest::newRow("4 UTF-16 LE without mark") << utf8 << 4 << QByteArray("a\0\xE9\0\n\0b\0\n\0", 10) << false;
+    QTest::newRow("5 UTF-16 BE with mark")
+        << utf8 << 5 << QByteArray("\xFE\xFF\0a\0\xE9\0\n\0b\0\n", 12) << false;
+    QTest::newRow("6 UTF-16 BE without mark") << utf8 << 6 << QByteArray("\0a\0\xE9\0\n\0b\0\n", 10) << false;
+    QTest::newRow("CR LF kept") << QByteArray("x\r\ny\r\n") << 5 << QByteArray("\xFE\xFF\0x\0\r\0\n\0y\0\r\0\n", 14) << false;
+}
+
+void tst_Saving::encodingIndexesRoundTrip()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, index);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, ansiQuestion);
+    const QString file = Path(QStringLiteral("source.txt"));
+    const QString target = Path(QStringLiteral("out/target.htm"));
+    QDir().mkpath(Path(QStringLiteral("out")));
+    WriteFile(file, source);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const QString text = memo->Lines->GetTextStr();
+
+    // First No to the ANSI question: nothing is written or changed.
+    if (ansiQuestion) {
+        FDialogs.Names = {target};
+        FDialogs.Encoding = index;
+        FPrompts.Answers = {mrNo};
+        QVERIFY(!form->FileSaveAsClick());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(memo->FileName, file);
+        QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Some characters might be lost")));
+        FPrompts.Asked.clear();
+    }
+    FDialogs.Names = {target};
+    FDialogs.Encoding = index;
+    FPrompts.Answers = {mrYes};
+    QVERIFY(form->FileSaveAsClick());
+    QCOMPARE(FPrompts.Asked.size(), ansiQuestion ? 1 : 0);
+    QCOMPARE(ReadFile(target), expected);
+    // The document now is that file, in that encoding, under its name.
+    QCOMPARE(memo->FileName, target);
+    QVERIFY(!memo->Modified);
+    QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index == 0 ? 0 : index);
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("target.htm"));
+    QCOMPARE(form->StatusPanel(4), target);
+    QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(form->RecentFiles().Files().first(), target);
+    // The dialog was preselected from the document and had the name's extension.
+    QCOMPARE(FDialogs.Shown.last().DefaultExt, QStringLiteral("txt"));
+    QCOMPARE(form->SaveDialog().DefaultExt, QString());
+
+    // Read back, it gives the same text; saved again unchanged, the same bytes.
+    // (UTF-16 without a mark is read with the open dialog's forced choice;
+    // big-endian without a mark cannot be forced on reading yet.)
+    if (index == 6)
+        return;
+    form->SetOpenMode(index == 4 ? 4 : 0);
+    QVERIFY(form->OpenFile(target));
+    form->SetOpenMode(0);
+    QVERIFY(form->ActiveMemo());
+    QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), text);
+    form->ActiveMemo()->SetModified(true);
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(target), expected);
+}
+
+void tst_Saving::saveOnUntitledProposesNameWithoutStar()
+{
+    auto form = MakeForm();
+    form->NewFromExtension(QStringLiteral(".txt"));
+    form->ActiveMemo()->InsertText(QStringLiteral("hello"));
+    FDialogs.Names = {QString()};
+    QVERIFY(!form->FileSaveClick());
+    QCOMPARE(FDialogs.Shown.size(), 1);
+    QCOMPARE(FDialogs.Shown.first().FileName, QStringLiteral("New.txt"));
+    QCOMPARE(FDialogs.Shown.first().Title, QStringLiteral("Save As"));
+    QVERIFY(form->ActiveMemo()->Modified);
+
+    FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
+    QCOMPARE(form->ActiveDocument()->FileName(), Path(QStringLiteral("hello.txt")));
+}
+
+void tst_Saving::hexDocumentSavesAsACopy()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.append(char(i * 7));
+    const QString file = Path(QStringLiteral("data.bin"));
+    WriteFile(file, bytes);
+    auto form = MakeForm({file});
+    TDocumentTab *document = form->ActiveDocument();
+    QVERIFY(document && document->Hex());
+    FDialogs.Names = {Path(QStringLiteral("copy.bin"))};
+    FDialogs.Encoding = 3; // the list does not apply to bytes
+    QVERIFY(form->FileSaveAsClick());
+    QCOMPARE(ReadFile(Path(QStringLiteral("copy.bin"))), bytes);
+    QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
+    QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("copy.bin"));
+}
+
+// ---------------------------------------------------------------- failed writes
+
+void tst_Saving::failedWritesKeepEverything_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("target");
+    // As root, only places no file can be made in fail: a folder that is a
+    // file, a folder that vanished, and /proc.
+    QTest::newRow("Save As, folder is a file") << true << QStringLiteral("blocker/x.txt");
+    QTest::newRow("Save As, folder vanished") << true << QStringLiteral("gone/x.txt");
+    QTest::newRow("Save As into /proc") << true << QStringLiteral("/proc/qx-scrivo-test.txt");
+    QTest::newRow("Save onto a file in /proc") << false << QStringLiteral("/proc/version");
+}
+
+void tst_Saving::failedWritesKeepEverything()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, target);
+    if (!target.startsWith(QLatin1Char('/')))
+        target = Path(target);
+    WriteFile(Path(QStringLiteral("blocker")), "a file");
+    const QString file = saveAs ? Path(QStringLiteral("doc.txt")) : target;
+    if (saveAs)
+        WriteFile(file, "old\r\n");
+    if (!QFileInfo(file).isReadable())
+        QSKIP("no readable /proc/version here");
+    const QByteArray before = ReadFile(file);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    memo->SetCaretPos(0, 0);
+    memo->InsertText(QStringLiteral("new "));
+    const int encoding = memo->Encoding;
+    FDialogs.Names = {target};
+    FDialogs.Encoding = 1;
+    FPrompts.Answers = {mrOk};
+    QVERIFY(saveAs ? !form->FileSaveAsClick() : !form->FileSaveClick());
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")));
+    // Nothing of the failed write is taken: name, flag, encoding, tab, list.
+    QVERIFY(memo->Modified);
+    QCOMPARE(memo->FileName, file);
+    QCOMPARE(memo->Encoding, encoding);
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QFileInfo(file).fileName());
+    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(ReadFile(file), before);
+    QVERIFY(!QFileInfo::exists(target) || target == file);
+    QCOMPARE(QDir(FRoot->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("doc.txt.")).size(), 0);
+}
+
+// ---------------------------------------------------------------- Save All and closing
+
+void tst_Saving::saveAllWritesAndAsksForUntitled()
+{
+    const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, "a\r\n");
+    WriteFile(b, "b\r\n");
+    auto form = MakeForm({a, b});
+    form->NewFromExtension(QStringLiteral(".txt"));
+    form->ActiveMemo()->InsertText(QStringLiteral("untitled"));
+    form->Documents().first()->Memo()->InsertText(QStringLiteral("A"));
+
+    // Cancelled for the untitled one: it stays modified and unlisted.
+    FDialogs.Names = {QString()};
+    QVERIFY(!form->SaveAllDocuments());
+    QCOMPARE(ReadFile(a), QByteArray("Aa\r\n"));
+    QCOMPARE(ReadFile(b), QByteArray("b\r\n")); // not modified, not written
+    QVERIFY(form->ActiveMemo()->Modified);
+    QCOMPARE(FDialogs.Shown.last().FileName, QStringLiteral("New.txt"));
+    QVERIFY(!form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
+
+    // Confirmed: written, no longer modified, but still untitled.
+    FDialogs.Names = {Path(QStringLiteral("New.txt"))};
+    QVERIFY(form->SaveAllDocuments());
+    QCOMPARE(ReadFile(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
+    QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
+    QVERIFY(form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
+
+    // Nothing modified: nothing shown.
+    const int shown = FDialogs.Shown.size();
+    QVERIFY(form->SaveAllDocuments());
+    QCOMPARE(FDialogs.Shown.size(), shown);
+    QVERIFY(FPrompts.Asked.isEmpty());
+}
+
+void tst_Saving::randomSavesNeverLoseEdits()
+{
+    // Edits, saves, Save All and auto-saves while the document's folder comes
+    // and goes: the file always holds the last good save, whole, and a
+    // document that is not modified is exactly its file.
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Reset"), QStringLiteral("1"));
+    const QString folder = Path(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/doc.txt");
+    QByteArray saved("start\r\n");
+    WriteFile(file, saved);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QRandomGenerator random(20261214);
+    bool blocked = false;
+    for (int step = 0; step < 120; ++step) {
+        const int op = int(random.bounded(5));
+        if (op == 0) {
+            memo->SetCaretPos(0, int(random.bounded(memo->Lines->Count())));
+            memo->InsertText(random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx") : QStringLiteral("ab"));
+        } else if (op == 1 || op == 2 || op == 3) {
+            FPrompts.Answers = {mrOk};
+            if (op == 1)
+                form->FileSaveClick();
+            else if (op == 2)
+                form->SaveAllDocuments();
+            else
+                form->TimerAutoSaveTimer();
+            if (!blocked && !memo->Modified)
+                saved = memo->Lines->Encoded();
+        } else {
+            // The folder is replaced by a file (unreachable), or comes back
+            // with the last saved file.
+            if (!blocked) {
+                QVERIFY(QDir(folder).removeRecursively());
+                WriteFile(folder, "in the way");
+            } else {
+                QVERIFY(QFile::remove(folder));
+                WriteFile(file, saved);
+            }
+            blocked = !blocked;
+        }
+        if (!blocked) {
+            QCOMPARE(ReadFile(file), saved);
+            if (!memo->Modified)
+                QCOMPARE(memo->Lines->Encoded(), saved);
+        } else {
+            QVERIFY(memo->Modified || memo->Lines->Encoded() == saved);
+        }
+        QCOMPARE(memo->FileName, file);
+    }
+}
+
+void tst_Saving::closeQuestionCancelsUnlessAllSaved_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAsName"); // for the untitled document; empty cancels
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel") << int(mrCancel) << QString() << false;
+    QTest::newRow("No") << int(mrNo) << QString() << true;
+    QTest::newRow("Yes, Save As cancelled") << int(mrYes) << QString() << false;
+    QTest::newRow("Yes, Save As fails") << int(mrYes) << QStringLiteral("/proc/qx-test/x.txt") << false;
+    QTest::newRow("Yes, all saved") << int(mrYes) << QStringLiteral("n.txt") << true;
+}
+
+void tst_Saving::closeQuestionCancelsUnlessAllSaved()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, saveAsName);
+    QFETCH(bool, closes);
+    auto form = MakeForm();
+    form->NewFromExtension(QStringLiteral(".txt"));
+    form->ActiveMemo()->InsertText(QStringLiteral("x"));
+    FDialogs.Names = {saveAsName.isEmpty() || saveAsName.startsWith(QLatin1Char('/')) ? saveAsName : Path(saveAsName)};
+    FPrompts.Answers = {answer, mrOk};
+    QCOMPARE(form->QueryCloseAll(), closes);
+    QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Qx Scrivo Message|One or more files have been changed. Save All?"));
+    if (answer == mrYes && closes)
+        QVERIFY(!form->ActiveMemo()->Modified);
+}
+
+// ---------------------------------------------------------------- HTML
+
+void tst_Saving::htmlExportIsACopy()
+{
+    const QString file = Path(QStringLiteral("page.c"));
+    WriteFile(file, "int a = 1 < 2;\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    memo->InsertText(QStringLiteral("/* x */ "));
+    QVERIFY(memo->Modified);
+    const int encoding = memo->Encoding;
+    const bool bom = memo->SaveWithBom;
+    form->SaveDialog().FileName = QStringLiteral("remembered.txt");
+    FDialogs.Names = {Path(QStringLiteral("page.html"))};
+    FDialogs.Encoding = 1;
+    form->Action(QStringLiteral("SaveAsHtmlAction"))->trigger();
+    QCOMPARE(FDialogs.Shown.last().FileName, Path(QStringLiteral("page.html")));
+    QCOMPARE(FDialogs.Shown.last().Title, QStringLiteral("Save As Html"));
+    const QByteArray html = ReadFile(Path(QStringLiteral("page.html")));
+    QVERIFY(html.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(html.contains("charset=UTF-8"));
+    QVERIFY(html.contains("<span"));
+    QVERIFY(html.contains("&lt;"));
+    // The document is as it was: encoding, mark, name and Modified flag.
+    QVERIFY(memo->Modified);
+    QCOMPARE(memo->Encoding, encoding);
+    QCOMPARE(memo->SaveWithBom, bom);
+    QCOMPARE(memo->FileName, file);
+    QCOMPARE(form->SaveDialog().FileName, QStringLiteral("remembered.txt"));
+
+    FDialogs.Names = {Path(QStringLiteral("plain.html"))};
+    form->Action(QStringLiteral("SaveAsHtmlAction2"))->trigger();
+    const QByteArray plain = ReadFile(Path(QStringLiteral("plain.html")));
+    QVERIFY(plain.contains("&lt;"));
+    QVERIFY(!plain.contains("<span"));
+}
+
+void tst_Saving::conversionToHtmlMakesANewDocument()
+{
+    const QString file = Path(QStringLiteral("notes.txt"));
+    WriteFile(file, "a < b\r\n");
+    auto form = MakeForm({file});
+    form->ConvertHtmlBWClick();
+    QCOMPARE(form->Documents().size(), 2);
+    TQxMemo *memo = form->ActiveMemo();
+    QCOMPARE(memo->FileName, QStringLiteral("*notes.html"));
+    QVERIFY(memo->Modified);
+    QVERIFY(memo->Lines->GetTextStr().contains(QStringLiteral("a <samp>&lt;</samp> b")));
+    QVERIFY(!form->Documents().first()->Modified());
+}
+
+// ---------------------------------------------------------------- auto-save
+
+void tst_Saving::autoSaveFollowsItsSwitches_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<bool>("onlyActive");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("promptNew");
+    QTest::addColumn<QString>("written");   // of "a", "b" (a active)
+    QTest::addColumn<bool>("stillModified");
+    QTest::addColumn<int>("saveAsShown");
+
+    QTest::newRow("off") << false << true << false << false << "" << true << 0;
+    QTest::newRow("active only") << true << true << false << false << "a" << true << 0;
+    QTest::newRow("active only, reset") << true << true << true << false << "a" << false << 0;
+    QTest::newRow("all with files") << true << false << false << false << "ab" << true << 0;
+    QTest::newRow("untitled active, prompt") << true << true << false << true << "" << true << 1;
+    QTest::newRow("untitled active, no prompt") << true << true << false << false << "" << true << 0;
+}
+
+void tst_Saving::autoSaveFollowsItsSwitches()
+{
+    QFETCH(bool, enable);
+    QFETCH(bool, onlyActive);
+    QFETCH(bool, reset);
+    QFETCH(bool, promptNew);
+    QFETCH(QString, written);
+    QFETCH(bool, stillModified);
+    QFETCH(int, saveAsShown);
+    const bool untitledActive = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("untitled"));
+    for (const auto &[key, value] : {std::pair{"Enable", enable}, std::pair{"OnlyActive", onlyActive},
+                                     std::pair{"Reset", reset}, std::pair{"PromptNew", promptNew}})
+        SetSetting(QStringLiteral("AutoSave"), QString::fromLatin1(key), value ? QStringLiteral("1") : QStringLiteral("0"));
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Interval"), QStringLiteral("0"));
+    const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, "a\r\n");
+    WriteFile(b, "b\r\n");
+    auto form = MakeForm({b, a});
+    QCOMPARE(form->TimerAutoSave->isActive(), enable);
+    if (enable)
+        QCOMPARE(form->TimerAutoSave->interval(), 60000); // at least a minute
+    for (TDocumentTab *document : form->Documents())
+        document->Memo()->InsertText(QStringLiteral("x"));
+    if (untitledActive) {
+        form->NewFromExtension(QStringLiteral(".txt"));
+        form->ActiveMemo()->InsertText(QStringLiteral("x"));
+    }
+    form->TimerAutoSaveTimer();
+    QCOMPARE(ReadFile(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
+    QCOMPARE(ReadFile(b), written.contains(QLatin1Char('b')) ? QByteArray("xb\r\n") : QByteArray("b\r\n"));
+    QCOMPARE(FDialogs.Shown.size(), saveAsShown);
+    QCOMPARE(form->Documents().at(1)->Modified(), stillModified);
+    if (!enable)
+        QVERIFY(!form->TimerAutoSave->isActive());
+    // After an auto-save the file's new date is the document's: no question.
+    SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
+    form->SetWarnChange(true);
+    form->PageControl->setCurrentIndex(0);
+    form->PageControl->setCurrentIndex(1);
+    QVERIFY(FPrompts.Asked.isEmpty());
+}
+
+// ---------------------------------------------------------------- changed on disk
+
+void tst_Saving::changedOnDiskDateRule_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("8 seconds later") << 8 << false;
+    QTest::newRow("8 seconds earlier") << -8 << false;
+    QTest::newRow("9 seconds later") << 9 << true;
+    QTest::newRow("9 seconds earlier") << -9 << true;
+    QTest::newRow("an hour later") << 3600 << true;
+}
+
+void tst_Saving::changedOnDiskDateRule()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, asked);
+    SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
+    const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, "a\r\n");
+    WriteFile(b, "b\r\n");
+    auto form = MakeForm({a, b});
+    QVERIFY(form->WarnChange());
+    // Another program rewrites a.txt with other bytes and moves its date.
+    WriteFile(a, QByteArray("changed\r\n"));
+    Touch(a, seconds);
+    FPrompts.Answers = {mrNo};
+    form->PageControl->setCurrentIndex(0);
+    QCOMPARE(FPrompts.Asked.size(), asked ? 1 : 0);
+    if (!asked)
+        return;
+    QVERIFY(FPrompts.Asked.first().startsWith(QStringLiteral("Message|The file has been changed by another program")));
+    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("a"));
+    // After No the same change is not asked about again.
+    form->PageControl->setCurrentIndex(1);
+    form->PageControl->setCurrentIndex(0);
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    // A further change is, and Yes reads the file.
+    Touch(a, 60);
+    FPrompts.Answers = {mrYes};
+    form->CheckFileChanged();
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("changed"));
+    QVERIFY(!form->ActiveMemo()->Modified);
+}
+
+void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
+{
+    SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
+    const QString file = Path(QStringLiteral("u.txt"));
+    // A UTF-8 document (forced), then random bytes on disk that are not
+    // UTF-8: the forced read fails and the text must stay.
+    WriteFile(file, "\xEF\xBB\xBFkeep me\r\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    memo->Encoding = 2;
+    memo->InsertText(QStringLiteral("edited "));
+    QRandomGenerator random(18);
+    QByteArray noise(4096, '\0');
+    for (char &c : noise)
+        c = char(0x80 | random.bounded(0x40)); // continuation bytes only
+    WriteFile(file, noise);
+    Touch(file, 30);
+    FPrompts.Answers = {mrYes, mrOk};
+    form->CheckFileChanged();
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("edited keep me"));
+    QVERIFY(memo->Modified);
+
+    // A removed file asks nothing, and loses nothing.
+    QVERIFY(QFile::remove(file));
+    form->CheckFileChanged();
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("edited keep me"));
+}
+
+void tst_Saving::reloadAfterTool()
+{
+    const QString file = Path(QStringLiteral("t.txt"));
+    WriteFile(file, "before\r\n");
+    auto form = MakeForm({file});
+    form->SetWarnChange(false);
+    form->SetReloadAfterTool(file);
+    WriteFile(file, "after the tool\r\n");
+    Touch(file, 20);
+    form->ReloadAfterTool();
+    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
+    QCOMPARE(form->ActiveMemo()->FileDate, FileDateOf(file));
+    QCOMPARE(form->WarnChange(), false); // the setting's default
+    // Without a pending reload nothing is read.
+    WriteFile(file, "again\r\n");
+    form->ReloadAfterTool();
+    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
+}
+
+// ---------------------------------------------------------------- between runs
+
+void tst_Saving::openDocumentsComeBackAfterARestart()
+{
+    SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("ReopenLastDoc"), QStringLiteral("1"));
+    const QString file = Path(QStringLiteral("kept.txt"));
+    WriteFile(file, "kept\r\n");
+    {
+        auto form = MakeForm();
+        form->NewFromExtension(QStringLiteral(".txt"));
+        QVERIFY(form->OpenFile(file));
+        form->NewFromExtension(QStringLiteral(".c"));
+        QVERIFY(form->close());
+    }
+    const QByteArray ini = ReadFile(FData + QStringLiteral("/Scrivo.ini"));
+    QVERIFY2(ini.contains("OpenFiles=" + file.toUtf8() + "\r\n"), ini.constData());
+    auto form = MakeForm();
+    QCOMPARE(form->Documents().size(), 1);
+    QCOMPARE(form->ActiveDocument()->FileName(), file);
+    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("kept"));
+}
+
+void tst_Saving::updateHandlers()
+{
+    auto form = MakeForm();
+    auto enabled = [&](const char *name) { return form->Action(QString::fromLatin1(name))->isEnabled(); };
+    QTest::qWait(300);
+    QVERIFY(!enabled("SaveAction"));
+    QVERIFY(!enabled("SaveAsAction"));
+    QVERIFY(!enabled("SaveAllAction"));
+    form->NewFromExtension(QStringLiteral(".txt"));
+    QTest::qWait(300);
+    QVERIFY(!enabled("SaveAction"));
+    QVERIFY(enabled("SaveAsAction"));
+    QVERIFY(enabled("SaveAsTemplateAction"));
+    QVERIFY(enabled("SaveAsHtmlAction"));
+    QVERIFY(!enabled("SaveAllAction"));
+    form->ActiveMemo()->InsertText(QStringLiteral("x"));
+    QTest::qWait(300);
+    QVERIFY(enabled("SaveAction"));
+    QVERIFY(enabled("SaveAllAction"));
+    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    form->ActiveMemo()->SyncEditActive = true;
+    QTest::qWait(300);
+    QVERIFY(!enabled("SaveAsHtmlAction2"));
+    form->ActiveMemo()->SyncEditActive = false;
+    form->ActiveMemo()->SetModified(false);
+}
+
+QTEST_MAIN(tst_Saving)
+#include "tst_Saving.moc"
