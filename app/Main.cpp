@@ -3,6 +3,7 @@
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/MainMenus.h"
+#include "app/MenuStyles.h"
 #include "app/UStartup.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -126,6 +127,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FFileDialogs = FQtFileDialogs.get();
     }
     FSyntax = std::make_unique<TQxSyntax>();
+    FMenuStyle = new TQxMenuStyle;
+    FMenuStyle->setParent(this);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral(" Qx Scrivo"));
@@ -621,41 +624,7 @@ void TMainForm::BindHandlers()
                                          % PageControl->count());
     });
 
-    // Side and quick tab view items: show or hide their tabs and keep the flags.
-    const std::pair<const char *, QWidget *> sideViews[] = {
-        {"ViewExp1", SideTabExplorer}, {"ViewExp2", SideTabExplorer2}, {"ViewUser", TabMenu},
-        {"ViewFTP", TabFTP},           {"ViewProject", TabProject},     {"ViewFavorites", TabFavorites}};
-    for (const auto &[name, page] : sideViews) {
-        QWidget *tab = page;
-        bindItem(name, [this, tab, name = QString::fromLatin1(name)](bool checked) {
-            const int index = PageSideControl->indexOf(tab);
-            int shown = 0;
-            for (int i = 0; i < PageSideControl->count(); ++i)
-                shown += PageSideControl->isTabVisible(i) ? 1 : 0;
-            if (!checked && shown <= 1) { // the last side tab stays
-                findChild<QAction *>(name)->setChecked(true);
-                return;
-            }
-            PageSideControl->setTabVisible(index, checked);
-            SelectVisiblePage(PageSideControl, PageSideControl->currentIndex());
-            SaveSideTabFlags();
-        });
-    }
-    const std::pair<const char *, QWidget *> quickViews[] = {
-        {"ViewQuickHtml", etHtml}, {"ViewQuickCSS", etCSS}, {"ViewQuickJavascript", etScript},
-        {"ViewQuickPHP", etPHP},   {"ViewQuickXSLT", etXSLT}};
-    for (const auto &[name, page] : quickViews) {
-        QWidget *tab = page;
-        bindItem(name, [this, tab](bool checked) {
-            etPageControl->setTabVisible(etPageControl->indexOf(tab), checked);
-            int shown = 0;
-            for (int i = 0; i < etPageControl->count(); ++i)
-                shown += etPageControl->isTabVisible(i) ? 1 : 0;
-            etPageControl->setVisible(shown > 0);
-            SelectVisiblePage(etPageControl, etPageControl->currentIndex());
-            SaveQuickTabFlags();
-        });
-    }
+    BindViewCommands();
 
     connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
         // The close button asks about the document it sits on.
@@ -665,16 +634,7 @@ void TMainForm::BindHandlers()
     });
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
-    connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FSideOpenFile.clear();
-        if (!FPanelsReady)
-            return;
-        static const TQxPanelKind kinds[] = {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2,
-                                             TQxPanelKind::ClipForm,      TQxPanelKind::FtpPanelForm,
-                                             TQxPanelKind::ProjectForm,   TQxPanelKind::FavoritesForm};
-        if (index >= 0 && index < 6)
-            Panel(kinds[index]);
-    });
+    connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
             Panel(TQxPanelKind::FileCommanderBarForm);
@@ -876,6 +836,8 @@ void TMainForm::FormShow()
     FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
     tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
     BuildSyntaxMenu();
+    // The start page lists the recent files read above.
+    RefreshStartPage();
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
@@ -1046,71 +1008,6 @@ void TMainForm::HelpAboutClick()
 void TMainForm::OptionsSettingsClick()
 {
     // The options dialog comes with its own issue; applying is what stays here.
-}
-
-void TMainForm::ApplySettings()
-{
-    if (!FSettingsIni)
-        return;
-    TSettingsIni &ini = *FSettingsIni;
-    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
-    FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
-
-    // Main tabs; the documents tab shows only beside another one. The second
-    // browser control is not available here, so its tab stays hidden.
-    ElMainPageControl->setTabVisible(0, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false));
-    ElMainPageControl->setTabVisible(2, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPreview"), false));
-    ElMainPageControl->setTabVisible(3, false);
-    ElMainPageControl->setTabVisible(4, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPublish"), false));
-    bool others = false;
-    for (int i : {0, 2, 3, 4})
-        others = others || ElMainPageControl->isTabVisible(i);
-    ElMainPageControl->tabBar()->setVisible(others);
-    if (!ElMainPageControl->isTabVisible(ElMainPageControl->currentIndex()))
-        ElMainPageControl->setCurrentIndex(1);
-
-    const std::pair<const char *, QWidget *> sideFlags[] = {
-        {"ViewFavorites", TabFavorites}, {"ViewFTP", TabFTP}, {"ViewUser", TabMenu},
-        {"ViewProject", TabProject}, {"ViewExp2", SideTabExplorer2}, {"ViewExp1", SideTabExplorer}};
-    for (const auto &[key, page] : sideFlags) {
-        const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(key)))
-            item->setChecked(shown);
-        PageSideControl->setTabVisible(PageSideControl->indexOf(page), shown);
-    }
-    SelectVisiblePage(PageSideControl, PageSideControl->currentIndex());
-
-    const std::tuple<const char *, const char *, QWidget *> quickFlags[] = {
-        {"ViewQuickHtml", "ViewQuickHtml", etHtml}, {"ViewQuickCSS", "ViewQuickCSS", etCSS},
-        {"ViewQuickScript", "ViewQuickJavascript", etScript}, {"ViewQuickPHP", "ViewQuickPHP", etPHP},
-        {"ViewQuickXSLT", "ViewQuickXSLT", etXSLT}};
-    int quickShown = 0;
-    for (const auto &[key, itemName, page] : quickFlags) {
-        const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(itemName)))
-            item->setChecked(shown);
-        etPageControl->setTabVisible(etPageControl->indexOf(page), shown);
-        quickShown += shown ? 1 : 0;
-    }
-    SelectVisiblePage(etPageControl, etPageControl->currentIndex());
-    if (quickShown == 0)
-        etPageControl->hide();
-
-    ElMessagePageControl->tabBar()->setVisible(ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
-
-    LoadLanguage();
-    FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
-
-    // Every open document takes the new settings.
-    for (TDocumentTab *document : Documents()) {
-        if (TQxMemo *memo = document->Memo()) {
-            QString label;
-            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo, label);
-            ApplyEditorOptions(*memo);
-        } else if (document->Hex()) {
-            document->Hex()->ApplyColors(ini);
-        }
-    }
 }
 
 void TMainForm::LoadLanguage()

@@ -8,6 +8,7 @@
 #include "app/RecentFiles.h"
 #include "app/Services.h"
 #include "app/Settings.h"
+#include "app/Skin.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -37,6 +38,21 @@ class TInstanceServer;
 class TQxMemo;
 class TQxSyntax;
 class TMainForm;
+class TQxMenuStyle;
+
+// The six colours ApplySettings derives from the skin, or from the system
+// colours without one, and hands to the window's parts.
+struct TColorRoles
+{
+    QColor FormColor, MenuBarColor, TabColor, LightColor, MidColor, BorderColor;
+};
+// The roles for `skin` (null or inactive: the system colours).
+TColorRoles DeriveColorRoles(const TQxSkin *skin);
+// The editor's theme colours from the roles: ThemeLight white when the mid
+// and light colours are equal, else the light colour; ThemeDark the inactive
+// caption gradient when the mid colour is the button face, else the mid colour.
+QColor ThemeLightFor(const TColorRoles &roles);
+QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
 
 // Process-wide state, set once at start-up.
 extern TMainForm *MainForm;
@@ -61,6 +77,10 @@ struct TMainFormOptions
     // into the editor; false when it could not. Until encrypted documents
     // are read, such files are refused rather than shown as raw bytes.
     std::function<bool(TQxMemo &memo, const QString &path, const QByteArray &password, int kind)> LoadEncrypted;
+    // The add-on installer (kind 1 skins, 2 languages, 3 syntax files, 4
+    // dictionaries), shown modally; true on OK with "open" checked. Unset: the
+    // Environment menu's install items stay disabled.
+    std::function<bool(QWidget *parent, int kind)> InstallWizard;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool
@@ -154,6 +174,21 @@ public:
     void OptionsSettingsClick();
     void LoadLanguage();
     void ApplySettings();
+    // Keeps the clip library's upper part at its stored share of the side bar.
+    void FormResize();
+    // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
+    void RefreshStartPage();
+
+    // Skin and colours of the last ApplySettings.
+    const TQxSkin &Skin() const { return FSkin; }
+    const TColorRoles &ColorRoles() const { return FColorRoles; }
+    int MenuStyleSetting() const { return FMenuStyleSetting; }
+    TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
+    QString LocalServerPath() const { return FLocalServerPath; }
+    // The frame of a selected top-level menu caption under the skin.
+    QColor DarkMenuHighlight() const;
+    // The menus ApplySettings gives fonts and draw styles.
+    QList<QMenu *> MenuList() const;
     bool QueryCloseAll();
     bool SaveAllDocuments();
 
@@ -173,6 +208,22 @@ public:
     void ViewSideBarClick();
     void ShowMessagePanel(bool show);
     void ViewMenuMessagesClick();
+    // Side-tab and quick-tab view commands by their menu item's name
+    // ("ViewExp1", "ViewQuickCSS").
+    void ViewSideTabClick(const QString &itemName);
+    void ViewQuickTabClick(const QString &itemName);
+    int VisibleSideTabCount() const;
+    int VisibleQuickTabCount() const;
+    void NextQuickTabActionExecute();
+    void PrevQuickTabActionExecute();
+    void PageSideControlChange();
+    void EnableHtmlMenus(bool enable);
+    // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
+    // 4 dictionaries), the keyboard dialog and the tools page of the options.
+    void InstallNewClick(int kind);
+    void OptionsKeyboardClick();
+    void ToolsCfgClick();
+    void CenterFileCommanderPanes();
 
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
@@ -219,6 +270,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -250,6 +302,12 @@ private:
     void CheckSyntaxItem(const QString &caption);
     void UpdateDocumentPanels();
     void MergeShippedSyntaxSettings();
+    void ApplySkin(TSettingsIni &ini);
+    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
+    void ApplyColors();
+    // The theme colours of the last ApplySettings on one editor.
+    void ApplyMemoTheme(TQxMemo &memo);
+    void BindViewCommands();
 
     TMainFormOptions FOptions;
     std::unique_ptr<TQtPrompts> FQtPrompts;
@@ -270,6 +328,11 @@ private:
 
     // Shared state of the main window.
     int FOpenMode = 0;
+    TQxSkin FSkin;
+    TColorRoles FColorRoles;
+    TQxMenuStyle *FMenuStyle = nullptr;
+    int FMenuStyleSetting = 2;
+    QString FLocalServerPath;
     QString FLanguageFile;
     QString FDefaultExt = QStringLiteral(".txt");
     bool FWarnChange = false;

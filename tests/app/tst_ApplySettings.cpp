@@ -1,0 +1,391 @@
+// Applying the settings to the main window: tabs, the skin and the colour
+// roles, menu fonts and styles, the auto-save timer and the open documents;
+// the view commands of the side and quick tabs.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "app/MenuStyles.h"
+#include "app/Skin.h"
+#include "app/SystemColors.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString PictureFolder()
+{
+    QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
+    if (folder.isEmpty())
+        folder = QStringLiteral(QX_BINARY_DIR "/tests/pictures");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+class tst_ApplySettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void darkMenuHighlight_data();
+    void darkMenuHighlight();
+    void skinFileIsReadWithWhiteForMissingCustomColours();
+    void defaultSkinColoursTheWindowAndIsWrittenBack();
+    void skinOffGivesButtonFaceColours();
+    void missingSkinFileSwitchesTheSkinOff();
+    void mainTabsFollowTheDoNotShowKeys();
+    void hidingSideTabsOneByOneLeavesTheLast();
+    void hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack();
+    void nonNumbersFallBackToDefaultsAndApplyingGoesOn();
+    void menuStyleSetting_data();
+    void menuStyleSetting();
+    void openDocumentsTakeThemeColoursAndSettings();
+    void pictures();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm();
+    void Write(const QString &section, const QString &key, const QString &value);
+    QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TScriptedPrompts FPrompts;
+};
+
+void tst_ApplySettings::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_ApplySettings::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), FData).Error.isEmpty());
+    QVERIFY(QFileInfo::exists(FData + QStringLiteral("/skins/Skin blue (default).skn")));
+    FPrompts = TScriptedPrompts();
+}
+
+void tst_ApplySettings::cleanup()
+{
+    FRoot.reset();
+}
+
+std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm()
+{
+    TMainFormOptions options;
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+void tst_ApplySettings::Write(const QString &section, const QString &key, const QString &value)
+{
+    TSettingsIni ini(Ini());
+    ini.WriteString(section, key, value);
+    QVERIFY(ini.UpdateFile().isEmpty());
+}
+
+void tst_ApplySettings::darkMenuHighlight_data()
+{
+    QTest::addColumn<QColor>("hilight");
+    QTest::addColumn<QColor>("frame");
+    QTest::newRow("each component above 60 drops by 60") << QColor(70, 200, 30) << QColor(10, 140, 30);
+    QTest::newRow("60 stays, 61 becomes 1") << QColor(60, 61, 255) << QColor(60, 1, 195);
+    QTest::newRow("black stays") << QColor(0, 0, 0) << QColor(0, 0, 0);
+}
+
+void tst_ApplySettings::darkMenuHighlight()
+{
+    QFETCH(QColor, hilight);
+    QFETCH(QColor, frame);
+    QCOMPARE(DarkMenuHighlight(hilight), frame);
+
+    // The window's frame colour comes from its skin's highlight.
+    WriteFile(FData + QStringLiteral("/skins/green.skn"), "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n");
+    Write("Customize", "Skin", "green.skn");
+    auto form = MakeForm();
+    QCOMPARE(form->DarkMenuHighlight(), frame);
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, frame);
+}
+
+void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
+{
+    const QString path = FRoot->filePath(QStringLiteral("t.skn"));
+    WriteFile(path, "; comment\r\n[colours]\r\nbuttonface=#102030\r\nMenubar=1, 2, 3\r\nHilight=bogus\r\n"
+                    "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n");
+    TQxSkin skin;
+    QVERIFY(skin.Load(path).isEmpty());
+    QCOMPARE(skin.ButtonFace(), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(skin.Menubar(), QColor(1, 2, 3));
+    QCOMPARE(skin.Hilight(), TQxSkin().Hilight()); // unreadable: the classic value
+    QCOMPARE(skin.CustomColor(0), QColor(Qt::red));
+    QCOMPARE(skin.CustomColor(1), QColor(Qt::white)); // missing
+    QCOMPARE(skin.CustomColor(3), QColor(Qt::white)); // out of range
+    QCOMPARE(skin.CustomColor(10), QColor(Qt::white));
+    QVERIFY(!skin.Load(FRoot->filePath(QStringLiteral("none.skn"))).isEmpty());
+}
+
+void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
+{
+    // First run: no settings file; the default skin is found and written back.
+    auto form = MakeForm();
+    QVERIFY(form->Skin().Active());
+    TQxSkin shipped;
+    QVERIFY(shipped.Load(FData + QStringLiteral("/skins/Skin blue (default).skn")).isEmpty());
+    const TColorRoles &roles = form->ColorRoles();
+    QCOMPARE(roles.FormColor, shipped.ButtonFace());
+    QCOMPARE(roles.MenuBarColor, shipped.Menubar());
+    QCOMPARE(roles.TabColor, shipped.ButtonFace());
+    QCOMPARE(roles.LightColor, shipped.CustomColor(0));
+    QCOMPARE(roles.MidColor, shipped.CustomColor(1));
+    QCOMPARE(roles.BorderColor, shipped.CustomColor(2));
+    QCOMPARE(form->palette().color(QPalette::Window), shipped.ButtonFace());
+    // Applying flushed the settings to disk with the skin's name.
+    QCOMPARE(TSettingsIni(Ini()).ReadString("Customize", "Skin", ""), QStringLiteral("Skin blue (default).skn"));
+    QCOMPARE(form->MenuStyle()->Colors().BarText, shipped.MenuBarText());
+    QCOMPARE(form->MenuStyleSetting(), 2);
+    QCOMPARE(form->MenuStyle()->DrawStyle(), TMenuDrawStyle::OfficeXP);
+    QVERIFY(!form->TimerAutoSave->isActive());
+}
+
+void tst_ApplySettings::skinOffGivesButtonFaceColours()
+{
+    Write("Customize", "SkinEnabled", "0");
+    auto form = MakeForm();
+    QVERIFY(!form->Skin().Active());
+    const QColor face = SystemColor(sys::clBtnFace);
+    const TColorRoles &roles = form->ColorRoles();
+    for (const QColor &colour : {roles.FormColor, roles.MenuBarColor, roles.TabColor, roles.LightColor, roles.MidColor})
+        QCOMPARE(colour, face);
+    QCOMPARE(roles.BorderColor, SystemColor(sys::clBtnShadow));
+    // Bars are painted in the button face; the window shows it.
+    const QImage bar = form->ElMenuBar->grab().toImage();
+    QCOMPARE(QColor(bar.pixel(bar.width() - 3, 2)).rgb(), face.rgb());
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, SystemColor(sys::clHotLight));
+}
+
+void tst_ApplySettings::missingSkinFileSwitchesTheSkinOff()
+{
+    Write("Customize", "Skin", "gone.skn");
+    auto form = MakeForm();
+    QVERIFY(!form->Skin().Active());
+    QCOMPARE(form->ColorRoles().FormColor, SystemColor(sys::clBtnFace));
+    QCOMPARE(form->Settings()->ReadString("Customize", "Skin", ""), QStringLiteral("gone.skn"));
+    // A name written with the old folder prefix still finds the skin.
+    form->Settings()->WriteString("Customize", "Skin", ".\\Skins\\Skin olive.skn");
+    form->ApplySettings();
+    QVERIFY(form->Skin().Active());
+    QVERIFY(form->Skin().FileName().endsWith(QLatin1String("Skin olive.skn")));
+}
+
+void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
+{
+    auto form = MakeForm();
+    QTabWidget *tabs = form->ElMainPageControl;
+    QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(tabs->isTabVisible(0));
+    QVERIFY(!tabs->isTabVisible(3)); // no second browser control here
+    for (const char *key : {"DoNotShowStart", "DoNotShowPreview", "DoNotShowFirefoxPreview", "DoNotShowPublish"})
+        form->Settings()->WriteBool("Customize", key, true);
+    form->ApplySettings();
+    for (int i : {0, 2, 3, 4})
+        QVERIFY(!tabs->isTabVisible(i));
+    QVERIFY(!tabs->tabBar()->isVisibleTo(form.get()));
+    QCOMPARE(tabs->currentIndex(), 1);
+    // One tab back: the documents tab shows beside it.
+    form->Settings()->WriteBool("Customize", "DoNotShowPublish", false);
+    form->ApplySettings();
+    QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(tabs->isTabVisible(1) && tabs->isTabVisible(4));
+}
+
+void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
+{
+    auto form = MakeForm();
+    const QStringList items = {"ViewExp1", "ViewFavorites", "ViewExp2", "ViewUser", "ViewFTP", "ViewProject"};
+    for (const QString &name : items) {
+        QAction *item = form->findChild<QAction *>(name);
+        QVERIFY(item && item->isEnabled() && item->isChecked());
+        item->trigger();
+        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+    }
+    QCOMPARE(form->VisibleSideTabCount(), 1);
+    QVERIFY(form->findChild<QAction *>("ViewProject")->isChecked());
+    QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(form->TabProject)));
+    QCOMPARE(form->PageSideControl->currentWidget(), form->TabProject);
+    // The flags went to the settings; the last one stays set.
+    QVERIFY(!form->Settings()->ReadBool("Customize", "ViewExp1", true));
+    QVERIFY(form->Settings()->ReadBool("Customize", "ViewProject", false));
+    // Showing one again selects the next shown page after the current one.
+    form->findChild<QAction *>("ViewExp1")->trigger();
+    QCOMPARE(form->VisibleSideTabCount(), 2);
+    QCOMPARE(form->PageSideControl->currentWidget(), form->SideTabExplorer);
+}
+
+void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack()
+{
+    auto form = MakeForm();
+    QVERIFY(!form->etPageControl->isHidden());
+    for (const char *name : {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->findChild<QAction *>(name)->trigger();
+    QCOMPARE(form->VisibleQuickTabCount(), 0);
+    QVERIFY(form->etPageControl->isHidden());
+    QVERIFY(!form->Settings()->ReadBool("Customize", "ViewQuickScript", true));
+    form->findChild<QAction *>("ViewQuickPHP")->trigger();
+    QVERIFY(!form->etPageControl->isHidden());
+    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+    QVERIFY(form->findChild<QAction *>("ViewQuickPHP")->isChecked());
+
+    // From the settings: all five off hide the bar at start.
+    for (const char *key : {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickScript", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->Settings()->WriteBool("Customize", key, false);
+    form->ApplySettings();
+    QVERIFY(form->etPageControl->isHidden());
+    // Quick-tab navigation wraps around the shown tabs.
+    for (const char *key : {"ViewQuickHtml", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->Settings()->WriteBool("Customize", key, true);
+    form->ApplySettings();
+    form->etPageControl->show();
+    form->etPageControl->setCurrentWidget(form->etXSLT);
+    form->NextQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etHtml);
+    form->PrevQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etXSLT);
+    form->PrevQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+}
+
+void tst_ApplySettings::nonNumbersFallBackToDefaultsAndApplyingGoesOn()
+{
+    Write("Customize", "FontSize", "big");
+    Write("Customize", "SystemFont", "0");
+    Write("Customize", "Font", "DejaVu Sans");
+    Write("AutoSave", "Enable", "1");
+    Write("AutoSave", "Interval", "ten");
+    Write("Customize", "ShowMessageTabs", "1");
+    auto form = MakeForm();
+    QCOMPARE(form->ElMenuBar->font().pointSize(), 8);
+    QCOMPARE(form->FileMenu->font().family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(form->TimerAutoSave->isActive());
+    QCOMPARE(form->TimerAutoSave->interval(), 10 * 60000);
+    // The steps after them still ran: language, message tabs, colours.
+    QCOMPARE(form->LanguageFile(), QStringLiteral("eng.ini"));
+    QVERIFY(form->ElMessagePageControl->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(form->Skin().Active());
+
+    form->Settings()->WriteString("AutoSave", "Interval", "3");
+    form->ApplySettings();
+    QCOMPARE(form->TimerAutoSave->interval(), 3 * 60000);
+    form->Settings()->WriteString("AutoSave", "Interval", "0");
+    form->ApplySettings();
+    QCOMPARE(form->TimerAutoSave->interval(), 60000); // never a timer that fires without pause
+}
+
+void tst_ApplySettings::menuStyleSetting_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("style");
+    QTest::newRow("1 normal") << 1 << int(TMenuDrawStyle::Normal);
+    QTest::newRow("2 office") << 2 << int(TMenuDrawStyle::OfficeXP);
+    QTest::newRow("3 flat") << 3 << int(TMenuDrawStyle::WindowsXP);
+    QTest::newRow("0 office") << 0 << int(TMenuDrawStyle::OfficeXP);
+    QTest::newRow("7 office") << 7 << int(TMenuDrawStyle::OfficeXP);
+}
+
+void tst_ApplySettings::menuStyleSetting()
+{
+    QFETCH(int, setting);
+    QFETCH(int, style);
+    QCOMPARE(int(MenuDrawStyleFromSetting(setting)), style);
+}
+
+void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
+{
+    const QString file = FRoot->filePath(QStringLiteral("a.txt"));
+    WriteFile(file, "one\ntwo\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const TColorRoles &roles = form->ColorRoles();
+    QCOMPARE(memo->ThemeLight, QColorToColour(roles.LightColor));
+    QCOMPARE(memo->ThemeDark, QColorToColour(roles.MidColor));
+
+    // Without a skin: light and mid are equal, so white and the caption gradient.
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->Settings()->WriteInteger("EditorMisc", "RMargin", 97);
+    form->ApplySettings();
+    QCOMPARE(memo->ThemeLight, TColor(0xFFFFFF));
+    QCOMPARE(memo->ThemeDark, TColor(sys::clGradientInactiveCaption));
+    QCOMPARE(memo->RightMargin, 97);
+}
+
+void tst_ApplySettings::pictures()
+{
+    const QString file = FRoot->filePath(QStringLiteral("page.html"));
+    WriteFile(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; welcome</p>\n</body>\n</html>\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    form->resize(900, 600);
+    QTest::qWait(50);
+    QVERIFY(form->grab().save(PictureFolder() + QStringLiteral("/skin-default.png")));
+
+    // Each menu style: the window with its File menu open beside it.
+    for (int setting : {1, 2, 3}) {
+        form->Settings()->WriteInteger("Customize", "MenuStyle", setting);
+        form->ApplySettings();
+        form->ElMenuBar->setActiveAction(form->FileMenu->menuAction());
+        QTest::qWait(50);
+        const QPixmap window = form->grab(QRect(0, 0, 420, 120));
+        const QPixmap menu = form->FileMenu->grab();
+        QPixmap shot(window.width() + menu.width(), qMax(window.height(), menu.height()));
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, window);
+        painter.drawPixmap(window.width(), 0, menu);
+        painter.end();
+        QVERIFY(shot.save(PictureFolder() + QStringLiteral("/menu-style-%1.png").arg(setting)));
+        form->FileMenu->hide();
+    }
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    QTest::qWait(50);
+    QVERIFY(form->grab().save(PictureFolder() + QStringLiteral("/skin-off.png")));
+}
+
+QTEST_MAIN(tst_ApplySettings)
+#include "tst_ApplySettings.moc"
