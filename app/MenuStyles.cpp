@@ -57,7 +57,7 @@ void TQxMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         painter->restore();
         return;
     }
-    if (element == PE_PanelMenu && FColors.Background.isValid()) {
+    if (element == PE_PanelMenu && FColors.Background.isValid() && FDrawStyle != TMenuDrawStyle::Normal) {
         painter->fillRect(option->rect, FColors.Background);
         return;
     }
@@ -81,7 +81,8 @@ void TQxMenuStyle::drawControl(ControlElement element, const QStyleOption *optio
         }
         break;
     case CE_MenuItem:
-        if (FColors.Background.isValid()) {
+        // The normal look is the plain system menu.
+        if (FColors.Background.isValid() && FDrawStyle != TMenuDrawStyle::Normal) {
             DrawMenuItem(option, painter, widget);
             return;
         }
@@ -100,7 +101,7 @@ void TQxMenuStyle::DrawTopMenuItem(const QStyleOption *option, QPainter *painter
         return;
     }
     painter->save();
-    const bool selected = (item->state & State_Selected) && (item->state & (State_Sunken | State_MouseOver | State_HasFocus));
+    const bool selected = item->state & State_Selected;
     QRect rect = item->rect;
     if (selected) {
         painter->fillRect(rect, FColors.Hilight);

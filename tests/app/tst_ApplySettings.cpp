@@ -368,6 +368,7 @@ void tst_ApplySettings::pictures()
         form->Settings()->WriteInteger("Customize", "MenuStyle", setting);
         form->ApplySettings();
         form->ElMenuBar->setActiveAction(form->FileMenu->menuAction());
+        form->FileMenu->setActiveAction(form->findChild<QAction *>("FileOpen"));
         QTest::qWait(50);
         const QPixmap window = form->grab(QRect(0, 0, 420, 120));
         const QPixmap menu = form->FileMenu->grab();
