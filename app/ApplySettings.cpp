@@ -74,6 +74,15 @@ QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace)
     return midIsButtonFace ? SystemColor(sys::clGradientInactiveCaption) : roles.MidColor;
 }
 
+int ClipUpperHeight(const QString &storedRatio, int height)
+{
+    const auto ratio = StrToFloatAnySeparator(storedRatio);
+    const double upper = ratio ? *ratio * height : -1.0;
+    if (upper < 20 || upper > height - 50)
+        return int(0.3 * height);
+    return int(upper);
+}
+
 QColor TMainForm::DarkMenuHighlight() const
 {
     return qx::DarkMenuHighlight(FSkin.Hilight());
@@ -352,16 +361,14 @@ void TMainForm::ApplyMemoTheme(TQxMemo &memo)
 
 void TMainForm::FormResize()
 {
-    // The clip library's upper part keeps its share of the side bar.
+    // The clip library keeps its upper part at the stored share of the side
+    // bar; the panel reads the height from its widget's "UpperHeight".
     if (!PanelExists(TQxPanelKind::ClipForm) || !FSettingsIni)
         return;
-    const int h = PageSideControl->height();
-    const auto ratio = StrToFloatAnySeparator(FSettingsIni->ReadString(sWindow, QStringLiteral("CodeMenuHeight"), QString()));
-    int upper = ratio ? int(*ratio * h) : -1;
-    if (upper < 20 || upper > h - 50)
-        upper = int(0.3 * h);
+    const int upper = ClipUpperHeight(FSettingsIni->ReadString(sWindow, QStringLiteral("CodeMenuHeight"), QString()),
+                                      PageSideControl->height());
     if (QWidget *widget = FPanels.at(TQxPanelKind::ClipForm)->Widget())
-        widget->setProperty("qxUpperHeight", upper);
+        widget->setProperty("UpperHeight", upper);
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)

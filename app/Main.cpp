@@ -1069,8 +1069,15 @@ void TMainForm::LoadLanguage()
             }
         }
     }
-    for (auto &[kind, panel] : FPanels)
-        panel->ApplyLanguage();
+    // The panels that exist take their texts, in this order; panels made
+    // later set their own when they are created.
+    for (TQxPanelKind kind : {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FtpPanelForm,
+                              TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm, TQxPanelKind::ProjectForm,
+                              TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
+                              TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
+                              TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
+        if (auto it = FPanels.find(kind); it != FPanels.end())
+            it->second->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())
         tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
 }

@@ -53,6 +53,11 @@ TColorRoles DeriveColorRoles(const TQxSkin *skin);
 // caption gradient when the mid colour is the button face, else the mid colour.
 QColor ThemeLightFor(const TColorRoles &roles);
 QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
+// Height of the clip library's upper part in a side bar `height` pixels high:
+// the stored ratio ([Window] CodeMenuHeight, either decimal separator) times
+// the height, or 0.3 of it when the ratio is missing, no number, or gives
+// less than 20 or more than height - 50 pixels.
+int ClipUpperHeight(const QString &storedRatio, int height);
 
 // Process-wide state, set once at start-up.
 extern TMainForm *MainForm;

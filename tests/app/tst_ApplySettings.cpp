@@ -66,6 +66,8 @@ private slots:
     void menuStyleSetting_data();
     void menuStyleSetting();
     void openDocumentsTakeThemeColoursAndSettings();
+    void clipUpperHeight_data();
+    void clipUpperHeight();
     void pictures();
 
 private:
@@ -351,6 +353,29 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
     QCOMPARE(memo->ThemeLight, TColor(0xFFFFFF));
     QCOMPARE(memo->ThemeDark, TColor(sys::clGradientInactiveCaption));
     QCOMPARE(memo->RightMargin, 97);
+}
+
+void tst_ApplySettings::clipUpperHeight_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("upper");
+    QTest::newRow("decimal point") << "0.5" << 400 << 200;
+    QTest::newRow("decimal comma") << "0,25" << 400 << 100;
+    QTest::newRow("truncated") << "0.333" << 100 << 33;
+    QTest::newRow("missing") << "" << 400 << 120;
+    QTest::newRow("no number") << "half" << 400 << 120;
+    QTest::newRow("below 20 pixels") << "0.01" << 400 << 120;
+    QTest::newRow("too close to the bottom") << "0.9" << 400 << 120;
+    QTest::newRow("exactly height - 50") << "0.875" << 400 << 350;
+}
+
+void tst_ApplySettings::clipUpperHeight()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, height);
+    QFETCH(int, upper);
+    QCOMPARE(ClipUpperHeight(stored, height), upper);
 }
 
 void tst_ApplySettings::pictures()
