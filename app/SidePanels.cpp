@@ -86,11 +86,13 @@ void TMainForm::BindViewCommands()
         connect(prev, &QAction::triggered, this, &TMainForm::PrevQuickTabActionExecute);
         FEditorActions.append(prev->objectName());
     }
-    for (const char *name : {"ElPopupButton1", "ElPopupButton2", "ElPopupButton3", "ElPopupButton4"})
-        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)))
-            connect(button, &QToolButton::clicked, this, [this] { ShowMessagePanel(false); });
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
+            EnableHtmlMenus(true);
+    });
+    // Opening or closing documents on the documents page changes them too.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (ElMainPageControl->currentIndex() == 1)
             EnableHtmlMenus(true);
     });
     const std::pair<const char *, int> installs[] = {

@@ -66,6 +66,7 @@ private slots:
     void menuStyleSetting_data();
     void menuStyleSetting();
     void openDocumentsTakeThemeColoursAndSettings();
+    void htmlSubMenusNeedADocument();
     void clipUpperHeight_data();
     void clipUpperHeight();
     void pictures();
@@ -353,6 +354,23 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
     QCOMPARE(memo->ThemeLight, TColor(0xFFFFFF));
     QCOMPARE(memo->ThemeDark, TColor(sys::clGradientInactiveCaption));
     QCOMPARE(memo->RightMargin, 97);
+}
+
+void tst_ApplySettings::htmlSubMenusNeedADocument()
+{
+    auto form = MakeForm();
+    const QStringList names = {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable", "HtmlMenuFrames"};
+    form->ElMainPageControl->setCurrentIndex(0);
+    form->ElMainPageControl->setCurrentIndex(1);
+    for (const QString &name : names)
+        QVERIFY2(!form->Menu(name)->isEnabled(), qPrintable(name));
+    const QString file = FRoot->filePath(QStringLiteral("a.html"));
+    WriteFile(file, "<p>x</p>\n");
+    QVERIFY(form->OpenFile(file));
+    for (const QString &name : names)
+        QVERIFY2(form->Menu(name)->isEnabled(), qPrintable(name));
+    form->EnableHtmlMenus(false);
+    QVERIFY(!form->Menu("HtmlMenuList")->isEnabled());
 }
 
 void tst_ApplySettings::clipUpperHeight_data()
