@@ -62,6 +62,7 @@ private slots:
     void mainTabsFollowTheDoNotShowKeys();
     void hidingSideTabsOneByOneLeavesTheLast();
     void hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack();
+    void viewCommandsKeepTabsAndCheckMarksInStep();
     void nonNumbersFallBackToDefaultsAndApplyingGoesOn();
     void menuStyleSetting_data();
     void menuStyleSetting();
@@ -159,6 +160,19 @@ void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
     QCOMPARE(skin.CustomColor(3), QColor(Qt::white)); // out of range
     QCOMPARE(skin.CustomColor(10), QColor(Qt::white));
     QVERIFY(!skin.Load(FRoot->filePath(QStringLiteral("none.skn"))).isEmpty());
+
+    // A menu-bar picture beside the skin is read; one elsewhere is not.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(FRoot->filePath(QStringLiteral("bar.png"))));
+    WriteFile(path, "[Picture]\r\nMenuBar=bar.png\r\n");
+    QVERIFY(skin.Load(path).isEmpty());
+    QCOMPARE(skin.MenuBarPicture().size(), QSize(8, 8));
+    QDir().mkpath(FRoot->filePath(QStringLiteral("sub")));
+    QVERIFY(QFile::copy(path, FRoot->filePath(QStringLiteral("sub/t.skn"))));
+    WriteFile(FRoot->filePath(QStringLiteral("sub/t.skn")), "[Picture]\r\nMenuBar=../bar.png\r\n");
+    QVERIFY(skin.Load(FRoot->filePath(QStringLiteral("sub/t.skn"))).isEmpty());
+    QVERIFY(skin.MenuBarPicture().isNull());
 }
 
 void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
@@ -289,6 +303,44 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
     QCOMPARE(form->etPageControl->currentWidget(), form->etXSLT);
     form->PrevQuickTabActionExecute();
     QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+}
+
+void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
+{
+    // Random clicks on the view items: a side tab always shows, each check
+    // mark says whether its tab shows, and the quick bar shows exactly when
+    // one of its tabs does.
+    auto form = MakeForm();
+    const QList<std::pair<QString, QWidget *>> side = {
+        {"ViewExp1", form->SideTabExplorer}, {"ViewExp2", form->SideTabExplorer2}, {"ViewUser", form->TabMenu},
+        {"ViewFTP", form->TabFTP}, {"ViewProject", form->TabProject}, {"ViewFavorites", form->TabFavorites}};
+    const QList<std::pair<QString, QWidget *>> quick = {
+        {"ViewQuickHtml", form->etHtml}, {"ViewQuickCSS", form->etCSS}, {"ViewQuickJavascript", form->etScript},
+        {"ViewQuickPHP", form->etPHP}, {"ViewQuickXSLT", form->etXSLT}};
+    QRandomGenerator random(2112);
+    for (int step = 0; step < 400; ++step) {
+        const int pick = random.bounded(int(side.size() + quick.size()));
+        const auto &[name, tab] = pick < side.size() ? side[pick] : quick[pick - side.size()];
+        form->findChild<QAction *>(name)->trigger();
+        QVERIFY(form->VisibleSideTabCount() >= 1);
+        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+        for (const auto &[item, page] : side)
+            QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
+                     form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(page)));
+        for (const auto &[item, page] : quick)
+            QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
+                     form->etPageControl->isTabVisible(form->etPageControl->indexOf(page)));
+        QCOMPARE(form->etPageControl->isHidden(), form->VisibleQuickTabCount() == 0);
+    }
+    // What the settings hold gives the same tabs again.
+    QStringList before;
+    for (const auto &[item, page] : side + quick)
+        before.append(item + (form->findChild<QAction *>(item)->isChecked() ? "+" : "-"));
+    form->ApplySettings();
+    QStringList after;
+    for (const auto &[item, page] : side + quick)
+        after.append(item + (form->findChild<QAction *>(item)->isChecked() ? "+" : "-"));
+    QCOMPARE(after, before);
 }
 
 void tst_ApplySettings::nonNumbersFallBackToDefaultsAndApplyingGoesOn()
