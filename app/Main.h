@@ -184,6 +184,9 @@ public:
     // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
     void RefreshStartPage();
 
+    // The start page file last handed to the start-page panel; empty before.
+    QString StartPageShown() const { return FStartPageShown; }
+
     // Skin and colours of the last ApplySettings.
     const TQxSkin &Skin() const { return FSkin; }
     const TColorRoles &ColorRoles() const { return FColorRoles; }
@@ -222,6 +225,9 @@ public:
     void NextQuickTabActionExecute();
     void PrevQuickTabActionExecute();
     void PageSideControlChange();
+    // Whether the main page may change: yes unless a macro is being
+    // recorded and the user keeps recording.
+    bool ElMainPageControlChanging();
     void EnableHtmlMenus(bool enable);
     // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
     // 4 dictionaries), the keyboard dialog and the tools page of the options.
@@ -338,6 +344,9 @@ private:
     TQxMenuStyle *FMenuStyle = nullptr;
     int FMenuStyleSetting = 2;
     QString FLocalServerPath;
+    QString FStartPageShown;
+    int FMainPage = -1; // the main page before the current one, for the recording guard
+    bool FRevertingMainPage = false;
     QString FLanguageFile;
     QString FDefaultExt = QStringLiteral(".txt");
     bool FWarnChange = false;

@@ -86,7 +86,18 @@ void TMainForm::BindViewCommands()
         connect(prev, &QAction::triggered, this, &TMainForm::PrevQuickTabActionExecute);
         FEditorActions.append(prev->objectName());
     }
+    // Leaving a page while a macro records asks first; a "no" goes back.
+    FMainPage = ElMainPageControl->currentIndex();
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (FRevertingMainPage)
+            return;
+        if (FMainPage >= 0 && index != FMainPage && !ElMainPageControlChanging()) {
+            FRevertingMainPage = true;
+            ElMainPageControl->setCurrentIndex(FMainPage);
+            FRevertingMainPage = false;
+            return;
+        }
+        FMainPage = index;
         if (index == 1)
             EnableHtmlMenus(true);
     });
@@ -182,6 +193,12 @@ void TMainForm::PageSideControlChange()
     case 5: Panel(TQxPanelKind::FavoritesForm); break;
     default: break;
     }
+}
+
+bool TMainForm::ElMainPageControlChanging()
+{
+    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
+    return !workspace.MacroRecording() || workspace.ConfirmStopMacroRecording();
 }
 
 void TMainForm::EnableHtmlMenus(bool enable)

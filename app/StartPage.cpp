@@ -202,8 +202,10 @@ void TMainForm::RefreshStartPage()
     if (!error.isEmpty())
         qWarning("Scrivo: start page: %s", qPrintable(error));
     const QString home = input.HomeFolder + QStringLiteral("/home.xml");
-    if (QFileInfo(home).isFile())
+    if (QFileInfo(home).isFile()) {
+        FStartPageShown = home;
         FOptions.Services.Html->ShowStartPageFile(home);
+    }
 }
 
 } // namespace qx

@@ -43,6 +43,21 @@ QString PictureFolder()
     return folder;
 }
 
+// A workspace that records a macro and answers the stop question as told.
+class TRecordingWorkspace : public TQxNullWorkspaceServices
+{
+public:
+    bool MacroRecording() const override { return Recording; }
+    bool ConfirmStopMacroRecording() override
+    {
+        ++Asked;
+        return Stop;
+    }
+    bool Recording = false;
+    bool Stop = false;
+    int Asked = 0;
+};
+
 } // namespace
 
 class tst_ApplySettings : public QObject
@@ -68,12 +83,13 @@ private slots:
     void menuStyleSetting();
     void openDocumentsTakeThemeColoursAndSettings();
     void htmlSubMenusNeedADocument();
+    void mainPageStaysWhileARecordingIsKept();
     void clipUpperHeight_data();
     void clipUpperHeight();
     void pictures();
 
 private:
-    std::unique_ptr<TMainForm> MakeForm();
+    std::unique_ptr<TMainForm> MakeForm(TQxServices services = {});
     void Write(const QString &section, const QString &key, const QString &value);
     QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
 
@@ -103,9 +119,10 @@ void tst_ApplySettings::cleanup()
     FRoot.reset();
 }
 
-std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm()
+std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(TQxServices services)
 {
     TMainFormOptions options;
+    options.Services = std::move(services);
     options.DataFolder = FData;
     options.Prompts = &FPrompts;
     options.ListenForInstances = false;
@@ -423,6 +440,30 @@ void tst_ApplySettings::htmlSubMenusNeedADocument()
         QVERIFY2(form->Menu(name)->isEnabled(), qPrintable(name));
     form->EnableHtmlMenus(false);
     QVERIFY(!form->Menu("HtmlMenuList")->isEnabled());
+}
+
+void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
+{
+    TQxServices services;
+    auto workspace = std::make_unique<TRecordingWorkspace>();
+    TRecordingWorkspace *recorder = workspace.get();
+    services.Workspace = std::move(workspace);
+    auto form = MakeForm(std::move(services));
+    form->ElMainPageControl->setCurrentIndex(1);
+    recorder->Recording = true;
+    form->ElMainPageControl->setCurrentIndex(2);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 1);
+    QCOMPARE(recorder->Asked, 1);
+    recorder->Stop = true;
+    form->ElMainPageControl->setCurrentIndex(2);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 2);
+    QCOMPARE(recorder->Asked, 2);
+    recorder->Recording = false;
+    form->ElMainPageControl->setCurrentIndex(0);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    QCOMPARE(recorder->Asked, 2);
+    // The start page was handed to its panel at start-up.
+    QCOMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
 }
 
 void tst_ApplySettings::clipUpperHeight_data()
