@@ -318,22 +318,14 @@ void TMainForm::ApplyColors()
             bar->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }")
                                    .arg(bar->objectName(), Gradient(c.LightColor, c.MidColor)));
 
-    // Side panels that exist take their colours through their hooks.
-    auto hook = [this](TQxPanelKind kind, TQxPanelColors colors) {
-        auto it = FPanels.find(kind);
-        if (it != FPanels.end())
-            it->second->ApplyColors(colors);
-    };
-    hook(TQxPanelKind::FileCommanderBarForm, {c.LightColor, c.MidColor, {}, c.BorderColor});
-    hook(TQxPanelKind::FileCommanderForm, {{}, {}, c.FormColor, {}});
-    hook(TQxPanelKind::ProjectForm, {c.LightColor, c.MidColor, {}, {}});
-    hook(TQxPanelKind::PreviewForm, {c.LightColor, c.MidColor, c.FormColor, {}});
-    hook(TQxPanelKind::MozillaPreviewForm, {c.LightColor, c.MidColor, c.FormColor, {}});
-    hook(TQxPanelKind::ExplorerForm1, {c.LightColor, {}, c.FormColor, {}});
-    hook(TQxPanelKind::ExplorerForm2, {c.LightColor, {}, c.FormColor, {}});
-    hook(TQxPanelKind::FavoritesForm, {c.LightColor, c.MidColor, {}, {}});
-    hook(TQxPanelKind::ClipForm, {c.LightColor, c.MidColor, {}, {}});
-    hook(TQxPanelKind::WebForm, {c.LightColor, c.MidColor, c.FormColor, c.BorderColor});
+    // Side panels that exist take their colours through their hooks, in this order.
+    for (TQxPanelKind kind : {TQxPanelKind::FileCommanderBarForm, TQxPanelKind::FileCommanderForm,
+                              TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm,
+                              TQxPanelKind::MozillaPreviewForm, TQxPanelKind::ExplorerForm1,
+                              TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm,
+                              TQxPanelKind::WebForm})
+        if (auto it = FPanels.find(kind); it != FPanels.end())
+            it->second->ApplyColors(PanelColors(kind));
 
     // Every open document takes the theme colours and the settings again.
     for (TDocumentTab *document : Documents()) {
@@ -347,6 +339,26 @@ void TMainForm::ApplyColors()
             hex->ApplyColors(*FSettingsIni);
         }
     }
+}
+
+TQxPanelColors TMainForm::PanelColors(TQxPanelKind kind) const
+{
+    const TColorRoles &c = FColorRoles;
+    switch (kind) {
+    case TQxPanelKind::FileCommanderBarForm: return {c.LightColor, c.MidColor, {}, c.BorderColor};
+    case TQxPanelKind::FileCommanderForm: return {{}, {}, c.FormColor, {}};
+    case TQxPanelKind::PreviewForm:
+    case TQxPanelKind::MozillaPreviewForm: return {c.LightColor, c.MidColor, c.FormColor, {}};
+    case TQxPanelKind::ExplorerForm1:
+    case TQxPanelKind::ExplorerForm2: return {c.LightColor, {}, c.FormColor, {}};
+    case TQxPanelKind::WebForm: return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
+    case TQxPanelKind::ProjectForm:
+    case TQxPanelKind::FavoritesForm:
+    case TQxPanelKind::ClipForm:
+    case TQxPanelKind::HtmlCharsForm: return {c.LightColor, c.MidColor, {}, {}};
+    case TQxPanelKind::FtpPanelForm: return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
+    }
+    return {};
 }
 
 void TMainForm::ApplyMemoTheme(TQxMemo &memo)

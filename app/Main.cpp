@@ -712,6 +712,9 @@ IQxPanel *TMainForm::Panel(TQxPanelKind kind)
         widget->show();
     }
     panel->ApplyLanguage();
+    // A panel made after ApplySettings takes its colours now.
+    if (FColorRoles.FormColor.isValid())
+        panel->ApplyColors(PanelColors(kind));
     return FPanels.emplace(kind, std::move(panel)).first->second.get();
 }
 

@@ -316,6 +316,8 @@ private:
     void ApplySkin(TSettingsIni &ini);
     void ApplyMenuFonts(const QString &font, int size, bool systemFont);
     void ApplyColors();
+    // The colours a side panel's hook gets from the last ApplySettings.
+    TQxPanelColors PanelColors(TQxPanelKind kind) const;
     // The theme colours of the last ApplySettings on one editor.
     void ApplyMemoTheme(TQxMemo &memo);
     void BindViewCommands();

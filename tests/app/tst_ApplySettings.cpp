@@ -53,9 +53,22 @@ public:
         ++Asked;
         return Stop;
     }
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
+    {
+        class TPanel : public TQxNullPanel
+        {
+        public:
+            TPanel(QWidget *host, const QString &name, QList<TQxPanelColors> *log)
+                : TQxNullPanel(host, name), Log(log) {}
+            void ApplyColors(const TQxPanelColors &colors) override { Log->append(colors); }
+            QList<TQxPanelColors> *Log;
+        };
+        return std::make_unique<TPanel>(host, PanelObjectName(kind), &Colors[kind]);
+    }
     bool Recording = false;
     bool Stop = false;
     int Asked = 0;
+    std::map<TQxPanelKind, QList<TQxPanelColors>> Colors;
 };
 
 } // namespace
@@ -84,6 +97,7 @@ private slots:
     void openDocumentsTakeThemeColoursAndSettings();
     void htmlSubMenusNeedADocument();
     void mainPageStaysWhileARecordingIsKept();
+    void panelsTakeTheirColoursWhenMadeAndWhenApplied();
     void clipUpperHeight_data();
     void clipUpperHeight();
     void pictures();
@@ -464,6 +478,32 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
     QCOMPARE(recorder->Asked, 2);
     // The start page was handed to its panel at start-up.
     QCOMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
+}
+
+void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
+{
+    TQxServices services;
+    auto workspace = std::make_unique<TRecordingWorkspace>();
+    TRecordingWorkspace *recorder = workspace.get();
+    services.Workspace = std::move(workspace);
+    auto form = MakeForm(std::move(services));
+    const TColorRoles roles = form->ColorRoles();
+    // The first explorer was made at start-up; the clip library on first use.
+    form->PageSideControl->setCurrentWidget(form->TabMenu);
+    QVERIFY(form->PanelExists(TQxPanelKind::ClipForm));
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm].size(), 1);
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].StartColor, roles.LightColor);
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].EndColor, roles.MidColor);
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    const QList<TQxPanelColors> &clip = recorder->Colors[TQxPanelKind::ClipForm];
+    QCOMPARE(clip.size(), 2);
+    QCOMPARE(clip[1].StartColor, SystemColor(sys::clBtnFace));
+    const QList<TQxPanelColors> &explorer = recorder->Colors[TQxPanelKind::ExplorerForm1];
+    QVERIFY(!explorer.isEmpty());
+    QCOMPARE(explorer.last().Color, SystemColor(sys::clBtnFace));
+    QVERIFY(recorder->Colors[TQxPanelKind::FavoritesForm].isEmpty()); // never made
 }
 
 void tst_ApplySettings::clipUpperHeight_data()
