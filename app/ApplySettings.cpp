@@ -41,7 +41,8 @@ QString Css(const QColor &colour)
 
 QString Gradient(const QColor &from, const QColor &to)
 {
-    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(Css(from), Css(to));
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+        .arg(Css(from), Css(to));
 }
 
 } // namespace
@@ -59,7 +60,8 @@ TColorRoles DeriveColorRoles(const TQxSkin *skin)
         return roles;
     }
     const QColor face = SystemColor(sys::clBtnFace);
-    roles.FormColor = roles.MenuBarColor = roles.TabColor = roles.LightColor = roles.MidColor = face;
+    roles.FormColor = roles.MenuBarColor = roles.TabColor = roles.LightColor = roles.MidColor =
+        face;
     roles.BorderColor = SystemColor(sys::clBtnShadow);
     return roles;
 }
@@ -91,11 +93,26 @@ QColor TMainForm::DarkMenuHighlight() const
 QList<QMenu *> TMainForm::MenuList() const
 {
     QList<QMenu *> menus;
-    for (const char *name : {"PopupMenu", "HexPopupMenu", "ElPopupMenuNew", "ElPopupMenuSpell", "PopupMenuBook",
-                             "PopupMenuGotoBook", "ElPopupMenuQuickTags", "ElPopupMenuTextTags",
-                             "ElPopupMenuParagraphTags", "ElPopupMenuListTags", "ElPopupMenuTableTags",
-                             "ElPopupMenuFrameTags", "ElPopupOpenMenu", "ElPopupUploadMenu", "ElPopupMenuMacro",
-                             "ElPopupRecent", "ElSyntaxMenu", "ElphpDocMenu", "ElPhpBraceMenu", "ElPhpToMenu",
+    for (const char *name : {"PopupMenu",
+                             "HexPopupMenu",
+                             "ElPopupMenuNew",
+                             "ElPopupMenuSpell",
+                             "PopupMenuBook",
+                             "PopupMenuGotoBook",
+                             "ElPopupMenuQuickTags",
+                             "ElPopupMenuTextTags",
+                             "ElPopupMenuParagraphTags",
+                             "ElPopupMenuListTags",
+                             "ElPopupMenuTableTags",
+                             "ElPopupMenuFrameTags",
+                             "ElPopupOpenMenu",
+                             "ElPopupUploadMenu",
+                             "ElPopupMenuMacro",
+                             "ElPopupRecent",
+                             "ElSyntaxMenu",
+                             "ElphpDocMenu",
+                             "ElPhpBraceMenu",
+                             "ElPhpToMenu",
                              "ElPopupBrowsers"})
         if (QMenu *menu = FPopupMenus.value(QString::fromLatin1(name)))
             menus.append(menu);
@@ -111,8 +128,10 @@ void TMainForm::ApplySettings()
     TSettingsIni &ini = *FSettingsIni;
 
     // Menu font. A size that is no number reads as the key's default.
-    const QString menuFont = ini.ReadString(sCustomize, QStringLiteral("Font"), QStringLiteral("Tahoma"));
-    const int menuFontSize = ini.ReadNumberText(sCustomize, QStringLiteral("FontSize"), QStringLiteral("8"));
+    const QString menuFont =
+        ini.ReadString(sCustomize, QStringLiteral("Font"), QStringLiteral("Tahoma"));
+    const int menuFontSize =
+        ini.ReadNumberText(sCustomize, QStringLiteral("FontSize"), QStringLiteral("8"));
     const bool systemFont = ini.ReadBool(sCustomize, QStringLiteral("SystemFont"), true);
 
     FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
@@ -123,10 +142,13 @@ void TMainForm::ApplySettings()
 
     // Main tabs; the documents tab shows only beside another one. The second
     // browser control is not available here, so its tab stays hidden.
-    ElMainPageControl->setTabVisible(0, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false));
-    ElMainPageControl->setTabVisible(2, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPreview"), false));
+    ElMainPageControl->setTabVisible(
+        0, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false));
+    ElMainPageControl->setTabVisible(
+        2, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPreview"), false));
     ElMainPageControl->setTabVisible(3, false);
-    ElMainPageControl->setTabVisible(4, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPublish"), false));
+    ElMainPageControl->setTabVisible(
+        4, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPublish"), false));
     bool others = false;
     for (int i : {0, 2, 3, 4})
         others = others || ElMainPageControl->isTabVisible(i);
@@ -137,8 +159,9 @@ void TMainForm::ApplySettings()
 
     // Side tabs.
     const std::pair<const char *, QWidget *> sideFlags[] = {
-        {"ViewFavorites", TabFavorites}, {"ViewFTP", TabFTP}, {"ViewUser", TabMenu},
-        {"ViewProject", TabProject}, {"ViewExp2", SideTabExplorer2}, {"ViewExp1", SideTabExplorer}};
+        {"ViewFavorites", TabFavorites}, {"ViewFTP", TabFTP},
+        {"ViewUser", TabMenu},           {"ViewProject", TabProject},
+        {"ViewExp2", SideTabExplorer2},  {"ViewExp1", SideTabExplorer}};
     for (const auto &[key, page] : sideFlags) {
         const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
         if (auto *item = findChild<QAction *>(QString::fromLatin1(key)))
@@ -149,8 +172,10 @@ void TMainForm::ApplySettings()
 
     // Quick-tool tabs; the bar hides when none is left (the view commands show it again).
     const std::tuple<const char *, const char *, QWidget *> quickFlags[] = {
-        {"ViewQuickHtml", "ViewQuickHtml", etHtml}, {"ViewQuickCSS", "ViewQuickCSS", etCSS},
-        {"ViewQuickScript", "ViewQuickJavascript", etScript}, {"ViewQuickPHP", "ViewQuickPHP", etPHP},
+        {"ViewQuickHtml", "ViewQuickHtml", etHtml},
+        {"ViewQuickCSS", "ViewQuickCSS", etCSS},
+        {"ViewQuickScript", "ViewQuickJavascript", etScript},
+        {"ViewQuickPHP", "ViewQuickPHP", etPHP},
         {"ViewQuickXSLT", "ViewQuickXSLT", etXSLT}};
     for (const auto &[key, itemName, page] : quickFlags) {
         const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
@@ -163,11 +188,13 @@ void TMainForm::ApplySettings()
         etPageControl->hide();
 
     // Message tabs: the pages stay, only their tabs show or hide.
-    ElMessagePageControl->tabBar()->setVisible(ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
+    ElMessagePageControl->tabBar()->setVisible(
+        ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
 
     // Auto-save: when off the timer is left alone, its handler checks the setting.
     if (ini.ReadBool(sAutoSave, QStringLiteral("Enable"), false)) {
-        const int minutes = ini.ReadNumberText(sAutoSave, QStringLiteral("Interval"), QStringLiteral("10"));
+        const int minutes =
+            ini.ReadNumberText(sAutoSave, QStringLiteral("Interval"), QStringLiteral("10"));
         // A zero or negative interval would save without pause.
         TimerAutoSave->setInterval(qMax(minutes, 1) * 60000);
         TimerAutoSave->start();
@@ -187,13 +214,15 @@ void TMainForm::ApplySettings()
 void TMainForm::ApplySkin(TSettingsIni &ini)
 {
     const bool enabled = ini.ReadBool(sCustomize, QStringLiteral("SkinEnabled"), true);
-    const QString name = ini.ReadString(sCustomize, QStringLiteral("Skin"), QStringLiteral("Skin blue (default).skn"));
+    const QString name = ini.ReadString(sCustomize, QStringLiteral("Skin"),
+                                        QStringLiteral("Skin blue (default).skn"));
     // Older settings name the skin with its folder (".\Skins\x.skn").
     QString fileName = name;
     fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     fileName = QFileInfo(fileName).fileName();
-    const QString path = fileName.isEmpty() ? QString()
-                                            : platform::DataPath(FDataFolder + QStringLiteral("/skins"), fileName);
+    const QString path = fileName.isEmpty()
+                             ? QString()
+                             : platform::DataPath(FDataFolder + QStringLiteral("/skins"), fileName);
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         const QString error = FSkin.Load(path);
         if (!error.isEmpty())
@@ -282,9 +311,10 @@ void TMainForm::ApplyColors()
 
     // Bevels: raised unless a skin paints light and mid colours apart.
     const bool raised = c.MidColor == c.LightColor || !skinned;
-    const QString bevel = raised ? QStringLiteral("border-top: 1px solid %1; border-bottom: 1px solid %2;")
-                                       .arg(Css(QColor(Qt::white)), Css(SystemColor(sys::clBtnShadow)))
-                                 : QStringLiteral("border: none;");
+    const QString bevel =
+        raised ? QStringLiteral("border-top: 1px solid %1; border-bottom: 1px solid %2;")
+                     .arg(Css(QColor(Qt::white)), Css(SystemColor(sys::clBtnShadow)))
+               : QStringLiteral("border: none;");
     for (QToolBar *bar : findChildren<QToolBar *>())
         bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; %2 }")
                                .arg(Gradient(c.LightColor, c.MidColor), bevel));
@@ -294,36 +324,39 @@ void TMainForm::ApplyColors()
 
     // Page controls: flat sheets with a gray border.
     const QString white = Css(QColor(Qt::white));
-    auto tabSheet = [&](QTabWidget *tabs, const QString &selected, const QString &other, const QColor &border,
-                        const QColor &sheet) {
-        tabs->setStyleSheet(QStringLiteral(
-            "QTabWidget#%1::pane { border: 1px solid %2; background: %5; }"
-            "QTabWidget#%1 > QTabBar::tab { background: %4; border: 1px solid %3; padding: 3px 8px; margin-right: 1px; }"
-            "QTabWidget#%1 > QTabBar::tab:selected { background: %6; }")
-                                .arg(tabs->objectName(), Css(Qt::gray), Css(border), other, Css(sheet), selected));
+    auto tabSheet = [&](QTabWidget *tabs, const QString &selected, const QString &other,
+                        const QColor &border, const QColor &sheet) {
+        tabs->setStyleSheet(
+            QStringLiteral("QTabWidget#%1::pane { border: 1px solid %2; background: %5; }"
+                           "QTabWidget#%1 > QTabBar::tab { background: %4; border: 1px solid %3; "
+                           "padding: 3px 8px; margin-right: 1px; }"
+                           "QTabWidget#%1 > QTabBar::tab:selected { background: %6; }")
+                .arg(tabs->objectName(), Css(Qt::gray), Css(border), other, Css(sheet), selected));
     };
     tabSheet(ElMainPageControl, Gradient(c.MidColor, Qt::white), white, c.BorderColor, c.FormColor);
     tabSheet(ElMessagePageControl, Css(c.TabColor), white, c.BorderColor, c.FormColor);
     tabSheet(ElMainSidePageControl, Css(c.FormColor), white, c.BorderColor, c.FormColor);
     tabSheet(PageSideControl, Gradient(c.FormColor, Qt::white), white, c.BorderColor, c.FormColor);
-    tabSheet(PageControl, Gradient(Qt::white, QColor(236, 236, 236)), white, c.BorderColor, QColor(236, 236, 236));
+    tabSheet(PageControl, Gradient(Qt::white, QColor(236, 236, 236)), white, c.BorderColor,
+             QColor(236, 236, 236));
     for (QTabWidget *tabs : {ElMainPageControl, ElMainSidePageControl, PageSideControl})
         tabs->setDocumentMode(false);
     Panel15->setAutoFillBackground(true);
     QPalette light = Panel15->palette();
     light.setColor(QPalette::Window, c.LightColor);
     Panel15->setPalette(light);
-    for (const char *name : {"ElPanelMessageBar", "ElPanelSearchBar", "ElPanelFindBar", "ElPanelSymbolsBar"})
+    for (const char *name :
+         {"ElPanelMessageBar", "ElPanelSearchBar", "ElPanelFindBar", "ElPanelSymbolsBar"})
         if (auto *bar = findChild<QWidget *>(QString::fromLatin1(name)))
             bar->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }")
                                    .arg(bar->objectName(), Gradient(c.LightColor, c.MidColor)));
 
     // Side panels that exist take their colours through their hooks, in this order.
-    for (TQxPanelKind kind : {TQxPanelKind::FileCommanderBarForm, TQxPanelKind::FileCommanderForm,
-                              TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm,
-                              TQxPanelKind::MozillaPreviewForm, TQxPanelKind::ExplorerForm1,
-                              TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm,
-                              TQxPanelKind::WebForm})
+    for (TQxPanelKind kind :
+         {TQxPanelKind::FileCommanderBarForm, TQxPanelKind::FileCommanderForm,
+          TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm, TQxPanelKind::MozillaPreviewForm,
+          TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm,
+          TQxPanelKind::ClipForm, TQxPanelKind::WebForm})
         if (auto it = FPanels.find(kind); it != FPanels.end())
             it->second->ApplyColors(PanelColors(kind));
 
@@ -332,7 +365,8 @@ void TMainForm::ApplyColors()
         if (TQxMemo *memo = document->Memo()) {
             ApplyMemoTheme(*memo);
             QString label;
-            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo, label);
+            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo,
+                         label);
             ApplyEditorOptions(*memo);
             memo->update();
         } else if (TQxHexView *hex = document->Hex()) {
@@ -345,18 +379,25 @@ TQxPanelColors TMainForm::PanelColors(TQxPanelKind kind) const
 {
     const TColorRoles &c = FColorRoles;
     switch (kind) {
-    case TQxPanelKind::FileCommanderBarForm: return {c.LightColor, c.MidColor, {}, c.BorderColor};
-    case TQxPanelKind::FileCommanderForm: return {{}, {}, c.FormColor, {}};
+    case TQxPanelKind::FileCommanderBarForm:
+        return {c.LightColor, c.MidColor, {}, c.BorderColor};
+    case TQxPanelKind::FileCommanderForm:
+        return {{}, {}, c.FormColor, {}};
     case TQxPanelKind::PreviewForm:
-    case TQxPanelKind::MozillaPreviewForm: return {c.LightColor, c.MidColor, c.FormColor, {}};
+    case TQxPanelKind::MozillaPreviewForm:
+        return {c.LightColor, c.MidColor, c.FormColor, {}};
     case TQxPanelKind::ExplorerForm1:
-    case TQxPanelKind::ExplorerForm2: return {c.LightColor, {}, c.FormColor, {}};
-    case TQxPanelKind::WebForm: return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
+    case TQxPanelKind::ExplorerForm2:
+        return {c.LightColor, {}, c.FormColor, {}};
+    case TQxPanelKind::WebForm:
+        return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
     case TQxPanelKind::ProjectForm:
     case TQxPanelKind::FavoritesForm:
     case TQxPanelKind::ClipForm:
-    case TQxPanelKind::HtmlCharsForm: return {c.LightColor, c.MidColor, {}, {}};
-    case TQxPanelKind::FtpPanelForm: return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
+    case TQxPanelKind::HtmlCharsForm:
+        return {c.LightColor, c.MidColor, {}, {}};
+    case TQxPanelKind::FtpPanelForm:
+        return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
     }
     return {};
 }
@@ -368,7 +409,8 @@ void TMainForm::ApplyMemoTheme(TQxMemo &memo)
     memo.SetThemeLight(QColorToColour(ThemeLightFor(FColorRoles)));
     // Without a skin the mid colour is the button face: the editor keeps the
     // system colour value, so it follows the desktop's palette.
-    memo.SetThemeDark(FSkin.Active() ? QColorToColour(FColorRoles.MidColor) : TColor(sys::clGradientInactiveCaption));
+    memo.SetThemeDark(FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
+                                     : TColor(sys::clGradientInactiveCaption));
 }
 
 void TMainForm::FormResize()
@@ -377,8 +419,9 @@ void TMainForm::FormResize()
     // bar; the panel reads the height from its widget's "UpperHeight".
     if (!PanelExists(TQxPanelKind::ClipForm) || !FSettingsIni)
         return;
-    const int upper = ClipUpperHeight(FSettingsIni->ReadString(sWindow, QStringLiteral("CodeMenuHeight"), QString()),
-                                      PageSideControl->height());
+    const int upper = ClipUpperHeight(
+        FSettingsIni->ReadString(sWindow, QStringLiteral("CodeMenuHeight"), QString()),
+        PageSideControl->height());
     if (QWidget *widget = FPanels.at(TQxPanelKind::ClipForm)->Widget())
         widget->setProperty("UpperHeight", upper);
 }

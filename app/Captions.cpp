@@ -22,7 +22,8 @@ void TMainForm::LoadLanguage()
 {
     if (!FSettingsIni)
         return;
-    const QString name = FSettingsIni->ReadString(sCustomize, QStringLiteral("Language"), QStringLiteral("eng.ini"));
+    const QString name =
+        FSettingsIni->ReadString(sCustomize, QStringLiteral("Language"), QStringLiteral("eng.ini"));
     if (LoadLanguageFile(LangIni(), FLanguageFile, FDataFolder, name) != TLanguageLoad::Loaded)
         return;
 
@@ -37,12 +38,14 @@ void TMainForm::LoadLanguage()
         QObject *target = components.value(component);
         if (!target)
             continue;
-        QString text = LangText(QString::fromLatin1(entry.Section), QString::fromLatin1(entry.Key), QString());
+        QString text =
+            LangText(QString::fromLatin1(entry.Section), QString::fromLatin1(entry.Key), QString());
         if (entry.Hint) {
             if (auto *action = qobject_cast<QAction *>(target)) {
                 action->setToolTip(text);
                 action->setStatusTip(text);
-            } else if (auto *button = qobject_cast<QToolButton *>(target); button && button->defaultAction()) {
+            } else if (auto *button = qobject_cast<QToolButton *>(target);
+                       button && button->defaultAction()) {
                 // The button keeps its own hint when its action changes.
                 button->setToolTip(text);
                 button->setProperty("qxHint", text);
@@ -65,13 +68,14 @@ void TMainForm::LoadLanguage()
             action->setText(text);
         } else if (auto *widget = qobject_cast<QWidget *>(target)) {
             // A page takes the caption on its tab.
-            if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget()
-                                                             ? widget->parentWidget()->parentWidget()
-                                                             : nullptr);
+            if (auto *tabs = qobject_cast<QTabWidget *>(
+                    widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr);
                 tabs && tabs->indexOf(widget) >= 0) {
                 tabs->setTabText(tabs->indexOf(widget), text);
             } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-                label->setText(component.startsWith(QLatin1String("ElPanel")) ? QLatin1Char(' ') + text : text);
+                label->setText(component.startsWith(QLatin1String("ElPanel"))
+                                   ? QLatin1Char(' ') + text
+                                   : text);
             } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
                 button->setText(text);
             }
@@ -83,11 +87,12 @@ void TMainForm::LoadLanguage()
                                   QStringLiteral("Recently opened documents")));
     // The panels that exist take their texts, in this order; panels made
     // later set their own when they are created.
-    for (TQxPanelKind kind : {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FtpPanelForm,
-                              TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm, TQxPanelKind::ProjectForm,
-                              TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
-                              TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
-                              TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
+    for (TQxPanelKind kind :
+         {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FtpPanelForm,
+          TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm, TQxPanelKind::ProjectForm,
+          TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
+          TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
+          TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
         if (auto it = FPanels.find(kind); it != FPanels.end())
             it->second->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())

@@ -16,11 +16,10 @@ TMenuDrawStyle MenuDrawStyleFromSetting(int menuStyle)
     return TMenuDrawStyle::OfficeXP;
 }
 
-TQxMenuStyle::TQxMenuStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
+TQxMenuStyle::TQxMenuStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-int TQxMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+int TQxMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                              const QWidget *widget) const
 {
     if (metric == PM_MenuPanelWidth && FDrawStyle != TMenuDrawStyle::Normal)
         return 1;
@@ -43,29 +42,31 @@ void TQxMenuStyle::FillMenuBar(const QRect &rect, QPainter *painter) const
     }
 }
 
-void TQxMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                                 const QWidget *widget) const
+void TQxMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const
 {
     if (element == PE_PanelMenuBar && FColors.BarFill.isValid()) {
         FillMenuBar(option->rect, painter);
         return;
     }
-    if (element == PE_FrameMenu && FDrawStyle != TMenuDrawStyle::Normal && FColors.Frame.isValid()) {
+    if (element == PE_FrameMenu && FDrawStyle != TMenuDrawStyle::Normal &&
+        FColors.Frame.isValid()) {
         painter->save();
         painter->setPen(FColors.Frame);
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
         return;
     }
-    if (element == PE_PanelMenu && FColors.Background.isValid() && FDrawStyle != TMenuDrawStyle::Normal) {
+    if (element == PE_PanelMenu && FColors.Background.isValid() &&
+        FDrawStyle != TMenuDrawStyle::Normal) {
         painter->fillRect(option->rect, FColors.Background);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void TQxMenuStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                               const QWidget *widget) const
+void TQxMenuStyle::drawControl(ControlElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const
 {
     switch (element) {
     case CE_MenuBarEmptyArea:
@@ -93,7 +94,8 @@ void TQxMenuStyle::drawControl(ControlElement element, const QStyleOption *optio
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-void TQxMenuStyle::DrawTopMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void TQxMenuStyle::DrawTopMenuItem(const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!item) {
@@ -112,13 +114,14 @@ void TQxMenuStyle::DrawTopMenuItem(const QStyleOption *option, QPainter *painter
         painter->setPen(FColors.BarText);
     }
     rect.translate(1, 1);
-    const uint flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine
-                       | (styleHint(SH_UnderlineShortcut, item, widget) ? 0 : Qt::TextHideMnemonic);
+    const uint flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine |
+                       (styleHint(SH_UnderlineShortcut, item, widget) ? 0 : Qt::TextHideMnemonic);
     painter->drawText(rect, int(flags), item->text);
     painter->restore();
 }
 
-void TQxMenuStyle::DrawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void TQxMenuStyle::DrawMenuItem(const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!item) {
@@ -143,12 +146,14 @@ void TQxMenuStyle::DrawMenuItem(const QStyleOption *option, QPainter *painter, c
 
     const bool enabled = item->state & State_Enabled;
     const bool selected = enabled && (item->state & State_Selected);
-    QColor text = item->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    QColor text =
+        item->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
     if (selected) {
         switch (FDrawStyle) {
         case TMenuDrawStyle::OfficeXP: {
             QColor fill = FColors.Hilight;
-            fill = QColor((fill.red() + 2 * 255) / 3, (fill.green() + 2 * 255) / 3, (fill.blue() + 2 * 255) / 3);
+            fill = QColor((fill.red() + 2 * 255) / 3, (fill.green() + 2 * 255) / 3,
+                          (fill.blue() + 2 * 255) / 3);
             painter->fillRect(rect.adjusted(1, 0, -1, 0), fill);
             painter->setPen(FColors.HilightFrame);
             painter->drawRect(rect.adjusted(1, 0, -2, -1));
@@ -179,8 +184,9 @@ void TQxMenuStyle::DrawMenuItem(const QStyleOption *option, QPainter *painter, c
         box.palette = item->palette;
         box.palette.setColor(QPalette::Text, text);
         box.palette.setColor(QPalette::WindowText, text);
-        proxy()->drawPrimitive(item->checkType == QStyleOptionMenuItem::Exclusive ? PE_IndicatorRadioButton
-                                                                                  : PE_IndicatorMenuCheckMark,
+        proxy()->drawPrimitive(item->checkType == QStyleOptionMenuItem::Exclusive
+                                   ? PE_IndicatorRadioButton
+                                   : PE_IndicatorMenuCheckMark,
                                &box, painter, widget);
     } else if (!item->icon.isNull()) {
         const QPixmap pixmap = item->icon.pixmap(16, enabled ? QIcon::Normal : QIcon::Disabled);

@@ -8,7 +8,12 @@ namespace qx {
 
 // How menus are drawn: [Customize] MenuStyle 1 normal, 3 the flat XP look,
 // every other value the office look (a shaded icon band and framed items).
-enum class TMenuDrawStyle { Normal, OfficeXP, WindowsXP };
+enum class TMenuDrawStyle
+{
+    Normal,
+    OfficeXP,
+    WindowsXP
+};
 TMenuDrawStyle MenuDrawStyleFromSetting(int menuStyle);
 
 // Colours the menu style paints with, derived by ApplySettings.
@@ -41,10 +46,12 @@ public:
                      const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override;
 
 private:
-    void DrawTopMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    void DrawTopMenuItem(const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const;
     void DrawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     void FillMenuBar(const QRect &rect, QPainter *painter) const;
 

@@ -28,10 +28,11 @@ const TViewTab SideViews[] = {
     {"ViewUser", &TMainForm::TabMenu},         {"ViewFavorites", &TMainForm::TabFavorites},
     {"ViewFTP", &TMainForm::TabFTP},           {"ViewProject", &TMainForm::TabProject}};
 
-const TViewTab QuickViews[] = {
-    {"ViewQuickHtml", &TMainForm::etHtml}, {"ViewQuickCSS", &TMainForm::etCSS},
-    {"ViewQuickJavascript", &TMainForm::etScript}, {"ViewQuickPHP", &TMainForm::etPHP},
-    {"ViewQuickXSLT", &TMainForm::etXSLT}};
+const TViewTab QuickViews[] = {{"ViewQuickHtml", &TMainForm::etHtml},
+                               {"ViewQuickCSS", &TMainForm::etCSS},
+                               {"ViewQuickJavascript", &TMainForm::etScript},
+                               {"ViewQuickPHP", &TMainForm::etPHP},
+                               {"ViewQuickXSLT", &TMainForm::etXSLT}};
 
 int VisibleTabCount(const QTabWidget *tabs)
 {
@@ -71,12 +72,14 @@ void TMainForm::BindViewCommands()
     for (const TViewTab &view : SideViews)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(view.Item))) {
             item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [this, name = item->objectName()] { ViewSideTabClick(name); });
+            connect(item, &QAction::triggered, this,
+                    [this, name = item->objectName()] { ViewSideTabClick(name); });
         }
     for (const TViewTab &view : QuickViews)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(view.Item))) {
             item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [this, name = item->objectName()] { ViewQuickTabClick(name); });
+            connect(item, &QAction::triggered, this,
+                    [this, name = item->objectName()] { ViewQuickTabClick(name); });
         }
     if (QAction *next = FActions.value(QStringLiteral("NextQuickTabAction"))) {
         connect(next, &QAction::triggered, this, &TMainForm::NextQuickTabActionExecute);
@@ -109,9 +112,11 @@ void TMainForm::BindViewCommands()
     const std::pair<const char *, int> installs[] = {
         {"mOptNewSkin", 1}, {"mOptNewLanguage", 2}, {"mOptNewSyntax", 3}, {"mOptNewDictionary", 4}};
     for (const auto &[name, kind] : installs)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)); item && FOptions.InstallWizard) {
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name));
+            item && FOptions.InstallWizard) {
             item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [this, kind = kind] { InstallNewClick(kind); });
+            connect(item, &QAction::triggered, this,
+                    [this, kind = kind] { InstallNewClick(kind); });
         }
 }
 
@@ -185,13 +190,26 @@ void TMainForm::PageSideControlChange()
     // The Load drop-down follows the page in UpdateActions: it opens files
     // from the explorer pages, never clips.
     switch (PageSideControl->currentIndex()) {
-    case 0: Panel(TQxPanelKind::ExplorerForm1); break;
-    case 1: Panel(TQxPanelKind::ExplorerForm2); break;
-    case 2: Panel(TQxPanelKind::ClipForm); break;
-    case 3: Panel(TQxPanelKind::FtpPanelForm); break;
-    case 4: Panel(TQxPanelKind::ProjectForm); break;
-    case 5: Panel(TQxPanelKind::FavoritesForm); break;
-    default: break;
+    case 0:
+        Panel(TQxPanelKind::ExplorerForm1);
+        break;
+    case 1:
+        Panel(TQxPanelKind::ExplorerForm2);
+        break;
+    case 2:
+        Panel(TQxPanelKind::ClipForm);
+        break;
+    case 3:
+        Panel(TQxPanelKind::FtpPanelForm);
+        break;
+    case 4:
+        Panel(TQxPanelKind::ProjectForm);
+        break;
+    case 5:
+        Panel(TQxPanelKind::FavoritesForm);
+        break;
+    default:
+        break;
     }
 }
 
@@ -204,7 +222,8 @@ bool TMainForm::ElMainPageControlChanging()
 void TMainForm::EnableHtmlMenus(bool enable)
 {
     const bool on = enable && !Documents().isEmpty();
-    for (const char *name : {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable", "HtmlMenuFrames"})
+    for (const char *name :
+         {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable", "HtmlMenuFrames"})
         if (QMenu *menu = FPopupMenus.value(QString::fromLatin1(name)))
             menu->setEnabled(on);
 }

@@ -59,7 +59,8 @@ QString TQxSkin::Load(const QString &path)
         return error;
     const QString colours = QStringLiteral("Colours");
     auto read = [&](const char *key, QColor &target) {
-        const QColor colour = ParseColor(ini.ReadString(colours, QString::fromLatin1(key), QString()));
+        const QColor colour =
+            ParseColor(ini.ReadString(colours, QString::fromLatin1(key), QString()));
         if (colour.isValid())
             target = colour;
     };
@@ -69,11 +70,12 @@ QString TQxSkin::Load(const QString &path)
     read("Hilight", FHilight);
     read("HilightText", FHilightText);
     for (int i = 0; i < int(FCustom.size()); ++i) {
-        const QColor colour = ParseColor(ini.ReadString(QStringLiteral("Customcolors"),
-                                                        QStringLiteral("Color%1").arg(i), QString()));
+        const QColor colour = ParseColor(ini.ReadString(
+            QStringLiteral("Customcolors"), QStringLiteral("Color%1").arg(i), QString()));
         FCustom[i] = colour.isValid() ? colour : QColor(Qt::white);
     }
-    const QString picture = ini.ReadString(QStringLiteral("Picture"), QStringLiteral("MenuBar"), QString());
+    const QString picture =
+        ini.ReadString(QStringLiteral("Picture"), QStringLiteral("MenuBar"), QString());
     if (!picture.isEmpty()) {
         const QFileInfo info(QFileInfo(path).dir(), picture);
         // Only a picture beside the skin: a skin file names no other paths.

@@ -18,10 +18,9 @@ namespace qx {
 namespace {
 
 // A page to start from when the installed one is missing or broken.
-constexpr char EmptyHome[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<?xml-stylesheet type=\"text/xsl\" href=\"home.xsl\"?>\n"
-    "<home><main/><recent/></home>\n";
+constexpr char EmptyHome[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<?xml-stylesheet type=\"text/xsl\" href=\"home.xsl\"?>\n"
+                             "<home><main/><recent/></home>\n";
 
 QString WriteWhole(const QString &path, const QByteArray &bytes)
 {
@@ -72,28 +71,36 @@ void SetAttribute(QDomElement &element, const QString &name, const QString &valu
 QStringList StartPageStyleLines(const TQxSkin *skin)
 {
     const bool skinned = skin && skin->Active();
-    const QString top = ColorToRRGGBB(skinned ? skin->CustomColor(2) : SystemColor(sys::clHighlight));
-    const QString mid = ColorToRRGGBB(skinned ? skin->CustomColor(3) : SystemColor(sys::clInactiveCaption));
+    const QString top =
+        ColorToRRGGBB(skinned ? skin->CustomColor(2) : SystemColor(sys::clHighlight));
+    const QString mid =
+        ColorToRRGGBB(skinned ? skin->CustomColor(3) : SystemColor(sys::clInactiveCaption));
     const QString indent(15, QLatin1Char(' '));
     QStringList lines = {
-        QStringLiteral(".ms-classic4-main { border-left: .75pt solid #406080; border-right: .75pt solid #406080;"),
-        indent + QStringLiteral("border-top: .75pt solid #406080; border-bottom: .75pt solid #406080; font-size: 9pt;"),
+        QStringLiteral(".ms-classic4-main { border-left: .75pt solid #406080; border-right: .75pt "
+                       "solid #406080;"),
+        indent + QStringLiteral("border-top: .75pt solid #406080; border-bottom: .75pt solid "
+                                "#406080; font-size: 9pt;"),
         indent + QStringLiteral("font-family: sans-serif, Helvetica, serif}"),
-        QStringLiteral(".ms-classic4-top { font-weight: normal; color: white; border-left-style: none; border-right-style:"),
+        QStringLiteral(".ms-classic4-top { font-weight: normal; color: white; border-left-style: "
+                       "none; border-right-style:"),
         indent + QStringLiteral("none; border-top-style: none;"),
         indent + QStringLiteral("background-color: #") + top + QLatin1Char('}'),
-        QStringLiteral(".ms-classic4-mid { font-weight: normal; color: black; border-left-style: none; border-right-style:"),
+        QStringLiteral(".ms-classic4-mid { font-weight: normal; color: black; border-left-style: "
+                       "none; border-right-style:"),
         indent + QStringLiteral("none; border-top-style: none;"),
         indent + QStringLiteral("background-color: #") + mid + QLatin1Char('}'),
-        QStringLiteral(".ms-classic4-even { color: black; border-style: none; background-color: white; font-size: 9pt}"),
-        QStringLiteral(".ms-classic4-odd { color: black; border-style: none; background-color: #F0F0F0; font-size: 9pt}"),
+        QStringLiteral(".ms-classic4-even { color: black; border-style: none; background-color: "
+                       "white; font-size: 9pt}"),
+        QStringLiteral(".ms-classic4-odd { color: black; border-style: none; background-color: "
+                       "#F0F0F0; font-size: 9pt}"),
         QStringLiteral(".link { color: black; text-decoration: none; font-weight: normal;}"),
         QStringLiteral(".text { font-family: sans-serif, Helvetica, serif; font-size: 9pt; }"),
         QStringLiteral("A:hover {color: blue;}"),
     };
     if (skinned)
-        lines.append(QStringLiteral("body.scroll {scrollbar-base-color: #") + ColorToRRGGBB(skin->ButtonFace())
-                     + QLatin1Char('}'));
+        lines.append(QStringLiteral("body.scroll {scrollbar-base-color: #") +
+                     ColorToRRGGBB(skin->ButtonFace()) + QLatin1Char('}'));
     return lines;
 }
 
@@ -106,7 +113,8 @@ QString WriteStartPage(const TStartPageInput &input)
     QByteArray css;
     for (const QString &line : StartPageStyleLines(input.Skin))
         css += line.toLatin1() + "\r\n";
-    if (QString error = WriteWhole(input.HomeFolder + QStringLiteral("/mall.css"), css); !error.isEmpty())
+    if (QString error = WriteWhole(input.HomeFolder + QStringLiteral("/mall.css"), css);
+        !error.isEmpty())
         errors.append(error);
 
     const QString homePath = input.HomeFolder + QStringLiteral("/home.xml");
@@ -129,13 +137,14 @@ QString WriteStartPage(const TStartPageInput &input)
         const QFileInfo info(path);
         if (!info.isFile())
             continue;
-        QDomElement entry = recent.namespaceURI().isEmpty()
-                                ? doc.createElement(QStringLiteral("file"))
-                                : doc.createElementNS(recent.namespaceURI(), QStringLiteral("file"));
+        QDomElement entry =
+            recent.namespaceURI().isEmpty()
+                ? doc.createElement(QStringLiteral("file"))
+                : doc.createElementNS(recent.namespaceURI(), QStringLiteral("file"));
         SetAttribute(entry, QStringLiteral("nr"), QString::number(i + 1));
-        SetAttribute(entry, QStringLiteral("image"), path.endsWith(QLatin1String(".qxproj"))
-                                                         ? QStringLiteral("edit-1.gif")
-                                                         : QStringLiteral("edit-2.gif"));
+        SetAttribute(entry, QStringLiteral("image"),
+                     path.endsWith(QLatin1String(".qxproj")) ? QStringLiteral("edit-1.gif")
+                                                             : QStringLiteral("edit-2.gif"));
         SetAttribute(entry, QStringLiteral("modified"),
                      QLocale().toString(info.lastModified().date(), QLocale::ShortFormat));
         SetAttribute(entry, QStringLiteral("url"), info.absoluteFilePath());
@@ -167,13 +176,15 @@ QString WriteStartPage(const TStartPageInput &input)
         const QString v = input.UpdateResult;
         QString download, message;
         if (!v.isEmpty() && v != QLatin1String("Error") && v != QLatin1String("None")) {
-            download = LangText(home, QStringLiteral("012"), QStringLiteral("Version")) + QLatin1Char(' ') + v
-                       + QLatin1Char(' ')
-                       + LangText(home, QStringLiteral("013"), QStringLiteral("is available for download"));
+            download =
+                LangText(home, QStringLiteral("012"), QStringLiteral("Version")) +
+                QLatin1Char(' ') + v + QLatin1Char(' ') +
+                LangText(home, QStringLiteral("013"), QStringLiteral("is available for download"));
         } else if (v == QLatin1String("None")) {
             message = LangText(home, QStringLiteral("014"), QStringLiteral("No update available"));
         } else if (v == QLatin1String("Error")) {
-            message = LangText(home, QStringLiteral("015"), QStringLiteral("Could not connect to server"));
+            message = LangText(home, QStringLiteral("015"),
+                               QStringLiteral("Could not connect to server"));
         }
         QDomElement downloadElement = EnsureChild(doc, main, QStringLiteral("VersionDownload"));
         SetText(doc, downloadElement, download);
@@ -194,7 +205,8 @@ void TMainForm::RefreshStartPage()
     input.HomeFolder = FDataFolder + QStringLiteral("/Home");
     input.RecentFiles = FRecent.Files();
     // A count that is no number reads as the default.
-    input.RecentCount = FSettingsIni ? FSettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("RecentNr"), 4)
+    input.RecentCount = FSettingsIni ? FSettingsIni->ReadInteger(QStringLiteral("Customize"),
+                                                                 QStringLiteral("RecentNr"), 4)
                                      : 4;
     input.Skin = &FSkin;
     input.UpdateResult = FOptions.Services.Html->UpdateCheckResult();

@@ -11,11 +11,11 @@ class TQxSkin;
 // What the start page is rebuilt from.
 struct TStartPageInput
 {
-    QString HomeFolder;       // <data>/Home: mall.css and home.xml live here
-    QStringList RecentFiles;  // the recent-files list, most recent first
-    int RecentCount = 4;      // [Customize] RecentNr
+    QString HomeFolder;            // <data>/Home: mall.css and home.xml live here
+    QStringList RecentFiles;       // the recent-files list, most recent first
+    int RecentCount = 4;           // [Customize] RecentNr
     const TQxSkin *Skin = nullptr; // null or inactive: the system colours
-    QString UpdateResult;     // the last update check: a version, "None", "Error" or empty
+    QString UpdateResult;          // the last update check: a version, "None", "Error" or empty
 };
 
 // The style sheet's lines (14, or 15 with an active skin), without line ends.

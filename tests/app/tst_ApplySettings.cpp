@@ -59,7 +59,9 @@ public:
         {
         public:
             TPanel(QWidget *host, const QString &name, QList<TQxPanelColors> *log)
-                : TQxNullPanel(host, name), Log(log) {}
+                : TQxNullPanel(host, name), Log(log)
+            {
+            }
             void ApplyColors(const TQxPanelColors &colors) override { Log->append(colors); }
             QList<TQxPanelColors> *Log;
         };
@@ -157,7 +159,8 @@ void tst_ApplySettings::darkMenuHighlight_data()
 {
     QTest::addColumn<QColor>("hilight");
     QTest::addColumn<QColor>("frame");
-    QTest::newRow("each component above 60 drops by 60") << QColor(70, 200, 30) << QColor(10, 140, 30);
+    QTest::newRow("each component above 60 drops by 60")
+        << QColor(70, 200, 30) << QColor(10, 140, 30);
     QTest::newRow("60 stays, 61 becomes 1") << QColor(60, 61, 255) << QColor(60, 1, 195);
     QTest::newRow("black stays") << QColor(0, 0, 0) << QColor(0, 0, 0);
 }
@@ -169,7 +172,8 @@ void tst_ApplySettings::darkMenuHighlight()
     QCOMPARE(DarkMenuHighlight(hilight), frame);
 
     // The window's frame colour comes from its skin's highlight.
-    WriteFile(FData + QStringLiteral("/skins/green.skn"), "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n");
+    WriteFile(FData + QStringLiteral("/skins/green.skn"),
+              "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n");
     Write("Customize", "Skin", "green.skn");
     auto form = MakeForm();
     QCOMPARE(form->DarkMenuHighlight(), frame);
@@ -179,8 +183,9 @@ void tst_ApplySettings::darkMenuHighlight()
 void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
 {
     const QString path = FRoot->filePath(QStringLiteral("t.skn"));
-    WriteFile(path, "; comment\r\n[colours]\r\nbuttonface=#102030\r\nMenubar=1, 2, 3\r\nHilight=bogus\r\n"
-                    "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n");
+    WriteFile(path,
+              "; comment\r\n[colours]\r\nbuttonface=#102030\r\nMenubar=1, 2, 3\r\nHilight=bogus\r\n"
+              "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n");
     TQxSkin skin;
     QVERIFY(skin.Load(path).isEmpty());
     QCOMPARE(skin.ButtonFace(), QColor(0x10, 0x20, 0x30));
@@ -222,7 +227,8 @@ void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
     QCOMPARE(roles.BorderColor, shipped.CustomColor(2));
     QCOMPARE(form->palette().color(QPalette::Window), shipped.ButtonFace());
     // Applying flushed the settings to disk with the skin's name.
-    QCOMPARE(TSettingsIni(Ini()).ReadString("Customize", "Skin", ""), QStringLiteral("Skin blue (default).skn"));
+    QCOMPARE(TSettingsIni(Ini()).ReadString("Customize", "Skin", ""),
+             QStringLiteral("Skin blue (default).skn"));
     QCOMPARE(form->MenuStyle()->Colors().BarText, shipped.MenuBarText());
     QCOMPARE(form->MenuStyleSetting(), 2);
     QCOMPARE(form->MenuStyle()->DrawStyle(), TMenuDrawStyle::OfficeXP);
@@ -236,7 +242,8 @@ void tst_ApplySettings::skinOffGivesButtonFaceColours()
     QVERIFY(!form->Skin().Active());
     const QColor face = SystemColor(sys::clBtnFace);
     const TColorRoles &roles = form->ColorRoles();
-    for (const QColor &colour : {roles.FormColor, roles.MenuBarColor, roles.TabColor, roles.LightColor, roles.MidColor})
+    for (const QColor &colour :
+         {roles.FormColor, roles.MenuBarColor, roles.TabColor, roles.LightColor, roles.MidColor})
         QCOMPARE(colour, face);
     QCOMPARE(roles.BorderColor, SystemColor(sys::clBtnShadow));
     // Bars are painted in the button face; the window shows it.
@@ -266,7 +273,8 @@ void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
     QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
     QVERIFY(tabs->isTabVisible(0));
     QVERIFY(!tabs->isTabVisible(3)); // no second browser control here
-    for (const char *key : {"DoNotShowStart", "DoNotShowPreview", "DoNotShowFirefoxPreview", "DoNotShowPublish"})
+    for (const char *key :
+         {"DoNotShowStart", "DoNotShowPreview", "DoNotShowFirefoxPreview", "DoNotShowPublish"})
         form->Settings()->WriteBool("Customize", key, true);
     form->ApplySettings();
     for (int i : {0, 2, 3, 4})
@@ -283,7 +291,8 @@ void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
 void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
 {
     auto form = MakeForm();
-    const QStringList items = {"ViewExp1", "ViewFavorites", "ViewExp2", "ViewUser", "ViewFTP", "ViewProject"};
+    const QStringList items = {"ViewExp1", "ViewFavorites", "ViewExp2",
+                               "ViewUser", "ViewFTP",       "ViewProject"};
     for (const QString &name : items) {
         QAction *item = form->findChild<QAction *>(name);
         QVERIFY(item && item->isEnabled() && item->isChecked());
@@ -307,7 +316,8 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
 {
     auto form = MakeForm();
     QVERIFY(!form->etPageControl->isHidden());
-    for (const char *name : {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
+    for (const char *name :
+         {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
         form->findChild<QAction *>(name)->trigger();
     QCOMPARE(form->VisibleQuickTabCount(), 0);
     QVERIFY(form->etPageControl->isHidden());
@@ -318,7 +328,8 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
     QVERIFY(form->findChild<QAction *>("ViewQuickPHP")->isChecked());
 
     // From the settings: all five off hide the bar at start.
-    for (const char *key : {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickScript", "ViewQuickPHP", "ViewQuickXSLT"})
+    for (const char *key :
+         {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickScript", "ViewQuickPHP", "ViewQuickXSLT"})
         form->Settings()->WriteBool("Customize", key, false);
     form->ApplySettings();
     QVERIFY(form->etPageControl->isHidden());
@@ -343,11 +354,14 @@ void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
     // one of its tabs does.
     auto form = MakeForm();
     const QList<std::pair<QString, QWidget *>> side = {
-        {"ViewExp1", form->SideTabExplorer}, {"ViewExp2", form->SideTabExplorer2}, {"ViewUser", form->TabMenu},
-        {"ViewFTP", form->TabFTP}, {"ViewProject", form->TabProject}, {"ViewFavorites", form->TabFavorites}};
-    const QList<std::pair<QString, QWidget *>> quick = {
-        {"ViewQuickHtml", form->etHtml}, {"ViewQuickCSS", form->etCSS}, {"ViewQuickJavascript", form->etScript},
-        {"ViewQuickPHP", form->etPHP}, {"ViewQuickXSLT", form->etXSLT}};
+        {"ViewExp1", form->SideTabExplorer}, {"ViewExp2", form->SideTabExplorer2},
+        {"ViewUser", form->TabMenu},         {"ViewFTP", form->TabFTP},
+        {"ViewProject", form->TabProject},   {"ViewFavorites", form->TabFavorites}};
+    const QList<std::pair<QString, QWidget *>> quick = {{"ViewQuickHtml", form->etHtml},
+                                                        {"ViewQuickCSS", form->etCSS},
+                                                        {"ViewQuickJavascript", form->etScript},
+                                                        {"ViewQuickPHP", form->etPHP},
+                                                        {"ViewQuickXSLT", form->etXSLT}};
     QRandomGenerator random(2112);
     for (int step = 0; step < 400; ++step) {
         const int pick = random.bounded(int(side.size() + quick.size()));
@@ -442,7 +456,8 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
 void tst_ApplySettings::htmlSubMenusNeedADocument()
 {
     auto form = MakeForm();
-    const QStringList names = {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable", "HtmlMenuFrames"};
+    const QStringList names = {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable",
+                               "HtmlMenuFrames"};
     form->ElMainPageControl->setCurrentIndex(0);
     form->ElMainPageControl->setCurrentIndex(1);
     for (const QString &name : names)
@@ -532,7 +547,8 @@ void tst_ApplySettings::clipUpperHeight()
 void tst_ApplySettings::pictures()
 {
     const QString file = FRoot->filePath(QStringLiteral("page.html"));
-    WriteFile(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; welcome</p>\n</body>\n</html>\n");
+    WriteFile(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; "
+                    "welcome</p>\n</body>\n</html>\n");
     auto form = MakeForm();
     QVERIFY(form->OpenFile(file));
     form->resize(900, 600);

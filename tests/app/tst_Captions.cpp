@@ -100,7 +100,9 @@ void tst_Captions::shippedEnglishReachesEveryControl()
     // The last entry for a component wins; compare against that one.
     QHash<QString, const TCaptionEntry *> last;
     for (const TCaptionEntry &entry : MainFormCaptionTable())
-        last.insert(QString::fromLatin1(entry.Component) + (entry.Hint ? QStringLiteral("/hint") : QString()), &entry);
+        last.insert(QString::fromLatin1(entry.Component) +
+                        (entry.Hint ? QStringLiteral("/hint") : QString()),
+                    &entry);
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
         const TCaptionEntry &entry = **it;
         QObject *target = form->findChild<QObject *>(QString::fromLatin1(entry.Component));
@@ -109,12 +111,14 @@ void tst_Captions::shippedEnglishReachesEveryControl()
         const std::optional<QString> shown = Shown(*form, target, entry);
         if (!shown)
             continue;
-        QString expected = LangText(QString::fromLatin1(entry.Section), QString::fromLatin1(entry.Key));
+        QString expected =
+            LangText(QString::fromLatin1(entry.Section), QString::fromLatin1(entry.Key));
         if (QLatin1String(entry.Component) == QLatin1String("btnFindNext"))
             expected += QStringLiteral(" (F3)");
         ++checked;
         if (expected.isEmpty() || *shown != expected)
-            wrong.append(QStringLiteral("%1: '%2' not '%3'").arg(entry.Component, *shown, expected));
+            wrong.append(
+                QStringLiteral("%1: '%2' not '%3'").arg(entry.Component, *shown, expected));
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     QVERIFY2(checked > 400, qPrintable(QString::number(checked)));
@@ -126,11 +130,14 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
     QVERIFY(eng.open(QIODevice::ReadOnly));
     // The English file with some values in Russian.
     const QHash<QString, QString> russian = {
-        {"Menu/m00", "&Файл"}, {"Menu/m01", "&Правка"}, {"Menu/m02", "&Поиск"}, {"Menu/m03", "&Вид"},
-        {"Menu/m04", "Фор&мат"}, {"Menu/0000", "Создать"}, {"Menu/0001", "Открыть..."},
-        {"Menu/0002", "Недавние"}, {"Menu/0004", "Сохранить"}, {"Menu/0005", "Сохранить как..."},
-        {"Menu/0011", "Выход"}, {"Menu/3001", "Сообщения"}, {"Tabs/001", "Документы"},
-        {"Tabs/003", "Начало"}, {"Tabs/005", "Сообщения"}, {"Hints/001", "Новый документ"}};
+        {"Menu/m00", "&Файл"},       {"Menu/m01", "&Правка"},
+        {"Menu/m02", "&Поиск"},      {"Menu/m03", "&Вид"},
+        {"Menu/m04", "Фор&мат"},     {"Menu/0000", "Создать"},
+        {"Menu/0001", "Открыть..."}, {"Menu/0002", "Недавние"},
+        {"Menu/0004", "Сохранить"},  {"Menu/0005", "Сохранить как..."},
+        {"Menu/0011", "Выход"},      {"Menu/3001", "Сообщения"},
+        {"Tabs/001", "Документы"},   {"Tabs/003", "Начало"},
+        {"Tabs/005", "Сообщения"},   {"Hints/001", "Новый документ"}};
     QString section;
     QStringList lines;
     for (QString line : QString::fromUtf8(eng.readAll()).split(QLatin1Char('\n'))) {
@@ -140,10 +147,12 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
             section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
         const QString key = section + QLatin1Char('/') + line.section(QLatin1Char('='), 0, 0);
         lines.append(line.contains(QLatin1Char('=')) && russian.contains(key)
-                         ? line.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + russian.value(key)
+                         ? line.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') +
+                               russian.value(key)
                          : line);
     }
-    WriteFile(FData + QStringLiteral("/Language/rus.ini"), lines.join(QStringLiteral("\r\n")).toUtf8());
+    WriteFile(FData + QStringLiteral("/Language/rus.ini"),
+              lines.join(QStringLiteral("\r\n")).toUtf8());
     WriteFile(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nLanguage=rus.ini\r\n");
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("rus.ini"));

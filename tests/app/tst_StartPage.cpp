@@ -91,7 +91,8 @@ void tst_StartPage::init()
     QDir().mkpath(Home());
     QVERIFY(QFile::copy(platform::ShippedDataFolder() + QStringLiteral("/Home/home.xml"),
                         Home() + QStringLiteral("/home.xml")));
-    QFile::setPermissions(Home() + QStringLiteral("/home.xml"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(Home() + QStringLiteral("/home.xml"),
+                          QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString tst_StartPage::MakeFile(const QString &name)
@@ -114,8 +115,10 @@ void tst_StartPage::styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne()
     for (const QByteArray &line : lines)
         QVERIFY(line.endsWith('\r'));
     for (int i : {1, 2, 4, 5, 7, 8})
-        QVERIFY(lines[i].startsWith(QByteArray(15, ' ') + QByteArray(1, lines[i][15])) && lines[i][15] != ' ');
-    QCOMPARE(lines[5], "               background-color: #" + ColorToRRGGBB(SystemColor(sys::clHighlight)).toLatin1() + "}\r");
+        QVERIFY(lines[i].startsWith(QByteArray(15, ' ') + QByteArray(1, lines[i][15])) &&
+                lines[i][15] != ' ');
+    QCOMPARE(lines[5], "               background-color: #" +
+                           ColorToRRGGBB(SystemColor(sys::clHighlight)).toLatin1() + "}\r");
     QCOMPARE(lines[13], QByteArray("A:hover {color: blue;}\r"));
 
     TQxSkin skin;
@@ -125,7 +128,8 @@ void tst_StartPage::styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne()
     lines = ReadFile(Home() + QStringLiteral("/mall.css")).split('\n');
     lines.removeLast();
     QCOMPARE(lines.size(), 15);
-    QCOMPARE(lines[14], "body.scroll {scrollbar-base-color: #" + ColorToRRGGBB(skin.ButtonFace()).toLatin1() + "}\r");
+    QCOMPARE(lines[14], "body.scroll {scrollbar-base-color: #" +
+                            ColorToRRGGBB(skin.ButtonFace()).toLatin1() + "}\r");
     // An inactive skin is no skin.
     skin.SetActive(false);
     QCOMPARE(StartPageStyleLines(&skin).size(), 14);
@@ -137,7 +141,8 @@ void tst_StartPage::skinColoursAreWrittenRedFirst_data()
     QTest::addColumn<QString>("line6");
     QTest::newRow("red") << QByteArray("#FF0000") << "               background-color: #FF0000}";
     QTest::newRow("blue") << QByteArray("0,0,255") << "               background-color: #0000FF}";
-    QTest::newRow("small values keep two digits") << QByteArray("#0A0B0C") << "               background-color: #0A0B0C}";
+    QTest::newRow("small values keep two digits")
+        << QByteArray("#0A0B0C") << "               background-color: #0A0B0C}";
 }
 
 void tst_StartPage::skinColoursAreWrittenRedFirst()
@@ -158,23 +163,27 @@ void tst_StartPage::recentListFollowsTheCountAndSkipsMissingFiles()
 {
     TStartPageInput input;
     input.HomeFolder = Home();
-    input.RecentFiles = {MakeFile("a.txt"), MakeFile("b.txt"), MakeFile("c.txt"), MakeFile("d.txt")};
+    input.RecentFiles = {MakeFile("a.txt"), MakeFile("b.txt"), MakeFile("c.txt"),
+                         MakeFile("d.txt")};
     input.RecentCount = 2;
     QVERIFY(WriteStartPage(input).isEmpty());
-    QDomElement recent = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
+    QDomElement recent =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
     QList<QDomElement> files = Children(recent, "file");
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0].attribute("nr"), QStringLiteral("1"));
     QCOMPARE(files[1].attribute("nr"), QStringLiteral("2"));
     QCOMPARE(files[0].text(), QStringLiteral("a.txt"));
     QCOMPARE(files[1].attribute("url"), input.RecentFiles[1]);
-    QCOMPARE(files[0].attribute("modified"), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(files[0].attribute("modified"),
+             QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
     // A file that is gone is left out; the others keep their positions.
     QVERIFY(QFile::remove(input.RecentFiles[1]));
     input.RecentCount = 10;
     QVERIFY(WriteStartPage(input).isEmpty());
-    recent = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
+    recent =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
     files = Children(recent, "file");
     QCOMPARE(files.size(), 3);
     QCOMPARE(files[1].attribute("nr"), QStringLiteral("3"));
@@ -187,8 +196,9 @@ void tst_StartPage::projectFilesGetTheirOwnPicture()
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("site.qxproj"), MakeFile("SITE2.QXPROJ"), MakeFile("notes.txt")};
     QVERIFY(WriteStartPage(input).isEmpty());
-    const QList<QDomElement> files =
-        Children(ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent"), "file");
+    const QList<QDomElement> files = Children(
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent"),
+        "file");
     QCOMPARE(files.size(), 3);
     QCOMPARE(files[0].attribute("image"), QStringLiteral("edit-1.gif"));
     QCOMPARE(files[1].attribute("image"), QStringLiteral("edit-2.gif"));
@@ -218,10 +228,18 @@ void tst_StartPage::versionTexts_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("download");
     QTest::addColumn<QString>("message");
-    QTest::newRow("newer version") << "4.2" << "Version 4.2 is available for download" << "";
-    QTest::newRow("none") << "None" << "" << "No update available";
-    QTest::newRow("error") << "Error" << "" << "Could not connect to server";
-    QTest::newRow("no check") << "" << "" << "";
+    QTest::newRow("newer version") << "4.2"
+                                   << "Version 4.2 is available for download"
+                                   << "";
+    QTest::newRow("none") << "None"
+                          << ""
+                          << "No update available";
+    QTest::newRow("error") << "Error"
+                           << ""
+                           << "Could not connect to server";
+    QTest::newRow("no check") << ""
+                              << ""
+                              << "";
 }
 
 void tst_StartPage::versionTexts()
@@ -233,14 +251,16 @@ void tst_StartPage::versionTexts()
     input.HomeFolder = Home();
     input.UpdateResult = result;
     QVERIFY(WriteStartPage(input).isEmpty());
-    const QDomElement main = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("main");
+    const QDomElement main =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("main");
     QCOMPARE(main.firstChildElement("VersionDownload").text(), download);
     QCOMPARE(main.firstChildElement("VersionMessage").text(), message);
 }
 
 void tst_StartPage::documentWithoutMainStillGetsItsRecentList()
 {
-    WriteFile(Home() + QStringLiteral("/home.xml"), "<?xml version=\"1.0\"?>\n<page xmlns=\"urn:x-scrivo\"><other/></page>\n");
+    WriteFile(Home() + QStringLiteral("/home.xml"),
+              "<?xml version=\"1.0\"?>\n<page xmlns=\"urn:x-scrivo\"><other/></page>\n");
     TStartPageInput input;
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("a.txt")};
@@ -266,7 +286,8 @@ void tst_StartPage::brokenHomeFileIsStartedAfresh()
     QVERIFY(WriteStartPage(input).isEmpty());
     const QDomElement root = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement();
     QCOMPARE(Children(root.firstChildElement("recent"), "file").size(), 1);
-    QCOMPARE(root.firstChildElement("main").firstChildElement("Check").text(), QStringLiteral("Check"));
+    QCOMPARE(root.firstChildElement("main").firstChildElement("Check").text(),
+             QStringLiteral("Check"));
 
     // A home folder that cannot be written (its path runs through a file) is reported.
     WriteFile(FRoot->filePath("plain"), "x");
@@ -315,12 +336,16 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     QCOMPARE(entries[3].attribute("url"), files[3]);
     QCOMPARE(root.firstChildElement("main").firstChildElement("VersionMessage").text(),
              QStringLiteral("No update available"));
-    QCOMPARE(ReadFile(data + QStringLiteral("/Home/mall.css")).count('\n'), 15); // the default skin is on
+    QCOMPARE(ReadFile(data + QStringLiteral("/Home/mall.css")).count('\n'),
+             15); // the default skin is on
 
     form.Settings()->WriteString("Customize", "RecentNr", "11");
     form.RefreshStartPage();
-    QCOMPARE(Children(ReadXml(data + QStringLiteral("/Home/home.xml")).documentElement().firstChildElement("recent"),
-                      "file")[10].attribute("url"),
+    QCOMPARE(Children(ReadXml(data + QStringLiteral("/Home/home.xml"))
+                          .documentElement()
+                          .firstChildElement("recent"),
+                      "file")[10]
+                 .attribute("url"),
              files[10]);
 }
 
