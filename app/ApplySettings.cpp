@@ -324,14 +324,18 @@ void TMainForm::ApplyColors()
 
     // Page controls: flat sheets with a gray border.
     const QString white = Css(QColor(Qt::white));
+    // Only the tab bars take style sheets: a sheet on a page control would
+    // reach every editor on its pages. The pages take the sheet colour.
     auto tabSheet = [&](QTabWidget *tabs, const QString &selected, const QString &other,
                         const QColor &border, const QColor &sheet) {
-        tabs->setStyleSheet(
-            QStringLiteral("QTabWidget#%1::pane { border: 1px solid %2; background: %5; }"
-                           "QTabWidget#%1 > QTabBar::tab { background: %4; border: 1px solid %3; "
+        tabs->tabBar()->setStyleSheet(
+            QStringLiteral("QTabBar::tab { background: %1; border: 1px solid %2; "
                            "padding: 3px 8px; margin-right: 1px; }"
-                           "QTabWidget#%1 > QTabBar::tab:selected { background: %6; }")
-                .arg(tabs->objectName(), Css(Qt::gray), Css(border), other, Css(sheet), selected));
+                           "QTabBar::tab:selected { background: %3; }")
+                .arg(other, Css(border), selected));
+        QPalette pages = tabs->palette();
+        pages.setColor(QPalette::Window, sheet);
+        tabs->setPalette(pages);
     };
     tabSheet(ElMainPageControl, Gradient(c.MidColor, Qt::white), white, c.BorderColor, c.FormColor);
     tabSheet(ElMessagePageControl, Css(c.TabColor), white, c.BorderColor, c.FormColor);
