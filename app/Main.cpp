@@ -3,6 +3,7 @@
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/MainMenus.h"
+#include "app/MenuStyles.h"
 #include "app/UStartup.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -124,6 +125,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FFileDialogs = FQtFileDialogs.get();
     }
     FSyntax = std::make_unique<TQxSyntax>();
+    FMenuStyle = new TQxMenuStyle;
+    FMenuStyle->setParent(this);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral(" Qx Scrivo"));
@@ -619,41 +622,7 @@ void TMainForm::BindHandlers()
                                          % PageControl->count());
     });
 
-    // Side and quick tab view items: show or hide their tabs and keep the flags.
-    const std::pair<const char *, QWidget *> sideViews[] = {
-        {"ViewExp1", SideTabExplorer}, {"ViewExp2", SideTabExplorer2}, {"ViewUser", TabMenu},
-        {"ViewFTP", TabFTP},           {"ViewProject", TabProject},     {"ViewFavorites", TabFavorites}};
-    for (const auto &[name, page] : sideViews) {
-        QWidget *tab = page;
-        bindItem(name, [this, tab, name = QString::fromLatin1(name)](bool checked) {
-            const int index = PageSideControl->indexOf(tab);
-            int shown = 0;
-            for (int i = 0; i < PageSideControl->count(); ++i)
-                shown += PageSideControl->isTabVisible(i) ? 1 : 0;
-            if (!checked && shown <= 1) { // the last side tab stays
-                findChild<QAction *>(name)->setChecked(true);
-                return;
-            }
-            PageSideControl->setTabVisible(index, checked);
-            SelectVisiblePage(PageSideControl, PageSideControl->currentIndex());
-            SaveSideTabFlags();
-        });
-    }
-    const std::pair<const char *, QWidget *> quickViews[] = {
-        {"ViewQuickHtml", etHtml}, {"ViewQuickCSS", etCSS}, {"ViewQuickJavascript", etScript},
-        {"ViewQuickPHP", etPHP},   {"ViewQuickXSLT", etXSLT}};
-    for (const auto &[name, page] : quickViews) {
-        QWidget *tab = page;
-        bindItem(name, [this, tab](bool checked) {
-            etPageControl->setTabVisible(etPageControl->indexOf(tab), checked);
-            int shown = 0;
-            for (int i = 0; i < etPageControl->count(); ++i)
-                shown += etPageControl->isTabVisible(i) ? 1 : 0;
-            etPageControl->setVisible(shown > 0);
-            SelectVisiblePage(etPageControl, etPageControl->currentIndex());
-            SaveQuickTabFlags();
-        });
-    }
+    BindViewCommands();
 
     connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
         // The close button asks about the document it sits on.
@@ -664,16 +633,7 @@ void TMainForm::BindHandlers()
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
     BindSavingHandlers();
-    connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
-        FSideOpenFile.clear();
-        if (!FPanelsReady)
-            return;
-        static const TQxPanelKind kinds[] = {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2,
-                                             TQxPanelKind::ClipForm,      TQxPanelKind::FtpPanelForm,
-                                             TQxPanelKind::ProjectForm,   TQxPanelKind::FavoritesForm};
-        if (index >= 0 && index < 6)
-            Panel(kinds[index]);
-    });
+    connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
             Panel(TQxPanelKind::FileCommanderBarForm);
@@ -749,6 +709,9 @@ IQxPanel *TMainForm::Panel(TQxPanelKind kind)
         widget->show();
     }
     panel->ApplyLanguage();
+    // A panel made after ApplySettings takes its colours now.
+    if (FColorRoles.FormColor.isValid())
+        panel->ApplyColors(PanelColors(kind));
     return FPanels.emplace(kind, std::move(panel)).first->second.get();
 }
 
@@ -873,6 +836,8 @@ void TMainForm::FormShow()
     FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
     tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
     BuildSyntaxMenu();
+    // The start page lists the recent files read above.
+    RefreshStartPage();
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
@@ -1038,135 +1003,55 @@ void TMainForm::OptionsSettingsClick()
     // The options dialog comes with its own issue; applying is what stays here.
 }
 
-void TMainForm::ApplySettings()
+bool TMainForm::QueryCloseAll()
 {
-    if (!FSettingsIni)
-        return;
-    TSettingsIni &ini = *FSettingsIni;
-    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
-    FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
-
-    // Main tabs; the documents tab shows only beside another one. The second
-    // browser control is not available here, so its tab stays hidden.
-    ElMainPageControl->setTabVisible(0, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false));
-    ElMainPageControl->setTabVisible(2, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPreview"), false));
-    ElMainPageControl->setTabVisible(3, false);
-    ElMainPageControl->setTabVisible(4, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPublish"), false));
-    bool others = false;
-    for (int i : {0, 2, 3, 4})
-        others = others || ElMainPageControl->isTabVisible(i);
-    ElMainPageControl->tabBar()->setVisible(others);
-    if (!ElMainPageControl->isTabVisible(ElMainPageControl->currentIndex()))
-        ElMainPageControl->setCurrentIndex(1);
-
-    const std::pair<const char *, QWidget *> sideFlags[] = {
-        {"ViewFavorites", TabFavorites}, {"ViewFTP", TabFTP}, {"ViewUser", TabMenu},
-        {"ViewProject", TabProject}, {"ViewExp2", SideTabExplorer2}, {"ViewExp1", SideTabExplorer}};
-    for (const auto &[key, page] : sideFlags) {
-        const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(key)))
-            item->setChecked(shown);
-        PageSideControl->setTabVisible(PageSideControl->indexOf(page), shown);
-    }
-    SelectVisiblePage(PageSideControl, PageSideControl->currentIndex());
-
-    const std::tuple<const char *, const char *, QWidget *> quickFlags[] = {
-        {"ViewQuickHtml", "ViewQuickHtml", etHtml}, {"ViewQuickCSS", "ViewQuickCSS", etCSS},
-        {"ViewQuickScript", "ViewQuickJavascript", etScript}, {"ViewQuickPHP", "ViewQuickPHP", etPHP},
-        {"ViewQuickXSLT", "ViewQuickXSLT", etXSLT}};
-    int quickShown = 0;
-    for (const auto &[key, itemName, page] : quickFlags) {
-        const bool shown = ini.ReadBool(sCustomize, QString::fromLatin1(key), true);
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(itemName)))
-            item->setChecked(shown);
-        etPageControl->setTabVisible(etPageControl->indexOf(page), shown);
-        quickShown += shown ? 1 : 0;
-    }
-    SelectVisiblePage(etPageControl, etPageControl->currentIndex());
-    if (quickShown == 0)
-        etPageControl->hide();
-
-    ElMessagePageControl->tabBar()->setVisible(ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
-
-    ApplyAutoSaveSettings();
-    LoadLanguage();
-    FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
-
-    // Every open document takes the new settings.
+    const QString title = Text(QStringLiteral("Messages"), QStringLiteral("001"), QStringLiteral("Qx Scrivo Message"));
+    bool result = true;
     for (TDocumentTab *document : Documents()) {
-        if (TQxMemo *memo = document->Memo()) {
-            QString label;
-            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo, label);
-            ApplyEditorOptions(*memo);
-        } else if (document->Hex()) {
-            document->Hex()->ApplyColors(ini);
-        }
+        if (!document->Modified())
+            continue;
+        const int answer = MsgBox(title,
+                                  Text(QStringLiteral("Messages"), QStringLiteral("003"),
+                                       QStringLiteral("One or more files have been changed. Save All?")),
+                                  mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            result = false;
+        // Closing after a failed or cancelled save would lose the edits.
+        else if (answer == mrYes && !SaveAllDocuments())
+            result = false;
+        break;
     }
+    const QString project = FOptions.Services.Workspace->CurrentProjectName();
+    if (project.startsWith(QLatin1Char('*'))) {
+        const int answer = MsgBox(title,
+                                  Text(QStringLiteral("Messages"), QStringLiteral("041"),
+                                       QStringLiteral("The current project has not been saved. Do you want to save it?")),
+                                  mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            result = false;
+        else if (answer == mrYes)
+            FOptions.Services.Workspace->SaveProjectAs();
+    }
+    return result;
 }
 
-void TMainForm::LoadLanguage()
+bool TMainForm::SaveAllDocuments()
 {
-    if (!FSettingsIni)
-        return;
-    const QString name = FSettingsIni->ReadString(sCustomize, QStringLiteral("Language"), QStringLiteral("eng.ini"));
-    if (LoadLanguageFile(LangIni(), FLanguageFile, FDataFolder, name) != TLanguageLoad::Loaded)
-        return;
-
-    QHash<QString, QObject *> components;
-    const auto objects = findChildren<QObject *>();
-    for (QObject *object : objects)
-        if (!object->objectName().isEmpty() && !components.contains(object->objectName()))
-            components.insert(object->objectName(), object);
-
-    for (const TCaptionEntry &entry : MainFormCaptionTable()) {
-        const QString component = QString::fromLatin1(entry.Component);
-        QObject *target = components.value(component);
-        if (!target)
+    // True only when nothing is left modified: a failed or cancelled save
+    // keeps the program open.
+    QWidget *active = PageControl->currentWidget();
+    for (TDocumentTab *document : Documents()) {
+        if (!document->Modified())
             continue;
-        QString text = LangText(QString::fromLatin1(entry.Section), QString::fromLatin1(entry.Key), QString());
-        if (entry.Hint) {
-            if (auto *action = qobject_cast<QAction *>(target)) {
-                action->setToolTip(text);
-                action->setStatusTip(text);
-            } else if (auto *button = qobject_cast<QToolButton *>(target); button && button->defaultAction()) {
-                // The button keeps its own hint when its action changes.
-                button->setToolTip(text);
-                button->setProperty("qxHint", text);
-                if (!button->property("qxHintBound").toBool()) {
-                    button->setProperty("qxHintBound", true);
-                    connect(button->defaultAction(), &QAction::changed, button, [button] {
-                        button->setToolTip(button->property("qxHint").toString());
-                    });
-                }
-            } else if (auto *widget = qobject_cast<QWidget *>(target)) {
-                widget->setToolTip(text);
-            }
-            continue;
-        }
-        if (component == QLatin1String("btnFindNext"))
-            text += QStringLiteral(" (F3)");
-        if (auto *menu = qobject_cast<QMenu *>(target)) {
-            menu->setTitle(text);
-        } else if (auto *action = qobject_cast<QAction *>(target)) {
-            action->setText(text);
-        } else if (auto *widget = qobject_cast<QWidget *>(target)) {
-            // A page takes the caption on its tab.
-            if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget()
-                                                             ? widget->parentWidget()->parentWidget()
-                                                             : nullptr);
-                tabs && tabs->indexOf(widget) >= 0) {
-                tabs->setTabText(tabs->indexOf(widget), text);
-            } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-                label->setText(component.startsWith(QLatin1String("ElPanel")) ? QLatin1Char(' ') + text : text);
-            } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                button->setText(text);
-            }
-        }
+        PageControl->setCurrentWidget(document);
+        FileSaveClick();
     }
-    for (auto &[kind, panel] : FPanels)
-        panel->ApplyLanguage();
-    if (tbSpellCheck->text().isEmpty())
-        tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    if (active)
+        PageControl->setCurrentWidget(active);
+    for (TDocumentTab *document : Documents())
+        if (document->Modified())
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- documents

@@ -8,6 +8,7 @@
 #include "app/RecentFiles.h"
 #include "app/Services.h"
 #include "app/Settings.h"
+#include "app/Skin.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,6 +39,26 @@ class TQxMemo;
 class TQxSyntax;
 class TNewFile;
 class TMainForm;
+class TQxMenuStyle;
+
+// The six colours ApplySettings derives from the skin, or from the system
+// colours without one, and hands to the window's parts.
+struct TColorRoles
+{
+    QColor FormColor, MenuBarColor, TabColor, LightColor, MidColor, BorderColor;
+};
+// The roles for `skin` (null or inactive: the system colours).
+TColorRoles DeriveColorRoles(const TQxSkin *skin);
+// The editor's theme colours from the roles: ThemeLight white when the mid
+// and light colours are equal, else the light colour; ThemeDark the inactive
+// caption gradient when the mid colour is the button face, else the mid colour.
+QColor ThemeLightFor(const TColorRoles &roles);
+QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
+// Height of the clip library's upper part in a side bar `height` pixels high:
+// the stored ratio ([Window] CodeMenuHeight, either decimal separator) times
+// the height, or 0.3 of it when the ratio is missing, no number, or gives
+// less than 20 or more than height - 50 pixels.
+int ClipUpperHeight(const QString &storedRatio, int height);
 
 // Process-wide state, set once at start-up.
 extern TMainForm *MainForm;
@@ -67,6 +88,10 @@ struct TMainFormOptions
     std::function<QString(TQxMemo &memo, const QString &path)> SaveEncrypted;
     // Shows the new-file dialog (modal); null: exec(). Tests answer it here.
     std::function<int(TNewFile &dialog)> ShowNewFile;
+    // The add-on installer (kind 1 skins, 2 languages, 3 syntax files, 4
+    // dictionaries), shown modally; true on OK with "open" checked. Unset: the
+    // Environment menu's install items stay disabled.
+    std::function<bool(QWidget *parent, int kind)> InstallWizard;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool
@@ -169,6 +194,24 @@ public:
     bool SaveActiveDocumentAs(const QString &proposedName = QString());
     void SaveAllActionExecute() { SaveAllDocuments(); }
     // True when no document is left modified.
+    // Keeps the clip library's upper part at its stored share of the side bar.
+    void FormResize();
+    // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
+    void RefreshStartPage();
+
+    // The start page file last handed to the start-page panel; empty before.
+    QString StartPageShown() const { return FStartPageShown; }
+
+    // Skin and colours of the last ApplySettings.
+    const TQxSkin &Skin() const { return FSkin; }
+    const TColorRoles &ColorRoles() const { return FColorRoles; }
+    int MenuStyleSetting() const { return FMenuStyleSetting; }
+    TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
+    QString LocalServerPath() const { return FLocalServerPath; }
+    // The frame of a selected top-level menu caption under the skin.
+    QColor DarkMenuHighlight() const;
+    // The menus ApplySettings gives fonts and draw styles.
+    QList<QMenu *> MenuList() const;
     bool SaveAllDocuments();
     // The question before the program closes; false cancels the close.
     bool QueryCloseAll();
@@ -213,6 +256,25 @@ public:
     void ViewSideBarClick();
     void ShowMessagePanel(bool show);
     void ViewMenuMessagesClick();
+    // Side-tab and quick-tab view commands by their menu item's name
+    // ("ViewExp1", "ViewQuickCSS").
+    void ViewSideTabClick(const QString &itemName);
+    void ViewQuickTabClick(const QString &itemName);
+    int VisibleSideTabCount() const;
+    int VisibleQuickTabCount() const;
+    void NextQuickTabActionExecute();
+    void PrevQuickTabActionExecute();
+    void PageSideControlChange();
+    // Whether the main page may change: yes unless a macro is being
+    // recorded and the user keeps recording.
+    bool ElMainPageControlChanging();
+    void EnableHtmlMenus(bool enable);
+    // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
+    // 4 dictionaries), the keyboard dialog and the tools page of the options.
+    void InstallNewClick(int kind);
+    void OptionsKeyboardClick();
+    void ToolsCfgClick();
+    void CenterFileCommanderPanes();
 
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
@@ -259,6 +321,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -302,6 +365,14 @@ private:
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
     TDocumentTab *NewDataFile(const QString &name, bool syntax);
+    void ApplySkin(TSettingsIni &ini);
+    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
+    void ApplyColors();
+    // The colours a side panel's hook gets from the last ApplySettings.
+    TQxPanelColors PanelColors(TQxPanelKind kind) const;
+    // The theme colours of the last ApplySettings on one editor.
+    void ApplyMemoTheme(TQxMemo &memo);
+    void BindViewCommands();
 
     TMainFormOptions FOptions;
     std::unique_ptr<TQtPrompts> FQtPrompts;
@@ -322,6 +393,14 @@ private:
 
     // Shared state of the main window.
     int FOpenMode = 0;
+    TQxSkin FSkin;
+    TColorRoles FColorRoles;
+    TQxMenuStyle *FMenuStyle = nullptr;
+    int FMenuStyleSetting = 2;
+    QString FLocalServerPath;
+    QString FStartPageShown;
+    int FMainPage = -1; // the main page before the current one, for the recording guard
+    bool FRevertingMainPage = false;
     QString FLanguageFile;
     QString FDefaultExt = QStringLiteral(".txt");
     bool FWarnChange = false;

@@ -87,6 +87,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     memo.ReadOnly = false;
     memo.SetThemeLight(clWhite);
     memo.SetThemeDark(clGradientInactiveCaption);
+    ApplyMemoTheme(memo);
     memo.FaceColor = clBtnFace;
     TQxCompletion &completion = memo.Completion();
     TQxMemo *editor = &memo;

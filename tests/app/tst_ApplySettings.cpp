@@ -1,0 +1,584 @@
+// Applying the settings to the main window: tabs, the skin and the colour
+// roles, menu fonts and styles, the auto-save timer and the open documents;
+// the view commands of the side and quick tabs.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "app/MenuStyles.h"
+#include "app/Skin.h"
+#include "app/SystemColors.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString PictureFolder()
+{
+    QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
+    if (folder.isEmpty())
+        folder = QStringLiteral(QX_BINARY_DIR "/tests/pictures");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A workspace that records a macro and answers the stop question as told.
+class TRecordingWorkspace : public TQxNullWorkspaceServices
+{
+public:
+    bool MacroRecording() const override { return Recording; }
+    bool ConfirmStopMacroRecording() override
+    {
+        ++Asked;
+        return Stop;
+    }
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
+    {
+        class TPanel : public TQxNullPanel
+        {
+        public:
+            TPanel(QWidget *host, const QString &name, QList<TQxPanelColors> *log)
+                : TQxNullPanel(host, name), Log(log)
+            {
+            }
+            void ApplyColors(const TQxPanelColors &colors) override { Log->append(colors); }
+            QList<TQxPanelColors> *Log;
+        };
+        return std::make_unique<TPanel>(host, PanelObjectName(kind), &Colors[kind]);
+    }
+    bool Recording = false;
+    bool Stop = false;
+    int Asked = 0;
+    std::map<TQxPanelKind, QList<TQxPanelColors>> Colors;
+};
+
+} // namespace
+
+class tst_ApplySettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void darkMenuHighlight_data();
+    void darkMenuHighlight();
+    void skinFileIsReadWithWhiteForMissingCustomColours();
+    void defaultSkinColoursTheWindowAndIsWrittenBack();
+    void skinOffGivesButtonFaceColours();
+    void missingSkinFileSwitchesTheSkinOff();
+    void mainTabsFollowTheDoNotShowKeys();
+    void hidingSideTabsOneByOneLeavesTheLast();
+    void hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack();
+    void viewCommandsKeepTabsAndCheckMarksInStep();
+    void nonNumbersFallBackToDefaultsAndApplyingGoesOn();
+    void menuStyleSetting_data();
+    void menuStyleSetting();
+    void openDocumentsTakeThemeColoursAndSettings();
+    void htmlSubMenusNeedADocument();
+    void mainPageStaysWhileARecordingIsKept();
+    void panelsTakeTheirColoursWhenMadeAndWhenApplied();
+    void clipUpperHeight_data();
+    void clipUpperHeight();
+    void pictures();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(TQxServices services = {});
+    void Write(const QString &section, const QString &key, const QString &value);
+    QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TScriptedPrompts FPrompts;
+};
+
+void tst_ApplySettings::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_ApplySettings::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), FData).Error.isEmpty());
+    QVERIFY(QFileInfo::exists(FData + QStringLiteral("/skins/Skin blue (default).skn")));
+    FPrompts = TScriptedPrompts();
+}
+
+void tst_ApplySettings::cleanup()
+{
+    FRoot.reset();
+}
+
+std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(TQxServices services)
+{
+    TMainFormOptions options;
+    options.Services = std::move(services);
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+void tst_ApplySettings::Write(const QString &section, const QString &key, const QString &value)
+{
+    TSettingsIni ini(Ini());
+    ini.WriteString(section, key, value);
+    QVERIFY(ini.UpdateFile().isEmpty());
+}
+
+void tst_ApplySettings::darkMenuHighlight_data()
+{
+    QTest::addColumn<QColor>("hilight");
+    QTest::addColumn<QColor>("frame");
+    QTest::newRow("each component above 60 drops by 60")
+        << QColor(70, 200, 30) << QColor(10, 140, 30);
+    QTest::newRow("60 stays, 61 becomes 1") << QColor(60, 61, 255) << QColor(60, 1, 195);
+    QTest::newRow("black stays") << QColor(0, 0, 0) << QColor(0, 0, 0);
+}
+
+void tst_ApplySettings::darkMenuHighlight()
+{
+    QFETCH(QColor, hilight);
+    QFETCH(QColor, frame);
+    QCOMPARE(DarkMenuHighlight(hilight), frame);
+
+    // The window's frame colour comes from its skin's highlight.
+    WriteFile(FData + QStringLiteral("/skins/green.skn"),
+              "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n");
+    Write("Customize", "Skin", "green.skn");
+    auto form = MakeForm();
+    QCOMPARE(form->DarkMenuHighlight(), frame);
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, frame);
+}
+
+void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
+{
+    const QString path = FRoot->filePath(QStringLiteral("t.skn"));
+    WriteFile(path,
+              "; comment\r\n[colours]\r\nbuttonface=#102030\r\nMenubar=1, 2, 3\r\nHilight=bogus\r\n"
+              "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n");
+    TQxSkin skin;
+    QVERIFY(skin.Load(path).isEmpty());
+    QCOMPARE(skin.ButtonFace(), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(skin.Menubar(), QColor(1, 2, 3));
+    QCOMPARE(skin.Hilight(), TQxSkin().Hilight()); // unreadable: the classic value
+    QCOMPARE(skin.CustomColor(0), QColor(Qt::red));
+    QCOMPARE(skin.CustomColor(1), QColor(Qt::white)); // missing
+    QCOMPARE(skin.CustomColor(3), QColor(Qt::white)); // out of range
+    QCOMPARE(skin.CustomColor(10), QColor(Qt::white));
+    QVERIFY(!skin.Load(FRoot->filePath(QStringLiteral("none.skn"))).isEmpty());
+
+    // A menu-bar picture beside the skin is read; one elsewhere is not.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(FRoot->filePath(QStringLiteral("bar.png"))));
+    WriteFile(path, "[Picture]\r\nMenuBar=bar.png\r\n");
+    QVERIFY(skin.Load(path).isEmpty());
+    QCOMPARE(skin.MenuBarPicture().size(), QSize(8, 8));
+    QDir().mkpath(FRoot->filePath(QStringLiteral("sub")));
+    QVERIFY(QFile::copy(path, FRoot->filePath(QStringLiteral("sub/t.skn"))));
+    WriteFile(FRoot->filePath(QStringLiteral("sub/t.skn")), "[Picture]\r\nMenuBar=../bar.png\r\n");
+    QVERIFY(skin.Load(FRoot->filePath(QStringLiteral("sub/t.skn"))).isEmpty());
+    QVERIFY(skin.MenuBarPicture().isNull());
+}
+
+void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
+{
+    // First run: no settings file; the default skin is found and written back.
+    auto form = MakeForm();
+    QVERIFY(form->Skin().Active());
+    TQxSkin shipped;
+    QVERIFY(shipped.Load(FData + QStringLiteral("/skins/Skin blue (default).skn")).isEmpty());
+    const TColorRoles &roles = form->ColorRoles();
+    QCOMPARE(roles.FormColor, shipped.ButtonFace());
+    QCOMPARE(roles.MenuBarColor, shipped.Menubar());
+    QCOMPARE(roles.TabColor, shipped.ButtonFace());
+    QCOMPARE(roles.LightColor, shipped.CustomColor(0));
+    QCOMPARE(roles.MidColor, shipped.CustomColor(1));
+    QCOMPARE(roles.BorderColor, shipped.CustomColor(2));
+    QCOMPARE(form->palette().color(QPalette::Window), shipped.ButtonFace());
+    // Applying flushed the settings to disk with the skin's name.
+    QCOMPARE(TSettingsIni(Ini()).ReadString("Customize", "Skin", ""),
+             QStringLiteral("Skin blue (default).skn"));
+    QCOMPARE(form->MenuStyle()->Colors().BarText, shipped.MenuBarText());
+    QCOMPARE(form->MenuStyleSetting(), 2);
+    QCOMPARE(form->MenuStyle()->DrawStyle(), TMenuDrawStyle::OfficeXP);
+    QVERIFY(!form->TimerAutoSave->isActive());
+}
+
+void tst_ApplySettings::skinOffGivesButtonFaceColours()
+{
+    Write("Customize", "SkinEnabled", "0");
+    auto form = MakeForm();
+    QVERIFY(!form->Skin().Active());
+    const QColor face = SystemColor(sys::clBtnFace);
+    const TColorRoles &roles = form->ColorRoles();
+    for (const QColor &colour :
+         {roles.FormColor, roles.MenuBarColor, roles.TabColor, roles.LightColor, roles.MidColor})
+        QCOMPARE(colour, face);
+    QCOMPARE(roles.BorderColor, SystemColor(sys::clBtnShadow));
+    // Bars are painted in the button face; the window shows it.
+    const QImage bar = form->ElMenuBar->grab().toImage();
+    QCOMPARE(QColor(bar.pixel(bar.width() - 3, 2)).rgb(), face.rgb());
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, SystemColor(sys::clHotLight));
+}
+
+void tst_ApplySettings::missingSkinFileSwitchesTheSkinOff()
+{
+    Write("Customize", "Skin", "gone.skn");
+    auto form = MakeForm();
+    QVERIFY(!form->Skin().Active());
+    QCOMPARE(form->ColorRoles().FormColor, SystemColor(sys::clBtnFace));
+    QCOMPARE(form->Settings()->ReadString("Customize", "Skin", ""), QStringLiteral("gone.skn"));
+    // A name written with the old folder prefix still finds the skin.
+    form->Settings()->WriteString("Customize", "Skin", ".\\Skins\\Skin olive.skn");
+    form->ApplySettings();
+    QVERIFY(form->Skin().Active());
+    QVERIFY(form->Skin().FileName().endsWith(QLatin1String("Skin olive.skn")));
+}
+
+void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
+{
+    auto form = MakeForm();
+    QTabWidget *tabs = form->ElMainPageControl;
+    QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(tabs->isTabVisible(0));
+    QVERIFY(!tabs->isTabVisible(3)); // no second browser control here
+    for (const char *key :
+         {"DoNotShowStart", "DoNotShowPreview", "DoNotShowFirefoxPreview", "DoNotShowPublish"})
+        form->Settings()->WriteBool("Customize", key, true);
+    form->ApplySettings();
+    for (int i : {0, 2, 3, 4})
+        QVERIFY(!tabs->isTabVisible(i));
+    QVERIFY(!tabs->tabBar()->isVisibleTo(form.get()));
+    QCOMPARE(tabs->currentIndex(), 1);
+    // One tab back: the documents tab shows beside it.
+    form->Settings()->WriteBool("Customize", "DoNotShowPublish", false);
+    form->ApplySettings();
+    QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(tabs->isTabVisible(1) && tabs->isTabVisible(4));
+}
+
+void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
+{
+    auto form = MakeForm();
+    const QStringList items = {"ViewExp1", "ViewFavorites", "ViewExp2",
+                               "ViewUser", "ViewFTP",       "ViewProject"};
+    for (const QString &name : items) {
+        QAction *item = form->findChild<QAction *>(name);
+        QVERIFY(item && item->isEnabled() && item->isChecked());
+        item->trigger();
+        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+    }
+    QCOMPARE(form->VisibleSideTabCount(), 1);
+    QVERIFY(form->findChild<QAction *>("ViewProject")->isChecked());
+    QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(form->TabProject)));
+    QCOMPARE(form->PageSideControl->currentWidget(), form->TabProject);
+    // The flags went to the settings; the last one stays set.
+    QVERIFY(!form->Settings()->ReadBool("Customize", "ViewExp1", true));
+    QVERIFY(form->Settings()->ReadBool("Customize", "ViewProject", false));
+    // Showing one again selects the next shown page after the current one.
+    form->findChild<QAction *>("ViewExp1")->trigger();
+    QCOMPARE(form->VisibleSideTabCount(), 2);
+    QCOMPARE(form->PageSideControl->currentWidget(), form->SideTabExplorer);
+}
+
+void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack()
+{
+    auto form = MakeForm();
+    QVERIFY(!form->etPageControl->isHidden());
+    for (const char *name :
+         {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->findChild<QAction *>(name)->trigger();
+    QCOMPARE(form->VisibleQuickTabCount(), 0);
+    QVERIFY(form->etPageControl->isHidden());
+    QVERIFY(!form->Settings()->ReadBool("Customize", "ViewQuickScript", true));
+    form->findChild<QAction *>("ViewQuickPHP")->trigger();
+    QVERIFY(!form->etPageControl->isHidden());
+    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+    QVERIFY(form->findChild<QAction *>("ViewQuickPHP")->isChecked());
+
+    // From the settings: all five off hide the bar at start.
+    for (const char *key :
+         {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickScript", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->Settings()->WriteBool("Customize", key, false);
+    form->ApplySettings();
+    QVERIFY(form->etPageControl->isHidden());
+    // Quick-tab navigation wraps around the shown tabs.
+    for (const char *key : {"ViewQuickHtml", "ViewQuickPHP", "ViewQuickXSLT"})
+        form->Settings()->WriteBool("Customize", key, true);
+    form->ApplySettings();
+    form->etPageControl->show();
+    form->etPageControl->setCurrentWidget(form->etXSLT);
+    form->NextQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etHtml);
+    form->PrevQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etXSLT);
+    form->PrevQuickTabActionExecute();
+    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+}
+
+void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
+{
+    // Random clicks on the view items: a side tab always shows, each check
+    // mark says whether its tab shows, and the quick bar shows exactly when
+    // one of its tabs does.
+    auto form = MakeForm();
+    const QList<std::pair<QString, QWidget *>> side = {
+        {"ViewExp1", form->SideTabExplorer}, {"ViewExp2", form->SideTabExplorer2},
+        {"ViewUser", form->TabMenu},         {"ViewFTP", form->TabFTP},
+        {"ViewProject", form->TabProject},   {"ViewFavorites", form->TabFavorites}};
+    const QList<std::pair<QString, QWidget *>> quick = {{"ViewQuickHtml", form->etHtml},
+                                                        {"ViewQuickCSS", form->etCSS},
+                                                        {"ViewQuickJavascript", form->etScript},
+                                                        {"ViewQuickPHP", form->etPHP},
+                                                        {"ViewQuickXSLT", form->etXSLT}};
+    QRandomGenerator random(2112);
+    for (int step = 0; step < 400; ++step) {
+        const int pick = random.bounded(int(side.size() + quick.size()));
+        const auto &[name, tab] = pick < side.size() ? side[pick] : quick[pick - side.size()];
+        form->findChild<QAction *>(name)->trigger();
+        QVERIFY(form->VisibleSideTabCount() >= 1);
+        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+        for (const auto &[item, page] : side)
+            QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
+                     form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(page)));
+        for (const auto &[item, page] : quick)
+            QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
+                     form->etPageControl->isTabVisible(form->etPageControl->indexOf(page)));
+        QCOMPARE(form->etPageControl->isHidden(), form->VisibleQuickTabCount() == 0);
+    }
+    // What the settings hold gives the same tabs again.
+    QStringList before;
+    for (const auto &[item, page] : side + quick)
+        before.append(item + (form->findChild<QAction *>(item)->isChecked() ? "+" : "-"));
+    form->ApplySettings();
+    QStringList after;
+    for (const auto &[item, page] : side + quick)
+        after.append(item + (form->findChild<QAction *>(item)->isChecked() ? "+" : "-"));
+    QCOMPARE(after, before);
+}
+
+void tst_ApplySettings::nonNumbersFallBackToDefaultsAndApplyingGoesOn()
+{
+    Write("Customize", "FontSize", "big");
+    Write("Customize", "SystemFont", "0");
+    Write("Customize", "Font", "DejaVu Sans");
+    Write("AutoSave", "Enable", "1");
+    Write("AutoSave", "Interval", "ten");
+    Write("Customize", "ShowMessageTabs", "1");
+    auto form = MakeForm();
+    QCOMPARE(form->ElMenuBar->font().pointSize(), 8);
+    QCOMPARE(form->FileMenu->font().family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(form->TimerAutoSave->isActive());
+    QCOMPARE(form->TimerAutoSave->interval(), 10 * 60000);
+    // The steps after them still ran: language, message tabs, colours.
+    QCOMPARE(form->LanguageFile(), QStringLiteral("eng.ini"));
+    QVERIFY(form->ElMessagePageControl->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(form->Skin().Active());
+
+    form->Settings()->WriteString("AutoSave", "Interval", "3");
+    form->ApplySettings();
+    QCOMPARE(form->TimerAutoSave->interval(), 3 * 60000);
+    form->Settings()->WriteString("AutoSave", "Interval", "0");
+    form->ApplySettings();
+    QCOMPARE(form->TimerAutoSave->interval(), 60000); // never a timer that fires without pause
+}
+
+void tst_ApplySettings::menuStyleSetting_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("style");
+    QTest::newRow("1 normal") << 1 << int(TMenuDrawStyle::Normal);
+    QTest::newRow("2 office") << 2 << int(TMenuDrawStyle::OfficeXP);
+    QTest::newRow("3 flat") << 3 << int(TMenuDrawStyle::WindowsXP);
+    QTest::newRow("0 office") << 0 << int(TMenuDrawStyle::OfficeXP);
+    QTest::newRow("7 office") << 7 << int(TMenuDrawStyle::OfficeXP);
+}
+
+void tst_ApplySettings::menuStyleSetting()
+{
+    QFETCH(int, setting);
+    QFETCH(int, style);
+    QCOMPARE(int(MenuDrawStyleFromSetting(setting)), style);
+}
+
+void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
+{
+    const QString file = FRoot->filePath(QStringLiteral("a.txt"));
+    WriteFile(file, "one\ntwo\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const TColorRoles &roles = form->ColorRoles();
+    QCOMPARE(memo->ThemeLight, QColorToColour(roles.LightColor));
+    QCOMPARE(memo->ThemeDark, QColorToColour(roles.MidColor));
+
+    // Without a skin: light and mid are equal, so white and the caption gradient.
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->Settings()->WriteInteger("EditorMisc", "RMargin", 97);
+    form->ApplySettings();
+    QCOMPARE(memo->ThemeLight, TColor(0xFFFFFF));
+    QCOMPARE(memo->ThemeDark, TColor(sys::clGradientInactiveCaption));
+    QCOMPARE(memo->RightMargin, 97);
+}
+
+void tst_ApplySettings::htmlSubMenusNeedADocument()
+{
+    auto form = MakeForm();
+    const QStringList names = {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable",
+                               "HtmlMenuFrames"};
+    form->ElMainPageControl->setCurrentIndex(0);
+    form->ElMainPageControl->setCurrentIndex(1);
+    for (const QString &name : names)
+        QVERIFY2(!form->Menu(name)->isEnabled(), qPrintable(name));
+    const QString file = FRoot->filePath(QStringLiteral("a.html"));
+    WriteFile(file, "<p>x</p>\n");
+    QVERIFY(form->OpenFile(file));
+    for (const QString &name : names)
+        QVERIFY2(form->Menu(name)->isEnabled(), qPrintable(name));
+    form->EnableHtmlMenus(false);
+    QVERIFY(!form->Menu("HtmlMenuList")->isEnabled());
+}
+
+void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
+{
+    TQxServices services;
+    auto workspace = std::make_unique<TRecordingWorkspace>();
+    TRecordingWorkspace *recorder = workspace.get();
+    services.Workspace = std::move(workspace);
+    auto form = MakeForm(std::move(services));
+    form->ElMainPageControl->setCurrentIndex(1);
+    recorder->Recording = true;
+    form->ElMainPageControl->setCurrentIndex(2);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 1);
+    QCOMPARE(recorder->Asked, 1);
+    recorder->Stop = true;
+    form->ElMainPageControl->setCurrentIndex(2);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 2);
+    QCOMPARE(recorder->Asked, 2);
+    recorder->Recording = false;
+    form->ElMainPageControl->setCurrentIndex(0);
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    QCOMPARE(recorder->Asked, 2);
+    // The start page was handed to its panel at start-up.
+    QCOMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
+}
+
+void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
+{
+    TQxServices services;
+    auto workspace = std::make_unique<TRecordingWorkspace>();
+    TRecordingWorkspace *recorder = workspace.get();
+    services.Workspace = std::move(workspace);
+    auto form = MakeForm(std::move(services));
+    const TColorRoles roles = form->ColorRoles();
+    // The first explorer was made at start-up; the clip library on first use.
+    form->PageSideControl->setCurrentWidget(form->TabMenu);
+    QVERIFY(form->PanelExists(TQxPanelKind::ClipForm));
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm].size(), 1);
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].StartColor, roles.LightColor);
+    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].EndColor, roles.MidColor);
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    const QList<TQxPanelColors> &clip = recorder->Colors[TQxPanelKind::ClipForm];
+    QCOMPARE(clip.size(), 2);
+    QCOMPARE(clip[1].StartColor, SystemColor(sys::clBtnFace));
+    const QList<TQxPanelColors> &explorer = recorder->Colors[TQxPanelKind::ExplorerForm1];
+    QVERIFY(!explorer.isEmpty());
+    QCOMPARE(explorer.last().Color, SystemColor(sys::clBtnFace));
+    QVERIFY(recorder->Colors[TQxPanelKind::FavoritesForm].isEmpty()); // never made
+}
+
+void tst_ApplySettings::clipUpperHeight_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("upper");
+    QTest::newRow("decimal point") << "0.5" << 400 << 200;
+    QTest::newRow("decimal comma") << "0,25" << 400 << 100;
+    QTest::newRow("truncated") << "0.333" << 100 << 33;
+    QTest::newRow("missing") << "" << 400 << 120;
+    QTest::newRow("no number") << "half" << 400 << 120;
+    QTest::newRow("below 20 pixels") << "0.01" << 400 << 120;
+    QTest::newRow("too close to the bottom") << "0.9" << 400 << 120;
+    QTest::newRow("exactly height - 50") << "0.875" << 400 << 350;
+}
+
+void tst_ApplySettings::clipUpperHeight()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, height);
+    QFETCH(int, upper);
+    QCOMPARE(ClipUpperHeight(stored, height), upper);
+}
+
+void tst_ApplySettings::pictures()
+{
+    const QString file = FRoot->filePath(QStringLiteral("page.html"));
+    WriteFile(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; "
+                    "welcome</p>\n</body>\n</html>\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    form->resize(900, 600);
+    QTest::qWait(50);
+    QVERIFY(form->grab().save(PictureFolder() + QStringLiteral("/skin-default.png")));
+
+    // Each menu style: the window with its File menu open beside it.
+    for (int setting : {1, 2, 3}) {
+        form->Settings()->WriteInteger("Customize", "MenuStyle", setting);
+        form->ApplySettings();
+        form->ElMenuBar->setActiveAction(form->FileMenu->menuAction());
+        form->FileMenu->setActiveAction(form->findChild<QAction *>("FileOpen"));
+        QTest::qWait(50);
+        const QPixmap window = form->grab(QRect(0, 0, 420, 120));
+        const QPixmap menu = form->FileMenu->grab();
+        QPixmap shot(window.width() + menu.width(), qMax(window.height(), menu.height()));
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, window);
+        painter.drawPixmap(window.width(), 0, menu);
+        painter.end();
+        QVERIFY(shot.save(PictureFolder() + QStringLiteral("/menu-style-%1.png").arg(setting)));
+        form->FileMenu->hide();
+    }
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    QTest::qWait(50);
+    QVERIFY(form->grab().save(PictureFolder() + QStringLiteral("/skin-off.png")));
+}
+
+QTEST_MAIN(tst_ApplySettings)
+#include "tst_ApplySettings.moc"

@@ -1,0 +1,353 @@
+// The start page: its style sheet in the skin's colours and home.xml with the
+// recent documents, the labels and the update-check texts.
+
+#include "app/Main.h"
+#include "app/Skin.h"
+#include "app/StartPage.h"
+#include "app/SystemColors.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QDomDocument ReadXml(const QString &path)
+{
+    QDomDocument doc;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        doc.setContent(&file, true);
+    return doc;
+}
+
+QList<QDomElement> Children(const QDomElement &parent, const QString &name)
+{
+    QList<QDomElement> list;
+    for (QDomNode n = parent.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement() && n.nodeName() == name)
+            list.append(n.toElement());
+    return list;
+}
+
+// Records what the main window asks the start-page panel to show.
+class TRecordingHtml : public TQxNullHtmlServices
+{
+public:
+    void ShowStartPageFile(const QString &path) override { Shown->append(path); }
+    QString UpdateCheckResult() const override { return *Result; }
+    QStringList *Shown = nullptr;
+    QString *Result = nullptr;
+};
+
+} // namespace
+
+class tst_StartPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne();
+    void skinColoursAreWrittenRedFirst_data();
+    void skinColoursAreWrittenRedFirst();
+    void recentListFollowsTheCountAndSkipsMissingFiles();
+    void projectFilesGetTheirOwnPicture();
+    void refreshingTwiceLeavesOneRecentList();
+    void versionTexts_data();
+    void versionTexts();
+    void documentWithoutMainStillGetsItsRecentList();
+    void brokenHomeFileIsStartedAfresh();
+    void mainWindowRefreshesFromTheRecentFilesModel();
+
+private:
+    QString Home() const { return FRoot->filePath(QStringLiteral("Home")); }
+    QString MakeFile(const QString &name);
+    std::unique_ptr<QTemporaryDir> FRoot;
+};
+
+void tst_StartPage::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(Home());
+    QVERIFY(QFile::copy(platform::ShippedDataFolder() + QStringLiteral("/Home/home.xml"),
+                        Home() + QStringLiteral("/home.xml")));
+    QFile::setPermissions(Home() + QStringLiteral("/home.xml"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString tst_StartPage::MakeFile(const QString &name)
+{
+    const QString path = FRoot->filePath(name);
+    WriteFile(path, "x");
+    return path;
+}
+
+void tst_StartPage::styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne()
+{
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    QVERIFY(WriteStartPage(input).isEmpty());
+    QByteArray css = ReadFile(Home() + QStringLiteral("/mall.css"));
+    QVERIFY(css.endsWith("\r\n"));
+    QList<QByteArray> lines = css.split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 14);
+    for (const QByteArray &line : lines)
+        QVERIFY(line.endsWith('\r'));
+    for (int i : {1, 2, 4, 5, 7, 8})
+        QVERIFY(lines[i].startsWith(QByteArray(15, ' ') + QByteArray(1, lines[i][15])) &&
+                lines[i][15] != ' ');
+    QCOMPARE(lines[5], "               background-color: #" +
+                           ColorToRRGGBB(SystemColor(sys::clHighlight)).toLatin1() + "}\r");
+    QCOMPARE(lines[13], QByteArray("A:hover {color: blue;}\r"));
+
+    TQxSkin skin;
+    skin.SetActive(true);
+    input.Skin = &skin;
+    QVERIFY(WriteStartPage(input).isEmpty());
+    lines = ReadFile(Home() + QStringLiteral("/mall.css")).split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines[14], "body.scroll {scrollbar-base-color: #" +
+                            ColorToRRGGBB(skin.ButtonFace()).toLatin1() + "}\r");
+    // An inactive skin is no skin.
+    skin.SetActive(false);
+    QCOMPARE(StartPageStyleLines(&skin).size(), 14);
+}
+
+void tst_StartPage::skinColoursAreWrittenRedFirst_data()
+{
+    QTest::addColumn<QByteArray>("color2");
+    QTest::addColumn<QString>("line6");
+    QTest::newRow("red") << QByteArray("#FF0000") << "               background-color: #FF0000}";
+    QTest::newRow("blue") << QByteArray("0,0,255") << "               background-color: #0000FF}";
+    QTest::newRow("small values keep two digits")
+        << QByteArray("#0A0B0C") << "               background-color: #0A0B0C}";
+}
+
+void tst_StartPage::skinColoursAreWrittenRedFirst()
+{
+    QFETCH(QByteArray, color2);
+    QFETCH(QString, line6);
+    const QString path = FRoot->filePath(QStringLiteral("s.skn"));
+    WriteFile(path, "[Customcolors]\r\nColor2=" + color2 + "\r\nColor3=#123456\r\n");
+    TQxSkin skin;
+    QVERIFY(skin.Load(path).isEmpty());
+    skin.SetActive(true);
+    const QStringList lines = StartPageStyleLines(&skin);
+    QCOMPARE(lines[5], line6);
+    QCOMPARE(lines[8], QStringLiteral("               background-color: #123456}"));
+}
+
+void tst_StartPage::recentListFollowsTheCountAndSkipsMissingFiles()
+{
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("a.txt"), MakeFile("b.txt"), MakeFile("c.txt"),
+                         MakeFile("d.txt")};
+    input.RecentCount = 2;
+    QVERIFY(WriteStartPage(input).isEmpty());
+    QDomElement recent =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
+    QList<QDomElement> files = Children(recent, "file");
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].attribute("nr"), QStringLiteral("1"));
+    QCOMPARE(files[1].attribute("nr"), QStringLiteral("2"));
+    QCOMPARE(files[0].text(), QStringLiteral("a.txt"));
+    QCOMPARE(files[1].attribute("url"), input.RecentFiles[1]);
+    QCOMPARE(files[0].attribute("modified"),
+             QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    // A file that is gone is left out; the others keep their positions.
+    QVERIFY(QFile::remove(input.RecentFiles[1]));
+    input.RecentCount = 10;
+    QVERIFY(WriteStartPage(input).isEmpty());
+    recent =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent");
+    files = Children(recent, "file");
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(files[1].attribute("nr"), QStringLiteral("3"));
+    QCOMPARE(files[2].attribute("nr"), QStringLiteral("4"));
+}
+
+void tst_StartPage::projectFilesGetTheirOwnPicture()
+{
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("site.qxproj"), MakeFile("SITE2.QXPROJ"), MakeFile("notes.txt")};
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QList<QDomElement> files = Children(
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("recent"),
+        "file");
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(files[0].attribute("image"), QStringLiteral("edit-1.gif"));
+    QCOMPARE(files[1].attribute("image"), QStringLiteral("edit-2.gif"));
+    QCOMPARE(files[2].attribute("image"), QStringLiteral("edit-2.gif"));
+}
+
+void tst_StartPage::refreshingTwiceLeavesOneRecentList()
+{
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("a.txt"), MakeFile("b.txt")};
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QByteArray first = ReadFile(Home() + QStringLiteral("/home.xml"));
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QDomDocument doc = ReadXml(Home() + QStringLiteral("/home.xml"));
+    QCOMPARE(Children(doc.documentElement(), "recent").size(), 1);
+    QCOMPARE(Children(doc.documentElement().firstChildElement("recent"), "file").size(), 2);
+    QCOMPARE(ReadFile(Home() + QStringLiteral("/home.xml")), first);
+    // The stylesheet instruction of the installed page stays.
+    QVERIFY(first.contains("<?xml-stylesheet"));
+    QCOMPARE(doc.documentElement().firstChildElement("main").firstChildElement("Title").text(),
+             QStringLiteral("Recently opened documents"));
+}
+
+void tst_StartPage::versionTexts_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("download");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("newer version") << "4.2"
+                                   << "Version 4.2 is available for download"
+                                   << "";
+    QTest::newRow("none") << "None"
+                          << ""
+                          << "No update available";
+    QTest::newRow("error") << "Error"
+                           << ""
+                           << "Could not connect to server";
+    QTest::newRow("no check") << ""
+                              << ""
+                              << "";
+}
+
+void tst_StartPage::versionTexts()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, download);
+    QFETCH(QString, message);
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.UpdateResult = result;
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QDomElement main =
+        ReadXml(Home() + QStringLiteral("/home.xml")).documentElement().firstChildElement("main");
+    QCOMPARE(main.firstChildElement("VersionDownload").text(), download);
+    QCOMPARE(main.firstChildElement("VersionMessage").text(), message);
+}
+
+void tst_StartPage::documentWithoutMainStillGetsItsRecentList()
+{
+    WriteFile(Home() + QStringLiteral("/home.xml"),
+              "<?xml version=\"1.0\"?>\n<page xmlns=\"urn:x-scrivo\"><other/></page>\n");
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("a.txt")};
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QDomElement root = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("page"));
+    QVERIFY(root.firstChildElement("main").isNull());
+    const QDomElement recent = root.firstChildElement("recent");
+    QCOMPARE(recent.namespaceURI(), QStringLiteral("urn:x-scrivo"));
+    QCOMPARE(recent.previousSiblingElement().tagName(), QStringLiteral("other"));
+    const QList<QDomElement> files = Children(recent, "file");
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].attribute("nr"), QStringLiteral("1"));
+    QVERIFY(!ReadFile(Home() + QStringLiteral("/home.xml")).contains(" :nr"));
+}
+
+void tst_StartPage::brokenHomeFileIsStartedAfresh()
+{
+    WriteFile(Home() + QStringLiteral("/home.xml"), "<home><main>\xff\xfe unterminated");
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("a.txt")};
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QDomElement root = ReadXml(Home() + QStringLiteral("/home.xml")).documentElement();
+    QCOMPARE(Children(root.firstChildElement("recent"), "file").size(), 1);
+    QCOMPARE(root.firstChildElement("main").firstChildElement("Check").text(),
+             QStringLiteral("Check"));
+
+    // A home folder that cannot be written (its path runs through a file) is reported.
+    WriteFile(FRoot->filePath("plain"), "x");
+    input.HomeFolder = FRoot->filePath("plain/Home");
+    QVERIFY(!WriteStartPage(input).isEmpty());
+}
+
+void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
+{
+    static QTemporaryDir env;
+    qputenv("XDG_CONFIG_HOME", env.path().toLocal8Bit());
+    const QString data = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), data).Error.isEmpty());
+    WriteFile(data + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nRecentNr=two\r\n");
+
+    QStringList shown;
+    QString result = QStringLiteral("None");
+    TQxServices services;
+    auto html = std::make_unique<TRecordingHtml>();
+    html->Shown = &shown;
+    html->Result = &result;
+    services.Html = std::move(html);
+    TScriptedPrompts prompts;
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.Prompts = &prompts;
+    options.ListenForInstances = false;
+    options.Services = std::move(services);
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    TMainForm form(std::move(options));
+    form.show();
+    QTest::qWait(20);
+
+    // More than nine entries: the paths come from the list, not from numbered captions.
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files.append(MakeFile(QStringLiteral("file%1.txt").arg(i)));
+    form.RecentFiles().SetFiles(files);
+    form.RebuildRecentMenu();
+    shown.clear();
+    form.RefreshStartPage();
+    QCOMPARE(shown, QStringList{data + QStringLiteral("/Home/home.xml")});
+    const QDomElement root = ReadXml(data + QStringLiteral("/Home/home.xml")).documentElement();
+    const QList<QDomElement> entries = Children(root.firstChildElement("recent"), "file");
+    QCOMPARE(entries.size(), 4); // "two" is no number: the default count
+    QCOMPARE(entries[3].attribute("url"), files[3]);
+    QCOMPARE(root.firstChildElement("main").firstChildElement("VersionMessage").text(),
+             QStringLiteral("No update available"));
+    QCOMPARE(ReadFile(data + QStringLiteral("/Home/mall.css")).count('\n'),
+             15); // the default skin is on
+
+    form.Settings()->WriteString("Customize", "RecentNr", "11");
+    form.RefreshStartPage();
+    QCOMPARE(Children(ReadXml(data + QStringLiteral("/Home/home.xml"))
+                          .documentElement()
+                          .firstChildElement("recent"),
+                      "file")[10]
+                 .attribute("url"),
+             files[10]);
+}
+
+QTEST_MAIN(tst_StartPage)
+#include "tst_StartPage.moc"
