@@ -494,8 +494,6 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
-    if (LineStates.capacity() < size_t(count))
-        LineStates.reserve(size_t(count) + size_t(count) / 8);
     LineStates.resize(size_t(count));
     EnsureAttributes(count);
 
@@ -1264,6 +1262,18 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     }
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
+}
+
+const QByteArray &TQxLineBytes::Empty()
+{
+    static const QByteArray empty;
+    return empty;
+}
+
+const TStyle &TQxLineStates::Reset()
+{
+    static const TStyle reset;
+    return reset;
 }
 
 void TQxMemoCore::HostLinesReplaced()

@@ -87,6 +87,75 @@ public:
     explicit EQxMemoError(const char *message) : std::runtime_error(message) {}
 };
 
+// The control's table of line states, kept one entry a line as the lines
+// change. The states themselves live in the scanner's line-state cache
+// (TQxLineStateCache), which stores each distinct state once; the entries
+// here are never valid, and one index reads a reset state.
+class TQxLineStates
+{
+public:
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    void resize(std::size_t count) { FCount = count; }
+    void reserve(std::size_t) {}
+    std::size_t capacity() const { return FCount; }
+    void clear() { FCount = 0; }
+    TStyle &operator[](std::size_t)
+    {
+        FScratch = TStyle();
+        return FScratch;
+    }
+    const TStyle &operator[](std::size_t) const { return Reset(); }
+
+private:
+    static const TStyle &Reset();
+    std::size_t FCount = 0;
+    TStyle FScratch;
+};
+
+// The brackets of one line in the order met. Most lines have none, so the
+// bytes take heap room only when there are some; reads see a QByteArray.
+class TQxLineBytes
+{
+public:
+    TQxLineBytes() = default;
+    TQxLineBytes(const TQxLineBytes &other) { *this = other; }
+    TQxLineBytes(TQxLineBytes &&) noexcept = default;
+    TQxLineBytes &operator=(TQxLineBytes &&) noexcept = default;
+    TQxLineBytes &operator=(const TQxLineBytes &other)
+    {
+        if (this != &other)
+            *this = other.Bytes();
+        return *this;
+    }
+    TQxLineBytes &operator=(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            FData.reset();
+        else
+            FData = std::make_unique<QByteArray>(bytes);
+        return *this;
+    }
+    const QByteArray &Bytes() const { return FData ? *FData : Empty(); }
+    operator const QByteArray &() const { return Bytes(); }
+    void append(char c)
+    {
+        if (!FData)
+            FData = std::make_unique<QByteArray>();
+        FData->append(c);
+    }
+    void clear() { FData.reset(); }
+    bool isEmpty() const { return !FData || FData->isEmpty(); }
+    qsizetype size() const { return FData ? FData->size() : 0; }
+    char at(qsizetype i) const { return FData->at(i); }
+    friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Bytes() == b; }
+    friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b) { return a.Bytes() == b.Bytes(); }
+
+private:
+    static const QByteArray &Empty();
+    std::unique_ptr<QByteArray> FData;
+};
+
 // Per-line record of the control. Records move with their lines.
 struct TAttribute
 {
@@ -110,9 +179,9 @@ struct TAttribute
     bool RegionCollapsed = false;
     bool RegionStartMark = false;
     bool RegionEndMark = false;
-    QByteArray RoundBrackets;
-    QByteArray CurlyBrackets;
-    QByteArray SquareBrackets;
+    TQxLineBytes RoundBrackets;
+    TQxLineBytes CurlyBrackets;
+    TQxLineBytes SquareBrackets;
 };
 
 } // namespace qx
@@ -665,7 +734,7 @@ public:
     int PrintRowCount = 0;
     int AutoScrollInterval = 0;
     TIntList JoinedLines;
-    std::vector<TStyle> LineStates;
+    TQxLineStates LineStates;
     TQxGapVector<TAttribute> Attributes;
     std::shared_ptr<TQxCustomMemoStyles> Styles;
     TBorderStyle BorderStyle = bsSingle;

@@ -168,6 +168,7 @@ struct TQxMemoStrings::TDecoded
     bool Bom = false;
     int BreakStyle = 0;
     qsizetype Longest = 400;
+    qint64 LineCount = 0;
 };
 
 TQxMemoStrings::TQxMemoStrings() : CodePage(platform::SystemAnsiCodePage()) {}
@@ -464,14 +465,14 @@ void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool
 
 // ---------------------------------------------------------------- loading
 
-TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream) const
+TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnly) const
 {
     TDecoded result;
     if (stream.isSequential()) {
         QByteArray all = stream.readAll();
         QBuffer buffer(&all);
         buffer.open(QIODevice::ReadOnly);
-        return Decode(buffer);
+        return Decode(buffer, countOnly);
     }
     const qint64 start = stream.pos();
     const qint64 size = stream.size() - start;
@@ -482,9 +483,11 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream) const
         return result;
     }
     TByteRange range(stream, start, start + size);
-    TTextSplitter splitter(result.Lines, true, ExpandTabSize());
+    TTextSplitter splitter =
+        countOnly ? TTextSplitter(true) : TTextSplitter(result.Lines, true, ExpandTabSize());
     auto finish = [&] {
         splitter.Finish();
+        result.LineCount = splitter.LineCount;
         result.BreakStyle =
             MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
         result.Longest = splitter.LongestLine;
@@ -604,11 +607,8 @@ void TQxMemoStrings::LoadFromStream(QIODevice &stream)
     Commit(decoded, false);
 }
 
-void TQxMemoStrings::LoadFromFile(const QString &fileName)
+void TQxMemoStrings::ForceFromEncodingCode()
 {
-    if (!QFileInfo::exists(fileName))
-        return;
-    WriteBOM = BomFlag();
     ForceAnsi = ForceUtf8 = ForceUtf16 = false;
     switch (EncodingCode()) {
     case 3:
@@ -623,6 +623,30 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
     default:
         break;
     }
+}
+
+TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
+{
+    ForceFromEncodingCode();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EQxStringsError(file.errorString());
+    const TDecoded decoded = Decode(file, true);
+    TQxTextInfo info;
+    info.Empty = decoded.Empty;
+    info.Encoding = decoded.Empty ? EncodingCode() : decoded.Encoding;
+    info.Bom = decoded.Empty ? BomFlag() : decoded.Bom;
+    info.BreakStyle = decoded.Empty ? LineBreakStyle : decoded.BreakStyle;
+    info.LineCount = decoded.LineCount;
+    return info;
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    WriteBOM = BomFlag();
+    ForceFromEncodingCode();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EQxStringsError(file.errorString());

@@ -142,6 +142,8 @@ class TTextSplitter
 {
 public:
     TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize);
+    // Counts the lines and breaks without keeping any line.
+    explicit TTextSplitter(bool unicodeSeparators);
     void Feed(const char16_t *text, qsizetype size);
     void Finish();
     // Forgets everything fed so far (the output list is the caller's).
@@ -151,12 +153,14 @@ public:
     qint64 LfEnds = 0;
     qint64 CrLfEnds = 0;
     qsizetype LongestLine = 400;
+    qint64 LineCount = 0;
 
 private:
     void Emit(const char16_t *text, qsizetype size);
+    void Push(QString &&line);
     void Measure(qsizetype withBreak);
 
-    QList<QString> &FOut;
+    QList<QString> *FOut; // null: count only
     bool FUnicode;
     int FTabSize; // 0: keep tabs
     QString FCarry;

@@ -2,17 +2,25 @@
 //
 //   qxmemo-demo FILE [--syntax S.syx] [--sample] [--render out.png] [--print out.pdf]
 //               [--size WxH] [--select L1:C1-L2:C2] [--column] [--marks] [--ruler]
-//               [--line-numbers] [--caret L:C]
+//               [--line-numbers] [--caret L:C] [--folding] [--codepage CP]
+//               [--script STEPS [--timings]]
 //
 // --sample shows the syntax file's own sample text instead of FILE.
+// --script runs semicolon-separated steps on the window (drawn offscreen
+// when QT_QPA_PLATFORM=offscreen) and exits; --timings prints the
+// milliseconds of each, measured to the end of the repaint that follows it.
 
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
+#include "platform/CodePages.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPageSize>
 #include <QPainter>
@@ -67,6 +75,58 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.ColumnMode = !m.ColumnMode; m.viewport()->update(); });
 }
 
+// Sends one key press to the control as the window system would.
+void SendKey(TQxMemo &m, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&m, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&m, &release);
+}
+
+// Pending events, then a repaint that returns once the screen is drawn.
+void SettleAndPaint(TQxMemo &m)
+{
+    QApplication::processEvents();
+    m.viewport()->repaint();
+}
+
+// Runs one scripted step; false for an unknown one.
+bool RunStep(TQxMemo &m, const QString &step)
+{
+    if (step == QLatin1String("open")) {
+        // The window is shown before the script starts; its first paint.
+    } else if (step == QLatin1String("enter-top")) {
+        m.GotoLineCol(0, 0);
+        SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    } else if (step == QLatin1String("ctrl-end")) {
+        m.GotoLineCol(m.Lines->Count() - 1, 0);
+        m.MoveEnd(0);
+    } else if (step == QLatin1String("ctrl-home")) {
+        m.GotoLineCol(0, 0);
+    } else if (step == QLatin1String("type-end")) {
+        m.MoveEnd(0);
+        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    } else if (step == QLatin1String("type")) {
+        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    } else if (step == QLatin1String("undo")) {
+        m.Undo();
+    } else if (step == QLatin1String("wrap")) {
+        m.SetWordWrap(true);
+    } else if (step == QLatin1String("unwrap")) {
+        m.SetWordWrap(false);
+    } else if (step == QLatin1String("resize")) {
+        m.resize(m.width() * 3 / 4, m.height());
+    } else if (step == QLatin1String("select-all-delete")) {
+        m.SelectAll();
+        SendKey(m, Qt::Key_Delete);
+    } else {
+        return false;
+    }
+    SettleAndPaint(m);
+    return true;
+}
+
 int PrintDocument(TQxMemo &memo, const QString &fileName)
 {
     QPdfWriter writer(fileName);
@@ -108,6 +168,8 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("One editor control, by hand or rendered offscreen."));
@@ -124,8 +186,36 @@ int main(int argc, char *argv[])
     const QCommandLineOption ruler(QStringLiteral("ruler"), QStringLiteral("Show the ruler."));
     const QCommandLineOption numbers(QStringLiteral("line-numbers"), QStringLiteral("Show line numbers."));
     const QCommandLineOption caret(QStringLiteral("caret"), QStringLiteral("Caret at L:C (1-based)."), QStringLiteral("pos"));
-    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret});
+    const QCommandLineOption folding(QStringLiteral("folding"), QStringLiteral("Switch folding on (needs a syntax with fold rules)."));
+    const QCommandLineOption codePage(QStringLiteral("codepage"), QStringLiteral("Code page of ANSI text."), QStringLiteral("cp"));
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Run steps and exit: open, enter-top, ctrl-end, ctrl-home, type-end, type, "
+                                                   "undo, wrap, unwrap, resize, select-all-delete (separated by ;)."),
+                                    QStringLiteral("steps"));
+    const QCommandLineOption timings(QStringLiteral("timings"), QStringLiteral("Print the milliseconds of each scripted step."));
+    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, folding,
+                       codePage, script, timings});
     parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (!args.isEmpty() && !QFileInfo(args.first()).isFile()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()),
+                     QFileInfo(args.first()).isDir() ? "it is a folder" : "no such file");
+        return 1;
+    }
+    if (parser.isSet(syntax) && !QFileInfo(parser.value(syntax)).isFile()) {
+        std::fprintf(stderr, "cannot read the syntax file %s: no such file\n", qPrintable(parser.value(syntax)));
+        return 1;
+    }
+    const QStringList steps = parser.value(script).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        static const QStringList known{"open", "enter-top", "ctrl-end", "ctrl-home", "type-end", "type",
+                                       "undo", "wrap", "unwrap", "resize", "select-all-delete"};
+        if (!known.contains(step.trimmed())) {
+            std::fprintf(stderr, "unknown script step: %s\n", qPrintable(step));
+            return 2;
+        }
+    }
 
     TQxMemo memo;
     QStringList sampleLines, infoLines;
@@ -143,7 +233,17 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const QStringList args = parser.positionalArguments();
+    if (parser.isSet(codePage)) {
+        bool ok = false;
+        const unsigned number = parser.value(codePage).toUInt(&ok);
+        if (!ok || !platform::TCodePage::IsAvailable(number)) {
+            std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
+            return 1;
+        }
+        memo.Lines->CodePage = number;
+    }
+    if (parser.isSet(folding))
+        memo.SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
         memo.FileName = parser.value(syntax);
@@ -185,6 +285,25 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (parser.isSet(script)) {
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        SettleAndPaint(memo);
+        const bool report = parser.isSet(timings);
+        if (report)
+            std::printf("open %.1f\n", double(started.nsecsElapsed()) / 1e6);
+        for (const QString &step : steps) {
+            if (step.trimmed() == QLatin1String("open"))
+                continue;
+            QElapsedTimer t;
+            t.start();
+            RunStep(memo, step.trimmed());
+            if (report)
+                std::printf("%s %.1f\n", qPrintable(step.trimmed()), double(t.nsecsElapsed()) / 1e6);
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     if (parser.isSet(render) || parser.isSet(print)) {
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
