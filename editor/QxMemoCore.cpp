@@ -3,7 +3,10 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
+#include "editor/QxScanner.h"
 #include "platform/CodePages.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <utility>
@@ -1262,6 +1265,52 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     }
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
+}
+
+bool TQxMemoCore::PaintStartState(int line, TStyle &state)
+{
+    TQxLineScanner &scanner = LineScanner();
+    if (line <= 0 || UnwrappedActive || !scanner.Index().Active()) {
+        scanner.GetLineStyle(line - 1, state);
+        return true;
+    }
+    const int known = scanner.Cache().LastValidAtOrBefore(line - 1);
+    if (line - 1 - known <= kPaintScanLimit) {
+        scanner.GetLineStyle(line - 1, state);
+        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
+            FStatesPendingLine = -1;
+        return true;
+    }
+    state = TStyle();
+    FStatesPendingLine = line - 1;
+    return false;
+}
+
+bool TQxMemoCore::CatchUpStates(int budgetMs)
+{
+    if (FStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
+    if (target < 0 || UnwrappedActive || !scanner.Index().Active()) {
+        FStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Steps short enough that the clock is read often; each scan starts
+    // from the step before, which is valid.
+    constexpr int kStep = 2048;
+    int reached = scanner.Cache().LastValidAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        scanner.GetLineStyle(reached, state);
+    }
+    FStatesPendingLine = -1;
+    return true;
 }
 
 const QByteArray &TQxLineBytes::Empty()

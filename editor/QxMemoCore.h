@@ -594,6 +594,21 @@ public:
     TQxLineScanner &LineScanner();
     // The lexer state at the start of line (the reset state for line 0).
     TStyle LineStartState(int line);
+    // The start state of a line to paint, when the states up to it are at
+    // most kPaintScanLimit lines away from a known one: true, and they are
+    // computed. Farther away: false and the reset state, the line is shown
+    // from that meanwhile (PaintGuessing: nothing painted is stored), and
+    // CatchUpStates computes the states up to it in slices.
+    static constexpr int kPaintScanLimit = 20000;
+    bool PaintStartState(int line, TStyle &state);
+    // Computes line states towards the line a paint could not reach, for
+    // about budgetMs; true when it is reached (the view wants a repaint
+    // then) or nothing is pending.
+    bool CatchUpStates(int budgetMs);
+    bool StatesPending() const { return FStatesPendingLine >= 0; }
+    bool PaintGuessing = false;
+    // A catch-up is queued on the event loop (set by the widget).
+    bool CatchUpQueued = false;
     // The painter's tokens of line over its display text (tabs expanded, the
     // marks ShowTabs and ShowLineBreak ask for), from its start state;
     // display gets that text, endState the tokeniser's state after the line.
@@ -985,6 +1000,7 @@ private:
     // document store through these (QxMemoScan.cpp).
     std::shared_ptr<TQxMemoScanData> FScan;
     TQxMemoScanData &ScanData();
+    int FStatesPendingLine = -1;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
     void ScanLinesInserted(int line, int count);
     void ScanLinesRemoved(int line, int count);

@@ -44,10 +44,10 @@ measure() {
     mem="$(mktemp)"
     local start end
     start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$mem" "$@" >"$out" 2>>"$log" || echo "failed: $*" >>"$log"
+    timeout "${LIMIT:-600}" /usr/bin/time -f "%M" -o "$mem" "$@" >"$out" 2>>"$log" || echo "failed or over ${LIMIT:-600} s: $*" >>"$log"
     end=$(date +%s%N)
     MS=$(((end - start) / 1000000))
-    KB=$(tail -n 1 "$mem")
+    KB=$(tail -n 1 "$mem" | grep -E '^[0-9]+$' || echo 0)
     rm -f "$mem"
 }
 
@@ -85,7 +85,11 @@ for f in c10q.c c10.c; do
 done
 
 # value STEP: the milliseconds the demo printed for STEP.
+# settled STEP: until the work it left for the event loop was done; longest
+# STEP: the longest single pass of the event loop meanwhile (a freeze).
 value() { awk -v s="$1" '$1 == s { print int($2 + 0.5) }' "$out"; }
+settled() { awk -v s="$1" '$1 == s { print int(($4 == "" ? $2 : $4) + 0.5) }' "$out"; }
+longest() { awk -v s="$1" '$1 == s { print int($6 + 0.5) }' "$out"; }
 
 # Opening and the first edits, each step to the end of its repaint.
 for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
@@ -99,7 +103,9 @@ for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
     row "demo process (all steps)" "$data/$f" "$MS" "-" "$KB"
     row "  open, first screen" "$data/$f" "$(value open)" "$anchor" "-"
     row "  Enter at the top" "$data/$f" "$(value enter-top)" "-" "-"
-    row "  Ctrl+End" "$data/$f" "$(value ctrl-end)" "-" "-"
+    row "  Ctrl+End, first screen" "$data/$f" "$(value ctrl-end)" "-" "-"
+    row "  Ctrl+End, coloured" "$data/$f" "$(settled ctrl-end)" "-" "-"
+    row "  Ctrl+End, longest freeze" "$data/$f" "$(longest ctrl-end)" "-" "-"
     row "  type at the end" "$data/$f" "$(value type-end)" "-" "-"
     row "  undo" "$data/$f" "$(value undo | tail -n 1)" "-" "-"
 done
@@ -116,7 +122,7 @@ done
 
 # A minified one-line file, and folding on tag-dense XML beside plain C.
 for f in min1mq.json min1m.json; do
-    measure "$out" "$demo" "$data/$f" --syntax "$syx/JavaScript.syx" --script "open" --timings
+    LIMIT=120 measure "$out" "$demo" "$data/$f" --syntax "$syx/JavaScript.syx" --script "open" --timings
     row "demo open one-line JSON" "$data/$f" "$(value open)" "-" "$KB"
 done
 for f in tagsq.xml tags.xml; do

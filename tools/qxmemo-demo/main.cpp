@@ -298,8 +298,21 @@ int main(int argc, char *argv[])
             QElapsedTimer t;
             t.start();
             RunStep(memo, step.trimmed());
+            const double painted = double(t.nsecsElapsed()) / 1e6;
+            // Work left for the event loop (line states computed in slices):
+            // run it to the end, noting the longest single pass.
+            double longest = 0;
+            while (memo.StatesPending() || memo.CatchUpQueued) {
+                QElapsedTimer pass;
+                pass.start();
+                QApplication::processEvents();
+                longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+            }
+            if (longest > 0)
+                memo.viewport()->repaint();
             if (report)
-                std::printf("%s %.1f\n", qPrintable(step.trimmed()), double(t.nsecsElapsed()) / 1e6);
+                std::printf("%s %.1f settled %.1f longest-pass %.1f\n", qPrintable(step.trimmed()), painted,
+                            double(t.nsecsElapsed()) / 1e6, longest);
         }
         std::fflush(stdout);
         return 0;
