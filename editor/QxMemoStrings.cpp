@@ -325,7 +325,8 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
 void TQxMemoStrings::ReplaceAll(QList<QString> &&lines)
 {
     std::vector<QString> fresh;
-    fresh.reserve(size_t(lines.size()));
+    // The table's block layout needs a partial block's room at the end.
+    fresh.reserve(size_t(lines.size()) + 4096);
     for (QString &line : lines)
         fresh.push_back(std::move(line));
     FLines = std::move(fresh);
