@@ -162,7 +162,7 @@ void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page,
 
 struct TQxMemoStrings::TDecoded
 {
-    QList<QString> Lines;
+    std::vector<QString> Lines;
     bool Empty = false; // nothing to read: encoding and mark stay as they were
     int Encoding = 1;
     bool Bom = false;
@@ -320,6 +320,15 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
 {
     const int tabSize = ExpandTabSize();
     Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
+}
+
+void TQxMemoStrings::ReplaceAll(std::vector<QString> &&lines)
+{
+    FLines = std::move(lines);
+    VisibleCount = Count();
+    if (Memo)
+        Memo->HostLinesReplaced();
+    Changed();
 }
 
 void TQxMemoStrings::ReplaceAll(QList<QString> &&lines)

@@ -103,6 +103,7 @@ private:
     void Commit(TDecoded &decoded, bool fromFile);
     int ExpandTabSize() const;
     void ReplaceAll(QList<QString> &&lines);
+    void ReplaceAll(std::vector<QString> &&lines);
 
     int FOwnEncoding = 0;
     bool FOwnBom = false;

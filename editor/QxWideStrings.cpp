@@ -396,13 +396,25 @@ TTextSplitter::TTextSplitter(QList<QString> &out, bool unicodeSeparators, int ta
 {
 }
 
-TTextSplitter::TTextSplitter(bool unicodeSeparators) : FOut(nullptr), FUnicode(unicodeSeparators), FTabSize(0) {}
+TTextSplitter::TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize)
+    : FVector(&out), FUnicode(unicodeSeparators), FTabSize(tabSize)
+{
+}
+
+TTextSplitter::TTextSplitter(bool unicodeSeparators) : FUnicode(unicodeSeparators), FTabSize(0) {}
 
 void TTextSplitter::Push(QString &&line)
 {
     ++LineCount;
     if (FOut)
         FOut->append(std::move(line));
+    else if (FVector)
+        FVector->push_back(std::move(line));
+}
+
+QString &TTextSplitter::Last()
+{
+    return FOut ? FOut->last() : FVector->back();
 }
 
 void TTextSplitter::Measure(qsizetype withBreak)
@@ -413,9 +425,7 @@ void TTextSplitter::Measure(qsizetype withBreak)
 
 void TTextSplitter::Emit(const char16_t *text, qsizetype size)
 {
-    ++LineCount;
-    if (FOut)
-        FOut->append(QString(reinterpret_cast<const QChar *>(text), size));
+    Push(QString(reinterpret_cast<const QChar *>(text), size));
 }
 
 void TTextSplitter::Feed(const char16_t *p, qsizetype n)
@@ -498,8 +508,8 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
             lineLength = i - start;
             Emit(p + start, lineLength);
         }
-        if (tab && FTabSize > 0 && FOut)
-            FOut->last() = ExpandTabs(FOut->last(), FTabSize);
+        if (tab && FTabSize > 0 && (FOut || FVector))
+            Last() = ExpandTabs(Last(), FTabSize);
         tab = false;
 
         if (c == u'\n') {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class QIODevice;
 
@@ -142,6 +143,7 @@ class TTextSplitter
 {
 public:
     TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize);
+    TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize);
     // Counts the lines and breaks without keeping any line.
     explicit TTextSplitter(bool unicodeSeparators);
     void Feed(const char16_t *text, qsizetype size);
@@ -160,7 +162,10 @@ private:
     void Push(QString &&line);
     void Measure(qsizetype withBreak);
 
-    QList<QString> *FOut; // null: count only
+    QString &Last();
+
+    QList<QString> *FOut = nullptr;         // either list, or neither:
+    std::vector<QString> *FVector = nullptr; // count only
     bool FUnicode;
     int FTabSize; // 0: keep tabs
     QString FCarry;
