@@ -1366,7 +1366,9 @@ void TQxMemoCore::HostLinesChanged()
 
 void TQxMemoCore::HostRebuild()
 {
-    TextChangedFrom(0);
+    // The store calls this only after replacing the lines, which already
+    // dropped the cached offsets and widths (HostLinesReplaced): the widths
+    // the line-change rebuild just measured stay good.
     UpdateMaxLineWidth(false);
     LinesChanged(false);
 }
