@@ -1329,7 +1329,11 @@ void TQxMemoCore::HostLinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    Attributes.assign(size_t(count) + 100, TAttribute());
+    if (FPendingRecords) {
+        Attributes = std::move(*FPendingRecords);
+        FPendingRecords = nullptr;
+    } else
+        Attributes.assign(size_t(count) + 100, TAttribute());
     for (int &b : Bookmarks) {
         if (b >= count)
             b = -1;

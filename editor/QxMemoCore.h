@@ -1001,6 +1001,8 @@ private:
     std::shared_ptr<TQxMemoScanData> FScan;
     TQxMemoScanData &ScanData();
     int FStatesPendingLine = -1;
+    // Records a whole-row replacement brings along (ReplaceAllRows).
+    std::vector<TAttribute> *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
     void ScanLinesInserted(int line, int count);
     void ScanLinesRemoved(int line, int count);

@@ -414,6 +414,13 @@ void TQxMemoStrings::AssignLines(const TWideStrings &source)
     VisibleCount = Count();
 }
 
+void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
+{
+    ReplaceAll(std::move(lines));
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+}
+
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();

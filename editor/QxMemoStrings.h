@@ -68,6 +68,9 @@ public:
     using TWideStrings::Assign;
     void Assign(const TWideStrings &source) override;
     void AssignLines(const TWideStrings &source);
+    // The lines replaced by `lines` as they are (no tab expansion), as one
+    // whole-text replacement; then the control measures its widths again.
+    void ReplaceLines(std::vector<QString> &&lines);
 
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);
