@@ -1319,6 +1319,50 @@ const QByteArray &TQxLineBytes::Empty()
     return empty;
 }
 
+const QByteArray &TQxLineBytes::Bytes() const
+{
+    if (FBits == 0)
+        return Empty();
+    if (!Heap()) {
+        // Read as an array: the bytes move to the heap for good.
+        auto *array = new QByteArray;
+        for (qsizetype i = 0; i < size(); ++i)
+            array->append(at(i));
+        FBits = reinterpret_cast<std::uintptr_t>(array);
+    }
+    return *Heap();
+}
+
+void TQxLineBytes::append(char c)
+{
+    if (QByteArray *heap = Heap(); heap && FBits) {
+        heap->append(c);
+        return;
+    }
+    const qsizetype n = size();
+    if (n < kInline) {
+        FBits = (FBits & ~std::uintptr_t(0xFF)) | (std::uintptr_t(n + 1) << 1) | 1;
+        FBits |= std::uintptr_t(static_cast<unsigned char>(c)) << (8 * (n + 1));
+        return;
+    }
+    auto *array = new QByteArray;
+    array->reserve(16);
+    for (qsizetype i = 0; i < n; ++i)
+        array->append(at(i));
+    array->append(c);
+    FBits = reinterpret_cast<std::uintptr_t>(array);
+}
+
+bool TQxLineBytes::Equals(const char *data, qsizetype count) const
+{
+    if (size() != count)
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (at(i) != data[i])
+            return false;
+    return true;
+}
+
 const TStyle &TQxLineStates::Reset()
 {
     static const TStyle reset;

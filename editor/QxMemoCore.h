@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,47 +114,74 @@ private:
     TStyle FScratch;
 };
 
-// The brackets of one line in the order met. Most lines have none, so the
-// bytes take heap room only when there are some; reads see a QByteArray.
+// The brackets of one line in the order met, in one word: up to seven
+// bytes sit in it, longer runs (and any run read as a QByteArray) on the
+// heap. Scanning fills one for every line, so most lines never allocate.
 class TQxLineBytes
 {
 public:
     TQxLineBytes() = default;
     TQxLineBytes(const TQxLineBytes &other) { *this = other; }
-    TQxLineBytes(TQxLineBytes &&) noexcept = default;
-    TQxLineBytes &operator=(TQxLineBytes &&) noexcept = default;
+    TQxLineBytes(TQxLineBytes &&other) noexcept : FBits(other.FBits) { other.FBits = 0; }
+    ~TQxLineBytes() { clear(); }
+    TQxLineBytes &operator=(TQxLineBytes &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            FBits = other.FBits;
+            other.FBits = 0;
+        }
+        return *this;
+    }
     TQxLineBytes &operator=(const TQxLineBytes &other)
     {
-        if (this != &other)
-            *this = other.Bytes();
+        if (this != &other) {
+            clear();
+            if (other.Heap())
+                FBits = reinterpret_cast<std::uintptr_t>(new QByteArray(*other.Heap()));
+            else
+                FBits = other.FBits;
+        }
         return *this;
     }
     TQxLineBytes &operator=(const QByteArray &bytes)
     {
-        if (bytes.isEmpty())
-            FData.reset();
-        else
-            FData = std::make_unique<QByteArray>(bytes);
+        clear();
+        for (char c : bytes)
+            append(c);
         return *this;
     }
-    const QByteArray &Bytes() const { return FData ? *FData : Empty(); }
+    const QByteArray &Bytes() const;
     operator const QByteArray &() const { return Bytes(); }
-    void append(char c)
+    void append(char c);
+    void clear()
     {
-        if (!FData)
-            FData = std::make_unique<QByteArray>();
-        FData->append(c);
+        delete Heap();
+        FBits = 0;
     }
-    void clear() { FData.reset(); }
-    bool isEmpty() const { return !FData || FData->isEmpty(); }
-    qsizetype size() const { return FData ? FData->size() : 0; }
-    char at(qsizetype i) const { return FData->at(i); }
-    friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Bytes() == b; }
-    friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b) { return a.Bytes() == b.Bytes(); }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return Heap() ? Heap()->size() : qsizetype((FBits & 0xFF) >> 1); }
+    char at(qsizetype i) const { return Heap() ? Heap()->at(i) : char((FBits >> (8 * (i + 1))) & 0xFF); }
+    friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Equals(b.constData(), b.size()); }
+    friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b)
+    {
+        if (b.Heap())
+            return a == *b.Heap();
+        char bytes[8];
+        for (qsizetype i = 0; i < b.size(); ++i)
+            bytes[i] = b.at(i);
+        return a.Equals(bytes, b.size());
+    }
 
 private:
+    static constexpr int kInline = 7;
     static const QByteArray &Empty();
-    std::unique_ptr<QByteArray> FData;
+    // Low bit set: inline, the length in the low byte (shifted by one), the
+    // bytes above it. Clear: a heap array or nothing.
+    QByteArray *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<QByteArray *>(FBits); }
+    bool Equals(const char *data, qsizetype size) const;
+    mutable std::uintptr_t FBits = 0;
+    static_assert(sizeof(std::uintptr_t) == 8, "seven bytes and a length in one word");
 };
 
 // Per-line record of the control. Records move with their lines.
