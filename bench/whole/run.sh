@@ -56,8 +56,13 @@ human() { awk -v b="$1" 'BEGIN { if (b >= 1e6) printf "%.0f MB", b / 1e6; else p
 
 printf '%-34s %-8s %10s %10s %7s %7s\n' work size ours_ms anchor_ms ratio mem_x
 row() { # work file ours anchor kb
-    local size ratio memx
+    local size ratio memx ours="$3"
     size=$(size_of "$2")
+    # A program stopped at the time limit printed nothing.
+    if [[ -z "$ours" ]]; then
+        printf '%-34s %-8s %10s %10s %7s %7s\n' "$1" "$(human "$size")" ">${LIMIT:-600}s" "$4" "-" "-"
+        return
+    fi
     if [[ "$4" == "-" || "$4" == "0" ]]; then ratio="-"; else ratio=$(awk -v a="$3" -v b="$4" 'BEGIN { printf "%.2f", a / b }'); fi
     if [[ "$5" == "-" ]]; then memx="-"; else memx=$(awk -v k="$5" -v s="$size" 'BEGIN { printf "%.1f", k * 1024 / s }'); fi
     printf '%-34s %-8s %10s %10s %7s %7s\n' "$1" "$(human "$size")" "$3" "$4" "$ratio" "$memx"
@@ -123,7 +128,7 @@ done
 # A minified one-line file, and folding on tag-dense XML beside plain C.
 for f in min1mq.json min1m.json; do
     LIMIT=120 measure "$out" "$demo" "$data/$f" --syntax "$syx/JavaScript.syx" --script "open" --timings
-    row "demo open one-line JSON" "$data/$f" "$(value open)" "-" "$KB"
+    LIMIT=120 row "demo open one-line JSON" "$data/$f" "$(value open)" "-" "$KB"
 done
 for f in tagsq.xml tags.xml; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/XML.syx" --folding --script "open" --timings
