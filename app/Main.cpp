@@ -1003,57 +1003,6 @@ void TMainForm::OptionsSettingsClick()
     // The options dialog comes with its own issue; applying is what stays here.
 }
 
-bool TMainForm::QueryCloseAll()
-{
-    const QString title = Text(QStringLiteral("Messages"), QStringLiteral("001"), QStringLiteral("Qx Scrivo Message"));
-    bool result = true;
-    for (TDocumentTab *document : Documents()) {
-        if (!document->Modified())
-            continue;
-        const int answer = MsgBox(title,
-                                  Text(QStringLiteral("Messages"), QStringLiteral("003"),
-                                       QStringLiteral("One or more files have been changed. Save All?")),
-                                  mbYes | mbNo | mbCancel);
-        if (answer == mrCancel)
-            result = false;
-        // Closing after a failed or cancelled save would lose the edits.
-        else if (answer == mrYes && !SaveAllDocuments())
-            result = false;
-        break;
-    }
-    const QString project = FOptions.Services.Workspace->CurrentProjectName();
-    if (project.startsWith(QLatin1Char('*'))) {
-        const int answer = MsgBox(title,
-                                  Text(QStringLiteral("Messages"), QStringLiteral("041"),
-                                       QStringLiteral("The current project has not been saved. Do you want to save it?")),
-                                  mbYes | mbNo | mbCancel);
-        if (answer == mrCancel)
-            result = false;
-        else if (answer == mrYes)
-            FOptions.Services.Workspace->SaveProjectAs();
-    }
-    return result;
-}
-
-bool TMainForm::SaveAllDocuments()
-{
-    // True only when nothing is left modified: a failed or cancelled save
-    // keeps the program open.
-    QWidget *active = PageControl->currentWidget();
-    for (TDocumentTab *document : Documents()) {
-        if (!document->Modified())
-            continue;
-        PageControl->setCurrentWidget(document);
-        FileSaveClick();
-    }
-    if (active)
-        PageControl->setCurrentWidget(active);
-    for (TDocumentTab *document : Documents())
-        if (document->Modified())
-            return false;
-    return true;
-}
-
 // ---------------------------------------------------------------- documents
 
 QWidget *TMainForm::ActiveEditor() const

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -12,13 +13,12 @@
 
 namespace qx {
 
-// A vector with a movable hole: inserting or erasing at an index moves only
-// the elements between the hole and that index. Edits cluster around the
-// caret, so per-line tables of a large document stay cheap to keep in step
-// with line inserts and deletions. Slots inside the hole hold default values.
-//
-// Types declared relocatable (Q_DECLARE_TYPEINFO) whose default value owns
-// nothing are moved bytewise, as Qt's own containers move them.
+// A vector in blocks of 4096 slots, each a ring: inserting or erasing an
+// element moves at most one block's worth of elements plus one element per
+// block behind it, so a line inserted near the top of a document of
+// millions of lines does not move every per-line table across the whole
+// text. Indexing stays constant time. Large ranges go in and out in one
+// linear pass. Slots past the end hold default values.
 template <typename T>
 class TQxGapVector
 {
@@ -60,23 +60,24 @@ public:
 
     TQxGapVector() = default;
     TQxGapVector(std::vector<T> &&items) { *this = std::move(items); }
-    // Spare capacity of `items` becomes the hole (no reallocation).
+    // Takes the elements over in place (the blocks start as the vector is).
     TQxGapVector &operator=(std::vector<T> &&items)
     {
-        FBuf = std::move(items);
-        FGap = FBuf.size();
-        FBuf.resize(std::min(FBuf.capacity(), FGap + Slack(FGap)));
-        FGapEnd = FBuf.size();
+        FData = std::move(items);
+        FSize = FData.size();
+        const std::size_t blocks = FSize / kBlock + 1;
+        FData.resize(blocks * kBlock);
+        FHead.assign(blocks, 0);
         return *this;
     }
 
-    std::size_t size() const { return FBuf.size() - (FGapEnd - FGap); }
-    bool empty() const { return size() == 0; }
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
 
-    T &operator[](std::size_t i) { return FBuf[i < FGap ? i : i + (FGapEnd - FGap)]; }
-    const T &operator[](std::size_t i) const { return FBuf[i < FGap ? i : i + (FGapEnd - FGap)]; }
-    T &back() { return (*this)[size() - 1]; }
-    const T &back() const { return (*this)[size() - 1]; }
+    T &operator[](std::size_t i) { return FData[Slot(i)]; }
+    const T &operator[](std::size_t i) const { return FData[Slot(i)]; }
+    T &back() { return (*this)[FSize - 1]; }
+    const T &back() const { return (*this)[FSize - 1]; }
 
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, size()); }
@@ -85,160 +86,164 @@ public:
 
     void clear()
     {
-        FBuf.clear();
-        FGap = FGapEnd = 0;
+        FData.clear();
+        FHead.clear();
+        FSize = 0;
     }
 
-    // Whole-table fills leave a hole behind the contents, so that the first
-    // insert does not reallocate the table.
     void assign(std::size_t count, const T &value)
     {
-        FBuf.clear();
-        FBuf.reserve(count + Slack(count));
-        FBuf.assign(count, value);
-        FBuf.resize(count + Slack(count));
-        FGap = count;
-        FGapEnd = FBuf.size();
+        clear();
+        const std::size_t blocks = count / kBlock + 1;
+        FData.reserve(blocks * kBlock);
+        FData.assign(count, value);
+        FData.resize(blocks * kBlock);
+        FHead.assign(blocks, 0);
+        FSize = count;
     }
 
     void resize(std::size_t count)
     {
-        const std::size_t n = size();
-        if (count > n && FGapEnd == FBuf.size()) {
-            // The hole is at the end: the new elements are its first slots.
-            if (FBuf.size() < count)
-                FBuf.resize(count + Slack(count));
-            FGap = count;
-            FGapEnd = FBuf.size();
-        } else if (count > n && FGapEnd - FGap <= n / 2 + 64) {
-            // Growing at the end leaves the hole where the edits are; the
-            // buffer grows by a slack, not by doubling.
-            const std::size_t grown = FBuf.size() + (count - n);
-            if (grown > FBuf.capacity())
-                FBuf.reserve(grown + Slack(grown));
-            FBuf.resize(grown);
-        } else if (count > n) {
-            insert(n, count - n, T());
-        } else if (count < n)
-            erase(count, n);
+        if (count > FSize)
+            insert(FSize, count - FSize, T());
+        else if (count < FSize)
+            erase(count, FSize);
     }
 
     void insert(std::size_t at, std::size_t count, const T &value)
     {
         if (count == 0)
             return;
-        Reserve(size() + count);
-        MoveGap(at);
-        std::fill_n(FBuf.begin() + std::ptrdiff_t(FGap), count, value);
-        FGap += count;
+        if (count * Cost() < FSize - at) {
+            for (std::size_t k = 0; k < count; ++k)
+                InsertOne(at + k, T(value));
+            return;
+        }
+        // One pass: the tail moves up by count.
+        Grow(FSize + count);
+        for (std::size_t i = FSize; i-- > at;)
+            (*this)[i + count] = std::move((*this)[i]);
+        FSize += count;
+        for (std::size_t k = 0; k < count; ++k)
+            (*this)[at + k] = value;
     }
 
-    void insert(std::size_t at, T &&value)
-    {
-        Reserve(size() + 1);
-        MoveGap(at);
-        FBuf[FGap++] = std::move(value);
-    }
+    void insert(std::size_t at, T &&value) { InsertOne(at, std::move(value)); }
 
     // Erases [first, last).
     void erase(std::size_t first, std::size_t last)
     {
         if (last <= first)
             return;
-        MoveGap(first);
-        // The erased elements join the hole; their resources go now.
-        std::fill(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.begin() + std::ptrdiff_t(FGapEnd + (last - first)),
-                  T());
-        FGapEnd += last - first;
+        const std::size_t count = last - first;
+        if (count * Cost() < FSize - last) {
+            for (std::size_t k = 0; k < count; ++k)
+                EraseOne(first);
+            return;
+        }
+        for (std::size_t i = last; i < FSize; ++i)
+            (*this)[i - count] = std::move((*this)[i]);
+        // The slots left behind give up what they hold now.
+        for (std::size_t i = FSize - count; i < FSize; ++i)
+            (*this)[i] = T();
+        FSize -= count;
     }
 
     void pop_back()
     {
-        // Without moving the hole: either the last slot goes, or the hole
-        // (standing at the end) grows by one.
-        if (FGapEnd < FBuf.size()) {
-            FBuf.pop_back();
-        } else {
-            FBuf[--FGap] = T();
-        }
+        (*this)[FSize - 1] = T();
+        --FSize;
     }
 
 private:
-    static constexpr bool Relocatable = QTypeInfo<T>::isRelocatable;
+    static constexpr std::size_t kShift = 12;
+    static constexpr std::size_t kBlock = std::size_t(1) << kShift;
+    static constexpr std::size_t kMask = kBlock - 1;
 
-    static std::size_t Slack(std::size_t count) { return count / 8 + 16; }
-
-    // Fresh default values over slots whose contents were moved elsewhere
-    // bytewise (nothing to destroy there).
-    void Renew(std::size_t first, std::size_t last)
+    std::size_t Slot(std::size_t i) const
     {
-        for (std::size_t k = first; k < last; ++k)
-            new (static_cast<void *>(&FBuf[k])) T();
+        const std::size_t block = i >> kShift;
+        return (block << kShift) | ((FHead[block] + i) & kMask);
+    }
+    // Element moves of one insert or erase: a block and one per block.
+    std::size_t Cost() const { return kBlock / 2 + FHead.size(); }
+
+    // Room for `count` elements; whole blocks are added.
+    void Grow(std::size_t count)
+    {
+        if (count < FHead.size() * kBlock)
+            return;
+        const std::size_t blocks = count / kBlock + 1;
+        const std::size_t want = blocks + blocks / 8 + 1;
+        FData.resize(want * kBlock);
+        FHead.resize(want, 0);
     }
 
-    void MoveGap(std::size_t at)
+    // The slot of offset `offset` in block `block`.
+    std::size_t At(std::size_t block, std::size_t offset) const
     {
-        if constexpr (Relocatable) {
-            const std::size_t hole = FGapEnd - FGap;
-            if (at < FGap) {
-                const std::size_t n = FGap - at;
-                std::memmove(static_cast<void *>(&FBuf[FGapEnd - n]), static_cast<const void *>(&FBuf[at]),
-                             n * sizeof(T));
-                FGapEnd -= n;
-                FGap = at;
-                Renew(FGap, FGap + std::min(hole, n));
-            } else if (at > FGap) {
-                const std::size_t n = at - FGap;
-                std::memmove(static_cast<void *>(&FBuf[FGap]), static_cast<const void *>(&FBuf[FGapEnd]),
-                             n * sizeof(T));
-                Renew(std::max(FGapEnd, FGap + n), FGapEnd + n);
-                FGap += n;
-                FGapEnd += n;
-            }
-            return;
-        }
-        if (at < FGap) {
-            std::move_backward(FBuf.begin() + std::ptrdiff_t(at), FBuf.begin() + std::ptrdiff_t(FGap),
-                               FBuf.begin() + std::ptrdiff_t(FGapEnd));
-            FGapEnd -= FGap - at;
-            FGap = at;
-        } else if (at > FGap) {
-            const std::size_t n = at - FGap;
-            std::move(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.begin() + std::ptrdiff_t(FGapEnd + n),
-                      FBuf.begin() + std::ptrdiff_t(FGap));
-            FGap += n;
-            FGapEnd += n;
-        }
+        return (block << kShift) | ((FHead[block] + offset) & kMask);
     }
 
-    // Room for `count` elements; the hole grows with the contents.
-    void Reserve(std::size_t count)
+    void InsertOne(std::size_t at, T &&value)
     {
-        if (count <= size() || FGapEnd - FGap >= count - size())
-            return;
-        const std::size_t capacity = count + count / 4 + 64;
-        std::vector<T> buf(capacity);
-        const std::size_t tail = FBuf.size() - FGapEnd;
-        if constexpr (Relocatable) {
-            if (FGap)
-                std::memcpy(static_cast<void *>(buf.data()), static_cast<const void *>(FBuf.data()),
-                            FGap * sizeof(T));
-            if (tail)
-                std::memcpy(static_cast<void *>(buf.data() + (capacity - tail)),
-                            static_cast<const void *>(FBuf.data() + FGapEnd), tail * sizeof(T));
-            Renew(0, FGap);
-            Renew(FGapEnd, FBuf.size());
+        Grow(FSize + 1);
+        const std::size_t target = at >> kShift;
+        const std::size_t last = FSize >> kShift;
+        // Each full block in between hands its last element to the front of
+        // the block behind it; that block's ring has the room.
+        for (std::size_t k = last; k > target; --k) {
+            const std::size_t from = At(k - 1, kMask);
+            FHead[k] = std::uint32_t((FHead[k] - 1) & kMask);
+            FData[At(k, 0)] = std::move(FData[from]);
+        }
+        // Within the target block: the shorter side moves.
+        const std::size_t inBlock = target < last ? kBlock - 1 : FSize - (last << kShift);
+        const std::size_t offset = at & kMask;
+        if (offset < inBlock / 2) {
+            FHead[target] = std::uint32_t((FHead[target] - 1) & kMask);
+            for (std::size_t j = 0; j < offset; ++j)
+                FData[At(target, j)] = std::move(FData[At(target, j + 1)]);
         } else {
-            std::move(FBuf.begin(), FBuf.begin() + std::ptrdiff_t(FGap), buf.begin());
-            std::move(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.end(), buf.end() - std::ptrdiff_t(tail));
+            for (std::size_t j = inBlock; j > offset; --j)
+                FData[At(target, j)] = std::move(FData[At(target, j - 1)]);
         }
-        FGapEnd = capacity - tail;
-        FBuf = std::move(buf);
+        FData[At(target, offset)] = std::move(value);
+        ++FSize;
     }
 
-    std::vector<T> FBuf;
-    std::size_t FGap = 0;    // first slot of the hole
-    std::size_t FGapEnd = 0; // first slot behind it
+    void EraseOne(std::size_t at)
+    {
+        const std::size_t target = at >> kShift;
+        const std::size_t last = (FSize - 1) >> kShift;
+        const std::size_t inBlock = target < last ? kBlock : FSize - (last << kShift);
+        const std::size_t offset = at & kMask;
+        std::size_t freed;
+        if (offset < inBlock / 2 && target == last) {
+            // The front moves up; the old front slot is left free.
+            for (std::size_t j = offset; j > 0; --j)
+                FData[At(target, j)] = std::move(FData[At(target, j - 1)]);
+            freed = At(target, 0);
+            FHead[target] = std::uint32_t((FHead[target] + 1) & kMask);
+        } else {
+            for (std::size_t j = offset; j + 1 < inBlock; ++j)
+                FData[At(target, j)] = std::move(FData[At(target, j + 1)]);
+            freed = At(target, inBlock - 1);
+            // Each block behind hands its first element to the back of the
+            // block in front of it.
+            for (std::size_t k = target + 1; k <= last; ++k) {
+                FData[freed] = std::move(FData[At(k, 0)]);
+                freed = At(k, 0);
+                FHead[k] = std::uint32_t((FHead[k] + 1) & kMask);
+            }
+        }
+        FData[freed] = T();
+        --FSize;
+    }
+
+    std::vector<T> FData;            // blocks of kBlock slots
+    std::vector<std::uint32_t> FHead; // per block: the slot of its first element
+    std::size_t FSize = 0;
 };
 
 // Ascending offsets (of line starts) in a gap buffer. The entries behind the

@@ -27,6 +27,80 @@ bool SameOpenState(const TStyle &a, const TStyle &b)
         && a.FoldNodes == b.FoldNodes && a.Regions == b.Regions;
 }
 
+namespace {
+
+void Mix(std::size_t &seed, std::size_t value)
+{
+    seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
+}
+
+} // namespace
+
+std::size_t TQxLineStateCache::THash::operator()(std::uint32_t id) const
+{
+    const TStyle &s = Cache->FDistinct[id];
+    std::size_t h = 0;
+    Mix(h, std::size_t(s.FoldSectionIndex));
+    Mix(h, std::size_t(s.InComment) | std::size_t(s.InLineComment) << 1 | std::size_t(s.IsNumber) << 2
+               | std::size_t(s.IsKeyWord) << 3 | std::size_t(s.IsTagWord) << 4 | std::size_t(s.InTag) << 5
+               | std::size_t(s.InScript) << 6 | std::size_t(s.IsSymbol) << 7 | std::size_t(s.StringOnLineOpen) << 8
+               | std::size_t(s.IsUrl) << 9 | std::size_t(s.StringOpened) << 10 | std::size_t(s.StringClosed) << 11
+               | std::size_t(s.BlockState.BlockAsString) << 12 | std::size_t(s.BlockState.BlockOnLine) << 13
+               | std::size_t(s.Valid) << 14);
+    Mix(h, std::size_t(s.StringKind));
+    Mix(h, std::size_t(s.GroupIndex));
+    Mix(h, std::size_t(s.TagGroup));
+    Mix(h, std::size_t(s.CommentPair));
+    Mix(h, std::size_t(s.BlockState.Block));
+    for (int b : s.BlockState.OuterBlocks)
+        Mix(h, std::size_t(b));
+    Mix(h, std::size_t(s.FoldNodes.size()));
+    for (const TNodeStyle &n : s.FoldNodes) {
+        Mix(h, std::size_t(n.NodeIndex));
+        Mix(h, std::size_t(n.FirstLine));
+        Mix(h, std::size_t(n.OpenLine));
+        Mix(h, std::size_t(n.LastLine));
+        Mix(h, std::size_t(n.Depth));
+        Mix(h, qHash(n.TagName));
+    }
+    Mix(h, std::size_t(s.Regions.size()));
+    for (const TRegionLines &r : s.Regions) {
+        Mix(h, std::size_t(r.FirstLine));
+        Mix(h, std::size_t(r.LastLine));
+    }
+    return h;
+}
+
+bool TQxLineStateCache::TEqual::operator()(std::uint32_t a, std::uint32_t b) const
+{
+    return Cache->FDistinct[a] == Cache->FDistinct[b];
+}
+
+TQxLineStateCache::TQxLineStateCache()
+{
+    ResetDistinct();
+}
+
+void TQxLineStateCache::ResetDistinct()
+{
+    FIds.clear();
+    FDistinct.clear();
+    FDistinct.emplace_back();
+    FIds.insert(0);
+}
+
+std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
+{
+    // The candidate goes in as the newest state; when an equal one exists
+    // it comes out again.
+    FDistinct.push_back(state);
+    const auto id = std::uint32_t(FDistinct.size() - 1);
+    const auto [it, added] = FIds.insert(id);
+    if (!added)
+        FDistinct.pop_back();
+    return *it;
+}
+
 void TQxLineStateCache::Resize(int lineCount)
 {
     lineCount = std::max(0, lineCount);
@@ -40,6 +114,9 @@ void TQxLineStateCache::Clear()
     FStates.clear();
     FValid.clear();
     FReusable.clear();
+    // No entry refers to a state any more: the states that only edits long
+    // gone used are dropped.
+    ResetDistinct();
 }
 
 bool TQxLineStateCache::IsValid(int line) const
@@ -51,7 +128,7 @@ bool TQxLineStateCache::GetCachedStyle(int line, TStyle &state) const
 {
     if (!IsValid(line))
         return false;
-    state = FStates[std::size_t(line)];
+    state = FDistinct[FStates[std::size_t(line)]];
     state.Valid = true;
     return true;
 }
@@ -61,7 +138,7 @@ const TStyle &TQxLineStateCache::Entry(int line) const
     static const TStyle reset;
     if (line < 0 || line >= Count())
         return reset;
-    return FStates[std::size_t(line)];
+    return FDistinct[FStates[std::size_t(line)]];
 }
 
 void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
@@ -70,10 +147,20 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         Resize(lineCount);
     if (line < 0 || line >= Count())
         return;
-    TStyle &slot = FStates[std::size_t(line)];
-    const bool same = SameOpenState(slot, state);
-    slot = state;
-    slot.Valid = true;
+    std::uint32_t &slot = FStates[std::size_t(line)];
+    const TStyle &old = FDistinct[slot];
+    const bool same = SameOpenState(old, state);
+    TStyle value = state;
+    value.Valid = true;
+    // Neighbouring lines mostly end in the same state: the entry's own old
+    // state and the one in front are tried before the table.
+    const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
+    if (!(slot && old == value)) {
+        if (before && FDistinct[before] == value)
+            slot = before;
+        else
+            slot = Intern(value);
+    }
     FValid[std::size_t(line)] = 1;
     FReusable[std::size_t(line)] = 0;
     const std::size_t next = std::size_t(line) + 1;
@@ -144,10 +231,15 @@ void TQxLineStateCache::LinesInserted(int line, int count)
     if (count <= 0)
         return;
     line = std::clamp(line, 0, Count());
-    FStates.insert(std::size_t(line), std::size_t(count), TStyle());
+    // The old state in front of the line at `line`, which the moved lines
+    // started from; it becomes the stale value of the last inserted line, so
+    // that storing the same state there revalidates the lines behind.
+    const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
+    FStates.insert(std::size_t(line), std::size_t(count), 0);
+    FStates[std::size_t(line + count - 1)] = before;
     FValid.insert(FValid.begin() + line, std::size_t(count), 0);
     FReusable.insert(FReusable.begin() + line, std::size_t(count), 0);
-    InvalidateStylesFrom(line - 1);
+    LinesEdited(std::max(0, line - 1), line + count - 1);
 }
 
 void TQxLineStateCache::LinesRemoved(int line, int count)
@@ -155,10 +247,17 @@ void TQxLineStateCache::LinesRemoved(int line, int count)
     if (count <= 0 || line < 0 || line >= Count())
         return;
     const int end = std::min(Count(), line + count);
+    // The lines behind started from the state after the last removed line:
+    // the line in front of them takes that as its stale value.
+    const std::uint32_t last = FStates[std::size_t(end - 1)];
     FStates.erase(std::size_t(line), std::size_t(end));
     FValid.erase(FValid.begin() + line, FValid.begin() + end);
     FReusable.erase(FReusable.begin() + line, FReusable.begin() + end);
-    InvalidateStylesFrom(line - 1);
+    if (line > 0)
+        FStates[std::size_t(line - 1)] = last;
+    // With nothing in front, the first line is scanned again and the rest
+    // hold as long as it ends as it did.
+    LinesEdited(std::max(0, line - 1), std::max(0, line - 1));
 }
 
 int TQxLineStateCache::LastValidAtOrBefore(int line) const

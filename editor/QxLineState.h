@@ -4,6 +4,8 @@
 #include "editor/QxMemoStyles.h"
 
 #include <cstdint>
+#include <deque>
+#include <unordered_set>
 #include <vector>
 
 namespace qx {
@@ -35,6 +37,9 @@ class TQxLineStateCache
 {
 public:
     int Count() const { return int(FStates.size()); }
+    TQxLineStateCache();
+    TQxLineStateCache(const TQxLineStateCache &) = delete;
+    TQxLineStateCache &operator=(const TQxLineStateCache &) = delete;
     // Grows or shrinks to lineCount entries; new entries are invalid.
     void Resize(int lineCount);
     void Clear();
@@ -57,7 +62,9 @@ public:
     // invalidates from first and marks the valid entries after last reusable.
     void LinesEdited(int first, int last);
     // Lines inserted or removed at line: entries move with their lines and
-    // everything from the line before on is invalid.
+    // everything from the line before on is invalid. The entries behind are
+    // reusable: they come back without a scan once the state in front of
+    // their lines is found to be what it was before.
     void LinesInserted(int line, int count);
     void LinesRemoved(int line, int count);
 
@@ -66,11 +73,30 @@ public:
 
     // How many entries the last stores made valid again without a scan.
     std::int64_t Revalidated = 0;
+    // Distinct states held (each stored once, whatever the number of lines).
+    int DistinctStates() const { return int(FDistinct.size()); }
 
 private:
-    // States are costly to move: a gap vector keeps line inserts near the
-    // last edit cheap.
-    TQxGapVector<TStyle> FStates;
+    struct THash
+    {
+        const TQxLineStateCache *Cache;
+        std::size_t operator()(std::uint32_t id) const;
+    };
+    struct TEqual
+    {
+        const TQxLineStateCache *Cache;
+        bool operator()(std::uint32_t a, std::uint32_t b) const;
+    };
+    // The id of a state equal to `state` (Valid set), added when new.
+    std::uint32_t Intern(const TStyle &state);
+    void ResetDistinct();
+
+    // Lines mostly share a handful of states: each distinct state is kept
+    // once (a deque, so references from Entry stay put while states are
+    // added) and a line holds the id of its own. Id 0 is the fresh entry.
+    std::deque<TStyle> FDistinct;
+    std::unordered_set<std::uint32_t, THash, TEqual> FIds{16, THash{this}, TEqual{this}};
+    TQxGapVector<std::uint32_t> FStates;
     std::vector<std::uint8_t> FValid;  // the Valid flags, packed for the sweeps
     std::vector<std::uint8_t> FReusable;
 };

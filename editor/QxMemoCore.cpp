@@ -4,7 +4,10 @@
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
 #include "editor/QxUniUtils.h"
+#include "editor/QxScanner.h"
 #include "platform/CodePages.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <utility>
@@ -494,8 +497,6 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
-    if (LineStates.capacity() < size_t(count))
-        LineStates.reserve(size_t(count) + size_t(count) / 8);
     LineStates.resize(size_t(count));
     EnsureAttributes(count);
 
@@ -1274,11 +1275,117 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     ShiftFoldLines(line, -count);
 }
 
+bool TQxMemoCore::PaintStartState(int line, TStyle &state)
+{
+    TQxLineScanner &scanner = LineScanner();
+    if (line <= 0 || UnwrappedActive || !scanner.Index().Active()) {
+        scanner.GetLineStyle(line - 1, state);
+        return true;
+    }
+    const int known = scanner.Cache().LastValidAtOrBefore(line - 1);
+    if (line - 1 - known <= kPaintScanLimit) {
+        scanner.GetLineStyle(line - 1, state);
+        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
+            FStatesPendingLine = -1;
+        return true;
+    }
+    state = TStyle();
+    FStatesPendingLine = line - 1;
+    return false;
+}
+
+bool TQxMemoCore::CatchUpStates(int budgetMs)
+{
+    if (FStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
+    if (target < 0 || UnwrappedActive || !scanner.Index().Active()) {
+        FStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Steps short enough that the clock is read often; each scan starts
+    // from the step before, which is valid.
+    constexpr int kStep = 2048;
+    int reached = scanner.Cache().LastValidAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        scanner.GetLineStyle(reached, state);
+    }
+    FStatesPendingLine = -1;
+    return true;
+}
+
+const QByteArray &TQxLineBytes::Empty()
+{
+    static const QByteArray empty;
+    return empty;
+}
+
+const QByteArray &TQxLineBytes::Bytes() const
+{
+    if (FBits == 0)
+        return Empty();
+    if (!Heap()) {
+        // Read as an array: the bytes move to the heap for good.
+        auto *array = new QByteArray;
+        for (qsizetype i = 0; i < size(); ++i)
+            array->append(at(i));
+        FBits = reinterpret_cast<std::uintptr_t>(array);
+    }
+    return *Heap();
+}
+
+void TQxLineBytes::append(char c)
+{
+    if (QByteArray *heap = Heap(); heap && FBits) {
+        heap->append(c);
+        return;
+    }
+    const qsizetype n = size();
+    if (n < kInline) {
+        FBits = (FBits & ~std::uintptr_t(0xFF)) | (std::uintptr_t(n + 1) << 1) | 1;
+        FBits |= std::uintptr_t(static_cast<unsigned char>(c)) << (8 * (n + 1));
+        return;
+    }
+    auto *array = new QByteArray;
+    array->reserve(16);
+    for (qsizetype i = 0; i < n; ++i)
+        array->append(at(i));
+    array->append(c);
+    FBits = reinterpret_cast<std::uintptr_t>(array);
+}
+
+bool TQxLineBytes::Equals(const char *data, qsizetype count) const
+{
+    if (size() != count)
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (at(i) != data[i])
+            return false;
+    return true;
+}
+
+const TStyle &TQxLineStates::Reset()
+{
+    static const TStyle reset;
+    return reset;
+}
+
 void TQxMemoCore::HostLinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    Attributes.assign(size_t(count) + 100, TAttribute());
+    if (FPendingRecords) {
+        Attributes = std::move(*FPendingRecords);
+        FPendingRecords = nullptr;
+    } else
+        Attributes.assign(size_t(count) + 100, TAttribute());
     for (int &b : Bookmarks) {
         if (b >= count)
             b = -1;
@@ -1315,7 +1422,9 @@ void TQxMemoCore::HostLinesChanged()
 
 void TQxMemoCore::HostRebuild()
 {
-    TextChangedFrom(0);
+    // The store calls this only after replacing the lines, which already
+    // dropped the cached offsets and widths (HostLinesReplaced): the widths
+    // the line-change rebuild just measured stay good.
     UpdateMaxLineWidth(false);
     LinesChanged(false);
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,102 @@ public:
     explicit EQxMemoError(const char *message) : std::runtime_error(message) {}
 };
 
+// The control's table of line states, kept one entry a line as the lines
+// change. The states themselves live in the scanner's line-state cache
+// (TQxLineStateCache), which stores each distinct state once; the entries
+// here are never valid, and one index reads a reset state.
+class TQxLineStates
+{
+public:
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    void resize(std::size_t count) { FCount = count; }
+    void reserve(std::size_t) {}
+    std::size_t capacity() const { return FCount; }
+    void clear() { FCount = 0; }
+    TStyle &operator[](std::size_t)
+    {
+        FScratch = TStyle();
+        return FScratch;
+    }
+    const TStyle &operator[](std::size_t) const { return Reset(); }
+
+private:
+    static const TStyle &Reset();
+    std::size_t FCount = 0;
+    TStyle FScratch;
+};
+
+// The brackets of one line in the order met, in one word: up to seven
+// bytes sit in it, longer runs (and any run read as a QByteArray) on the
+// heap. Scanning fills one for every line, so most lines never allocate.
+class TQxLineBytes
+{
+public:
+    TQxLineBytes() = default;
+    TQxLineBytes(const TQxLineBytes &other) { *this = other; }
+    TQxLineBytes(TQxLineBytes &&other) noexcept : FBits(other.FBits) { other.FBits = 0; }
+    ~TQxLineBytes() { clear(); }
+    TQxLineBytes &operator=(TQxLineBytes &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            FBits = other.FBits;
+            other.FBits = 0;
+        }
+        return *this;
+    }
+    TQxLineBytes &operator=(const TQxLineBytes &other)
+    {
+        if (this != &other) {
+            clear();
+            if (other.Heap())
+                FBits = reinterpret_cast<std::uintptr_t>(new QByteArray(*other.Heap()));
+            else
+                FBits = other.FBits;
+        }
+        return *this;
+    }
+    TQxLineBytes &operator=(const QByteArray &bytes)
+    {
+        clear();
+        for (char c : bytes)
+            append(c);
+        return *this;
+    }
+    const QByteArray &Bytes() const;
+    operator const QByteArray &() const { return Bytes(); }
+    void append(char c);
+    void clear()
+    {
+        delete Heap();
+        FBits = 0;
+    }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return Heap() ? Heap()->size() : qsizetype((FBits & 0xFF) >> 1); }
+    char at(qsizetype i) const { return Heap() ? Heap()->at(i) : char((FBits >> (8 * (i + 1))) & 0xFF); }
+    friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Equals(b.constData(), b.size()); }
+    friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b)
+    {
+        if (b.Heap())
+            return a == *b.Heap();
+        char bytes[8];
+        for (qsizetype i = 0; i < b.size(); ++i)
+            bytes[i] = b.at(i);
+        return a.Equals(bytes, b.size());
+    }
+
+private:
+    static constexpr int kInline = 7;
+    static const QByteArray &Empty();
+    // Low bit set: inline, the length in the low byte (shifted by one), the
+    // bytes above it. Clear: a heap array or nothing.
+    QByteArray *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<QByteArray *>(FBits); }
+    bool Equals(const char *data, qsizetype size) const;
+    mutable std::uintptr_t FBits = 0;
+    static_assert(sizeof(std::uintptr_t) == 8, "seven bytes and a length in one word");
+};
+
 // Per-line record of the control. Records move with their lines.
 struct TAttribute
 {
@@ -110,9 +207,9 @@ struct TAttribute
     bool RegionCollapsed = false;
     bool RegionStartMark = false;
     bool RegionEndMark = false;
-    QByteArray RoundBrackets;
-    QByteArray CurlyBrackets;
-    QByteArray SquareBrackets;
+    TQxLineBytes RoundBrackets;
+    TQxLineBytes CurlyBrackets;
+    TQxLineBytes SquareBrackets;
 };
 
 } // namespace qx
@@ -548,6 +645,21 @@ public:
     TQxLineScanner &LineScanner();
     // The lexer state at the start of line (the reset state for line 0).
     TStyle LineStartState(int line);
+    // The start state of a line to paint, when the states up to it are at
+    // most kPaintScanLimit lines away from a known one: true, and they are
+    // computed. Farther away: false and the reset state, the line is shown
+    // from that meanwhile (PaintGuessing: nothing painted is stored), and
+    // CatchUpStates computes the states up to it in slices.
+    static constexpr int kPaintScanLimit = 20000;
+    bool PaintStartState(int line, TStyle &state);
+    // Computes line states towards the line a paint could not reach, for
+    // about budgetMs; true when it is reached (the view wants a repaint
+    // then) or nothing is pending.
+    bool CatchUpStates(int budgetMs);
+    bool StatesPending() const { return FStatesPendingLine >= 0; }
+    bool PaintGuessing = false;
+    // A catch-up is queued on the event loop (set by the widget).
+    bool CatchUpQueued = false;
     // The painter's tokens of line over its display text (tabs expanded, the
     // marks ShowTabs and ShowLineBreak ask for), from its start state;
     // display gets that text, endState the tokeniser's state after the line.
@@ -693,7 +805,7 @@ public:
     int PrintRowCount = 0;
     int AutoScrollInterval = 0;
     TIntList JoinedLines;
-    std::vector<TStyle> LineStates;
+    TQxLineStates LineStates;
     TQxGapVector<TAttribute> Attributes;
     std::shared_ptr<TQxCustomMemoStyles> Styles;
     TBorderStyle BorderStyle = bsSingle;
@@ -959,6 +1071,9 @@ private:
     // document store through these (QxMemoScan.cpp).
     std::shared_ptr<TQxMemoScanData> FScan;
     TQxMemoScanData &ScanData();
+    int FStatesPendingLine = -1;
+    // Records a whole-row replacement brings along (ReplaceAllRows).
+    std::vector<TAttribute> *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
     void ScanLinesInserted(int line, int count);
     void ScanLinesRemoved(int line, int count);

@@ -163,7 +163,7 @@ void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page,
 
 struct TQxMemoStrings::TDecoded
 {
-    QList<QString> Lines;
+    std::vector<QString> Lines;
     bool Empty = false; // nothing to read: encoding and mark stay as they were
     int Encoding = 1;
     bool Bom = false;
@@ -171,6 +171,7 @@ struct TQxMemoStrings::TDecoded
     qsizetype Longest = 400;
     qint64 Tabs = 0;
     qint64 FirstTabLine = 0;
+    qint64 LineCount = 0;
 };
 
 TQxMemoStrings::TQxMemoStrings() : CodePage(platform::SystemAnsiCodePage()) {}
@@ -324,10 +325,20 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
     Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
 }
 
+void TQxMemoStrings::ReplaceAll(std::vector<QString> &&lines)
+{
+    FLines = std::move(lines);
+    VisibleCount = Count();
+    if (Memo)
+        Memo->HostLinesReplaced();
+    Changed();
+}
+
 void TQxMemoStrings::ReplaceAll(QList<QString> &&lines)
 {
     std::vector<QString> fresh;
-    fresh.reserve(size_t(lines.size()));
+    // The table's block layout needs a partial block's room at the end.
+    fresh.reserve(size_t(lines.size()) + 4096);
     for (QString &line : lines)
         fresh.push_back(std::move(line));
     FLines = std::move(fresh);
@@ -406,6 +417,13 @@ void TQxMemoStrings::AssignLines(const TWideStrings &source)
     VisibleCount = Count();
 }
 
+void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
+{
+    ReplaceAll(std::move(lines));
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+}
+
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
@@ -467,14 +485,14 @@ void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool
 
 // ---------------------------------------------------------------- loading
 
-TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream) const
+TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnly) const
 {
     TDecoded result;
     if (stream.isSequential()) {
         QByteArray all = stream.readAll();
         QBuffer buffer(&all);
         buffer.open(QIODevice::ReadOnly);
-        return Decode(buffer);
+        return Decode(buffer, countOnly);
     }
     const qint64 start = stream.pos();
     const qint64 size = stream.size() - start;
@@ -485,9 +503,11 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream) const
         return result;
     }
     TByteRange range(stream, start, start + size);
-    TTextSplitter splitter(result.Lines, true, ExpandTabSize());
+    TTextSplitter splitter =
+        countOnly ? TTextSplitter(true) : TTextSplitter(result.Lines, true, ExpandTabSize());
     auto finish = [&] {
         splitter.Finish();
+        result.LineCount = splitter.LineCount;
         result.BreakStyle =
             MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
         result.Longest = splitter.LongestLine;
@@ -612,11 +632,8 @@ void TQxMemoStrings::LoadFromStream(QIODevice &stream)
     Commit(decoded, false);
 }
 
-void TQxMemoStrings::LoadFromFile(const QString &fileName)
+void TQxMemoStrings::ForceFromEncodingCode()
 {
-    if (!QFileInfo::exists(fileName))
-        return;
-    WriteBOM = BomFlag();
     ForceAnsi = ForceUtf8 = ForceUtf16 = false;
     switch (EncodingCode()) {
     case 3:
@@ -631,6 +648,30 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
     default:
         break;
     }
+}
+
+TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
+{
+    ForceFromEncodingCode();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EQxStringsError(file.errorString());
+    const TDecoded decoded = Decode(file, true);
+    TQxTextInfo info;
+    info.Empty = decoded.Empty;
+    info.Encoding = decoded.Empty ? EncodingCode() : decoded.Encoding;
+    info.Bom = decoded.Empty ? BomFlag() : decoded.Bom;
+    info.BreakStyle = decoded.Empty ? LineBreakStyle : decoded.BreakStyle;
+    info.LineCount = decoded.LineCount;
+    return info;
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    WriteBOM = BomFlag();
+    ForceFromEncodingCode();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EQxStringsError(file.errorString());

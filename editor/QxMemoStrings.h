@@ -13,6 +13,16 @@ namespace qx {
 inline constexpr char kIllegalUtf8Message[] =
     "The UTF-8 file contain illegal characters and can not be loaded!";
 
+// What a file holds, as a load would read it (see TQxMemoStrings::DetectFile).
+struct TQxTextInfo
+{
+    bool Empty = false; // no bytes: encoding and mark are the store's own
+    int Encoding = 1;   // 1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE
+    bool Bom = false;
+    int BreakStyle = 0; // 0 CR LF, 1 LF, 2 CR: the majority
+    qint64 LineCount = 0;
+};
+
 // The line store of the editor control: the document as UTF-16 lines, with
 // encoding detection on load, and encoding, byte-order mark and line-end
 // style on save. Bound to a control through IQxMemoStringsHost (`Memo`);
@@ -58,6 +68,9 @@ public:
     using TWideStrings::Assign;
     void Assign(const TWideStrings &source) override;
     void AssignLines(const TWideStrings &source);
+    // The lines replaced by `lines` as they are (no tab expansion), as one
+    // whole-text replacement; then the control measures its widths again.
+    void ReplaceLines(std::vector<QString> &&lines);
 
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);
@@ -71,6 +84,10 @@ public:
     // leaves lines, encoding, caret and undo as they were.
     void LoadFromFile(const QString &fileName) override;
     void LoadFromStream(QIODevice &stream) override;
+    // Reads the file as LoadFromFile would, with the same forcing by the
+    // encoding code, but keeps no line: the store is left as it was. Throws
+    // EQxStringsError as a load does.
+    TQxTextInfo DetectFile(const QString &fileName);
     // Writes beside the file and renames over it; throws EQxStringsError on
     // failure and leaves the old file untouched.
     void SaveToFile(const QString &fileName) override;
@@ -84,10 +101,12 @@ protected:
 
 private:
     struct TDecoded;
-    TDecoded Decode(QIODevice &stream) const;
+    TDecoded Decode(QIODevice &stream, bool countOnly = false) const;
+    void ForceFromEncodingCode();
     void Commit(TDecoded &decoded, bool fromFile);
     int ExpandTabSize() const;
     void ReplaceAll(QList<QString> &&lines);
+    void ReplaceAll(std::vector<QString> &&lines);
 
     int FOwnEncoding = 0;
     bool FOwnBom = false;

@@ -79,15 +79,18 @@ int SplitIndex(QStringView row, int width, int window, int tab)
     return -1;
 }
 
-// The rows of one logical line.
-void SplitLogical(QStringView logical, int width, int tab, QList<QString> &rows)
+// The rows of one logical line. A line that fits is shared, not copied.
+void SplitLogical(const QString &logical, int width, int tab, QList<QString> &rows)
 {
     const int window = std::min(20, width - 1);
     QStringView rest = logical;
     for (;;) {
         const int index = SplitIndex(rest, width, window, tab);
         if (index < 0) {
-            rows << rest.toString();
+            if (rest.size() == logical.size())
+                rows << logical;
+            else
+                rows << rest.toString();
             return;
         }
         rows << rest.left(index).toString();
@@ -334,13 +337,24 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> 
     const TIntList bookmarks = Bookmarks;
     {
         TTrackingOff off(this);
-        TWideStrings buffer;
-        buffer.Assign(QStringList(std::move(rows)));
-        Lines->AssignLines(buffer);
+        // The rows move into the store as they are (no copy of the text).
+        std::vector<QString> table;
+        table.reserve(size_t(rows.size()) + 4096);
+        for (QString &row : rows)
+            table.push_back(std::move(row));
+        QList<QString>().swap(rows);
+        // The records of the rows take the place of the fresh ones the
+        // replacement would make.
+        attributes.resize(table.size() + 100);
+        FPendingRecords = &attributes;
+        Lines->ReplaceLines(std::move(table));
+        if (FPendingRecords) {
+            // The replacement did not reach the records (not current).
+            Attributes = std::move(attributes);
+            FPendingRecords = nullptr;
+        }
         if (StoreCount(Lines) == 0)
             StoreAddRaw(Lines, QString());
-        attributes.resize(size_t(StoreCount(Lines)) + 100);
-        Attributes = std::move(attributes);
         Bookmarks = bookmarks;
         TextChangedFrom(0);
     }

@@ -397,8 +397,29 @@ int MajorityLineBreakStyle(qint64 cr, qint64 lf, qint64 crLf)
 }
 
 TTextSplitter::TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize)
-    : FOut(out), FUnicode(unicodeSeparators), FTabSize(tabSize)
+    : FOut(&out), FUnicode(unicodeSeparators), FTabSize(tabSize)
 {
+}
+
+TTextSplitter::TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize)
+    : FVector(&out), FUnicode(unicodeSeparators), FTabSize(tabSize)
+{
+}
+
+TTextSplitter::TTextSplitter(bool unicodeSeparators) : FUnicode(unicodeSeparators), FTabSize(0) {}
+
+void TTextSplitter::Push(QString &&line)
+{
+    ++LineCount;
+    if (FOut)
+        FOut->append(std::move(line));
+    else if (FVector)
+        FVector->push_back(std::move(line));
+}
+
+QString &TTextSplitter::Last()
+{
+    return FOut ? FOut->last() : FVector->back();
 }
 
 void TTextSplitter::Measure(qsizetype withBreak)
@@ -409,8 +430,7 @@ void TTextSplitter::Measure(qsizetype withBreak)
 
 void TTextSplitter::Emit(const char16_t *text, qsizetype size)
 {
-    QString line(reinterpret_cast<const QChar *>(text), size);
-    FOut.append(std::move(line));
+    Push(QString(reinterpret_cast<const QChar *>(text), size));
 }
 
 void TTextSplitter::Feed(const char16_t *p, qsizetype n)
@@ -488,7 +508,7 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
             FCarry.append(reinterpret_cast<const QChar *>(p + start), i - start);
             tab = tab || FCarryTab;
             lineLength = FCarry.size();
-            FOut.append(std::move(FCarry));
+            Push(std::move(FCarry));
             FCarry = QString();
             FCarryTab = false;
             FOpenLine = false;
@@ -496,8 +516,8 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
             lineLength = i - start;
             Emit(p + start, lineLength);
         }
-        if (tab && FTabSize > 0)
-            FOut.last() = ExpandTabs(FOut.last(), FTabSize);
+        if (tab && FTabSize > 0 && (FOut || FVector))
+            Last() = ExpandTabs(Last(), FTabSize);
         tab = false;
 
         if (c == u'\n') {
@@ -524,7 +544,7 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
         } else {
             Measure(lineLength + 1);
             if (c == 0x2029)
-                FOut.append(QString());
+                Push(QString());
             ++i;
         }
         start = i;
@@ -541,6 +561,7 @@ void TTextSplitter::Reset()
     CrEnds = LfEnds = CrLfEnds = 0;
     LongestLine = 400;
     Tabs = FirstTabLine = 0;
+    LineCount = 0;
     FCarry = QString();
     FCarryTab = FOpenLine = FPendingCr = false;
     FPendingLength = 0;
@@ -556,9 +577,9 @@ void TTextSplitter::Finish()
     if (FOpenLine) {
         Measure(FCarry.size());
         if (FCarryTab && FTabSize > 0)
-            FOut.append(ExpandTabs(FCarry, FTabSize));
+            Push(ExpandTabs(FCarry, FTabSize));
         else
-            FOut.append(std::move(FCarry));
+            Push(std::move(FCarry));
         FCarry = QString();
         FCarryTab = false;
         FOpenLine = false;

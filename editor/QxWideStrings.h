@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class QIODevice;
 
@@ -142,6 +143,9 @@ class TTextSplitter
 {
 public:
     TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize);
+    TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize);
+    // Counts the lines and breaks without keeping any line.
+    explicit TTextSplitter(bool unicodeSeparators);
     void Feed(const char16_t *text, qsizetype size);
     void Finish();
     // Forgets everything fed so far (the output list is the caller's).
@@ -155,12 +159,17 @@ public:
     // one (0: none), counted before tabs are expanded.
     qint64 Tabs = 0;
     qint64 FirstTabLine = 0;
+    qint64 LineCount = 0;
 
 private:
     void Emit(const char16_t *text, qsizetype size);
+    void Push(QString &&line);
     void Measure(qsizetype withBreak);
 
-    QList<QString> &FOut;
+    QString &Last();
+
+    QList<QString> *FOut = nullptr;         // either list, or neither:
+    std::vector<QString> *FVector = nullptr; // count only
     bool FUnicode;
     int FTabSize; // 0: keep tabs
     QString FCarry;

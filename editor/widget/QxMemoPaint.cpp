@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +32,24 @@ struct TGlyphBatch
 int FontIndexOf(TFontStyles style)
 {
     return style & (fsBold | fsItalic);
+}
+
+// Line states a paint could not reach are computed in slices on the event
+// loop, so the window stays responsive; the view is painted again once they
+// reach the painted lines.
+void QueueStateCatchUp(TQxCustomMemo &memo)
+{
+    constexpr int kSliceMs = 25;
+    if (memo.CatchUpQueued)
+        return;
+    memo.CatchUpQueued = true;
+    QTimer::singleShot(0, &memo, [&memo] {
+        memo.CatchUpQueued = false;
+        if (memo.CatchUpStates(kSliceMs))
+            memo.viewport()->update();
+        else
+            QueueStateCatchUp(memo);
+    });
 }
 
 } // namespace
@@ -203,12 +222,15 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 p.fillRect(rowRect, bk);
                 continue;
             }
-            if (line != prev + 1)
-                scanner.GetLineStyle(line - 1, state);
+            if (line != prev + 1 && !PaintStartState(line, state))
+                PaintGuessing = true;
             PaintLine(p, line, rowRect, state);
             prev = line;
         }
         p.restore();
+        PaintGuessing = false;
+        if (StatesPending())
+            QueueStateCatchUp(*this);
     }
     StatesDirty = false;
     scanner.StatesDirty = false;
@@ -491,7 +513,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
         } else {
             TStyle s = start;
             scanner.ScanLineState(line, 0, s, -1);
-            if (!UnwrappedActive)
+            if (!UnwrappedActive && !PaintGuessing)
                 scanner.StoreStyle(line, s);
             state = s;
         }

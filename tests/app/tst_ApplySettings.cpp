@@ -10,6 +10,8 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>

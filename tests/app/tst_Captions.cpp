@@ -5,6 +5,8 @@
 #include "app/Main.h"
 #include "platform/AppPaths.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,8 @@
 #include "app/SystemColors.h"
 #include "platform/AppPaths.h"
 
+#include "ScriptedPrompts.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>

@@ -47,6 +47,7 @@ private slots:
     void cacheTable_data();
     void cacheTable();
     void copyIsDeep();
+    void equalStatesAreHeldOnce();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOneAndUnwrapped();
     void typingInsideCommentRescansOneLine();
@@ -70,6 +71,17 @@ void tst_QxLineState::cacheTable_data()
     QTest::newRow("edit 1..2, store both same") << "E1-2,S1=1,S2=2" << "111111";
     QTest::newRow("edit then plain invalidate") << "E2,F4,S2=2" << "111100";
     QTest::newRow("different value first, same later") << "E2,S2=9,S2=2" << "111000";
+    // A line inserted at 2: the moved lines hold again once the inserted
+    // line ends in the state they started from (that of line 1).
+    QTest::newRow("insert, same end") << "I2,S1=1,S2=1" << "1111111";
+    QTest::newRow("insert, other end") << "I2,S1=1,S2=9" << "1110000";
+    QTest::newRow("insert at 0, reset end") << "I0,S0=-1" << "1111111";
+    QTest::newRow("insert at 0, other end") << "I0,S0=7" << "1000000";
+    // Lines 1..2 removed: line 0 now stands in front of old line 3, which
+    // started from the state after old line 2.
+    QTest::newRow("remove, same end") << "R1-2,S0=2" << "1111";
+    QTest::newRow("remove, other end") << "R1-2,S0=0" << "1000";
+    QTest::newRow("remove at 0, same end") << "R0-1,S0=2" << "1111";
 }
 
 void tst_QxLineState::cacheTable()
@@ -89,9 +101,15 @@ void tst_QxLineState::cacheTable()
             c.LinesEdited(r.first().toInt(), r.last().toInt());
             break;
         }
+        case 'I': c.LinesInserted(arg.toInt(), 1); break;
+        case 'R': {
+            const QStringList r = arg.split(QLatin1Char('-'));
+            c.LinesRemoved(r.first().toInt(), r.last().toInt() - r.first().toInt() + 1);
+            break;
+        }
         case 'S': {
             const QStringList kv = arg.split(QLatin1Char('='));
-            c.StoreStyle(kv[0].toInt(), Marked(kv[1].toInt()), 6);
+            c.StoreStyle(kv[0].toInt(), Marked(kv[1].toInt()), c.Count());
             break;
         }
         }
@@ -123,6 +141,29 @@ void tst_QxLineState::copyIsDeep()
     QVERIFY(c.GetCachedStyle(0, got));
     got.FoldNodes.clear();
     QCOMPARE(c.Entry(0).FoldNodes.size(), 1);
+}
+
+void tst_QxLineState::equalStatesAreHeldOnce()
+{
+    TQxLineStateCache c;
+    const int n = 10000;
+    TStyle comment;
+    comment.InComment = true;
+    comment.FoldNodes.append(TNodeStyle{1, 2, 3, 4, 5, QStringLiteral("div")});
+    for (int i = 0; i < n; ++i)
+        c.StoreStyle(i, i % 3 ? TStyle() : comment, n);
+    QVERIFY(c.DistinctStates() <= 3);
+    for (int i = 0; i < n; i += 997) {
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(i, got));
+        QCOMPARE(got.InComment, i % 3 == 0);
+        QCOMPARE(got.FoldNodes.size(), i % 3 ? 0 : 1);
+    }
+    // A state that differs only in a fold node's tag is a state of its own.
+    comment.FoldNodes[0].TagName = QStringLiteral("span");
+    c.StoreStyle(5, comment, n);
+    QCOMPARE(c.Entry(5).FoldNodes[0].TagName, QStringLiteral("span"));
+    QCOMPARE(c.Entry(0).FoldNodes[0].TagName, QStringLiteral("div"));
 }
 
 // Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.

@@ -64,6 +64,11 @@ private slots:
                                  << QByteArray("encoding=4 bom=1 breaks=0 lines=1\n");
         QTest::newRow("cr") << QByteArray("a\rb\r")
                             << QByteArray("encoding=1 bom=0 breaks=2 lines=2\n");
+        // A paragraph separator leaves an empty line behind it; an open last
+        // line counts; a CR LF split by nothing stays one break.
+        QTest::newRow("separators") << QByteArray("a\xE2\x80\xA9" "b\xE2\x80\xA8" "c")
+                                    << QByteArray("encoding=2 bom=0 breaks=0 lines=4\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray("encoding=1 bom=0 breaks=0 lines=0\n");
     }
     void detects()
     {
@@ -81,7 +86,24 @@ private slots:
         TRun r = Run({"detect", Write(dir, "f", "\xEF\xBB\xBFx\xC3\x28")});
         QCOMPARE(r.Code, 1);
         QVERIFY(r.Err.contains("The UTF-8 file contain illegal characters and can not be loaded!"));
-        QCOMPARE(Run({"detect", dir.filePath("missing")}).Code, 1);
+        TRun missing = Run({"detect", dir.filePath("missing")});
+        QCOMPARE(missing.Code, 1);
+        QVERIFY(missing.Err.contains("no such file"));
+        TRun folder = Run({"detect", dir.path()});
+        QCOMPARE(folder.Code, 1);
+        QVERIFY(folder.Err.contains("is a folder"));
+    }
+
+    // Detection keeps no line, so a file bigger than one read chunk checks
+    // the count across chunk borders, a CR LF split between two of them included.
+    void detectCountsAcrossChunks()
+    {
+        QTemporaryDir dir;
+        QByteArray bytes(1 << 20, 'x');
+        bytes[(1 << 20) - 1] = '\r';
+        bytes += "\nabc\r\ndef";
+        QCOMPARE(Run({"detect", Write(dir, "big", bytes)}).Out,
+                 QByteArray("encoding=1 bom=0 breaks=0 lines=3\n"));
     }
 
     void converts()

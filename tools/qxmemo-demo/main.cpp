@@ -2,18 +2,26 @@
 //
 //   qxmemo-demo FILE [--syntax S.syx] [--sample] [--render out.png] [--print out.pdf]
 //               [--size WxH] [--select L1:C1-L2:C2] [--column] [--marks] [--ruler]
-//               [--line-numbers] [--caret L:C] [--file-colours]
+//               [--line-numbers] [--caret L:C] [--file-colours] [--folding] [--codepage CP]
+//               [--script STEPS [--timings]]
 //
 // --sample shows the syntax file's own sample text instead of FILE.
+// --script runs semicolon-separated steps on the window (drawn offscreen
+// when QT_QPA_PLATFORM=offscreen) and exits; --timings prints the
+// milliseconds of each, measured to the end of the repaint that follows it.
 
 #include "app/EditorConfig.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
+#include "platform/CodePages.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPageSize>
 #include <QPainter>
@@ -68,6 +76,58 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.ColumnMode = !m.ColumnMode; m.viewport()->update(); });
 }
 
+// Sends one key press to the control as the window system would.
+void SendKey(TQxMemo &m, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&m, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&m, &release);
+}
+
+// Pending events, then a repaint that returns once the screen is drawn.
+void SettleAndPaint(TQxMemo &m)
+{
+    QApplication::processEvents();
+    m.viewport()->repaint();
+}
+
+// Runs one scripted step; false for an unknown one.
+bool RunStep(TQxMemo &m, const QString &step)
+{
+    if (step == QLatin1String("open")) {
+        // The window is shown before the script starts; its first paint.
+    } else if (step == QLatin1String("enter-top")) {
+        m.GotoLineCol(0, 0);
+        SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    } else if (step == QLatin1String("ctrl-end")) {
+        m.GotoLineCol(m.Lines->Count() - 1, 0);
+        m.MoveEnd(0);
+    } else if (step == QLatin1String("ctrl-home")) {
+        m.GotoLineCol(0, 0);
+    } else if (step == QLatin1String("type-end")) {
+        m.MoveEnd(0);
+        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    } else if (step == QLatin1String("type")) {
+        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    } else if (step == QLatin1String("undo")) {
+        m.Undo();
+    } else if (step == QLatin1String("wrap")) {
+        m.SetWordWrap(true);
+    } else if (step == QLatin1String("unwrap")) {
+        m.SetWordWrap(false);
+    } else if (step == QLatin1String("resize")) {
+        m.resize(m.width() * 3 / 4, m.height());
+    } else if (step == QLatin1String("select-all-delete")) {
+        m.SelectAll();
+        SendKey(m, Qt::Key_Delete);
+    } else {
+        return false;
+    }
+    SettleAndPaint(m);
+    return true;
+}
+
 int PrintDocument(TQxMemo &memo, const QString &fileName)
 {
     QPdfWriter writer(fileName);
@@ -109,6 +169,8 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("One editor control, by hand or rendered offscreen."));
@@ -126,8 +188,36 @@ int main(int argc, char *argv[])
     const QCommandLineOption numbers(QStringLiteral("line-numbers"), QStringLiteral("Show line numbers."));
     const QCommandLineOption caret(QStringLiteral("caret"), QStringLiteral("Caret at L:C (1-based)."), QStringLiteral("pos"));
     const QCommandLineOption fileColours(QStringLiteral("file-colours"), QStringLiteral("The syntax file's own colours, not the settings'."));
-    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, fileColours});
+    const QCommandLineOption folding(QStringLiteral("folding"), QStringLiteral("Switch folding on (needs a syntax with fold rules)."));
+    const QCommandLineOption codePage(QStringLiteral("codepage"), QStringLiteral("Code page of ANSI text."), QStringLiteral("cp"));
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Run steps and exit: open, enter-top, ctrl-end, ctrl-home, type-end, type, "
+                                                   "undo, wrap, unwrap, resize, select-all-delete (separated by ;)."),
+                                    QStringLiteral("steps"));
+    const QCommandLineOption timings(QStringLiteral("timings"), QStringLiteral("Print the milliseconds of each scripted step."));
+    parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, fileColours, folding,
+                       codePage, script, timings});
     parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (!args.isEmpty() && !QFileInfo(args.first()).isFile()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()),
+                     QFileInfo(args.first()).isDir() ? "it is a folder" : "no such file");
+        return 1;
+    }
+    if (parser.isSet(syntax) && !QFileInfo(parser.value(syntax)).isFile()) {
+        std::fprintf(stderr, "cannot read the syntax file %s: no such file\n", qPrintable(parser.value(syntax)));
+        return 1;
+    }
+    const QStringList steps = parser.value(script).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        static const QStringList known{"open", "enter-top", "ctrl-end", "ctrl-home", "type-end", "type",
+                                       "undo", "wrap", "unwrap", "resize", "select-all-delete"};
+        if (!known.contains(step.trimmed())) {
+            std::fprintf(stderr, "unknown script step: %s\n", qPrintable(step));
+            return 2;
+        }
+    }
 
     TQxMemo memo;
     QStringList sampleLines, infoLines;
@@ -148,7 +238,17 @@ int main(int argc, char *argv[])
         if (!parser.isSet(fileColours))
             ApplyShippedSyntaxColors(memo, parser.value(syntax));
     }
-    const QStringList args = parser.positionalArguments();
+    if (parser.isSet(codePage)) {
+        bool ok = false;
+        const unsigned number = parser.value(codePage).toUInt(&ok);
+        if (!ok || !platform::TCodePage::IsAvailable(number)) {
+            std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
+            return 1;
+        }
+        memo.Lines->CodePage = number;
+    }
+    if (parser.isSet(folding))
+        memo.SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
         memo.FileName = parser.value(syntax);
@@ -190,6 +290,38 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (parser.isSet(script)) {
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        SettleAndPaint(memo);
+        const bool report = parser.isSet(timings);
+        if (report)
+            std::printf("open %.1f\n", double(started.nsecsElapsed()) / 1e6);
+        for (const QString &step : steps) {
+            if (step.trimmed() == QLatin1String("open"))
+                continue;
+            QElapsedTimer t;
+            t.start();
+            RunStep(memo, step.trimmed());
+            const double painted = double(t.nsecsElapsed()) / 1e6;
+            // Work left for the event loop (line states computed in slices):
+            // run it to the end, noting the longest single pass.
+            double longest = 0;
+            while (memo.StatesPending() || memo.CatchUpQueued) {
+                QElapsedTimer pass;
+                pass.start();
+                QApplication::processEvents();
+                longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+            }
+            if (longest > 0)
+                memo.viewport()->repaint();
+            if (report)
+                std::printf("%s %.1f settled %.1f longest-pass %.1f\n", qPrintable(step.trimmed()), painted,
+                            double(t.nsecsElapsed()) / 1e6, longest);
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     if (parser.isSet(render) || parser.isSet(print)) {
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();

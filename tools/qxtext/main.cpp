@@ -34,12 +34,24 @@ bool ParseInt(const QString &text, int low, int high, int &value)
     return ok && value >= low && value <= high;
 }
 
-bool Load(qx::TQxMemoStrings &store, const QString &path)
+bool CheckFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        Fail(QStringLiteral("%1: is a folder").arg(path));
+        return false;
+    }
+    if (!info.isFile()) {
         Fail(QStringLiteral("%1: no such file").arg(path));
         return false;
     }
+    return true;
+}
+
+bool Load(qx::TQxMemoStrings &store, const QString &path)
+{
+    if (!CheckFile(path))
+        return false;
     try {
         store.LoadFromFile(path);
     } catch (const qx::EQxStringsError &e) {
@@ -65,11 +77,22 @@ int main(int argc, char **argv)
     if (command == QLatin1String("detect")) {
         if (args.size() != 1)
             return Usage();
-        qx::TQxMemoStrings store;
-        if (!Load(store, args.first()))
+        if (!CheckFile(args.first()))
             return 1;
-        std::printf("encoding=%d bom=%d breaks=%d lines=%d\n", store.EncodingCode(),
-                    store.BomFlag() ? 1 : 0, int(store.LineBreakStyle), store.Count());
+        // Detection reads the file as a load would but keeps no line.
+        qx::TQxMemoStrings store;
+        qx::TQxTextInfo info;
+        try {
+            info = store.DetectFile(args.first());
+        } catch (const qx::EQxStringsError &e) {
+            Fail(e.Message());
+            return 1;
+        }
+        // An empty file leaves the code as it was; the control starts at ANSI.
+        if (info.Encoding == 0)
+            info.Encoding = 1;
+        std::printf("encoding=%d bom=%d breaks=%d lines=%lld\n", info.Encoding, info.Bom ? 1 : 0,
+                    info.BreakStyle, static_cast<long long>(info.LineCount));
         return 0;
     }
 

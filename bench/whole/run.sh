@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Whole-program benchmark: the real programs as fresh processes on generated
+# big files, beside anchors (wc -l, vim, kate-syntax-highlighter where
+# installed). Run by hand:
+#
+#   bench/whole/run.sh [DATA_DIR] [BUILD_DIR]
+#
+# DATA_DIR (default /tmp/qx-whole) receives the generated inputs (about
+# 200 MB; never inside the repository). BUILD_DIR defaults to build/.
+# Every operation runs at full size and at a quarter of it, so work that
+# grows faster than the file shows as a ratio above 4 between the two.
+# Columns: ours and anchor in milliseconds, ratio = ours / anchor, memory =
+# our peak resident memory as a multiple of the file size.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+data="${1:-/tmp/qx-whole}"
+build="${2:-$root/build}"
+syx="$root/data/Syntax"
+qxtext="$build/bin/qxtext"
+export_="$build/bin/qxmemo-export"
+demo="$build/bin/qxmemo-demo"
+for p in "$qxtext" "$export_" "$demo"; do
+    [[ -x "$p" ]] || { echo "missing $p (build first)" >&2; exit 1; }
+done
+command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
+vim_bin="$(command -v vim || command -v vim.tiny || true)"
+kate_bin="$(command -v kate-syntax-highlighter || true)"
+export QT_QPA_PLATFORM=offscreen
+
+python3 "$here/gen.py" "$data"
+log="$data/run.log"
+: >"$log"
+
+# measure OUT CMD...: runs CMD as a fresh process; sets MS (wall time), KB
+# (peak resident memory) and leaves its standard output in OUT.
+MS=0
+KB=0
+measure() {
+    local out="$1"
+    shift
+    local mem
+    mem="$(mktemp)"
+    local start end
+    start=$(date +%s%N)
+    timeout "${LIMIT:-600}" /usr/bin/time -f "%M" -o "$mem" "$@" >"$out" 2>>"$log" || echo "failed or over ${LIMIT:-600} s: $*" >>"$log"
+    end=$(date +%s%N)
+    MS=$(((end - start) / 1000000))
+    KB=$(tail -n 1 "$mem" | grep -E '^[0-9]+$' || echo 0)
+    rm -f "$mem"
+}
+
+size_of() { stat -c %s "$1"; }
+human() { awk -v b="$1" 'BEGIN { if (b >= 1e6) printf "%.0f MB", b / 1e6; else printf "%.0f KB", b / 1e3 }'; }
+
+printf '%-34s %-8s %10s %10s %7s %7s\n' work size ours_ms anchor_ms ratio mem_x
+row() { # work file ours anchor kb
+    local size ratio memx ours="$3"
+    size=$(size_of "$2")
+    # A program stopped at the time limit printed nothing.
+    if [[ -z "$ours" ]]; then
+        printf '%-34s %-8s %10s %10s %7s %7s\n' "$1" "$(human "$size")" ">${LIMIT:-600}s" "$4" "-" "-"
+        return
+    fi
+    if [[ "$4" == "-" || "$4" == "0" ]]; then ratio="-"; else ratio=$(awk -v a="$3" -v b="$4" 'BEGIN { printf "%.2f", a / b }'); fi
+    if [[ "$5" == "-" ]]; then memx="-"; else memx=$(awk -v k="$5" -v s="$size" 'BEGIN { printf "%.1f", k * 1024 / s }'); fi
+    printf '%-34s %-8s %10s %10s %7s %7s\n' "$1" "$(human "$size")" "$3" "$4" "$ratio" "$memx"
+}
+
+out="$data/out.txt"
+
+# Encoding detection against counting lines.
+for f in c100q.c c100.c; do
+    measure "$out" wc -l "$data/$f"
+    anchor=$MS
+    measure "$out" "$qxtext" detect "$data/$f"
+    row "qxtext detect" "$data/$f" "$MS" "$anchor" "$KB"
+done
+
+# HTML export of the whole file.
+for f in c10q.c c10.c; do
+    anchor="-"
+    if [[ -n "$kate_bin" ]]; then
+        measure "$out" "$kate_bin" -f html -s C "$data/$f"
+        anchor=$MS
+    fi
+    measure "$out" "$export_" "$data/$f" --syntax "$syx/CPP.syx"
+    row "qxmemo-export" "$data/$f" "$MS" "$anchor" "$KB"
+done
+
+# value STEP: the milliseconds the demo printed for STEP.
+# settled STEP: until the work it left for the event loop was done; longest
+# STEP: the longest single pass of the event loop meanwhile (a freeze).
+value() { awk -v s="$1" '$1 == s { print int($2 + 0.5) }' "$out"; }
+settled() { awk -v s="$1" '$1 == s { print int(($4 == "" ? $2 : $4) + 0.5) }' "$out"; }
+longest() { awk -v s="$1" '$1 == s { print int($6 + 0.5) }' "$out"; }
+
+# Opening and the first edits, each step to the end of its repaint.
+for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
+    case "$f" in *.html) s="$syx/HTML.syx" ;; *) s="$syx/CPP.syx" ;; esac
+    anchor="-"
+    if [[ -n "$vim_bin" ]]; then
+        measure /dev/null "$vim_bin" -es -u NONE -i NONE -n -c q "$data/$f"
+        anchor=$MS
+    fi
+    measure "$out" "$demo" "$data/$f" --syntax "$s" --script "open;enter-top;undo;ctrl-end;type-end;undo" --timings
+    row "demo process (all steps)" "$data/$f" "$MS" "-" "$KB"
+    row "  open, first screen" "$data/$f" "$(value open)" "$anchor" "-"
+    row "  Enter at the top" "$data/$f" "$(value enter-top)" "-" "-"
+    row "  Ctrl+End, first screen" "$data/$f" "$(value ctrl-end)" "-" "-"
+    row "  Ctrl+End, coloured" "$data/$f" "$(settled ctrl-end)" "-" "-"
+    row "  Ctrl+End, longest freeze" "$data/$f" "$(longest ctrl-end)" "-" "-"
+    row "  type at the end" "$data/$f" "$(value type-end)" "-" "-"
+    row "  undo" "$data/$f" "$(value undo | tail -n 1)" "-" "-"
+done
+
+# Soft wrap on the 1,000,000-line file.
+for f in c1mq.c c1m.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap;resize;select-all-delete;undo" --timings
+    row "demo wrapped (all steps)" "$data/$f" "$MS" "-" "$KB"
+    row "  wrap on, first screen" "$data/$f" "$(value wrap)" "-" "-"
+    row "  resize, first screen" "$data/$f" "$(value resize)" "-" "-"
+    row "  select all, Delete" "$data/$f" "$(value select-all-delete)" "-" "-"
+    row "  undo" "$data/$f" "$(value undo)" "-" "-"
+done
+
+# A minified one-line file, and folding on tag-dense XML beside plain C.
+for f in min1mq.json min1m.json; do
+    LIMIT=120 measure "$out" "$demo" "$data/$f" --syntax "$syx/JavaScript.syx" --script "open" --timings
+    LIMIT=120 row "demo open one-line JSON" "$data/$f" "$(value open)" "-" "$KB"
+done
+for f in tagsq.xml tags.xml; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/XML.syx" --folding --script "open" --timings
+    row "demo open folding XML" "$data/$f" "$(value open)" "-" "$KB"
+done
+for f in c10q.c c10.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open" --timings
+    row "demo open folding C" "$data/$f" "$(value open)" "-" "$KB"
+done
+if [[ -s "$log" ]]; then
+    echo "(messages of the programs in $log)"
+fi
