@@ -497,7 +497,7 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
             if (c == u'\t') {
                 tab = true;
                 if (Tabs++ == 0)
-                    FirstTabLine = FOut.size() + 1;
+                    FirstTabLine = LineCount + 1;
             }
             ++i;
             continue;
