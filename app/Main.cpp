@@ -3,6 +3,7 @@
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/MainMenus.h"
+#include "app/Shortcuts.h"
 #include "app/UStartup.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -224,6 +225,7 @@ void TMainForm::BuildMenus()
             connect(item, &QAction::triggered, target, [target] { target->trigger(); });
             connect(target, &QAction::changed, item, [item, target] {
                 item->setEnabled(target->isEnabled());
+                item->setShortcut(target->shortcut());
                 if (target->isCheckable())
                     item->setChecked(target->isChecked());
             });
@@ -701,10 +703,7 @@ void TMainForm::UpdateActions()
     FActions.value(QStringLiteral("SaveAction"))->setEnabled(memo != nullptr);
     FActions.value(QStringLiteral("SaveAsAction"))->setEnabled(memo != nullptr);
     FActions.value(QStringLiteral("SaveAllAction"))->setEnabled(memo != nullptr);
-    // Editing keys act on a text editor that has the focus.
-    const bool focused = memo && memo->hasFocus();
-    for (const QString &name : FEditorActions)
-        FActions.value(name)->setEnabled(focused);
+    UpdateEditCommands();
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
@@ -783,6 +782,10 @@ void TMainForm::FormCreate()
     LangIni().Clear();
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
+    TagActions(this);
+    if (!QFileInfo::exists(FKeyboardFile))
+        WriteDefaultShortcuts(FKeyboardFile, this);
+    LoadShortcuts(FKeyboardFile, this);
     MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);

@@ -33,6 +33,7 @@ class QToolButton;
 namespace qx {
 
 class TDocumentTab;
+class TQxHexView;
 class TInstanceServer;
 class TQxMemo;
 class TQxSyntax;
@@ -170,6 +171,29 @@ public:
     IQxPanel *Panel(TQxPanelKind kind);
     bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
 
+    // Editing commands on the active editor (MainEditCommands.cpp).
+    // Documents page shown with at least one document tab.
+    bool DocumentsShown() const;
+    // The active editor is a text editor that owns the caret.
+    bool ActiveMemoFocused() const;
+    // The hex view of the active tab, or null.
+    TQxHexView *ActiveHex() const;
+    // True while a clip-library list has the focus: update handlers keep
+    // their actions' states then.
+    bool ClipGuard() const;
+    // Asks to stop a running macro recording; false leaves it running.
+    bool ConfirmStopMacroRecording();
+    bool MacroRecording() const { return FMacroRecording; }
+    void SetMacroRecording(bool on) { FMacroRecording = on; }
+    void SetBookmarkN(int n);
+    void GotoBookmarkN(int n);
+    void DeleteActionExecute();
+    void ColumnModeActionExecute();
+    void TimeDateActionExecute();
+    void WrapActionExecute();
+    void InsLineBreaksActionExecute();
+    void UpdateEditCommands();
+
     void ViewSideBarClick();
     void ShowMessagePanel(bool show);
     void ViewMenuMessagesClick();
@@ -242,6 +266,8 @@ private:
     // A new text editor with the settings every document gets.
     void SetUpMemo(TQxMemo &memo);
     void BindEditorActions();
+    void BindEditCommands();
+    int RightMargin() const;
     void InsertDocumentTab(TDocumentTab *document, const QString &caption);
     void CloseDocumentTab(TDocumentTab *document);
     QString StatusLabel(TDocumentTab *document) const;
@@ -266,7 +292,6 @@ private:
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
     TRecentFiles FRecent;
-    QStringList FEditorActions; // enabled while a text editor has the focus
 
     // Shared state of the main window.
     int FOpenMode = 0;
@@ -283,6 +308,7 @@ private:
     QString FSideOpenFile;
     bool FShownOnce = false;
     bool FClosed = false;
+    bool FMacroRecording = false;
 };
 
 } // namespace qx
