@@ -959,7 +959,7 @@ void TMainForm::CreateStartupDialogs()
     TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
     if (TransferDialog)
         TransferDialog->hide();
-    // The keyboard-shortcut dialog (frmCustomKeyboard) is made here once it exists.
+    CreateKeyboardDialog();
 }
 
 void TMainForm::InitDataFolder()

@@ -193,6 +193,10 @@ public:
     void WrapActionExecute();
     void InsLineBreaksActionExecute();
     void UpdateEditCommands();
+    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
+    void OptionsKeyboardClick();
+    void CreateKeyboardDialog();
+    QString KeyboardFile() const { return FKeyboardFile; }
 
     void ViewSideBarClick();
     void ShowMessagePanel(bool show);

@@ -2,9 +2,11 @@
 // commands: each calls the matching operation of the active editor, and its
 // update handler decides when it is enabled.
 
+#include "app/CustomKeyboard.h"
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/Main.h"
+#include "app/Shortcuts.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -183,6 +185,11 @@ void TMainForm::BindEditCommands()
         connect(item, &QAction::triggered, this, &TMainForm::DeleteActionExecute);
         if (QAction *target = FActions.value(QStringLiteral("DeleteAction")))
             disconnect(target, &QAction::changed, item, nullptr);
+    }
+
+    if (auto *item = findChild<QAction *>(QStringLiteral("OptionsKeyboard"))) {
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, &TMainForm::OptionsKeyboardClick);
     }
 
     // Caret and scrolling.
@@ -409,6 +416,34 @@ void TMainForm::GotoBookmarkN(int n)
 {
     if (TQxMemo *memo = ActiveMemo(); memo && memo->GetBookmark(n) >= 0)
         memo->GotoBookmark(n);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void TMainForm::CreateKeyboardDialog()
+{
+    if (frmCustomKeyboard)
+        return;
+    frmCustomKeyboard = new TfrmCustomKeyboard(this);
+    connect(frmCustomKeyboard, &QObject::destroyed, [] { frmCustomKeyboard = nullptr; });
+}
+
+void TMainForm::OptionsKeyboardClick()
+{
+    CreateKeyboardDialog();
+    auto *dialog = static_cast<TfrmCustomKeyboard *>(frmCustomKeyboard);
+    dialog->ApplyLanguage([this](const QString &section, const QString &key, const QString &def) {
+        return Text(section, key, def);
+    });
+    if (!dialog->Execute(this))
+        return;
+    const QString error = WriteDefaultShortcuts(FKeyboardFile, this);
+    dialog->ClearLists();
+    if (!error.isEmpty())
+        FPrompts->MsgBox(windowTitle().trimmed(),
+                         Text(QStringLiteral("Messages"), QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                             + QStringLiteral("\n\n") + FKeyboardFile + QStringLiteral("\n") + error,
+                         mbOK);
 }
 
 // ---------------------------------------------------------------- update
