@@ -5,6 +5,7 @@
 #include "app/CustomKeyboard.h"
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
+#include "app/InstallWizard.h"
 #include "app/Main.h"
 #include "app/Shortcuts.h"
 #include "editor/QxMemoStrings.h"
@@ -191,6 +192,17 @@ void TMainForm::BindEditCommands()
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, &TMainForm::OptionsKeyboardClick);
     }
+
+    const std::pair<const char *, int> installers[] = {
+        {"mOptNewSkin", 1}, {"mOptNewLanguage", 2}, {"mOptNewSyntax", 3}, {"mOptNewDictionary", 4}};
+    for (const auto &[name, kind] : installers)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, [this, kind = kind] {
+                TInstallWizardForm wizard(this, kind, *this);
+                wizard.exec();
+            });
+        }
 
     // Caret and scrolling.
     onMemo("HomeAction", [](TQxMemo &m) { m.GotoLineHome(); });
