@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace qx {
 
@@ -203,6 +204,26 @@ void TMainForm::BindEditCommands()
                 wizard.exec();
             });
         }
+
+    // The side tool bar's bookmark buttons drop down the Set and Goto items.
+    const std::pair<const char *, const char *> bookmarkButtons[] = {{"LTBSetBm", "mSearchBookmark1"},
+                                                                     {"LTBGotoBm", "mSearchBookmark2"}};
+    for (const auto &[button, menu] : bookmarkButtons)
+        if (auto *tool = findChild<QToolButton *>(QString::fromLatin1(button))) {
+            tool->setMenu(Menu(QString::fromLatin1(menu)));
+            tool->setPopupMode(QToolButton::InstantPopup);
+        }
+    // A hex view's context menu is the hex pop-up.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        TQxHexView *hex = ActiveHex();
+        if (!hex || hex->contextMenuPolicy() == Qt::CustomContextMenu)
+            return;
+        hex->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(hex, &QWidget::customContextMenuRequested, this, [this, hex](const QPoint &pos) {
+            if (QMenu *menu = Menu(QStringLiteral("HexPopupMenu")))
+                menu->popup(hex->mapToGlobal(pos));
+        });
+    });
 
     // Caret and scrolling.
     onMemo("HomeAction", [](TQxMemo &m) { m.GotoLineHome(); });

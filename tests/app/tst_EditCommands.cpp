@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
 
     void commandsChangeTextAndUndo_data();
     void commandsChangeTextAndUndo();
+    void randomCommandsUndoAndRedoExactly();
     void caretKeys_data();
     void caretKeys();
     void enabledWithoutDocument();
@@ -121,7 +123,8 @@ TQxMemo *tst_EditCommands::OpenText(TMainForm &form, const QString &name, const 
     TQxMemo *memo = form.ActiveMemo();
     if (memo) {
         memo->setFocus();
-        QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000);
+        if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
+            qWarning("the editor did not get the caret");
     }
     return memo && memo->HasCaret() ? memo : nullptr;
 }
@@ -209,6 +212,50 @@ void tst_EditCommands::commandsChangeTextAndUndo()
 
     Run(*form, QStringLiteral("UndoAction"));
     QCOMPARE(Text(memo), original);
+}
+
+void tst_EditCommands::randomCommandsUndoAndRedoExactly()
+{
+    static const char *const commands[] = {
+        "CutAction",        "PasteAction",     "DeleteAction",    "DupLineAction",      "DelLineAction",
+        "UppercaseAction",  "LowercaseAction", "CapitalizeAction", "IndentAction",      "UnIndentAction",
+        "SortLinesAction",  "SortLinesDescAction", "LeftAlignBlockAction", "CommentAction", "TimeDateAction"};
+    auto form = MakeForm({});
+    TQxMemo *memo = OpenText(*form, QStringLiteral("r.cpp"),
+                             QStringLiteral("int main() {\n    return 0;\n}\n// end\n\tx = y;\nalpha beta\n"));
+    QVERIFY(memo);
+    QApplication::clipboard()->setText(QStringLiteral("p\r\nq"));
+    for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        QRandomGenerator random(seed);
+        memo->ClearUndo();
+        const QString original = Text(memo);
+        int steps = 0;
+        for (int i = 0; i < 60; ++i) {
+            const int lines = memo->Lines->Count();
+            const int l1 = random.bounded(lines), l2 = random.bounded(lines);
+            const int c1 = random.bounded(memo->Lines->At(l1).size() + 1);
+            const int c2 = random.bounded(memo->Lines->At(l2).size() + 1);
+            if (std::pair(l1, c1) <= std::pair(l2, c2))
+                Select(memo, c1, l1, c2, l2);
+            else
+                Select(memo, c2, l2, c1, l1);
+            form->UpdateEditCommands();
+            QAction *action = form->Action(QString::fromLatin1(commands[random.bounded(int(std::size(commands)))]));
+            if (!action->isEnabled())
+                continue;
+            const QString before = Text(memo);
+            action->trigger();
+            steps += Text(memo) != before ? 1 : 0;
+        }
+        QVERIFY(steps > 5);
+        const QString changed = Text(memo);
+        while (memo->CanUndo())
+            memo->Undo();
+        QCOMPARE(Text(memo), original);
+        while (memo->CanRedo())
+            memo->Redo();
+        QCOMPARE(Text(memo), changed);
+    }
 }
 
 void tst_EditCommands::caretKeys_data()
