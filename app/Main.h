@@ -313,6 +313,9 @@ private:
     bool FShownOnce = false;
     bool FClosed = false;
     bool FMacroRecording = false;
+    bool FClipboardHasText = false;          // kept by the clipboard's change signal
+    QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
+    QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items
 };
 
 } // namespace qx

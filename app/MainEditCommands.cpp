@@ -67,6 +67,15 @@ bool ClipboardHasText()
     return data && data->hasText();
 }
 
+QList<QAction *> Items(const QObject *owner, std::initializer_list<const char *> names)
+{
+    QList<QAction *> items;
+    for (const char *name : names)
+        if (auto *item = owner->findChild<QAction *>(QString::fromLatin1(name)))
+            items.append(item);
+    return items;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- conditions
@@ -135,6 +144,14 @@ void TMainForm::BindEditCommands()
         if (QAction *action = FActions.value(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
     };
+
+    // Asking the clipboard on every update would be a round trip to its
+    // owner each time; its change signal keeps the answer instead.
+    FClipboardHasText = ClipboardHasText();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { FClipboardHasText = ClipboardHasText(); });
+    FHexCopyAsItems = Items(this, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
+    FTextCopyAsItems = Items(this, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
 
     // Edit.
     onMemo("CutAction", [](TQxMemo &m) { m.CutToClipboard(); });
@@ -511,13 +528,12 @@ void TMainForm::UpdateEditCommands()
     } else {
         const bool hexCopy = documents && hex && hexSelection;
         set("CopyAction", hexCopy);
-        for (const char *name : {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"})
-            if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-                item->setEnabled(hexCopy);
+        for (QAction *item : std::as_const(FHexCopyAsItems))
+            item->setEnabled(hexCopy);
         if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
             copyAs->setEnabled(false);
     }
-    const bool clipText = ClipboardHasText();
+    const bool clipText = FClipboardHasText;
     set("PasteAction", documents && text && clipText && caret);
     set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
     set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
@@ -598,9 +614,8 @@ void TMainForm::UpdateEditCommands()
     set("LeftAlignBlockAction", documents && caret);
     set("RightAlignBlockAction", documents && caret);
     set("CenterAlignBlockAction", documents && caret);
-    for (const char *name : {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"})
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-            item->setEnabled(text);
+    for (QAction *item : std::as_const(FTextCopyAsItems))
+        item->setEnabled(text);
 }
 
 } // namespace qx

@@ -81,7 +81,8 @@ std::unique_ptr<TMainForm> tst_Shortcuts::MakeForm()
     options.ListenForInstances = false;
     auto form = std::make_unique<TMainForm>(std::move(options));
     form->show();
-    QTest::qWaitForWindowActive(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("window not active");
     return form;
 }
 
