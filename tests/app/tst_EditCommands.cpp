@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -74,6 +75,8 @@ private slots:
     void wrapAndColumnMode();
     void gotoLineAndBookmarks();
     void insertLineBreaksDialog();
+    void columnFillAndClear();
+    void clipListFocusFreezesStates();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files);
@@ -479,6 +482,61 @@ void tst_EditCommands::insertLineBreaksDialog()
     // The new layout leaves no undo step that fits it.
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("UndoAction"))->isEnabled());
+}
+
+void tst_EditCommands::columnFillAndClear()
+{
+    auto form = MakeForm({});
+    TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abcd\nefgh\nijkl"));
+    QVERIFY(memo);
+    form->UpdateEditCommands();
+    QVERIFY(!form->Action(QStringLiteral("ColumnFillAction"))->isEnabled()); // column mode is off
+    Run(*form, QStringLiteral("ColumnModeAction"));
+    QVERIFY(memo->ColumnMode);
+    Select(memo, 1, 0, 3, 1);
+    FPrompts.PushInput(QString()); // cancelled: nothing happens
+    Run(*form, QStringLiteral("ColumnFillAction"));
+    QCOMPARE(Text(memo), QStringLiteral("abcd\nefgh\nijkl"));
+    Select(memo, 1, 0, 3, 1);
+    FPrompts.PushInput(QStringLiteral("XY"));
+    Run(*form, QStringLiteral("ColumnFillAction"));
+    const QString filled = Text(memo);
+    QVERIFY2(filled.startsWith(QStringLiteral("aXY")) && filled.contains(QStringLiteral("\neXY")), qPrintable(filled));
+    Run(*form, QStringLiteral("UndoAction"));
+    QCOMPARE(Text(memo), QStringLiteral("abcd\nefgh\nijkl"));
+    Select(memo, 1, 0, 3, 1);
+    Run(*form, QStringLiteral("ColumnClearAction"));
+    QVERIFY(Text(memo) != QStringLiteral("abcd\nefgh\nijkl"));
+    Run(*form, QStringLiteral("UndoAction"));
+    QCOMPARE(Text(memo), QStringLiteral("abcd\nefgh\nijkl"));
+}
+
+void tst_EditCommands::clipListFocusFreezesStates()
+{
+    auto form = MakeForm({});
+    TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("b\na"));
+    QVERIFY(memo);
+    memo->SelectAll();
+    form->UpdateEditCommands();
+    const char *const guarded[] = {"IndentAction", "DupLineAction", "SortLinesAction", "GotoLineAction"};
+    for (const char *name : guarded)
+        QVERIFY2(form->Action(QString::fromLatin1(name))->isEnabled(), name);
+    // A clip library list takes the focus: the editor loses its caret, but
+    // these commands keep their state while the list has the focus.
+    form->Panel(TQxPanelKind::ClipForm);
+    auto *list = new QListWidget(form->TabMenu);
+    list->setObjectName(QStringLiteral("MenuListBox1"));
+    list->show();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QTRY_VERIFY(!memo->HasCaret());
+    form->UpdateEditCommands();
+    for (const char *name : guarded)
+        QVERIFY2(form->Action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!form->Action(QStringLiteral("HomeAction"))->isEnabled()); // not guarded
+    list->setObjectName(QStringLiteral("OtherList"));
+    form->UpdateEditCommands();
+    QVERIFY(!form->Action(QStringLiteral("DupLineAction"))->isEnabled());
 }
 
 QTEST_MAIN(tst_EditCommands)
