@@ -218,7 +218,10 @@ void TMainForm::BindEditCommands()
             item->setEnabled(true);
             connect(item, &QAction::triggered, this, [this, kind = kind] {
                 TInstallWizardForm wizard(this, kind, *this);
-                wizard.exec();
+                // The new skin, language or syntax is chosen in the options;
+                // a new dictionary needs no more than the unpacking here.
+                if (wizard.exec() == QDialog::Accepted && wizard.cbOpen->isChecked() && kind != 4)
+                    OptionsSettingsClick();
             });
         }
 
