@@ -4,6 +4,7 @@
 #include "app/HexView.h"
 #include "app/MainMenus.h"
 #include "app/MenuStyles.h"
+#include "app/Shortcuts.h"
 #include "app/UStartup.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -41,6 +42,7 @@ TMainForm *MainForm = nullptr;
 QString DataFolder;
 TSettingsIni *SettingsIni = nullptr;
 QDialog *TransferDialog = nullptr;
+QDialog *frmCustomKeyboard = nullptr;
 
 namespace {
 
@@ -225,6 +227,7 @@ void TMainForm::BuildMenus()
             connect(item, &QAction::triggered, target, [target] { target->trigger(); });
             connect(target, &QAction::changed, item, [item, target] {
                 item->setEnabled(target->isEnabled());
+                item->setShortcut(target->shortcut());
                 if (target->isCheckable())
                     item->setChecked(target->isChecked());
             });
@@ -658,10 +661,11 @@ void TMainForm::UpdateActions()
     FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
     TQxMemo *memo = ActiveMemo();
-    // Editing keys act on a text editor that has the focus.
-    const bool focused = memo && memo->hasFocus();
-    for (const QString &name : FEditorActions)
-        FActions.value(name)->setEnabled(focused);
+    UpdateEditCommands();
+    // Quick-tab navigation keys act while a text editor has the focus.
+    for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
+        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+            action->setEnabled(memo && memo->hasFocus());
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
@@ -743,6 +747,10 @@ void TMainForm::FormCreate()
     LangIni().Clear();
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
+    TagActions(this);
+    if (!QFileInfo::exists(FKeyboardFile))
+        WriteDefaultShortcuts(FKeyboardFile, this);
+    LoadShortcuts(FKeyboardFile, this);
     MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
@@ -912,6 +920,7 @@ void TMainForm::CreateStartupDialogs()
     TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
     if (TransferDialog)
         TransferDialog->hide();
+    CreateKeyboardDialog();
 }
 
 void TMainForm::InitDataFolder()

@@ -34,6 +34,7 @@ class QToolButton;
 namespace qx {
 
 class TDocumentTab;
+class TQxHexView;
 class TInstanceServer;
 class TQxMemo;
 class TQxSyntax;
@@ -65,6 +66,7 @@ extern TMainForm *MainForm;
 extern QString DataFolder;          // the per-user data folder
 extern TSettingsIni *SettingsIni;   // owned by the main window; null after its close
 extern QDialog *TransferDialog;
+extern QDialog *frmCustomKeyboard; // the keyboard dialog, made at start-up
 
 // Where the main window finds its data folder, prompts and neighbours. The
 // defaults are the real ones; tests replace them.
@@ -90,7 +92,7 @@ struct TMainFormOptions
     std::function<int(TNewFile &dialog)> ShowNewFile;
     // The add-on installer (kind 1 skins, 2 languages, 3 syntax files, 4
     // dictionaries), shown modally; true on OK with "open" checked. Unset: the
-    // Environment menu's install items stay disabled.
+    // real wizard (tests script it here).
     std::function<bool(QWidget *parent, int kind)> InstallWizard;
 };
 
@@ -253,6 +255,33 @@ public:
     IQxPanel *Panel(TQxPanelKind kind);
     bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
 
+    // Editing commands on the active editor (MainEditCommands.cpp).
+    // Documents page shown with at least one document tab.
+    bool DocumentsShown() const;
+    // The active editor is a text editor that owns the caret.
+    bool ActiveMemoFocused() const;
+    // The hex view of the active tab, or null.
+    TQxHexView *ActiveHex() const;
+    // True while a clip-library list has the focus: update handlers keep
+    // their actions' states then.
+    bool ClipGuard() const;
+    // Asks to stop a running macro recording; false leaves it running.
+    bool ConfirmStopMacroRecording();
+    bool MacroRecording() const { return FMacroRecording; }
+    void SetMacroRecording(bool on) { FMacroRecording = on; }
+    void SetBookmarkN(int n);
+    void GotoBookmarkN(int n);
+    void DeleteActionExecute();
+    void ColumnModeActionExecute();
+    void TimeDateActionExecute();
+    void WrapActionExecute();
+    void InsLineBreaksActionExecute();
+    void UpdateEditCommands();
+    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
+    void OptionsKeyboardClick();
+    void CreateKeyboardDialog();
+    QString KeyboardFile() const { return FKeyboardFile; }
+
     void ViewSideBarClick();
     void ShowMessagePanel(bool show);
     void ViewMenuMessagesClick();
@@ -272,7 +301,7 @@ public:
     // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
     // 4 dictionaries), the keyboard dialog and the tools page of the options.
     void InstallNewClick(int kind);
-    void OptionsKeyboardClick();
+    bool RunInstallWizard(int kind);
     void ToolsCfgClick();
     void CenterFileCommanderPanes();
 
@@ -345,6 +374,8 @@ private:
     // A new text editor with the settings every document gets.
     void SetUpMemo(TQxMemo &memo);
     void BindEditorActions();
+    void BindEditCommands();
+    int RightMargin() const;
     void InsertDocumentTab(TDocumentTab *document, const QString &caption);
     void CloseDocumentTab(TDocumentTab *document);
     QString StatusLabel(TDocumentTab *document) const;
@@ -389,7 +420,6 @@ private:
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
     TRecentFiles FRecent;
-    QStringList FEditorActions; // enabled while a text editor has the focus
 
     // Shared state of the main window.
     int FOpenMode = 0;
@@ -420,6 +450,10 @@ private:
     QString FSideOpenFile;
     bool FShownOnce = false;
     bool FClosed = false;
+    bool FMacroRecording = false;
+    bool FClipboardHasText = false;          // kept by the clipboard's change signal
+    QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
+    QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items
 };
 
 } // namespace qx

@@ -771,45 +771,7 @@ void TMainForm::RebuildRecentMenu()
 
 void TMainForm::BindEditorActions()
 {
-    using TCommand = void (*)(TQxMemo &);
-    static const std::pair<const char *, TCommand> commands[] = {
-        {"UndoAction", [](TQxMemo &m) { m.Undo(); }},
-        {"RedoAction", [](TQxMemo &m) { m.Redo(); }},
-        {"CutAction", [](TQxMemo &m) { m.CutToClipboard(); }},
-        {"CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); }},
-        {"PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); }},
-        {"SelectAllAction", [](TQxMemo &m) { m.SelectAll(); }},
-        {"HomeAction", [](TQxMemo &m) { m.MoveHome(0); }},
-        {"EndAction", [](TQxMemo &m) { m.MoveEnd(0); }},
-        {"SelectToBOLAction", [](TQxMemo &m) { m.MoveHome(mfExtend); }},
-        {"SelectToEOLAction", [](TQxMemo &m) { m.MoveEnd(mfExtend); }},
-        {"DocumentBeginningAction", [](TQxMemo &m) { m.GotoDocumentStart(); }},
-        {"DocumentEndAction", [](TQxMemo &m) { m.GotoDocumentEnd(); }},
-        {"SelectHomeAction", [](TQxMemo &m) { m.SelectToDocumentStart(); }},
-        {"SelectEndAction", [](TQxMemo &m) { m.SelectToDocumentEnd(); }},
-        {"ScrollPageDownAction", [](TQxMemo &m) { m.MovePage(1, 0); }},
-        {"ScrollPageUpAction", [](TQxMemo &m) { m.MovePage(-1, 0); }},
-        {"SelectPageDownAction", [](TQxMemo &m) { m.MovePage(1, mfExtend); }},
-        {"SelectPageUpAction", [](TQxMemo &m) { m.MovePage(-1, mfExtend); }},
-        {"NextWordAction", [](TQxMemo &m) { m.MoveCaret(1, 0, mfWord); }},
-        {"PreviousWordAction", [](TQxMemo &m) { m.MoveCaret(-1, 0, mfWord); }},
-        {"SelectNextWordAction", [](TQxMemo &m) { m.MoveCaret(1, 0, mfWord | mfExtend); }},
-        {"SelectPreviousWordAction", [](TQxMemo &m) { m.MoveCaret(-1, 0, mfWord | mfExtend); }},
-        {"ScrollLineDownAction", [](TQxMemo &m) { m.ScrollLineDown(); }},
-        {"ScrollLineUpAction", [](TQxMemo &m) { m.ScrollLineUp(); }},
-        {"TopOfPageAction", [](TQxMemo &m) { m.GotoViewTop(); }},
-        {"BottomOfPageAction", [](TQxMemo &m) { m.GotoViewBottom(); }},
-    };
-    for (const auto &[name, command] : commands) {
-        QAction *action = FActions.value(QString::fromLatin1(name));
-        if (!action)
-            continue;
-        FEditorActions.append(action->objectName());
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (TQxMemo *memo = ActiveMemo())
-                command(*memo);
-        });
-    }
+    BindEditCommands();
     auto bind = [this](const char *name, auto handler) {
         if (QAction *action = FActions.value(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);

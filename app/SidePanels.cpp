@@ -81,14 +81,10 @@ void TMainForm::BindViewCommands()
             connect(item, &QAction::triggered, this,
                     [this, name = item->objectName()] { ViewQuickTabClick(name); });
         }
-    if (QAction *next = FActions.value(QStringLiteral("NextQuickTabAction"))) {
+    if (QAction *next = FActions.value(QStringLiteral("NextQuickTabAction")))
         connect(next, &QAction::triggered, this, &TMainForm::NextQuickTabActionExecute);
-        FEditorActions.append(next->objectName());
-    }
-    if (QAction *prev = FActions.value(QStringLiteral("PrevQuickTabAction"))) {
+    if (QAction *prev = FActions.value(QStringLiteral("PrevQuickTabAction")))
         connect(prev, &QAction::triggered, this, &TMainForm::PrevQuickTabActionExecute);
-        FEditorActions.append(prev->objectName());
-    }
     // Leaving a page while a macro records asks first; a "no" goes back.
     FMainPage = ElMainPageControl->currentIndex();
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
@@ -109,15 +105,6 @@ void TMainForm::BindViewCommands()
         if (ElMainPageControl->currentIndex() == 1)
             EnableHtmlMenus(true);
     });
-    const std::pair<const char *, int> installs[] = {
-        {"mOptNewSkin", 1}, {"mOptNewLanguage", 2}, {"mOptNewSyntax", 3}, {"mOptNewDictionary", 4}};
-    for (const auto &[name, kind] : installs)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name));
-            item && FOptions.InstallWizard) {
-            item->setEnabled(true);
-            connect(item, &QAction::triggered, this,
-                    [this, kind = kind] { InstallNewClick(kind); });
-        }
 }
 
 void TMainForm::ViewSideTabClick(const QString &itemName)
@@ -230,19 +217,13 @@ void TMainForm::EnableHtmlMenus(bool enable)
 
 void TMainForm::InstallNewClick(int kind)
 {
-    if (!FOptions.InstallWizard)
-        return;
-    if (!FOptions.InstallWizard(this, kind))
+    const bool open = FOptions.InstallWizard ? FOptions.InstallWizard(this, kind) : RunInstallWizard(kind);
+    if (!open)
         return;
     if (kind == 4)
         FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
     else
         OptionsSettingsClick();
-}
-
-void TMainForm::OptionsKeyboardClick()
-{
-    // The keyboard dialog comes with the shortcut files.
 }
 
 void TMainForm::ToolsCfgClick()

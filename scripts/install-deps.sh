@@ -13,6 +13,8 @@ packages=(
     fonts-dejavu-core
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
+    # add-on archives
+    libzip-dev
 )
 
 missing=()

@@ -1,0 +1,440 @@
+// Keyboard shortcuts: the text codec, the keyboard file written on a fresh
+// start and applied on every start (damaged files included), and the
+// keyboard dialog driven as a user does, through a restart.
+
+#include "app/CustomKeyboard.h"
+#include "app/Main.h"
+#include "ScriptedPrompts.h"
+#include "app/Shortcuts.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+class tst_Shortcuts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void codec_data();
+    void codec();
+    void actionNameForShortcut();
+    void refusedKeys_data();
+    void refusedKeys();
+
+    void freshStartWritesDefaults();
+    void damagedFilesStartWithUsableKeys_data();
+    void damagedFilesStartWithUsableKeys();
+    void randomBytesStartWithDefaults();
+
+    void secondKeySurvivesRestart();
+    void keyFieldRefusesTypingKeys();
+    void removeOwnKeyPromotesAddedKey();
+    void cancelKeepsKeysUntilRestart();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm();
+    QString KbdFile() const { return FData + QStringLiteral("/Data/Scrivo.kbd"); }
+    // Runs "Customize keyboard..." and hands the open dialog to `work`.
+    void WithDialog(TMainForm &form, const std::function<void(TfrmCustomKeyboard &)> &work);
+    static void Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &command);
+    static void VerifyNoSharedKeys(TMainForm &form);
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TScriptedPrompts FPrompts;
+};
+
+void tst_Shortcuts::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    FPrompts = TScriptedPrompts();
+}
+
+void tst_Shortcuts::cleanup()
+{
+    FRoot.reset();
+}
+
+std::unique_ptr<TMainForm> tst_Shortcuts::MakeForm()
+{
+    TMainFormOptions options;
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("window not active");
+    return form;
+}
+
+void tst_Shortcuts::WithDialog(TMainForm &form, const std::function<void(TfrmCustomKeyboard &)> &work)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TfrmCustomKeyboard *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        ran = true;
+        work(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    form.OptionsKeyboardClick();
+    QVERIFY(ran);
+}
+
+void tst_Shortcuts::Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &command)
+{
+    const auto categories = dialog.lbCategories->findItems(category, Qt::MatchExactly);
+    QCOMPARE(categories.size(), 1);
+    dialog.lbCategories->setCurrentItem(categories.first());
+    const auto commands = dialog.lbCommands->findItems(command, Qt::MatchExactly);
+    QCOMPARE(commands.size(), 1);
+    dialog.lbCommands->setCurrentItem(commands.first());
+    QCOMPARE(dialog.SelectedAction()->objectName(), command);
+}
+
+void tst_Shortcuts::VerifyNoSharedKeys(TMainForm &form)
+{
+    QHash<QKeySequence, QString> seen;
+    for (QAction *action : form.actions()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            QVERIFY2(!seen.contains(key), qPrintable(key.toString() + QStringLiteral(": ") + seen.value(key)
+                                                     + QStringLiteral(" and ") + action->objectName()));
+            seen.insert(key, action->objectName());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- codec
+
+void tst_Shortcuts::codec_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("written"); // "" when the text gives no key
+
+    QTest::newRow("Ctrl+S") << "Ctrl+S" << QKeySequence(Qt::CTRL | Qt::Key_S) << "Ctrl+S";
+    QTest::newRow("either modifier order") << "Shift+Ctrl+Z" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)
+                                           << "Ctrl+Shift+Z";
+    QTest::newRow("any case") << "ctrl+shift+a" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) << "Ctrl+Shift+A";
+    QTest::newRow("Alt last") << "Alt+Shift+Ctrl+F1" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F1)
+                              << "Ctrl+Shift+Alt+F1";
+    QTest::newRow("PgDn") << "Ctrl+PgDn" << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << "Ctrl+PgDn";
+    QTest::newRow("Qt's PgDown read") << "PgDown" << QKeySequence(Qt::Key_PageDown) << "PgDn";
+    QTest::newRow("Del") << "Del" << QKeySequence(Qt::Key_Delete) << "Del";
+    QTest::newRow("Ins") << "Ins" << QKeySequence(Qt::Key_Insert) << "Ins";
+    QTest::newRow("Shift+F3") << "Shift+F3" << QKeySequence(Qt::SHIFT | Qt::Key_F3) << "Shift+F3";
+    QTest::newRow("Ctrl+.") << "Ctrl+." << QKeySequence(Qt::CTRL | Qt::Key_Period) << "Ctrl+.";
+    QTest::newRow("Ctrl+/") << "Ctrl+/" << QKeySequence(Qt::CTRL | Qt::Key_Slash) << "Ctrl+/";
+    QTest::newRow("the plus key") << "Ctrl++" << QKeySequence(Qt::CTRL | Qt::Key_Plus) << "Ctrl++";
+    QTest::newRow("Esc") << "Esc" << QKeySequence(Qt::Key_Escape) << "Esc";
+    QTest::newRow("empty") << "" << QKeySequence() << "";
+    QTest::newRow("unknown key") << "Ctrl+Foo" << QKeySequence() << "";
+    QTest::newRow("unknown modifier") << "Hyper+A" << QKeySequence() << "";
+    QTest::newRow("a modifier alone") << "Ctrl+Shift" << QKeySequence() << "";
+    QTest::newRow("two keys") << "Ctrl+A, B" << QKeySequence() << "";
+    QTest::newRow("very long") << QString(5000, QLatin1Char('+')) << QKeySequence() << "";
+}
+
+void tst_Shortcuts::codec()
+{
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, written);
+    QCOMPARE(TextToShortcut(text), key);
+    QCOMPARE(ShortcutToText(key), written);
+    if (!key.isEmpty())
+        QCOMPARE(TextToShortcut(written), key); // what is written reads back
+}
+
+void tst_Shortcuts::actionNameForShortcut()
+{
+    QCOMPARE(ActionNameForShortcut(QStringLiteral("Ctrl+Shift+A")), QStringLiteral("keyCtrl_Shift_A"));
+    QCOMPARE(ActionNameForShortcut(QStringLiteral("Ctrl+.")), QStringLiteral("keyCtrl__"));
+    QCOMPARE(ActionNameForShortcut(QStringLiteral("Alt+\u00C4")), QStringLiteral("keyAlt__"));
+}
+
+void tst_Shortcuts::refusedKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("A") << int(Qt::Key_A) << 0 << true;
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << int(Qt::AltModifier) << false;
+    QTest::newRow("7") << int(Qt::Key_7) << 0 << true;
+    QTest::newRow("Shift+7 as typed") << int(Qt::Key_Slash) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << true;
+    QTest::newRow(";") << int(Qt::Key_Semicolon) << 0 << true;
+    QTest::newRow("umlaut") << int(Qt::Key_Adiaeresis) << 0 << true;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << false;
+    QTest::newRow("Del") << int(Qt::Key_Delete) << 0 << false;
+    QTest::newRow("Shift+Home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << int(Qt::ControlModifier) << true;
+}
+
+void tst_Shortcuts::refusedKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, refused);
+    QCOMPARE(IsRefusedShortcutKey(key, Qt::KeyboardModifiers(modifiers)), refused);
+}
+
+// ---------------------------------------------------------------- keyboard file
+
+void tst_Shortcuts::freshStartWritesDefaults()
+{
+    QVERIFY(!QFileInfo::exists(KbdFile()));
+    auto form = MakeForm();
+    QVERIFY(QFileInfo::exists(KbdFile()));
+    platform::TMemIniFile ini(KbdFile());
+    const QStringList names = ini.ReadSection(QStringLiteral("DEFAULT"));
+    int ordinary = 0;
+    for (QAction *action : form->actions()) {
+        const bool never = ActionTag(action) == tagNeverListed;
+        QVERIFY2(names.contains(action->objectName()) != never, qPrintable(action->objectName()));
+        ordinary += never ? 0 : 1;
+    }
+    QCOMPARE(names.size(), ordinary);
+    QCOMPARE(form->actions().size() - ordinary, 13);
+    QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("CutAction"), QString()), QStringLiteral("Ctrl+X"));
+    QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("RedoAction"), QStringLiteral("?")),
+             QStringLiteral("Ctrl+Shift+Z"));
+    QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("ColumnFillAction"), QStringLiteral("?")),
+             QString());
+    QVERIFY(!ini.SectionExists(QStringLiteral("DYNAMIC")) || ini.ReadSection(QStringLiteral("DYNAMIC")).isEmpty());
+    VerifyNoSharedKeys(*form);
+}
+
+void tst_Shortcuts::damagedFilesStartWithUsableKeys_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key"); // the action's key after the start
+
+    QTest::newRow("later line takes the key") << QByteArray("[DEFAULT]\r\nCutAction=Ctrl+K\r\nCopyAction=Ctrl+K\r\n")
+                                              << "CutAction" << "";
+    QTest::newRow("later line keeps it") << QByteArray("[DEFAULT]\r\nCutAction=Ctrl+K\r\nCopyAction=Ctrl+K\r\n")
+                                         << "CopyAction" << "Ctrl+K";
+    QTest::newRow("a built-in key given away") << QByteArray("[DEFAULT]\r\nCopyAction=Ctrl+X\r\n") << "CutAction" << "";
+    QTest::newRow("added key in use is refused")
+        << QByteArray("[DYNAMIC]\r\nCtrl+C=PasteAction\r\n") << "keyCtrl_C" << "-";
+    QTest::newRow("added key for a missing action")
+        << QByteArray("[DYNAMIC]\r\nCtrl+Shift+Q=NoSuchAction\r\n") << "keyCtrl_Shift_Q" << "-";
+    QTest::newRow("added key for a menu item, not an action")
+        << QByteArray("[DYNAMIC]\r\nCtrl+Shift+Q=FileExit\r\n") << "keyCtrl_Shift_Q" << "-";
+    QTest::newRow("added key for a never-listed action")
+        << QByteArray("[DYNAMIC]\r\nCtrl+Shift+Q=StatusbarAction\r\n") << "keyCtrl_Shift_Q" << "-";
+    QTest::newRow("added key twice by another spelling")
+        << QByteArray("[DYNAMIC]\r\nCtrl+Shift+Q=CutAction\r\nShift+Ctrl+Q=CopyAction\r\n") << "keyShift_Ctrl_Q" << "-";
+    QTest::newRow("added key works") << QByteArray("[DYNAMIC]\r\nCtrl+Shift+Q=CutAction\r\n") << "keyCtrl_Shift_Q"
+                                     << "Ctrl+Shift+Q";
+    QTest::newRow("a typing key is no shortcut") << QByteArray("[DEFAULT]\r\nSelectAllAction=A\r\n")
+                                                 << "SelectAllAction" << "";
+    QTest::newRow("unknown text") << QByteArray("[DEFAULT]\r\nSelectAllAction=Ctrl+Nope\r\n") << "SelectAllAction" << "";
+    QTest::newRow("unknown names skipped") << QByteArray("[DEFAULT]\r\nNoSuch=Ctrl+A\r\nFileExit=Ctrl+Q\r\n")
+                                           << "SelectAllAction" << "Ctrl+A";
+    QTest::newRow("1 MB line") << QByteArray("[DEFAULT]\r\nCutAction=") + QByteArray(1 << 20, 'x')
+                                      + QByteArray("\r\nCopyAction=Ctrl+Shift+C\r\n")
+                               << "CopyAction" << "Ctrl+Shift+C";
+}
+
+void tst_Shortcuts::damagedFilesStartWithUsableKeys()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+
+    QDir().mkpath(FData + QStringLiteral("/Data"));
+    QFile out(KbdFile());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    auto form = MakeForm();
+    QAction *found = FindAction(form.get(), action);
+    if (key == QLatin1String("-")) {
+        QVERIFY(!found);
+    } else {
+        QVERIFY(found);
+        QCOMPARE(ShortcutToText(found->shortcut()), key);
+    }
+    QVERIFY(form->findChild<QAction *>(QStringLiteral("FileExit"))->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_Q));
+    VerifyNoSharedKeys(*form);
+    QCOMPARE(out.size(), QFileInfo(KbdFile()).size()); // applying never rewrites the file
+}
+
+void tst_Shortcuts::randomBytesStartWithDefaults()
+{
+    QRandomGenerator random(20);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray bytes(1 + random.bounded(4000), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        if (round % 2)
+            bytes.prepend("[DEFAULT]\r\nCutAction=");
+        QDir().mkpath(FData + QStringLiteral("/Data"));
+        QFile out(KbdFile());
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        auto form = MakeForm();
+        QCOMPARE(form->Action(QStringLiteral("CopyAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        VerifyNoSharedKeys(*form);
+    }
+}
+
+// ---------------------------------------------------------------- the dialog
+
+void tst_Shortcuts::secondKeySurvivesRestart()
+{
+    {
+        auto form = MakeForm();
+        WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
+            Choose(dialog, QStringLiteral("Edit"), QStringLiteral("CutAction"));
+            QCOMPARE(dialog.lbCurrentKeys->count(), 1);
+            QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(dialog.edNewShortcut->text(), QStringLiteral("Ctrl+Shift+A"));
+            QVERIFY(dialog.lblAssignedTo->isVisibleTo(&dialog));
+            QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("[Unassigned]"));
+            QVERIFY(dialog.btnAssign->isEnabled());
+            dialog.btnAssign->click();
+            QCOMPARE(dialog.lbCurrentKeys->count(), 2);
+            QCOMPARE(dialog.lbCurrentKeys->item(1)->text(), QStringLiteral("Ctrl+Shift+A"));
+            // The same key once more is taken now.
+            QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("CutAction"));
+            QVERIFY(!dialog.btnAssign->isEnabled());
+            dialog.btnOK->click();
+        });
+        platform::TMemIniFile ini(KbdFile());
+        QCOMPARE(ini.ReadString(QStringLiteral("DYNAMIC"), QStringLiteral("Ctrl+Shift+A"), QString()),
+                 QStringLiteral("CutAction"));
+    }
+    auto form = MakeForm();
+    VerifyNoSharedKeys(*form);
+    const QString path = FRoot->filePath(QStringLiteral("t.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abcdef");
+    file.close();
+    form->OpenFile(path);
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    memo->setFocus();
+    QTRY_VERIFY(memo->HasCaret());
+    // Both keys cut.
+    for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
+                                      QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)}) {
+        memo->SetCaretPos(0, 0);
+        memo->SetSelStart(0);
+        memo->SetSelLength(1);
+        form->UpdateEditCommands();
+        const int before = memo->Lines->At(0).size();
+        QTest::keyClick(memo, key.key(), key.keyboardModifiers());
+        QCOMPARE(memo->Lines->At(0).size(), before - 1);
+    }
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("cdef"));
+}
+
+void tst_Shortcuts::keyFieldRefusesTypingKeys()
+{
+    auto form = MakeForm();
+    WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
+        Choose(dialog, QStringLiteral("Format"), QStringLiteral("SortLinesAction"));
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_A);
+        QCOMPARE(dialog.edNewShortcut->text(), QString());
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ShiftModifier);
+        QCOMPARE(dialog.edNewShortcut->text(), QString());
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(dialog.edNewShortcut->text(), QString());
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(dialog.edNewShortcut->text(), QStringLiteral("Ctrl+A"));
+        QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("SelectAllAction"));
+        QVERIFY(!dialog.btnAssign->isEnabled());
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_Backspace);
+        QCOMPARE(dialog.edNewShortcut->text(), QString());
+        QVERIFY(!dialog.lblAssignedTo->isVisibleTo(&dialog));
+        // Escape closes as Cancel.
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    });
+    QVERIFY(FindAction(form.get(), QStringLiteral("SortLinesAction"))->shortcut().isEmpty());
+}
+
+void tst_Shortcuts::removeOwnKeyPromotesAddedKey()
+{
+    auto form = MakeForm();
+    WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
+        Choose(dialog, QStringLiteral("Edit"), QStringLiteral("DupLineAction"));
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_F9, Qt::ControlModifier);
+        dialog.btnAssign->click();
+        QCOMPARE(dialog.lbCurrentKeys->count(), 2);
+        dialog.lbCurrentKeys->setCurrentRow(0);
+        QVERIFY(dialog.btnRemove->isEnabled());
+        dialog.btnRemove->click();
+        QCOMPARE(dialog.lbCurrentKeys->count(), 1);
+        QCOMPARE(dialog.lbCurrentKeys->item(0)->text(), QStringLiteral("Ctrl+F9"));
+        // The removed key is free again.
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("[Unassigned]"));
+        dialog.btnOK->click();
+    });
+    QAction *dup = form->Action(QStringLiteral("DupLineAction"));
+    QCOMPARE(dup->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+    QVERIFY(!FindAction(form.get(), QStringLiteral("keyCtrl_F9"))); // no second holder of the key
+    VerifyNoSharedKeys(*form);
+    platform::TMemIniFile ini(KbdFile());
+    QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("DupLineAction"), QString()),
+             QStringLiteral("Ctrl+F9"));
+}
+
+void tst_Shortcuts::cancelKeepsKeysUntilRestart()
+{
+    {
+        auto form = MakeForm();
+        const QByteArray before = [this] {
+            QFile f(KbdFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
+            Choose(dialog, QStringLiteral("Format"), QStringLiteral("SortLinesAction"));
+            QTest::keyClick(dialog.edNewShortcut, Qt::Key_F8, Qt::AltModifier);
+            dialog.btnAssign->click();
+            dialog.btnCancel->click();
+        });
+        QCOMPARE(form->Action(QStringLiteral("SortLinesAction"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F8));
+        QFile f(KbdFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    auto form = MakeForm();
+    QVERIFY(form->Action(QStringLiteral("SortLinesAction"))->shortcut().isEmpty());
+}
+
+QTEST_MAIN(tst_Shortcuts)
+#include "tst_Shortcuts.moc"
