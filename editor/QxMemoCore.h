@@ -324,6 +324,15 @@ public:
     void ClearFoldData(int first, int last);
     // textStart: where the begin word stands on line (its part before counts).
     int FindAutoIdLine(int line, int textStart) const;
+    // FindAutoIdLine that also tells the topmost line it looked at; with
+    // textStart -1 line counts whole, depth is the count carried in.
+    int AutoIdSearch(int line, int textStart, int *top, int depth) const;
+    // True when a header search from a line below may reach line.
+    bool AutoIdReachesUp(int line) const;
+    // Rebuilds the fold data from first (or the start of a region open
+    // there) on, through last and the lines edited since the last rebuild,
+    // until the scan meets the old states again.
+    void RefreshFolds(int first, int last);
     bool IsCollapsedRegionStart(int line) const;
     bool IsCollapsedRegion2Start(int line) const;
     void ToggleRegion(int line, bool noRefresh);

@@ -259,11 +259,26 @@ struct TFoldWriter
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
+    // Regions are written as they close, inner ones first; an outer region
+    // written later wins on the lines it touches. A scan of the inner
+    // region's last line again (after an edit, or by the painter) must not
+    // undo that: a start line with a lower level was touched by an outer
+    // region since, either because it starts there too (then it owns the
+    // whole inner region) or because its begin word stands there.
     void Kind1(int first, int open, int last, int level)
     {
         if (!In(first) || !In(last))
             return;
         TAttribute &s = A[size_t(first)];
+        const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
+        if (outer && s.FoldStart == first && s.FoldEnd > last)
+            return;
+        const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel : -1;
+        // The last line may have been written since by a region that closes
+        // later: one starting there, or one whose begin word stands there.
+        const TAttribute &was = A[size_t(last)];
+        const bool laterStart = last != first && was.FoldStart == last && was.FoldEnd > last;
+        const bool laterOpen = open != last && was.FoldOpenMark;
         s.FoldStart = first;
         s.FoldOpenLine = open;
         s.FoldEnd = last;
@@ -290,8 +305,15 @@ struct TFoldWriter
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = true;
-        e.FoldLevel = level;
-        e.FoldStart = first;
+        if (!laterStart) {
+            e.FoldStart = first;
+            if (!laterOpen)
+                e.FoldLevel = level;
+        }
+        if (outerLevel >= 1) {
+            s.FoldOpenMark = true;
+            s.FoldLevel = outerLevel;
+        }
     }
 
     void Kind2(int first, int last, int level)
@@ -299,6 +321,9 @@ struct TFoldWriter
         if (!In(first) || !In(last))
             return;
         TAttribute &s = A[size_t(first)];
+        // An outer region starting on the same line, written since, owns it.
+        if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
+            return;
         s.RegionStart = first;
         s.RegionEnd = last;
         s.RegionLevel = level;
@@ -616,6 +641,11 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 
 int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
 {
+    return AutoIdSearch(line, textStart, nullptr, 0);
+}
+
+int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) const
+{
     if (!Styles)
         return -1;
     const TQxCustomMemoStyles &S = *Styles;
@@ -623,11 +653,13 @@ int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
-    int depth = 0;
     for (int n = line; n >= 0; --n) {
+        if (top)
+            *top = n;
         const QString &full = StoreLine(store, n);
-        QStringView part = n == line ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
-                                     : QStringView(full);
+        QStringView part = n == line && textStart >= 0
+            ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
+            : QStringView(full);
         part = TrimLow(part);
         if (part.isEmpty())
             continue;
@@ -692,20 +724,215 @@ void TQxMemoCore::ClearFoldData(int first, int last)
     }
 }
 
-void TQxMemoCore::ResetFolding(int first, int last)
+namespace {
+
+// Header searches that climb further than this over blank or unbalanced
+// lines are not followed when an edit decides which lines to scan again.
+constexpr int kHeaderWindow = 64;
+
+bool HasUnfinished(const TStyle &s)
 {
-    SetFoldingAvailable(true);
-    FoldEventLine = -1;
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0)
+            return true;
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0)
+            return true;
+    return false;
+}
+
+// The scan of the lines behind a line depends on what the line leaves
+// open, not on the regions already finished on the stack (they are dropped
+// before the next word acts): with nothing unfinished on either side and
+// the same open constructs, the old scan of the rest still holds.
+bool FoldsSettled(const TStyle &now, const TStyle &old)
+{
+    return now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+        && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+        && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+        && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+        && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+        && now.BlockState == old.BlockState && !HasUnfinished(now) && !HasUnfinished(old);
+}
+
+// The earliest line a region of state starts that is still open behind it.
+int EarliestOpenStart(const TStyle &s, int line)
+{
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0 && n.FirstLine >= 0)
+            line = std::min(line, n.FirstLine);
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0 && r.FirstLine >= 0)
+            line = std::min(line, r.FirstLine);
+    return line;
+}
+
+} // namespace
+
+bool TQxMemoCore::AutoIdReachesUp(int line) const
+{
+    // A begin word without an id word takes its region's start from the
+    // lines above it: a line below may depend on line through that search.
+    if (!Styles)
+        return false;
+    const TQxCustomMemoStyles &S = *Styles;
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    const int window = kHeaderWindow;
+    std::vector<std::uint8_t> opened;
+    for (const TNodes &r : S.Nodes) {
+        if (!r.Name.isEmpty() || r.FoldBegin.isEmpty())
+            continue;
+        const Qt::CaseSensitivity cs = S.FoldCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (int j = line + 1; j < count && j <= line + window; ++j) {
+            const QString &text = StoreLine(store, j);
+            qsizetype pos = text.indexOf(r.FoldBegin, 0, cs);
+            if (pos < 0)
+                continue;
+            // One walk over the line answers for every begin word on it. The
+            // search from a word at p reads the line right to left from p and
+            // stays on the line when it meets a "(" that closes a group, that
+            // is, one with balance(k + 1) = balance(p) + 1, where balance(i)
+            // counts "(" minus ")" in front of i; else it climbs with the
+            // balance as its count (or with 0 when nothing stands before p).
+            const qsizetype len = text.size();
+            opened.assign(std::size_t(2 * len + 3), 0);
+            auto slot = [len](qsizetype v) { return std::size_t(v + len + 1); };
+            qsizetype balance = 0;
+            bool anything = false;
+            std::vector<int> climbed;  // counts already followed upward
+            for (qsizetype i = 0; i < len && pos >= 0; ++i) {
+                if (i == pos) {
+                    const bool stays = anything && opened[slot(balance + 1)];
+                    const int carried = anything ? int(balance) : 0;
+                    // With a count of 0 behind a part, the part is the header.
+                    const bool climbs = !stays && (!anything || carried != 0);
+                    if (climbs && std::find(climbed.begin(), climbed.end(), carried) == climbed.end()) {
+                        climbed.push_back(carried);
+                        if (j - 1 <= line)
+                            return true;
+                        int top = j;
+                        AutoIdSearch(j - 1, -1, &top, carried);
+                        if (top <= line)
+                            return true;
+                    }
+                    pos = text.indexOf(r.FoldBegin, pos + 1, cs);
+                }
+                const QChar c = text[i];
+                if (c.unicode() >= 33)
+                    anything = true;
+                if (c == QLatin1Char('(')) {
+                    ++balance;
+                    opened[slot(balance)] = 1;
+                } else if (c == QLatin1Char(')')) {
+                    --balance;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void TQxMemoCore::RefreshFolds(int first, int last)
+{
     const int count = StoreCount(CurrentLines());
     if (count == 0)
         return;
+    TQxLineScanner &scanner = FoldScanner();
+    const TQxLineScanner::TPendingEdits pending = scanner.TakePendingEdits();
+    // Collapsed regions that start outside first..last are collapsed again
+    // when they still start where they did.
+    const int keepFrom = first, keepTo = last;
+    if (pending.Any()) {
+        first = std::min(first, pending.First);
+        last = std::max(last, pending.Last);
+    }
+    const bool trusted = scanner.FoldStatesTrusted;
+    if (!trusted)
+        first = 0;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(last, first, count - 1);
-    TQxLineScanner &scanner = FoldScanner();
-    scanner.InvalidateStylesFrom(first);
-    ClearFoldData(first, last);
+    FoldEventLine = -1;
+
+    // The old states from `last` on, kept as the scan overwrites them.
+    std::vector<TStyle> old;
+    std::vector<std::pair<int, bool>> collapsed;  // line, marked region
+    int from = first;
+    int n = from;
+    bool restart = true;
     TStyle state;
-    scanner.GetLineStyle(last, state);
+    while (restart) {
+        restart = false;
+        // Regions open in front of from are rebuilt whole: their start lines
+        // carry where they end.
+        for (;;) {
+            scanner.GetLineStyle(from - 1, state);
+            int earliest = EarliestOpenStart(state, from);
+            // A region whose begin word stands below from may take its start
+            // line from above (a header search): its start line tells.
+            for (int h = from - 1; h >= 0 && h >= from - kHeaderWindow; --h) {
+                const TAttribute *a = Attribute(h);
+                if (a && ((a->FoldStart == h && a->FoldEnd >= from)
+                          || (a->RegionStart == h && a->RegionEnd >= from)))
+                    earliest = std::min(earliest, h);
+            }
+            if (earliest >= from)
+                break;
+            from = earliest;
+        }
+        scanner.InvalidateStylesFrom(from);
+        for (n = from; n < count; ++n) {
+            if (const TAttribute *a = Attribute(n)) {
+                // An old region that starts above from and reaches here (a
+                // begin word whose header stands higher up) is rebuilt too.
+                int above = from;
+                if (a->FoldStart >= 0 && a->FoldStart < above)
+                    above = a->FoldStart;
+                if (a->RegionStart >= 0 && a->RegionStart < above)
+                    above = a->RegionStart;
+                if (above < from) {
+                    from = above;
+                    restart = true;
+                    break;
+                }
+                if ((n < keepFrom || n > keepTo) && a->FoldCollapsed && a->FoldStart == n)
+                    collapsed.emplace_back(n, false);
+                if ((n < keepFrom || n > keepTo) && a->RegionCollapsed && a->RegionStart == n)
+                    collapsed.emplace_back(n, true);
+            }
+            if (n >= last && std::size_t(n - last) == old.size())
+                old.push_back(scanner.Cache().Entry(n));
+            ClearFoldData(n, n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (trusted && n >= last && FoldsSettled(state, old[std::size_t(n - last)])
+                && !AutoIdReachesUp(n))
+                break;
+        }
+    }
+    if (n >= count && from == 0)
+        scanner.FoldStatesTrusted = true;
+
+    for (const auto &[line, marked] : collapsed) {
+        TAttribute *a = Attribute(line);
+        if (!a)
+            continue;
+        const int end = marked ? (a->RegionStart == line ? a->RegionEnd : -1)
+                               : (a->FoldStart == line ? a->FoldEnd : -1);
+        if (end <= line || a->Hidden)
+            continue;
+        (marked ? a->RegionCollapsed : a->FoldCollapsed) = true;
+        for (int k = line + 1; k <= end && k < count; ++k)
+            SetLineHidden(k, true);
+    }
+}
+
+void TQxMemoCore::ResetFolding(int first, int last)
+{
+    SetFoldingAvailable(true);
+    if (!FoldingInForce())
+        return;
+    RefreshFolds(first, last);
 }
 
 void TQxMemoCore::UpdateFolding(int line, bool force)
@@ -716,82 +943,25 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
     if (line < 0 || line >= count)
         return;
     TQxLineScanner &scanner = FoldScanner();
-    int kind = 1;
-    if (!force) {
+    const TQxLineScanner::TPendingEdits &pending = scanner.PendingEdits();
+    if (!force && scanner.FoldStatesTrusted && !pending.Structural
+        && (!pending.Any() || (pending.First == line && pending.Last == line))) {
+        // Typing on one line that neither starts, opens nor ends a region,
+        // before or after: nothing to rebuild while the line ends as it did
+        // and no header search below reaches it.
         const TStyle old = scanner.Cache().Entry(line);
-        TStyle now;
-        scanner.GetLineStyle(line - 1, now);
-        scanner.ScanLineState(line, 0, now, -1);
-        if (old.FoldSectionIndex != now.FoldSectionIndex) {
-            kind = 2;
-        } else if (old.FoldNodes.size() != now.FoldNodes.size()
-                   || (!now.FoldNodes.isEmpty()
-                       && (old.FoldNodes.last().FirstLine != now.FoldNodes.last().FirstLine
-                           || old.FoldNodes.last().TagName != now.FoldNodes.last().TagName
-                           || old.FoldNodes.last().OpenLine != now.FoldNodes.last().OpenLine
-                           || old.FoldNodes.last().LastLine != now.FoldNodes.last().LastLine))) {
-            kind = 1;
-        } else if (old.Regions != now.Regions
-                   && (old.Regions.size() != now.Regions.size()
-                       || old.Regions.last() != now.Regions.last())) {
-            kind = 3;
-        } else {
-            return;
+        if (!RangeTouchesFold(line, line)) {
+            TStyle now;
+            scanner.GetLineStyle(line - 1, now);
+            scanner.ScanLineState(line, 0, now, -1);
+            if (SameOpenState(old, now) && !RangeTouchesFold(line, line) && !AutoIdReachesUp(line)) {
+                scanner.StoreStyle(line, now);
+                scanner.TakePendingEdits();
+                return;
+            }
         }
     }
-    const int lastLine = count - 1;
-    if (kind == 1) {
-        if (IsCollapsedRegionStart(line))
-            ToggleRegion(line, true);
-        const int level = std::max(1, Attributes[size_t(line)].FoldLevel - 1);
-        auto refreshStart = [&](int from) {
-            for (int i = std::min(from, lastLine); i >= 0; --i) {
-                const TAttribute &a = Attributes[size_t(i)];
-                if (a.FoldStart >= 0 && a.FoldLevel == level)
-                    return std::min(i + 2, from);
-            }
-            return 0;
-        };
-        auto refreshEnd = [&](int from) {
-            for (int i = std::max(from, 0); i <= lastLine; ++i) {
-                const TAttribute &a = Attributes[size_t(i)];
-                const int s = a.FoldStart;
-                if (s < 0 || s >= int(Attributes.size()) || a.FoldLevel > level)
-                    continue;
-                if (Attributes[size_t(s)].FoldEnd >= from || s > from)
-                    return i - 1;
-            }
-            return count;
-        };
-        int first = 0, last = lastLine;
-        const TAttribute &a = Attributes[size_t(line)];
-        if (line > 0) {
-            if (a.FoldStart < 0 || a.FoldStart == 0) {
-                first = refreshStart(line - 1);
-                last = refreshEnd(line);
-            } else {
-                const int s = a.FoldStart;
-                last = refreshEnd(Attributes[size_t(s)].FoldEnd + 1);
-                first = refreshStart(s - 1);
-            }
-        }
-        ResetFolding(std::max(0, first), std::max(last, line));
-    } else if (kind == 2) {
-        int first = 0;
-        const int level = std::max(1, Attributes[size_t(line)].FoldLevel - 1);
-        for (int i = line - 1; i >= 0; --i) {
-            const TAttribute &a = Attributes[size_t(i)];
-            if (a.FoldStart >= 0 && a.FoldLevel == level) {
-                first = std::min(i + 2, line - 1);
-                break;
-            }
-        }
-        ResetFolding(std::max(0, first), lastLine);
-    } else {
-        if (IsCollapsedRegion2Start(line))
-            ToggleRegion2(line, true);
-        ResetFolding(line, line);
-    }
+    RefreshFolds(line, line);
     LayoutScrollBars(true);
     RepaintAll();
 }

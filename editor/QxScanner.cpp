@@ -637,7 +637,52 @@ struct TLineScan
 void TQxLineScanner::SetSyntax(std::shared_ptr<const TQxCustomMemoStyles> styles, const TQxScanSettings &settings)
 {
     FIndex = TQxSyntaxIndex(std::move(styles), settings);
-    FCache.InvalidateAllStyles();
+    InvalidateAllStyles();
+}
+
+void TQxLineScanner::NoteLinesEdited(int first, int last)
+{
+    first = std::max(0, first);
+    last = std::max(first, last);
+    FPending.First = FPending.Any() ? std::min(FPending.First, first) : first;
+    FPending.Last = std::max(FPending.Last, last);
+}
+
+void TQxLineScanner::NoteLinesInserted(int line, int count)
+{
+    if (count <= 0)
+        return;
+    line = std::max(0, line);
+    if (FPending.Any() && FPending.Last >= line)
+        FPending.Last += count;
+    // The line before may have been split; the entries from the first line
+    // behind the new ones on are the old ones.
+    NoteLinesEdited(line - 1, line + count);
+    FPending.Structural = true;
+}
+
+void TQxLineScanner::NoteLinesRemoved(int line, int count)
+{
+    if (count <= 0)
+        return;
+    line = std::max(0, line);
+    if (FPending.Any()) {
+        if (FPending.Last >= line + count)
+            FPending.Last -= count;
+        else if (FPending.Last >= line)
+            FPending.Last = line;
+        if (FPending.First > line)
+            FPending.First = line;
+    }
+    NoteLinesEdited(line - 1, line);
+    FPending.Structural = true;
+}
+
+TQxLineScanner::TPendingEdits TQxLineScanner::TakePendingEdits()
+{
+    const TPendingEdits p = FPending;
+    FPending = TPendingEdits();
+    return p;
 }
 
 void TQxLineScanner::LinesChanged()

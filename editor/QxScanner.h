@@ -175,7 +175,11 @@ public:
     void GetLineStyle(int line, TStyle &state);
     bool GetCachedStyle(int line, TStyle &state) const { return FCache.GetCachedStyle(line, state); }
     void StoreStyle(int line, const TStyle &state);
-    void InvalidateAllStyles() { FCache.InvalidateAllStyles(); }
+    void InvalidateAllStyles()
+    {
+        FCache.InvalidateAllStyles();
+        FoldStatesTrusted = false;
+    }
     void InvalidateStylesFrom(int line) { FCache.InvalidateStylesFrom(line); }
     // The line store changed its count: the cache follows.
     void LinesChanged();
@@ -194,6 +198,30 @@ public:
     // Lines walked by ScanLineState since the last reset (benchmarks, tests).
     std::int64_t ScannedLines = 0;
 
+    // Text changes since the fold data was last brought up to date, in
+    // today's line numbers. First..Last covers every changed line; the
+    // cache entries from Last on (Last itself for an in-place edit) belong
+    // to the same text lines as before the changes.
+    struct TPendingEdits
+    {
+        int First = -1;
+        int Last = -1;
+        bool Structural = false;  // lines were inserted or removed
+        bool Any() const { return First >= 0; }
+    };
+    void NoteLinesEdited(int first, int last);
+    void NoteLinesInserted(int line, int count);
+    void NoteLinesRemoved(int line, int count);
+    const TPendingEdits &PendingEdits() const { return FPending; }
+    TPendingEdits TakePendingEdits();
+
+    // Every cache entry, valid or not, holds the state its line had when it
+    // was last scanned with the text above unchanged since: the fold refresh
+    // may then stop where a new state meets the old one. Cleared whenever
+    // the entries stop meaning that (new syntax or switches, a whole new
+    // text); set again by a fold scan of the whole text.
+    bool FoldStatesTrusted = false;
+
 private:
     void ScanLine(int line, int start, TStyle &state, int count);
 
@@ -201,6 +229,7 @@ private:
     const IQxLineSource *FSource = nullptr;
     IQxScanHooks *FHooks = nullptr;
     TQxLineStateCache FCache;
+    TPendingEdits FPending;
 };
 
 // The number of blanks (U+0020) at the start of text.
