@@ -41,11 +41,15 @@ const QByteArray &BracketString(const TAttribute &a, int kind)
     return kind == 1 ? a.RoundBrackets : kind == 2 ? a.CurlyBrackets : a.SquareBrackets;
 }
 
-// A quote that ends or starts a string: first in its line or not escaped by
-// a backslash.
+// A quote that ends or starts a string: not escaped by a backslash. The
+// backslashes right in front of it pair up first (two are one escaped
+// backslash), so only an odd run escapes it.
 bool Unescaped(const QString &text, qsizetype i)
 {
-    return i == 0 || text[i - 1] != QLatin1Char('\\');
+    qsizetype run = 0;
+    while (i - run > 0 && text[i - run - 1] == QLatin1Char('\\'))
+        ++run;
+    return run % 2 == 0;
 }
 
 } // namespace

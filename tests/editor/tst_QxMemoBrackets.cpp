@@ -104,6 +104,13 @@ void tst_QxMemoBrackets::pairs_data()
                                     << QPoint(2, 1);
     QTest::newRow("string quote forward, escaped one passed over")
         << QStringList{"x = \"a\\\"b\" + 1;"} << QPoint(4, 0) << QPoint(5, 0) << QPoint(10, 0);
+    // "a\\" + "b": the backslash before the quote is itself escaped.
+    QTest::newRow("escaped backslash, forward") << QStringList{"x = \"a\\\\\" + \"b\";"}
+                                                << QPoint(4, 0) << QPoint(5, 0) << QPoint(9, 0);
+    QTest::newRow("escaped backslash, backward") << QStringList{"x = \"a\\\\\" + \"b\";"}
+                                                 << QPoint(8, 0) << QPoint(5, 0) << QPoint(9, 0);
+    QTest::newRow("escaped backslash then escaped quote")
+        << QStringList{"x = \"\\\\\\\"\";"} << QPoint(4, 0) << QPoint(5, 0) << QPoint(10, 0);
     QTest::newRow("string quote backward") << QStringList{"x = \"ab\" + 1;"} << QPoint(7, 0)
                                            << QPoint(5, 0) << QPoint(8, 0);
     QTest::newRow("string quote over lines") << QStringList{"s = \"a", "b\";"} << QPoint(4, 0)
