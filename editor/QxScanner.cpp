@@ -177,6 +177,20 @@ bool TQxSyntaxIndex::MayCutWord(QChar c) const
     return FCutOther;
 }
 
+qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from)
+{
+    for (qsizetype i = text.indexOf(QLatin1String("</"), from); i >= 0;
+         i = text.indexOf(QLatin1String("</"), i + 2)) {
+        qsizetype e = i + 1;
+        while (e < text.size() && text[e] != QLatin1Char(' ') && text[e] != QLatin1Char('\t')
+               && text[e] != QLatin1Char('<') && text[e] != QLatin1Char('>'))
+            ++e;
+        if (ix.IsNoTagsEnd(text.mid(i + 1, e - i - 1)))
+            return i;
+    }
+    return -1;
+}
+
 bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix)
 {
     if (text.size() < lowerPrefix.size())
@@ -240,6 +254,8 @@ struct TLineScan
     qsizetype NoCloserFrom = -1;
     // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
     qsizetype NextGt = -1;
+    // The same for the next tag that ends a script region.
+    qsizetype NextScriptEnd = -1;
 
     TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
         : Ix(ix), S(*ix.Styles()), Text(text), State(state)
@@ -320,6 +336,14 @@ struct TLineScan
         }
         if (CommentPair == 2 && Ix.PairBOn() && (!TagMode() || InScript)) {
             const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndB, Pos);
+            const qsizetype tag = TagMode() ? ScriptEndTag(Pos) : -1;
+            if (tag >= 0 && (i < 0 || tag < i)) {
+                // The script ends inside the comment: so does the comment.
+                Pos = tag;
+                InComment = false;
+                CommentPair = 0;
+                return TCommentResult::Consumed;
+            }
             if (i >= 0) {
                 Pos = i + S.CommentEndB.size();
                 InComment = false;
@@ -344,6 +368,13 @@ struct TLineScan
         if ((TagMode() && !InScript) || InComment || StringKind >= 0)
             return false;
         if (RestStarts(S.LineCommentA) || RestStarts(S.LineCommentB)) {
+            // A script's comment ends where the script does: its closing
+            // tag is read next.
+            const qsizetype end = TagMode() ? ScriptEndTag(Pos) : -1;
+            if (end >= 0) {
+                Pos = end;
+                return false;
+            }
             InLineComment = true;
             Pos = Text.size();
             return true;
@@ -367,6 +398,23 @@ struct TLineScan
         while (!name.isEmpty() && name.back().unicode() <= 32)
             name.chop(1);
         return name;
+    }
+
+    // The "<" of the first tag at or after from that ends the script region
+    // (a name of NoTagsEnd), -1 when there is none.
+    qsizetype ScriptEndTag(qsizetype from)
+    {
+        // Remembered like NextGt: a long script line with many comments
+        // would otherwise be searched to its end once per comment.
+        if (NextScriptEnd == -2)
+            return -1;
+        if (NextScriptEnd < from)
+            NextScriptEnd = FindScriptEndTag(Ix, Text, from);
+        if (NextScriptEnd < 0) {
+            NextScriptEnd = -2;
+            return -1;
+        }
+        return NextScriptEnd;
     }
 
     // Returns true when the step closed a tag.

@@ -146,6 +146,10 @@ private:
     bool FCutOther = false;
 };
 
+// The "<" of the first tag in text at or after from whose name ends a
+// script region (NoTagsEnd, such as "/script"); -1 when there is none.
+qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from);
+
 // Case-folded prefix test of the scanner and the painter ("http://").
 bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix);
 
