@@ -934,7 +934,9 @@ private:
     void ScanSyntaxChanged();
     // No comment, string or tag stands open in front of text on line
     // (state: the one the scanner carries).
-    bool CodeAt(int line, QStringView text, const TStyle &state);
+    // A fold word stands in code: no comment, literal or (in tag mode) tag
+    // is open in front of it.
+    bool InFoldCode(const TStyle &state) const;
 };
 
 } // namespace qx

@@ -75,6 +75,7 @@ void TQxFoldData::BeginLineScan(int line)
     // again rather than skipped.
     Memo->FoldEventLine = -1;
     Memo->SkipNextFoldWord = false;
+    SelfCloseLine = -1;
     if (TAttribute *a = Memo->Attribute(line)) {
         a->RoundBrackets.clear();
         a->CurlyBrackets.clear();
@@ -366,31 +367,11 @@ void DropFinished(TStyle &state)
 
 } // namespace
 
-bool TQxMemoCore::CodeAt(int line, QStringView text, const TStyle &state)
+bool TQxMemoCore::InFoldCode(const TStyle &state) const
 {
-    // The state the scanner hands over tells the comments, strings and tags
-    // open at the start of the line, not in front of the word: a comment
-    // may open or close earlier on the line. The state in front of the word
-    // is scanned from the stored start of its line when that is known.
-    auto code = [this](const TStyle &s) {
-        return !(s.InComment || s.InLineComment || s.StringKind >= 0 || (TagMode && s.InTag));
-    };
-    const TQxMemoStrings *store = CurrentLines();
-    if (line < 0 || line >= StoreCount(store))
-        return code(state);
-    const int prefix = int(StoreLine(store, line).size() - text.size());
-    if (prefix <= 0)
-        return code(state);
-    TQxLineScanner &scanner = FoldScanner();
-    TStyle s;
-    if (line == 0)
-        scanner.GetLineStyle(-1, s);
-    else if (line - 1 < scanner.Cache().Count() && scanner.Cache().IsValid(line - 1))
-        s = scanner.Cache().Entry(line - 1);
-    else
-        return code(state);
-    scanner.ScanLineState(line, 1, s, prefix);
-    return code(s);
+    // The scanner hands over its running state: what is open in front of
+    // the word, comments and literals opened earlier on the line included.
+    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (TagMode && state.InTag));
 }
 
 bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
@@ -420,7 +401,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     };
     // 5.
     if (text.isEmpty()) {
-        if (CodeAt(line, text, state))
+        if (InFoldCode(state))
             dropClosed();
         return false;
     }
@@ -439,7 +420,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     if (word1.isEmpty() || !IsFoldWord(word1, word2))
         return false;
     // 1, 3.
-    if (!CodeAt(line, text, state))
+    if (!InFoldCode(state))
         return false;
     dropClosed();
     // 8.
@@ -494,8 +475,24 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     if (S.FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<')) {
         if (word1[1] != QLatin1Char('/')) {
             const qsizetype p = text.indexOf(QLatin1Char('<'));
-            const qsizetype selfClose = text.indexOf(QLatin1String("/>"), std::max<qsizetype>(p, 0));
-            if (p >= 0 && selfClose < 0) {
+            // "/>" anywhere behind the "<" on the line: the last one on the
+            // line, found once per line, tells (a search per tag would make
+            // a line of many tags quadratic).
+            TQxFoldData &d = FoldData();
+            if (d.SelfCloseLine != line) {
+                d.SelfCloseLine = line;
+                const TQxMemoStrings *store = CurrentLines();
+                QStringView full;
+                if (line >= 0 && line < StoreCount(store))
+                    full = StoreLine(store, line);
+                d.LineLength = full.size();
+                d.LastSelfClose = full.lastIndexOf(QLatin1String("/>"));
+            }
+            const qsizetype offset = d.LineLength - text.size();
+            const bool selfClose = offset >= 0
+                ? d.LastSelfClose >= offset + std::max<qsizetype>(p, 0)
+                : text.indexOf(QLatin1String("/>"), std::max<qsizetype>(p, 0)) >= 0;
+            if (p >= 0 && !selfClose) {
                 const QStringView name = TagName(S, text, p + 1);
                 if (!name.isEmpty()) {
                     DropFinished(state);

@@ -25,6 +25,11 @@ struct TQxFoldData : public IQxScanHooks
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
 
+    // The last "/>" on the line being scanned (its index, -1 none).
+    int SelfCloseLine = -1;
+    qsizetype LineLength = 0;
+    qsizetype LastSelfClose = -1;
+
     // The scanner that builds the fold data: the one handed in, else the
     // core's own.
     TQxLineScanner *External = nullptr;

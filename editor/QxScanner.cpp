@@ -245,6 +245,8 @@ struct TLineScan
     bool LineIsUrl = false;
     TStyle &State;
     IQxScanHooks *Hooks = nullptr;
+    IQxTokenObserver *Observer = nullptr;
+    TStyle Observed;  // the running state handed to the observer
 
     // Working copies of the open constructs.
     bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
@@ -274,6 +276,41 @@ struct TLineScan
     }
 
     bool TagMode() const { return Ix.Settings().TagMode; }
+
+    // The fold hook judges a word by the state in front of it: the working
+    // copies go into State first (they are written back at the line end
+    // anyway).
+    bool FoldHook()
+    {
+        State.InComment = InComment;
+        State.InLineComment = InLineComment;
+        State.InTag = InTag;
+        State.InScript = InScript;
+        State.StringKind = StringKind;
+        State.StringOnLineOpen = StringOnLineOpen;
+        State.CommentPair = CommentPair;
+        State.GroupIndex = GroupIndex;
+        State.BlockState.Block = Block;
+        State.BlockState.BlockAsString = BlockAsString;
+        State.BlockState.BlockOnLine = BlockOnLine;
+        return Hooks->UpdateFoldNodes(Rest(), Line, State);
+    }
+
+    void Observe(qsizetype from, qsizetype to)
+    {
+        Observed.InComment = InComment;
+        Observed.InLineComment = InLineComment;
+        Observed.InTag = InTag;
+        Observed.InScript = InScript;
+        Observed.StringKind = StringKind;
+        Observed.CommentPair = CommentPair;
+        Observed.GroupIndex = GroupIndex;
+        Observed.BlockState.Block = Block;
+        Observed.BlockState.BlockAsString = BlockAsString;
+        Observed.BlockState.BlockOnLine = BlockOnLine;
+        Observer->StateAt(from, to, Observed);
+    }
+
     QStringView Rest() const { return Text.mid(Pos); }
     bool RestStarts(const QString &s) const { return !s.isEmpty() && Text.mid(Pos).startsWith(s); }
 
@@ -569,7 +606,7 @@ struct TLineScan
                 if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
                     if (lastFold != Text.size() - Pos) {
                         lastFold = Text.size() - Pos;
-                        if (Hooks->UpdateFoldNodes(Rest(), Line, State) && !S.RegionCommentStart.isEmpty())
+                        if (FoldHook() && !S.RegionCommentStart.isEmpty())
                             return true;
                     }
                     break;
@@ -602,14 +639,19 @@ struct TLineScan
             // 1. Between tags only "<" matters (inside a comment its closer does).
             if (TagMode() && !InTag && !InScript && StringKind < 0 && !InComment && Text[Pos] != QLatin1Char('<')) {
                 const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos);
-                if (lt >= 0)
+                if (lt >= 0) {
+                    if (Observer)
+                        Observe(Pos, lt);
                     Pos = lt;
+                }
             }
+            if (Observer)
+                Observe(Pos, Pos + 1);
             const qsizetype len = Text.size() - Pos;
             // 2. Region markers.
             if (folding && !S.RegionCommentStart.isEmpty() && lastFold != len) {
                 lastFold = len;
-                if (Hooks->UpdateFoldNodes(Rest(), Line, State))
+                if (FoldHook())
                     break;
             }
             // 3. Brackets.
@@ -640,7 +682,7 @@ struct TLineScan
             // 7. Fold words.
             if (folding && S.RegionCommentStart.isEmpty() && lastFold != Text.size() - Pos) {
                 lastFold = Text.size() - Pos;
-                Hooks->UpdateFoldNodes(Rest(), Line, State);
+                FoldHook();
             }
             // 8. Tags.
             bool tagStep = false;
@@ -669,6 +711,8 @@ struct TLineScan
                     break;
             } else {
                 const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos + 1);
+                if (Observer)
+                    Observe(Pos, lt < 0 ? Text.size() : lt);
                 if (lt < 0)
                     break;
                 Pos = lt;
@@ -757,7 +801,13 @@ void TQxLineScanner::ScanLineState(int line, int start, TStyle &state, int count
     ScanLine(line, start, state, count);
 }
 
-void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
+void TQxLineScanner::ScanLineObserved(int line, TStyle &state, IQxTokenObserver &observer)
+{
+    Follow();
+    ScanLine(line, 1, state, -1, &observer);
+}
+
+void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQxTokenObserver *observer)
 {
     if (!FIndex.Active() || !FSource)
         return;
@@ -784,7 +834,8 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
     TLineScan scan(FIndex, text, state);
     scan.Line = line;
     scan.Whole = whole;
-    scan.Hooks = FHooks;
+    scan.Hooks = observer ? nullptr : FHooks;
+    scan.Observer = observer;
     state.StringOpened = false;
     state.StringClosed = false;
     scan.SkipLow();

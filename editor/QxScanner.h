@@ -74,6 +74,17 @@ public:
     virtual void CollectBrackets(QChar /*c*/, int /*line*/) {}
 };
 
+// Told the running state of a line scan at its token starts: the columns
+// from..to - 1 are in front of the same state that a scan of the line up to
+// each of them would leave. Only the open-construct fields of the state are
+// current (comments, literals, tags, script, block).
+class IQxTokenObserver
+{
+public:
+    virtual ~IQxTokenObserver() = default;
+    virtual void StateAt(qsizetype from, qsizetype to, const TStyle &state) = 0;
+};
+
 // Word lookup prepared once per model and case switch: UTF-16 words hashed
 // with an optional simple case fold, so a lookup never allocates.
 class TQxWordIndex
@@ -172,6 +183,9 @@ public:
     // Advances state over line (start 1-based, count characters; start 0 and
     // count -1 is the whole line with its hooks; count 0 changes nothing).
     void ScanLineState(int line, int start, TStyle &state, int count);
+    // One scan of line from state (no hooks, nothing closed at the end)
+    // that tells observer the state in front of every token start.
+    void ScanLineObserved(int line, TStyle &state, IQxTokenObserver &observer);
     // Takes over the followed control's syntax and store (see
     // IQxLineSource::Follow); the entry points do it themselves.
     void Follow();
@@ -227,7 +241,7 @@ public:
     bool FoldStatesTrusted = false;
 
 private:
-    void ScanLine(int line, int start, TStyle &state, int count);
+    void ScanLine(int line, int start, TStyle &state, int count, IQxTokenObserver *observer = nullptr);
 
     TQxSyntaxIndex FIndex;
     const IQxLineSource *FSource = nullptr;

@@ -171,6 +171,7 @@ private slots:
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
     void editRebuildsRegion();
+    void foldScanReadsEachLineOnce();
     void editsMatchFreshScan_data();
     void editsMatchFreshScan();
     void randomEditsMatchFreshScan_data();
@@ -404,6 +405,27 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
 }
 
 } // namespace
+
+// Whether a fold word stands in a comment or string comes from the scan in
+// progress: a line of many tags and comments is read once, not again from
+// its start for every word.
+void tst_QxMemoFold::foldScanReadsEachLineOnce()
+{
+    auto s = TagLike();
+    s->CommentStartA = QStringLiteral("<!--");
+    s->CommentEndA = QStringLiteral("-->");
+    QString dense;
+    for (int k = 0; k < 100; ++k)
+        dense += QStringLiteral("<a><!-- <b> --></a>");
+    TFixture f(s, {QStringLiteral("<root>"), dense, dense, dense, QStringLiteral("</root>")});
+    TQxLineScanner &scanner = f.memo.FoldScanner();
+    scanner.ScannedLines = 0;
+    f.memo.ResetFolding(0, 4);
+    QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
+    // The tags inside the comments opened nothing.
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, 4);
+    QCOMPARE(f.memo.Attributes[1].FoldStart, 0);
+}
 
 void tst_QxMemoFold::editsMatchFreshScan_data()
 {
