@@ -333,6 +333,10 @@ public:
     // there) on, through last and the lines edited since the last rebuild,
     // until the scan meets the old states again.
     void RefreshFolds(int first, int last);
+    // The parts on lines from..to of the regions state leaves open, whose
+    // ends oldEnd(start line, marked region, level, begin line out) tells.
+    bool ReapplyOpenRegions(const TStyle &state, int from, int to,
+                            const std::function<int(int, bool, int, int *)> &oldEnd);
     bool IsCollapsedRegionStart(int line) const;
     bool IsCollapsedRegion2Start(int line) const;
     void ToggleRegion(int line, bool noRefresh);

@@ -2,6 +2,8 @@
 #include "editor/QxMemo_p.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 namespace qx {
 
@@ -257,6 +259,7 @@ namespace {
 struct TFoldWriter
 {
     TQxGapVector<TAttribute> &A;
+    int &Floor;  // the lowest first line written since it was reset
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
@@ -270,6 +273,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
+        Floor = std::min(Floor, first);
         TAttribute &s = A[size_t(first)];
         const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
         if (outer && s.FoldStart == first && s.FoldEnd > last)
@@ -321,6 +325,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
+        Floor = std::min(Floor, first);
         TAttribute &s = A[size_t(first)];
         // An outer region starting on the same line, written since, owns it.
         if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
@@ -432,7 +437,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{Attributes};
+    TFoldWriter writer{Attributes, FoldData().WriteFloor};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -830,6 +835,145 @@ bool TQxMemoCore::AutoIdReachesUp(int line) const
     return false;
 }
 
+namespace {
+
+// The fold fields of one record, kept while a rescan overwrites them.
+struct TFoldFields
+{
+    int FoldStart, FoldOpenLine, FoldEnd, FoldLevel, RegionStart, RegionEnd, RegionLevel;
+    bool FoldOpenMark, FoldEndMark, FoldCollapsed, RegionStartMark, RegionEndMark, RegionCollapsed;
+
+    explicit TFoldFields(const TAttribute &a)
+        : FoldStart(a.FoldStart), FoldOpenLine(a.FoldOpenLine), FoldEnd(a.FoldEnd),
+          FoldLevel(a.FoldLevel), RegionStart(a.RegionStart), RegionEnd(a.RegionEnd),
+          RegionLevel(a.RegionLevel), FoldOpenMark(a.FoldOpenMark), FoldEndMark(a.FoldEndMark),
+          FoldCollapsed(a.FoldCollapsed), RegionStartMark(a.RegionStartMark),
+          RegionEndMark(a.RegionEndMark), RegionCollapsed(a.RegionCollapsed)
+    {
+    }
+};
+
+// The state a line ends with now against the one it ended with before the
+// edits, whose line numbers are mapped to today's.
+bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPendingEdits &edits)
+{
+    if (!(now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+          && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+          && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+          && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+          && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+          && now.BlockState == old.BlockState && now.FoldNodes.size() == old.FoldNodes.size()
+          && now.Regions.size() == old.Regions.size()))
+        return false;
+    for (qsizetype i = 0; i < now.FoldNodes.size(); ++i) {
+        const TNodeStyle &a = now.FoldNodes[i], &b = old.FoldNodes[i];
+        if (a.NodeIndex != b.NodeIndex || a.Depth != b.Depth || a.TagName != b.TagName
+            || a.FirstLine != edits.Map(b.FirstLine) || a.OpenLine != edits.Map(b.OpenLine)
+            || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    for (qsizetype i = 0; i < now.Regions.size(); ++i) {
+        const TRegionLines &a = now.Regions[i], &b = old.Regions[i];
+        if (a.FirstLine != edits.Map(b.FirstLine) || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
+                                     const std::function<int(int, bool, int, int *)> &oldEnd)
+{
+    // The regions still open behind `to` close later exactly as before the
+    // edit; lines from..to were cleared and scanned again, so the parts of
+    // those regions on them are written again, innermost first as they
+    // would close. False (nothing written) when the old start lines do not
+    // tell their ends for sure.
+    struct TOpen
+    {
+        int Start, End, Open, Level;
+        bool Marked;
+    };
+    std::vector<TOpen> open;
+    for (qsizetype k = state.FoldNodes.size() - 1; k >= 0; --k) {
+        const TNodeStyle &u = state.FoldNodes[k];
+        if (u.LastLine >= 0 || u.FirstLine < 0)
+            continue;
+        int openLine = u.OpenLine;  // its begin word may come later
+        const int end = oldEnd(u.FirstLine, false, int(k) + 1, &openLine);
+        if (end == -2 || (u.OpenLine >= 0 && end > to && openLine != u.OpenLine))
+            return false;
+        if (end > to)  // else it never closes: nothing was written for it
+            open.push_back({u.FirstLine, end, openLine, int(k) + 1, false});
+    }
+    for (qsizetype k = state.Regions.size() - 1; k >= 0; --k) {
+        const TRegionLines &r = state.Regions[k];
+        if (r.LastLine >= 0 || r.FirstLine < 0)
+            continue;
+        const int end = oldEnd(r.FirstLine, true, int(k) + 1, nullptr);
+        if (end == -2)
+            return false;
+        if (end > to)
+            open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
+    }
+    const int size = int(Attributes.size());
+    for (const TOpen &o : open) {
+        const int s = o.Start;
+        if (!o.Marked) {
+            if (s >= from && s <= to && s < size) {
+                TAttribute &a = Attributes[size_t(s)];
+                a.FoldStart = s;
+                a.FoldOpenLine = o.Open;
+                a.FoldEnd = o.End;
+                a.FoldLevel = o.Level;
+            }
+            for (int i = std::max(from, s + 1); i <= to && i < size;) {
+                TAttribute &a = Attributes[size_t(i)];
+                if (a.FoldStart > s && a.FoldStart <= i) {
+                    const int e = a.FoldStart == i ? a.FoldEnd : -1;
+                    i = e > i ? e + 1 : i + 1;
+                    continue;
+                }
+                a.FoldStart = s;
+                a.FoldOpenLine = -1;
+                a.FoldEnd = -1;
+                a.FoldLevel = o.Level;
+                a.FoldOpenMark = false;
+                a.FoldEndMark = false;
+                ++i;
+            }
+            if (o.Open >= from && o.Open <= to && o.Open < size) {
+                Attributes[size_t(o.Open)].FoldOpenMark = true;
+                Attributes[size_t(o.Open)].FoldLevel = o.Level;
+            }
+            continue;
+        }
+        if (s >= from && s <= to && s < size) {
+            TAttribute &a = Attributes[size_t(s)];
+            a.RegionStart = s;
+            a.RegionEnd = o.End;
+            a.RegionLevel = o.Level;
+            a.RegionStartMark = true;
+        }
+        for (int i = std::max(from, s + 1); i <= to && i < size;) {
+            TAttribute &a = Attributes[size_t(i)];
+            if (a.RegionStart > s && a.RegionStart <= i) {
+                const int e = a.RegionStart == i ? a.RegionEnd : -1;
+                i = e > i ? e + 1 : i + 1;
+                continue;
+            }
+            a.RegionStart = s;
+            a.RegionEnd = -1;
+            a.RegionLevel = o.Level;
+            a.RegionStartMark = false;
+            a.RegionEndMark = false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 void TQxMemoCore::RefreshFolds(int first, int last)
 {
     const int count = StoreCount(CurrentLines());
@@ -848,16 +992,113 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     if (!trusted)
         first = 0;
     first = std::clamp(first, 0, count - 1);
-    last = std::clamp(last, first, count - 1);
+    // A last line beyond the text (lines removed at its end) leaves nothing
+    // to compare: the scan runs to the end.
+    last = std::clamp(last, first, count);
     FoldEventLine = -1;
+    TQxFoldData &fold = FoldData();
 
-    // The old states from `last` on, kept as the scan overwrites them.
+    // What the scans overwrite, kept: the old states from `last` on and the
+    // old fold fields from `first` on.
     std::vector<TStyle> old;
+    std::vector<TFoldFields> fields;
     std::vector<std::pair<int, bool>> collapsed;  // line, marked region
-    int from = first;
-    int n = from;
-    bool restart = true;
+    auto oldFields = [&](int n) -> TFoldFields {
+        if (n >= first && std::size_t(n - first) < fields.size())
+            return fields[std::size_t(n - first)];
+        return TFoldFields(Attributes[size_t(n)]);
+    };
+    // Clears line n for its scan again, keeping what it held.
+    auto take = [&](int n) {
+        if (n >= first && std::size_t(n - first) == fields.size())
+            fields.emplace_back(Attributes[size_t(n)]);
+        const TFoldFields a = oldFields(n);
+        if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart == n)
+            collapsed.emplace_back(n, false);
+        if ((n < keepFrom || n > keepTo) && a.RegionCollapsed && a.RegionStart == n)
+            collapsed.emplace_back(n, true);
+        if (n >= last && std::size_t(n - last) == old.size())
+            old.push_back(scanner.Cache().Entry(n));
+        ClearFoldData(n, n);
+    };
+    EnsureAttributes(count);
+
+    int n = first;
     TStyle state;
+    bool done = false;
+    if (trusted && pending.ShiftKnown) {
+        // Only the edited lines and what follows them until the scan meets
+        // the old states again, open regions and all: regions open across
+        // the edit that neither close nor closed on the way keep what they
+        // wrote above it.
+        scanner.GetLineStyle(first - 1, state);
+        // Start lines above the edit whose regions may reach into it: those
+        // open in front of it and those a header search gave their start.
+        std::vector<int> above;
+        for (const TNodeStyle &u : state.FoldNodes)
+            if (u.LastLine < 0 && u.FirstLine >= 0 && u.FirstLine < first)
+                above.push_back(u.FirstLine);
+        for (const TRegionLines &r : state.Regions)
+            if (r.LastLine < 0 && r.FirstLine >= 0 && r.FirstLine < first)
+                above.push_back(r.FirstLine);
+        for (int h = std::max(0, first - kHeaderWindow); h < first; ++h)
+            above.push_back(h);
+        // True when one of them ended on first..to before the edit.
+        auto closedBefore = [&](int to) {
+            for (int h : above) {
+                const TFoldFields f = oldFields(h);
+                if ((f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
+                    || (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to))
+                    return true;
+            }
+            return false;
+        };
+        scanner.InvalidateStylesFrom(first);
+        fold.WriteFloor = INT_MAX;
+        for (n = first; n < count; ++n) {
+            const TFoldFields a = oldFields(n);
+            if ((a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
+                || (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first))
+                break;  // a region from above closed here before the edit
+            take(n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (fold.WriteFloor < first)
+                break;  // one from above closes here now
+            if (n >= last && SameMapped(state, old[std::size_t(n - last)], pending)
+                && !AutoIdReachesUp(n)) {
+                if (closedBefore(n))
+                    break;
+                // The end an old start line gives a region of this level:
+                // -1 none (it never closed), -2 when the line belongs to
+                // another region starting there.
+                auto oldEnd = [&](int s, bool marked, int level, int *openLine) {
+                    const TFoldFields f = oldFields(s);
+                    if (marked) {
+                        if (f.RegionStart != s)
+                            return -1;
+                        return f.RegionLevel == level ? f.RegionEnd : -2;
+                    }
+                    if (f.FoldStart != s)
+                        return -1;
+                    if (f.FoldLevel != level || f.FoldEnd <= n)
+                        return -2;
+                    if (openLine)
+                        *openLine = f.FoldOpenLine;
+                    return f.FoldEnd;
+                };
+                done = ReapplyOpenRegions(state, first, n, oldEnd);
+                break;
+            }
+        }
+        fold.WriteFloor = INT_MAX;
+    }
+
+    // Lines the attempt above cleared hold only part of their regions: the
+    // rebuild below runs at least past them.
+    const int settleFrom = done ? last : std::max(last, std::min(n, count - 1));
+    int from = first;
+    bool restart = !done;
     while (restart) {
         restart = false;
         // Regions open in front of from are rebuilt whole: their start lines
@@ -868,9 +1109,8 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             // A region whose begin word stands below from may take its start
             // line from above (a header search): its start line tells.
             for (int h = from - 1; h >= 0 && h >= from - kHeaderWindow; --h) {
-                const TAttribute *a = Attribute(h);
-                if (a && ((a->FoldStart == h && a->FoldEnd >= from)
-                          || (a->RegionStart == h && a->RegionEnd >= from)))
+                const TFoldFields a = oldFields(h);
+                if ((a.FoldStart == h && a.FoldEnd >= from) || (a.RegionStart == h && a.RegionEnd >= from))
                     earliest = std::min(earliest, h);
             }
             if (earliest >= from)
@@ -879,35 +1119,28 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         }
         scanner.InvalidateStylesFrom(from);
         for (n = from; n < count; ++n) {
-            if (const TAttribute *a = Attribute(n)) {
-                // An old region that starts above from and reaches here (a
-                // begin word whose header stands higher up) is rebuilt too.
-                int above = from;
-                if (a->FoldStart >= 0 && a->FoldStart < above)
-                    above = a->FoldStart;
-                if (a->RegionStart >= 0 && a->RegionStart < above)
-                    above = a->RegionStart;
-                if (above < from) {
-                    from = above;
-                    restart = true;
-                    break;
-                }
-                if ((n < keepFrom || n > keepTo) && a->FoldCollapsed && a->FoldStart == n)
-                    collapsed.emplace_back(n, false);
-                if ((n < keepFrom || n > keepTo) && a->RegionCollapsed && a->RegionStart == n)
-                    collapsed.emplace_back(n, true);
+            // An old region that starts above from and reaches here (a begin
+            // word whose header stands higher up) is rebuilt too.
+            const TFoldFields a = oldFields(n);
+            int above = from;
+            if (a.FoldStart >= 0 && a.FoldStart < above)
+                above = a.FoldStart;
+            if (a.RegionStart >= 0 && a.RegionStart < above)
+                above = a.RegionStart;
+            if (above < from) {
+                from = above;
+                restart = true;
+                break;
             }
-            if (n >= last && std::size_t(n - last) == old.size())
-                old.push_back(scanner.Cache().Entry(n));
-            ClearFoldData(n, n);
+            take(n);
             scanner.ScanLineState(n, 0, state, -1);
             scanner.StoreStyle(n, state);
-            if (trusted && n >= last && FoldsSettled(state, old[std::size_t(n - last)])
+            if (trusted && n >= settleFrom && FoldsSettled(state, old[std::size_t(n - last)])
                 && !AutoIdReachesUp(n))
                 break;
         }
     }
-    if (n >= count && from == 0)
+    if (!done && n >= count && from == 0)
         scanner.FoldStatesTrusted = true;
 
     for (const auto &[line, marked] : collapsed) {

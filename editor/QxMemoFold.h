@@ -7,6 +7,8 @@
 #include "editor/QxMemoCore.h"
 #include "editor/QxScanner.h"
 
+#include <climits>
+
 namespace qx {
 
 struct TQxFoldData : public IQxScanHooks
@@ -25,6 +27,8 @@ struct TQxFoldData : public IQxScanHooks
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
 
+    // The lowest start line of a region written since it was reset.
+    int WriteFloor = INT_MAX;
     // The last "/>" on the line being scanned (its index, -1 none).
     int SelfCloseLine = -1;
     qsizetype LineLength = 0;

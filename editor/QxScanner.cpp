@@ -750,7 +750,7 @@ void TQxLineScanner::NoteLinesInserted(int line, int count)
     // The line before may have been split; the entries from the first line
     // behind the new ones on are the old ones.
     NoteLinesEdited(line - 1, line + count);
-    FPending.Structural = true;
+    NoteShift(line, count);
 }
 
 void TQxLineScanner::NoteLinesRemoved(int line, int count)
@@ -767,6 +767,17 @@ void TQxLineScanner::NoteLinesRemoved(int line, int count)
             FPending.First = line;
     }
     NoteLinesEdited(line - 1, line);
+    NoteShift(line, -count);
+}
+
+void TQxLineScanner::NoteShift(int line, int delta)
+{
+    if (FPending.Structural) {
+        FPending.ShiftKnown = false;
+    } else {
+        FPending.ShiftFrom = line;
+        FPending.Shift = delta;
+    }
     FPending.Structural = true;
 }
 

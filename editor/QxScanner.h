@@ -225,7 +225,24 @@ public:
         int First = -1;
         int Last = -1;
         bool Structural = false;  // lines were inserted or removed
+        // One insertion (Shift > 0) or removal (Shift < 0) at ShiftFrom;
+        // ShiftKnown false after more than one.
+        int ShiftFrom = -1;
+        int Shift = 0;
+        bool ShiftKnown = true;
         bool Any() const { return First >= 0; }
+        // Today's number of a line number held in a state from before the
+        // edits; -2 for a removed line, -3 when unknown.
+        int Map(int line) const
+        {
+            if (!ShiftKnown)
+                return -3;
+            if (line < 0 || ShiftFrom < 0 || line < ShiftFrom)
+                return line;
+            if (Shift < 0 && line < ShiftFrom - Shift)
+                return -2;
+            return line + Shift;
+        }
     };
     void NoteLinesEdited(int first, int last);
     void NoteLinesInserted(int line, int count);
@@ -248,6 +265,7 @@ private:
     IQxScanHooks *FHooks = nullptr;
     TQxLineStateCache FCache;
     TPendingEdits FPending;
+    void NoteShift(int line, int delta);
 };
 
 // The number of blanks (U+0020) at the start of text.

@@ -87,6 +87,27 @@ std::shared_ptr<TQxCustomMemoStyles> TagLike()
     return s;
 }
 
+// Tag mode with a script region: tags fold, brackets and comments of the
+// script count only inside it.
+std::shared_ptr<TQxCustomMemoStyles> HtmlLike()
+{
+    auto s = TagLike();
+    s->SyntaxName = QStringLiteral("HtmlLike");
+    s->CommentStartA = QStringLiteral("<!--");
+    s->CommentEndA = QStringLiteral("-->");
+    s->CommentStartB = QStringLiteral("/*");
+    s->CommentEndB = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->NoTagsStart = QStringLiteral("script");
+    s->NoTagsEnd = QStringLiteral("/script");
+    auto tags = std::make_unique<TKeyWord>();
+    for (const char *t : {"div", "/div", "ul", "/ul", "li", "/li", "p", "/p", "script", "/script"})
+        tags->Words.Add(QLatin1String(t));
+    s->Tags.push_back(std::move(tags));
+    return s;
+}
+
 struct TFixture
 {
     TQxHeadlessView view{8, 16, 80, 10};
@@ -94,6 +115,8 @@ struct TFixture
 
     TFixture(std::shared_ptr<TQxCustomMemoStyles> styles, const QStringList &lines)
     {
+        if (styles->SyntaxName == QLatin1String("HtmlLike"))
+            memo.SetTagMode(true);
         memo.SetStyles(std::move(styles));
         memo.SetLines(lines);
         memo.SetAllowFolding(true);
@@ -374,6 +397,8 @@ std::shared_ptr<TQxCustomMemoStyles> ModelNamed(const QString &model)
         return PascalLike();
     if (model == QLatin1String("c"))
         return CLike();
+    if (model == QLatin1String("html"))
+        return HtmlLike();
     return TagLike();
 }
 
@@ -472,7 +497,7 @@ void tst_QxMemoFold::randomEditsMatchFreshScan_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<quint32>("seed");
-    for (const char *model : {"c", "pascal", "tags"})
+    for (const char *model : {"c", "pascal", "tags", "html"})
         for (quint32 seed = 1; seed <= 6; ++seed)
             QTest::addRow("%s-%u", model, seed) << QString::fromLatin1(model) << seed;
 }
@@ -491,16 +516,22 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
         ? QStringList{"{$REGION 'a'}", "procedure A;", "begin", "  case x of", "    1: y;", "  end;",
                       "end;", "{$ENDREGION}", "function B: Integer;", "begin", "  s := 'end';",
                       "end;"}
-        : QStringList{"<div>", "<ul class=\"x\">", "<li>one", "<li>two", "</ul>", "<p>", "text",
-                      "</p>", "<br/>", "</div>"};
+        : model == QLatin1String("tags")
+        ? QStringList{"<div>", "<ul class=\"x\">", "<li>one", "<li>two", "</ul>", "<p>", "text",
+                      "</p>", "<br/>", "</div>"}
+        : QStringList{"<div>", "<!-- <p> -->", "<script>", "var a = \"</div>\"; // <ul>", "/* <li>",
+                      "*/ </script>", "<ul>", "<li>one", "</ul>", "</div>"};
     const QStringList pieces = model == QLatin1String("c")
         ? QStringList{"{", "}", "{", "}", "(", ")", "\"", "'", "/*", "*/", "//", "\r\n", "\r\n",
                       "x", " ", "void k()", "namespace", "\\"}
         : model == QLatin1String("pascal")
         ? QStringList{"begin", "end;", "procedure P;", "case", "try", "{", "}", "(*", "*)", "//",
                       "'", "\r\n", "\r\n", "{$REGION 'r'}", "{$ENDREGION}", "x", " "}
-        : QStringList{"<div>", "</div>", "<ul>", "</ul>", "<li>", "<p/>", "</p>", "<", ">", "\"",
-                      "\r\n", "\r\n", "x", " "};
+        : model == QLatin1String("tags")
+        ? QStringList{"<div>", "</div>", "<ul>", "</ul>", "<li>", "<p/>", "</p>", "<", ">", "\"",
+                      "\r\n", "\r\n", "x", " "}
+        : QStringList{"<div>", "</div>", "<ul>", "</ul>", "<script>", "</script>", "<!--", "-->", "//",
+                      "/*", "*/", "\"", "\r\n", "\r\n", "x", " "};
     TFixture f(ModelNamed(model), start);
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
