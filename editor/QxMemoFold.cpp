@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <tuple>
 
 namespace qx {
 
@@ -259,7 +260,7 @@ namespace {
 struct TFoldWriter
 {
     TQxGapVector<TAttribute> &A;
-    int &Floor;  // the lowest first line written since it was reset
+    TQxFoldData &D;
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
@@ -273,7 +274,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
-        Floor = std::min(Floor, first);
+        D.NoteWrite(first, last, false);
         TAttribute &s = A[size_t(first)];
         const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
         if (outer && s.FoldStart == first && s.FoldEnd > last)
@@ -325,7 +326,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
-        Floor = std::min(Floor, first);
+        D.NoteWrite(first, last, true);
         TAttribute &s = A[size_t(first)];
         // An outer region starting on the same line, written since, owns it.
         if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
@@ -437,7 +438,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{Attributes, FoldData().WriteFloor};
+    TFoldWriter writer{Attributes, FoldData()};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -895,6 +896,16 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
         int Start, End, Open, Level;
         bool Marked;
     };
+    // Open regions nest in the lines too: each starts below the one
+    // around it (a header search can start an inner one higher up).
+    int below = -1;
+    for (const TNodeStyle &u : state.FoldNodes) {
+        if (u.LastLine >= 0)
+            continue;
+        if (u.FirstLine <= below)
+            return false;
+        below = u.FirstLine;
+    }
     std::vector<TOpen> open;
     for (qsizetype k = state.FoldNodes.size() - 1; k >= 0; --k) {
         const TNodeStyle &u = state.FoldNodes[k];
@@ -943,7 +954,9 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
                 a.FoldEndMark = false;
                 ++i;
             }
-            if (o.Open >= from && o.Open <= to && o.Open < size) {
+            // The begin word's mark even above from: a region from above
+            // closed again there may have written over it.
+            if (o.Open >= 0 && o.Open <= to && o.Open < size) {
                 Attributes[size_t(o.Open)].FoldOpenMark = true;
                 Attributes[size_t(o.Open)].FoldLevel = o.Level;
             }
@@ -1043,31 +1056,53 @@ void TQxMemoCore::RefreshFolds(int first, int last)
                 above.push_back(r.FirstLine);
         for (int h = std::max(0, first - kHeaderWindow); h < first; ++h)
             above.push_back(h);
-        // True when one of them ended on first..to before the edit.
+        // Regions from above that ended on first..to before the edit, as
+        // (start, end, marked): their start lines tell, and so do their end
+        // lines (seen as the scan passes them).
+        std::vector<TQxFoldData::TWrite> oldAbove;
         auto closedBefore = [&](int to) {
             for (int h : above) {
                 const TFoldFields f = oldFields(h);
-                if ((f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
-                    || (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to))
-                    return true;
+                if (f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
+                    oldAbove.push_back({h, f.FoldEnd, false});
+                if (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to)
+                    oldAbove.push_back({h, f.RegionEnd, true});
             }
-            return false;
+            std::sort(oldAbove.begin(), oldAbove.end());
+            oldAbove.erase(std::unique(oldAbove.begin(), oldAbove.end()), oldAbove.end());
+            std::vector<TQxFoldData::TWrite> now = fold.Above;
+            std::sort(now.begin(), now.end());
+            now.erase(std::unique(now.begin(), now.end()), now.end());
+            return now != oldAbove;
         };
         scanner.InvalidateStylesFrom(first);
-        fold.WriteFloor = INT_MAX;
+        fold.Above.clear();
+        fold.AboveLimit = first;
         for (n = first; n < count; ++n) {
             const TFoldFields a = oldFields(n);
-            if ((a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
-                || (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first))
-                break;  // a region from above closed here before the edit
+            if (a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
+                oldAbove.push_back({a.FoldStart, n, false});
+            if (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first)
+                oldAbove.push_back({a.RegionStart, n, true});
             take(n);
             scanner.ScanLineState(n, 0, state, -1);
             scanner.StoreStyle(n, state);
-            if (fold.WriteFloor < first)
-                break;  // one from above closes here now
             if (n >= last && SameMapped(state, old[std::size_t(n - last)], pending)
                 && !AutoIdReachesUp(n)) {
                 if (closedBefore(n))
+                    break;  // a region from above ends elsewhere now
+                // A region from above closed here again is written over by
+                // the regions still open only when it lies inside them.
+                bool nested = true;
+                for (const TQxFoldData::TWrite &w : fold.Above) {
+                    for (const TNodeStyle &u : state.FoldNodes)
+                        if (!w.Marked && u.LastLine < 0 && u.FirstLine > w.First)
+                            nested = false;
+                    for (const TRegionLines &r : state.Regions)
+                        if (w.Marked && r.LastLine < 0 && r.FirstLine > w.First)
+                            nested = false;
+                }
+                if (!nested)
                     break;
                 // The end an old start line gives a region of this level:
                 // -1 none (it never closed), -2 when the line belongs to
@@ -1091,7 +1126,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
                 break;
             }
         }
-        fold.WriteFloor = INT_MAX;
+        fold.AboveLimit = -1;
     }
 
     // Lines the attempt above cleared hold only part of their regions: the

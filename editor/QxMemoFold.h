@@ -8,6 +8,8 @@
 #include "editor/QxScanner.h"
 
 #include <climits>
+#include <tuple>
+#include <vector>
 
 namespace qx {
 
@@ -27,8 +29,24 @@ struct TQxFoldData : public IQxScanHooks
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
 
-    // The lowest start line of a region written since it was reset.
-    int WriteFloor = INT_MAX;
+    // Regions written that start above AboveLimit (-1: none noted).
+    struct TWrite
+    {
+        int First, Last;
+        bool Marked;
+        bool operator<(const TWrite &o) const
+        {
+            return std::tie(First, Last, Marked) < std::tie(o.First, o.Last, o.Marked);
+        }
+        bool operator==(const TWrite &) const = default;
+    };
+    int AboveLimit = -1;
+    std::vector<TWrite> Above;
+    void NoteWrite(int first, int last, bool marked)
+    {
+        if (first < AboveLimit)
+            Above.push_back({first, last, marked});
+    }
     // The last "/>" on the line being scanned (its index, -1 none).
     int SelfCloseLine = -1;
     qsizetype LineLength = 0;
