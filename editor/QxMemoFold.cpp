@@ -274,7 +274,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
-        D.NoteWrite(first, last, false);
+        D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
         const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
         if (outer && s.FoldStart == first && s.FoldEnd > last)
@@ -326,7 +326,7 @@ struct TFoldWriter
     {
         if (!In(first) || !In(last))
             return;
-        D.NoteWrite(first, last, true);
+        D.NoteWrite(first, last, true, level);
         TAttribute &s = A[size_t(first)];
         // An outer region starting on the same line, written since, owns it.
         if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
@@ -1064,16 +1064,24 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             for (int h : above) {
                 const TFoldFields f = oldFields(h);
                 if (f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
-                    oldAbove.push_back({h, f.FoldEnd, false});
+                    oldAbove.push_back({h, f.FoldEnd, false, f.FoldLevel});
                 if (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to)
-                    oldAbove.push_back({h, f.RegionEnd, true});
+                    oldAbove.push_back({h, f.RegionEnd, true, f.RegionLevel});
             }
-            std::sort(oldAbove.begin(), oldAbove.end());
-            oldAbove.erase(std::unique(oldAbove.begin(), oldAbove.end()), oldAbove.end());
-            std::vector<TQxFoldData::TWrite> now = fold.Above;
-            std::sort(now.begin(), now.end());
-            now.erase(std::unique(now.begin(), now.end()), now.end());
-            return now != oldAbove;
+            // An end on the line split by an inserted line break, or on the
+            // lines inserted there, counts as one place: the records of the
+            // split line may have moved with either part.
+            auto normal = [&](std::vector<TQxFoldData::TWrite> w) {
+                if (pending.Structural && pending.Shift > 0) {
+                    for (TQxFoldData::TWrite &x : w)
+                        if (x.Last >= pending.ShiftFrom - 1 && x.Last < pending.ShiftFrom + pending.Shift)
+                            x.Last = pending.ShiftFrom - 1;
+                }
+                std::sort(w.begin(), w.end());
+                w.erase(std::unique(w.begin(), w.end()), w.end());
+                return w;
+            };
+            return normal(fold.Above) != normal(oldAbove);
         };
         scanner.InvalidateStylesFrom(first);
         fold.Above.clear();
@@ -1081,9 +1089,9 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         for (n = first; n < count; ++n) {
             const TFoldFields a = oldFields(n);
             if (a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
-                oldAbove.push_back({a.FoldStart, n, false});
+                oldAbove.push_back({a.FoldStart, n, false, a.FoldLevel});
             if (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first)
-                oldAbove.push_back({a.RegionStart, n, true});
+                oldAbove.push_back({a.RegionStart, n, true, a.RegionLevel});
             take(n);
             scanner.ScanLineState(n, 0, state, -1);
             scanner.StoreStyle(n, state);
@@ -1092,14 +1100,15 @@ void TQxMemoCore::RefreshFolds(int first, int last)
                 if (closedBefore(n))
                     break;  // a region from above ends elsewhere now
                 // A region from above closed here again is written over by
-                // the regions still open only when it lies inside them.
+                // the regions still open only where they hold it whole: none
+                // of them may start inside it.
                 bool nested = true;
                 for (const TQxFoldData::TWrite &w : fold.Above) {
                     for (const TNodeStyle &u : state.FoldNodes)
-                        if (!w.Marked && u.LastLine < 0 && u.FirstLine > w.First)
+                        if (!w.Marked && u.LastLine < 0 && u.FirstLine > w.First && u.FirstLine <= w.Last)
                             nested = false;
                     for (const TRegionLines &r : state.Regions)
-                        if (w.Marked && r.LastLine < 0 && r.FirstLine > w.First)
+                        if (w.Marked && r.LastLine < 0 && r.FirstLine > w.First && r.FirstLine <= w.Last)
                             nested = false;
                 }
                 if (!nested)

@@ -34,18 +34,19 @@ struct TQxFoldData : public IQxScanHooks
     {
         int First, Last;
         bool Marked;
+        int Level;
         bool operator<(const TWrite &o) const
         {
-            return std::tie(First, Last, Marked) < std::tie(o.First, o.Last, o.Marked);
+            return std::tie(First, Last, Marked, Level) < std::tie(o.First, o.Last, o.Marked, o.Level);
         }
         bool operator==(const TWrite &) const = default;
     };
     int AboveLimit = -1;
     std::vector<TWrite> Above;
-    void NoteWrite(int first, int last, bool marked)
+    void NoteWrite(int first, int last, bool marked, int level)
     {
         if (first < AboveLimit)
-            Above.push_back({first, last, marked});
+            Above.push_back({first, last, marked, level});
     }
     // The last "/>" on the line being scanned (its index, -1 none).
     int SelfCloseLine = -1;
