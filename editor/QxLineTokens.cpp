@@ -303,6 +303,46 @@ struct TSegmentTokenizer
     std::vector<TQxToken> &Out;
     bool LineIsUrl = false;
     int StopColumn = -1;
+    // The next tag that ends a script region at or after the last position
+    // asked for; -1 unknown, -2 none left on the line.
+    qsizetype NextScriptEnd = -1;
+
+    // The tag ending the script region in [from, end), -1 when none.
+    qsizetype ScriptEndTag(qsizetype from, qsizetype end)
+    {
+        if (NextScriptEnd == -2)
+            return -1;
+        if (NextScriptEnd < from) {
+            NextScriptEnd = FindScriptEndTag(Ix, Text, from);
+            if (NextScriptEnd < 0) {
+                NextScriptEnd = -2;
+                return -1;
+            }
+        }
+        return NextScriptEnd < end ? NextScriptEnd : -1;
+    }
+
+    // A comment inside a script region ends where the script does.
+    bool EndScriptComment(qsizetype &pos, qsizetype end)
+    {
+        if (!TagMode() || !St.InScript || !St.InComment)
+            return false;
+        const qsizetype tag = ScriptEndTag(pos, end);
+        if (tag < 0)
+            return false;
+        if (St.CommentPair == 2 && !St.InLineComment) {
+            const qsizetype closer = Text.mid(pos, tag - pos).indexOf(S.CommentEndB);
+            if (closer >= 0)
+                return false;
+        }
+        if (tag > pos)
+            Emit(pos, tag - pos);
+        pos = tag;
+        St.InComment = false;
+        St.InLineComment = false;
+        St.CommentPair = 0;
+        return true;
+    }
 
     bool TagMode() const { return Ix.Settings().TagMode; }
 
@@ -581,6 +621,7 @@ struct TSegmentTokenizer
     {
         if (!St.InComment && St.InLineComment)
             St.InComment = true;
+        EndScriptComment(pos, end);
         while (pos < end) {
             if (StopColumn >= 0 && pos >= StopColumn)
                 return;
@@ -603,7 +644,9 @@ struct TSegmentTokenizer
                     continue;
                 }
             }
-            // 3. Block comments.
+            // 3. Block comments (one in a script ends with the script).
+            if (EndScriptComment(pos, end))
+                continue;
             const TResult rc = BlockComments(pos, end);
             if (rc == TResult::Consumed)
                 continue;
@@ -632,6 +675,8 @@ struct TSegmentTokenizer
                         || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
                     St.InComment = true;
                     St.InLineComment = true;
+                    if (EndScriptComment(pos, end))
+                        continue;
                     Emit(pos, end - pos);
                     return;
                 }

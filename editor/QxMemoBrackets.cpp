@@ -6,6 +6,8 @@
 #include "editor/QxScanner.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace qx {
 
@@ -41,11 +43,15 @@ const QByteArray &BracketString(const TAttribute &a, int kind)
     return kind == 1 ? a.RoundBrackets : kind == 2 ? a.CurlyBrackets : a.SquareBrackets;
 }
 
-// A quote that ends or starts a string: first in its line or not escaped by
-// a backslash.
+// A quote that ends or starts a string: not escaped by a backslash. The
+// backslashes right in front of it pair up first (two are one escaped
+// backslash), so only an odd run escapes it.
 bool Unescaped(const QString &text, qsizetype i)
 {
-    return i == 0 || text[i - 1] != QLatin1Char('\\');
+    qsizetype run = 0;
+    while (i - run > 0 && text[i - run - 1] == QLatin1Char('\\'))
+        ++run;
+    return run % 2 == 0;
 }
 
 } // namespace
@@ -100,6 +106,36 @@ TStyle StateBefore(TQxLineScanner &scanner, int line, int col)
     return s;
 }
 
+// Which brackets of one kind on a line count, from one scan of the line:
+// the state in front of each token start decides; a bracket that no token
+// starts at stands inside a comment, a literal or a block painted whole.
+struct TLineBrackets final : IQxTokenObserver
+{
+    const TQxMemoCore &M;
+    const QString &Text;
+    int Kind;
+    std::vector<std::int8_t> Counts;  // per column: 1 counts, 0 not, -1 not seen
+
+    TLineBrackets(const TQxMemoCore &m, const QString &text, int kind)
+        : M(m), Text(text), Kind(kind), Counts(std::size_t(text.size()), -1)
+    {
+    }
+
+    void StateAt(qsizetype from, qsizetype to, const TStyle &state) override
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        to = std::min<qsizetype>(to, Text.size());
+        std::int8_t counts = -1;  // decided once for the span
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
+            if (Text[i] != open && Text[i] != close)
+                continue;
+            if (counts < 0)
+                counts = M.BracketCounts(state, Kind) ? 1 : 0;
+            Counts[std::size_t(i)] = counts;
+        }
+    }
+};
+
 struct TMatcher
 {
     TQxMemoCore &M;
@@ -108,16 +144,47 @@ struct TMatcher
 
     bool Counts(int line, int col) const { return M.BracketCounts(StateBefore(Sc, line, col), Kind); }
 
+    // A bracket inside a block painted whole may still count when a comment
+    // delimiter is this bracket and a block starts or ends with it; only
+    // then is the state in front of an unseen bracket worked out alone.
+    bool UnseenMayCount() const
+    {
+        const QString open{QLatin1Char(kOpen[Kind])}, close{QLatin1Char(kClose[Kind])};
+        for (const TBlock &b : M.Styles->Blocks)
+            if (b.BlockStart == open || b.BlockEnd == close)
+                return true;
+        return false;
+    }
+
+    // The brackets of line that count, from one scan from its start state.
+    std::vector<std::int8_t> LineCounts(int line, const QString &text) const
+    {
+        TLineBrackets seen(M, text, Kind);
+        TStyle s;
+        Sc.GetLineStyle(line - 1, s);
+        Sc.ScanLineObserved(line, s, seen);
+        if (UnseenMayCount()) {
+            const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+            for (int i = 0; i < int(text.size()); ++i)
+                if (seen.Counts[std::size_t(i)] < 0 && (text[i] == open || text[i] == close))
+                    seen.Counts[std::size_t(i)] = Counts(line, i) ? 1 : 0;
+        }
+        return std::move(seen.Counts);
+    }
+
     // Forward walk of line from col; depth in and out. The column of the
     // closing bracket at depth 0, else -1.
     int WalkForward(const QString &text, int line, int col, int &depth) const
     {
         const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        std::vector<std::int8_t> counts;
         for (int i = col; i < text.size(); ++i) {
             const QChar c = text[i];
             if (c != open && c != close)
                 continue;
-            if (!Counts(line, i))
+            if (counts.empty())
+                counts = LineCounts(line, text);
+            if (counts[std::size_t(i)] <= 0)
                 continue;
             if (c == close) {
                 if (depth == 0)
@@ -133,11 +200,14 @@ struct TMatcher
     int WalkBackward(const QString &text, int line, int col, int &depth) const
     {
         const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        std::vector<std::int8_t> counts;
         for (int i = std::min<int>(col, int(text.size()) - 1); i >= 0; --i) {
             const QChar c = text[i];
             if (c != open && c != close)
                 continue;
-            if (!Counts(line, i))
+            if (counts.empty())
+                counts = LineCounts(line, text);
+            if (counts[std::size_t(i)] <= 0)
                 continue;
             if (c == open) {
                 if (depth == 0)

@@ -418,6 +418,19 @@ public:
     void ClearFoldData(int first, int last);
     // textStart: where the begin word stands on line (its part before counts).
     int FindAutoIdLine(int line, int textStart) const;
+    // FindAutoIdLine that also tells the topmost line it looked at; with
+    // textStart -1 line counts whole, depth is the count carried in.
+    int AutoIdSearch(int line, int textStart, int *top, int depth) const;
+    // True when a header search from a line below may reach line.
+    bool AutoIdReachesUp(int line) const;
+    // Rebuilds the fold data from first (or the start of a region open
+    // there) on, through last and the lines edited since the last rebuild,
+    // until the scan meets the old states again.
+    void RefreshFolds(int first, int last);
+    // The parts on lines from..to of the regions state leaves open, whose
+    // ends oldEnd(start line, marked region, level, begin line out) tells.
+    bool ReapplyOpenRegions(const TStyle &state, int from, int to,
+                            const std::function<int(int, bool, int, int *)> &oldEnd);
     bool IsCollapsedRegionStart(int line) const;
     bool IsCollapsedRegion2Start(int line) const;
     void ToggleRegion(int line, bool noRefresh);
@@ -1083,7 +1096,9 @@ private:
     void ScanSyntaxChanged();
     // No comment, string or tag stands open in front of text on line
     // (state: the one the scanner carries).
-    bool CodeAt(int line, QStringView text, const TStyle &state);
+    // A fold word stands in code: no comment, literal or (in tag mode) tag
+    // is open in front of it.
+    bool InFoldCode(const TStyle &state) const;
 };
 
 } // namespace qx

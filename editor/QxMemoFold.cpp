@@ -2,6 +2,9 @@
 #include "editor/QxMemo_p.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <tuple>
 
 namespace qx {
 
@@ -75,6 +78,7 @@ void TQxFoldData::BeginLineScan(int line)
     // again rather than skipped.
     Memo->FoldEventLine = -1;
     Memo->SkipNextFoldWord = false;
+    SelfCloseLine = -1;
     if (TAttribute *a = Memo->Attribute(line)) {
         a->RoundBrackets.clear();
         a->CurlyBrackets.clear();
@@ -256,14 +260,31 @@ namespace {
 struct TFoldWriter
 {
     TQxGapVector<TAttribute> &A;
+    TQxFoldData &D;
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
+    // Regions are written as they close, inner ones first; an outer region
+    // written later wins on the lines it touches. A scan of the inner
+    // region's last line again (after an edit, or by the painter) must not
+    // undo that: a start line with a lower level was touched by an outer
+    // region since, either because it starts there too (then it owns the
+    // whole inner region) or because its begin word stands there.
     void Kind1(int first, int open, int last, int level)
     {
         if (!In(first) || !In(last))
             return;
+        D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
+        const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
+        if (outer && s.FoldStart == first && s.FoldEnd > last)
+            return;
+        const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel : -1;
+        // The last line may have been written since by a region that closes
+        // later: one starting there, or one whose begin word stands there.
+        const TAttribute &was = A[size_t(last)];
+        const bool laterStart = last != first && was.FoldStart == last && was.FoldEnd > last;
+        const bool laterOpen = open != last && was.FoldOpenMark;
         s.FoldStart = first;
         s.FoldOpenLine = open;
         s.FoldEnd = last;
@@ -290,15 +311,26 @@ struct TFoldWriter
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = true;
-        e.FoldLevel = level;
-        e.FoldStart = first;
+        if (!laterStart) {
+            e.FoldStart = first;
+            if (!laterOpen)
+                e.FoldLevel = level;
+        }
+        if (outerLevel >= 1) {
+            s.FoldOpenMark = true;
+            s.FoldLevel = outerLevel;
+        }
     }
 
     void Kind2(int first, int last, int level)
     {
         if (!In(first) || !In(last))
             return;
+        D.NoteWrite(first, last, true, level);
         TAttribute &s = A[size_t(first)];
+        // An outer region starting on the same line, written since, owns it.
+        if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
+            return;
         s.RegionStart = first;
         s.RegionEnd = last;
         s.RegionLevel = level;
@@ -341,31 +373,11 @@ void DropFinished(TStyle &state)
 
 } // namespace
 
-bool TQxMemoCore::CodeAt(int line, QStringView text, const TStyle &state)
+bool TQxMemoCore::InFoldCode(const TStyle &state) const
 {
-    // The state the scanner hands over tells the comments, strings and tags
-    // open at the start of the line, not in front of the word: a comment
-    // may open or close earlier on the line. The state in front of the word
-    // is scanned from the stored start of its line when that is known.
-    auto code = [this](const TStyle &s) {
-        return !(s.InComment || s.InLineComment || s.StringKind >= 0 || (TagMode && s.InTag));
-    };
-    const TQxMemoStrings *store = CurrentLines();
-    if (line < 0 || line >= StoreCount(store))
-        return code(state);
-    const int prefix = int(StoreLine(store, line).size() - text.size());
-    if (prefix <= 0)
-        return code(state);
-    TQxLineScanner &scanner = FoldScanner();
-    TStyle s;
-    if (line == 0)
-        scanner.GetLineStyle(-1, s);
-    else if (line - 1 < scanner.Cache().Count() && scanner.Cache().IsValid(line - 1))
-        s = scanner.Cache().Entry(line - 1);
-    else
-        return code(state);
-    scanner.ScanLineState(line, 1, s, prefix);
-    return code(s);
+    // The scanner hands over its running state: what is open in front of
+    // the word, comments and literals opened earlier on the line included.
+    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (TagMode && state.InTag));
 }
 
 bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
@@ -395,7 +407,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     };
     // 5.
     if (text.isEmpty()) {
-        if (CodeAt(line, text, state))
+        if (InFoldCode(state))
             dropClosed();
         return false;
     }
@@ -414,7 +426,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     if (word1.isEmpty() || !IsFoldWord(word1, word2))
         return false;
     // 1, 3.
-    if (!CodeAt(line, text, state))
+    if (!InFoldCode(state))
         return false;
     dropClosed();
     // 8.
@@ -426,7 +438,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{Attributes};
+    TFoldWriter writer{Attributes, FoldData()};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -469,8 +481,24 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     if (S.FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<')) {
         if (word1[1] != QLatin1Char('/')) {
             const qsizetype p = text.indexOf(QLatin1Char('<'));
-            const qsizetype selfClose = text.indexOf(QLatin1String("/>"), std::max<qsizetype>(p, 0));
-            if (p >= 0 && selfClose < 0) {
+            // "/>" anywhere behind the "<" on the line: the last one on the
+            // line, found once per line, tells (a search per tag would make
+            // a line of many tags quadratic).
+            TQxFoldData &d = FoldData();
+            if (d.SelfCloseLine != line) {
+                d.SelfCloseLine = line;
+                const TQxMemoStrings *store = CurrentLines();
+                QStringView full;
+                if (line >= 0 && line < StoreCount(store))
+                    full = StoreLine(store, line);
+                d.LineLength = full.size();
+                d.LastSelfClose = full.lastIndexOf(QLatin1String("/>"));
+            }
+            const qsizetype offset = d.LineLength - text.size();
+            const bool selfClose = offset >= 0
+                ? d.LastSelfClose >= offset + std::max<qsizetype>(p, 0)
+                : text.indexOf(QLatin1String("/>"), std::max<qsizetype>(p, 0)) >= 0;
+            if (p >= 0 && !selfClose) {
                 const QStringView name = TagName(S, text, p + 1);
                 if (!name.isEmpty()) {
                     DropFinished(state);
@@ -616,6 +644,11 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 
 int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
 {
+    return AutoIdSearch(line, textStart, nullptr, 0);
+}
+
+int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) const
+{
     if (!Styles)
         return -1;
     const TQxCustomMemoStyles &S = *Styles;
@@ -623,11 +656,13 @@ int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
-    int depth = 0;
     for (int n = line; n >= 0; --n) {
+        if (top)
+            *top = n;
         const QString &full = StoreLine(store, n);
-        QStringView part = n == line ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
-                                     : QStringView(full);
+        QStringView part = n == line && textStart >= 0
+            ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
+            : QStringView(full);
         part = TrimLow(part);
         if (part.isEmpty())
             continue;
@@ -692,20 +727,486 @@ void TQxMemoCore::ClearFoldData(int first, int last)
     }
 }
 
-void TQxMemoCore::ResetFolding(int first, int last)
+namespace {
+
+// Header searches that climb further than this over blank or unbalanced
+// lines are not followed when an edit decides which lines to scan again.
+constexpr int kHeaderWindow = 64;
+
+bool HasUnfinished(const TStyle &s)
 {
-    SetFoldingAvailable(true);
-    FoldEventLine = -1;
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0)
+            return true;
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0)
+            return true;
+    return false;
+}
+
+// The scan of the lines behind a line depends on what the line leaves
+// open, not on the regions already finished on the stack (they are dropped
+// before the next word acts): with nothing unfinished on either side and
+// the same open constructs, the old scan of the rest still holds.
+bool FoldsSettled(const TStyle &now, const TStyle &old)
+{
+    return now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+        && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+        && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+        && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+        && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+        && now.BlockState == old.BlockState && !HasUnfinished(now) && !HasUnfinished(old);
+}
+
+// The earliest line a region of state starts that is still open behind it.
+int EarliestOpenStart(const TStyle &s, int line)
+{
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0 && n.FirstLine >= 0)
+            line = std::min(line, n.FirstLine);
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0 && r.FirstLine >= 0)
+            line = std::min(line, r.FirstLine);
+    return line;
+}
+
+} // namespace
+
+bool TQxMemoCore::AutoIdReachesUp(int line) const
+{
+    // A begin word without an id word takes its region's start from the
+    // lines above it: a line below may depend on line through that search.
+    if (!Styles)
+        return false;
+    const TQxCustomMemoStyles &S = *Styles;
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    const int window = kHeaderWindow;
+    std::vector<std::uint8_t> opened;
+    for (const TNodes &r : S.Nodes) {
+        if (!r.Name.isEmpty() || r.FoldBegin.isEmpty())
+            continue;
+        const Qt::CaseSensitivity cs = S.FoldCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (int j = line + 1; j < count && j <= line + window; ++j) {
+            const QString &text = StoreLine(store, j);
+            qsizetype pos = text.indexOf(r.FoldBegin, 0, cs);
+            if (pos < 0)
+                continue;
+            // One walk over the line answers for every begin word on it. The
+            // search from a word at p reads the line right to left from p and
+            // stays on the line when it meets a "(" that closes a group, that
+            // is, one with balance(k + 1) = balance(p) + 1, where balance(i)
+            // counts "(" minus ")" in front of i; else it climbs with the
+            // balance as its count (or with 0 when nothing stands before p).
+            const qsizetype len = text.size();
+            opened.assign(std::size_t(2 * len + 3), 0);
+            auto slot = [len](qsizetype v) { return std::size_t(v + len + 1); };
+            qsizetype balance = 0;
+            bool anything = false;
+            std::vector<int> climbed;  // counts already followed upward
+            for (qsizetype i = 0; i < len && pos >= 0; ++i) {
+                if (i == pos) {
+                    const bool stays = anything && opened[slot(balance + 1)];
+                    const int carried = anything ? int(balance) : 0;
+                    // With a count of 0 behind a part, the part is the header.
+                    const bool climbs = !stays && (!anything || carried != 0);
+                    if (climbs && std::find(climbed.begin(), climbed.end(), carried) == climbed.end()) {
+                        climbed.push_back(carried);
+                        if (j - 1 <= line)
+                            return true;
+                        int top = j;
+                        AutoIdSearch(j - 1, -1, &top, carried);
+                        if (top <= line)
+                            return true;
+                    }
+                    pos = text.indexOf(r.FoldBegin, pos + 1, cs);
+                }
+                const QChar c = text[i];
+                if (c.unicode() >= 33)
+                    anything = true;
+                if (c == QLatin1Char('(')) {
+                    ++balance;
+                    opened[slot(balance)] = 1;
+                } else if (c == QLatin1Char(')')) {
+                    --balance;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The fold fields of one record, kept while a rescan overwrites them.
+struct TFoldFields
+{
+    int FoldStart, FoldOpenLine, FoldEnd, FoldLevel, RegionStart, RegionEnd, RegionLevel;
+    bool FoldOpenMark, FoldEndMark, FoldCollapsed, RegionStartMark, RegionEndMark, RegionCollapsed;
+
+    explicit TFoldFields(const TAttribute &a)
+        : FoldStart(a.FoldStart), FoldOpenLine(a.FoldOpenLine), FoldEnd(a.FoldEnd),
+          FoldLevel(a.FoldLevel), RegionStart(a.RegionStart), RegionEnd(a.RegionEnd),
+          RegionLevel(a.RegionLevel), FoldOpenMark(a.FoldOpenMark), FoldEndMark(a.FoldEndMark),
+          FoldCollapsed(a.FoldCollapsed), RegionStartMark(a.RegionStartMark),
+          RegionEndMark(a.RegionEndMark), RegionCollapsed(a.RegionCollapsed)
+    {
+    }
+};
+
+// The state a line ends with now against the one it ended with before the
+// edits, whose line numbers are mapped to today's.
+bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPendingEdits &edits)
+{
+    if (!(now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+          && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+          && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+          && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+          && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+          && now.BlockState == old.BlockState && now.FoldNodes.size() == old.FoldNodes.size()
+          && now.Regions.size() == old.Regions.size()))
+        return false;
+    for (qsizetype i = 0; i < now.FoldNodes.size(); ++i) {
+        const TNodeStyle &a = now.FoldNodes[i], &b = old.FoldNodes[i];
+        if (a.NodeIndex != b.NodeIndex || a.Depth != b.Depth || a.TagName != b.TagName
+            || a.FirstLine != edits.Map(b.FirstLine) || a.OpenLine != edits.Map(b.OpenLine)
+            || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    for (qsizetype i = 0; i < now.Regions.size(); ++i) {
+        const TRegionLines &a = now.Regions[i], &b = old.Regions[i];
+        if (a.FirstLine != edits.Map(b.FirstLine) || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
+                                     const std::function<int(int, bool, int, int *)> &oldEnd)
+{
+    // The regions still open behind `to` close later exactly as before the
+    // edit; lines from..to were cleared and scanned again, so the parts of
+    // those regions on them are written again, innermost first as they
+    // would close. False (nothing written) when the old start lines do not
+    // tell their ends for sure.
+    struct TOpen
+    {
+        int Start, End, Open, Level;
+        bool Marked;
+    };
+    // Open regions nest in the lines too: each starts below the one
+    // around it (a header search can start an inner one higher up).
+    int below = -1;
+    for (const TNodeStyle &u : state.FoldNodes) {
+        if (u.LastLine >= 0)
+            continue;
+        if (u.FirstLine <= below)
+            return false;
+        below = u.FirstLine;
+    }
+    std::vector<TOpen> open;
+    for (qsizetype k = state.FoldNodes.size() - 1; k >= 0; --k) {
+        const TNodeStyle &u = state.FoldNodes[k];
+        if (u.LastLine >= 0 || u.FirstLine < 0)
+            continue;
+        int openLine = u.OpenLine;  // its begin word may come later
+        const int end = oldEnd(u.FirstLine, false, int(k) + 1, &openLine);
+        if (end == -2 || (u.OpenLine >= 0 && end > to && openLine != u.OpenLine))
+            return false;
+        if (end > to)  // else it never closes: nothing was written for it
+            open.push_back({u.FirstLine, end, openLine, int(k) + 1, false});
+    }
+    for (qsizetype k = state.Regions.size() - 1; k >= 0; --k) {
+        const TRegionLines &r = state.Regions[k];
+        if (r.LastLine >= 0 || r.FirstLine < 0)
+            continue;
+        const int end = oldEnd(r.FirstLine, true, int(k) + 1, nullptr);
+        if (end == -2)
+            return false;
+        if (end > to)
+            open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
+    }
+    const int size = int(Attributes.size());
+    for (const TOpen &o : open) {
+        const int s = o.Start;
+        if (!o.Marked) {
+            if (s >= from && s <= to && s < size) {
+                TAttribute &a = Attributes[size_t(s)];
+                a.FoldStart = s;
+                a.FoldOpenLine = o.Open;
+                a.FoldEnd = o.End;
+                a.FoldLevel = o.Level;
+            }
+            for (int i = std::max(from, s + 1); i <= to && i < size;) {
+                TAttribute &a = Attributes[size_t(i)];
+                if (a.FoldStart > s && a.FoldStart <= i) {
+                    const int e = a.FoldStart == i ? a.FoldEnd : -1;
+                    i = e > i ? e + 1 : i + 1;
+                    continue;
+                }
+                a.FoldStart = s;
+                a.FoldOpenLine = -1;
+                a.FoldEnd = -1;
+                a.FoldLevel = o.Level;
+                a.FoldOpenMark = false;
+                a.FoldEndMark = false;
+                ++i;
+            }
+            // The begin word's mark even above from: a region from above
+            // closed again there may have written over it.
+            if (o.Open >= 0 && o.Open <= to && o.Open < size) {
+                Attributes[size_t(o.Open)].FoldOpenMark = true;
+                Attributes[size_t(o.Open)].FoldLevel = o.Level;
+            }
+            continue;
+        }
+        if (s >= from && s <= to && s < size) {
+            TAttribute &a = Attributes[size_t(s)];
+            a.RegionStart = s;
+            a.RegionEnd = o.End;
+            a.RegionLevel = o.Level;
+            a.RegionStartMark = true;
+        }
+        for (int i = std::max(from, s + 1); i <= to && i < size;) {
+            TAttribute &a = Attributes[size_t(i)];
+            if (a.RegionStart > s && a.RegionStart <= i) {
+                const int e = a.RegionStart == i ? a.RegionEnd : -1;
+                i = e > i ? e + 1 : i + 1;
+                continue;
+            }
+            a.RegionStart = s;
+            a.RegionEnd = -1;
+            a.RegionLevel = o.Level;
+            a.RegionStartMark = false;
+            a.RegionEndMark = false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+void TQxMemoCore::RefreshFolds(int first, int last)
+{
     const int count = StoreCount(CurrentLines());
     if (count == 0)
         return;
-    first = std::clamp(first, 0, count - 1);
-    last = std::clamp(last, first, count - 1);
     TQxLineScanner &scanner = FoldScanner();
-    scanner.InvalidateStylesFrom(first);
-    ClearFoldData(first, last);
+    const TQxLineScanner::TPendingEdits pending = scanner.TakePendingEdits();
+    // Collapsed regions that start outside first..last are collapsed again
+    // when they still start where they did.
+    const int keepFrom = first, keepTo = last;
+    if (pending.Any()) {
+        first = std::min(first, pending.First);
+        last = std::max(last, pending.Last);
+    }
+    const bool trusted = scanner.FoldStatesTrusted;
+    if (!trusted)
+        first = 0;
+    first = std::clamp(first, 0, count - 1);
+    // A last line beyond the text (lines removed at its end) leaves nothing
+    // to compare: the scan runs to the end.
+    last = std::clamp(last, first, count);
+    FoldEventLine = -1;
+    TQxFoldData &fold = FoldData();
+
+    // What the scans overwrite, kept: the old states from `last` on and the
+    // old fold fields from `first` on.
+    std::vector<TStyle> old;
+    std::vector<TFoldFields> fields;
+    std::vector<std::pair<int, bool>> collapsed;  // line, marked region
+    auto oldFields = [&](int n) -> TFoldFields {
+        if (n >= first && std::size_t(n - first) < fields.size())
+            return fields[std::size_t(n - first)];
+        return TFoldFields(Attributes[size_t(n)]);
+    };
+    // Clears line n for its scan again, keeping what it held.
+    auto take = [&](int n) {
+        if (n >= first && std::size_t(n - first) == fields.size())
+            fields.emplace_back(Attributes[size_t(n)]);
+        const TFoldFields a = oldFields(n);
+        if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart == n)
+            collapsed.emplace_back(n, false);
+        if ((n < keepFrom || n > keepTo) && a.RegionCollapsed && a.RegionStart == n)
+            collapsed.emplace_back(n, true);
+        if (n >= last && std::size_t(n - last) == old.size())
+            old.push_back(scanner.Cache().Entry(n));
+        ClearFoldData(n, n);
+    };
+    EnsureAttributes(count);
+
+    int n = first;
     TStyle state;
-    scanner.GetLineStyle(last, state);
+    bool done = false;
+    if (trusted && pending.ShiftKnown) {
+        // Only the edited lines and what follows them until the scan meets
+        // the old states again, open regions and all: regions open across
+        // the edit that neither close nor closed on the way keep what they
+        // wrote above it.
+        scanner.GetLineStyle(first - 1, state);
+        // Start lines above the edit whose regions may reach into it: those
+        // open in front of it and those a header search gave their start.
+        std::vector<int> above;
+        for (const TNodeStyle &u : state.FoldNodes)
+            if (u.LastLine < 0 && u.FirstLine >= 0 && u.FirstLine < first)
+                above.push_back(u.FirstLine);
+        for (const TRegionLines &r : state.Regions)
+            if (r.LastLine < 0 && r.FirstLine >= 0 && r.FirstLine < first)
+                above.push_back(r.FirstLine);
+        for (int h = std::max(0, first - kHeaderWindow); h < first; ++h)
+            above.push_back(h);
+        // Regions from above that ended on first..to before the edit, as
+        // (start, end, marked): their start lines tell, and so do their end
+        // lines (seen as the scan passes them).
+        std::vector<TQxFoldData::TWrite> oldAbove;
+        auto closedBefore = [&](int to) {
+            for (int h : above) {
+                const TFoldFields f = oldFields(h);
+                if (f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
+                    oldAbove.push_back({h, f.FoldEnd, false, f.FoldLevel});
+                if (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to)
+                    oldAbove.push_back({h, f.RegionEnd, true, f.RegionLevel});
+            }
+            // An end on the line split by an inserted line break, or on the
+            // lines inserted there, counts as one place: the records of the
+            // split line may have moved with either part.
+            auto normal = [&](std::vector<TQxFoldData::TWrite> w) {
+                if (pending.Structural && pending.Shift > 0) {
+                    for (TQxFoldData::TWrite &x : w)
+                        if (x.Last >= pending.ShiftFrom - 1 && x.Last < pending.ShiftFrom + pending.Shift)
+                            x.Last = pending.ShiftFrom - 1;
+                }
+                std::sort(w.begin(), w.end());
+                w.erase(std::unique(w.begin(), w.end()), w.end());
+                return w;
+            };
+            return normal(fold.Above) != normal(oldAbove);
+        };
+        scanner.InvalidateStylesFrom(first);
+        fold.Above.clear();
+        fold.AboveLimit = first;
+        for (n = first; n < count; ++n) {
+            const TFoldFields a = oldFields(n);
+            if (a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
+                oldAbove.push_back({a.FoldStart, n, false, a.FoldLevel});
+            if (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first)
+                oldAbove.push_back({a.RegionStart, n, true, a.RegionLevel});
+            take(n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (n >= last && SameMapped(state, old[std::size_t(n - last)], pending)
+                && !AutoIdReachesUp(n)) {
+                if (closedBefore(n))
+                    break;  // a region from above ends elsewhere now
+                // A region from above closed here again is written over by
+                // the regions still open only where they hold it whole: none
+                // of them may start inside it.
+                bool nested = true;
+                for (const TQxFoldData::TWrite &w : fold.Above) {
+                    for (const TNodeStyle &u : state.FoldNodes)
+                        if (!w.Marked && u.LastLine < 0 && u.FirstLine > w.First && u.FirstLine <= w.Last)
+                            nested = false;
+                    for (const TRegionLines &r : state.Regions)
+                        if (w.Marked && r.LastLine < 0 && r.FirstLine > w.First && r.FirstLine <= w.Last)
+                            nested = false;
+                }
+                if (!nested)
+                    break;
+                // The end an old start line gives a region of this level:
+                // -1 none (it never closed), -2 when the line belongs to
+                // another region starting there.
+                auto oldEnd = [&](int s, bool marked, int level, int *openLine) {
+                    const TFoldFields f = oldFields(s);
+                    if (marked) {
+                        if (f.RegionStart != s)
+                            return -1;
+                        return f.RegionLevel == level ? f.RegionEnd : -2;
+                    }
+                    if (f.FoldStart != s)
+                        return -1;
+                    if (f.FoldLevel != level || f.FoldEnd <= n)
+                        return -2;
+                    if (openLine)
+                        *openLine = f.FoldOpenLine;
+                    return f.FoldEnd;
+                };
+                done = ReapplyOpenRegions(state, first, n, oldEnd);
+                break;
+            }
+        }
+        fold.AboveLimit = -1;
+    }
+
+    // Lines the attempt above cleared hold only part of their regions: the
+    // rebuild below runs at least past them.
+    const int settleFrom = done ? last : std::max(last, std::min(n, count - 1));
+    int from = first;
+    bool restart = !done;
+    while (restart) {
+        restart = false;
+        // Regions open in front of from are rebuilt whole: their start lines
+        // carry where they end.
+        for (;;) {
+            scanner.GetLineStyle(from - 1, state);
+            int earliest = EarliestOpenStart(state, from);
+            // A region whose begin word stands below from may take its start
+            // line from above (a header search): its start line tells.
+            for (int h = from - 1; h >= 0 && h >= from - kHeaderWindow; --h) {
+                const TFoldFields a = oldFields(h);
+                if ((a.FoldStart == h && a.FoldEnd >= from) || (a.RegionStart == h && a.RegionEnd >= from))
+                    earliest = std::min(earliest, h);
+            }
+            if (earliest >= from)
+                break;
+            from = earliest;
+        }
+        scanner.InvalidateStylesFrom(from);
+        for (n = from; n < count; ++n) {
+            // An old region that starts above from and reaches here (a begin
+            // word whose header stands higher up) is rebuilt too.
+            const TFoldFields a = oldFields(n);
+            int above = from;
+            if (a.FoldStart >= 0 && a.FoldStart < above)
+                above = a.FoldStart;
+            if (a.RegionStart >= 0 && a.RegionStart < above)
+                above = a.RegionStart;
+            if (above < from) {
+                from = above;
+                restart = true;
+                break;
+            }
+            take(n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (trusted && n >= settleFrom && FoldsSettled(state, old[std::size_t(n - last)])
+                && !AutoIdReachesUp(n))
+                break;
+        }
+    }
+    if (!done && n >= count && from == 0)
+        scanner.FoldStatesTrusted = true;
+
+    for (const auto &[line, marked] : collapsed) {
+        TAttribute *a = Attribute(line);
+        if (!a)
+            continue;
+        const int end = marked ? (a->RegionStart == line ? a->RegionEnd : -1)
+                               : (a->FoldStart == line ? a->FoldEnd : -1);
+        if (end <= line || a->Hidden)
+            continue;
+        (marked ? a->RegionCollapsed : a->FoldCollapsed) = true;
+        for (int k = line + 1; k <= end && k < count; ++k)
+            SetLineHidden(k, true);
+    }
+}
+
+void TQxMemoCore::ResetFolding(int first, int last)
+{
+    SetFoldingAvailable(true);
+    if (!FoldingInForce())
+        return;
+    RefreshFolds(first, last);
 }
 
 void TQxMemoCore::UpdateFolding(int line, bool force)
@@ -716,82 +1217,25 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
     if (line < 0 || line >= count)
         return;
     TQxLineScanner &scanner = FoldScanner();
-    int kind = 1;
-    if (!force) {
+    const TQxLineScanner::TPendingEdits &pending = scanner.PendingEdits();
+    if (!force && scanner.FoldStatesTrusted && !pending.Structural
+        && (!pending.Any() || (pending.First == line && pending.Last == line))) {
+        // Typing on one line that neither starts, opens nor ends a region,
+        // before or after: nothing to rebuild while the line ends as it did
+        // and no header search below reaches it.
         const TStyle old = scanner.Cache().Entry(line);
-        TStyle now;
-        scanner.GetLineStyle(line - 1, now);
-        scanner.ScanLineState(line, 0, now, -1);
-        if (old.FoldSectionIndex != now.FoldSectionIndex) {
-            kind = 2;
-        } else if (old.FoldNodes.size() != now.FoldNodes.size()
-                   || (!now.FoldNodes.isEmpty()
-                       && (old.FoldNodes.last().FirstLine != now.FoldNodes.last().FirstLine
-                           || old.FoldNodes.last().TagName != now.FoldNodes.last().TagName
-                           || old.FoldNodes.last().OpenLine != now.FoldNodes.last().OpenLine
-                           || old.FoldNodes.last().LastLine != now.FoldNodes.last().LastLine))) {
-            kind = 1;
-        } else if (old.Regions != now.Regions
-                   && (old.Regions.size() != now.Regions.size()
-                       || old.Regions.last() != now.Regions.last())) {
-            kind = 3;
-        } else {
-            return;
+        if (!RangeTouchesFold(line, line)) {
+            TStyle now;
+            scanner.GetLineStyle(line - 1, now);
+            scanner.ScanLineState(line, 0, now, -1);
+            if (SameOpenState(old, now) && !RangeTouchesFold(line, line) && !AutoIdReachesUp(line)) {
+                scanner.StoreStyle(line, now);
+                scanner.TakePendingEdits();
+                return;
+            }
         }
     }
-    const int lastLine = count - 1;
-    if (kind == 1) {
-        if (IsCollapsedRegionStart(line))
-            ToggleRegion(line, true);
-        const int level = std::max(1, Attributes[size_t(line)].FoldLevel - 1);
-        auto refreshStart = [&](int from) {
-            for (int i = std::min(from, lastLine); i >= 0; --i) {
-                const TAttribute &a = Attributes[size_t(i)];
-                if (a.FoldStart >= 0 && a.FoldLevel == level)
-                    return std::min(i + 2, from);
-            }
-            return 0;
-        };
-        auto refreshEnd = [&](int from) {
-            for (int i = std::max(from, 0); i <= lastLine; ++i) {
-                const TAttribute &a = Attributes[size_t(i)];
-                const int s = a.FoldStart;
-                if (s < 0 || s >= int(Attributes.size()) || a.FoldLevel > level)
-                    continue;
-                if (Attributes[size_t(s)].FoldEnd >= from || s > from)
-                    return i - 1;
-            }
-            return count;
-        };
-        int first = 0, last = lastLine;
-        const TAttribute &a = Attributes[size_t(line)];
-        if (line > 0) {
-            if (a.FoldStart < 0 || a.FoldStart == 0) {
-                first = refreshStart(line - 1);
-                last = refreshEnd(line);
-            } else {
-                const int s = a.FoldStart;
-                last = refreshEnd(Attributes[size_t(s)].FoldEnd + 1);
-                first = refreshStart(s - 1);
-            }
-        }
-        ResetFolding(std::max(0, first), std::max(last, line));
-    } else if (kind == 2) {
-        int first = 0;
-        const int level = std::max(1, Attributes[size_t(line)].FoldLevel - 1);
-        for (int i = line - 1; i >= 0; --i) {
-            const TAttribute &a = Attributes[size_t(i)];
-            if (a.FoldStart >= 0 && a.FoldLevel == level) {
-                first = std::min(i + 2, line - 1);
-                break;
-            }
-        }
-        ResetFolding(std::max(0, first), lastLine);
-    } else {
-        if (IsCollapsedRegion2Start(line))
-            ToggleRegion2(line, true);
-        ResetFolding(line, line);
-    }
+    RefreshFolds(line, line);
     SyncHiddenLines();
     LayoutScrollBars(true);
     RepaintAll();

@@ -7,6 +7,10 @@
 #include "editor/QxMemoCore.h"
 #include "editor/QxScanner.h"
 
+#include <climits>
+#include <tuple>
+#include <vector>
+
 namespace qx {
 
 struct TQxFoldData : public IQxScanHooks
@@ -24,6 +28,30 @@ struct TQxFoldData : public IQxScanHooks
     int WordsCount = -1;
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
+
+    // Regions written that start above AboveLimit (-1: none noted).
+    struct TWrite
+    {
+        int First, Last;
+        bool Marked;
+        int Level;
+        bool operator<(const TWrite &o) const
+        {
+            return std::tie(First, Last, Marked, Level) < std::tie(o.First, o.Last, o.Marked, o.Level);
+        }
+        bool operator==(const TWrite &) const = default;
+    };
+    int AboveLimit = -1;
+    std::vector<TWrite> Above;
+    void NoteWrite(int first, int last, bool marked, int level)
+    {
+        if (first < AboveLimit)
+            Above.push_back({first, last, marked, level});
+    }
+    // The last "/>" on the line being scanned (its index, -1 none).
+    int SelfCloseLine = -1;
+    qsizetype LineLength = 0;
+    qsizetype LastSelfClose = -1;
 
     // The scanner that builds the fold data: the one handed in, else the
     // core's own.

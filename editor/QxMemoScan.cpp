@@ -56,15 +56,16 @@ bool TQxMemoScanData::Follow(TQxFollowState &state) const
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
     if (StaleAll) {
-        cache.InvalidateAllStyles();
+        Scanner.InvalidateAllStyles();
         StaleAll = false;
     }
     // Lines appended without a report only add entries; lines lost without
     // one leave nothing certain.
     if (cache.Count() > count) {
         cache.Resize(count);
-        cache.InvalidateAllStyles();
+        Scanner.InvalidateAllStyles();
     } else if (cache.Count() < count) {
+        Scanner.NoteLinesEdited(cache.Count() - 1, count);
         cache.Resize(count);
     }
     return true;
@@ -141,6 +142,7 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
     TQxLineStateCache &cache = FScan->Scanner.Cache();
     if (line >= 0 && line < cache.Count())
         cache.LinesEdited(line, line);
+    FScan->Scanner.NoteLinesEdited(line, line);
 }
 
 void TQxMemoCore::ScanLinesInserted(int line, int count)
@@ -148,6 +150,7 @@ void TQxMemoCore::ScanLinesInserted(int line, int count)
     if (!FScan || UnwrappedActive)
         return;
     FScan->Scanner.Cache().LinesInserted(line, count);
+    FScan->Scanner.NoteLinesInserted(line, count);
 }
 
 void TQxMemoCore::ScanLinesRemoved(int line, int count)
@@ -155,6 +158,7 @@ void TQxMemoCore::ScanLinesRemoved(int line, int count)
     if (!FScan || UnwrappedActive)
         return;
     FScan->Scanner.Cache().LinesRemoved(line, count);
+    FScan->Scanner.NoteLinesRemoved(line, count);
 }
 
 void TQxMemoCore::ScanTextReplaced()
@@ -173,10 +177,12 @@ void TQxMemoCore::ScanInvalidateFrom(int line)
 {
     if (!FScan)
         return;
-    if (UnwrappedActive)
+    if (UnwrappedActive) {
         FScan->StaleAll = true;
-    else
+    } else {
         FScan->Scanner.InvalidateStylesFrom(line);
+        FScan->Scanner.NoteLinesEdited(line, line + 1);
+    }
 }
 
 void TQxMemoCore::ScanDocumentChangedAside()

@@ -178,6 +178,20 @@ bool TQxSyntaxIndex::MayCutWord(QChar c) const
     return FCutOther;
 }
 
+qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from)
+{
+    for (qsizetype i = text.indexOf(QLatin1String("</"), from); i >= 0;
+         i = text.indexOf(QLatin1String("</"), i + 2)) {
+        qsizetype e = i + 1;
+        while (e < text.size() && text[e] != QLatin1Char(' ') && text[e] != QLatin1Char('\t')
+               && text[e] != QLatin1Char('<') && text[e] != QLatin1Char('>'))
+            ++e;
+        if (ix.IsNoTagsEnd(text.mid(i + 1, e - i - 1)))
+            return i;
+    }
+    return -1;
+}
+
 bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix)
 {
     if (text.size() < lowerPrefix.size())
@@ -226,6 +240,8 @@ struct TLineScan
     bool LineIsUrl = false;
     TStyle &State;
     IQxScanHooks *Hooks = nullptr;
+    IQxTokenObserver *Observer = nullptr;
+    TStyle Observed;  // the running state handed to the observer
 
     // Working copies of the open constructs.
     bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
@@ -235,6 +251,8 @@ struct TLineScan
     qsizetype NoCloserFrom = -1;
     // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
     qsizetype NextGt = -1;
+    // The same for the next tag that ends a script region.
+    qsizetype NextScriptEnd = -1;
 
     TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
         : Ix(ix), S(*ix.Styles()), Text(text), State(state)
@@ -253,6 +271,41 @@ struct TLineScan
     }
 
     bool TagMode() const { return Ix.Settings().TagMode; }
+
+    // The fold hook judges a word by the state in front of it: the working
+    // copies go into State first (they are written back at the line end
+    // anyway).
+    bool FoldHook()
+    {
+        State.InComment = InComment;
+        State.InLineComment = InLineComment;
+        State.InTag = InTag;
+        State.InScript = InScript;
+        State.StringKind = StringKind;
+        State.StringOnLineOpen = StringOnLineOpen;
+        State.CommentPair = CommentPair;
+        State.GroupIndex = GroupIndex;
+        State.BlockState.Block = Block;
+        State.BlockState.BlockAsString = BlockAsString;
+        State.BlockState.BlockOnLine = BlockOnLine;
+        return Hooks->UpdateFoldNodes(Rest(), Line, State);
+    }
+
+    void Observe(qsizetype from, qsizetype to)
+    {
+        Observed.InComment = InComment;
+        Observed.InLineComment = InLineComment;
+        Observed.InTag = InTag;
+        Observed.InScript = InScript;
+        Observed.StringKind = StringKind;
+        Observed.CommentPair = CommentPair;
+        Observed.GroupIndex = GroupIndex;
+        Observed.BlockState.Block = Block;
+        Observed.BlockState.BlockAsString = BlockAsString;
+        Observed.BlockState.BlockOnLine = BlockOnLine;
+        Observer->StateAt(from, to, Observed);
+    }
+
     QStringView Rest() const { return Text.mid(Pos); }
     bool RestStarts(const QString &s) const { return !s.isEmpty() && Text.mid(Pos).startsWith(s); }
 
@@ -315,6 +368,14 @@ struct TLineScan
         }
         if (CommentPair == 2 && Ix.PairBOn() && (!TagMode() || InScript)) {
             const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndB, Pos);
+            const qsizetype tag = TagMode() ? ScriptEndTag(Pos) : -1;
+            if (tag >= 0 && (i < 0 || tag < i)) {
+                // The script ends inside the comment: so does the comment.
+                Pos = tag;
+                InComment = false;
+                CommentPair = 0;
+                return TCommentResult::Consumed;
+            }
             if (i >= 0) {
                 Pos = i + S.CommentEndB.size();
                 InComment = false;
@@ -339,6 +400,13 @@ struct TLineScan
         if ((TagMode() && !InScript) || InComment || StringKind >= 0)
             return false;
         if (RestStarts(S.LineCommentA) || RestStarts(S.LineCommentB)) {
+            // A script's comment ends where the script does: its closing
+            // tag is read next.
+            const qsizetype end = TagMode() ? ScriptEndTag(Pos) : -1;
+            if (end >= 0) {
+                Pos = end;
+                return false;
+            }
             InLineComment = true;
             Pos = Text.size();
             return true;
@@ -362,6 +430,23 @@ struct TLineScan
         while (!name.isEmpty() && name.back().unicode() <= 32)
             name.chop(1);
         return name;
+    }
+
+    // The "<" of the first tag at or after from that ends the script region
+    // (a name of NoTagsEnd), -1 when there is none.
+    qsizetype ScriptEndTag(qsizetype from)
+    {
+        // Remembered like NextGt: a long script line with many comments
+        // would otherwise be searched to its end once per comment.
+        if (NextScriptEnd == -2)
+            return -1;
+        if (NextScriptEnd < from)
+            NextScriptEnd = FindScriptEndTag(Ix, Text, from);
+        if (NextScriptEnd < 0) {
+            NextScriptEnd = -2;
+            return -1;
+        }
+        return NextScriptEnd;
     }
 
     // Returns true when the step closed a tag.
@@ -516,7 +601,7 @@ struct TLineScan
                 if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
                     if (lastFold != Text.size() - Pos) {
                         lastFold = Text.size() - Pos;
-                        if (Hooks->UpdateFoldNodes(Rest(), Line, State) && !S.RegionCommentStart.isEmpty())
+                        if (FoldHook() && !S.RegionCommentStart.isEmpty())
                             return true;
                     }
                     break;
@@ -549,14 +634,19 @@ struct TLineScan
             // 1. Between tags only "<" matters (inside a comment its closer does).
             if (TagMode() && !InTag && !InScript && StringKind < 0 && !InComment && Text[Pos] != QLatin1Char('<')) {
                 const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos);
-                if (lt >= 0)
+                if (lt >= 0) {
+                    if (Observer)
+                        Observe(Pos, lt);
                     Pos = lt;
+                }
             }
+            if (Observer)
+                Observe(Pos, Pos + 1);
             const qsizetype len = Text.size() - Pos;
             // 2. Region markers.
             if (folding && !S.RegionCommentStart.isEmpty() && lastFold != len) {
                 lastFold = len;
-                if (Hooks->UpdateFoldNodes(Rest(), Line, State))
+                if (FoldHook())
                     break;
             }
             // 3. Brackets.
@@ -587,7 +677,7 @@ struct TLineScan
             // 7. Fold words.
             if (folding && S.RegionCommentStart.isEmpty() && lastFold != Text.size() - Pos) {
                 lastFold = Text.size() - Pos;
-                Hooks->UpdateFoldNodes(Rest(), Line, State);
+                FoldHook();
             }
             // 8. Tags.
             bool tagStep = false;
@@ -616,6 +706,8 @@ struct TLineScan
                     break;
             } else {
                 const qsizetype lt = Text.indexOf(QLatin1Char('<'), Pos + 1);
+                if (Observer)
+                    Observe(Pos, lt < 0 ? Text.size() : lt);
                 if (lt < 0)
                     break;
                 Pos = lt;
@@ -632,7 +724,63 @@ struct TLineScan
 void TQxLineScanner::SetSyntax(std::shared_ptr<const TQxCustomMemoStyles> styles, const TQxScanSettings &settings)
 {
     FIndex = TQxSyntaxIndex(std::move(styles), settings);
-    FCache.InvalidateAllStyles();
+    InvalidateAllStyles();
+}
+
+void TQxLineScanner::NoteLinesEdited(int first, int last)
+{
+    first = std::max(0, first);
+    last = std::max(first, last);
+    FPending.First = FPending.Any() ? std::min(FPending.First, first) : first;
+    FPending.Last = std::max(FPending.Last, last);
+}
+
+void TQxLineScanner::NoteLinesInserted(int line, int count)
+{
+    if (count <= 0)
+        return;
+    line = std::max(0, line);
+    if (FPending.Any() && FPending.Last >= line)
+        FPending.Last += count;
+    // The line before may have been split; the entries from the first line
+    // behind the new ones on are the old ones.
+    NoteLinesEdited(line - 1, line + count);
+    NoteShift(line, count);
+}
+
+void TQxLineScanner::NoteLinesRemoved(int line, int count)
+{
+    if (count <= 0)
+        return;
+    line = std::max(0, line);
+    if (FPending.Any()) {
+        if (FPending.Last >= line + count)
+            FPending.Last -= count;
+        else if (FPending.Last >= line)
+            FPending.Last = line;
+        if (FPending.First > line)
+            FPending.First = line;
+    }
+    NoteLinesEdited(line - 1, line);
+    NoteShift(line, -count);
+}
+
+void TQxLineScanner::NoteShift(int line, int delta)
+{
+    if (FPending.Structural) {
+        FPending.ShiftKnown = false;
+    } else {
+        FPending.ShiftFrom = line;
+        FPending.Shift = delta;
+    }
+    FPending.Structural = true;
+}
+
+TQxLineScanner::TPendingEdits TQxLineScanner::TakePendingEdits()
+{
+    const TPendingEdits p = FPending;
+    FPending = TPendingEdits();
+    return p;
 }
 
 void TQxLineScanner::LinesChanged()
@@ -659,7 +807,13 @@ void TQxLineScanner::ScanLineState(int line, int start, TStyle &state, int count
     ScanLine(line, start, state, count);
 }
 
-void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
+void TQxLineScanner::ScanLineObserved(int line, TStyle &state, IQxTokenObserver &observer)
+{
+    Follow();
+    ScanLine(line, 1, state, -1, &observer);
+}
+
+void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQxTokenObserver *observer)
 {
     if (!FIndex.Active() || !FSource)
         return;
@@ -686,7 +840,8 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count)
     TLineScan scan(FIndex, text, state);
     scan.Line = line;
     scan.Whole = whole;
-    scan.Hooks = FHooks;
+    scan.Hooks = observer ? nullptr : FHooks;
+    scan.Observer = observer;
     state.StringOpened = false;
     state.StringClosed = false;
     scan.SkipLow();

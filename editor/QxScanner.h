@@ -74,6 +74,17 @@ public:
     virtual void CollectBrackets(QChar /*c*/, int /*line*/) {}
 };
 
+// Told the running state of a line scan at its token starts: the columns
+// from..to - 1 are in front of the same state that a scan of the line up to
+// each of them would leave. Only the open-construct fields of the state are
+// current (comments, literals, tags, script, block).
+class IQxTokenObserver
+{
+public:
+    virtual ~IQxTokenObserver() = default;
+    virtual void StateAt(qsizetype from, qsizetype to, const TStyle &state) = 0;
+};
+
 // Word lookup prepared once per model and case switch: UTF-16 words hashed
 // with an optional simple case fold, so a lookup never allocates.
 class TQxWordIndex
@@ -146,6 +157,10 @@ private:
     bool FCutOther = false;
 };
 
+// The "<" of the first tag in text at or after from whose name ends a
+// script region (NoTagsEnd, such as "/script"); -1 when there is none.
+qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from);
+
 // Case-folded prefix test of the scanner and the painter ("http://").
 bool StartsWithLower(QStringView text, QLatin1StringView lowerPrefix);
 
@@ -168,6 +183,9 @@ public:
     // Advances state over line (start 1-based, count characters; start 0 and
     // count -1 is the whole line with its hooks; count 0 changes nothing).
     void ScanLineState(int line, int start, TStyle &state, int count);
+    // One scan of line from state (no hooks, nothing closed at the end)
+    // that tells observer the state in front of every token start.
+    void ScanLineObserved(int line, TStyle &state, IQxTokenObserver &observer);
     // Takes over the followed control's syntax and store (see
     // IQxLineSource::Follow); the entry points do it themselves.
     void Follow();
@@ -175,7 +193,11 @@ public:
     void GetLineStyle(int line, TStyle &state);
     bool GetCachedStyle(int line, TStyle &state) const { return FCache.GetCachedStyle(line, state); }
     void StoreStyle(int line, const TStyle &state);
-    void InvalidateAllStyles() { FCache.InvalidateAllStyles(); }
+    void InvalidateAllStyles()
+    {
+        FCache.InvalidateAllStyles();
+        FoldStatesTrusted = false;
+    }
     void InvalidateStylesFrom(int line) { FCache.InvalidateStylesFrom(line); }
     // The line store changed its count: the cache follows.
     void LinesChanged();
@@ -194,13 +216,56 @@ public:
     // Lines walked by ScanLineState since the last reset (benchmarks, tests).
     std::int64_t ScannedLines = 0;
 
+    // Text changes since the fold data was last brought up to date, in
+    // today's line numbers. First..Last covers every changed line; the
+    // cache entries from Last on (Last itself for an in-place edit) belong
+    // to the same text lines as before the changes.
+    struct TPendingEdits
+    {
+        int First = -1;
+        int Last = -1;
+        bool Structural = false;  // lines were inserted or removed
+        // One insertion (Shift > 0) or removal (Shift < 0) at ShiftFrom;
+        // ShiftKnown false after more than one.
+        int ShiftFrom = -1;
+        int Shift = 0;
+        bool ShiftKnown = true;
+        bool Any() const { return First >= 0; }
+        // Today's number of a line number held in a state from before the
+        // edits; -2 for a removed line, -3 when unknown.
+        int Map(int line) const
+        {
+            if (!ShiftKnown)
+                return -3;
+            if (line < 0 || ShiftFrom < 0 || line < ShiftFrom)
+                return line;
+            if (Shift < 0 && line < ShiftFrom - Shift)
+                return -2;
+            return line + Shift;
+        }
+    };
+    void NoteLinesEdited(int first, int last);
+    void NoteLinesInserted(int line, int count);
+    void NoteLinesRemoved(int line, int count);
+    const TPendingEdits &PendingEdits() const { return FPending; }
+    TPendingEdits TakePendingEdits();
+
+    // Every cache entry, valid or not, holds the state its line had when it
+    // was last scanned with the text above unchanged since: the fold refresh
+    // may then stop where a new state meets the old one. Cleared whenever
+    // the entries stop meaning that (new syntax or switches, a whole new
+    // text); set again by a fold scan of the whole text.
+    bool FoldStatesTrusted = false;
+
 private:
-    void ScanLine(int line, int start, TStyle &state, int count);
+    void ScanLine(int line, int start, TStyle &state, int count, IQxTokenObserver *observer = nullptr);
 
     TQxSyntaxIndex FIndex;
     const IQxLineSource *FSource = nullptr;
     IQxScanHooks *FHooks = nullptr;
     TQxLineStateCache FCache;
+    TPendingEdits FPending;
+    void NoteShift(int line, int delta);
 };
 
 // The number of blanks (U+0020) at the start of text.

@@ -6,6 +6,7 @@
 #include "editor/QxScanner.h"
 #include "editor/QxSyntax.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +59,8 @@ private slots:
     void pairs();
     void gotoJumpsBothWays();
     void partnerFarAway();
+    void longLineScannedOnce();
+    void randomTextsMatchBracketByBracket();
     void changeReport();
     void bracketStringsHoldCodeOnly();
     void tagModeMatchesOnlyInScripts();
@@ -104,6 +107,13 @@ void tst_QxMemoBrackets::pairs_data()
                                     << QPoint(2, 1);
     QTest::newRow("string quote forward, escaped one passed over")
         << QStringList{"x = \"a\\\"b\" + 1;"} << QPoint(4, 0) << QPoint(5, 0) << QPoint(10, 0);
+    // "a\\" + "b": the backslash before the quote is itself escaped.
+    QTest::newRow("escaped backslash, forward") << QStringList{"x = \"a\\\\\" + \"b\";"}
+                                                << QPoint(4, 0) << QPoint(5, 0) << QPoint(9, 0);
+    QTest::newRow("escaped backslash, backward") << QStringList{"x = \"a\\\\\" + \"b\";"}
+                                                 << QPoint(8, 0) << QPoint(5, 0) << QPoint(9, 0);
+    QTest::newRow("escaped backslash then escaped quote")
+        << QStringList{"x = \"\\\\\\\"\";"} << QPoint(4, 0) << QPoint(5, 0) << QPoint(10, 0);
     QTest::newRow("string quote backward") << QStringList{"x = \"ab\" + 1;"} << QPoint(7, 0)
                                            << QPoint(5, 0) << QPoint(8, 0);
     QTest::newRow("string quote over lines") << QStringList{"s = \"a", "b\";"} << QPoint(4, 0)
@@ -156,6 +166,92 @@ void tst_QxMemoBrackets::partnerFarAway()
     QCOMPARE(f.memo.BracePos2, QPoint(1, 1000));
     f.MatchAt(0, 1000);
     QCOMPARE(f.memo.BracePos1, QPoint(12, 0));
+}
+
+// A line of many brackets is scanned a fixed number of times per match,
+// not once for every bracket walked over.
+void tst_QxMemoBrackets::longLineScannedOnce()
+{
+    const int n = 1000;  // below the long-line wrap
+    TFixture f({QString(n, QLatin1Char('{')) + QStringLiteral("\"}\" /* } */") + QString(n, QLatin1Char('}'))});
+    TQxLineScanner &scanner = f.memo.FoldScanner();
+    scanner.ScannedLines = 0;
+    f.MatchAt(0, 0);
+    QCOMPARE(f.memo.BracePos2, QPoint(int(f.memo.Lines->At(0).size()), 0));
+    QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
+    scanner.ScannedLines = 0;
+    f.MatchAt(int(f.memo.Lines->At(0).size()) - 1, 0);
+    QCOMPARE(f.memo.BracePos1, QPoint(1, 0));
+    QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
+}
+
+// Random texts of brackets, strings and comments: every pair found equals
+// the one a walk over all brackets finds, each judged by the state a scan
+// of its line up to it leaves.
+void tst_QxMemoBrackets::randomTextsMatchBracketByBracket()
+{
+    const QStringList pieces{"(", ")", "{", "}", "[", "]", "\"", "'", "/*", "*/", "//", "\\", "x", " "};
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator rng(seed);
+        QStringList lines;
+        for (int l = 0; l < 6; ++l) {
+            QString line;
+            for (int k = int(rng.bounded(30)); k > 0; --k)
+                line += pieces.at(int(rng.bounded(quint32(pieces.size()))));
+            lines << line;
+        }
+        TFixture f(lines);
+        // Every bracket of the text in order, with whether it counts.
+        struct TBracket { int col, line; QChar c; bool counts; };
+        std::vector<TBracket> all;
+        for (int l = 0; l < lines.size(); ++l) {
+            for (int c = 0; c < lines[l].size(); ++c) {
+                const QChar ch = lines[l][c];
+                if (!QStringLiteral("(){}[]").contains(ch))
+                    continue;
+                TStyle s;
+                f.memo.FoldScanner().GetLineStyle(l - 1, s);
+                if (c > 0)
+                    f.memo.FoldScanner().ScanLineState(l, 1, s, c);
+                const int kind = QStringLiteral("({[").indexOf(ch) >= 0
+                    ? int(QStringLiteral("({[").indexOf(ch)) + 1
+                    : int(QStringLiteral(")}]").indexOf(ch)) + 1;
+                all.push_back({c, l, ch, f.memo.BracketCounts(s, kind)});
+            }
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const TBracket &b = all[i];
+            const QString opens = QStringLiteral("({["), closes = QStringLiteral(")}]");
+            const bool opener = opens.contains(b.c);
+            const QChar open = opener ? b.c : opens.at(closes.indexOf(b.c));
+            const QChar close = opener ? closes.at(opens.indexOf(b.c)) : b.c;
+            QPoint first(-1, -1), second(-1, -1);
+            if (b.counts) {
+                QPoint partner(-1, -1);
+                int depth = 0;
+                const int step = opener ? 1 : -1;
+                for (std::ptrdiff_t j = std::ptrdiff_t(i) + step; j >= 0 && j < std::ptrdiff_t(all.size()); j += step) {
+                    const TBracket &o = all[std::size_t(j)];
+                    if (!o.counts || (o.c != open && o.c != close))
+                        continue;
+                    if (o.c == b.c) {
+                        ++depth;
+                    } else if (depth == 0) {
+                        partner = QPoint(o.col + 1, o.line);
+                        break;
+                    } else {
+                        --depth;
+                    }
+                }
+                first = opener ? QPoint(b.col + 1, b.line) : partner;
+                second = opener ? partner : QPoint(b.col + 1, b.line);
+            }
+            f.MatchAt(b.col, b.line);
+            const QString where = QStringLiteral("seed %1, bracket at %2:%3 in\n%4")
+                                      .arg(seed).arg(b.line).arg(b.col).arg(lines.join(QLatin1Char('\n')));
+            QVERIFY2(f.memo.BracePos1 == first && f.memo.BracePos2 == second, qPrintable(where));
+        }
+    }
 }
 
 void tst_QxMemoBrackets::changeReport()

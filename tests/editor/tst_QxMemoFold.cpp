@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <memory>
 
 using namespace qx;
@@ -87,6 +89,27 @@ std::shared_ptr<TQxCustomMemoStyles> TagLike()
     return s;
 }
 
+// Tag mode with a script region: tags fold, brackets and comments of the
+// script count only inside it.
+std::shared_ptr<TQxCustomMemoStyles> HtmlLike()
+{
+    auto s = TagLike();
+    s->SyntaxName = QStringLiteral("HtmlLike");
+    s->CommentStartA = QStringLiteral("<!--");
+    s->CommentEndA = QStringLiteral("-->");
+    s->CommentStartB = QStringLiteral("/*");
+    s->CommentEndB = QStringLiteral("*/");
+    s->LineCommentA = QStringLiteral("//");
+    s->StringDelimiter = QLatin1Char('"');
+    s->NoTagsStart = QStringLiteral("script");
+    s->NoTagsEnd = QStringLiteral("/script");
+    auto tags = std::make_unique<TKeyWord>();
+    for (const char *t : {"div", "/div", "ul", "/ul", "li", "/li", "p", "/p", "script", "/script"})
+        tags->Words.Add(QLatin1String(t));
+    s->Tags.push_back(std::move(tags));
+    return s;
+}
+
 struct TFixture
 {
     TQxHeadlessView view{8, 16, 80, 10};
@@ -94,6 +117,8 @@ struct TFixture
 
     TFixture(std::shared_ptr<TQxCustomMemoStyles> styles, const QStringList &lines)
     {
+        if (styles->SyntaxName == QLatin1String("HtmlLike"))
+            memo.SetTagMode(true);
         memo.SetStyles(std::move(styles));
         memo.SetLines(lines);
         memo.SetAllowFolding(true);
@@ -154,6 +179,11 @@ private slots:
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
     void editRebuildsRegion();
+    void foldScanReadsEachLineOnce();
+    void editsMatchFreshScan_data();
+    void editsMatchFreshScan();
+    void randomEditsMatchFreshScan_data();
+    void randomEditsMatchFreshScan();
 };
 
 void tst_QxMemoFold::fixtures_data()
@@ -341,6 +371,176 @@ void tst_QxMemoFold::editRebuildsRegion()
     QCOMPARE(f.memo.Attributes[4].FoldEnd, 6);
     QCOMPARE(f.memo.Attributes[5].FoldStart, 4);
     QCOMPARE(f.memo.Attributes[0].FoldEnd, 3);
+}
+
+namespace {
+
+std::shared_ptr<TQxCustomMemoStyles> ModelNamed(const QString &model)
+{
+    if (model == QLatin1String("pascal"))
+        return PascalLike();
+    if (model == QLatin1String("c"))
+        return CLike();
+    if (model == QLatin1String("html"))
+        return HtmlLike();
+    return TagLike();
+}
+
+QStringList LinesOf(const TQxMemoCore &m)
+{
+    QStringList out;
+    for (int i = 0; i < m.Lines->Count(); ++i)
+        out << m.Lines->At(i);
+    return out;
+}
+
+// The edited control against a new one given the same text: the fold data
+// first (as the edit left it), then the state after every line.
+void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QString &step)
+{
+    TFixture fresh(ModelNamed(model), LinesOf(edited));
+    const QString want = Dump(fresh.memo);
+    const QString have = Dump(edited);
+    if (want != have)
+        qWarning().noquote() << step << "\nwant:\n" << want << "have:\n" << have;
+    QVERIFY2(want == have, qPrintable(step));
+    for (int i = 0; i < edited.Lines->Count(); ++i) {
+        TStyle a, b;
+        edited.LineScanner().GetLineStyle(i, a);
+        fresh.memo.LineScanner().GetLineStyle(i, b);
+        QVERIFY2(SameOpenState(a, b),
+                 qPrintable(step + QStringLiteral(": state after line %1 differs").arg(i)));
+    }
+}
+
+} // namespace
+
+// Whether a fold word stands in a comment or string comes from the scan in
+// progress: a line of many tags and comments is read once, not again from
+// its start for every word.
+void tst_QxMemoFold::foldScanReadsEachLineOnce()
+{
+    auto s = TagLike();
+    s->CommentStartA = QStringLiteral("<!--");
+    s->CommentEndA = QStringLiteral("-->");
+    QString dense;
+    for (int k = 0; k < 100; ++k)
+        dense += QStringLiteral("<a><!-- <b> --></a>");
+    TFixture f(s, {QStringLiteral("<root>"), dense, dense, dense, QStringLiteral("</root>")});
+    TQxLineScanner &scanner = f.memo.FoldScanner();
+    scanner.ScannedLines = 0;
+    f.memo.ResetFolding(0, 4);
+    QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
+    // The tags inside the comments opened nothing.
+    QCOMPARE(f.memo.Attributes[0].FoldEnd, 4);
+    QCOMPARE(f.memo.Attributes[1].FoldStart, 0);
+}
+
+void tst_QxMemoFold::editsMatchFreshScan_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+
+    const QStringList nested = {"void f(){", "  if(x){", "    a();", "  }", "  b();", "}", "int y;"};
+    QTest::newRow("inner closer removed") << "c" << nested << 3 << "  ";
+    QTest::newRow("inner opener removed") << "c" << nested << 1 << "  if(x)";
+    QTest::newRow("outer closer removed") << "c" << nested << 5 << "";
+    QTest::newRow("comment opened above regions") << "c" << nested << 0 << "/* void f(){";
+    QTest::newRow("header becomes excluded") << "c"
+        << QStringList{"void f()", "{", "  a();", "}"} << 0 << "namespace f";
+    QTest::newRow("string swallows closer") << "c" << nested << 2 << "    a(\"";
+    QTest::newRow("begin removed") << "pascal"
+        << QStringList{"procedure A;", "begin", "  case x of", "  end;", "end;", "procedure B;",
+                       "begin", "end;"} << 1 << "";
+    QTest::newRow("region end removed") << "pascal"
+        << QStringList{"{$REGION 'a'}", "x;", "{$REGION 'b'}", "y;", "{$ENDREGION}", "{$ENDREGION}"}
+        << 4 << "y;";
+    QTest::newRow("outer tag closed early") << "tags"
+        << QStringList{"<div>", "<ul>", "<li>a", "</ul>", "</div>"} << 2 << "</div>";
+}
+
+void tst_QxMemoFold::editsMatchFreshScan()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    TFixture f(ModelNamed(model), lines);
+    f.memo.SetSelectionRange(0, line, line);
+    f.memo.SetCaretPos(0, line);
+    f.memo.SetSelStart(f.memo.PosToOffset(0, line));
+    f.memo.SetSelLength(f.memo.Lines->At(line).size());
+    f.memo.SetSelText(text);
+    QCOMPARE(f.memo.Lines->At(line), text);
+    CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
+}
+
+void tst_QxMemoFold::randomEditsMatchFreshScan_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<quint32>("seed");
+    for (const char *model : {"c", "pascal", "tags", "html"})
+        for (quint32 seed = 1; seed <= 6; ++seed)
+            QTest::addRow("%s-%u", model, seed) << QString::fromLatin1(model) << seed;
+}
+
+// Random insertions and deletions of the characters that open and close
+// regions, comments, strings and tags; after each one the fold data and the
+// line states are those of a fresh scan.
+void tst_QxMemoFold::randomEditsMatchFreshScan()
+{
+    QFETCH(QString, model);
+    QFETCH(quint32, seed);
+    const QStringList start = model == QLatin1String("c")
+        ? QStringList{"void f(int a,", "       int b)", "{", "  if (a) {", "    g(\"}\");", "  }",
+                      "  /* { */ b++;", "}", "int x;", "void h()", "{", "  // }", "}"}
+        : model == QLatin1String("pascal")
+        ? QStringList{"{$REGION 'a'}", "procedure A;", "begin", "  case x of", "    1: y;", "  end;",
+                      "end;", "{$ENDREGION}", "function B: Integer;", "begin", "  s := 'end';",
+                      "end;"}
+        : model == QLatin1String("tags")
+        ? QStringList{"<div>", "<ul class=\"x\">", "<li>one", "<li>two", "</ul>", "<p>", "text",
+                      "</p>", "<br/>", "</div>"}
+        : QStringList{"<div>", "<!-- <p> -->", "<script>", "var a = \"</div>\"; // <ul>", "/* <li>",
+                      "*/ </script>", "<ul>", "<li>one", "</ul>", "</div>"};
+    const QStringList pieces = model == QLatin1String("c")
+        ? QStringList{"{", "}", "{", "}", "(", ")", "\"", "'", "/*", "*/", "//", "\r\n", "\r\n",
+                      "x", " ", "void k()", "namespace", "\\"}
+        : model == QLatin1String("pascal")
+        ? QStringList{"begin", "end;", "procedure P;", "case", "try", "{", "}", "(*", "*)", "//",
+                      "'", "\r\n", "\r\n", "{$REGION 'r'}", "{$ENDREGION}", "x", " "}
+        : model == QLatin1String("tags")
+        ? QStringList{"<div>", "</div>", "<ul>", "</ul>", "<li>", "<p/>", "</p>", "<", ">", "\"",
+                      "\r\n", "\r\n", "x", " "}
+        : QStringList{"<div>", "</div>", "<ul>", "</ul>", "<script>", "</script>", "<!--", "-->", "//",
+                      "/*", "*/", "\"", "\r\n", "\r\n", "x", " "};
+    TFixture f(ModelNamed(model), start);
+    QRandomGenerator rng(seed);
+    for (int step = 0; step < 150; ++step) {
+        const qint64 total = f.memo.PosToOffset(0, f.memo.Lines->Count() - 1)
+            + f.memo.Lines->At(f.memo.Lines->Count() - 1).size();
+        const qint64 at = qint64(rng.bounded(quint32(total + 1)));
+        // Only deletions shrink the text; they take up to a few characters.
+        const bool remove = rng.bounded(3) == 0;
+        const qint64 length = remove ? std::min<qint64>(total - at, rng.bounded(8) + 1) : 0;
+        const QString text = remove ? QString() : pieces.at(int(rng.bounded(quint32(pieces.size()))));
+        int col = 0, line = 0;
+        f.memo.OffsetToPos(at, col, line);
+        f.memo.SetCaretPos(col, line);
+        f.memo.SetSelStart(at);
+        f.memo.SetSelLength(length);
+        f.memo.SetSelText(text);
+        CompareWithFreshScan(f.memo, model,
+                             QStringLiteral("step %1 (%2 at %3 +%4)")
+                                 .arg(step)
+                                 .arg(remove ? QStringLiteral("delete") : text)
+                                 .arg(at)
+                                 .arg(length));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoFold)

@@ -122,6 +122,8 @@ private slots:
     void stringOnLine();
     void tagModeScript();
     void tagModeCommentFollowedByTag();
+    void scriptCommentEndsWithScript_data();
+    void scriptCommentEndsWithScript();
     void urlLineKeepsLineComment();
     void partialScan();
     void hooksOnWholeLineScansOnly();
@@ -241,6 +243,49 @@ void tst_QxScanner::tagModeScript()
                                        QStringLiteral("symbol:;"), QStringLiteral("comment:/*"),
                                        QStringLiteral("comment:js")}));
     QCOMPARE(f.Tokens(3).first(), QStringLiteral("tag#0:</script"));
+}
+
+void tst_QxScanner::scriptCommentEndsWithScript_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("lastTokens");  // of the last line
+    QTest::addColumn<bool>("inScriptAfter");
+
+    QTest::newRow("line comment") << QStringList{"<script>var a; // note </script><p>x"}
+        << QStringList{"tag#0:<script", "tag#0:>", "keyword#0:var", "plain:a", "symbol:;",
+                       "comment:// note ", "tag#0:</script", "tag#0:>", "tag#0:<p", "tag#0:>", "plain:x"}
+        << false;
+    QTest::newRow("block comment left open") << QStringList{"<script>/* open </script><p>"}
+        << QStringList{"tag#0:<script", "tag#0:>", "comment:/*", "comment:open ", "tag#0:</script",
+                       "tag#0:>", "tag#0:<p", "tag#0:>"}
+        << false;
+    QTest::newRow("block comment from the line above") << QStringList{"<script>/* open", "more </script>"}
+        << QStringList{"comment:more ", "tag#0:</script", "tag#0:>"} << false;
+    QTest::newRow("block comment closed before the tag")
+        << QStringList{"<script>/* a */ var b; // c"}
+        << QStringList{"tag#0:<script", "tag#0:>", "comment:/*", "comment:a ", "comment:*/",
+                       "keyword#0:var", "plain:b", "symbol:;", "comment:// c"}
+        << true;
+    QTest::newRow("closing tag inside a string stays") << QStringList{"<script>// \"</p>\""}
+        << QStringList{"tag#0:<script", "tag#0:>", "comment:// \"</p>\""} << true;
+}
+
+// A comment in a script region ends at the tag that ends the region: the
+// tag is coloured as a tag and the region closes, in the scanner's state
+// and in the tokens alike.
+void tst_QxScanner::scriptCommentEndsWithScript()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, lastTokens);
+    QFETCH(bool, inScriptAfter);
+    TQxScanSettings set;
+    set.TagMode = true;
+    TFixture f(HtmlStyles(), lines, set);
+    const int last = int(lines.size()) - 1;
+    const TStyle s = f.After(last);
+    QCOMPARE(s.InScript, inScriptAfter);
+    QVERIFY(!s.InComment || inScriptAfter);
+    QCOMPARE(f.Tokens(last), lastTokens);
 }
 
 void tst_QxScanner::tagModeCommentFollowedByTag()
