@@ -4,6 +4,7 @@
 #include "app/HexView.h"
 #include "app/MainMenus.h"
 #include "app/UStartup.h"
+#include "workspace/SearchHost.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -140,6 +141,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
+    BuildSearch();
     FormCreate();
 }
 

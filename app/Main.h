@@ -33,7 +33,9 @@ class QToolButton;
 namespace qx {
 
 class TDocumentTab;
+class IQxSearchHost;
 class TInstanceServer;
+class TQxSearchCommands;
 class TQxMemo;
 class TQxSyntax;
 class TMainForm;
@@ -174,6 +176,9 @@ public:
     void ShowMessagePanel(bool show);
     void ViewMenuMessagesClick();
 
+    // The find panel, the results tree and the Search menu's commands.
+    TQxSearchCommands *SearchCommands() const { return FSearch; }
+
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
@@ -234,6 +239,7 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    void BuildSearch();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
@@ -266,6 +272,8 @@ private:
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
     TRecentFiles FRecent;
+    std::unique_ptr<IQxSearchHost> FSearchHost;
+    TQxSearchCommands *FSearch = nullptr; // a child of the window
     QStringList FEditorActions; // enabled while a text editor has the focus
 
     // Shared state of the main window.
