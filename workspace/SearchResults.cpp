@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
@@ -15,9 +16,18 @@ namespace {
 // Hits added per turn of the event loop.
 constexpr size_t BatchSize = 20000;
 
-QIcon FileIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
-QIcon FoundIcon() { return QApplication::style()->standardIcon(QStyle::SP_ArrowRight); }
-QIcon ReplacedIcon() { return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton); }
+// The style reads its icons from files on each call: made once, shared by every node.
+const QIcon &StyleIcon(QStyle::StandardPixmap which)
+{
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(int(which));
+    if (it == icons.end())
+        it = icons.insert(int(which), QApplication::style()->standardIcon(which));
+    return *it;
+}
+const QIcon &FileIcon() { return StyleIcon(QStyle::SP_FileIcon); }
+const QIcon &FoundIcon() { return StyleIcon(QStyle::SP_ArrowRight); }
+const QIcon &ReplacedIcon() { return StyleIcon(QStyle::SP_DialogApplyButton); }
 
 } // namespace
 
