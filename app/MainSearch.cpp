@@ -42,6 +42,14 @@ public:
         FForm.ElMessagePageControl->setCurrentIndex(index);
     }
     bool ConfirmStopMacroRecording() override { return FConfirmStop(); }
+    QList<TQxMemo *> OpenMemos() const override
+    {
+        QList<TQxMemo *> memos;
+        for (TDocumentTab *document : FForm.Documents())
+            if (TQxMemo *memo = document->Memo())
+                memos << memo;
+        return memos;
+    }
     TQxMemo *ShowDocument(const QString &fileName, bool searchTabs) override
     {
         if (searchTabs) {

@@ -2,6 +2,7 @@
 
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
+#include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"
 #include "workspace/SearchResults.h"
 
@@ -205,25 +206,6 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
     memo->ExpandAll();
 }
 
-QString TFindPanel::DocumentText(const TQxMemo &memo)
-{
-    QString text = memo.GetAllText();
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2); // the last line has no line break of its own
-    return text;
-}
-
-void TFindPanel::SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
-{
-    int c1 = 0, l1 = 0, c2 = 0, l2 = 0;
-    memo.OffsetToPos(start, c1, l1);
-    memo.OffsetToPos(end, c2, l2);
-    memo.SetCaretPos(c1, l1);
-    memo.ClearSelection(false);
-    memo.SetCaretPos(c2, l2);
-    memo.ExtendSelectionToCaret();
-}
-
 TQxSearchQuery TFindPanel::Query() const
 {
     TQxSearchQuery q;
@@ -407,58 +389,28 @@ void TFindPanel::FindAllInDocument()
     TWaitCursor wait;
     std::unique_ptr<TQxTextSearcher> searcher;
     if (!FFindText.isEmpty() && Compile(searcher, Query())) {
-        const QString subject = DocumentText(*memo);
-        std::vector<TQxSearchHit> hits;
         try {
-            hits = searcher->FindAll(subject);
+            FindAllInMemo(*memo, *searcher, FResults);
         } catch (const EQxRegexError &e) {
             FHost.ShowError(e.Message());
-        }
-        TQxLineLocator locator(subject);
-        int line = 0, column = 0;
-        QString lineText;
-        for (const TQxSearchHit &h : hits) {
-            locator.Locate(h.Offset, line, column, lineText);
-            FResults.AddSearchHit(memo->FileName, lineText, false, int(h.Length), column, line);
         }
     }
     EndRun(*memo, false);
 }
 
-void TFindPanel::ReplaceAllWith(const QString &replacement, bool deleting)
+void TFindPanel::ReplaceAllWith(bool deleting)
 {
     TQxMemo *memo = nullptr;
     if (!StartRun(memo))
         return;
-    const QString applied = deleting ? QString() : replacement.isNull() ? FReplaceText : replacement;
     TWaitCursor wait;
     std::unique_ptr<TQxTextSearcher> searcher;
     bool changed = false;
-    if (!FFindText.isEmpty() && (deleting || !applied.isEmpty()) && Compile(searcher, Query())) {
-        const QString subject = DocumentText(*memo);
-        std::vector<TQxSearchHit> hits;
-        QString text;
+    if (!FFindText.isEmpty() && (deleting || !FReplaceText.isEmpty()) && Compile(searcher, Query())) {
         try {
-            // Every hit is found in the text as it was; nothing inserted is searched again.
-            text = searcher->ReplaceAll(subject, applied, &hits);
+            changed = ReplaceAllInMemo(*memo, *searcher, FReplaceText, deleting, FResults);
         } catch (const EQxRegexError &e) {
             FHost.ShowError(e.Message()); // nothing changed
-            hits.clear();
-        }
-        if (!hits.empty()) {
-            // One change over the span from the first hit to the last: one undo step.
-            const qsizetype start = hits.front().Offset;
-            const qsizetype tail = text.size() - (hits.back().Offset + hits.back().Length);
-            SelectRange(*memo, start, subject.size() - tail);
-            memo->SetSelText(text.mid(start, text.size() - tail - start));
-            changed = true;
-            TQxLineLocator locator(text);
-            int line = 0, column = 0;
-            QString lineText;
-            for (const TQxSearchHit &h : hits) {
-                locator.Locate(h.Offset, line, column, lineText);
-                FResults.AddSearchHit(memo->FileName, lineText, true, deleting ? 0 : int(h.Length), column, line);
-            }
         }
     }
     EndRun(*memo, changed);
@@ -466,12 +418,12 @@ void TFindPanel::ReplaceAllWith(const QString &replacement, bool deleting)
 
 void TFindPanel::ReplaceAllInDocument()
 {
-    ReplaceAllWith(QString(), false);
+    ReplaceAllWith(false);
 }
 
 void TFindPanel::DeleteAllInDocument()
 {
-    ReplaceAllWith(QString(), true);
+    ReplaceAllWith(true);
 }
 
 } // namespace qx

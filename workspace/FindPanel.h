@@ -73,12 +73,9 @@ private:
     void SetFindCaption(bool continued);
     void UpdateButtons(bool fromReplaceBox);
     // Replace All and Delete All: the new text in one step, then the hits.
-    void ReplaceAllWith(const QString &replacement, bool deleting);
+    void ReplaceAllWith(bool deleting);
     bool StartRun(TQxMemo *&memo);
     void EndRun(TQxMemo &memo, bool changed);
-    // The document's text as offsets count it (lines joined by CR LF).
-    static QString DocumentText(const TQxMemo &memo);
-    static void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end);
     // Shows a pattern error; false when the query does not compile.
     bool Compile(std::unique_ptr<TQxTextSearcher> &searcher, const TQxSearchQuery &query);
     TQxSearchQuery Query() const;

@@ -1,6 +1,7 @@
 #include "workspace/SearchCommands.h"
 
 #include "editor/widget/QxMemo.h"
+#include "workspace/DocumentSearch.h"
 #include "workspace/FindPanel.h"
 #include "workspace/SearchHost.h"
 #include "workspace/SearchResults.h"
@@ -77,6 +78,55 @@ void TQxSearchCommands::PreviousOccurrence()
 
 void TQxSearchCommands::SearchAdvancedClick()
 {
+    if (!FHost.ConfirmStopMacroRecording())
+        return;
+    TAdvancedSearchDialog dialog(FHost, FFindPanel->window());
+    dialog.LoadSettings();
+    const int result = dialog.exec();
+    if (result != TAdvancedSearchDialog::mrFind && result != TAdvancedSearchDialog::mrReplace)
+        return;
+    TAdvSearchOptions options = dialog.Options();
+    options.Replace = result == TAdvancedSearchDialog::mrReplace;
+    dialog.SaveSettings();
+    StartAdvancedSearch(options);
+}
+
+void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
+{
+    FAdvSearchOptions = options;
+    FCurrent = options.Current;
+    FResults->ClearSearchResults();
+    QList<TQxMemo *> memos;
+    if (options.Current) {
+        if (TQxMemo *memo = FHost.ActiveMemo())
+            memos << memo;
+    } else if (options.Open) {
+        memos = FHost.OpenMemos();
+    }
+    TQxSearchQuery query;
+    query.Text = options.FindText;
+    query.Regex = options.RegExp;
+    query.MatchCase = options.Case;
+    query.WholeWord = options.MatchWord;
+    query.SkipTags = options.SkipTags;
+    if (!query.Text.isEmpty() && !memos.isEmpty()) {
+        try {
+            const TQxTextSearcher searcher(query);
+            for (TQxMemo *memo : memos) {
+                if (options.Replace)
+                    ReplaceAllInMemo(*memo, searcher, options.ReplaceText, false, *FResults);
+                else
+                    FindAllInMemo(*memo, searcher, *FResults);
+            }
+        } catch (const EQxRegexError &e) {
+            FHost.ShowError(e.Offset() >= 0 ? QStringLiteral("Error in the regular expression at offset %1: %2")
+                                                  .arg(e.Offset())
+                                                  .arg(e.Message())
+                                            : e.Message());
+        }
+    }
+    FResults->AddSummary();
+    FHost.ShowMessagePage(1);
 }
 
 void TQxSearchCommands::ApplyLanguage()

@@ -4,6 +4,8 @@
 // area's "Search" page, the results tree on its "Adv Search" page, and the
 // commands of the Search menu.
 
+#include "workspace/AdvancedSearchDialog.h"
+
 #include <QObject>
 
 class QWidget;
@@ -31,6 +33,9 @@ public:
     void NextOccurrence();
     void PreviousOccurrence();
     void SearchAdvancedClick();
+    // Runs an advanced search: the active document or every open one. Folder
+    // and project searches need the files worker and find nothing yet.
+    void StartAdvancedSearch(const TAdvSearchOptions &options);
     void ApplyLanguage();
     // Double-click on a result: the document at the hit.
     void SearchListViewDblClick(const QString &fileName, int line, int column);
@@ -43,6 +48,7 @@ private:
     TFindPanel *FFindPanel = nullptr;
     TSearchResultsView *FResults = nullptr;
     bool FCurrent = true;
+    TAdvSearchOptions FAdvSearchOptions;
 };
 
 } // namespace qx

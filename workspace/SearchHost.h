@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace qx {
@@ -22,6 +23,8 @@ public:
     virtual void ShowMessagePage(int index) = 0;
     // Asks to stop a running macro recording; false when the command must not run.
     virtual bool ConfirmStopMacroRecording() = 0;
+    // The editor controls of every document tab, in tab order.
+    virtual QList<TQxMemo *> OpenMemos() const = 0;
     // Activates the first document whose file name equals `fileName` ignoring
     // case, or opens the file when no tab holds it; its editor, or null.
     virtual TQxMemo *ShowDocument(const QString &fileName, bool searchTabs) = 0;

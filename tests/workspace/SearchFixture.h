@@ -26,6 +26,8 @@ public:
     void ShowError(const QString &text) override { Errors << text; }
     void ShowMessagePage(int index) override { ShownPage = index; }
     bool ConfirmStopMacroRecording() override { return true; }
+    QList<TQxMemo *> OpenMemos() const override { return Memos.isEmpty() && Memo ? QList<TQxMemo *>{Memo} : Memos; }
+    QList<TQxMemo *> Memos;
     TQxMemo *ShowDocument(const QString &fileName, bool) override
     {
         Opened << fileName;
