@@ -40,24 +40,39 @@ void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResult
 bool ReplaceAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, const QString &replacement,
                       bool deleting, TSearchResultsView &results)
 {
-    const QString subject = DocumentText(memo);
+    QString subject = DocumentText(memo);
     std::vector<TQxSearchHit> hits;
     // Every hit is found in the text as it was; nothing inserted is searched again.
-    const QString text = searcher.ReplaceAll(subject, deleting ? QString() : replacement, &hits);
+    QString text = searcher.ReplaceAll(subject, deleting ? QString() : replacement, &hits);
     if (hits.empty())
         return false;
+    // Where each hit lands, taken from the new text before it goes into the editor.
+    struct TPlace
+    {
+        int Line, Column;
+        QString LineText;
+    };
+    std::vector<TPlace> places;
+    places.reserve(hits.size());
+    TQxLineLocator locator(text);
+    for (const TQxSearchHit &h : hits) {
+        TPlace p;
+        locator.Locate(h.Offset, p.Line, p.Column, p.LineText);
+        places.push_back(std::move(p));
+    }
     // One change over the span from the first hit to the last: one undo step.
     const qsizetype start = hits.front().Offset;
     const qsizetype tail = text.size() - (hits.back().Offset + hits.back().Length);
-    SelectRange(memo, start, subject.size() - tail);
-    memo.SetSelText(text.mid(start, text.size() - tail - start));
-    TQxLineLocator locator(text);
-    int line = 0, column = 0;
-    QString lineText;
-    for (const TQxSearchHit &h : hits) {
-        locator.Locate(h.Offset, line, column, lineText);
-        results.AddSearchHit(memo.FileName, lineText, true, deleting ? 0 : int(h.Length), column, line);
-    }
+    const qsizetype oldEnd = subject.size() - tail;
+    subject = QString(); // large documents: keep fewer copies alive
+    text.truncate(text.size() - tail);
+    text.remove(0, start);
+    SelectRange(memo, start, oldEnd);
+    memo.SetSelText(text);
+    text = QString();
+    for (size_t i = 0; i < hits.size(); ++i)
+        results.AddSearchHit(memo.FileName, places[i].LineText, true, deleting ? 0 : int(hits[i].Length),
+                             places[i].Column, places[i].Line);
     return true;
 }
 

@@ -43,6 +43,31 @@ TSearchResultsView::TSearchResultsView(IQxSearchHost &host, QWidget *parent)
             [this](QTreeWidgetItem *item) { ItemDoubleClicked(item); });
 }
 
+QString TTntTreeNodeEx::Prefix() const
+{
+    const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+    return FileName.mid(slash + 1) + QStringLiteral(" (") + QString::number(Line + 1) + QStringLiteral("): ");
+}
+
+QVariant TTntTreeNodeEx::data(int column, int role) const
+{
+    if (Kind != rkHit || column != 0)
+        return QTreeWidgetItem::data(column, role);
+    switch (role) {
+    case Qt::DisplayRole: return Prefix() + LineText;
+    case Qt::DecorationRole: return Replaced ? ReplacedIcon() : FoundIcon();
+    case rrKind: return Kind;
+    case rrFileName: return FileName;
+    case rrLine: return Line;
+    case rrColumn: return Column;
+    case rrHitLength: return HitLength;
+    case rrPrefix: return Prefix();
+    case rrLineText: return LineText;
+    case rrReplaced: return Replaced;
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
 void TSearchResultsView::ClearSearchResults()
 {
     FPending.clear();
@@ -112,19 +137,14 @@ void TSearchResultsView::FlushBatch()
             add();
             parent = h.FileNode;
         }
-        auto *item = new QTreeWidgetItem;
-        const QString prefix = QFileInfo(h.FileName).fileName() + QStringLiteral(" (") + QString::number(h.Line + 1)
-                             + QStringLiteral("): ");
-        item->setText(0, prefix + h.LineText);
-        item->setIcon(0, h.Replaced ? ReplacedIcon() : FoundIcon());
-        item->setData(0, rrKind, rkHit);
-        item->setData(0, rrFileName, h.FileName);
-        item->setData(0, rrLine, h.Line);
-        item->setData(0, rrColumn, h.Column);
-        item->setData(0, rrHitLength, h.Length);
-        item->setData(0, rrPrefix, prefix);
-        item->setData(0, rrLineText, h.LineText);
-        item->setData(0, rrReplaced, h.Replaced);
+        auto *item = new TTntTreeNodeEx;
+        item->Kind = rkHit;
+        item->FileName = h.FileName;
+        item->Line = h.Line;
+        item->Column = h.Column;
+        item->HitLength = h.Length;
+        item->LineText = h.LineText;
+        item->Replaced = h.Replaced;
         children << item;
     }
     add();

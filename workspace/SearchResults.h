@@ -27,6 +27,24 @@ enum TQxResultRole {
 
 enum TQxResultKind { rkFile = 0, rkHit = 1, rkSummary = 2 };
 
+// A node of the tree. Its fields are the node's data; the caption of a hit
+// is made from them when asked, so a run of many hits stays small.
+class TTntTreeNodeEx : public QTreeWidgetItem
+{
+public:
+    QString FileName;
+    int HitLength = 0;
+    int Line = 0;
+    int Column = 0;
+    int Kind = rkFile;
+    bool Replaced = false;
+    QString LineText;
+
+    // File name without folder, " (", line + 1, "): ".
+    QString Prefix() const;
+    QVariant data(int column, int role) const override;
+};
+
 class TSearchResultsView : public QTreeWidget
 {
     Q_OBJECT

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace qx;
 
 namespace {
@@ -127,6 +129,9 @@ int RunMemo(char **argv)
         text.chop(1);
     memo.SetLines(text.split(QLatin1Char('\n')));
     text.clear();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long loadedKb = usage.ru_maxrss;
     QElapsedTimer t;
     t.start();
     const TQxTextSearcher s = Searcher(QString::fromLocal8Bit(argv[3]));
@@ -134,8 +139,9 @@ int RunMemo(char **argv)
     const qint64 replaced = t.elapsed();
     results.CloseRun();
     results.Flush();
-    std::printf("hits %d, replace %lld ms, with the results tree %lld ms\n",
-                results.topLevelItemCount() ? results.topLevelItem(0)->childCount() : 0, replaced, t.elapsed());
+    std::printf("hits %d, replace %lld ms, with the results tree %lld ms; peak after loading %ld KB\n",
+                results.topLevelItemCount() ? results.topLevelItem(0)->childCount() : 0, replaced, t.elapsed(),
+                loadedKb);
     return 0;
 }
 
