@@ -31,6 +31,7 @@ private slots:
     void findAllEmptyPatternHitsEveryPosition();
     void findAllReportsLineColumnAndText();
     void invalidPatternShowsOffsetAndChangesNothing();
+    void catastrophicPatternEndsWithMessage();
     void regexDisablesPlainOptions();
     void buttonsFollowTheEditBoxes();
 
@@ -237,6 +238,22 @@ void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
     QCOMPARE(FHost->Errors.size(), 1);
     QVERIFY2(FHost->Errors[0].contains(QStringLiteral("offset 3")), qPrintable(FHost->Errors[0]));
     QCOMPARE(Text(), QStringLiteral("a(b"));
+    QVERIFY(!FMemo->CanUndo());
+    FPanel->btnFindNext->click();
+    QCOMPARE(FHost->Errors.size(), 2);
+}
+
+void TestFindPanel::catastrophicPatternEndsWithMessage()
+{
+    const QString text = QString(40, QLatin1Char('a')) + QLatin1Char('!');
+    SetText(text);
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("(a+)+$"));
+    FPanel->txtReplace->setText(QStringLiteral("x"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(FHost->Errors.size(), 1);
+    QVERIFY2(FHost->Errors[0].contains(QStringLiteral("simplify the pattern")), qPrintable(FHost->Errors[0]));
+    QCOMPARE(Text(), text);
     QVERIFY(!FMemo->CanUndo());
     FPanel->btnFindNext->click();
     QCOMPARE(FHost->Errors.size(), 2);
