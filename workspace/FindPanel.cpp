@@ -53,6 +53,8 @@ void TFindPanel::BuildControls()
     FReplaceLabel = new QLabel(this);
     txtFind = static_cast<QLineEdit *>(named(new QLineEdit(this), "txtFind"));
     txtReplace = static_cast<QLineEdit *>(named(new QLineEdit(this), "txtReplace"));
+    txtFind->setMinimumWidth(120);
+    txtReplace->setMinimumWidth(120);
     FFindLabel->setBuddy(txtFind);
     FReplaceLabel->setBuddy(txtReplace);
     grid->addWidget(FFindLabel, 0, 0);
@@ -83,7 +85,8 @@ void TFindPanel::BuildControls()
     ElRadioBeginning->setChecked(true);
     radios->addWidget(ElRadioBeginning);
     radios->addWidget(ElRadioCursor);
-    grid->addWidget(ElRadioGroup1, 0, 5, 3, 1);
+    ElRadioGroup1->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    grid->addWidget(ElRadioGroup1, 0, 5, 3, 1, Qt::AlignTop);
 
     auto check = [&](const char *name) { return static_cast<QCheckBox *>(named(new QCheckBox(this), name)); };
     ElCheckCase = check("ElCheckCase");

@@ -92,6 +92,14 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QCOMPARE(memo->CaretLine, 1);
     QCOMPARE(memo->CaretCol, 7);
     QVERIFY(prompts.Asked.isEmpty());
+
+    // A picture of the window with the find panel.
+    form.ElMessagePageControl->setCurrentWidget(form.ElFindTab);
+    QTest::qWait(50);
+    QString target = QString::fromLocal8Bit(qgetenv("QX_FIND_SCREENSHOT"));
+    if (target.isEmpty())
+        target = QStringLiteral(QX_BINARY_DIR "/tests/find-panel.png");
+    QVERIFY(form.grab().toImage().save(target));
 }
 
 QTEST_MAIN(TestSearchInMainWindow)
