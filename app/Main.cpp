@@ -6,6 +6,7 @@
 #include "app/MenuStyles.h"
 #include "app/Shortcuts.h"
 #include "app/UStartup.h"
+#include "workspace/SearchHost.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -143,6 +144,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
+    BuildSearch();
     FormCreate();
 }
 

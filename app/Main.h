@@ -35,7 +35,9 @@ namespace qx {
 
 class TDocumentTab;
 class TQxHexView;
+class IQxSearchHost;
 class TInstanceServer;
+class TQxSearchCommands;
 class TQxMemo;
 class TQxSyntax;
 class TNewFile;
@@ -305,6 +307,9 @@ public:
     void ToolsCfgClick();
     void CenterFileCommanderPanes();
 
+    // The find panel, the results tree and the Search menu's commands.
+    TQxSearchCommands *SearchCommands() const { return FSearch; }
+
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
@@ -366,6 +371,7 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    void BuildSearch();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
@@ -420,6 +426,8 @@ private:
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
     TRecentFiles FRecent;
+    std::unique_ptr<IQxSearchHost> FSearchHost;
+    TQxSearchCommands *FSearch = nullptr; // a child of the window
 
     // Shared state of the main window.
     int FOpenMode = 0;

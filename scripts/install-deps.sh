@@ -8,7 +8,7 @@ packages=(
     # build
     g++ cmake ninja-build ccache pkg-config
     # libraries
-    qt6-base-dev libqt6svg6 libicu-dev libbenchmark-dev
+    qt6-base-dev libqt6svg6 libicu-dev libbenchmark-dev libpcre2-dev
     # headless tests and rendering
     fonts-dejavu-core
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor

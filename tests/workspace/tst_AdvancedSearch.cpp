@@ -1,0 +1,145 @@
+// The advanced search dialog's stored settings and the searches it starts.
+
+#include "SearchFixture.h"
+#include "workspace/AdvancedSearchDialog.h"
+#include "workspace/FindPanel.h"
+#include "workspace/SearchCommands.h"
+#include "workspace/SearchResults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qx;
+
+class TestAdvancedSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedFolderAndBackupEnableTheBackupChoices();
+    void storedCurrentKeepsBackupDisabled();
+    void expressionAndSkipTagsExcludeEachOther();
+    void findStoresTheSettingsCancelStoresNothing();
+    void openDocumentsSearchEveryTab();
+};
+
+void TestAdvancedSearch::storedFolderAndBackupEnableTheBackupChoices()
+{
+    TFakeSearchHost host;
+    host.Settings.insert(QStringLiteral("ExtSearch/Folder"), QStringLiteral("1"));
+    host.Settings.insert(QStringLiteral("ExtSearch/Current"), QStringLiteral("0"));
+    host.Settings.insert(QStringLiteral("ExtSearch/Backup"), QStringLiteral("1"));
+    host.Settings.insert(QStringLiteral("ExtSearch/szFolder"), QStringLiteral("/srv/www"));
+    host.Settings.insert(QStringLiteral("ExtSearch/Ext"), QStringLiteral("*.css"));
+    TAdvancedSearchDialog dialog(host);
+    dialog.LoadSettings();
+    QVERIFY(dialog.rbFolder->isChecked());
+    QVERIFY(dialog.cbBackup->isChecked());
+    QVERIFY(dialog.cbBackup->isEnabled());
+    QVERIFY(dialog.rbBackupSame->isEnabled());
+    QVERIFY(dialog.rbBackupFolder->isEnabled());
+    QCOMPARE(dialog.txtFolder->text(), QStringLiteral("/srv/www"));
+    QCOMPARE(dialog.txtFileTypes->currentText(), QStringLiteral("*.css"));
+}
+
+void TestAdvancedSearch::storedCurrentKeepsBackupDisabled()
+{
+    TFakeSearchHost host;
+    host.Settings.insert(QStringLiteral("ExtSearch/Backup"), QStringLiteral("1"));
+    TAdvancedSearchDialog dialog(host);
+    dialog.LoadSettings();
+    QVERIFY(dialog.rbCurrent->isChecked());
+    QVERIFY(!dialog.cbBackup->isEnabled());
+    // The stored state is kept and copied into the options all the same.
+    QVERIFY(dialog.cbBackup->isChecked());
+    QVERIFY(dialog.Options().Backup);
+}
+
+void TestAdvancedSearch::expressionAndSkipTagsExcludeEachOther()
+{
+    TFakeSearchHost host;
+    TAdvancedSearchDialog dialog(host);
+    dialog.cbExpression->click();
+    QVERIFY(!dialog.cbSkipTags->isEnabled());
+    dialog.cbExpression->click();
+    QVERIFY(dialog.cbSkipTags->isEnabled());
+    dialog.cbSkipTags->click();
+    QVERIFY(!dialog.cbExpression->isEnabled());
+    QVERIFY(!dialog.cbExpression->isChecked());
+}
+
+void TestAdvancedSearch::findStoresTheSettingsCancelStoresNothing()
+{
+    TFakeSearchHost host;
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("abc abc")});
+    memo.FileName = QStringLiteral("/w/a.txt");
+    host.Memo = &memo;
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    auto answer = [](bool find) {
+        QTimer::singleShot(0, [find] {
+            auto *dialog = qobject_cast<TAdvancedSearchDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->FindMemo->setText(QStringLiteral("abc"));
+            dialog->cbCase->setChecked(true);
+            (find ? dialog->btnFind : dialog->btnCancel)->click();
+        });
+    };
+    answer(false);
+    commands.SearchAdvancedClick();
+    QVERIFY(host.Settings.isEmpty());
+    QCOMPARE(commands.Results().topLevelItemCount(), 0);
+    answer(true);
+    commands.SearchAdvancedClick();
+    QCOMPARE(host.Settings.value(QStringLiteral("ExtSearch/Case")), QStringLiteral("1"));
+    QCOMPARE(host.Settings.value(QStringLiteral("ExtSearch/Current")), QStringLiteral("1"));
+    QCOMPARE(host.Settings.value(QStringLiteral("ExtSearch/Ext")), QStringLiteral("*.*"));
+    commands.Results().Flush();
+    QCOMPARE(commands.Results().topLevelItemCount(), 3); // the file, two summaries
+    QCOMPARE(commands.Results().topLevelItem(0)->childCount(), 2);
+}
+
+void TestAdvancedSearch::openDocumentsSearchEveryTab()
+{
+    TFakeSearchHost host;
+    TQxMemo a, b;
+    a.SetLines({QStringLiteral("one two")});
+    a.FileName = QStringLiteral("/w/a.htm");
+    b.SetLines({QStringLiteral("two"), QStringLiteral("x two")});
+    b.FileName = QStringLiteral("/w/a.html");
+    host.Memo = &a;
+    host.Memos = {&a, &b};
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    TAdvSearchOptions options;
+    options.Current = false;
+    options.Open = true;
+    options.Replace = true;
+    options.RegExp = true;
+    options.Case = true;
+    options.FindText = QStringLiteral("(t)wo");
+    options.ReplaceText = QStringLiteral("\\U1WO");
+    commands.StartAdvancedSearch(options);
+    QCOMPARE(a.GetAllText(), QStringLiteral("one TWO\r\n"));
+    QCOMPARE(b.GetAllText(), QStringLiteral("TWO\r\nx TWO\r\n"));
+    TSearchResultsView &results = commands.Results();
+    results.Flush();
+    QCOMPARE(results.topLevelItemCount(), 4);
+    QCOMPARE(results.topLevelItem(1)->text(0), QStringLiteral("/w/a.html (Hits: 2)"));
+    QVERIFY(results.topLevelItem(2)->text(0).contains(QStringLiteral(": 3")));
+    QVERIFY(results.topLevelItem(3)->text(0).contains(QStringLiteral(": 2")));
+    // A double-click on a hit of another tab asks for that document.
+    emit results.itemDoubleClicked(results.topLevelItem(1)->child(1), 0);
+    QCOMPARE(host.Opened, QStringList{QStringLiteral("/w/a.html")});
+}
+
+QTEST_MAIN(TestAdvancedSearch)
+#include "tst_AdvancedSearch.moc"

@@ -1,0 +1,300 @@
+// The find and replace panel on a real editor control, and the results tree.
+
+#include "SearchFixture.h"
+#include "workspace/FindPanel.h"
+#include "workspace/SearchResults.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qx;
+
+class TestFindPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void findNextWrapsAfterThreeHits();
+    void f3SearchesTheSelectionUntilTextIsTyped();
+    void regexMatchAcrossLineBreak();
+    void regexNotFoundShowsMessage();
+    void replaceAllIsOneUndoStep();
+    void replaceAllNeverSearchesItsOwnText();
+    void replaceButtonInsertsTextLiterally();
+    void deleteAllReportsZeroLengthHits();
+    void findAllEmptyPatternHitsEveryPosition();
+    void findAllReportsLineColumnAndText();
+    void invalidPatternShowsOffsetAndChangesNothing();
+    void catastrophicPatternEndsWithMessage();
+    void regexDisablesPlainOptions();
+    void buttonsFollowTheEditBoxes();
+
+private:
+    void SetText(const QString &text);
+    QString Text() const;
+
+    TFakeSearchHost *FHost = nullptr;
+    TQxMemo *FMemo = nullptr;
+    TSearchResultsView *FResults = nullptr;
+    TFindPanel *FPanel = nullptr;
+};
+
+void TestFindPanel::init()
+{
+    FHost = new TFakeSearchHost;
+    FMemo = new TQxMemo;
+    FMemo->resize(400, 300);
+    FMemo->FileName = QStringLiteral("/tmp/doc.txt");
+    FHost->Memo = FMemo;
+    FResults = new TSearchResultsView(*FHost);
+    FPanel = new TFindPanel(*FHost, *FResults);
+}
+
+void TestFindPanel::cleanup()
+{
+    delete FPanel;
+    delete FResults;
+    delete FMemo;
+    delete FHost;
+}
+
+void TestFindPanel::SetText(const QString &text)
+{
+    FMemo->SetLines(text.split(QStringLiteral("\r\n")));
+    FMemo->ClearUndo();
+}
+
+QString TestFindPanel::Text() const
+{
+    QString t = FMemo->GetAllText();
+    t.chop(2);
+    return t;
+}
+
+void TestFindPanel::findNextWrapsAfterThreeHits()
+{
+    SetText(QStringLiteral("x cat\r\ncat y\r\nz cat"));
+    FPanel->txtFind->setText(QStringLiteral("cat"));
+    const qint64 expected[] = {2, 7, 16, 2};
+    for (qint64 offset : expected) {
+        FPanel->btnFindNext->click();
+        QCOMPARE(FMemo->GetSelText(), QStringLiteral("cat"));
+        QCOMPARE(FMemo->GetSelStart(), offset);
+        QVERIFY(FPanel->btnFindNext->text().startsWith(QStringLiteral("Find Next")));
+    }
+    QVERIFY(FHost->Messages.isEmpty());
+}
+
+void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
+{
+    SetText(QStringLiteral("x cat\r\ncat x"));
+    FPanel->txtFind->setText(QStringLiteral("cat"));
+    FPanel->btnFindNext->click();
+    // The user selects the first "x"; F3 looks for it, not for "cat".
+    FMemo->SetCaretPos(0, 0);
+    FMemo->ClearSelection(false);
+    FMemo->SetCaretPos(1, 0);
+    FMemo->ExtendSelectionToCaret();
+    QVERIFY(FPanel->FindInDocument(false));
+    QCOMPARE(FMemo->GetSelText(), QStringLiteral("x"));
+    QCOMPARE(FMemo->GetSelStart(), 11);
+    QCOMPARE(FPanel->txtFind->text(), QStringLiteral("x"));
+    // Typed text wins over the selection and the options are read again
+    // ("Beginning": from the start).
+    FPanel->txtFind->setText(QStringLiteral("cat"));
+    QVERIFY(FPanel->FindInDocument(false));
+    QCOMPARE(FMemo->GetSelStart(), 2);
+}
+
+void TestFindPanel::regexMatchAcrossLineBreak()
+{
+    SetText(QStringLiteral("zero one\r\ntwo three"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("one\\r\\ntwo"));
+    FPanel->btnFindNext->click();
+    QCOMPARE(FMemo->GetSelText(), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(FMemo->CaretLine, 1);
+    QCOMPARE(FMemo->CaretCol, 3);
+    // Backward regular searches find nothing, silently.
+    QVERIFY(!FPanel->FindInDocument(true));
+    QVERIFY(FHost->Messages.isEmpty());
+    FPanel->txtReplace->setText(QStringLiteral("1-2"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(Text(), QStringLiteral("zero 1-2 three"));
+}
+
+void TestFindPanel::regexNotFoundShowsMessage()
+{
+    SetText(QStringLiteral("abc"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("z+"));
+    FPanel->btnFindNext->click();
+    QCOMPARE(FHost->Messages.size(), 1);
+    QVERIFY(FPanel->btnFindNext->text().startsWith(QStringLiteral("Find (F3)")));
+    QVERIFY(!FPanel->btnDelete->isEnabled());
+}
+
+void TestFindPanel::replaceAllIsOneUndoStep()
+{
+    const QString original = QStringLiteral("hello world\r\n\tfoo bar\r\n日本 😀 é");
+    SetText(original);
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("(\\w+) (\\S+)"));
+    FPanel->txtReplace->setText(QStringLiteral("$2 $1"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(Text(), QStringLiteral("world hello\r\n\tbar foo\r\n😀 日本 é"));
+    QCOMPARE(FResults->topLevelItemCount(), 1);
+    FResults->Flush();
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 3);
+    QCOMPARE(FResults->topLevelItem(0)->text(0), QStringLiteral("/tmp/doc.txt (Hits: 3)"));
+    QTreeWidgetItem *second = FResults->topLevelItem(0)->child(1);
+    QCOMPARE(second->data(0, rrLine).toInt(), 1);
+    QCOMPARE(second->data(0, rrColumn).toInt(), 1);
+    QCOMPARE(second->data(0, rrLineText).toString(), QStringLiteral(" bar foo"));
+    QCOMPARE(second->data(0, rrReplaced).toBool(), true);
+    FMemo->Undo();
+    QCOMPARE(Text(), original);
+    FMemo->Redo();
+    QCOMPARE(Text(), QStringLiteral("world hello\r\n\tbar foo\r\n😀 日本 é"));
+}
+
+void TestFindPanel::replaceAllNeverSearchesItsOwnText()
+{
+    SetText(QStringLiteral("aaa"));
+    FPanel->txtFind->setText(QStringLiteral("a"));
+    FPanel->txtReplace->setText(QStringLiteral("aa"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(Text(), QStringLiteral("aaaaaa"));
+}
+
+void TestFindPanel::replaceButtonInsertsTextLiterally()
+{
+    SetText(QStringLiteral("ab cd"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("(\\w+) (\\w+)"));
+    FPanel->txtReplace->setText(QStringLiteral("$2 $1"));
+    FPanel->btnFindNext->click();
+    QVERIFY(FPanel->btnReplace->isEnabled());
+    FPanel->btnReplace->click();
+    QCOMPARE(Text(), QStringLiteral("$2 $1"));
+    QVERIFY(!FPanel->btnReplace->isEnabled());
+}
+
+void TestFindPanel::deleteAllReportsZeroLengthHits()
+{
+    SetText(QStringLiteral("a-b-c"));
+    FPanel->txtFind->setText(QStringLiteral("-"));
+    FPanel->DeleteAllInDocument();
+    QCOMPARE(Text(), QStringLiteral("abc"));
+    FResults->Flush();
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(FResults->topLevelItem(0)->child(1)->data(0, rrHitLength).toInt(), 0);
+    QCOMPARE(FResults->topLevelItem(0)->child(1)->data(0, rrColumn).toInt(), 2);
+}
+
+void TestFindPanel::findAllEmptyPatternHitsEveryPosition()
+{
+    SetText(QStringLiteral("ab"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("x*"));
+    FPanel->FindAllInDocument();
+    FResults->Flush();
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 3);
+    QVERIFY(FResults->topLevelItem(0)->text(0).endsWith(QStringLiteral("3)")));
+    QCOMPARE(Text(), QStringLiteral("ab"));
+}
+
+void TestFindPanel::findAllReportsLineColumnAndText()
+{
+    SetText(QStringLiteral("one\r\n\tx two two"));
+    FPanel->txtFind->setText(QStringLiteral("TWO"));
+    FPanel->FindAllInDocument();
+    // Hit nodes come from the event loop, not from inside the search.
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 0);
+    QTRY_COMPARE(FResults->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(FHost->ShownPage, 1);
+    QTreeWidgetItem *hit = FResults->topLevelItem(0)->child(1);
+    QCOMPARE(hit->text(0), QStringLiteral("doc.txt (2):  x two two"));
+    QCOMPARE(hit->data(0, rrLine).toInt(), 1);
+    QCOMPARE(hit->data(0, rrColumn).toInt(), 7);
+    QCOMPARE(hit->data(0, rrHitLength).toInt(), 3);
+    QCOMPARE(FMemo->CaretLine, 0);
+    QCOMPARE(FMemo->CaretCol, 0);
+}
+
+void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
+{
+    SetText(QStringLiteral("a(b"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("a(b"));
+    FPanel->txtReplace->setText(QStringLiteral("x"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(FHost->Errors.size(), 1);
+    QVERIFY2(FHost->Errors[0].contains(QStringLiteral("offset 3")), qPrintable(FHost->Errors[0]));
+    QCOMPARE(Text(), QStringLiteral("a(b"));
+    QVERIFY(!FMemo->CanUndo());
+    FPanel->btnFindNext->click();
+    QCOMPARE(FHost->Errors.size(), 2);
+}
+
+void TestFindPanel::catastrophicPatternEndsWithMessage()
+{
+    const QString text = QString(40, QLatin1Char('a')) + QLatin1Char('!');
+    SetText(text);
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("(a+)+$"));
+    FPanel->txtReplace->setText(QStringLiteral("x"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(FHost->Errors.size(), 1);
+    QVERIFY2(FHost->Errors[0].contains(QStringLiteral("simplify the pattern")), qPrintable(FHost->Errors[0]));
+    QCOMPARE(Text(), text);
+    QVERIFY(!FMemo->CanUndo());
+    FPanel->btnFindNext->click();
+    QCOMPARE(FHost->Errors.size(), 2);
+}
+
+void TestFindPanel::regexDisablesPlainOptions()
+{
+    FPanel->ElCheckRegular->setChecked(true);
+    QVERIFY(!FPanel->ElCheckCase->isEnabled());
+    QVERIFY(!FPanel->ElCheckWord->isEnabled());
+    QVERIFY(!FPanel->ElCheckTags->isEnabled());
+    // The pattern alone decides case, whatever the disabled box says.
+    FPanel->ElCheckCase->setChecked(false);
+    SetText(QStringLiteral("ABC abc"));
+    FPanel->txtFind->setText(QStringLiteral("abc"));
+    FPanel->btnFindNext->click();
+    QCOMPARE(FMemo->GetSelStart(), 4);
+    FPanel->ElCheckRegular->setChecked(false);
+    QVERIFY(FPanel->ElCheckCase->isEnabled());
+}
+
+void TestFindPanel::buttonsFollowTheEditBoxes()
+{
+    SetText(QStringLiteral("abc"));
+    QVERIFY(!FPanel->btnFindNext->isEnabled());
+    FPanel->txtFind->setText(QStringLiteral("b"));
+    QVERIFY(FPanel->btnFindNext->isEnabled());
+    QVERIFY(FPanel->btnFindAll->isEnabled());
+    QVERIFY(FPanel->btnDeleteAll->isEnabled());
+    QVERIFY(!FPanel->btnReplaceAll->isEnabled());
+    FPanel->txtReplace->setText(QStringLiteral("x"));
+    QVERIFY(FPanel->btnReplaceAll->isEnabled());
+    QVERIFY(!FPanel->btnReplace->isEnabled()); // no successful search yet
+    FPanel->btnFindNext->click();
+    QVERIFY(FPanel->btnReplace->isEnabled());
+    QVERIFY(FPanel->btnDelete->isEnabled());
+    FHost->Memo = nullptr;
+    FPanel->txtFind->setText(QStringLiteral("c"));
+    QVERIFY(!FPanel->btnFindNext->isEnabled());
+    FHost->Memo = FMemo;
+}
+
+QTEST_MAIN(TestFindPanel)
+#include "tst_FindPanel.moc"

@@ -1,0 +1,106 @@
+// The search commands in the main window: Ctrl+F, Find All into the results
+// tree and a double-click that puts the caret on the hit.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+#include "workspace/FindPanel.h"
+#include "workspace/SearchCommands.h"
+#include "workspace/SearchResults.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qx;
+
+namespace {
+
+class TQuietPrompts : public IQxPrompts
+{
+public:
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
+    {
+        Asked << title + QLatin1Char('|') + text;
+        return mrOk;
+    }
+    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
+    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
+    void ShowAbout() override {}
+    QStringList Asked;
+};
+
+} // namespace
+
+class TestSearchInMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findAllAndDoubleClick();
+};
+
+void TestSearchInMainWindow::findAllAndDoubleClick()
+{
+    QTemporaryDir root;
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), data);
+    const QString file = root.filePath(QStringLiteral("page.htm"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<p>one</p>\r\n<p>two one</p>\r\n");
+    }
+    TQuietPrompts prompts;
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.Prompts = &prompts;
+    options.RegistryFile = root.filePath(QStringLiteral("registry.ini"));
+    options.ListenForInstances = false;
+    TMainForm form(std::move(options));
+    form.resize(900, 600);
+    form.show();
+    QVERIFY(form.OpenFile(file));
+    TQxMemo *memo = form.ActiveMemo();
+    QVERIFY(memo);
+    QTRY_VERIFY(form.Action(QStringLiteral("FindAction"))->isEnabled());
+
+    // Ctrl+F takes the selection into the find box and shows the Search page.
+    memo->SetCaretPos(3, 0);
+    memo->ClearSelection(false);
+    memo->SetCaretPos(6, 0);
+    memo->ExtendSelectionToCaret();
+    form.Action(QStringLiteral("FindAction"))->trigger();
+    TFindPanel &panel = form.SearchCommands()->FindPanel();
+    QCOMPARE(panel.txtFind->text(), QStringLiteral("one"));
+    QCOMPARE(form.ElMessagePageControl->currentWidget(), form.ElFindTab);
+
+    panel.btnFindAll->click();
+    TSearchResultsView &results = form.SearchCommands()->Results();
+    QTRY_COMPARE(results.topLevelItem(0)->childCount(), 2);
+    QCOMPARE(form.ElMessagePageControl->currentWidget(), form.ElAdvSearchTab);
+    QCOMPARE(results.topLevelItem(0)->text(0), file + QStringLiteral(" (Hits: 2)"));
+
+    QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
+    emit results.itemDoubleClicked(second, 0);
+    QCOMPARE(memo->CaretLine, 1);
+    QCOMPARE(memo->CaretCol, 7);
+    QVERIFY(prompts.Asked.isEmpty());
+
+    // A picture of the window with the find panel.
+    form.ElMessagePageControl->setCurrentWidget(form.ElFindTab);
+    QTest::qWait(50);
+    QString target = QString::fromLocal8Bit(qgetenv("QX_FIND_SCREENSHOT"));
+    if (target.isEmpty())
+        target = QStringLiteral(QX_BINARY_DIR "/tests/find-panel.png");
+    QVERIFY(form.grab().toImage().save(target));
+}
+
+QTEST_MAIN(TestSearchInMainWindow)
+#include "tst_SearchInMainWindow.moc"

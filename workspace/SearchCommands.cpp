@@ -1,0 +1,153 @@
+#include "workspace/SearchCommands.h"
+
+#include "editor/widget/QxMemo.h"
+#include "workspace/DocumentSearch.h"
+#include "workspace/FindPanel.h"
+#include "workspace/SearchHost.h"
+#include "workspace/SearchResults.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace qx {
+
+namespace {
+
+// The page's layout holds a caption bar and a stretch; the widget takes the stretch's place.
+void PlaceOnPage(QWidget *page, QWidget *widget)
+{
+    auto *layout = qobject_cast<QBoxLayout *>(page->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (layout->count() > 0 && layout->itemAt(layout->count() - 1)->spacerItem())
+        delete layout->takeAt(layout->count() - 1);
+    layout->addWidget(widget, 1);
+}
+
+} // namespace
+
+TQxSearchCommands::TQxSearchCommands(IQxSearchHost &host, QWidget *findPage, QWidget *resultsPage,
+                                     QObject *parent)
+    : QObject(parent), FHost(host)
+{
+    FResults = new TSearchResultsView(host, resultsPage);
+    PlaceOnPage(resultsPage, FResults);
+    // The panel scrolls rather than making the message area taller than the user left it.
+    auto *scroll = new QScrollArea(findPage);
+    scroll->setObjectName(QStringLiteral("ElPanelFindScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    FFindPanel = new TFindPanel(host, *FResults, scroll);
+    scroll->setWidget(FFindPanel);
+    PlaceOnPage(findPage, scroll);
+    connect(FResults, &TSearchResultsView::HitActivated, this, &TQxSearchCommands::SearchListViewDblClick);
+    for (QPushButton *b : {FFindPanel->btnFindAll, FFindPanel->btnReplaceAll, FFindPanel->btnDeleteAll})
+        connect(b, &QPushButton::clicked, this, [this] { FCurrent = true; });
+}
+
+void TQxSearchCommands::SearchFindClick()
+{
+    FFindPanel->SearchFindClick();
+}
+
+void TQxSearchCommands::FindNextActionExecute()
+{
+    FFindPanel->FindInDocument(false);
+}
+
+void TQxSearchCommands::FindPreviousActionExecute()
+{
+    FFindPanel->FindInDocument(true);
+}
+
+void TQxSearchCommands::NextOccurrence()
+{
+    if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
+        memo->FindSelectionNext();
+}
+
+void TQxSearchCommands::PreviousOccurrence()
+{
+    if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
+        memo->FindSelectionPrev();
+}
+
+void TQxSearchCommands::SearchAdvancedClick()
+{
+    if (!FHost.ConfirmStopMacroRecording())
+        return;
+    TAdvancedSearchDialog dialog(FHost, FFindPanel->window());
+    dialog.LoadSettings();
+    const int result = dialog.exec();
+    if (result != TAdvancedSearchDialog::mrFind && result != TAdvancedSearchDialog::mrReplace)
+        return;
+    TAdvSearchOptions options = dialog.Options();
+    options.Replace = result == TAdvancedSearchDialog::mrReplace;
+    dialog.SaveSettings();
+    StartAdvancedSearch(options);
+}
+
+void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
+{
+    FAdvSearchOptions = options;
+    FCurrent = options.Current;
+    FResults->ClearSearchResults();
+    QList<TQxMemo *> memos;
+    if (options.Current) {
+        if (TQxMemo *memo = FHost.ActiveMemo())
+            memos << memo;
+    } else if (options.Open) {
+        memos = FHost.OpenMemos();
+    }
+    TQxSearchQuery query;
+    query.Text = options.FindText;
+    query.Regex = options.RegExp;
+    query.MatchCase = options.Case;
+    query.WholeWord = options.MatchWord;
+    query.SkipTags = options.SkipTags;
+    if (!query.Text.isEmpty() && !memos.isEmpty()) {
+        try {
+            const TQxTextSearcher searcher(query);
+            for (TQxMemo *memo : memos) {
+                if (options.Replace)
+                    ReplaceAllInMemo(*memo, searcher, options.ReplaceText, false, *FResults);
+                else
+                    FindAllInMemo(*memo, searcher, *FResults);
+            }
+        } catch (const EQxRegexError &e) {
+            FHost.ShowError(e.Offset() >= 0 ? QStringLiteral("Error in the regular expression at offset %1: %2")
+                                                  .arg(e.Offset())
+                                                  .arg(e.Message())
+                                            : e.Message());
+        }
+    }
+    FResults->AddSummary();
+    FHost.ShowMessagePage(1);
+}
+
+void TQxSearchCommands::ApplyLanguage()
+{
+    FFindPanel->ApplyLanguage();
+}
+
+void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line, int column)
+{
+    TQxMemo *memo = nullptr;
+    if (FCurrent) {
+        memo = FHost.ActiveMemo();
+        if (!memo && QFileInfo::exists(fileName))
+            memo = FHost.ShowDocument(fileName, false);
+    } else {
+        memo = FHost.ShowDocument(fileName, true);
+    }
+    if (!memo)
+        return; // the file is gone and not open
+    memo->MoveCaretTo(line, column);
+    memo->setFocus();
+}
+
+} // namespace qx
