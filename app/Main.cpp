@@ -138,6 +138,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
+    InstallHtmlTools();
     FormCreate();
 }
 

@@ -232,6 +232,8 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
+    void InstallHtmlTools();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
