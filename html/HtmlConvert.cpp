@@ -107,6 +107,22 @@ QString ReplaceOpeningTags(const QString &text, QStringView prefix, QStringView 
     return out;
 }
 
+// Every occurrence of `from` becomes `to`, without looking at the result
+// again. Built anew: an in-place replace moves the rest of the text once for
+// every batch of matches, which grows with the square of the page.
+QString ReplaceAll(const QString &text, QStringView from, QStringView to)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype r = 0;
+    for (qsizetype p; (p = text.indexOf(from, r)) >= 0; r = p + from.size()) {
+        out += QStringView(text).mid(r, p - r);
+        out += to;
+    }
+    out += QStringView(text).mid(r);
+    return out;
+}
+
 // Three or more line breaks in a row become two.
 QString CollapseBreaks(const QString &text)
 {
@@ -246,7 +262,7 @@ QString THtmlToText::BreakBlocks(const QString &text) const
     for (const TRow &row : rows) {
         t = ReplaceOpeningTags(t, row.Prefix, row.Replacement);
         if (!row.Closing.isEmpty())
-            t.replace(row.Closing, row.ClosingReplacement);
+            t = ReplaceAll(t, row.Closing, row.ClosingReplacement);
     }
     return CollapseBreaks(t);
 }
@@ -254,7 +270,7 @@ QString THtmlToText::BreakBlocks(const QString &text) const
 QString THtmlToText::RemoveTags(const QString &text)
 {
     QString t = text;
-    t.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    t = ReplaceAll(t, u"<br>", u"\r\n");
     if (const qsizetype body = t.indexOf(QStringLiteral("<body")); body >= 0) {
         const qsizetype gt = t.indexOf(QLatin1Char('>'), body);
         t.remove(0, gt < 0 ? t.size() : gt + 1);
