@@ -51,6 +51,7 @@ private slots:
     void validateHighestGivesAccessLines();
     void htmlToTextWrapsAtTheMargin();
     void htmlToTextWithoutMarginKeepsLongLines();
+    void htmlToTextWindowWidthFollowsTheView();
     void stripAndBreaksNeedASelection();
 
 private:
@@ -214,6 +215,31 @@ void TestHtmlCommands::htmlToTextWithoutMarginKeepsLongLines()
     };
     Commands()->RemoveTagsActionExecute();
     QVERIFY(MemoLines(FForm->ActiveMemo()).contains(QString::fromLatin1(words)));
+}
+
+void TestHtmlCommands::htmlToTextWindowWidthFollowsTheView()
+{
+    const QByteArray words = QByteArray("word ").repeated(200);
+    TQxMemo *source = OpenPage(QStringLiteral("win.html"), "<body><p>" + words + "</p>");
+    QVERIFY(source);
+    FForm->resize(500, 400);
+    QTest::qWait(20);
+    const int width = source->VisibleMetric(2) - 1;
+    QVERIFY2(width >= 16 && width < 120, qPrintable(QString::number(width)));
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        auto *window = dialog.findChild<QCheckBox *>(QStringLiteral("cbWindow"));
+        window->click();
+        // The margin box and "No right margin" give way to the window width.
+        return !dialog.findChild<QSpinBox *>(QStringLiteral("Edit1"))->isEnabled()
+               && !dialog.findChild<QCheckBox *>(QStringLiteral("cbNoMargin"))->isEnabled();
+    };
+    Commands()->RemoveTagsActionExecute();
+    TQxMemo *text = FForm->ActiveMemo();
+    QVERIFY(text != source);
+    const QStringList lines = MemoLines(text);
+    QVERIFY(lines.size() > 5);
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= width, qPrintable(line));
 }
 
 void TestHtmlCommands::stripAndBreaksNeedASelection()
