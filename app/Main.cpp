@@ -145,6 +145,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildStatusBar();
     BindHandlers();
     BuildSearch();
+    InstallHtmlTools();
     FormCreate();
 }
 

@@ -372,6 +372,8 @@ private:
     void BuildStatusBar();
     void BindHandlers();
     void BuildSearch();
+    // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
+    void InstallHtmlTools();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);

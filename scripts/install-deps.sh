@@ -9,6 +9,8 @@ packages=(
     g++ cmake ninja-build ccache pkg-config
     # libraries
     qt6-base-dev libqt6svg6 libicu-dev libbenchmark-dev libpcre2-dev
+    # HTML clean-up and validation; the program is the reference in its tests
+    libtidy-dev tidy
     # headless tests and rendering
     fonts-dejavu-core
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor

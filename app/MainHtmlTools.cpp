@@ -1,0 +1,74 @@
+// The HTML clean-up, validation and text commands installed into the main
+// window: the window as the commands' host.
+
+#include "app/DocumentTab.h"
+#include "app/Main.h"
+#include "html/HtmlCommands.h"
+#include "html/HtmlHost.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace qx {
+
+namespace {
+
+class TMainHtmlHost : public QObject, public IQxHtmlHost
+{
+public:
+    TMainHtmlHost(TMainForm &form, IQxWorkspaceServices &workspace)
+        : QObject(&form), FForm(form), FWorkspace(workspace)
+    {
+    }
+    QWidget *Window() override { return &FForm; }
+    QAction *Action(const QString &name) const override { return FForm.Action(name); }
+    TQxMemo *ActiveMemo() const override { return FForm.ActiveMemo(); }
+    bool EditorPageShown() const override
+    {
+        return FForm.ElMainPageControl->currentWidget() == FForm.ElTabEditor && FForm.PageControl->count() > 0;
+    }
+    TQxMemo *NewDocument(const QString &name, int encoding, bool writeBom) override
+    {
+        TDocumentTab *document = FForm.NewDocument(name, encoding, writeBom);
+        return document ? document->Memo() : nullptr;
+    }
+    TQxMemo *SelectDocument(const QString &fileName) override
+    {
+        const int index = FForm.FindDocumentTab(fileName);
+        if (index < 0)
+            return nullptr;
+        FForm.ElMainPageControl->setCurrentWidget(FForm.ElTabEditor);
+        FForm.PageControl->setCurrentIndex(index);
+        return FForm.ActiveMemo();
+    }
+    QListWidget *MessageList() override { return FForm.MessageListBox; }
+    void ShowMessages() override
+    {
+        FForm.ElMessagePageControl->setCurrentIndex(0);
+        FForm.ShowMessagePanel(true);
+    }
+    QString Text(const QString &section, const QString &key, const QString &def) const override
+    {
+        return FForm.Text(section, key, def);
+    }
+    void ShowMessage(const QString &text) override { FForm.MsgBox(QString(), text, mbOK); }
+    bool ConfirmStopMacroRecording() override
+    {
+        return !FWorkspace.MacroRecording() || FWorkspace.ConfirmStopMacroRecording();
+    }
+
+private:
+    TMainForm &FForm;
+    IQxWorkspaceServices &FWorkspace;
+};
+
+} // namespace
+
+void TMainForm::InstallHtmlTools()
+{
+    auto *host = new TMainHtmlHost(*this, *FOptions.Services.Workspace);
+    auto *commands = new THtmlCommands(*host, host);
+    commands->Install();
+}
+
+} // namespace qx

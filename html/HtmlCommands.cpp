@@ -1,0 +1,218 @@
+#include "html/HtmlCommands.h"
+
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "html/HtmlDialogs.h"
+#include "html/HtmlHost.h"
+#include "html/HtmlTidy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+
+namespace qx {
+
+namespace {
+
+// The bare name of a document for a tab made from it ("*" of an untitled one dropped).
+QString BareName(const QString &fileName)
+{
+    QString name = QFileInfo(fileName).fileName();
+    if (name.startsWith(QLatin1Char('*')))
+        name.remove(0, 1);
+    return name;
+}
+
+QString ChangeExtension(const QString &name, const QString &extension)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? name.left(dot) : name) + extension;
+}
+
+// A text as lines the way a string list takes it: CR LF, CR or LF ends a
+// line, and a break at the very end adds no empty line.
+QStringList TextLines(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines = text.split(breaks);
+    if (!text.isEmpty() && lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QString LogicalText(TQxMemo &memo)
+{
+    // While soft-wrapped the rows are not the document's lines.
+    const bool unwrap = memo.IsWrapped() && !memo.UnwrappedActive;
+    if (unwrap)
+        memo.BeginUnwrapped();
+    const TQxMemoStrings &lines = *memo.CurrentLines();
+    QString text;
+    for (int i = 0; i < lines.Count(); ++i) {
+        text += lines[i];
+        text += QLatin1String("\r\n");
+    }
+    if (unwrap)
+        memo.EndUnwrapped();
+    return text;
+}
+
+THtmlCommands::THtmlCommands(IQxHtmlHost &host, QObject *parent) : QObject(parent), FHost(host)
+{
+    setObjectName(QStringLiteral("HtmlCommands"));
+    HtmlToText = new THtmlToText(this);
+    HtmlToText->setObjectName(QStringLiteral("HtmlToText"));
+    ExecDialog = [](QDialog &dialog) { return dialog.exec() == 1; };
+}
+
+void THtmlCommands::Install()
+{
+    const std::pair<const char *, void (THtmlCommands::*)()> bindings[] = {
+        {"OpenFormatAction", &THtmlCommands::HtmlAdvTidyClick},
+        {"OpenValidateAction", &THtmlCommands::HtmlValidateClick},
+        {"RemoveTagsAction", &THtmlCommands::RemoveTagsActionExecute},
+        {"StripTagsAction", &THtmlCommands::StripTagsActionExecute},
+        {"AddHtmlLineBreaksAction", &THtmlCommands::AddHtmlLineBreaksActionExecute}};
+    for (const auto &[name, handler] : bindings)
+        if (QAction *action = FHost.Action(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, handler);
+    if (QListWidget *list = FHost.MessageList())
+        connect(list, &QListWidget::itemDoubleClicked, this, &THtmlCommands::MessageListBoxDblClick);
+    FUpdateTimer = new QTimer(this);
+    FUpdateTimer->setInterval(250);
+    connect(FUpdateTimer, &QTimer::timeout, this, &THtmlCommands::UpdateActions);
+    FUpdateTimer->start();
+    UpdateActions();
+}
+
+void THtmlCommands::UpdateActions()
+{
+    TQxMemo *memo = FHost.ActiveMemo();
+    const bool focused = memo && memo->hasFocus();
+    auto enable = [this](const char *name, bool on) {
+        if (QAction *action = FHost.Action(QString::fromLatin1(name)))
+            action->setEnabled(on);
+    };
+    enable("OpenFormatAction", focused);
+    enable("OpenValidateAction", focused);
+    enable("RemoveTagsAction", FHost.EditorPageShown() && memo && memo->TagMode);
+    if (!FHost.ClipListFocused()) {
+        const bool selection = memo && memo->HasSelection() && !memo->SyncEditActive;
+        enable("StripTagsAction", selection);
+        enable("AddHtmlLineBreaksAction", selection);
+    }
+}
+
+void THtmlCommands::HtmlAdvTidyClick()
+{
+    THtmlTidyOptions dialog(FHost.Window());
+    dialog.FormShow(FHost);
+    if (!ExecDialog(dialog))
+        return;
+    TQxMemo *source = FHost.ActiveMemo();
+    if (!source)
+        return;
+    TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
+    working.ShowNow();
+    FCheckedFileName = source->FileName;
+    FHost.MessageList()->clear();
+    FHost.ShowMessages();
+    const QByteArray utf8 = LogicalText(*source).toUtf8();
+    const TTidyOptions options = dialog.Options();
+    TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), 1, true);
+    const TTidyResult result = RunTidy(utf8, options, true);
+    FHost.MessageList()->addItems(result.Lines);
+    for (const QString &message : result.ConfigMessages)
+        FHost.ShowMessage(message);
+    if (target && result.Output.size() > 2)
+        target->InsertText(QString::fromUtf8(result.Output));
+}
+
+void THtmlCommands::HtmlValidateClick()
+{
+    TQxMemo *source = FHost.ActiveMemo();
+    if (!source)
+        return;
+    FCheckedFileName = source->FileName;
+    FHost.MessageList()->clear();
+    const QByteArray utf8 = LogicalText(*source).toUtf8();
+    THtmlValidateOptions dialog(FHost.Window());
+    dialog.FormShow(FHost);
+    if (!ExecDialog(dialog))
+        return;
+    TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
+    working.ShowNow();
+    FHost.ShowMessages();
+    const TTidyResult result = RunTidy(utf8, dialog.Options(), false);
+    FHost.MessageList()->addItems(result.Lines);
+    for (const QString &message : result.ConfigMessages)
+        FHost.ShowMessage(message);
+}
+
+void THtmlCommands::MessageListBoxDblClick()
+{
+    QListWidgetItem *item = FHost.MessageList()->currentItem();
+    if (!item || item->text().isEmpty())
+        return;
+    const auto target = TidyJumpTarget(item->text());
+    if (!target)
+        return;
+    TQxMemo *memo = FHost.SelectDocument(FCheckedFileName);
+    if (!memo)
+        return;
+    memo->CenterOnScroll = true;
+    memo->SetCaretPos(target->second - 1, target->first - 1);
+    memo->CenterOnScroll = false;
+    memo->setFocus();
+}
+
+void THtmlCommands::RemoveTagsActionExecute()
+{
+    if (!FHost.ConfirmStopMacroRecording())
+        return;
+    TRemoveTags dialog(FHost.Window());
+    dialog.LineBreakMode = false;
+    HtmlToText->RightMargin = -1;
+    dialog.FormShow(FHost);
+    if (!ExecDialog(dialog))
+        return;
+    TQxMemo *source = FHost.ActiveMemo();
+    if (!source)
+        return;
+    const int width = dialog.cbNoMargin->isChecked() ? -1
+                      : dialog.cbWindow->isChecked() ? source->VisibleMetric(2) - 1
+                                                     : dialog.Edit1->value();
+    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileName), QStringLiteral(".txt")), 1, true);
+    if (!target)
+        return;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
+    working.ShowNow();
+    target->ReplaceLogicalText(TextLines(HtmlToText->Convert(LogicalText(*source))));
+    if (width >= 0)
+        target->HardWrap(width);
+    target->SetModified(true);
+    if (QAction *wrap = FHost.Action(QStringLiteral("WrapAction")))
+        wrap->setChecked(false);
+}
+
+void THtmlCommands::StripTagsActionExecute()
+{
+    if (TQxMemo *memo = FHost.ActiveMemo())
+        memo->StripTags();
+}
+
+void THtmlCommands::AddHtmlLineBreaksActionExecute()
+{
+    if (TQxMemo *memo = FHost.ActiveMemo())
+        memo->AppendBrToLines();
+}
+
+} // namespace qx

@@ -1,0 +1,267 @@
+// The HTML clean-up, validation and text commands in a real main window
+// drawn offscreen; their dialogs are answered by the test.
+
+#include "app/Main.h"
+#include "editor/widget/QxMemo.h"
+#include "html/HtmlCommands.h"
+#include "html/HtmlDialogs.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+class TQuietPrompts : public IQxPrompts
+{
+public:
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
+    {
+        Asked << title + QLatin1Char('|') + text;
+        return mrCancel;
+    }
+    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
+    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
+    void ShowAbout() override {}
+    QStringList Asked;
+};
+
+} // namespace
+
+class TestHtmlCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void formatRepairOpensTheRepairedCopy();
+    void warningLineJumpsAndInfoLineDoesNot();
+    void validateCancelLeavesEmptyList();
+    void validateHighestGivesAccessLines();
+    void htmlToTextWrapsAtTheMargin();
+    void htmlToTextWithoutMarginKeepsLongLines();
+    void htmlToTextWindowWidthFollowsTheView();
+    void stripAndBreaksNeedASelection();
+
+private:
+    TQxMemo *OpenPage(const QString &name, const QByteArray &bytes);
+    THtmlCommands *Commands() { return FForm->findChild<THtmlCommands *>(QStringLiteral("HtmlCommands")); }
+    QStringList MemoLines(TQxMemo *memo) { return LogicalText(*memo).split(QStringLiteral("\r\n")); }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    TQuietPrompts FPrompts;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+void TestHtmlCommands::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void TestHtmlCommands::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    const QString data = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), data);
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.Prompts = &FPrompts;
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    options.ListenForInstances = false;
+    FForm = std::make_unique<TMainForm>(std::move(options));
+    FForm->show();
+    QTest::qWait(20);
+}
+
+void TestHtmlCommands::cleanup()
+{
+    FForm.reset();
+    FRoot.reset();
+}
+
+TQxMemo *TestHtmlCommands::OpenPage(const QString &name, const QByteArray &bytes)
+{
+    const QString path = FRoot->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return nullptr;
+    file.close();
+    return FForm->OpenFile(path) ? FForm->ActiveMemo() : nullptr;
+}
+
+void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
+{
+    TQxMemo *source = OpenPage(QStringLiteral("page.html"),
+                               "<html><head><title>t</title></head><body>\n<p>caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac\n</body></html>\n");
+    QVERIFY(source);
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        dialog.findChild<QComboBox *>(QStringLiteral("cboIndent"))->setCurrentText(QStringLiteral("no"));
+        return true;
+    };
+    Commands()->HtmlAdvTidyClick();
+    QCOMPARE(FForm->PageControl->count(), 2);
+    TQxMemo *copy = FForm->ActiveMemo();
+    QVERIFY(copy != source);
+    QCOMPARE(copy->FileName, QStringLiteral("*page.html"));
+    const QString text = LogicalText(*copy);
+    QVERIFY2(text.contains(QStringLiteral("<p>café € 日本</p>")), qPrintable(text));
+    QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE")));
+    QVERIFY(FForm->MessageListBox->isVisible());
+    QVERIFY(FForm->MessageListBox->count() > 0);
+}
+
+void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
+{
+    TQxMemo *source = OpenPage(QStringLiteral("jump.html"),
+                               "<html><head><title>t</title></head><body>\n<p>one\n<div>x</span></div>\n</body></html>\n");
+    QVERIFY(source);
+    Commands()->ExecDialog = [](QDialog &) { return true; };
+    Commands()->HtmlAdvTidyClick();
+    QListWidget *list = FForm->MessageListBox;
+    const QList<QListWidgetItem *> warnings = list->findItems(QStringLiteral("3:7 Warning: "), Qt::MatchStartsWith);
+    QCOMPARE(warnings.size(), 1);
+    const QList<QListWidgetItem *> infos = list->findItems(QStringLiteral("Info: "), Qt::MatchStartsWith);
+    QVERIFY(!infos.isEmpty());
+
+    QVERIFY(FForm->ActiveMemo() != source);
+    TQxMemo *copy = FForm->ActiveMemo();
+    list->setCurrentItem(infos.first());
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(FForm->ActiveMemo(), copy);
+
+    list->setCurrentItem(warnings.first());
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(FForm->ActiveMemo(), source);
+    QCOMPARE(source->CaretLine, 2);
+    QCOMPARE(source->CaretCol, 6);
+    QVERIFY(!source->CenterOnScroll);
+
+    // A checked document that was closed: nothing happens.
+    FForm->PageControl->setCurrentWidget(FForm->PageControl->widget(1));
+    source->FileName = QStringLiteral("renamed.html");
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(FForm->ActiveMemo(), copy);
+}
+
+void TestHtmlCommands::validateCancelLeavesEmptyList()
+{
+    QVERIFY(OpenPage(QStringLiteral("v.html"), "<p>x"));
+    FForm->MessageListBox->addItem(QStringLiteral("old"));
+    Commands()->ExecDialog = [](QDialog &) { return false; };
+    Commands()->HtmlValidateClick();
+    QCOMPARE(FForm->MessageListBox->count(), 0);
+    QCOMPARE(FForm->PageControl->count(), 1);
+}
+
+void TestHtmlCommands::validateHighestGivesAccessLines()
+{
+    QVERIFY(OpenPage(QStringLiteral("v.html"),
+                     "<!DOCTYPE html><html><head><title>t</title></head><body><img src=\"a.png\"></body></html>"));
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        dialog.findChild<QComboBox *>(QStringLiteral("cboLevel"))->setCurrentIndex(3);
+        return true;
+    };
+    Commands()->HtmlValidateClick();
+    QVERIFY(!FForm->MessageListBox->findItems(QStringLiteral(" Access: "), Qt::MatchContains).isEmpty());
+    QCOMPARE(FForm->PageControl->count(), 1); // the output is discarded
+}
+
+void TestHtmlCommands::htmlToTextWrapsAtTheMargin()
+{
+    QByteArray page = "<html><head><title>T</title></head><body>\r\n";
+    for (int i = 0; i < 20; ++i)
+        page += "<p>Some words that together run far past the right margin of the text, "
+                "in a paragraph of a page with &eacute;.\r\n";
+    page += "</body></html>\r\n";
+    TQxMemo *source = OpenPage(QStringLiteral("conv.html"), page);
+    QVERIFY(source);
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        dialog.findChild<QSpinBox *>(QStringLiteral("Edit1"))->setValue(70);
+        return true;
+    };
+    Commands()->RemoveTagsActionExecute();
+    TQxMemo *text = FForm->ActiveMemo();
+    QVERIFY(text != source);
+    QCOMPARE(text->FileName, QStringLiteral("*conv.txt"));
+    QVERIFY(text->Modified);
+    const QStringList lines = MemoLines(text);
+    QVERIFY(lines.size() > 40);
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 70, qPrintable(line));
+    QVERIFY(LogicalText(*text).contains(QStringLiteral("é")));
+    QVERIFY(!LogicalText(*text).contains(QLatin1Char('<')));
+}
+
+void TestHtmlCommands::htmlToTextWithoutMarginKeepsLongLines()
+{
+    const QByteArray words = QByteArray("word ").repeated(40).trimmed();
+    QVERIFY(OpenPage(QStringLiteral("long.html"), "<body><p>" + words + "</p>"));
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        dialog.findChild<QCheckBox *>(QStringLiteral("cbNoMargin"))->setChecked(true);
+        return true;
+    };
+    Commands()->RemoveTagsActionExecute();
+    QVERIFY(MemoLines(FForm->ActiveMemo()).contains(QString::fromLatin1(words)));
+}
+
+void TestHtmlCommands::htmlToTextWindowWidthFollowsTheView()
+{
+    const QByteArray words = QByteArray("word ").repeated(200);
+    TQxMemo *source = OpenPage(QStringLiteral("win.html"), "<body><p>" + words + "</p>");
+    QVERIFY(source);
+    FForm->resize(500, 400);
+    QTest::qWait(20);
+    const int width = source->VisibleMetric(2) - 1;
+    QVERIFY2(width >= 16 && width < 120, qPrintable(QString::number(width)));
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        auto *window = dialog.findChild<QCheckBox *>(QStringLiteral("cbWindow"));
+        window->click();
+        // The margin box and "No right margin" give way to the window width.
+        return !dialog.findChild<QSpinBox *>(QStringLiteral("Edit1"))->isEnabled()
+               && !dialog.findChild<QCheckBox *>(QStringLiteral("cbNoMargin"))->isEnabled();
+    };
+    Commands()->RemoveTagsActionExecute();
+    TQxMemo *text = FForm->ActiveMemo();
+    QVERIFY(text != source);
+    const QStringList lines = MemoLines(text);
+    QVERIFY(lines.size() > 5);
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= width, qPrintable(line));
+}
+
+void TestHtmlCommands::stripAndBreaksNeedASelection()
+{
+    TQxMemo *memo = OpenPage(QStringLiteral("s.html"), "<b>one</b>\r\n<i>two</i>\r\n");
+    QVERIFY(memo);
+    memo->setFocus();
+    Commands()->UpdateActions();
+    QAction *strip = FForm->Action(QStringLiteral("StripTagsAction"));
+    QAction *breaks = FForm->Action(QStringLiteral("AddHtmlLineBreaksAction"));
+    QVERIFY(!strip->isEnabled());
+    QVERIFY(!breaks->isEnabled());
+    memo->SelectAll();
+    Commands()->UpdateActions();
+    QVERIFY(strip->isEnabled());
+    QVERIFY(breaks->isEnabled());
+    breaks->trigger();
+    QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"<b>one</b><br />", "<i>two</i><br />"}));
+    memo->SelectAll();
+    strip->trigger();
+    QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"one", "two"}));
+}
+
+QTEST_MAIN(TestHtmlCommands)
+#include "tst_HtmlCommands.moc"

@@ -1,0 +1,202 @@
+// Format, repair and validate through libtidy, checked against the tidy
+// program itself with the same options.
+
+#include "html/HtmlTidy.h"
+
+#include <tidy/tidyenum.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace qx;
+
+Q_DECLARE_METATYPE(qx::TTidyOptions)
+
+namespace {
+
+QByteArray Fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QX_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// The tidy program's command line for the same options.
+QStringList ProgramArguments(const TTidyOptions &o)
+{
+    QStringList args = {"-q", "--char-encoding", "utf8", "--input-encoding", "utf8",
+                        "--output-encoding", "utf8"};
+    const char *indent[] = {"auto", "yes", "no"};
+    args << "--indent" << indent[o.Indent] << "--indent-spaces" << QString::number(o.IndentSpaces)
+         << "--wrap" << QString::number(o.Wrap) << "--indent-attributes"
+         << (o.IndentAttributes ? "yes" : "no") << "--uppercase-tags" << (o.UppercaseTags ? "yes" : "no")
+         << "--uppercase-attributes" << (o.UppercaseAttributes ? "yes" : "no") << "--force-output"
+         << (o.ForceOutput ? "yes" : "no");
+    if (o.Output == TTidyOptions::OutputHtml)
+        args << "--output-html" << "yes";
+    else if (o.Output == TTidyOptions::OutputXhtml)
+        args << "--output-xhtml" << "yes";
+    else
+        args << "--add-xml-decl" << "yes" << "--input-xml" << "yes" << "--output-xml" << "yes";
+    return args;
+}
+
+} // namespace
+
+class TestHtmlTidy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void outputIsTheTidyProgramsByteForByte_data();
+    void outputIsTheTidyProgramsByteForByte();
+    void nonAsciiTextSurvivesFormat();
+    void warningsCarryLineAndColumn();
+    void errorsWithholdOutputUnlessForced();
+    void xmlOutputStartsWithDeclaration();
+    void highestValidationLevelGivesAccessLines();
+    void reportLinesByLevel();
+    void jumpTargetOfDiagnosticLines_data();
+    void jumpTargetOfDiagnosticLines();
+};
+
+void TestHtmlTidy::outputIsTheTidyProgramsByteForByte_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<TTidyOptions>("options");
+    TTidyOptions defaults;
+    TTidyOptions wrapped;
+    wrapped.Indent = TTidyOptions::IndentYes;
+    wrapped.IndentSpaces = 3;
+    wrapped.Wrap = 40;
+    wrapped.IndentAttributes = true;
+    TTidyOptions upperXhtml;
+    upperXhtml.Indent = TTidyOptions::IndentNo;
+    upperXhtml.UppercaseTags = true;
+    upperXhtml.UppercaseAttributes = true;
+    upperXhtml.Output = TTidyOptions::OutputXhtml;
+    for (const char *fixture : {"plain.html", "unicode.html", "broken.html"}) {
+        QTest::addRow("%s defaults", fixture) << fixture << defaults;
+        QTest::addRow("%s indent 3 wrap 40", fixture) << fixture << wrapped;
+        QTest::addRow("%s upper xhtml", fixture) << fixture << upperXhtml;
+    }
+}
+
+void TestHtmlTidy::outputIsTheTidyProgramsByteForByte()
+{
+    QFETCH(QString, fixture);
+    QFETCH(TTidyOptions, options);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    if (program.isEmpty())
+        QSKIP("the tidy program is not installed");
+    QProcess tidy;
+    tidy.start(program, ProgramArguments(options) << QStringLiteral(QX_TEST_DATA "/") + fixture);
+    QVERIFY(tidy.waitForFinished(30000));
+    const QByteArray expected = tidy.readAllStandardOutput();
+    QVERIFY(!expected.isEmpty());
+    const TTidyResult result = RunTidy(Fixture(fixture), options, true);
+    QCOMPARE(result.Output, expected);
+}
+
+void TestHtmlTidy::nonAsciiTextSurvivesFormat()
+{
+    const TTidyResult result = RunTidy(Fixture(QStringLiteral("unicode.html")), {}, true);
+    const QString text = QString::fromUtf8(result.Output);
+    QVERIFY2(text.contains(QStringLiteral("5 € — 日本 — café ü")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("&#")));
+}
+
+void TestHtmlTidy::warningsCarryLineAndColumn()
+{
+    const TTidyResult result = RunTidy("<html><head><title>t</title></head><body>\n<p>open\n<div>x</span></div>\n</body></html>\n", {}, true);
+    QVERIFY(!result.Lines.isEmpty());
+    static const QRegularExpression warning(QStringLiteral("^\\d+:\\d+ Warning: \\S"));
+    bool found = false;
+    for (const QString &line : result.Lines) {
+        found = found || warning.match(line).hasMatch();
+        QVERIFY2(!line.startsWith(QStringLiteral("0:0")), qPrintable(line));
+    }
+    QVERIFY2(found, qPrintable(result.Lines.join('\n')));
+    QVERIFY2(result.Lines.contains(QStringLiteral("3:7 Warning: discarding unexpected </span>")),
+             qPrintable(result.Lines.join('\n')));
+    QVERIFY(QString::fromUtf8(result.Output).contains(QStringLiteral("<p>open</p>")));
+}
+
+void TestHtmlTidy::errorsWithholdOutputUnlessForced()
+{
+    const QByteArray bad = "<html><body><p>x<foo>y</foo></body></html>";
+    const TTidyResult plain = RunTidy(bad, {}, true);
+    QVERIFY2(plain.Lines.join('\n').contains(QStringLiteral(" Error: ")), qPrintable(plain.Lines.join('\n')));
+    QVERIFY(plain.Output.isEmpty());
+    TTidyOptions forced;
+    forced.ForceOutput = true;
+    QVERIFY(RunTidy(bad, forced, true).Output.contains("<p>"));
+}
+
+void TestHtmlTidy::xmlOutputStartsWithDeclaration()
+{
+    TTidyOptions xml;
+    xml.Output = TTidyOptions::OutputXml;
+    const TTidyResult result = RunTidy("<note><to>me</to></note>", xml, true);
+    QVERIFY2(result.Output.startsWith("<?xml version=\"1.0\""), result.Output.constData());
+}
+
+void TestHtmlTidy::highestValidationLevelGivesAccessLines()
+{
+    const QByteArray page = "<!DOCTYPE html><html><head><title>t</title></head><body><img src=\"a.png\"></body></html>";
+    TTidyOptions normal;
+    normal.AccessibilityLevel = 0;
+    TTidyOptions highest;
+    highest.AccessibilityLevel = 3;
+    auto accessLines = [](const TTidyResult &r) {
+        return r.Lines.filter(QRegularExpression(QStringLiteral("^\\d+:\\d+ Access: "))).size();
+    };
+    QCOMPARE(accessLines(RunTidy(page, normal, false)), 0);
+    const TTidyResult checked = RunTidy(page, highest, false);
+    QVERIFY2(accessLines(checked) > 0, qPrintable(checked.Lines.join('\n')));
+    QVERIFY(checked.Output.isEmpty());
+}
+
+void TestHtmlTidy::reportLinesByLevel()
+{
+    QCOMPARE(TidyReportLine(TidyInfo, 3, 4, "m"), QStringLiteral("Info: m"));
+    QCOMPARE(TidyReportLine(TidyWarning, 12, 7, "m"), QStringLiteral("12:7 Warning: m"));
+    QCOMPARE(TidyReportLine(TidyAccess, 1, 2, "m"), QStringLiteral("1:2 Access: m"));
+    QCOMPARE(TidyReportLine(TidyError, 5, 1, "m"), QStringLiteral("5:1 Error: m"));
+    QCOMPARE(TidyReportLine(TidyBadDocument, 5, 1, "m"), QStringLiteral("Bad document: m"));
+    QCOMPARE(TidyReportLine(TidyFatal, 5, 1, "m"), QStringLiteral("Fatal: m"));
+    QCOMPARE(TidyReportLine(TidyDialogueSummary, 0, 0, "m"), QString());
+}
+
+void TestHtmlTidy::jumpTargetOfDiagnosticLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("warning") << "12:7 Warning: missing </p>" << 12 << 7;
+    QTest::newRow("error") << " 3:15 Error: <foo> is not recognized!" << 3 << 15;
+    QTest::newRow("access") << "1:1 Access: [1.1.1.1]" << 1 << 1;
+    QTest::newRow("info") << "Info: Document content looks like HTML5" << -1 << -1;
+    QTest::newRow("bad document") << "Bad document: x" << -1 << -1;
+    QTest::newRow("fatal") << "Fatal: x" << -1 << -1;
+    QTest::newRow("empty") << "" << -1 << -1;
+    QTest::newRow("no column") << "12: Warning" << -1 << -1;
+}
+
+void TestHtmlTidy::jumpTargetOfDiagnosticLines()
+{
+    QFETCH(QString, line);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    const auto target = TidyJumpTarget(line);
+    QCOMPARE(target.has_value(), row > 0);
+    if (target) {
+        QCOMPARE(target->first, row);
+        QCOMPARE(target->second, column);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHtmlTidy)
+#include "tst_HtmlTidy.moc"
