@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev libqt6svg6 libicu-dev libbenchmark-dev
     # headless tests and rendering
     fonts-dejavu-core
+    # print output checked through rendered PDF pages
+    poppler-utils
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
 )

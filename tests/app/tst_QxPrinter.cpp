@@ -1,0 +1,138 @@
+// The page recorder: margins, page list and playback to the PDF printer.
+
+#include "app/QxPrinter.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+// Page count of a PDF as poppler reads it; -1 without pdfinfo.
+int PdfPages(const QString &file)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        return -1;
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished();
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void UsePdf(TQxPrinter &printer, const QString &file)
+{
+    printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
+    printer.PdfFileName = file;
+}
+
+} // namespace
+
+class TestQxPrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void marginToPixels_data()
+    {
+        QTest::addColumn<int>("mm");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("expected");
+        // A4 width at 1200 dpi: 9921 pixels over 210 mm.
+        QTest::newRow("10 mm") << 10 << 9921 << 21000 << 472;
+        QTest::newRow("rounds up") << 25 << 4961 << 21000 << 591;
+        QTest::newRow("zero") << 0 << 9921 << 21000 << 0;
+        QTest::newRow("no size") << 10 << 9921 << 0 << 0;
+    }
+    void marginToPixels()
+    {
+        QFETCH(int, mm);
+        QFETCH(int, pixels);
+        QFETCH(int, size);
+        QFETCH(int, expected);
+        QCOMPARE(MarginToPixels(mm, pixels, size), expected);
+    }
+
+    void pdfPrinterAlwaysListed()
+    {
+        QCOMPARE(TQxPrinter::Printers().last(), PdfPrinterName());
+        TQxPrinter printer;
+        QVERIFY(printer.PrinterIndex() >= 0);
+    }
+
+    void beginDocConvertsMarginsAndLocksThem()
+    {
+        QTemporaryDir dir;
+        TQxPrinter printer;
+        UsePdf(printer, dir.filePath("m.pdf"));
+        printer.SetLeftMargin(10);
+        printer.SetTopMargin(20);
+        printer.BeginDoc();
+        const int res = printer.Resolution();
+        QCOMPARE(printer.LeftMargin(), int(std::lround(10 * res / 25.4)));
+        QCOMPARE(printer.TopMargin(), int(std::lround(20 * res / 25.4)));
+        const QRect r = printer.PrintRect();
+        QCOMPARE(r.left(), printer.OffsetX() + printer.LeftMargin());
+        QCOMPARE(r.top(), printer.OffsetY() + printer.TopMargin());
+        QCOMPARE(r.width(), printer.PrintableWidth() + 1);
+        QVERIFY(printer.PageWidthMM() > 20000 && printer.PageWidthMM() <= 21000);
+        try {
+            printer.SetRightMargin(5);
+            QFAIL("margin changed while printing");
+        } catch (const EPrinterError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Can't change margins while printing"));
+        }
+        printer.EndDoc();
+        QCOMPARE(printer.LeftMargin(), int(std::lround(10 * res / 25.4))); // pixels until set again
+        QCOMPARE(printer.PageWidthMM(), 0);
+    }
+
+    void noPrinterRefusesTheJob()
+    {
+        TQxPrinter printer;
+        printer.SetPrinterIndex(-1);
+        try {
+            printer.BeginDoc();
+            QFAIL("job started without a printer");
+        } catch (const EPrinterError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not find a printer!"));
+        }
+        QVERIFY(!printer.Printing());
+    }
+
+    // Pages recorded, events in order, a range clamped to the recorded pages.
+    void printPagesClampsTheRange()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("p.pdf");
+        TQxPrinter printer;
+        UsePdf(printer, file);
+        QStringList events;
+        printer.OnBeforePage = [&](TQxPrinter &, int n) { events << QStringLiteral("b%1").arg(n); };
+        printer.OnAfterPage = [&](TQxPrinter &, int n) { events << QStringLiteral("a%1").arg(n); };
+        printer.BeginDoc();
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                printer.NewPage();
+            printer.Canvas().drawText(printer.PrintRect(), Qt::AlignLeft, QString::number(i + 1));
+        }
+        printer.EndDoc();
+        QCOMPARE(printer.PageCount(), 3);
+        QCOMPARE(events, QStringList({"b0", "a0", "b1", "a1", "b2", "a2"}));
+        events.clear();
+        printer.PrintPages(0, 99);
+        QCOMPARE(events, QStringList({"b1", "a1", "b2", "a2", "b3", "a3"}));
+        const int pages = PdfPages(file);
+        if (pages < 0)
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        QCOMPARE(pages, 3);
+    }
+};
+
+QTEST_MAIN(TestQxPrinter)
+#include "tst_QxPrinter.moc"
