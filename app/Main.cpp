@@ -663,6 +663,7 @@ void TMainForm::BindHandlers()
     });
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
+    BindPrintActions();
     connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
         FSideOpenFile.clear();
         if (!FPanelsReady)
@@ -699,6 +700,7 @@ void TMainForm::UpdateActions()
     FActions.value(QStringLiteral("SaveAction"))->setEnabled(memo != nullptr);
     FActions.value(QStringLiteral("SaveAsAction"))->setEnabled(memo != nullptr);
     FActions.value(QStringLiteral("SaveAllAction"))->setEnabled(memo != nullptr);
+    UpdatePrintActions();
     // Editing keys act on a text editor that has the focus.
     const bool focused = memo && memo->hasFocus();
     for (const QString &name : FEditorActions)

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,13 @@ namespace {
 const QColor NumberColour(0x80, 0x80, 0x80);
 const QColor HexColour(0, 0, 0xFF);      // $FF0000 as the settings store it
 const QColor HexCharColour(0x80, 0, 0x80);
+
+// The header and footer rules: about 0.2 mm, visible on paper at any
+// resolution (a hairline vanishes at 1200 dpi).
+QPen RulePen(int resolution)
+{
+    return QPen(Qt::black, std::max(1, resolution / 127));
+}
 
 int Digits(qint64 value)
 {
@@ -148,6 +156,7 @@ void TDocumentPrintJob::PageHeader(QPainter &canvas, int number)
                     centre);
     canvas.drawText(QPoint(r.right() - fm.horizontalAdvance(right), baseline), right);
     if (FSettings.HeaderLine) {
+        canvas.setPen(RulePen(FPrinter.Resolution()));
         canvas.drawLine(r.left(), r.top() + FRowHeight, r.right(), r.top() + FRowHeight);
         FTextRect.translate(0, 2 * FRowHeight);
     }
@@ -166,7 +175,9 @@ void TDocumentPrintJob::PageFooter(QPainter &canvas, int number)
     int left = print.left(), right = print.right(), top;
     if (FSettings.FooterLine) {
         const int y = print.bottom() - FRowHeight - 8;
+        canvas.setPen(RulePen(FPrinter.Resolution()));
         canvas.drawLine(print.left(), y, print.right(), y);
+        canvas.setPen(Qt::black);
         top = print.bottom() - FRowHeight;
     } else {
         // The last row of the print rectangle, across the text's width.

@@ -50,7 +50,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.scale(Factor, Factor);
-        FPrinter.Pages(Page - 1).play(&p);
+        FPrinter.PlayPage(Page - 1, p);
     }
 
 private:

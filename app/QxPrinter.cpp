@@ -197,6 +197,16 @@ int TQxPrinter::PrintableHeight() const
     return FPaperPixels.height() - 2 * OffsetY() - FMargins[1] - FMargins[3];
 }
 
+void TQxPrinter::PlayPage(int index, QPainter &painter) const
+{
+    QPicture &page = *FPages.at(size_t(index));
+    const QPaintDevice *device = painter.device();
+    painter.save();
+    painter.scale(qreal(page.logicalDpiX()) / device->logicalDpiX(), qreal(page.logicalDpiY()) / device->logicalDpiY());
+    page.play(&painter);
+    painter.restore();
+}
+
 void TQxPrinter::PrintPages(int first, int last)
 {
     if (FPages.empty())
@@ -216,7 +226,7 @@ void TQxPrinter::PrintPages(int first, int last)
     painter.scale(scale, scale);
     for (int number = from; number <= to; ++number) {
         Fire(OnBeforePage, number);
-        FPages.at(size_t(number - 1))->play(&painter);
+        PlayPage(number - 1, painter);
         Fire(OnAfterPage, number);
         if (number < to)
             printer.newPage();

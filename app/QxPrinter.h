@@ -90,6 +90,9 @@ public:
     QSize PaperPixels() const { return FPaperPixels; }
     int Resolution() const { return FResolution; }
 
+    // Plays a recorded page onto a painter in the page's device pixels
+    // (QPicture::play on its own scales by the target's resolution).
+    void PlayPage(int index, QPainter &painter) const;
     // Prints the recorded pages first..last (1-based, clamped).
     void PrintPages(int first, int last);
     // Shows the recorded pages in the preview dialog; its result.
