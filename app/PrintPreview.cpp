@@ -29,33 +29,22 @@ namespace qx {
 // The result of a preview closed by the printer set-up: lay the pages out again.
 constexpr int PreviewAbort = 3;
 
-// One recorded page, drawn scaled into the panel.
-class TPreviewPage : public QWidget
+TPreviewPage::TPreviewPage(TQxPrinter &printer, QWidget *parent) : QWidget(parent), FPrinter(printer)
 {
-public:
-    TPreviewPage(TQxPrinter &printer, QWidget *parent) : QWidget(parent), FPrinter(printer)
-    {
-        setObjectName(QStringLiteral("MainPagePanel"));
-    }
-    int Page = 0;
-    double Factor = 1; // screen pixels per device pixel
+    setObjectName(QStringLiteral("MainPagePanel"));
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (Page < 1 || Page > FPrinter.PageCount())
-            return;
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(Factor, Factor);
-        FPrinter.PlayPage(Page - 1, p);
-    }
-
-private:
-    TQxPrinter &FPrinter;
-};
+void TPreviewPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (Page < 1 || Page > FPrinter.PageCount())
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(Factor, Factor);
+    FPrinter.PlayPage(Page - 1, p);
+}
 
 int TQxPrinter::Preview(QWidget *parent)
 {

@@ -11,7 +11,21 @@ class QStatusBar;
 namespace qx {
 
 class TQxPrinter;
-class TPreviewPage;
+
+// One recorded page, drawn scaled into its panel.
+class TPreviewPage : public QWidget
+{
+public:
+    TPreviewPage(TQxPrinter &printer, QWidget *parent);
+    int Page = 0;
+    double Factor = 1; // screen pixels per device pixel
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TQxPrinter &FPrinter;
+};
 
 // The preview of a printer's recorded pages: zoom, page width, text width,
 // whole page, page navigation, printing and printer set-up.

@@ -1,6 +1,13 @@
 // The page recorder: margins, page list and playback to the PDF printer.
 
+#include "app/PrintPreview.h"
 #include "app/QxPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 
 #include <QPainter>
 #include <QProcess>
@@ -131,6 +138,76 @@ private slots:
         if (pages < 0)
             QSKIP("pdfinfo (poppler-utils) is not installed");
         QCOMPARE(pages, 3);
+    }
+
+    // Zoom by typed scale and by mode, the page-width fit following the
+    // window, and page navigation.
+    void previewScalesAndPages()
+    {
+        QTemporaryDir dir;
+        TQxPrinter printer;
+        UsePdf(printer, dir.filePath("v.pdf"));
+        printer.BeginDoc();
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                printer.NewPage();
+            QPainter &canvas = printer.Canvas();
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(printer.Resolution() / 2);
+            canvas.setFont(font);
+            canvas.fillRect(printer.PrintRect().adjusted(0, 0, 0, -printer.PrintRect().height() / 2), QColor(0xC0, 0xD0, 0xF0));
+            canvas.drawText(printer.PrintRect(), Qt::AlignCenter, QStringLiteral("Page %1").arg(i + 1));
+        }
+        printer.EndDoc();
+
+        TQxPrinterPreviewDlg dialog(printer);
+        dialog.resize(900, 700);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.Scale(), 100);
+        QCOMPARE(dialog.CurrentPage(), 1);
+        QVERIFY(!dialog.PrevPageBtn->isEnabled());
+        QVERIFY(dialog.NextPageBtn->isEnabled());
+
+        for (const QString &text : {QStringLiteral("85"), QStringLiteral("85%"), QStringLiteral(" 85 % ")}) {
+            dialog.SetScale(100);
+            dialog.ScaleCombo->setEditText(text);
+            dialog.ApplyScaleText();
+            QCOMPARE(dialog.Scale(), 85);
+            QCOMPARE(dialog.ScaleCombo->currentText(), QStringLiteral("85%"));
+        }
+        const QSize at85 = dialog.MainPagePanel->size();
+        dialog.ScaleCombo->setEditText(QStringLiteral("big"));
+        dialog.ApplyScaleText();
+        QCOMPARE(dialog.Scale(), 85);
+        QCOMPARE(dialog.ScaleCombo->currentText(), QStringLiteral("85%"));
+        // The paper at 85 % is 85 % of its size on the screen.
+        const double mm = printer.PaperPixels().width() * 25.4 / printer.Resolution();
+        QVERIFY(std::abs(at85.width() - mm / 25.4 * dialog.logicalDpiX() * 0.85) <= 2);
+        QImage shot85 = dialog.grab().toImage();
+        shot85.save(QDir::temp().filePath("scrivo-preview-85.png"));
+
+        dialog.ScaleCombo->setEditText(QStringLiteral("Page width"));
+        dialog.ApplyScaleText();
+        QCOMPARE(dialog.ScaleMode(), int(TQxPrinterPreviewDlg::PageWidth));
+        const int viewport = dialog.ScrollBox->viewport()->width();
+        QVERIFY(dialog.PagesPanel->width() <= viewport);
+        QVERIFY(dialog.PagesPanel->width() > viewport - 40);
+        dialog.grab().toImage().save(QDir::temp().filePath("scrivo-preview-pagewidth.png"));
+        const int before = dialog.Scale();
+        dialog.resize(600, 700);
+        QTest::qWait(20);
+        QVERIFY(dialog.Scale() < before);
+        QVERIFY(dialog.PagesPanel->width() <= dialog.ScrollBox->viewport()->width());
+
+        dialog.NextPageBtn->click();
+        dialog.NextPageBtn->click();
+        QCOMPARE(dialog.CurrentPage(), 3);
+        QCOMPARE(dialog.PageSpinEdit->value(), 3);
+        QVERIFY(!dialog.NextPageBtn->isEnabled());
+        dialog.PageSpinEdit->setValue(2);
+        QCOMPARE(dialog.CurrentPage(), 2);
+        QVERIFY(dialog.PrevPageBtn->isEnabled() && dialog.NextPageBtn->isEnabled());
     }
 };
 
