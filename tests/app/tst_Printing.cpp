@@ -7,10 +7,12 @@
 #include "app/Main.h"
 #include "app/PrintDialog.h"
 #include "app/PrintDocument.h"
+#include "app/PrintPreview.h"
 #include "app/QxPrinter.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -377,7 +379,28 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(count(text5, coloured), 0);
     QVERIFY(count(text5, dark) > 10);
-    page.save(Path(QStringLiteral("mono.png")));
+
+    // The preview shows the recorded page; with $QX_PICTURES set it is
+    // saved there at page width to be looked at.
+    QVERIFY(form->PrintDocument(false, choices));
+    TQxPrinterPreviewDlg preview(printer);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.ScaleCombo->setEditText(QStringLiteral("Page width"));
+    preview.ApplyScaleText();
+    QImage shown(preview.MainPagePanel->size(), QImage::Format_RGB32);
+    preview.MainPagePanel->render(&shown);
+    const double f = preview.MainPagePanel->Factor;
+    const QRect shownText5(int((print.left() + digitsWidth) * f), int((rowTop + 4 * rowHeight) * f),
+                           int((print.width() - digitsWidth) * f), int(rowHeight * f));
+    int shownColoured = 0;
+    for (int y = shownText5.top(); y <= shownText5.bottom(); ++y)
+        for (int x = shownText5.left(); x <= shownText5.right(); ++x)
+            shownColoured += coloured(QColor(shown.pixel(x, y))) ? 1 : 0;
+    QVERIFY(shownColoured > 10);
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
+        preview.grab().save(QDir(folder).filePath(QStringLiteral("preview-text-pagewidth.png")));
 }
 
 void tst_Printing::noPrinterShowsTheMessage()

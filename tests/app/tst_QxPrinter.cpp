@@ -32,6 +32,14 @@ int PdfPages(const QString &file)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// With $QX_PICTURES set, the window is saved there to be looked at.
+void SavePicture(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("QX_PICTURES");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
 void UsePdf(TQxPrinter &printer, const QString &file)
 {
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
@@ -184,8 +192,7 @@ private slots:
         // The paper at 85 % is 85 % of its size on the screen.
         const double mm = printer.PaperPixels().width() * 25.4 / printer.Resolution();
         QVERIFY(std::abs(at85.width() - mm / 25.4 * dialog.logicalDpiX() * 0.85) <= 2);
-        QImage shot85 = dialog.grab().toImage();
-        shot85.save(QDir::temp().filePath("scrivo-preview-85.png"));
+        SavePicture(dialog, "preview-85");
 
         dialog.ScaleCombo->setEditText(QStringLiteral("Page width"));
         dialog.ApplyScaleText();
@@ -193,7 +200,7 @@ private slots:
         const int viewport = dialog.ScrollBox->viewport()->width();
         QVERIFY(dialog.PagesPanel->width() <= viewport);
         QVERIFY(dialog.PagesPanel->width() > viewport - 40);
-        dialog.grab().toImage().save(QDir::temp().filePath("scrivo-preview-pagewidth.png"));
+        SavePicture(dialog, "preview-pagewidth");
         const int before = dialog.Scale();
         dialog.resize(600, 700);
         QTest::qWait(20);
