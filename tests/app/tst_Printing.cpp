@@ -88,6 +88,7 @@ private slots:
     void pagesThreeToFourOfTen();
     void textPageShowsHeaderNumbersColoursAndFooter();
     void noPrinterShowsTheMessage();
+    void selectionEitherWayAndAbort();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files);
@@ -410,6 +411,42 @@ void tst_Printing::noPrinterShowsTheMessage()
     form->QxPrinter().SetPrinterIndex(-1);
     QVERIFY(!form->PrintDocument(false, TPrintChoices()));
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("|Could not find a printer!")}));
+}
+
+void tst_Printing::selectionEitherWayAndAbort()
+{
+    if (!HasPoppler())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QByteArray text;
+    for (int i = 1; i <= 12; ++i)
+        text += "row " + QByteArray::number(i) + "\n";
+    WriteFile(Path(QStringLiteral("sel.txt")), text);
+    auto form = MakeForm({Path(QStringLiteral("sel.txt"))});
+    TQxMemo *memo = form->ActiveMemo();
+    const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
+    for (const auto &[from, to] : ways) {
+        memo->SelStartCol = 1;
+        memo->SelStartLine = from;
+        memo->SelEndCol = 2;
+        memo->SelEndLine = to;
+        QVERIFY(form->PrintSelection(false, TPrintChoices()));
+        const QString page = PdfPageTexts(form->QxPrinter().PdfFileName).value(0);
+        QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),
+                 qPrintable(page));
+        QVERIFY(!page.contains(QStringLiteral("row 2\n")) && !page.contains(QStringLiteral("row 11")));
+        // The selection is back as it was.
+        QCOMPARE(memo->SelStartLine, from);
+        QCOMPARE(memo->SelEndLine, to);
+        QCOMPARE(memo->SelStartCol, 1);
+    }
+
+    // An abort stops before the next line: nothing recorded or printed.
+    QFile::remove(form->QxPrinter().PdfFileName);
+    PrintAborted = true;
+    QVERIFY(!form->PrintDocument(false, TPrintChoices()));
+    QVERIFY(!PrintAborted);
+    QCOMPARE(form->QxPrinter().PageCount(), 0);
+    QVERIFY(!QFile::exists(form->QxPrinter().PdfFileName));
 }
 
 QTEST_MAIN(tst_Printing)
