@@ -640,6 +640,7 @@ void TMainForm::BindHandlers()
     BindEditorActions();
     BindSavingHandlers();
     connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
+    BindPrintActions();
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
             Panel(TQxPanelKind::FileCommanderBarForm);
@@ -669,6 +670,7 @@ void TMainForm::UpdateActions()
     for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
         if (QAction *action = FActions.value(QString::fromLatin1(name)))
             action->setEnabled(memo && memo->hasFocus());
+    UpdatePrintActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/MainFormServices.h"
 #include "app/Prompts.h"
+#include "app/QxPrinter.h"
 #include "app/RecentFiles.h"
 #include "app/Services.h"
 #include "app/Settings.h"
@@ -41,6 +42,7 @@ class TQxSearchCommands;
 class TQxMemo;
 class TQxSyntax;
 class TNewFile;
+struct TPrintChoices;
 class TMainForm;
 class TQxMenuStyle;
 
@@ -135,6 +137,16 @@ public:
     int FindDocumentTab(const QString &fileName) const;
     // The text editor of the active tab, or null.
     TQxMemo *ActiveMemo() const;
+
+    // ---- printing (MainPrinting.cpp)
+    TQxPrinter &QxPrinter();
+    void FilePrintClick();
+    void FilePrintPreviewClick();
+    // The active document laid out and previewed or printed; false when
+    // nothing was printed (no document or printer, aborted, empty range).
+    bool PrintDocument(bool preview, const TPrintChoices &choices);
+    bool PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices);
+    bool PrintSelection(bool preview, const TPrintChoices &choices);
     // The forced reading choice of the next open (0 detect .. 6 binary).
     int OpenMode() const { return FOpenMode; }
     void SetOpenMode(int mode) { FOpenMode = mode; }
@@ -414,6 +426,11 @@ private:
     void BindViewCommands();
 
     TMainFormOptions FOptions;
+    void BindPrintActions();
+    void UpdatePrintActions();
+    void RunPrintCommand(bool preview);
+    bool RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices);
+    std::unique_ptr<TQxPrinter> FQxPrinter;
     std::unique_ptr<TQtPrompts> FQtPrompts;
     IQxPrompts *FPrompts = nullptr;
     QString FDataFolder;

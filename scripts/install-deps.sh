@@ -13,6 +13,8 @@ packages=(
     libtidy-dev tidy
     # headless tests and rendering
     fonts-dejavu-core
+    # print output checked through rendered PDF pages
+    poppler-utils
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
     # add-on archives

@@ -1,0 +1,220 @@
+// The main window's print and print-preview commands.
+
+#include "app/Main.h"
+
+#include "app/DocumentTab.h"
+#include "app/HexView.h"
+#include "app/PrintDialog.h"
+#include "app/PrintDocument.h"
+#include "app/QxPrinter.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace qx {
+
+namespace {
+
+constexpr int PreviewAbort = 3; // the preview's result after a printer set-up
+
+} // namespace
+
+TQxPrinter &TMainForm::QxPrinter()
+{
+    if (!FQxPrinter)
+        FQxPrinter = std::make_unique<TQxPrinter>();
+    return *FQxPrinter;
+}
+
+void TMainForm::BindPrintActions()
+{
+    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+        connect(action, &QAction::triggered, this, &TMainForm::FilePrintClick);
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        connect(item, &QAction::triggered, this, &TMainForm::FilePrintPreviewClick);
+}
+
+void TMainForm::UpdatePrintActions()
+{
+    // Browser pages print through their browser, which is not built in yet:
+    // only document tabs print here.
+    const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
+    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+        action->setEnabled(documents);
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        item->setEnabled(documents);
+}
+
+void TMainForm::FilePrintClick()
+{
+    RunPrintCommand(false);
+}
+
+void TMainForm::FilePrintPreviewClick()
+{
+    RunPrintCommand(true);
+}
+
+void TMainForm::RunPrintCommand(bool preview)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document || ElMainPageControl->currentWidget() != ElTabEditor)
+        return;
+    TQxPrintDialog dialog(QxPrinter(), this);
+    dialog.setWindowTitle(preview ? Text("Buttons", "103", "Preview") : Text("Print", "000", "Print"));
+    dialog.btnOk->setVisible(!preview);
+    dialog.btnPreview->setVisible(preview);
+    QString name;
+    bool hasSelection = false;
+    if (TQxMemo *memo = document->Memo()) {
+        name = memo->FileName;
+        hasSelection = memo->HasSelection();
+        dialog.WordWrap->setEnabled(true);
+    } else if (TQxHexView *hex = document->Hex()) {
+        name = hex->FileName;
+        dialog.WordWrap->setEnabled(false);
+    }
+    dialog.FileLabel->setText(QFileInfo(name).fileName());
+    dialog.SetHasSelection(hasSelection);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TPrintChoices choices;
+    choices.Syntax = dialog.Syntax->isChecked();
+    choices.WordWrap = dialog.WordWrap->isEnabled() && dialog.WordWrap->isChecked();
+    if (!preview && QxPrinter().PrinterName() == PdfPrinterName()) {
+        const QString suggested = QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
+        const QString file = QFileDialog::getSaveFileName(this, dialog.windowTitle(), suggested,
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        QxPrinter().PdfFileName = file;
+    }
+    if (dialog.PrintSelection->isChecked()) {
+        PrintSelection(preview, choices);
+    } else if (dialog.PrintPages->isChecked()) {
+        int from = 0, to = 0;
+        if (ReadPageRange(dialog.EditFrom->text(), dialog.EditTo->text(), from, to).isEmpty())
+            PrintPageRange(from, to, preview, choices);
+    } else {
+        PrintDocument(preview, choices);
+    }
+}
+
+bool TMainForm::PrintDocument(bool preview, const TPrintChoices &choices)
+{
+    return RunPrintJob(0, 0, false, preview, choices);
+}
+
+bool TMainForm::PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices)
+{
+    if (to < from || to < 1)
+        return false;
+    return RunPrintJob(std::max(1, from), to, false, preview, choices);
+}
+
+bool TMainForm::PrintSelection(bool preview, const TPrintChoices &choices)
+{
+    return RunPrintJob(0, 0, true, preview, choices);
+}
+
+bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return false;
+    TQxMemo *memo = document->Memo();
+    TQxHexView *hex = memo ? nullptr : document->Hex();
+    if (!memo && !hex)
+        return false;
+    TQxPrinter &printer = QxPrinter();
+    const TPrintSettings settings = TPrintSettings::Read(Settings());
+    for (;;) {
+        printer.SetLeftMargin(settings.Margins[0]);
+        printer.SetRightMargin(settings.Margins[2]);
+        printer.SetTopMargin(settings.Margins[1]);
+        printer.SetBottomMargin(settings.Margins[3]);
+        TPrintAbort abort(this);
+        try {
+            printer.BeginDoc();
+        } catch (const EPrinterError &e) {
+            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            return false;
+        }
+        abort.show();
+        QApplication::processEvents();
+        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
+
+        // Document lines are printed, not the rows of a soft wrap.
+        const bool unwrapped = memo && memo->IsWrapped();
+        if (unwrapped)
+            memo->BeginUnwrapped();
+        int first = 0, last = 0;
+        int selStartCol = 0, selStartLine = 0, selEndCol = 0, selEndLine = 0;
+        const bool hadSelection = selection && memo && memo->HasSelection();
+        if (memo) {
+            last = memo->CurrentLines()->Count() - 1;
+            if (hadSelection) {
+                selStartCol = memo->SelStartCol;
+                selStartLine = memo->SelStartLine;
+                selEndCol = memo->SelEndCol;
+                selEndLine = memo->SelEndLine;
+                first = std::min(selStartLine, selEndLine);
+                last = std::max(selStartLine, selEndLine);
+                memo->ClearSelection(false); // not drawn on the page
+            }
+        } else {
+            last = int(HexRowCount(hex->Size())) - 1;
+        }
+        TDocumentPrintJob job(printer, settings, choices, memo, hex);
+        abort.ProgressBar->setRange(first, std::max(first, last));
+        job.Aborted = [] { return PrintAborted; };
+        job.Progress = [&abort](int line) {
+            abort.ProgressBar->setValue(line);
+            QApplication::processEvents();
+        };
+        const bool done = job.Record(first, last, fromPage, toPage);
+        QApplication::processEvents();
+        if (hadSelection) {
+            memo->SelStartCol = selStartCol;
+            memo->SelStartLine = selStartLine;
+            memo->SelEndCol = selEndCol;
+            memo->SelEndLine = selEndLine;
+            memo->viewport()->update();
+        }
+        auto finish = [&] {
+            printer.EndDoc();
+            abort.close();
+            if (unwrapped)
+                memo->EndUnwrapped();
+        };
+        if (!done) {
+            PrintAborted = false;
+            finish();
+            printer.ClearPages();
+            return false;
+        }
+        abort.Label1->setText(Text("Messages", "009", "Finnishing..."));
+        QApplication::processEvents();
+        finish();
+        if (!preview) {
+            printer.PrintPages(1, printer.PageCount());
+            return true;
+        }
+        // Setup in the preview: lay the document out again for the new printer.
+        if (printer.Preview(this) != PreviewAbort)
+            return true;
+    }
+}
+
+} // namespace qx

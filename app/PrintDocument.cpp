@@ -1,0 +1,318 @@
+// Page layout of a printed text or hex document.
+
+#include "app/PrintDocument.h"
+
+#include "app/HexView.h"
+#include "app/QxPrinter.h"
+#include "app/Settings.h"
+#include "editor/QxLineTokens.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace qx {
+
+namespace {
+
+const QColor NumberColour(0x80, 0x80, 0x80);
+const QColor HexColour(0, 0, 0xFF);      // $FF0000 as the settings store it
+const QColor HexCharColour(0x80, 0, 0x80);
+
+// The header and footer rules: about 0.2 mm, visible on paper at any
+// resolution (a hairline vanishes at 1200 dpi).
+QPen RulePen(int resolution)
+{
+    return QPen(Qt::black, std::max(1, resolution / 127));
+}
+
+int Digits(qint64 value)
+{
+    return int(QString::number(std::max<qint64>(value, 0)).size());
+}
+
+} // namespace
+
+TPrintSettings TPrintSettings::Read(const TSettingsIni *ini)
+{
+    TPrintSettings s;
+    if (!ini)
+        return s;
+    const QString section = QStringLiteral("Printing");
+    s.EnableHeader = ini->ReadBool(section, QStringLiteral("EnableHeader"), true);
+    s.EnableFooter = ini->ReadBool(section, QStringLiteral("EnableFooter"), true);
+    s.HeaderLine = ini->ReadBool(section, QStringLiteral("HeaderLine"), true);
+    s.FooterLine = ini->ReadBool(section, QStringLiteral("FooterLine"), true);
+    s.LineNumbers = ini->ReadBool(section, QStringLiteral("LineNumbers"), true);
+    static const char *const keys[6] = {"HeaderLeft", "HeaderCenter", "HeaderRight",
+                                        "FooterLeft", "FooterCenter", "FooterRight"};
+    for (int i = 0; i < 6; ++i)
+        s.Parts[i] = ini->ReadString(section, QString::fromLatin1(keys[i]), s.Parts[i]);
+    static const char *const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+    for (int i = 0; i < 4; ++i)
+        s.Margins[i] = ini->ReadInteger(section, QString::fromLatin1(margins[i]), 10);
+    return s;
+}
+
+QString ExpandPrintMacros(const QString &text, const QString &filePath, int pageNumber, int totalPages,
+                          const QDateTime &now)
+{
+    QString result = text;
+    const QLocale locale = QLocale::system();
+    result.replace(QStringLiteral("$(FilePath)"), filePath);
+    result.replace(QStringLiteral("$(FileName)"), filePath.isEmpty() ? QString() : QFileInfo(filePath).fileName());
+    result.replace(QStringLiteral("$(PageNumber)"), QString::number(pageNumber));
+    result.replace(QStringLiteral("$(TotalPage)"), QString::number(totalPages));
+    result.replace(QStringLiteral("$(CurrDate)"), locale.toString(now.date(), QLocale::ShortFormat));
+    result.replace(QStringLiteral("$(CurrTime)"), locale.toString(now.time(), QLocale::ShortFormat));
+    return result;
+}
+
+qint64 HexRowCount(qint64 size)
+{
+    return size <= 0 ? 0 : (size + 15) / 16;
+}
+
+THexRowParts HexPrintRowParts(const TQxHexView &hex, qint64 row)
+{
+    THexRowParts parts;
+    const qint64 offset = row * 16;
+    const int count = int(std::clamp<qint64>(hex.Size() - offset, 0, 16));
+    parts.Offset = QStringLiteral("%1 | ").arg(offset, 8, 16, QLatin1Char('0')).toUpper();
+    for (int i = 0; i < count; ++i) {
+        const quint8 b = hex.ByteAt(offset + i);
+        parts.Hex += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        parts.Chars += b < 32 ? QLatin1Char('.') : QChar(QLatin1Char(char(b)));
+    }
+    parts.Hex += QString((16 - count) * 3, QLatin1Char(' ')) + QStringLiteral("| ");
+    parts.Chars += QString(16 - count, QLatin1Char(' '));
+    return parts;
+}
+
+QString HexPrintRow(const TQxHexView &hex, qint64 row)
+{
+    const THexRowParts p = HexPrintRowParts(hex, row);
+    return p.Offset + p.Hex + p.Chars;
+}
+
+TDocumentPrintJob::TDocumentPrintJob(TQxPrinter &printer, const TPrintSettings &settings,
+                                     const TPrintChoices &choices, TQxMemo *memo, TQxHexView *hex)
+    : FPrinter(printer), FSettings(settings), FChoices(choices), FMemo(memo), FHex(hex),
+      FNow(QDateTime::currentDateTime())
+{
+    // A hex document's path stays out of the header and footer.
+    if (FMemo)
+        FFilePath = FMemo->FileName;
+}
+
+TDocumentPrintJob::~TDocumentPrintJob()
+{
+    if (FScratchCanvas)
+        FScratchCanvas->end();
+}
+
+QPainter &TDocumentPrintJob::Canvas()
+{
+    return FScratchCanvas ? *FScratchCanvas : FPrinter.Canvas();
+}
+
+void TDocumentPrintJob::SetUpFont(QPainter &canvas)
+{
+    const QString family = FMemo ? FMemo->Font.family() : QStringLiteral("Monospace");
+    FFont = QFont(family);
+    FFont.setStyleHint(QFont::TypeWriter);
+    // 10 points at the printer's resolution.
+    FFont.setPixelSize(std::max(1, int(std::lround(10.0 * FPrinter.Resolution() / 72.0))));
+    canvas.setFont(FFont);
+    canvas.setPen(Qt::black);
+}
+
+QString TDocumentPrintJob::Macro(int part, int number) const
+{
+    return ExpandPrintMacros(FSettings.Parts[part], FFilePath, number, FShownTotal, FNow);
+}
+
+void TDocumentPrintJob::PageHeader(QPainter &canvas, int number)
+{
+    if (!FSettings.EnableHeader)
+        return;
+    canvas.save();
+    canvas.setPen(Qt::black);
+    canvas.setFont(FFont);
+    const QFontMetrics fm(FFont, canvas.device());
+    const QRect &r = FTextRect;
+    const int baseline = r.top() + fm.ascent();
+    const QString left = Macro(0, number), centre = Macro(1, number), right = Macro(2, number);
+    canvas.drawText(QPoint(r.left(), baseline), left);
+    canvas.drawText(QPoint(r.left() + (r.right() - r.left()) / 2 - fm.horizontalAdvance(centre) / 2, baseline),
+                    centre);
+    canvas.drawText(QPoint(r.right() - fm.horizontalAdvance(right), baseline), right);
+    if (FSettings.HeaderLine) {
+        canvas.setPen(RulePen(FPrinter.Resolution()));
+        canvas.drawLine(r.left(), r.top() + FRowHeight, r.right(), r.top() + FRowHeight);
+        FTextRect.translate(0, 2 * FRowHeight);
+    }
+    canvas.restore();
+}
+
+void TDocumentPrintJob::PageFooter(QPainter &canvas, int number)
+{
+    if (!FSettings.EnableFooter)
+        return;
+    canvas.save();
+    canvas.setPen(Qt::black);
+    canvas.setFont(FFont);
+    const QFontMetrics fm(FFont, canvas.device());
+    const QRect print = FPrinter.PrintRect();
+    int left = print.left(), right = print.right(), top;
+    if (FSettings.FooterLine) {
+        const int y = print.bottom() - FRowHeight - 8;
+        canvas.setPen(RulePen(FPrinter.Resolution()));
+        canvas.drawLine(print.left(), y, print.right(), y);
+        canvas.setPen(Qt::black);
+        top = print.bottom() - FRowHeight;
+    } else {
+        // The last row of the print rectangle, across the text's width.
+        top = print.bottom() - FRowHeight;
+        left = FTextRect.left();
+        right = FTextRect.right();
+    }
+    const int baseline = top + fm.ascent();
+    const QString l = Macro(3, number), c = Macro(4, number), r = Macro(5, number);
+    canvas.drawText(QPoint(left, baseline), l);
+    canvas.drawText(QPoint(left + (right - left) / 2 - fm.horizontalAdvance(c) / 2, baseline), c);
+    canvas.drawText(QPoint(right - fm.horizontalAdvance(r), baseline), r);
+    canvas.restore();
+}
+
+void TDocumentPrintJob::StartPage(int number)
+{
+    if (FScratchCanvas) {
+        FScratchCanvas->end();
+        FScratchCanvas.reset();
+    }
+    if (Recorded(number)) {
+        // The first recorded page is the job's first page.
+        if (FRecorded++ > 0)
+            FPrinter.NewPage();
+    } else {
+        FScratch = QPicture();
+        FScratchCanvas = std::make_unique<QPainter>(&FScratch);
+    }
+    QPainter &canvas = Canvas();
+    SetUpFont(canvas);
+    const QRect print = FPrinter.PrintRect();
+    FTextRect = QRect(print.left(), print.top(), print.width(), FRowHeight);
+    PageHeader(canvas, number);
+    FNumberLeft = FTextRect.left();
+    if (FSettings.LineNumbers && FMemo)
+        FTextRect.setLeft(FTextRect.left() + (FDigits + 2) * QFontMetrics(FFont, canvas.device()).horizontalAdvance(QLatin1Char('W')));
+}
+
+void TDocumentPrintJob::FinishPage(int number)
+{
+    PageFooter(Canvas(), number);
+}
+
+bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
+{
+    const int lines = std::max(0, last - first + 1);
+    SetUpFont(FPrinter.Canvas());
+    FRowHeight = QFontMetrics(FFont, FPrinter.Canvas().device()).height() + 4;
+    const int reserved = (FSettings.EnableHeader ? 2 : 0) + (FSettings.EnableFooter ? 2 : 0)
+                         + (FSettings.HeaderLine ? 1 : 0) + (FSettings.FooterLine ? 1 : 0);
+    const QRect print = FPrinter.PrintRect();
+    FLinesPerPage = std::max(1, (print.bottom() - print.top() + 1) / FRowHeight - reserved);
+    FTotalPages = (lines + FLinesPerPage - 1) / FLinesPerPage;
+    if (fromPage > 0 || toPage > 0) {
+        FFromPage = std::max(1, fromPage);
+        FToPage = toPage;
+        FShownTotal = toPage - fromPage + 1;
+    } else {
+        FFromPage = 1;
+        FToPage = INT_MAX;
+        FShownTotal = FTotalPages;
+    }
+    // The number column fits the largest number printed.
+    FDigits = Digits(std::max(last + 1, 1));
+
+    int page = 1;
+    StartPage(page);
+    int rows = 0;
+    TStyle state;
+    if (FMemo && FChoices.Syntax)
+        state = FMemo->LineStartState(first);
+    int printed = 0;
+    for (int j = first; j <= last;) {
+        if (Aborted && Aborted())
+            return false;
+        if (++rows > FLinesPerPage) {
+            FinishPage(page);
+            if (++page > FToPage)
+                return true;
+            StartPage(page);
+            rows = 1;
+        }
+        QPainter &canvas = Canvas();
+        FTextRect.translate(0, FRowHeight);
+        if (FMemo) {
+            if (FSettings.LineNumbers && printed == 0) {
+                canvas.save();
+                canvas.setPen(NumberColour);
+                canvas.setFont(FFont);
+                const QString number = QString(FDigits - Digits(j + 1), QLatin1Char(' '))
+                                       + QString::number(j + 1) + QStringLiteral(": ");
+                canvas.drawText(QPoint(FNumberLeft, FTextRect.top() + QFontMetrics(FFont, canvas.device()).ascent()),
+                                number);
+                canvas.restore();
+            }
+            if (FChoices.Syntax)
+                FMemo->PrintLine(canvas, j, FChoices.WordWrap, state, printed, FTextRect);
+            else
+                FMemo->PrintLineMono(canvas, j, FChoices.WordWrap, state, printed, FTextRect);
+            const int length = int(ExpandTabs(FMemo->CurrentLines()->At(j), FMemo->TabSize).size());
+            if (FChoices.WordWrap && printed > 0 && printed < length)
+                continue; // the same line goes on in the next row
+            printed = 0;
+            if (FChoices.Syntax && j + 1 <= last)
+                state = FMemo->LineStartState(j + 1);
+        } else if (FHex) {
+            const int baseline = FTextRect.top() + QFontMetrics(FFont, canvas.device()).ascent();
+            canvas.save();
+            if (FChoices.Syntax) {
+                const THexRowParts parts = HexPrintRowParts(*FHex, j);
+                const QFontMetrics fm(FFont, canvas.device());
+                int x = FTextRect.left();
+                const std::pair<const QString *, QColor> pieces[] = {
+                    {&parts.Offset, Qt::black}, {&parts.Hex, HexColour}, {&parts.Chars, HexCharColour}};
+                for (const auto &[text, colour] : pieces) {
+                    canvas.setPen(colour);
+                    canvas.drawText(QPoint(x, baseline), *text);
+                    x += fm.horizontalAdvance(*text);
+                }
+            } else {
+                canvas.drawText(QPoint(FTextRect.left(), baseline), HexPrintRow(*FHex, j));
+            }
+            canvas.restore();
+        }
+        if ((j - first) % 10 == 0 && Progress)
+            Progress(j);
+        ++j;
+    }
+    FinishPage(page);
+    if (FScratchCanvas) {
+        FScratchCanvas->end();
+        FScratchCanvas.reset();
+    }
+    return true;
+}
+
+} // namespace qx

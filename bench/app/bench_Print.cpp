@@ -1,0 +1,178 @@
+// Printing a coloured C document to the PDF printer, as a user meets it:
+// each run is a fresh process that starts the window, opens the file and
+// prints it through the main window's job (syntax colours, line numbers,
+// header and footer), then renders preview pages.
+//
+//   PrintToPdf/<lines>   10,000 lines (about 170 pages) and a quarter of it;
+//                        time of the job to the written PDF; counters:
+//                        preview_ms = one preview page drawn at page width
+//                        (page 100, or the middle page), anchor_ms = the
+//                        same text printed by QTextDocument::print to PDF,
+//                        pages, peak_MB = the process's peak memory
+//
+// Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
+
+#include "app/Main.h"
+#include "app/PrintDocument.h"
+#include "app/PrintPreview.h"
+#include "app/QxPrinter.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace qx;
+
+namespace {
+
+QString BenchFolder()
+{
+    const QByteArray dir = qgetenv("QX_BENCH_DIR");
+    return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
+}
+
+QString CFile(int lines)
+{
+    const QString path = BenchFolder() + QStringLiteral("/print%1.c").arg(lines);
+    QDir().mkpath(BenchFolder());
+    static const char *const text[] = {
+        "/* counts the values in the list */\n",
+        "static int total = 0x40, lim = 999;\n",
+        "int sum(const int *values, int n) {\n",
+        "    for (int i = 0; i < n; ++i) {  \n",
+        "        total += values[i] * 3;  //\n",
+        "    } /* the loop ends here .... */\n",
+        "    return printf(\"%d\\n\", total);//\n",
+        "} /* sum */ #define LIMIT 1024 // x\n",
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (int i = 0; i < lines; ++i)
+        file.write(text[i % 8]);
+    return path;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+int RunChild(int argc, char **argv, const QString &file)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(platform::ShippedDataFolder(), data);
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.ListenForInstances = false;
+    TMainForm form(std::move(options));
+    form.show();
+    QApplication::processEvents();
+    if (!form.OpenFile(file))
+        return 2;
+    TQxPrinter &printer = form.QxPrinter();
+    printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
+    printer.PdfFileName = root.filePath(QStringLiteral("out.pdf"));
+    TPrintChoices choices;
+    choices.Syntax = true;
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!form.PrintDocument(false, choices))
+        return 3;
+    const double print = double(timer.nsecsElapsed()) / 1e6;
+
+    TQxPrinterPreviewDlg preview(printer);
+    preview.resize(1000, 800);
+    preview.show();
+    QApplication::processEvents();
+    preview.ScaleCombo->setEditText(QStringLiteral("Page width"));
+    preview.ApplyScaleText();
+    const int page = std::min(100, std::max(1, printer.PageCount() / 2));
+    preview.ShowPage(page);
+    QImage image(preview.MainPagePanel->size(), QImage::Format_RGB32);
+    timer.restart();
+    const int rounds = 5;
+    for (int i = 0; i < rounds; ++i)
+        preview.MainPagePanel->render(&image);
+    const double previewMs = double(timer.nsecsElapsed()) / 1e6 / rounds;
+
+    // The anchor: the same text through Qt's own document printing.
+    QFile source(file);
+    source.open(QIODevice::ReadOnly);
+    QTextDocument document;
+    document.setPlainText(QString::fromUtf8(source.readAll()));
+    QFont font(QStringLiteral("Monospace"));
+    font.setPointSize(10);
+    document.setDefaultFont(font);
+    QPrinter anchor(QPrinter::HighResolution);
+    anchor.setOutputFormat(QPrinter::PdfFormat);
+    anchor.setOutputFileName(root.filePath(QStringLiteral("anchor.pdf")));
+    timer.restart();
+    document.print(&anchor);
+    const double anchorMs = double(timer.nsecsElapsed()) / 1e6;
+
+    std::printf("%.1f %.2f %.1f %d %.1f\n", print, previewMs, anchorMs, printer.PageCount(), PeakMegabytes());
+    return 0;
+}
+
+void BM_PrintToPdf(benchmark::State &state)
+{
+    const QString file = CFile(int(state.range(0)));
+    double preview = 0, anchor = 0, pages = 0, peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), file});
+        child.waitForFinished(600000);
+        const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
+        if (child.exitCode() != 0 || parts.size() < 5) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(parts[0].toDouble() / 1000.0);
+        preview = parts[1].toDouble();
+        anchor = parts[2].toDouble();
+        pages = parts[3].toDouble();
+        peak = parts[4].toDouble();
+    }
+    state.counters["preview_ms"] = preview;
+    state.counters["anchor_ms"] = anchor;
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_PrintToPdf)->Arg(2500)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
