@@ -664,6 +664,7 @@ void TMainForm::BindHandlers()
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
     BindSavingHandlers();
+    BindEncodingHandlers();
     connect(PageSideControl, &QTabWidget::currentChanged, this, [this](int index) {
         FSideOpenFile.clear();
         if (!FPanelsReady)
@@ -697,6 +698,7 @@ void TMainForm::UpdateActions()
         FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
     FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
+    SaveEncryptedActionUpdate();
     TQxMemo *memo = ActiveMemo();
     // Editing keys act on a text editor that has the focus.
     const bool focused = memo && memo->hasFocus();

@@ -197,6 +197,19 @@ public:
     TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
     TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
+    // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
+    // Reads an encrypted file (kind 1 current, 3 line format) into the
+    // editor; shows the failure and returns false when it cannot.
+    bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
+    // Writes the document encrypted with its password; "" or what failed.
+    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    // Read with a password whose result did not look like text.
+    bool SuspectPassword(const TQxMemo &memo) const;
+    // Save As Encrypted; throws when the write fails.
+    bool SaveActiveDocumentEncrypted();
+    void FileSaveAsCryptClick();
+    void SaveEncryptedActionUpdate();
+
     // Single-instance receiving side; results are the reply (1 accepted).
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
@@ -292,6 +305,7 @@ private:
     void MergeShippedSyntaxSettings();
     void SavingActionsUpdate();
     void BindSavingHandlers();
+    void BindEncodingHandlers();
     void ApplyAutoSaveSettings();
     // Writes the document (text or hex) to `path` as it stands; throws.
     void WriteDocument(TDocumentTab *document, const QString &path);
