@@ -209,6 +209,16 @@ public:
     bool SaveActiveDocumentEncrypted();
     void FileSaveAsCryptClick();
     void SaveEncryptedActionUpdate();
+    // Sets the active text document's encoding code and mark flag for its
+    // next save and marks it modified.
+    void SetDocumentEncoding(int encoding, bool writeBom);
+    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
+    bool DefaultEncoding(int &encoding) const;
+    // "To Character Set": the active document reread through `codePage` in
+    // a new untitled tab (returned; null when nothing was done).
+    TDocumentTab *ReloadWithCodePage(unsigned codePage);
+    // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
+    void ConvertLineEnds(int style);
 
     // Single-instance receiving side; results are the reply (1 accepted).
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
@@ -306,6 +316,7 @@ private:
     void SavingActionsUpdate();
     void BindSavingHandlers();
     void BindEncodingHandlers();
+    void BindEncodingItems();
     void ApplyAutoSaveSettings();
     // Writes the document (text or hex) to `path` as it stands; throws.
     void WriteDocument(TDocumentTab *document, const QString &path);

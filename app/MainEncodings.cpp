@@ -11,6 +11,7 @@
 #include "platform/CodePages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -257,8 +258,130 @@ void TMainForm::SaveEncryptedActionUpdate()
         action->setEnabled(ElMainPageControl->currentWidget() == ElTabEditor && document && document->Memo());
 }
 
+// ---------------------------------------------------------------- encodings
+
+namespace {
+
+struct TEncodingItem
+{
+    const char *Name;
+    int Encoding;
+    bool Bom;
+};
+const TEncodingItem kEncodingItems[] = {
+    {"mEncodingAnsi", 1, false},         {"mEncodingUTF8", 2, true},     {"mEncodingUTF8NoBOM", 2, false},
+    {"mEncodingUTF16", 3, true},         {"mEncodingUTF16NoBOM", 3, false}, {"mEncodingUTF16Big", 4, true},
+    {"mEncodingUTF16BigNoBOM", 4, false}};
+
+struct TCodePageItem
+{
+    const char *Name;
+    unsigned CodePage;
+};
+const TCodePageItem kCodePageItems[] = {
+    {"ViewCPArabic", 1256}, {"ViewCPBaltic", 1257}, {"ViewCPCentral", 1250}, {"ViewCPChinese", 936},
+    {"ViewCPChineseTrad", 950}, {"ViewCPCyrillic", 1251}, {"ViewCPGreek", 1253}, {"ViewCPHebrew", 1255},
+    {"ViewCPJapaneseShift", 932}, {"ViewCPThai", 874}, {"ViewCPTurkish", 1254}, {"ViewCPVietnamese", 1258},
+    {"ViewCPWestern", 1252},
+    {"DosArabic", 864}, {"DosBaltic", 775}, {"DosCanadian", 863}, {"DosCyrillic", 855}, {"DosGreek", 737},
+    {"DosHebrew", 862}, {"DosIcelandic", 861}, {"DosLatin2", 852}, {"DosModernGreek", 869}, {"DosLatin1", 850},
+    {"DosNordic", 865}, {"DosPorto", 860}, {"DosRussian", 866}, {"DosTurkish", 857}, {"DosUS", 437},
+    {"MacArabic", 10004}, {"MacCroatia", 10082}, {"MacCyrillic", 10007}, {"MacGreek1", 10006},
+    {"MacHebrew", 10005}, {"MacIcelandic", 10079}, {"MacJapanese", 10001}, {"MacKorean", 10003},
+    {"MacLatin2", 10029}, {"MacRoman", 10000}, {"MacRomania", 10010}, {"MacSimpleChinese", 10008},
+    {"MacThai", 10021}, {"MacTraditionalChinese", 10002}, {"MacTurkish", 10091}, {"MacUkraine", 10017},
+    {"ViewCPBalticISO", 28594}, {"ViewCPCentralISO", 28592}, {"ViewCPCyrillicISO", 28595},
+    {"ViewCPCyrillicR", 20866}, {"ViewCPCyrillicU", 21866}, {"ViewCPChineseGB", 20936},
+    {"ViewCPChineseHZ", 52936}, {"ViewCPGreekISO", 28597}, {"ViewCPJapaneseEUC", 51932},
+    {"ViewCPLatin9", 28605}, {"ViewCPWesternISO", 28591}};
+
+} // namespace
+
+void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
+{
+    TQxMemo *memo = ActiveMemo();
+    if (!memo)
+        return;
+    // Only the next save changes: the text stays as it is.
+    memo->Encoding = encoding;
+    memo->SaveWithBom = writeBom;
+    memo->SetModified(true);
+    UpdateDocumentPanels();
+}
+
+bool TMainForm::DefaultEncoding(int &encoding) const
+{
+    const auto [code, bom] =
+        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0));
+    encoding = code;
+    return bom;
+}
+
+TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
+{
+    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
+    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+        return nullptr;
+    TQxMemo *source = ActiveMemo();
+    if (!source || !platform::TCodePage::IsAvailable(codePage))
+        return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString text = source->GetAllText();
+    const unsigned oldPage = source->Lines->CodePage;
+    const int oldEncoding = source->Encoding;
+    QString name = source->FileName;
+    if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
+        name = name.chopped(4) + QStringLiteral(".txt");
+    TDocumentTab *document = NewDocument(name, 1, true);
+    TQxMemo &memo = *document->Memo();
+    memo.Lines->CodePage = oldPage;
+    memo.Encoding = oldEncoding;
+    memo.InsertText(text);
+    memo.ReinterpretCodePage(codePage);
+    ShowEncodingStatus();
+    return document;
+}
+
+void TMainForm::ConvertLineEnds(int style)
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return;
+    // The lines stay; the style is what the next save writes.
+    memo->Lines->LineBreakStyle = quint8(style);
+    memo->SetModified(true);
+    SetConversionItems(style);
+    SetStatusPanel(0, StatusLabel(document));
+    UpdateDocumentPanels();
+}
+
+void TMainForm::BindEncodingItems()
+{
+    for (const TEncodingItem &entry : kEncodingItems)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, [this, entry] {
+                SetDocumentEncoding(entry.Encoding, entry.Bom);
+                ShowEncodingStatus();
+            });
+        }
+    // A code page without a converter here stays disabled: it is never guessed.
+    for (const TCodePageItem &entry : kCodePageItems)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
+            item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
+            connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { ReloadWithCodePage(page); });
+        }
+    const char *lineEnds[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"};
+    for (int style = 0; style < 3; ++style)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(lineEnds[style])))
+            connect(item, &QAction::triggered, this, [this, style] { ConvertLineEnds(style); });
+}
+
 void TMainForm::BindEncodingHandlers()
 {
+    BindEncodingItems();
     if (!FOptions.LoadEncrypted)
         FOptions.LoadEncrypted = [this](TQxMemo &memo, const QString &path, const QByteArray &password, int kind) {
             return LoadEncryptedDocument(memo, path, password, kind);

@@ -12,7 +12,9 @@
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "platform/CodePages.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -75,6 +77,14 @@ private slots:
     void wrongPasswordIsNotSavedOverTheOriginal();
     void lineFormatOpens();
     void damagedEncryptedFilesOpenWithAMessage();
+
+    void encodingItems_data();
+    void encodingItems();
+    void toCharacterSet_data();
+    void toCharacterSet();
+    void codePageItemsFollowTheConverters();
+    void lineEndConversions_data();
+    void lineEndConversions();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
@@ -264,6 +274,141 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QVERIFY(form->SuspectPassword(*form->ActiveMemo()));
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
     QCOMPARE(ReadFile(target), EncryptedSignature() + noise);
+}
+
+// ---------------------------------------------------------------- encodings
+
+void tst_Encodings::encodingItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("written");
+    // "aé" in a UTF-8 file without mark; the text never changes, only the save.
+    QTest::newRow("Ansi") << "mEncodingAnsi" << QByteArray("a\xE9\r\n");
+    QTest::newRow("UTF-8") << "mEncodingUTF8" << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\r\n");
+    QTest::newRow("UTF-16") << "mEncodingUTF16" << QByteArray("\xFF\xFE" "a\0\xE9\0\r\0\n\0", 10);
+    QTest::newRow("UTF-16 (w/o BOM)") << "mEncodingUTF16NoBOM" << QByteArray("a\0\xE9\0\r\0\n\0", 8);
+    QTest::newRow("UTF-16 BE") << "mEncodingUTF16Big" << QByteArray("\xFE\xFF\0a\0\xE9\0\r\0\n", 10);
+    QTest::newRow("UTF-16 BE (w/o BOM)") << "mEncodingUTF16BigNoBOM" << QByteArray("\0a\0\xE9\0\r\0\n", 8);
+}
+
+void tst_Encodings::encodingItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, written);
+    const QString file = Path(QStringLiteral("u.txt"));
+    WriteFile(file, "a\xC3\xA9\r\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QAction *action = form->findChild<QAction *>(item);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+    QVERIFY(memo->Modified);
+    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(form->StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(action->isChecked());
+    QCOMPARE(memo->Lines->Get(0), QStringLiteral("a\u00E9"));
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(file), written);
+}
+
+void tst_Encodings::toCharacterSet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("newName");
+    QTest::newRow("txt") << "ansi.txt" << "ansi.txt";
+    QTest::newRow("nfo becomes txt") << "readme.nfo" << "readme.txt";
+    QTest::newRow("NFO stays") << "README.NFO" << "README.NFO";
+}
+
+void tst_Encodings::toCharacterSet()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, newName);
+    if (!platform::TCodePage::IsAvailable(437))
+        QSKIP("code page 437 has no converter here");
+    const QString file = Path(name);
+    // Box-drawing bytes of code page 437, read first as the ANSI code page.
+    const QByteArray bytes("\xC9\xCD\xBB x\xE9");
+    WriteFile(file, bytes + "\r\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    TQxMemo *source = form->ActiveMemo();
+    QVERIFY(source);
+    // Files the program takes for OEM text are already read as 437.
+    const unsigned sourcePage = source->Lines->CodePage;
+    const QString sourceText = source->Lines->Get(0);
+    form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
+    QCOMPARE(form->Documents().size(), 2);
+    TQxMemo *copy = form->ActiveMemo();
+    QVERIFY(copy != source);
+    QCOMPARE(copy->FileName, QLatin1Char('*') + Path(newName));
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QLatin1Char('*') + newName);
+    QString expected;
+    QVERIFY(platform::DecodeCodePage(437, bytes, expected));
+    QCOMPARE(copy->Lines->Get(0), expected);
+    QCOMPARE(copy->Lines->CodePage, 437u);
+    QVERIFY(copy->Modified);
+    // The source is unchanged.
+    QCOMPARE(source->Lines->Get(0), sourceText);
+    QCOMPARE(source->Lines->CodePage, sourcePage);
+    QVERIFY(!source->Modified);
+}
+
+void tst_Encodings::codePageItemsFollowTheConverters()
+{
+    // Enabled exactly where the code-page layer has a converter.
+    auto form = MakeForm();
+    const std::pair<const char *, unsigned> items[] = {
+        {"DosUS", 437},       {"ViewCPWestern", 1252}, {"ViewCPCyrillicR", 20866}, {"MacRoman", 10000},
+        {"MacJapanese", 10001}, {"MacThai", 10021},    {"MacCroatia", 10082},      {"ViewCPChineseHZ", 52936}};
+    for (const auto &[name, page] : items) {
+        QAction *item = form->findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        QCOMPARE(item->isEnabled(), platform::TCodePage::IsAvailable(page));
+    }
+    QVERIFY(platform::TCodePage::IsAvailable(437));
+}
+
+void tst_Encodings::lineEndConversions_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("to Unix") << QByteArray("a\r\nb\r\n") << "ConvertToUnix" << QByteArray("a\nb\n") << "(Unix)";
+    QTest::newRow("to Mac") << QByteArray("a\nb\n") << "ConvertToMac" << QByteArray("a\rb\r") << "(Macintosh)";
+    QTest::newRow("to Windows") << QByteArray("a\rb\r") << "ConvertToWindows" << QByteArray("a\r\nb\r\n")
+                                << "(Windows)";
+}
+
+void tst_Encodings::lineEndConversions()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, item);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, ending);
+    const QString file = Path(QStringLiteral("lines.txt"));
+    WriteFile(file, source);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo && !memo->Modified);
+    const QString label = form->StatusPanel(0);
+    const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
+    QAction *action = form->findChild<QAction *>(item);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QVERIFY(memo->Modified);
+    QVERIFY(!action->isEnabled()); // the document's own style now
+    int enabled = 0;
+    for (const char *name : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})
+        enabled += form->findChild<QAction *>(QString::fromLatin1(name))->isEnabled() ? 1 : 0;
+    QCOMPARE(enabled, 2);
+    // A label with a blank in it keeps all of it.
+    QCOMPARE(form->StatusPanel(0), base + QLatin1Char(' ') + ending);
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(file), written);
 }
 
 QTEST_MAIN(tst_Encodings)
