@@ -263,7 +263,10 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
                 return false;
             }
             memo.Password = password;
-            FOptions.LoadEncrypted(memo, path, WideToAnsi(password), kind);
+            // What stands in the editor after a failed read is not the
+            // file: it must not be saved over it.
+            if (!FOptions.LoadEncrypted(memo, path, WideToAnsi(password), kind))
+                memo.FileName = QLatin1Char('*') + bareName;
         } else {
             if (FOpenMode == 1 || IsOemExtension(extension)) {
                 memo.Lines->CodePage = 437;

@@ -66,8 +66,6 @@ QByteArray PlainBytes(TQxMemo &memo)
 
 bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
 {
-    memo.ClearUndo();
-    memo.SetCaretPos(0, 0);
     QByteArray plain;
     QString error;
     bool ok = false;
@@ -118,11 +116,12 @@ bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, co
             error = QString::fromLocal8Bit(e.what());
         }
     }
-    memo.ClearUndo();
-    memo.SetCaretPos(0, 0);
-    memo.SetModified(false);
     memo.viewport()->update();
-    if (!ok) {
+    if (ok) {
+        memo.ClearUndo();
+        memo.SetCaretPos(0, 0);
+        memo.SetModified(false);
+    } else {
         MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                               + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
                mbOK);
