@@ -77,6 +77,7 @@ private slots:
     void wrongPasswordIsNotSavedOverTheOriginal();
     void lineFormatOpens();
     void damagedEncryptedFilesOpenWithAMessage();
+    void saveEncryptedOnlyForTextDocuments();
 
     void encodingItems_data();
     void encodingItems();
@@ -274,6 +275,23 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QVERIFY(form->SuspectPassword(*form->ActiveMemo()));
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
     QCOMPARE(ReadFile(target), EncryptedSignature() + noise);
+}
+
+void tst_Encodings::saveEncryptedOnlyForTextDocuments()
+{
+    const QString binary = Path(QStringLiteral("data.bin"));
+    WriteFile(binary, QByteArray("\x00\x01\x02\x03\x04\x05\x06", 7));
+    auto form = MakeForm();
+    auto enabled = [&] { return form->Action(QStringLiteral("SaveEncryptedAction"))->isEnabled(); };
+    QTest::qWait(300);
+    QVERIFY(!enabled());
+    form->NewFromExtension(QStringLiteral(".txt"));
+    QTest::qWait(300);
+    QVERIFY(enabled());
+    QVERIFY(form->OpenFile(binary));
+    QVERIFY(form->ActiveDocument()->Hex());
+    QTest::qWait(300);
+    QVERIFY(!enabled());
 }
 
 // ---------------------------------------------------------------- encodings
