@@ -21,6 +21,7 @@ private slots:
     void sizesAndRoundTrip_data();
     void sizesAndRoundTrip();
     void sameInputSameFile();
+    void randomDocumentsRoundTrip();
     void lineFormat_data();
     void lineFormat();
     void cutAndDamagedFiles();
@@ -99,6 +100,29 @@ void TestEncryptedFile::sameInputSameFile()
     QByteArray back;
     QVERIFY(DecryptDocument(EncryptDocument(plain, ""), "", back));
     QCOMPARE(back, plain);
+}
+
+void TestEncryptedFile::randomDocumentsRoundTrip()
+{
+    // Any bytes under any password: 27 + n bytes, read back exactly, and the
+    // enciphered full blocks depend only on what precedes them (CBC).
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray plain(int(random.bounded(300)), Qt::Uninitialized);
+        for (char &c : plain)
+            c = char(random.bounded(256));
+        QByteArray password(int(random.bounded(12)), Qt::Uninitialized);
+        for (char &c : password)
+            c = char(random.bounded(1, 256));
+        const QByteArray file = EncryptDocument(plain, password);
+        QCOMPARE(file.size(), 27 + plain.size());
+        QByteArray back;
+        QVERIFY(DecryptDocument(file, password, back));
+        QCOMPARE(back, plain);
+        const qsizetype full = plain.size() - plain.size() % 16;
+        const QByteArray longer = EncryptDocument(plain + "tail bytes", password);
+        QCOMPARE(longer.left(27 + full), file.left(27 + full));
+    }
 }
 
 void TestEncryptedFile::lineFormat_data()
