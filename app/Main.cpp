@@ -639,6 +639,7 @@ void TMainForm::BindHandlers()
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     BindEditorActions();
     BindSavingHandlers();
+    BindEncodingHandlers();
     connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
     BindPrintActions();
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
@@ -664,6 +665,7 @@ void TMainForm::UpdateActions()
         FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
     FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
+    SaveEncryptedActionUpdate();
     TQxMemo *memo = ActiveMemo();
     UpdateEditCommands();
     // Quick-tab navigation keys act while a text editor has the focus.

@@ -256,6 +256,29 @@ public:
     TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
     TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
+    // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
+    // Reads an encrypted file (kind 1 current, 3 line format) into the
+    // editor; shows the failure and returns false when it cannot.
+    bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
+    // Writes the document encrypted with its password; "" or what failed.
+    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    // Read with a password whose result did not look like text.
+    bool SuspectPassword(const TQxMemo &memo) const;
+    // Save As Encrypted; throws when the write fails.
+    bool SaveActiveDocumentEncrypted();
+    void FileSaveAsCryptClick();
+    void SaveEncryptedActionUpdate();
+    // Sets the active text document's encoding code and mark flag for its
+    // next save and marks it modified.
+    void SetDocumentEncoding(int encoding, bool writeBom);
+    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
+    bool DefaultEncoding(int &encoding) const;
+    // "To Character Set": the active document reread through `codePage` in
+    // a new untitled tab (returned; null when nothing was done).
+    TDocumentTab *ReloadWithCodePage(unsigned codePage);
+    // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
+    void ConvertLineEnds(int style);
+
     // Single-instance receiving side; results are the reply (1 accepted).
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
@@ -406,6 +429,8 @@ private:
     void MergeShippedSyntaxSettings();
     void SavingActionsUpdate();
     void BindSavingHandlers();
+    void BindEncodingHandlers();
+    void BindEncodingItems();
     void ApplyAutoSaveSettings();
     // Writes the document (text or hex) to `path` as it stands; throws.
     void WriteDocument(TDocumentTab *document, const QString &path);

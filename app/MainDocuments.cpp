@@ -264,7 +264,10 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
                 return false;
             }
             memo.Password = password;
-            FOptions.LoadEncrypted(memo, path, WideToAnsi(password), kind);
+            // What stands in the editor after a failed read is not the
+            // file: it must not be saved over it.
+            if (!FOptions.LoadEncrypted(memo, path, WideToAnsi(password), kind))
+                memo.FileName = QLatin1Char('*') + bareName;
         } else {
             if (FOpenMode == 1 || IsOemExtension(extension)) {
                 memo.Lines->CodePage = 437;
@@ -646,13 +649,11 @@ QString TMainForm::LineEndName(int style) const
 
 void TMainForm::SetConversionItems(int style)
 {
-    // The item of the document's own style is off, the other two on, once the
-    // line-end conversion has its commands; until then all three stay off.
-    const bool conversionBuilt = false;
+    // The item of the document's own style is off, the other two on.
     const char *names[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"};
     for (int i = 0; i < 3; ++i)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(names[i])))
-            item->setEnabled(conversionBuilt && i != style);
+            item->setEnabled(i != style);
 }
 
 QString TMainForm::StatusLabel(TDocumentTab *document) const

@@ -486,6 +486,10 @@ void TMainForm::TimerAutoSaveTimer()
         // left for the changed-on-disk question, not overwritten unseen.
         if (FileDateMoved(memo->FileDate, FileDateOf(memo->FileName)))
             return;
+        // Nor is a document whose password looked wrong: only an explicit
+        // Save may write over its encrypted original.
+        if (SuspectPassword(*memo))
+            return;
         try {
             SaveMemoFile(memo, reset);
         } catch (const std::exception &e) {

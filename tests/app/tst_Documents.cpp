@@ -574,8 +574,6 @@ void tst_Documents::badInput_data()
     QTest::newRow("FIFO") << "pipe" << QByteArray() << "refused";
     QTest::newRow("device") << "/dev/null" << QByteArray() << "refused";
     QTest::newRow("missing") << "gone.txt" << QByteArray() << "refused";
-    // Until encrypted documents can be read, their bytes are not shown as text.
-    QTest::newRow("encrypted") << "secret.txt" << EncryptedSignature() + QByteArray("\xC5\xBD") << "refused";
 }
 
 void tst_Documents::badInput()

@@ -1,0 +1,433 @@
+// Encrypted documents, encodings, code pages and line ends in the main
+// window, drawn offscreen with scripted prompts and save dialogs.
+
+#include "ScriptedPrompts.h"
+
+#include "app/DocumentFiles.h"
+#include "app/DocumentTab.h"
+#include "app/EncryptedFile.h"
+#include "app/Main.h"
+#include "app/SaveRules.h"
+#include "app/Settings.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+#include "platform/CodePages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Decrypted(const QString &path, const QByteArray &password)
+{
+    QByteArray plain;
+    return DecryptDocument(ReadFile(path), password, plain) ? plain : QByteArray("<not encrypted>");
+}
+
+class TTestFileDialogs : public IQxFileDialogs
+{
+public:
+    bool OpenFileName(QString &, int &) override { return false; }
+    bool ExecuteSave(TSaveDialogState &state) override
+    {
+        if (Names.isEmpty())
+            return false;
+        state.FileName = Names.takeFirst();
+        if (Encoding >= 0)
+            state.EncodingIndex = Encoding;
+        return !state.FileName.isEmpty();
+    }
+    QStringList Names;
+    int Encoding = -1;
+};
+
+} // namespace
+
+class tst_Encodings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveAsEncryptedAndReopen_data();
+    void saveAsEncryptedAndReopen();
+    void wrongPasswordIsNotSavedOverTheOriginal();
+    void lineFormatOpens();
+    void damagedEncryptedFilesOpenWithAMessage();
+    void saveEncryptedOnlyForTextDocuments();
+
+    void encodingItems_data();
+    void encodingItems();
+    void toCharacterSet_data();
+    void toCharacterSet();
+    void codePageItemsFollowTheConverters();
+    void lineEndConversions_data();
+    void lineEndConversions();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
+    QString Path(const QString &name) const { return FRoot->filePath(name); }
+    void SetSetting(const QString &section, const QString &key, const QString &value);
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    TScriptedPrompts FPrompts;
+    TTestFileDialogs FDialogs;
+};
+
+void tst_Encodings::initTestCase()
+{
+    static QTemporaryDir env;
+    QDir().mkpath(env.filePath(QStringLiteral("config")));
+    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+void tst_Encodings::init()
+{
+    FRoot = std::make_unique<QTemporaryDir>();
+    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    FPrompts = TScriptedPrompts();
+    FDialogs = TTestFileDialogs();
+}
+
+void tst_Encodings::cleanup()
+{
+    FRoot.reset();
+}
+
+void tst_Encodings::SetSetting(const QString &section, const QString &key, const QString &value)
+{
+    TSettingsIni ini(FData + QStringLiteral("/Scrivo.ini"));
+    ini.WriteString(section, key, value);
+    QVERIFY(ini.UpdateFile().isEmpty());
+}
+
+std::unique_ptr<TMainForm> tst_Encodings::MakeForm(const QStringList &commandLine)
+{
+    TMainFormOptions options;
+    options.DataFolder = FData;
+    options.Prompts = &FPrompts;
+    options.FileDialogs = &FDialogs;
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    options.CommandLine = commandLine;
+    options.ListenForInstances = false;
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->show();
+    QTest::qWait(20);
+    return form;
+}
+
+// ---------------------------------------------------------------- encrypted documents
+
+void tst_Encodings::saveAsEncryptedAndReopen_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::newRow("ANSI") << QByteArray("Hello\r\n") << 0 << QByteArray("Hello\r\n");
+    QTest::newRow("UTF-16 LE with mark")
+        << QByteArray("\xFF\xFE" "a\0\xE9\0\n\0", 8) << 3 << QByteArray("\xFF\xFE" "a\0\xE9\0\n\0", 8);
+    QTest::newRow("UTF-16 BE with mark")
+        << QByteArray("a\xC3\xA9\r\n") << 5 << QByteArray("\xFE\xFF\0a\0\xE9\0\r\0\n", 10);
+    // Only leading bytes are a mark: FF FE later leaves an ANSI document.
+    QTest::newRow("ANSI with FF FE inside") << QByteArray("x\xFF\xFEy\r\n") << 0 << QByteArray("x\xFF\xFEy\r\n");
+}
+
+void tst_Encodings::saveAsEncryptedAndReopen()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, index);
+    QFETCH(QByteArray, plain);
+    const QString file = Path(QStringLiteral("source.txt"));
+    const QString target = Path(QStringLiteral("secret.txt"));
+    WriteFile(file, source);
+    {
+        auto form = MakeForm({file});
+        TQxMemo *memo = form->ActiveMemo();
+        QVERIFY(memo);
+        FDialogs.Names = {target};
+        FDialogs.Encoding = index;
+        // The empty password is refused with a message, then "secret" is taken.
+        FPrompts.PushInput(QStringLiteral(""));
+        FPrompts.PushInput(QStringLiteral("secret"));
+        FPrompts.PushAnswer(mrYes); // the ANSI question, where it is asked
+        QVERIFY(form->SaveActiveDocumentEncrypted());
+        QVERIFY(FPrompts.Asked.at(1).contains(QStringLiteral("must not be empty")));
+        QCOMPARE(ReadFile(target).left(27), EncryptedSignature());
+        QCOMPARE(ReadFile(target).size(), 27 + plain.size());
+        QCOMPARE(Decrypted(target, "secret"), plain);
+        QCOMPARE(memo->FileName, target);
+        QCOMPARE(memo->Password, QStringLiteral("secret"));
+        QVERIFY(!memo->Modified);
+        QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("secret.txt"));
+        QCOMPARE(ReadFile(file), source); // the source stays as it was
+    }
+    // Reopened: the password is asked, the text and encoding come back, and
+    // a later Save writes it encrypted again, byte for byte the same.
+    FPrompts = TScriptedPrompts();
+    FPrompts.PushInput(QStringLiteral("secret"));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
+    QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
+    QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index);
+    QVERIFY(!memo->Modified);
+    const QByteArray before = ReadFile(target);
+    memo->SetModified(true);
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(target), before);
+}
+
+void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
+{
+    const QString target = Path(QStringLiteral("letter.txt"));
+    const QByteArray text = QByteArray("Dear reader, this is a plain text letter.\r\n").repeated(8);
+    WriteFile(target, EncryptDocument(text, "right"));
+    const QByteArray original = ReadFile(target);
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+
+    FPrompts.PushInput(QStringLiteral("wrong"));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    // (The noise may also bring the tab-character notice.)
+    QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
+    const qsizetype asked = FPrompts.Asked.size();
+    QVERIFY(form->SuspectPassword(*memo));
+
+    memo->InsertText(QStringLiteral("x"));
+    form->TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
+    QCOMPARE(FPrompts.Asked.size(), asked);
+    QCOMPARE(ReadFile(target), original);
+
+    FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
+    QVERIFY(!form->FileSaveClick());
+    QCOMPARE(ReadFile(target), original);
+    QVERIFY(memo->Modified);
+
+    FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
+    QVERIFY(form->FileSaveClick());
+    QVERIFY(ReadFile(target) != original);
+    QVERIFY(!form->SuspectPassword(*memo));
+    QCOMPARE(Decrypted(target, "wrong").size(), ReadFile(target).size() - 27);
+}
+
+void tst_Encodings::lineFormatOpens()
+{
+    const QString target = Path(QStringLiteral("old.txt"));
+    WriteFile(target, EncryptedLinesSignature() + "\r\n7P0=\r\n\r\nBg==\r\n");
+    FPrompts.PushInput(QStringLiteral("secret"));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(memo->Lines->Count(), 3);
+    QCOMPARE(memo->Lines->Get(0), QStringLiteral("ab"));
+    QCOMPARE(memo->Lines->Get(1), QString());
+    QCOMPARE(memo->Lines->Get(2), QStringLiteral("c"));
+    QVERIFY(!memo->Modified);
+    QVERIFY(!form->SuspectPassword(*memo));
+    // Saved, it takes the current format with the same password.
+    memo->SetModified(true);
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(Decrypted(target, "secret"), QByteArray("ab\r\n\r\nc\r\n"));
+}
+
+void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
+{
+    // Random bytes after the signature: opened, warned about, never crashing;
+    // a cancelled password prompt opens nothing.
+    const QString target = Path(QStringLiteral("noise.txt"));
+    QByteArray noise(300, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 37) % 31);
+    WriteFile(target, EncryptedSignature() + noise);
+    auto form = MakeForm();
+    FPrompts.PushInput(QString()); // cancel
+    QVERIFY(!form->OpenFile(target));
+    QCOMPARE(form->Documents().size(), 0);
+    FPrompts.PushInput(QStringLiteral("any"));
+    QVERIFY(form->OpenFile(target));
+    QVERIFY(form->SuspectPassword(*form->ActiveMemo()));
+    QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
+    QCOMPARE(ReadFile(target), EncryptedSignature() + noise);
+}
+
+void tst_Encodings::saveEncryptedOnlyForTextDocuments()
+{
+    const QString binary = Path(QStringLiteral("data.bin"));
+    WriteFile(binary, QByteArray("\x00\x01\x02\x03\x04\x05\x06", 7));
+    auto form = MakeForm();
+    auto enabled = [&] { return form->Action(QStringLiteral("SaveEncryptedAction"))->isEnabled(); };
+    QTest::qWait(300);
+    QVERIFY(!enabled());
+    form->NewFromExtension(QStringLiteral(".txt"));
+    QTest::qWait(300);
+    QVERIFY(enabled());
+    QVERIFY(form->OpenFile(binary));
+    QVERIFY(form->ActiveDocument()->Hex());
+    QTest::qWait(300);
+    QVERIFY(!enabled());
+}
+
+// ---------------------------------------------------------------- encodings
+
+void tst_Encodings::encodingItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("written");
+    // "aé" in a UTF-8 file without mark; the text never changes, only the save.
+    QTest::newRow("Ansi") << "mEncodingAnsi" << QByteArray("a\xE9\r\n");
+    QTest::newRow("UTF-8") << "mEncodingUTF8" << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\r\n");
+    QTest::newRow("UTF-16") << "mEncodingUTF16" << QByteArray("\xFF\xFE" "a\0\xE9\0\r\0\n\0", 10);
+    QTest::newRow("UTF-16 (w/o BOM)") << "mEncodingUTF16NoBOM" << QByteArray("a\0\xE9\0\r\0\n\0", 8);
+    QTest::newRow("UTF-16 BE") << "mEncodingUTF16Big" << QByteArray("\xFE\xFF\0a\0\xE9\0\r\0\n", 10);
+    QTest::newRow("UTF-16 BE (w/o BOM)") << "mEncodingUTF16BigNoBOM" << QByteArray("\0a\0\xE9\0\r\0\n", 8);
+}
+
+void tst_Encodings::encodingItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, written);
+    const QString file = Path(QStringLiteral("u.txt"));
+    WriteFile(file, "a\xC3\xA9\r\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QAction *action = form->findChild<QAction *>(item);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+    QVERIFY(memo->Modified);
+    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(form->StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(action->isChecked());
+    QCOMPARE(memo->Lines->Get(0), QStringLiteral("a\u00E9"));
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(file), written);
+}
+
+void tst_Encodings::toCharacterSet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("newName");
+    QTest::newRow("txt") << "ansi.txt" << "ansi.txt";
+    QTest::newRow("nfo becomes txt") << "readme.nfo" << "readme.txt";
+    QTest::newRow("NFO stays") << "README.NFO" << "README.NFO";
+}
+
+void tst_Encodings::toCharacterSet()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, newName);
+    if (!platform::TCodePage::IsAvailable(437))
+        QSKIP("code page 437 has no converter here");
+    const QString file = Path(name);
+    // Box-drawing bytes of code page 437, read first as the ANSI code page.
+    const QByteArray bytes("\xC9\xCD\xBB x\xE9");
+    WriteFile(file, bytes + "\r\n");
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    TQxMemo *source = form->ActiveMemo();
+    QVERIFY(source);
+    // Files the program takes for OEM text are already read as 437.
+    const unsigned sourcePage = source->Lines->CodePage;
+    const QString sourceText = source->Lines->Get(0);
+    form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
+    QCOMPARE(form->Documents().size(), 2);
+    TQxMemo *copy = form->ActiveMemo();
+    QVERIFY(copy != source);
+    QCOMPARE(copy->FileName, QLatin1Char('*') + Path(newName));
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QLatin1Char('*') + newName);
+    QString expected;
+    QVERIFY(platform::DecodeCodePage(437, bytes, expected));
+    QCOMPARE(copy->Lines->Get(0), expected);
+    QCOMPARE(copy->Lines->CodePage, 437u);
+    QVERIFY(copy->Modified);
+    // The source is unchanged.
+    QCOMPARE(source->Lines->Get(0), sourceText);
+    QCOMPARE(source->Lines->CodePage, sourcePage);
+    QVERIFY(!source->Modified);
+}
+
+void tst_Encodings::codePageItemsFollowTheConverters()
+{
+    // Enabled exactly where the code-page layer has a converter.
+    auto form = MakeForm();
+    const std::pair<const char *, unsigned> items[] = {
+        {"DosUS", 437},       {"ViewCPWestern", 1252}, {"ViewCPCyrillicR", 20866}, {"MacRoman", 10000},
+        {"MacJapanese", 10001}, {"MacThai", 10021},    {"MacCroatia", 10082},      {"ViewCPChineseHZ", 52936}};
+    for (const auto &[name, page] : items) {
+        QAction *item = form->findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        QCOMPARE(item->isEnabled(), platform::TCodePage::IsAvailable(page));
+    }
+    QVERIFY(platform::TCodePage::IsAvailable(437));
+}
+
+void tst_Encodings::lineEndConversions_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("to Unix") << QByteArray("a\r\nb\r\n") << "ConvertToUnix" << QByteArray("a\nb\n") << "(Unix)";
+    QTest::newRow("to Mac") << QByteArray("a\nb\n") << "ConvertToMac" << QByteArray("a\rb\r") << "(Macintosh)";
+    QTest::newRow("to Windows") << QByteArray("a\rb\r") << "ConvertToWindows" << QByteArray("a\r\nb\r\n")
+                                << "(Windows)";
+}
+
+void tst_Encodings::lineEndConversions()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, item);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, ending);
+    const QString file = Path(QStringLiteral("lines.txt"));
+    WriteFile(file, source);
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo && !memo->Modified);
+    const QString label = form->StatusPanel(0);
+    const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
+    QAction *action = form->findChild<QAction *>(item);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QVERIFY(memo->Modified);
+    QVERIFY(!action->isEnabled()); // the document's own style now
+    int enabled = 0;
+    for (const char *name : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})
+        enabled += form->findChild<QAction *>(QString::fromLatin1(name))->isEnabled() ? 1 : 0;
+    QCOMPARE(enabled, 2);
+    // A label with a blank in it keeps all of it.
+    QCOMPARE(form->StatusPanel(0), base + QLatin1Char(' ') + ending);
+    QVERIFY(form->FileSaveClick());
+    QCOMPARE(ReadFile(file), written);
+}
+
+QTEST_MAIN(tst_Encodings)
+#include "tst_Encodings.moc"
