@@ -278,7 +278,7 @@ public:
     TQxMemoCore &operator=(const TQxMemoCore &) = delete;
 
     IQxMemoView *View() const { return FView; }
-    // The widget hands itself in once it exists; metrics are taken again.
+    // The widget hands itself in when it is created; metrics are taken again.
     void SetView(IQxMemoView *view);
 
     // ---- data model -------------------------------------------------------
@@ -371,7 +371,7 @@ public:
     virtual int RowDistance(int from, int to) const;
     int VisibleLineCount() const;
 
-    // ---- hooks for later parts (base behaviour) ---------------------------
+    // ---- overridable reactions (base behaviour) ----------------------------
     virtual void RepaintLine(int line);
     virtual void RedrawLine(int line);
     virtual void LineModified(int line);
@@ -984,8 +984,8 @@ protected:
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the wrap code does the work.
     virtual void LongLineWrapChanged(bool on);
-    // Refreshes of later parts: a running synchronised edit after a caret
-    // move, and the parameter hint after a caret column change.
+    // Refreshes after the caret moves: a running synchronised edit, and
+    // the parameter hint after a caret column change.
     virtual void SyncEditRefresh();
     virtual void RefreshParamHint();
     virtual void HideParamHint();
