@@ -264,6 +264,9 @@ public:
     QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
     // Read with a password whose result did not look like text.
     bool SuspectPassword(const TQxMemo &memo) const;
+    // Read from an encrypted file with an empty password: still encrypted,
+    // saved only through Save As Encrypted, never as plain text.
+    bool EncryptedWithoutPassword(const TQxMemo &memo) const;
     // Save As Encrypted; throws when the write fails.
     bool SaveActiveDocumentEncrypted();
     void FileSaveAsCryptClick();

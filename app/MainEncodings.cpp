@@ -28,6 +28,9 @@ const QString sMessages = QStringLiteral("Messages");
 // The encrypted file a document was read from when its password looked
 // wrong; Save asks before it writes over that file, auto-save leaves it.
 constexpr const char *kSuspectFile = "qxSuspectPasswordFile";
+// Set on a document read from an encrypted file with an empty password: its
+// empty Password must not make it count as plain text.
+constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
 
 QString WithoutFirstStar(QString name)
 {
@@ -127,6 +130,7 @@ bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, co
                mbOK);
         return false;
     }
+    memo.setProperty(kEncryptedNoPassword, password.isEmpty());
     memo.setProperty(kSuspectFile, QVariant());
     if (!LooksLikePlainText(plain)) {
         // No check value exists: noise is the only sign of a wrong password.
@@ -143,6 +147,11 @@ bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, co
 bool TMainForm::SuspectPassword(const TQxMemo &memo) const
 {
     return !memo.property(kSuspectFile).toString().isEmpty();
+}
+
+bool TMainForm::EncryptedWithoutPassword(const TQxMemo &memo) const
+{
+    return memo.Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
 }
 
 QString TMainForm::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
@@ -213,15 +222,18 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     const bool keepBom = memo->SaveWithBom;
     const QString keepPassword = memo->Password;
     const QVariant keepSuspect = memo->property(kSuspectFile);
+    const QVariant keepNoPassword = memo->property(kEncryptedNoPassword);
     std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
     memo->Password = password;
     memo->setProperty(kSuspectFile, QVariant()); // a new password, chosen knowingly
+    memo->setProperty(kEncryptedNoPassword, QVariant());
     const QString error = SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
         memo->Encoding = keepEncoding;
         memo->SaveWithBom = keepBom;
         memo->Password = keepPassword;
         memo->setProperty(kSuspectFile, keepSuspect);
+        memo->setProperty(kEncryptedNoPassword, keepNoPassword);
         throw std::runtime_error(error.toStdString());
     }
     memo->FileDate = FileDateOf(path);

@@ -101,6 +101,8 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
 void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
 {
     if (TQxMemo *memo = document->Memo()) {
+        if (EncryptedWithoutPassword(*memo))
+            throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
         if (memo->Password.isEmpty()) {
             memo->SaveToFile(path);
             return;
@@ -148,6 +150,11 @@ void TMainForm::SaveActiveDocument()
     if (!document)
         return;
     if (TQxMemo *memo = document->Memo()) {
+        // Without a password to write it under, it takes a new one.
+        if (EncryptedWithoutPassword(*memo)) {
+            SaveActiveDocumentEncrypted();
+            return;
+        }
         SaveMemoFile(memo, true);
         memo->FileDate = FileDateOf(memo->FileName);
     } else if (TQxHexView *hex = document->Hex()) {
@@ -219,6 +226,17 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
         return false;
     TQxMemo *memo = document->Memo();
     TQxHexView *hex = document->Hex();
+    if (memo && EncryptedWithoutPassword(*memo)) {
+        // Still an encrypted document: it is saved encrypted, under a new password.
+        try {
+            return SaveActiveDocumentEncrypted();
+        } catch (const std::exception &e) {
+            MsgBox(QString(), Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                                  + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()),
+                   mbOK);
+            return false;
+        }
+    }
     const int oldEncoding = memo ? memo->Encoding : 1;
     FSaveDialog.FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
     if (memo)
@@ -490,6 +508,9 @@ void TMainForm::TimerAutoSaveTimer()
         // Save may write over its encrypted original.
         if (SuspectPassword(*memo))
             return;
+        // Nor one read with an empty password: it has none to be written under.
+        if (EncryptedWithoutPassword(*memo))
+            return;
         try {
             SaveMemoFile(memo, reset);
         } catch (const std::exception &e) {
@@ -526,7 +547,7 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!memo.Password.isEmpty()) {
+    if (!memo.Password.isEmpty() || EncryptedWithoutPassword(memo)) {
         quint8 bom = 1;
         const TSniffKind kind = SniffFile(path, bom);
         if (!FOptions.LoadEncrypted || (kind != skEncrypted && kind != skEncryptedLines)) {

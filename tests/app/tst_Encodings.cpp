@@ -75,6 +75,7 @@ private slots:
     void saveAsEncryptedAndReopen_data();
     void saveAsEncryptedAndReopen();
     void wrongPasswordIsNotSavedOverTheOriginal();
+    void emptyPasswordIsNeverSavedAsPlainText();
     void lineFormatOpens();
     void damagedEncryptedFilesOpenWithAMessage();
     void saveEncryptedOnlyForTextDocuments();
@@ -235,6 +236,46 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     QVERIFY(ReadFile(target) != original);
     QVERIFY(!form->SuspectPassword(*memo));
     QCOMPARE(Decrypted(target, "wrong").size(), ReadFile(target).size() - 27);
+}
+
+void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
+{
+    // A file encrypted under an empty password still opens; the document
+    // stays encrypted, so neither auto-save nor Save writes it in the clear.
+    const QString target = Path(QStringLiteral("blank.txt"));
+    WriteFile(target, EncryptDocument("secret text\r\n", ""));
+    const QByteArray original = ReadFile(target);
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+
+    FPrompts.PushInput(QStringLiteral(""));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(memo->Lines->Get(0), QStringLiteral("secret text"));
+    QVERIFY(form->EncryptedWithoutPassword(*memo));
+    memo->SetCaretPos(0, 0);
+    memo->InsertText(QStringLiteral("more "));
+
+    form->TimerAutoSaveTimer();
+    QCOMPARE(ReadFile(target), original);
+
+    // Save goes through Save As Encrypted: cancelled, nothing is written.
+    const qsizetype asked = FPrompts.Asked.size();
+    QVERIFY(!form->FileSaveClick());
+    QCOMPARE(FPrompts.Asked.size(), asked);
+    QCOMPARE(ReadFile(target), original);
+    QVERIFY(memo->Modified);
+
+    // Completed, the empty password is refused and a new one taken.
+    FDialogs.Names = {target};
+    FPrompts.PushInput(QStringLiteral(""));
+    FPrompts.PushInput(QStringLiteral("fresh"));
+    QVERIFY(form->FileSaveClick());
+    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Enter password")));
+    QCOMPARE(ReadFile(target).left(27), EncryptedSignature());
+    QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
+    QVERIFY(!form->EncryptedWithoutPassword(*memo));
+    QVERIFY(!memo->Modified);
 }
 
 void tst_Encodings::lineFormatOpens()
