@@ -106,7 +106,9 @@ public:
 };
 
 // A test class derives from this as well as QObject and calls the steps from
-// its own initTestCase, init and cleanup slots.
+// its own initTestCase, init and cleanup slots. TPrompts is the prompt double
+// its tests script (TScriptedPrompts where they answer input boxes).
+template <class TPrompts = TTestPrompts>
 class TMainWindowFixture
 {
 protected:
@@ -118,15 +120,22 @@ protected:
         qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
     }
 
-    // A fresh folder with a user data folder as the first run makes it.
-    void InitFolders()
+    // A fresh folder for the test (the data folder not made yet) and fresh
+    // scripts.
+    void NewFolders()
     {
         FRoot = std::make_unique<QTemporaryDir>();
         FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
         FRegistry = FRoot->filePath(QStringLiteral("registry.ini"));
-        platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-        FPrompts = TTestPrompts();
+        FPrompts = TPrompts();
         FDialogs = TTestFileDialogs();
+    }
+
+    // NewFolders with a user data folder as the first run makes it.
+    void InitFolders()
+    {
+        NewFolders();
+        platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
     }
 
     void CleanupFolders() { FRoot.reset(); }
@@ -155,10 +164,20 @@ protected:
         return form;
     }
 
+    // Makes the window and waits until it has the focus, for tests that type.
+    static std::unique_ptr<TMainForm> ShowActiveForm(TMainFormOptions options)
+    {
+        auto form = std::make_unique<TMainForm>(std::move(options));
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("window not active");
+        return form;
+    }
+
     std::unique_ptr<QTemporaryDir> FRoot;
     QString FData;
     QString FRegistry;
-    TTestPrompts FPrompts;
+    TPrompts FPrompts;
     TTestFileDialogs FDialogs;
 };
 

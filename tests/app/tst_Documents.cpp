@@ -28,7 +28,7 @@
 
 using namespace qx;
 
-class tst_Documents : public QObject, protected TMainWindowFixture
+class tst_Documents : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 

@@ -53,7 +53,7 @@ QStringList PdfPageTexts(const QString &pdf)
 
 } // namespace
 
-class tst_Printing : public QObject, protected TMainWindowFixture
+class tst_Printing : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 private slots:

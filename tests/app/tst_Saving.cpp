@@ -35,7 +35,7 @@ void Touch(const QString &path, int seconds)
 
 } // namespace
 
-class tst_Saving : public QObject, protected TMainWindowFixture
+class tst_Saving : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 

@@ -27,7 +27,7 @@
 
 using namespace qx;
 
-class tst_Templates : public QObject, protected TMainWindowFixture
+class tst_Templates : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 
