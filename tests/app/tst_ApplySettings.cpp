@@ -10,6 +10,7 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
+#include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
@@ -27,14 +28,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString PictureFolder()
 {
@@ -77,7 +70,7 @@ public:
 
 } // namespace
 
-class tst_ApplySettings : public QObject
+class tst_ApplySettings : public QObject, protected TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -110,44 +103,31 @@ private:
     std::unique_ptr<TMainForm> MakeForm(TQxServices services = {});
     void Write(const QString &section, const QString &key, const QString &value);
     QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TScriptedPrompts FPrompts;
 };
 
 void tst_ApplySettings::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_ApplySettings::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    NewFolders();
     QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), FData).Error.isEmpty());
     QVERIFY(QFileInfo::exists(FData + QStringLiteral("/skins/Skin blue (default).skn")));
-    FPrompts = TScriptedPrompts();
 }
 
 void tst_ApplySettings::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(TQxServices services)
 {
-    TMainFormOptions options;
+    TMainFormOptions options = FormOptions();
     options.Services = std::move(services);
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    options.RegistryFile.clear(); // the default registry store
+    return ShowForm(std::move(options));
 }
 
 void tst_ApplySettings::Write(const QString &section, const QString &key, const QString &value)

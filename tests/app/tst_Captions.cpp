@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "platform/AppPaths.h"
 
+#include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
@@ -22,14 +23,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The caption a control shows for its entry, or null when it has none here.
 std::optional<QString> Shown(TMainForm &form, QObject *target, const TCaptionEntry &entry)
@@ -51,7 +44,7 @@ std::optional<QString> Shown(TMainForm &form, QObject *target, const TCaptionEnt
 
 } // namespace
 
-class tst_Captions : public QObject
+class tst_Captions : public QObject, protected TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -63,34 +56,24 @@ private slots:
 
 private:
     std::unique_ptr<TMainForm> MakeForm();
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TScriptedPrompts FPrompts;
 };
 
 void tst_Captions::initTestCase()
 {
-    static QTemporaryDir env;
-    qputenv("XDG_CONFIG_HOME", env.path().toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_Captions::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    NewFolders();
     QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), FData).Error.isEmpty());
 }
 
 std::unique_ptr<TMainForm> tst_Captions::MakeForm()
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    TMainFormOptions options = FormOptions();
+    options.RegistryFile.clear(); // the default registry store
+    return ShowForm(std::move(options));
 }
 
 void tst_Captions::shippedEnglishReachesEveryControl()

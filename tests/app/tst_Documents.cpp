@@ -2,6 +2,8 @@
 // the status bar, closing with the save question and the recent-files list,
 // in a real window drawn offscreen.
 
+#include "MainWindowFixture.h"
+
 #include "app/DocumentFiles.h"
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
@@ -26,74 +28,7 @@
 
 using namespace qx;
 
-namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Scripted answers: message boxes take the queued results (mrCancel when
-// none is left), input boxes cancel.
-class TTestPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked.append(title + QLatin1Char('|') + text);
-        return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
-    }
-    bool WideInputQuery(const QString &caption, const QString &, QString &, bool) override
-    {
-        Asked.append(caption);
-        return false;
-    }
-    bool AnsiInputQuery(const QString &caption, const QString &, QByteArray &, bool) override
-    {
-        Asked.append(caption);
-        return false;
-    }
-    void ShowAbout() override {}
-
-    QList<int> Answers;
-    QStringList Asked;
-};
-
-// Open and save dialogs answered from a script; an empty name cancels.
-class TTestFileDialogs : public IQxFileDialogs
-{
-public:
-    bool OpenFileName(QString &fileName, int &encodingIndex) override
-    {
-        fileName = OpenName;
-        encodingIndex = OpenEncoding;
-        return !fileName.isEmpty();
-    }
-    bool ExecuteSave(TSaveDialogState &state) override
-    {
-        ++SaveAsked;
-        state.FileName = SaveName;
-        return !SaveName.isEmpty();
-    }
-
-    QString OpenName;
-    int OpenEncoding = 0;
-    QString SaveName;
-    int SaveAsked = 0;
-};
-
-} // namespace
-
-class tst_Documents : public QObject
+class tst_Documents : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 
@@ -130,51 +65,27 @@ private slots:
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
-    QString Path(const QString &name) const { return FRoot->filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    QString FRegistry;
-    TTestPrompts FPrompts;
-    TTestFileDialogs FDialogs;
 };
 
 void tst_Documents::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_Documents::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    FRegistry = FRoot->filePath(QStringLiteral("registry.ini"));
-    // A user data folder as the first run makes it.
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TTestPrompts();
-    FDialogs = TTestFileDialogs();
+    InitFolders();
+    FPrompts.RecordInputs = true; // input boxes show up in Asked here
 }
 
 void tst_Documents::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_Documents::MakeForm(const QStringList &commandLine)
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.FileDialogs = &FDialogs;
-    options.RegistryFile = FRegistry;
-    options.CommandLine = commandLine;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    return ShowForm(FormOptions(commandLine));
 }
 
 // ---------------------------------------------------------------- sniffing

@@ -2,9 +2,11 @@
 // its menu item (or its key where it has no item), what it does to the text,
 // its undo, and when it is enabled for text tabs, hex tabs and no document.
 
+#include "MainWindowFixture.h"
+#include "ScriptedPrompts.h"
+
 #include "app/DocumentTab.h"
 #include "app/Main.h"
-#include "ScriptedPrompts.h"
 #include "app/MainMenus.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -26,13 +28,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString Text(const TQxMemo *memo)
 {
@@ -56,7 +51,7 @@ void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
 
 } // namespace
 
-class tst_EditCommands : public QObject
+class tst_EditCommands : public QObject, protected TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -85,38 +80,21 @@ private:
     TQxMemo *OpenText(TMainForm &form, const QString &name, const QString &text);
     // Runs a command through its menu item, else through its key on the editor.
     void Run(TMainForm &form, const QString &actionName);
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TScriptedPrompts FPrompts;
 };
 
 void tst_EditCommands::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TScriptedPrompts();
+    InitFolders();
 }
 
 void tst_EditCommands::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_EditCommands::MakeForm(const QStringList &files)
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.CommandLine = files;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qWarning("window not active");
-    return form;
+    return ShowActiveForm(FormOptions(files));
 }
 
 TQxMemo *tst_EditCommands::OpenText(TMainForm &form, const QString &name, const QString &text)

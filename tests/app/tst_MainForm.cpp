@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "platform/AppPaths.h"
 
+#include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
@@ -23,20 +24,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList TabNames(QTabWidget *tabs)
 {
@@ -70,7 +57,7 @@ public:
 
 } // namespace
 
-class tst_MainForm : public QObject
+class tst_MainForm : public QObject, protected TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -98,10 +85,6 @@ private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {}, TQxServices services = {});
     void CloseForm(std::unique_ptr<TMainForm> &form);
     QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TScriptedPrompts FPrompts;
 };
 
 void tst_MainForm::initTestCase()
@@ -117,28 +100,20 @@ void tst_MainForm::initTestCase()
 
 void tst_MainForm::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    FPrompts = TScriptedPrompts();
+    NewFolders(); // the data folder is left to the first run
 }
 
 void tst_MainForm::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_MainForm::MakeForm(const QStringList &commandLine, TQxServices services)
 {
-    TMainFormOptions options;
+    TMainFormOptions options = FormOptions(commandLine);
     options.Services = std::move(services);
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.CommandLine = commandLine;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    options.RegistryFile.clear(); // the default registry store
+    return ShowForm(std::move(options));
 }
 
 void tst_MainForm::CloseForm(std::unique_ptr<TMainForm> &form)

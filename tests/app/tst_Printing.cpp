@@ -2,6 +2,8 @@
 // and real output to the PDF printer, rendered back by poppler and checked
 // by its text and by pixels at computed places.
 
+#include "MainWindowFixture.h"
+
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/Main.h"
@@ -24,13 +26,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString Run(const QString &program, const QStringList &args)
 {
@@ -56,23 +51,9 @@ QStringList PdfPageTexts(const QString &pdf)
     return pages;
 }
 
-class TPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked.append(title + QLatin1Char('|') + text);
-        return mrOk;
-    }
-    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
-    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
-    void ShowAbout() override {}
-    QStringList Asked;
-};
-
 } // namespace
 
-class tst_Printing : public QObject
+class tst_Printing : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 private slots:
@@ -92,46 +73,29 @@ private slots:
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files);
-    QString Path(const QString &name) const { return FRoot->filePath(name); }
     // The geometry the form's job uses, from a job laid out the same way.
     void Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage);
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TPrompts FPrompts;
 };
 
 void tst_Printing::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_Printing::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TPrompts();
+    InitFolders();
+    FPrompts.DefaultAnswer = mrOk; // every message here is one to acknowledge
 }
 
 void tst_Printing::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_Printing::MakeForm(const QStringList &files)
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.CommandLine = files;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
+    auto form = ShowForm(FormOptions(files));
     TQxPrinter &printer = form->QxPrinter();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("out.pdf"));

@@ -3,6 +3,8 @@
 // the changed-on-disk question and the open documents between runs, in a real
 // window drawn offscreen.
 
+#include "MainWindowFixture.h"
+
 #include "app/DocumentTab.h"
 #include "app/Main.h"
 #include "app/SaveRules.h"
@@ -22,20 +24,6 @@ using namespace qx;
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Moves a file's modification date by `seconds`.
 void Touch(const QString &path, int seconds)
 {
@@ -45,50 +33,9 @@ void Touch(const QString &path, int seconds)
     QVERIFY(file.setFileTime(date.addSecs(seconds), QFileDevice::FileModificationTime));
 }
 
-class TTestPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked.append(title + QLatin1Char('|') + text);
-        return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
-    }
-    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
-    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
-    void ShowAbout() override {}
-
-    QList<int> Answers;
-    QStringList Asked;
-};
-
-// The save dialog answers from a script: the next name and encoding index
-// (an empty name cancels); what it was shown is kept.
-class TTestFileDialogs : public IQxFileDialogs
-{
-public:
-    bool OpenFileName(QString &, int &) override { return false; }
-    bool ExecuteSave(TSaveDialogState &state) override
-    {
-        Shown.append(state);
-        if (Names.isEmpty() || Names.first().isEmpty()) {
-            if (!Names.isEmpty())
-                Names.removeFirst();
-            return false;
-        }
-        state.FileName = Names.takeFirst();
-        if (Encoding >= 0)
-            state.EncodingIndex = Encoding;
-        return true;
-    }
-
-    QStringList Names;
-    int Encoding = -1; // -1: keep the preselected index
-    QList<TSaveDialogState> Shown;
-};
-
 } // namespace
 
-class tst_Saving : public QObject
+class tst_Saving : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 
@@ -120,34 +67,22 @@ private slots:
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
-    QString Path(const QString &name) const { return FRoot->filePath(name); }
     void SetSetting(const QString &section, const QString &key, const QString &value);
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TTestPrompts FPrompts;
-    TTestFileDialogs FDialogs;
 };
 
 void tst_Saving::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_Saving::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TTestPrompts();
-    FDialogs = TTestFileDialogs();
+    InitFolders();
 }
 
 void tst_Saving::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 void tst_Saving::SetSetting(const QString &section, const QString &key, const QString &value)
@@ -159,17 +94,7 @@ void tst_Saving::SetSetting(const QString &section, const QString &key, const QS
 
 std::unique_ptr<TMainForm> tst_Saving::MakeForm(const QStringList &commandLine)
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.FileDialogs = &FDialogs;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.CommandLine = commandLine;
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    return ShowForm(FormOptions(commandLine));
 }
 
 // ---------------------------------------------------------------- Save As encodings

@@ -2,9 +2,11 @@
 // start and applied on every start (damaged files included), and the
 // keyboard dialog driven as a user does, through a restart.
 
+#include "MainWindowFixture.h"
+#include "ScriptedPrompts.h"
+
 #include "app/CustomKeyboard.h"
 #include "app/Main.h"
-#include "ScriptedPrompts.h"
 #include "app/Shortcuts.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -23,7 +25,7 @@
 
 using namespace qx;
 
-class tst_Shortcuts : public QObject
+class tst_Shortcuts : public QObject, protected TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -54,37 +56,21 @@ private:
     void WithDialog(TMainForm &form, const std::function<void(TfrmCustomKeyboard &)> &work);
     static void Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &command);
     static void VerifyNoSharedKeys(TMainForm &form);
-
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TScriptedPrompts FPrompts;
 };
 
 void tst_Shortcuts::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TScriptedPrompts();
+    InitFolders();
 }
 
 void tst_Shortcuts::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_Shortcuts::MakeForm()
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.ListenForInstances = false;
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qWarning("window not active");
-    return form;
+    return ShowActiveForm(FormOptions());
 }
 
 void tst_Shortcuts::WithDialog(TMainForm &form, const std::function<void(TfrmCustomKeyboard &)> &work)

@@ -7,6 +7,7 @@
 #include "app/SystemColors.h"
 #include "platform/AppPaths.h"
 
+#include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
 #include <QDir>
@@ -18,20 +19,6 @@
 using namespace qx;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QDomDocument ReadXml(const QString &path)
 {

@@ -2,6 +2,8 @@
 // dialog in both modes, the New pull-down, new language and syntax files and
 // the merge of the old syntax lists.
 
+#include "MainWindowFixture.h"
+
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/Main.h"
@@ -25,53 +27,7 @@
 
 using namespace qx;
 
-namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class TTestPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked.append(title + QLatin1Char('|') + text);
-        return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
-    }
-    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
-    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
-    void ShowAbout() override {}
-
-    QList<int> Answers;
-    QStringList Asked;
-};
-
-class TTestFileDialogs : public IQxFileDialogs
-{
-public:
-    bool OpenFileName(QString &, int &) override { return false; }
-    bool ExecuteSave(TSaveDialogState &state) override
-    {
-        Shown.append(state);
-        return false;
-    }
-    QList<TSaveDialogState> Shown;
-};
-
-} // namespace
-
-class tst_Templates : public QObject
+class tst_Templates : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 
@@ -97,54 +53,36 @@ private:
     std::unique_ptr<TMainForm> MakeForm();
     QString Templates() const { return FData + QStringLiteral("/Templates"); }
 
-    std::unique_ptr<QTemporaryDir> FRoot;
-    QString FData;
-    TTestPrompts FPrompts;
-    TTestFileDialogs FDialogs;
     // How the next new-file dialog is answered; null cancels.
     std::function<int(TNewFile &)> FAnswer;
 };
 
 void tst_Templates::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void tst_Templates::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
-    FPrompts = TTestPrompts();
-    FDialogs = TTestFileDialogs();
+    InitFolders();
     FAnswer = nullptr;
 }
 
 void tst_Templates::cleanup()
 {
-    FRoot.reset();
+    CleanupFolders();
 }
 
 std::unique_ptr<TMainForm> tst_Templates::MakeForm()
 {
-    TMainFormOptions options;
-    options.DataFolder = FData;
-    options.Prompts = &FPrompts;
-    options.FileDialogs = &FDialogs;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.ListenForInstances = false;
+    TMainFormOptions options = FormOptions();
     options.ShowNewFile = [this](TNewFile &dialog) {
         dialog.show(); // runs FormShow
         const int result = FAnswer ? FAnswer(dialog) : int(QDialog::Rejected);
         dialog.hide();
         return result;
     };
-    auto form = std::make_unique<TMainForm>(std::move(options));
-    form->show();
-    QTest::qWait(20);
-    return form;
+    return ShowForm(std::move(options));
 }
 
 // ---------------------------------------------------------------- folders

@@ -1,6 +1,8 @@
 // The HTML clean-up, validation and text commands in a real main window
 // drawn offscreen; their dialogs are answered by the test.
 
+#include "tests/app/MainWindowFixture.h"
+
 #include "app/Main.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlCommands.h"
@@ -20,25 +22,7 @@
 
 using namespace qx;
 
-namespace {
-
-class TQuietPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked << title + QLatin1Char('|') + text;
-        return mrCancel;
-    }
-    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
-    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
-    void ShowAbout() override {}
-    QStringList Asked;
-};
-
-} // namespace
-
-class TestHtmlCommands : public QObject
+class TestHtmlCommands : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 private slots:
@@ -59,37 +43,24 @@ private:
     THtmlCommands *Commands() { return FForm->findChild<THtmlCommands *>(QStringLiteral("HtmlCommands")); }
     QStringList MemoLines(TQxMemo *memo) { return LogicalText(*memo).split(QStringLiteral("\r\n")); }
 
-    std::unique_ptr<QTemporaryDir> FRoot;
-    TQuietPrompts FPrompts;
     std::unique_ptr<TMainForm> FForm;
 };
 
 void TestHtmlCommands::initTestCase()
 {
-    static QTemporaryDir env;
-    QDir().mkpath(env.filePath(QStringLiteral("config")));
-    qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    UseTemporaryConfig();
 }
 
 void TestHtmlCommands::init()
 {
-    FRoot = std::make_unique<QTemporaryDir>();
-    const QString data = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), data);
-    TMainFormOptions options;
-    options.DataFolder = data;
-    options.Prompts = &FPrompts;
-    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
-    options.ListenForInstances = false;
-    FForm = std::make_unique<TMainForm>(std::move(options));
-    FForm->show();
-    QTest::qWait(20);
+    InitFolders();
+    FForm = ShowForm(FormOptions());
 }
 
 void TestHtmlCommands::cleanup()
 {
     FForm.reset();
-    FRoot.reset();
+    CleanupFolders();
 }
 
 TQxMemo *TestHtmlCommands::OpenPage(const QString &name, const QByteArray &bytes)

@@ -1,6 +1,8 @@
 // The search commands in the main window: Ctrl+F, Find All into the results
 // tree and a double-click that puts the caret on the hit.
 
+#include "tests/app/MainWindowFixture.h"
+
 #include "app/DocumentTab.h"
 #include "app/Main.h"
 #include "editor/widget/QxMemo.h"
@@ -19,25 +21,7 @@
 
 using namespace qx;
 
-namespace {
-
-class TQuietPrompts : public IQxPrompts
-{
-public:
-    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
-    {
-        Asked << title + QLatin1Char('|') + text;
-        return mrOk;
-    }
-    bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
-    bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
-    void ShowAbout() override {}
-    QStringList Asked;
-};
-
-} // namespace
-
-class TestSearchInMainWindow : public QObject
+class TestSearchInMainWindow : public QObject, protected TMainWindowFixture<>
 {
     Q_OBJECT
 
@@ -47,23 +31,12 @@ private slots:
 
 void TestSearchInMainWindow::findAllAndDoubleClick()
 {
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), data);
-    const QString file = root.filePath(QStringLiteral("page.htm"));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<p>one</p>\r\n<p>two one</p>\r\n");
-    }
-    TQuietPrompts prompts;
-    TMainFormOptions options;
-    options.DataFolder = data;
-    options.Prompts = &prompts;
-    options.RegistryFile = root.filePath(QStringLiteral("registry.ini"));
-    options.ListenForInstances = false;
-    TMainForm form(std::move(options));
+    UseTemporaryConfig();
+    InitFolders();
+    FPrompts.DefaultAnswer = mrOk; // any message is acknowledged
+    const QString file = Path(QStringLiteral("page.htm"));
+    WriteFile(file, "<p>one</p>\r\n<p>two one</p>\r\n");
+    TMainForm form(FormOptions());
     form.resize(900, 600);
     form.show();
     QVERIFY(form.OpenFile(file));
@@ -91,7 +64,7 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     emit results.itemDoubleClicked(second, 0);
     QCOMPARE(memo->CaretLine, 1);
     QCOMPARE(memo->CaretCol, 7);
-    QVERIFY(prompts.Asked.isEmpty());
+    QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
     form.ElMessagePageControl->setCurrentWidget(form.ElFindTab);

@@ -1,0 +1,184 @@
+#pragma once
+
+// What the main-window tests share: file helpers, scripted prompts and file
+// dialogs, and a fresh user data folder and registry for each test.
+
+#include "app/FileDialogs.h"
+#include "app/Main.h"
+#include "app/Prompts.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace qx {
+
+// Writes bytes to path, making its folder first.
+inline void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The bytes of path, or none when it cannot be read.
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Message boxes are recorded in Asked as "title|text" and take the queued
+// Answers, then DefaultAnswer. Input boxes cancel; with RecordInputs their
+// caption is recorded in Asked too.
+class TTestPrompts : public IQxPrompts
+{
+public:
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons) override
+    {
+        Asked.append(title + QLatin1Char('|') + text);
+        return Answers.isEmpty() ? DefaultAnswer : Answers.takeFirst();
+    }
+    bool WideInputQuery(const QString &caption, const QString &, QString &, bool) override
+    {
+        return RecordInput(caption);
+    }
+    bool AnsiInputQuery(const QString &caption, const QString &, QByteArray &, bool) override
+    {
+        return RecordInput(caption);
+    }
+    void ShowAbout() override {}
+
+    QList<int> Answers;
+    QStringList Asked;
+    int DefaultAnswer = mrCancel;
+    bool RecordInputs = false;
+
+private:
+    bool RecordInput(const QString &caption)
+    {
+        if (RecordInputs)
+            Asked.append(caption);
+        return false;
+    }
+};
+
+// Open and save dialogs answered from a script. The open dialog answers
+// OpenName and OpenEncoding (an empty name cancels). The save dialog takes
+// the next of Names while any is left, else SaveName; an empty name cancels.
+// Encoding, when not -1, replaces the preselected encoding index. Every save
+// dialog is counted and what it was shown is kept.
+class TTestFileDialogs : public IQxFileDialogs
+{
+public:
+    bool OpenFileName(QString &fileName, int &encodingIndex) override
+    {
+        fileName = OpenName;
+        encodingIndex = OpenEncoding;
+        return !fileName.isEmpty();
+    }
+    bool ExecuteSave(TSaveDialogState &state) override
+    {
+        ++SaveAsked;
+        Shown.append(state);
+        const QString name = Names.isEmpty() ? SaveName : Names.takeFirst();
+        if (name.isEmpty())
+            return false;
+        state.FileName = name;
+        if (Encoding >= 0)
+            state.EncodingIndex = Encoding;
+        return true;
+    }
+
+    QString OpenName;
+    int OpenEncoding = 0;
+    QStringList Names;
+    QString SaveName;
+    int Encoding = -1; // -1: keep the preselected index
+    int SaveAsked = 0;
+    QList<TSaveDialogState> Shown;
+};
+
+// A test class derives from this as well as QObject and calls the steps from
+// its own initTestCase, init and cleanup slots. TPrompts is the prompt double
+// its tests script (TScriptedPrompts where they answer input boxes).
+template <class TPrompts = TTestPrompts>
+class TMainWindowFixture
+{
+protected:
+    // Points the configuration folder at a folder of its own for the run.
+    static void UseTemporaryConfig()
+    {
+        static QTemporaryDir env;
+        QDir().mkpath(env.filePath(QStringLiteral("config")));
+        qputenv("XDG_CONFIG_HOME", env.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
+
+    // A fresh folder for the test (the data folder not made yet) and fresh
+    // scripts.
+    void NewFolders()
+    {
+        FRoot = std::make_unique<QTemporaryDir>();
+        FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+        FRegistry = FRoot->filePath(QStringLiteral("registry.ini"));
+        FPrompts = TPrompts();
+        FDialogs = TTestFileDialogs();
+    }
+
+    // NewFolders with a user data folder as the first run makes it.
+    void InitFolders()
+    {
+        NewFolders();
+        platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    }
+
+    void CleanupFolders() { FRoot.reset(); }
+
+    QString Path(const QString &name) const { return FRoot->filePath(name); }
+
+    // The options of a main window on this test's folders and scripts.
+    TMainFormOptions FormOptions(const QStringList &commandLine = {})
+    {
+        TMainFormOptions options;
+        options.DataFolder = FData;
+        options.Prompts = &FPrompts;
+        options.FileDialogs = &FDialogs;
+        options.RegistryFile = FRegistry;
+        options.CommandLine = commandLine;
+        options.ListenForInstances = false;
+        return options;
+    }
+
+    // Makes the window and lets it show.
+    static std::unique_ptr<TMainForm> ShowForm(TMainFormOptions options)
+    {
+        auto form = std::make_unique<TMainForm>(std::move(options));
+        form->show();
+        QTest::qWait(20);
+        return form;
+    }
+
+    // Makes the window and waits until it has the focus, for tests that type.
+    static std::unique_ptr<TMainForm> ShowActiveForm(TMainFormOptions options)
+    {
+        auto form = std::make_unique<TMainForm>(std::move(options));
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("window not active");
+        return form;
+    }
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+    QString FData;
+    QString FRegistry;
+    TPrompts FPrompts;
+    TTestFileDialogs FDialogs;
+};
+
+} // namespace qx
