@@ -10,7 +10,12 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 namespace qx {
 
@@ -24,6 +29,80 @@ bool IsPrintBreak(QChar c)
     default:
         return false;
     }
+}
+
+// Font measures of the page font on the page device, taken once per job
+// (the font and device resolution key them) rather than for every row.
+struct TPrintMetrics
+{
+    QFont Font;
+    int DpiX = 0;
+    int DpiY = 0;
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int Ascent = 0;
+
+    // One font per style: Plain draws a lone character, Run a run of
+    // characters whose advances, widened by the letter spacing, fall on
+    // the cell grid.
+    struct TStyled
+    {
+        bool Ready = false;
+        QFont Plain;
+        QFont Run;
+        qreal Spacing = 0;
+        std::array<qreal, 128> Ascii{};
+        std::optional<QFontMetricsF> Metrics;
+    };
+    std::array<TStyled, 16> Styled;
+
+    void Measure(const QFont &font, QPaintDevice *device)
+    {
+        if (DpiX == device->logicalDpiX() && DpiY == device->logicalDpiY() && CharWidth > 0 && Font == font)
+            return;
+        Font = font;
+        DpiX = device->logicalDpiX();
+        DpiY = device->logicalDpiY();
+        widget_p::MeasureOn(font, device, CharWidth, LineHeight);
+        Ascent = QFontMetrics(font, device).ascent();
+        for (TStyled &s : Styled)
+            s = TStyled();
+    }
+
+    TStyled &For(TFontStyles style, QPaintDevice *device)
+    {
+        const int i = int(style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) & 15;
+        TStyled &s = Styled[size_t(i)];
+        if (!s.Ready) {
+            s.Plain = Font;
+            s.Plain.setBold(style & fsBold);
+            s.Plain.setItalic(style & fsItalic);
+            s.Plain.setUnderline(style & fsUnderline);
+            s.Plain.setStrikeOut(style & fsStrikeOut);
+            s.Metrics.emplace(s.Plain, device);
+            for (int c = 0; c < 128; ++c)
+                s.Ascii[size_t(c)] = s.Metrics->horizontalAdvance(QChar(c));
+            s.Spacing = CharWidth - s.Ascii['W'];
+            s.Run = s.Plain;
+            s.Run.setKerning(false);
+            s.Run.setLetterSpacing(QFont::AbsoluteSpacing, s.Spacing);
+            s.Ready = true;
+        }
+        return s;
+    }
+
+    // Whether a character drawn in a run advances by exactly its cells.
+    bool OnGrid(TStyled &s, QChar c) const
+    {
+        const qreal advance = c.unicode() < 128 ? s.Ascii[c.unicode()] : s.Metrics->horizontalAdvance(c);
+        return std::abs(advance + s.Spacing - CellsOf(c) * CharWidth) < 1.0 / 256;
+    }
+};
+
+TPrintMetrics &PrintMetrics()
+{
+    static TPrintMetrics metrics;
+    return metrics;
 }
 
 } // namespace
@@ -53,7 +132,10 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
     PrintRowCount = printed;
     BkColor = clWhite;
     const QFont font = canvas.font();
-    widget_p::MeasureOn(font, canvas.device(), CharWidth, LineHeight);
+    TPrintMetrics &metrics = PrintMetrics();
+    metrics.Measure(font, canvas.device());
+    CharWidth = metrics.CharWidth;
+    LineHeight = metrics.LineHeight;
     FShaper.SetPrintFont(font, canvas.device());
 
     canvas.save();
@@ -113,8 +195,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             t.Color = clBlack;
             tokens.push_back(t);
         }
-        const QFontMetrics fm(font, canvas.device());
-        const int baseline = rect.top() + fm.ascent();
+        const int baseline = rect.top() + metrics.Ascent;
         auto tokenColour = [](const TQxToken &t) {
             const TColor c = ResolveSystemColor(t.Color);
             return c == clWhite ? ToQColor(clBlack) : ToQColor(c);
@@ -142,21 +223,39 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             layout.draw(&canvas, QPointF(rect.left(), rect.top()));
         } else {
             for (const TQxToken &t : tokens) {
-                QFont f = font;
-                f.setBold(t.Style & fsBold);
-                f.setItalic(t.Style & fsItalic);
-                f.setUnderline(t.Style & fsUnderline);
-                f.setStrikeOut(t.Style & fsStrikeOut);
-                canvas.setFont(f);
+                TPrintMetrics::TStyled &styled = metrics.For(t.Style, canvas.device());
                 canvas.setPen(tokenColour(t));
-                const QString piece = rowText.mid(t.Start, t.Length);
+                const int end = t.Start + t.Length;
                 // One cell per character (two for a wide one) keeps columns
-                // aligned on the page.
+                // aligned on the page; characters whose advances match the
+                // cells go out as one text run, the others one by one.
                 int cell = CellsBefore(rowText, t.Start);
-                for (int i = 0; i < piece.size(); ++i) {
-                    if (piece.at(i) != QLatin1Char(' '))
-                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(piece.at(i)));
-                    cell += CellsOf(piece.at(i));
+                int i = t.Start;
+                while (i < end) {
+                    const QChar c = rowText.at(i);
+                    if (c == QLatin1Char(' ')) {
+                        ++cell;
+                        ++i;
+                        continue;
+                    }
+                    const qreal x = rect.left() + cell * CharWidth;
+                    int j = i;
+                    int cells = 0;
+                    while (j < end && rowText.at(j) != QLatin1Char(' ') && metrics.OnGrid(styled, rowText.at(j))) {
+                        cells += CellsOf(rowText.at(j));
+                        ++j;
+                    }
+                    if (j - i > 1) {
+                        canvas.setFont(styled.Run);
+                        canvas.drawText(QPointF(x, baseline), rowText.mid(i, j - i));
+                    } else {
+                        j = i + 1;
+                        cells = CellsOf(c);
+                        canvas.setFont(styled.Plain);
+                        canvas.drawText(QPointF(x, baseline), QString(c));
+                    }
+                    cell += cells;
+                    i = j;
                 }
             }
             canvas.setFont(font);
