@@ -51,6 +51,7 @@ struct TPrintMetrics
         QFont Plain;
         QFont Run;
         qreal Spacing = 0;
+        bool Decorated = false;
         std::array<qreal, 128> Ascii{};
         std::optional<QFontMetricsF> Metrics;
     };
@@ -83,6 +84,7 @@ struct TPrintMetrics
             for (int c = 0; c < 128; ++c)
                 s.Ascii[size_t(c)] = s.Metrics->horizontalAdvance(QChar(c));
             s.Spacing = CharWidth - s.Ascii['W'];
+            s.Decorated = style & (fsUnderline | fsStrikeOut);
             s.Run = s.Plain;
             s.Run.setKerning(false);
             s.Run.setLetterSpacing(QFont::AbsoluteSpacing, s.Spacing);
@@ -222,42 +224,59 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             layout.endLayout();
             layout.draw(&canvas, QPointF(rect.left(), rect.top()));
         } else {
+            // One cell per character (two for a wide one) keeps columns
+            // aligned on the page. Characters of one colour and style whose
+            // advances match their cells go out as one text run; the others
+            // one by one at their cells.
+            TPrintMetrics::TStyled *runStyle = nullptr;
+            QColor runColour;
+            int runFrom = -1;
+            int runTo = -1;
+            int runCell = 0;
+            auto drawRun = [&] {
+                if (runFrom < 0)
+                    return;
+                canvas.setPen(runColour);
+                canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
+                canvas.drawText(QPointF(rect.left() + runCell * CharWidth, baseline), rowText.mid(runFrom, runTo - runFrom));
+                runFrom = -1;
+            };
             for (const TQxToken &t : tokens) {
                 TPrintMetrics::TStyled &styled = metrics.For(t.Style, canvas.device());
-                canvas.setPen(tokenColour(t));
-                const int end = t.Start + t.Length;
-                // One cell per character (two for a wide one) keeps columns
-                // aligned on the page; characters whose advances match the
-                // cells go out as one text run, the others one by one.
+                const QColor colour = tokenColour(t);
                 int cell = CellsBefore(rowText, t.Start);
-                int i = t.Start;
-                while (i < end) {
+                for (int i = t.Start; i < t.Start + t.Length; ++i) {
                     const QChar c = rowText.at(i);
                     if (c == QLatin1Char(' ')) {
+                        // A space draws nothing, so a run goes on over it,
+                        // unless its underline or strike-out would then
+                        // cross the gap.
+                        if (runFrom >= 0 && (runStyle->Decorated || !metrics.OnGrid(*runStyle, c)))
+                            drawRun();
                         ++cell;
-                        ++i;
                         continue;
                     }
-                    const qreal x = rect.left() + cell * CharWidth;
-                    int j = i;
-                    int cells = 0;
-                    while (j < end && rowText.at(j) != QLatin1Char(' ') && metrics.OnGrid(styled, rowText.at(j))) {
-                        cells += CellsOf(rowText.at(j));
-                        ++j;
-                    }
-                    if (j - i > 1) {
-                        canvas.setFont(styled.Run);
-                        canvas.drawText(QPointF(x, baseline), rowText.mid(i, j - i));
-                    } else {
-                        j = i + 1;
-                        cells = CellsOf(c);
+                    if (!metrics.OnGrid(styled, c)) {
+                        drawRun();
+                        canvas.setPen(colour);
                         canvas.setFont(styled.Plain);
-                        canvas.drawText(QPointF(x, baseline), QString(c));
+                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(c));
+                        cell += CellsOf(c);
+                        continue;
                     }
-                    cell += cells;
-                    i = j;
+                    if (runFrom >= 0 && (runStyle != &styled || runColour != colour))
+                        drawRun();
+                    if (runFrom < 0) {
+                        runFrom = i;
+                        runCell = cell;
+                        runStyle = &styled;
+                        runColour = colour;
+                    }
+                    runTo = i + 1;
+                    cell += CellsOf(c);
                 }
             }
+            drawRun();
             canvas.setFont(font);
         }
         // A line comment, on-line block or literal ends with its line.
