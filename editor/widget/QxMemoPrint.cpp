@@ -10,7 +10,12 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 namespace qx {
 
@@ -24,6 +29,82 @@ bool IsPrintBreak(QChar c)
     default:
         return false;
     }
+}
+
+// Font measures of the page font on the page device, taken once per job
+// (the font and device resolution key them) rather than for every row.
+struct TPrintMetrics
+{
+    QFont Font;
+    int DpiX = 0;
+    int DpiY = 0;
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int Ascent = 0;
+
+    // One font per style: Plain draws a lone character, Run a run of
+    // characters whose advances, widened by the letter spacing, fall on
+    // the cell grid.
+    struct TStyled
+    {
+        bool Ready = false;
+        QFont Plain;
+        QFont Run;
+        qreal Spacing = 0;
+        bool Decorated = false;
+        std::array<qreal, 128> Ascii{};
+        std::optional<QFontMetricsF> Metrics;
+    };
+    std::array<TStyled, 16> Styled;
+
+    void Measure(const QFont &font, QPaintDevice *device)
+    {
+        if (DpiX == device->logicalDpiX() && DpiY == device->logicalDpiY() && CharWidth > 0 && Font == font)
+            return;
+        Font = font;
+        DpiX = device->logicalDpiX();
+        DpiY = device->logicalDpiY();
+        widget_p::MeasureOn(font, device, CharWidth, LineHeight);
+        Ascent = QFontMetrics(font, device).ascent();
+        for (TStyled &s : Styled)
+            s = TStyled();
+    }
+
+    TStyled &For(TFontStyles style, QPaintDevice *device)
+    {
+        const int i = int(style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) & 15;
+        TStyled &s = Styled[size_t(i)];
+        if (!s.Ready) {
+            s.Plain = Font;
+            s.Plain.setBold(style & fsBold);
+            s.Plain.setItalic(style & fsItalic);
+            s.Plain.setUnderline(style & fsUnderline);
+            s.Plain.setStrikeOut(style & fsStrikeOut);
+            s.Metrics.emplace(s.Plain, device);
+            for (int c = 0; c < 128; ++c)
+                s.Ascii[size_t(c)] = s.Metrics->horizontalAdvance(QChar(c));
+            s.Spacing = CharWidth - s.Ascii['W'];
+            s.Decorated = style & (fsUnderline | fsStrikeOut);
+            s.Run = s.Plain;
+            s.Run.setKerning(false);
+            s.Run.setLetterSpacing(QFont::AbsoluteSpacing, s.Spacing);
+            s.Ready = true;
+        }
+        return s;
+    }
+
+    // Whether a character drawn in a run advances by exactly its cells.
+    bool OnGrid(TStyled &s, QChar c) const
+    {
+        const qreal advance = c.unicode() < 128 ? s.Ascii[c.unicode()] : s.Metrics->horizontalAdvance(c);
+        return std::abs(advance + s.Spacing - CellsOf(c) * CharWidth) < 1.0 / 256;
+    }
+};
+
+TPrintMetrics &PrintMetrics()
+{
+    static TPrintMetrics metrics;
+    return metrics;
 }
 
 } // namespace
@@ -53,7 +134,10 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
     PrintRowCount = printed;
     BkColor = clWhite;
     const QFont font = canvas.font();
-    widget_p::MeasureOn(font, canvas.device(), CharWidth, LineHeight);
+    TPrintMetrics &metrics = PrintMetrics();
+    metrics.Measure(font, canvas.device());
+    CharWidth = metrics.CharWidth;
+    LineHeight = metrics.LineHeight;
     FShaper.SetPrintFont(font, canvas.device());
 
     canvas.save();
@@ -113,8 +197,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             t.Color = clBlack;
             tokens.push_back(t);
         }
-        const QFontMetrics fm(font, canvas.device());
-        const int baseline = rect.top() + fm.ascent();
+        const int baseline = rect.top() + metrics.Ascent;
         auto tokenColour = [](const TQxToken &t) {
             const TColor c = ResolveSystemColor(t.Color);
             return c == clWhite ? ToQColor(clBlack) : ToQColor(c);
@@ -141,24 +224,59 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             layout.endLayout();
             layout.draw(&canvas, QPointF(rect.left(), rect.top()));
         } else {
+            // One cell per character (two for a wide one) keeps columns
+            // aligned on the page. Characters of one colour and style whose
+            // advances match their cells go out as one text run; the others
+            // one by one at their cells.
+            TPrintMetrics::TStyled *runStyle = nullptr;
+            QColor runColour;
+            int runFrom = -1;
+            int runTo = -1;
+            int runCell = 0;
+            auto drawRun = [&] {
+                if (runFrom < 0)
+                    return;
+                canvas.setPen(runColour);
+                canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
+                canvas.drawText(QPointF(rect.left() + runCell * CharWidth, baseline), rowText.mid(runFrom, runTo - runFrom));
+                runFrom = -1;
+            };
             for (const TQxToken &t : tokens) {
-                QFont f = font;
-                f.setBold(t.Style & fsBold);
-                f.setItalic(t.Style & fsItalic);
-                f.setUnderline(t.Style & fsUnderline);
-                f.setStrikeOut(t.Style & fsStrikeOut);
-                canvas.setFont(f);
-                canvas.setPen(tokenColour(t));
-                const QString piece = rowText.mid(t.Start, t.Length);
-                // One cell per character (two for a wide one) keeps columns
-                // aligned on the page.
+                TPrintMetrics::TStyled &styled = metrics.For(t.Style, canvas.device());
+                const QColor colour = tokenColour(t);
                 int cell = CellsBefore(rowText, t.Start);
-                for (int i = 0; i < piece.size(); ++i) {
-                    if (piece.at(i) != QLatin1Char(' '))
-                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(piece.at(i)));
-                    cell += CellsOf(piece.at(i));
+                for (int i = t.Start; i < t.Start + t.Length; ++i) {
+                    const QChar c = rowText.at(i);
+                    if (c == QLatin1Char(' ')) {
+                        // A space draws nothing, so a run goes on over it,
+                        // unless its underline or strike-out would then
+                        // cross the gap.
+                        if (runFrom >= 0 && (runStyle->Decorated || !metrics.OnGrid(*runStyle, c)))
+                            drawRun();
+                        ++cell;
+                        continue;
+                    }
+                    if (!metrics.OnGrid(styled, c)) {
+                        drawRun();
+                        canvas.setPen(colour);
+                        canvas.setFont(styled.Plain);
+                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(c));
+                        cell += CellsOf(c);
+                        continue;
+                    }
+                    if (runFrom >= 0 && (runStyle != &styled || runColour != colour))
+                        drawRun();
+                    if (runFrom < 0) {
+                        runFrom = i;
+                        runCell = cell;
+                        runStyle = &styled;
+                        runColour = colour;
+                    }
+                    runTo = i + 1;
+                    cell += CellsOf(c);
                 }
             }
+            drawRun();
             canvas.setFont(font);
         }
         // A line comment, on-line block or literal ends with its line.

@@ -3,6 +3,7 @@
 
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
+#include "editor/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QApplication>
@@ -691,6 +692,50 @@ private slots:
         }
         QCOMPARE(printed, int(text.size()));
         QVERIFY(rows > 1);
+    }
+
+    void printKeepsTheCellGrid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("ascii, fractional advance") << QStringLiteral("int total = values[i] * 3; // sum") << 13;
+        QTest::newRow("wide among narrow") << QStringLiteral("ab\u4E2D\u6587cd \u5B57x=1;") << 15;
+        QTest::newRow("runs of spaces") << QStringLiteral("a   b    cdef  g") << 11;
+    }
+    // Characters drawn together land on the same cells as characters drawn
+    // one by one at their cell positions.
+    void printKeepsTheCellGrid()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        SetText({text}, 0, 0);
+        QFont f(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::Monospace);
+        f.setPixelSize(pixelSize);
+        QImage page(900, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage expected = page;
+        QPainter p(&page);
+        p.setFont(f);
+        TStyle state;
+        int printed = 0;
+        M().PrintLineMono(p, 0, false, state, printed, QRect(0, 0, 900, 40));
+        p.end();
+        QCOMPARE(printed, int(text.size()));
+
+        expected.fill(Qt::white);
+        QPainter e(&expected);
+        e.setFont(f);
+        e.setPen(Qt::black);
+        const QFontMetrics fm(f, &expected);
+        const int cw = fm.horizontalAdvance(QLatin1Char('W'));
+        int cell = 0;
+        for (const QChar c : text) {
+            if (c != QLatin1Char(' '))
+                e.drawText(QPointF(cell * cw, fm.ascent()), QString(c));
+            cell += CellsOf(c);
+        }
+        e.end();
+        QCOMPARE(page, expected);
     }
 
     void printMonoDrawsBlack()
