@@ -19,7 +19,8 @@ fi
 cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}"
 # Qt keeps some allocations until process exit on purpose, so leak reports are off.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# ubsan.supp holds the reports that come from inside Qt's headers.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
 cd build-asan
 status=0
