@@ -97,7 +97,7 @@ void tst_Documents::sniffKinds_data()
     QTest::addColumn<int>("encoding");
 
     QTest::newRow("empty") << QByteArray() << int(skText) << 1;
-    QTest::newRow("4 control bytes") << QByteArray("ab\x0C\x1B\x00\x01cd", 8) << int(skText) << 1;
+    QTest::newRow("4 control bytes") << QByteArray("ab\x0C\x1B\x00\x01" "cd", 8) << int(skText) << 1;
     QTest::newRow("5 control bytes") << QByteArray("ab\x0C\x1B\x00\x01\x02", 7) << int(skBinary) << 1;
     QTest::newRow("tab, LF and CR never count") << QByteArray("\t\t\t\r\n\r\n\t\t\r\n") << int(skText) << 1;
     QTest::newRow("control bytes past 200 are not read")

@@ -25,12 +25,16 @@ using namespace qx;
 namespace {
 
 // Moves a file's modification date by `seconds`.
-void Touch(const QString &path, int seconds)
+void SetFileDate(const QString &path, const QDateTime &date)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    const QDateTime date = QFileInfo(path).lastModified();
-    QVERIFY(file.setFileTime(date.addSecs(seconds), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
+}
+
+void Touch(const QString &path, int seconds)
+{
+    SetFileDate(path, QFileInfo(path).lastModified().addSecs(seconds));
 }
 
 } // namespace
@@ -518,11 +522,13 @@ void tst_Saving::changedOnDiskDateRule()
     const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
     WriteFile(a, "a\r\n");
     WriteFile(b, "b\r\n");
+    const QDateTime opened = QFileInfo(a).lastModified();
     auto form = MakeForm({a, b});
     QVERIFY(form->WarnChange());
-    // Another program rewrites a.txt with other bytes and moves its date.
+    // Another program rewrites a.txt with other bytes and moves its date; the
+    // distance is measured from the date the form read, however slow the opening.
     WriteFile(a, QByteArray("changed\r\n"));
-    Touch(a, seconds);
+    SetFileDate(a, opened.addSecs(seconds));
     FPrompts.Answers = {mrNo};
     form->PageControl->setCurrentIndex(0);
     QCOMPARE(FPrompts.Asked.size(), asked ? 1 : 0);

@@ -88,7 +88,7 @@ void TestQxProject::reading_data()
                                                                 << QStringList{"/a"} << "[Files]";
     QTest::newRow("second [Files] is a file, duplicates stay") << QByteArray("[Files]\r/b\r[Files]\r/b\r")
                                                                << QStringList{"/b", "/b", "[Files]"} << "";
-    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0[\0F\0i\0l\0e\0s\0]\0\n\0/\0\xE9", 24) << QStringList{"/é"} << "";
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0[\0F\0i\0l\0e\0s\0]\0\n\0/\0\xE9", 22) << QStringList{"/é"} << "";
     QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Files]\n/\xE6\x97\xA5\n") << QStringList{"/日"} << "";
     QTest::newRow("ANSI") << QByteArray("[Files]\n/caf\xE9\n") << QStringList{"/café"} << "";
     QTest::newRow("sorted without case") << QByteArray("[Files]\n/b\n/A\n/a\n/C\n") << QStringList{"/A", "/a", "/b", "/C"} << "";

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs the whole test suite there, so memory faults and undefined
+# behaviour that pass unnoticed in a normal build stop the test that hits them.
+# Not part of ./test.sh. Exit code is CTest's.
+# Usage: scripts/check-sanitize.sh [ctest arguments, e.g. -R QxMemo]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f build-asan/CMakeCache.txt ]; then
+    flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+    cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQX_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
+fi
+cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}"
+# Qt keeps some allocations until process exit on purpose, so leak reports are off.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# ubsan.supp holds the reports that come from inside Qt's headers.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export QT_QPA_PLATFORM=offscreen
+cd build-asan
+status=0
+ctest --output-on-failure --parallel "${QX_JOBS:-$(nproc)}" "$@" || status=$?
+exit "$status"
