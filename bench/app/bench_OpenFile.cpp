@@ -32,57 +32,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFiles.h"
+
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 
 using namespace qx;
+using bench::BenchFolder;
+using bench::PeakMegabytes;
 
 namespace {
-
-QString BenchFolder()
-{
-    const QByteArray dir = qgetenv("QX_BENCH_DIR");
-    return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
-}
 
 // A C file of `megabytes` MB: 36 bytes a line, so 36 MB is 1,000,000 lines.
 QString CFile(int megabytes)
 {
-    const QString path = BenchFolder() + QStringLiteral("/big%1.c").arg(megabytes);
-    const qint64 target = qint64(megabytes) * 1000 * 1000;
-    if (QFileInfo(path).size() == target)
-        return path;
-    QDir().mkpath(BenchFolder());
-    // Eight lines of 36 bytes each with the line break.
-    static const char *const lines[] = {
-        "/* counts the values in the list */\n",
-        "static int total = 0x40, lim = 999;\n",
-        "int sum(const int *values, int n) {\n",
-        "    for (int i = 0; i < n; ++i) {  \n",
-        "        total += values[i] * 3;  //\n",
-        "    } /* the loop ends here .... */\n",
-        "    return printf(\"%d\\n\", total);//\n",
-        "} /* sum */ #define LIMIT 1024 // x\n",
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    QByteArray block;
-    for (int i = 0; i < 4096; ++i)
-        block.append(lines[i % 8]);
-    qint64 written = 0;
-    while (written < target)
-        written += file.write(block.constData(), qMin<qint64>(block.size(), target - written));
-    return path;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return bench::CFileOfSize(QStringLiteral("big%1.c").arg(megabytes), qint64(megabytes) * 1000 * 1000);
 }
 
 // The child: one window, one open, one first paint.

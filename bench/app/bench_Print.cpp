@@ -32,48 +32,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFiles.h"
+
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 
 using namespace qx;
+using bench::BenchFolder;
+using bench::PeakMegabytes;
 
 namespace {
 
-QString BenchFolder()
-{
-    const QByteArray dir = qgetenv("QX_BENCH_DIR");
-    return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
-}
-
+// A C file of `lines` lines of 36 bytes.
 QString CFile(int lines)
 {
-    const QString path = BenchFolder() + QStringLiteral("/print%1.c").arg(lines);
-    QDir().mkpath(BenchFolder());
-    static const char *const text[] = {
-        "/* counts the values in the list */\n",
-        "static int total = 0x40, lim = 999;\n",
-        "int sum(const int *values, int n) {\n",
-        "    for (int i = 0; i < n; ++i) {  \n",
-        "        total += values[i] * 3;  //\n",
-        "    } /* the loop ends here .... */\n",
-        "    return printf(\"%d\\n\", total);//\n",
-        "} /* sum */ #define LIMIT 1024 // x\n",
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    for (int i = 0; i < lines; ++i)
-        file.write(text[i % 8]);
-    return path;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return bench::CFileOfSize(QStringLiteral("print%1.c").arg(lines), qint64(lines) * 36);
 }
 
 int RunChild(int argc, char **argv, const QString &file)

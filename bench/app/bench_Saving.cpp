@@ -33,46 +33,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFiles.h"
+
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 
 using namespace qx;
+using bench::BenchFolder;
+using bench::PeakMegabytes;
 
 namespace {
-
-QString BenchFolder()
-{
-    const QByteArray dir = qgetenv("QX_BENCH_DIR");
-    return dir.isEmpty() ? QStringLiteral("/tmp/qx-bench") : QString::fromLocal8Bit(dir);
-}
 
 // A C file of `megabytes` MB with 36-byte lines.
 QString CFile(int megabytes)
 {
-    const QString path = BenchFolder() + QStringLiteral("/save%1.c").arg(megabytes);
-    const qint64 target = qint64(megabytes) * 1000 * 1000;
-    if (QFileInfo(path).size() == target)
-        return path;
-    QDir().mkpath(BenchFolder());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    QByteArray block;
-    for (int i = 0; i < 4096; ++i)
-        block.append(i % 2 ? "static int total = 0x40, lim = 999;\n" : "    for (int i = 0; i < n; ++i) {  \n");
-    qint64 written = 0;
-    while (written < target)
-        written += file.write(block.constData(), qMin<qint64>(block.size(), target - written));
-    return path;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return bench::CFileOfSize(QStringLiteral("save%1.c").arg(megabytes), qint64(megabytes) * 1000 * 1000);
 }
 
 struct TChildWindow
