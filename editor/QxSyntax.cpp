@@ -123,22 +123,8 @@ const QStringList &SectionWords()
 
 enum class TState { None, Options, Tags, Keywords, AutoHint, AutoComplete, UserMenu, TagComplete, Sample };
 
-enum class THeader { NotHeader, Options, Tags, Keywords, AutoHint, UserMenu, AutoComplete, TagComplete, BeginSample };
+using THeader = TQxSyntax::THeader;
 
-THeader HeaderOf(const QString &h)
-{
-    if (h.size() < 6 || h.at(0) != QLatin1Char('['))
-        return THeader::NotHeader;
-    if (h == QLatin1String("[options]")) return THeader::Options;
-    if (h == QLatin1String("[tags]")) return THeader::Tags;
-    if (h == QLatin1String("[keywords]")) return THeader::Keywords;
-    if (h == QLatin1String("[autohint]")) return THeader::AutoHint;
-    if (h == QLatin1String("[usermenu]")) return THeader::UserMenu;
-    if (h == QLatin1String("[autocomplete]")) return THeader::AutoComplete;
-    if (h == QLatin1String("[tagcomplete]")) return THeader::TagComplete;
-    if (h == QLatin1String("[beginsample]")) return THeader::BeginSample;
-    return THeader::NotHeader;
-}
 
 enum TOptionKey {
     kLineCommentA, kLineCommentB, kCommentStartA, kCommentEndA, kCommentStartB, kCommentEndB,
@@ -165,6 +151,21 @@ bool ItemCutAtPlus(const QString &s)
 }
 
 } // namespace
+
+TQxSyntax::THeader TQxSyntax::HeaderOf(const QString &h)
+{
+    if (h.size() < 6 || h.at(0) != QLatin1Char('['))
+        return THeader::NotHeader;
+    if (h == QLatin1String("[options]")) return THeader::Options;
+    if (h == QLatin1String("[tags]")) return THeader::Tags;
+    if (h == QLatin1String("[keywords]")) return THeader::Keywords;
+    if (h == QLatin1String("[autohint]")) return THeader::AutoHint;
+    if (h == QLatin1String("[usermenu]")) return THeader::UserMenu;
+    if (h == QLatin1String("[autocomplete]")) return THeader::AutoComplete;
+    if (h == QLatin1String("[tagcomplete]")) return THeader::TagComplete;
+    if (h == QLatin1String("[beginsample]")) return THeader::BeginSample;
+    return THeader::NotHeader;
+}
 
 const QStringList &TQxSyntax::OptionKeysWritten()
 {

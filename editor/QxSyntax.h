@@ -81,6 +81,9 @@ public:
     // is the answer for a header at line k.
     static std::vector<bool> SectionContentTable(const QStringList &lines);
     static int KindToImageIndex(QChar kind);
+    // The section a lower-cased, trimmed line opens, if it is a header.
+    enum class THeader { NotHeader, Options, Tags, Keywords, AutoHint, UserMenu, AutoComplete, TagComplete, BeginSample };
+    static THeader HeaderOf(const QString &line);
     // Left-to-right unescape of a quoted text (see above).
     static QString Unescape(const QString &text);
 

@@ -24,22 +24,8 @@ enum : int {
 
 enum class TState { None, Options, Tags, Keywords, AutoHint, AutoComplete, UserMenu, TagComplete, Sample };
 
-enum class THeader { NotHeader, Options, Tags, Keywords, AutoHint, UserMenu, AutoComplete, TagComplete, BeginSample };
+using THeader = TQxSyntax::THeader;
 
-THeader HeaderOf(const QString &h)
-{
-    if (h.size() < 6 || h.at(0) != QLatin1Char('['))
-        return THeader::NotHeader;
-    if (h == QLatin1String("[options]")) return THeader::Options;
-    if (h == QLatin1String("[tags]")) return THeader::Tags;
-    if (h == QLatin1String("[keywords]")) return THeader::Keywords;
-    if (h == QLatin1String("[autohint]")) return THeader::AutoHint;
-    if (h == QLatin1String("[usermenu]")) return THeader::UserMenu;
-    if (h == QLatin1String("[autocomplete]")) return THeader::AutoComplete;
-    if (h == QLatin1String("[tagcomplete]")) return THeader::TagComplete;
-    if (h == QLatin1String("[beginsample]")) return THeader::BeginSample;
-    return THeader::NotHeader;
-}
 
 bool IsYes(const QString &v)
 {
@@ -219,7 +205,7 @@ void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
         // Only a line in brackets can be a header or an end mark.
         const QString h = s.startsWith(QLatin1Char('[')) ? s.toLower() : QString();
 
-        const THeader header = HeaderOf(h);
+        const THeader header = TQxSyntax::HeaderOf(h);
         if (header != THeader::NotHeader) {
             headerSeen = true;
             if (header == THeader::Options) {
@@ -430,7 +416,7 @@ QString ItemLine(const TMenuList &menu, int list, int item)
 
 bool IsSectionWord(const QString &h)
 {
-    return HeaderOf(h) != THeader::NotHeader || h == QLatin1String("[end]")
+    return TQxSyntax::HeaderOf(h) != THeader::NotHeader || h == QLatin1String("[end]")
            || h == QLatin1String("[endsample]");
 }
 
