@@ -226,7 +226,10 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
 {
     const int lines = std::max(0, last - first + 1);
     SetUpFont(FPrinter.Canvas());
-    FRowHeight = QFontMetrics(FFont, FPrinter.Canvas().device()).height() + 4;
+    // The font is the same on every page: measure it once for the job.
+    const QFontMetrics metrics(FFont, FPrinter.Canvas().device());
+    FRowHeight = metrics.height() + 4;
+    FAscent = metrics.ascent();
     const int reserved = (FSettings.EnableHeader ? 2 : 0) + (FSettings.EnableFooter ? 2 : 0)
                          + (FSettings.HeaderLine ? 1 : 0) + (FSettings.FooterLine ? 1 : 0);
     const QRect print = FPrinter.PrintRect();
@@ -270,8 +273,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
                 canvas.setFont(FFont);
                 const QString number = QString(FDigits - Digits(j + 1), QLatin1Char(' '))
                                        + QString::number(j + 1) + QStringLiteral(": ");
-                canvas.drawText(QPoint(FNumberLeft, FTextRect.top() + QFontMetrics(FFont, canvas.device()).ascent()),
-                                number);
+                canvas.drawText(QPoint(FNumberLeft, FTextRect.top() + FAscent), number);
                 canvas.restore();
             }
             if (FChoices.Syntax)
@@ -285,7 +287,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             if (FChoices.Syntax && j + 1 <= last)
                 state = FMemo->LineStartState(j + 1);
         } else if (FHex) {
-            const int baseline = FTextRect.top() + QFontMetrics(FFont, canvas.device()).ascent();
+            const int baseline = FTextRect.top() + FAscent;
             canvas.save();
             if (FChoices.Syntax) {
                 const THexRowParts parts = HexPrintRowParts(*FHex, j);

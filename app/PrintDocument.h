@@ -100,7 +100,7 @@ private:
     QDateTime FNow;
     QString FFilePath;
     QFont FFont;
-    int FRowHeight = 0, FLinesPerPage = 1, FTotalPages = 0, FShownTotal = 0;
+    int FRowHeight = 0, FAscent = 0, FLinesPerPage = 1, FTotalPages = 0, FShownTotal = 0;
     int FFromPage = 1, FToPage = 1, FRecorded = 0;
     int FDigits = 1, FNumberLeft = 0;
     QRect FTextRect;
