@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/QxMemoCompletion.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -9,7 +11,7 @@ class QListWidget;
 namespace qx {
 
 // Number of item pictures; an image index outside 0..19 shows none.
-constexpr int kItemImageCount = 20;
+constexpr int kItemImageCount = kCompletionImageCount;
 // Image index of an item without a picture ("None").
 constexpr int kNoImage = 20;
 

@@ -13,14 +13,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "editor/QxItemImages.h"
+
 #include <array>
 
 namespace qx {
 
 class TQxHintWindow;
-
-// The 20 item pictures (16 x 16), drawn once.
-const QPixmap &CompletionImage(int index);
 
 // The gradient strip above the list and the hint.
 class TQxPopupHeader : public QWidget
