@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFiles.h"
+#include "BenchWindow.h"
 
 #include <sys/resource.h>
 
@@ -56,16 +57,8 @@ int RunChild(int argc, char **argv, const QString &file)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir root;
-    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(platform::ShippedDataFolder(), data);
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    TMainFormOptions options;
-    options.DataFolder = data;
-    options.ListenForInstances = false;
-    TMainForm form(std::move(options));
-    form.show();
-    QApplication::processEvents();
+    bench::TBenchWindow window;
+    TMainForm &form = *window.Form;
     const double base = PeakMegabytes();
 
     QElapsedTimer timer;

@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFiles.h"
+#include "BenchWindow.h"
 
 #include <sys/resource.h>
 
@@ -55,21 +56,13 @@ int RunChild(int argc, char **argv, const QString &file)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir root;
-    const QString data = root.filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(platform::ShippedDataFolder(), data);
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    TMainFormOptions options;
-    options.DataFolder = data;
-    options.ListenForInstances = false;
-    TMainForm form(std::move(options));
-    form.show();
-    QApplication::processEvents();
+    bench::TBenchWindow window;
+    TMainForm &form = *window.Form;
     if (!form.OpenFile(file))
         return 2;
     TQxPrinter &printer = form.QxPrinter();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
-    printer.PdfFileName = root.filePath(QStringLiteral("out.pdf"));
+    printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
     TPrintChoices choices;
     choices.Syntax = true;
 
@@ -104,7 +97,7 @@ int RunChild(int argc, char **argv, const QString &file)
     document.setDefaultFont(font);
     QPrinter anchor(QPrinter::HighResolution);
     anchor.setOutputFormat(QPrinter::PdfFormat);
-    anchor.setOutputFileName(root.filePath(QStringLiteral("anchor.pdf")));
+    anchor.setOutputFileName(window.Root.filePath(QStringLiteral("anchor.pdf")));
     timer.restart();
     document.print(&anchor);
     const double anchorMs = double(timer.nsecsElapsed()) / 1e6;

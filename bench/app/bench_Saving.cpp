@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFiles.h"
+#include "BenchWindow.h"
 
 #include <sys/resource.h>
 
@@ -52,27 +53,16 @@ QString CFile(int megabytes)
     return bench::CFileOfSize(QStringLiteral("save%1.c").arg(megabytes), qint64(megabytes) * 1000 * 1000);
 }
 
-struct TChildWindow
+// The window of one child run; with `warnChange` the changed-on-disk
+// question is switched on.
+struct TChildWindow : bench::TBenchWindow
 {
-    QTemporaryDir Root;
-    std::unique_ptr<TMainForm> Form;
-
     explicit TChildWindow(bool warnChange)
+        : TBenchWindow([warnChange](TSettingsIni &ini) {
+              if (warnChange)
+                  ini.WriteString(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
+          })
     {
-        const QString data = Root.filePath(QStringLiteral("Qx Scrivo"));
-        platform::SeedUserDataFolder(platform::ShippedDataFolder(), data);
-        qputenv("XDG_CONFIG_HOME", Root.filePath(QStringLiteral("config")).toLocal8Bit());
-        if (warnChange) {
-            TSettingsIni ini(data + QStringLiteral("/Scrivo.ini"));
-            ini.WriteString(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
-            ini.UpdateFile();
-        }
-        TMainFormOptions options;
-        options.DataFolder = data;
-        options.ListenForInstances = false;
-        Form = std::make_unique<TMainForm>(std::move(options));
-        Form->show();
-        QApplication::processEvents();
     }
 };
 
