@@ -19,6 +19,12 @@ packages=(
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
     # add-on archives
     libzip-dev
+    # previews, start page and the browser tab
+    qt6-webengine-dev
+    # spell checking through an ispell-protocol child
+    hunspell hunspell-en-us
+    # local web-server folder in the preview tests
+    python3
 )
 
 missing=()
