@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -145,15 +146,16 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         printer.SetTopMargin(settings.Margins[1]);
         printer.SetBottomMargin(settings.Margins[3]);
         TPrintAbort abort(this);
+        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
         try {
-            printer.BeginDoc();
+            // Without a preview the pages go straight to the printer.
+            printer.BeginDoc(preview);
         } catch (const EPrinterError &e) {
             MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
             return false;
         }
         abort.show();
         QApplication::processEvents();
-        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
 
         // Document lines are printed, not the rows of a soft wrap.
         const bool unwrapped = memo && memo->IsWrapped();
@@ -179,9 +181,16 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         TDocumentPrintJob job(printer, settings, choices, memo, hex);
         abort.ProgressBar->setRange(first, std::max(first, last));
         job.Aborted = [] { return PrintAborted; };
-        job.Progress = [&abort](int line) {
+        // The abort window answers a few times a second; handling events
+        // for every tenth line would cost more than the printing.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        job.Progress = [&abort, &sinceEvents](int line) {
+            if (sinceEvents.elapsed() < 40)
+                return;
             abort.ProgressBar->setValue(line);
             QApplication::processEvents();
+            sinceEvents.restart();
         };
         const bool done = job.Record(first, last, fromPage, toPage);
         QApplication::processEvents();
@@ -193,24 +202,28 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             memo->viewport()->update();
         }
         auto finish = [&] {
-            printer.EndDoc();
             abort.close();
             if (unwrapped)
                 memo->EndUnwrapped();
         };
         if (!done) {
             PrintAborted = false;
+            printer.AbortDoc();
             finish();
-            printer.ClearPages();
             return false;
         }
         abort.Label1->setText(Text("Messages", "009", "Finnishing..."));
         QApplication::processEvents();
-        finish();
-        if (!preview) {
-            printer.PrintPages(1, printer.PageCount());
-            return true;
+        try {
+            printer.EndDoc();
+        } catch (const EPrinterError &e) {
+            finish();
+            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            return false;
         }
+        finish();
+        if (!preview)
+            return true;
         // Setup in the preview: lay the document out again for the new printer.
         if (printer.Preview(this) != PreviewAbort)
             return true;

@@ -66,13 +66,19 @@ QString ExpandPrintMacros(const QString &text, const QString &filePath, int page
                           const QDateTime &now)
 {
     QString result = text;
-    const QLocale locale = QLocale::system();
-    result.replace(QStringLiteral("$(FilePath)"), filePath);
-    result.replace(QStringLiteral("$(FileName)"), filePath.isEmpty() ? QString() : QFileInfo(filePath).fileName());
-    result.replace(QStringLiteral("$(PageNumber)"), QString::number(pageNumber));
-    result.replace(QStringLiteral("$(TotalPage)"), QString::number(totalPages));
-    result.replace(QStringLiteral("$(CurrDate)"), locale.toString(now.date(), QLocale::ShortFormat));
-    result.replace(QStringLiteral("$(CurrTime)"), locale.toString(now.time(), QLocale::ShortFormat));
+    // Each value is made only when its macro is there: the header and
+    // footer are expanded on every page, and most parts hold no macro.
+    auto expand = [&result](const QString &macro, auto value) {
+        if (result.contains(macro))
+            result.replace(macro, value());
+    };
+    expand(QStringLiteral("$(FilePath)"), [&] { return filePath; });
+    expand(QStringLiteral("$(FileName)"),
+           [&] { return filePath.isEmpty() ? QString() : QFileInfo(filePath).fileName(); });
+    expand(QStringLiteral("$(PageNumber)"), [&] { return QString::number(pageNumber); });
+    expand(QStringLiteral("$(TotalPage)"), [&] { return QString::number(totalPages); });
+    expand(QStringLiteral("$(CurrDate)"), [&] { return QLocale::system().toString(now.date(), QLocale::ShortFormat); });
+    expand(QStringLiteral("$(CurrTime)"), [&] { return QLocale::system().toString(now.time(), QLocale::ShortFormat); });
     return result;
 }
 

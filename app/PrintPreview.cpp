@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -265,7 +266,11 @@ void TQxPrinterPreviewDlg::PrintClick()
     int to = dialog.toPage();
     if (to < 1 || to > FPrinter.PageCount())
         to = FPrinter.PageCount();
-    FPrinter.PrintPages(from, to);
+    try {
+        FPrinter.PrintPages(from, to);
+    } catch (const EPrinterError &e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace qx

@@ -2,13 +2,19 @@
 
 #include "app/QxPrinter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace qx {
 
@@ -39,7 +45,7 @@ TQxPrinter::TQxPrinter()
 TQxPrinter::~TQxPrinter()
 {
     if (FPrinting)
-        EndDoc();
+        AbortDoc();
 }
 
 QStringList TQxPrinter::Printers()
@@ -78,7 +84,7 @@ QPrinter &TQxPrinter::Printer()
         // keep the drawing inside what the device can print.
         FPrinter->setFullPage(true);
     }
-    if (PrinterName() == PdfPrinterName())
+    if (PrinterName() == PdfPrinterName() && FPartialPdf.isEmpty())
         FPrinter->setOutputFileName(PdfFileName);
     return *FPrinter;
 }
@@ -96,7 +102,7 @@ void TQxPrinter::Fire(const TPageEvent &event, int number)
         event(*this, number);
 }
 
-void TQxPrinter::BeginDoc()
+void TQxPrinter::BeginDoc(bool recordPages)
 {
     ClearPages();
     if (FPrinterIndex < 0 || PrinterName().isEmpty())
@@ -122,8 +128,22 @@ void TQxPrinter::BeginDoc()
     FPageWidthMM = paperWidthMM100 - int(qint64(2) * FOffsetX * paperWidthMM100 / std::max(1, paper.width()));
     FPageHeightMM = paperHeightMM100 - int(qint64(2) * FOffsetY * paperHeightMM100 / std::max(1, paper.height()));
 
-    FCurrentPage = NewPageIndex();
-    ClosePageCanvas();
+    FDirect = !recordPages;
+    if (FDirect) {
+        FCanvas = std::make_unique<QPainter>();
+        try {
+            BeginOutput(*FCanvas);
+        } catch (...) {
+            FCanvas.reset();
+            FPrinting = FDirect = false;
+            throw;
+        }
+        FDirectPages = 1;
+        FCurrentPage = 0;
+    } else {
+        FCurrentPage = NewPageIndex();
+        ClosePageCanvas();
+    }
     FMargins[0] = MarginToPixels(FMargins[0], paper.width(), paperWidthMM100);
     FMargins[2] = MarginToPixels(FMargins[2], paper.width(), paperWidthMM100);
     FMargins[1] = MarginToPixels(FMargins[1], paper.height(), paperHeightMM100);
@@ -134,17 +154,90 @@ void TQxPrinter::BeginDoc()
 void TQxPrinter::EndDoc()
 {
     Fire(OnAfterPage, FCurrentPage);
-    ClosePageCanvas();
     FPrinting = false;
+    if (!FDirect) {
+        ClosePageCanvas();
+        return;
+    }
+    const std::unique_ptr<QPainter> painter = std::move(FCanvas);
+    FinishOutput(*painter);
+}
+
+void TQxPrinter::AbortDoc()
+{
+    FPrinting = false;
+    if (!FDirect) {
+        ClosePageCanvas();
+        ClearPages();
+        return;
+    }
+    const std::unique_ptr<QPainter> painter = std::move(FCanvas);
+    DropOutput(*painter);
+    ClearPages(); // nothing was printed
 }
 
 void TQxPrinter::NewPage()
 {
     Fire(OnAfterPage, FCurrentPage);
-    if (FCurrentPage == PageCount() - 1)
+    if (FDirect) {
+        Printer().newPage();
+        ++FDirectPages;
+    } else if (FCurrentPage == PageCount() - 1) {
         NewPageIndex();
+    }
     ++FCurrentPage;
     Fire(OnBeforePage, FCurrentPage);
+}
+
+void TQxPrinter::BeginOutput(QPainter &painter)
+{
+    QPrinter &printer = Printer();
+    printer.setDocName(Title);
+    if (PrinterName() == PdfPrinterName()) {
+        // A unique name beside the target, on the same file system, so the
+        // finished file can be renamed over it.
+        const QFileInfo target(PdfFileName);
+        QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                               + QStringLiteral(".XXXXXX"));
+        if (PdfFileName.isEmpty() || !partial.open())
+            throw EPrinterError("Could not write " + PdfFileName.toStdString());
+        partial.setAutoRemove(false);
+        FPartialPdf = partial.fileName();
+        printer.setOutputFileName(FPartialPdf);
+    }
+    if (!painter.begin(&printer)) {
+        if (!FPartialPdf.isEmpty())
+            QFile::remove(std::exchange(FPartialPdf, QString()));
+        throw EPrinterError("Could not start printing on " + PrinterName().toStdString());
+    }
+}
+
+void TQxPrinter::FinishOutput(QPainter &painter)
+{
+    const bool ended = painter.end();
+    if (FPartialPdf.isEmpty()) {
+        if (!ended)
+            throw EPrinterError("Could not print on " + PrinterName().toStdString());
+        return;
+    }
+    const QString partial = std::exchange(FPartialPdf, QString());
+    FPrinter->setOutputFileName(PdfFileName);
+    if (!ended || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(PdfFileName).constData()) != 0) {
+        QFile::remove(partial);
+        throw EPrinterError("Could not write " + PdfFileName.toStdString());
+    }
+}
+
+void TQxPrinter::DropOutput(QPainter &painter)
+{
+    if (painter.isActive()) {
+        FPrinter->abort();
+        painter.end();
+    }
+    if (!FPartialPdf.isEmpty()) {
+        QFile::remove(std::exchange(FPartialPdf, QString()));
+        FPrinter->setOutputFileName(PdfFileName);
+    }
 }
 
 int TQxPrinter::NewPageIndex()
@@ -157,6 +250,12 @@ int TQxPrinter::NewPageIndex()
 
 QPainter &TQxPrinter::PageCanvas(int page)
 {
+    if (FDirect) {
+        // Only the page being printed can be drawn on.
+        if (page != FCurrentPage || !FCanvas)
+            throw EPrinterError("Page " + std::to_string(page + 1) + " has already been printed");
+        return *FCanvas;
+    }
     if (FCanvas && FCanvasIndex == page)
         return *FCanvas;
     ClosePageCanvas();
@@ -167,6 +266,8 @@ QPainter &TQxPrinter::PageCanvas(int page)
 
 void TQxPrinter::ClosePageCanvas()
 {
+    if (FDirect)
+        return; // the printer's painter ends with the job
     if (FCanvas)
         FCanvas->end();
     FCanvas.reset();
@@ -178,6 +279,8 @@ void TQxPrinter::ClearPages()
     ClosePageCanvas();
     FPages.clear();
     FCurrentPage = -1;
+    FDirect = false;
+    FDirectPages = 0;
 }
 
 QRect TQxPrinter::PrintRect() const
@@ -209,17 +312,16 @@ void TQxPrinter::PlayPage(int index, QPainter &painter) const
 
 void TQxPrinter::PrintPages(int first, int last)
 {
-    if (FPages.empty())
+    // A direct job has printed its pages already.
+    if (FDirect || FPages.empty())
         return;
     QPrinter &printer = Printer();
-    printer.setDocName(Title);
     const int from = std::max(1, first);
     const int to = std::min(PageCount(), last);
     if (from > to)
         return;
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw EPrinterError("Could not start printing on " + PrinterName().toStdString());
+    BeginOutput(painter);
     // Recorded at the printer's resolution: a page plays back 1:1, scaled
     // only when the printer's resolution changed since.
     const qreal scale = FResolution > 0 ? qreal(printer.resolution()) / FResolution : 1.0;
@@ -231,7 +333,7 @@ void TQxPrinter::PrintPages(int first, int last)
         if (number < to)
             printer.newPage();
     }
-    painter.end();
+    FinishOutput(painter);
 }
 
 } // namespace qx

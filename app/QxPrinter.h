@@ -31,7 +31,9 @@ int MarginToPixels(int millimetres, int pixels, int sizeMM100);
 
 // The program's page recorder: a job is drawn page by page onto pictures
 // (in the printer's device pixels, origin at the paper's corner), which are
-// then previewed or played back onto the printer.
+// then previewed or played back onto the printer. A job that no preview
+// follows can go straight to the printer instead (BeginDoc(false)): the
+// same drawing, without recording and playing every page back.
 class TQxPrinter
 {
 public:
@@ -64,8 +66,15 @@ public:
     // The system printer of the current entry (created on demand).
     QPrinter &Printer();
 
-    void BeginDoc();
+    // Starts a job. recordPages: pages are recorded for the preview and
+    // PrintPages; false: they are printed as they are drawn.
+    void BeginDoc(bool recordPages = true);
+    // Ends the job; a direct job's output is complete when it returns
+    // (throws EPrinterError when it could not be written).
     void EndDoc();
+    // Ends a job without output: a direct job's pages are dropped and a PDF
+    // file it would have replaced is left as it was.
+    void AbortDoc();
     void NewPage();
     bool Printing() const { return FPrinting; }
     // The painter of a page; it stays open until another page is asked for
@@ -74,7 +83,7 @@ public:
     QPainter &Canvas() { return PageCanvas(FCurrentPage); }
     int CurrentPage() const { return FCurrentPage; }
     QPicture &Pages(int index) const { return *FPages.at(size_t(index)); }
-    int PageCount() const { return int(FPages.size()); }
+    int PageCount() const { return FDirect ? FDirectPages : int(FPages.size()); }
     void ClearPages();
 
     QRect PrintRect() const;
@@ -103,6 +112,9 @@ public:
 
 private:
     void SetMargin(int which, int value);
+    void BeginOutput(QPainter &painter);
+    void FinishOutput(QPainter &painter);
+    void DropOutput(QPainter &painter);
     int NewPageIndex();
     void ClosePageCanvas();
     void Fire(const TPageEvent &event, int number);
@@ -114,6 +126,12 @@ private:
     std::unique_ptr<QPainter> FCanvas;
     int FCanvasIndex = -1;
     bool FPrinting = false;
+    // The job prints as it draws; FCanvas is then the printer's painter.
+    bool FDirect = false;
+    int FDirectPages = 0;
+    // The PDF printer writes here and the file is renamed over PdfFileName
+    // once complete, so a failed or aborted job never leaves half a file.
+    QString FPartialPdf;
     int FCurrentPage = -1;
     int FPageWidthMM = 0, FPageHeightMM = 0, FOffsetX = 0, FOffsetY = 0;
     QSize FPaperPixels;

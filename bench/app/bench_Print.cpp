@@ -16,6 +16,8 @@
 #include "app/PrintDocument.h"
 #include "app/PrintPreview.h"
 #include "app/QxPrinter.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -71,6 +73,15 @@ int RunChild(int argc, char **argv, const QString &file)
     if (!form.PrintDocument(false, choices))
         return 3;
     const double print = double(timer.nsecsElapsed()) / 1e6;
+    const int printedPages = printer.PageCount();
+
+    // The preview records the pages; lay the document out for it as the
+    // preview command does.
+    TQxMemo *memo = form.ActiveMemo();
+    printer.BeginDoc();
+    TDocumentPrintJob job(printer, TPrintSettings::Read(form.Settings()), choices, memo, nullptr);
+    job.Record(0, memo->CurrentLines()->Count() - 1);
+    printer.EndDoc();
 
     TQxPrinterPreviewDlg preview(printer);
     preview.resize(1000, 800);
@@ -102,7 +113,7 @@ int RunChild(int argc, char **argv, const QString &file)
     document.print(&anchor);
     const double anchorMs = double(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("%.1f %.2f %.1f %d %.1f\n", print, previewMs, anchorMs, printer.PageCount(), PeakMegabytes());
+    std::printf("%.1f %.2f %.1f %d %.1f\n", print, previewMs, anchorMs, printedPages, PeakMegabytes());
     return 0;
 }
 

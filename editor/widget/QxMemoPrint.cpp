@@ -8,6 +8,9 @@
 #include "editor/QxMemoStrings.h"
 
 #include <QPainter>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <QFontMetricsF>
@@ -54,6 +57,8 @@ struct TPrintMetrics
         bool Decorated = false;
         std::array<qreal, 128> Ascii{};
         std::optional<QFontMetricsF> Metrics;
+        // The face itself, for runs placed glyph by glyph without shaping.
+        QRawFont Raw;
     };
     std::array<TStyled, 16> Styled;
 
@@ -88,6 +93,13 @@ struct TPrintMetrics
             s.Run = s.Plain;
             s.Run.setKerning(false);
             s.Run.setLetterSpacing(QFont::AbsoluteSpacing, s.Spacing);
+            s.Raw = QRawFont::fromFont(s.Plain);
+            // A face that is only slanted or emboldened when drawn has no
+            // raw form of its own; such runs are shaped as text.
+            if (s.Raw.isValid() && ((style & fsBold) ? s.Raw.weight() < QFont::DemiBold : false))
+                s.Raw = QRawFont();
+            if (s.Raw.isValid() && (style & fsItalic) && s.Raw.style() == QFont::StyleNormal)
+                s.Raw = QRawFont();
             s.Ready = true;
         }
         return s;
@@ -233,12 +245,41 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
             int runFrom = -1;
             int runTo = -1;
             int runCell = 0;
+            // On a PDF page (printers and PDF files alike) a run's glyphs
+            // are placed on their cells directly: shaping every run costs
+            // more than the rest of the page. Recorded pages keep the text.
+            const bool placeGlyphs = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf;
+            QList<QPointF> positions;
+            auto drawGlyphs = [&]() -> bool {
+                const QString text = rowText.mid(runFrom, runTo - runFrom);
+                QList<quint32> glyphs = runStyle->Raw.glyphIndexesForString(text);
+                if (glyphs.size() != text.size() || glyphs.contains(0u))
+                    return false; // a character from another face, or a pair
+                positions.clear();
+                int cell = 0;
+                for (const QChar c : text) {
+                    positions.append(QPointF(cell * CharWidth, 0));
+                    cell += CellsOf(c);
+                }
+                QGlyphRun run;
+                run.setRawFont(runStyle->Raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                run.setUnderline(runStyle->Plain.underline());
+                run.setStrikeOut(runStyle->Plain.strikeOut());
+                canvas.setPen(runColour);
+                canvas.drawGlyphRun(QPointF(rect.left() + runCell * CharWidth, baseline), run);
+                return true;
+            };
             auto drawRun = [&] {
                 if (runFrom < 0)
                     return;
-                canvas.setPen(runColour);
-                canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
-                canvas.drawText(QPointF(rect.left() + runCell * CharWidth, baseline), rowText.mid(runFrom, runTo - runFrom));
+                if (!placeGlyphs || !runStyle->Raw.isValid() || !drawGlyphs()) {
+                    canvas.setPen(runColour);
+                    canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
+                    canvas.drawText(QPointF(rect.left() + runCell * CharWidth, baseline),
+                                    rowText.mid(runFrom, runTo - runFrom));
+                }
                 runFrom = -1;
             };
             for (const TQxToken &t : tokens) {

@@ -74,7 +74,8 @@ private slots:
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files);
     // The geometry the form's job uses, from a job laid out the same way.
-    void Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage);
+    void Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage,
+                 const TPrintChoices &choices = TPrintChoices());
 };
 
 void tst_Printing::initTestCase()
@@ -102,7 +103,8 @@ std::unique_ptr<TMainForm> tst_Printing::MakeForm(const QStringList &files)
     return form;
 }
 
-void tst_Printing::Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage)
+void tst_Printing::Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage,
+                           const TPrintChoices &choices)
 {
     TQxPrinter &printer = form.QxPrinter();
     const TPrintSettings settings = TPrintSettings::Read(form.Settings());
@@ -111,7 +113,7 @@ void tst_Printing::Measure(TMainForm &form, int lines, int &rowHeight, int &line
     printer.SetRightMargin(settings.Margins[2]);
     printer.SetBottomMargin(settings.Margins[3]);
     printer.BeginDoc();
-    TDocumentPrintJob job(printer, settings, TPrintChoices(), form.ActiveMemo(), nullptr);
+    TDocumentPrintJob job(printer, settings, choices, form.ActiveMemo(), nullptr);
     job.Record(0, lines - 1);
     printer.EndDoc();
     rowHeight = job.RowHeight();
@@ -347,7 +349,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
 
     // The preview shows the recorded page; with $QX_PICTURES set it is
     // saved there at page width to be looked at.
-    QVERIFY(form->PrintDocument(false, choices));
+    Measure(*form, 200, rowHeight, perPage, choices);
     TQxPrinterPreviewDlg preview(printer);
     preview.resize(900, 700);
     preview.show();

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +148,64 @@ private slots:
         if (pages < 0)
             QSKIP("pdfinfo (poppler-utils) is not installed");
         QCOMPARE(pages, 3);
+    }
+
+    // A job that no preview follows prints its pages as they are drawn,
+    // writing the PDF beside its target and renaming it over once complete.
+    void directJobPrintsAsItDraws()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("d.pdf");
+        TQxPrinter printer;
+        UsePdf(printer, file);
+        QStringList events;
+        printer.OnBeforePage = [&](TQxPrinter &, int n) { events << QStringLiteral("b%1").arg(n); };
+        printer.OnAfterPage = [&](TQxPrinter &, int n) { events << QStringLiteral("a%1").arg(n); };
+        printer.BeginDoc(false);
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                printer.NewPage();
+            printer.Canvas().drawText(printer.PrintRect(), Qt::AlignLeft, QString::number(i + 1));
+        }
+        QVERIFY(!QFile::exists(file));
+        QVERIFY_THROWS_EXCEPTION(EPrinterError, printer.PageCanvas(0)); // printed already
+        printer.EndDoc();
+        QCOMPARE(printer.PageCount(), 3);
+        QCOMPARE(events, QStringList({"b0", "a0", "b1", "a1", "b2", "a2"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.pdf"});
+        const int pages = PdfPages(file);
+        if (pages < 0)
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        QCOMPARE(pages, 3);
+    }
+
+    // An aborted direct job, and one whose file cannot be written, leave
+    // what was there before and no partial file.
+    void directJobNeverLeavesHalfAFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("old.pdf");
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier output");
+        old.close();
+        TQxPrinter printer;
+        UsePdf(printer, file);
+        printer.BeginDoc(false);
+        printer.Canvas().drawText(printer.PrintRect(), Qt::AlignLeft, QStringLiteral("dropped"));
+        printer.NewPage();
+        printer.AbortDoc();
+        QVERIFY(!printer.Printing());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier output"));
+        old.close();
+
+        // A folder that is a file: refused at the start, for root too.
+        UsePdf(printer, dir.filePath("old.pdf/inner.pdf"));
+        QVERIFY_THROWS_EXCEPTION(EPrinterError, printer.BeginDoc(false));
+        QVERIFY(!printer.Printing());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
     }
 
     // Zoom by typed scale and by mode, the page-width fit following the
