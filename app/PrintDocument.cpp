@@ -146,6 +146,18 @@ QString TDocumentPrintJob::Macro(int part, int number) const
     return ExpandPrintMacros(FSettings.Parts[part], FFilePath, number, FShownTotal, FNow);
 }
 
+void TDocumentPrintJob::DrawParts(QPainter &canvas, int left, int right, int baseline, int first, int number)
+{
+    // Left-aligned, centred and right-aligned; empty parts draw nothing.
+    const QString l = Macro(first, number), c = Macro(first + 1, number), r = Macro(first + 2, number);
+    if (!l.isEmpty())
+        canvas.drawText(QPoint(left, baseline), l);
+    if (!c.isEmpty())
+        canvas.drawText(QPoint(left + (right - left) / 2 - FMetrics->horizontalAdvance(c) / 2, baseline), c);
+    if (!r.isEmpty())
+        canvas.drawText(QPoint(right - FMetrics->horizontalAdvance(r), baseline), r);
+}
+
 void TDocumentPrintJob::PageHeader(QPainter &canvas, int number)
 {
     if (!FSettings.EnableHeader)
@@ -153,14 +165,8 @@ void TDocumentPrintJob::PageHeader(QPainter &canvas, int number)
     canvas.save();
     canvas.setPen(Qt::black);
     canvas.setFont(FFont);
-    const QFontMetrics fm(FFont, canvas.device());
     const QRect &r = FTextRect;
-    const int baseline = r.top() + fm.ascent();
-    const QString left = Macro(0, number), centre = Macro(1, number), right = Macro(2, number);
-    canvas.drawText(QPoint(r.left(), baseline), left);
-    canvas.drawText(QPoint(r.left() + (r.right() - r.left()) / 2 - fm.horizontalAdvance(centre) / 2, baseline),
-                    centre);
-    canvas.drawText(QPoint(r.right() - fm.horizontalAdvance(right), baseline), right);
+    DrawParts(canvas, r.left(), r.right(), r.top() + FAscent, 0, number);
     if (FSettings.HeaderLine) {
         canvas.setPen(RulePen(FPrinter.Resolution()));
         canvas.drawLine(r.left(), r.top() + FRowHeight, r.right(), r.top() + FRowHeight);
@@ -176,7 +182,6 @@ void TDocumentPrintJob::PageFooter(QPainter &canvas, int number)
     canvas.save();
     canvas.setPen(Qt::black);
     canvas.setFont(FFont);
-    const QFontMetrics fm(FFont, canvas.device());
     const QRect print = FPrinter.PrintRect();
     int left = print.left(), right = print.right(), top;
     if (FSettings.FooterLine) {
@@ -191,11 +196,7 @@ void TDocumentPrintJob::PageFooter(QPainter &canvas, int number)
         left = FTextRect.left();
         right = FTextRect.right();
     }
-    const int baseline = top + fm.ascent();
-    const QString l = Macro(3, number), c = Macro(4, number), r = Macro(5, number);
-    canvas.drawText(QPoint(left, baseline), l);
-    canvas.drawText(QPoint(left + (right - left) / 2 - fm.horizontalAdvance(c) / 2, baseline), c);
-    canvas.drawText(QPoint(right - fm.horizontalAdvance(r), baseline), r);
+    DrawParts(canvas, left, right, top + FAscent, 3, number);
     canvas.restore();
 }
 
@@ -220,7 +221,7 @@ void TDocumentPrintJob::StartPage(int number)
     PageHeader(canvas, number);
     FNumberLeft = FTextRect.left();
     if (FSettings.LineNumbers && FMemo)
-        FTextRect.setLeft(FTextRect.left() + (FDigits + 2) * QFontMetrics(FFont, canvas.device()).horizontalAdvance(QLatin1Char('W')));
+        FTextRect.setLeft(FTextRect.left() + (FDigits + 2) * FMetrics->horizontalAdvance(QLatin1Char('W')));
 }
 
 void TDocumentPrintJob::FinishPage(int number)
@@ -233,9 +234,9 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
     const int lines = std::max(0, last - first + 1);
     SetUpFont(FPrinter.Canvas());
     // The font is the same on every page: measure it once for the job.
-    const QFontMetrics metrics(FFont, FPrinter.Canvas().device());
-    FRowHeight = metrics.height() + 4;
-    FAscent = metrics.ascent();
+    FMetrics.emplace(FFont, FPrinter.Canvas().device());
+    FRowHeight = FMetrics->height() + 4;
+    FAscent = FMetrics->ascent();
     const int reserved = (FSettings.EnableHeader ? 2 : 0) + (FSettings.EnableFooter ? 2 : 0)
                          + (FSettings.HeaderLine ? 1 : 0) + (FSettings.FooterLine ? 1 : 0);
     const QRect print = FPrinter.PrintRect();

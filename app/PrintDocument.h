@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPicture>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -88,6 +90,7 @@ private:
     void FinishPage(int number);
     void PageHeader(QPainter &canvas, int number);
     void PageFooter(QPainter &canvas, int number);
+    void DrawParts(QPainter &canvas, int left, int right, int baseline, int first, int number);
     QString Macro(int part, int number) const;
     bool Recorded(int number) const { return number >= FFromPage && number <= FToPage; }
     QPainter &Canvas();
@@ -100,6 +103,8 @@ private:
     QDateTime FNow;
     QString FFilePath;
     QFont FFont;
+    // The page font measured on the printer, once a job.
+    std::optional<QFontMetrics> FMetrics;
     int FRowHeight = 0, FAscent = 0, FLinesPerPage = 1, FTotalPages = 0, FShownTotal = 0;
     int FFromPage = 1, FToPage = 1, FRecorded = 0;
     int FDigits = 1, FNumberLeft = 0;

@@ -8,7 +8,9 @@
 //                        preview_ms = one preview page drawn at page width
 //                        (page 100, or the middle page), anchor_ms = the
 //                        same text printed by QTextDocument::print to PDF,
-//                        pages, peak_MB = the process's peak memory
+//                        pages, peak_MB = the process's peak memory,
+//                        cpu_ms and anchor_cpu_ms = the thread's CPU time
+//                        of the job and of the anchor
 //
 // Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
 
@@ -41,12 +43,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 using namespace qx;
 using bench::BenchFolder;
 using bench::PeakMegabytes;
 
 namespace {
+
+// CPU time of this thread in milliseconds: on a loaded machine it moves far
+// less than the wall clock, so the ratio to the anchor stays readable.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // A C file of `lines` lines of 36 bytes.
 QString CFile(int lines)
@@ -70,9 +82,11 @@ int RunChild(int argc, char **argv, const QString &file)
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = ThreadCpuMs();
     if (!form.PrintDocument(false, choices))
         return 3;
     const double print = double(timer.nsecsElapsed()) / 1e6;
+    const double printCpu = ThreadCpuMs() - cpu;
     const int printedPages = printer.PageCount();
 
     // The preview records the pages; lay the document out for it as the
@@ -110,23 +124,26 @@ int RunChild(int argc, char **argv, const QString &file)
     anchor.setOutputFormat(QPrinter::PdfFormat);
     anchor.setOutputFileName(window.Root.filePath(QStringLiteral("anchor.pdf")));
     timer.restart();
+    cpu = ThreadCpuMs();
     document.print(&anchor);
     const double anchorMs = double(timer.nsecsElapsed()) / 1e6;
+    const double anchorCpu = ThreadCpuMs() - cpu;
 
-    std::printf("%.1f %.2f %.1f %d %.1f\n", print, previewMs, anchorMs, printedPages, PeakMegabytes());
+    std::printf("%.1f %.2f %.1f %d %.1f %.1f %.1f\n", print, previewMs, anchorMs, printedPages, PeakMegabytes(),
+                printCpu, anchorCpu);
     return 0;
 }
 
 void BM_PrintToPdf(benchmark::State &state)
 {
     const QString file = CFile(int(state.range(0)));
-    double preview = 0, anchor = 0, pages = 0, peak = 0;
+    double preview = 0, anchor = 0, pages = 0, peak = 0, printCpu = 0, anchorCpu = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), file});
         child.waitForFinished(600000);
         const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (child.exitCode() != 0 || parts.size() < 5) {
+        if (child.exitCode() != 0 || parts.size() < 7) {
             state.SkipWithError("the child failed");
             return;
         }
@@ -135,7 +152,11 @@ void BM_PrintToPdf(benchmark::State &state)
         anchor = parts[2].toDouble();
         pages = parts[3].toDouble();
         peak = parts[4].toDouble();
+        printCpu = parts[5].toDouble();
+        anchorCpu = parts[6].toDouble();
     }
+    state.counters["cpu_ms"] = printCpu;
+    state.counters["anchor_cpu_ms"] = anchorCpu;
     state.counters["preview_ms"] = preview;
     state.counters["anchor_ms"] = anchor;
     state.counters["pages"] = pages;
