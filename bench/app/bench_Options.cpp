@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -93,6 +94,20 @@ int RunPictures(int argc, char **argv, const QString &folder)
                                    .arg(folder)
                                    .arg(dialog.CurrentPage(), 2, 10, QLatin1Char('0')));
         }
+        // The ASCII highlighter's preview and the tool form.
+        dialog.SelectEntry(4);
+        auto *highlighter = dialog.Control<QComboBox>("cboHighlighter");
+        highlighter->setCurrentIndex(1);
+        emit highlighter->activated(1);
+        QApplication::processEvents();
+        dialog.grab().save(folder + QStringLiteral("/options-ascii.png"));
+        TToolItemForm form(&dialog);
+        form.ApplyLanguage();
+        form.SetItem({QStringLiteral("Build"), QStringLiteral("/usr/bin/make"), QStringLiteral("/home/me/src"),
+                      QStringLiteral("-f [CurrentDocument]"), true, true});
+        form.show();
+        QApplication::processEvents();
+        form.grab().save(folder + QStringLiteral("/options-toolform.png"));
         return int(QDialog::Rejected);
     });
     window.Form->OpenOptions(false);
