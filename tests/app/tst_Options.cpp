@@ -480,11 +480,18 @@ void TestOptions::navigationAndMainWindow()
     TMainFormOptions options = FormOptions();
     QList<QPair<int, int>> opened; // image, page
     int answer = QDialog::Rejected;
+    int keyed = -1;
     options.ShowOptions = [&](TOptionDialog &dialog) {
         dialog.show();
         opened.append({dialog.SelectedImage(), dialog.CurrentPage()});
+        if (opened.size() == 1) {
+            // Down in the tree shows the next entry's page, as a click does.
+            QTest::keyClick(dialog.TreeView(), Qt::Key_Down);
+            keyed = dialog.CurrentPage();
+        }
         if (answer == QDialog::Accepted) {
             dialog.Control<QCheckBox>("TntCheckBox3")->setChecked(true); // hide the Home tab
+            dialog.TextColors.BkColor = 0x00FFFF;                          // yellow text background
             FNextTool.reset();
             dialog.BitBtn1Click();
         } else {
@@ -503,6 +510,7 @@ void TestOptions::navigationAndMainWindow()
     QVERIFY(config && config->isEnabled());
     config->trigger();
     QCOMPARE(opened, (QList<QPair<int, int>>{{2, TOptionDialog::pgEditor1}, {20, TOptionDialog::pgTabTools}}));
+    QCOMPARE(keyed, int(TOptionDialog::pgEditor2));
 
     QAction *tool = form->findChild<QAction *>(QStringLiteral("UserTool0"));
     QVERIFY(tool);
@@ -512,10 +520,13 @@ void TestOptions::navigationAndMainWindow()
     QCOMPARE(ran.first().Parameters, QStringLiteral("[CurrentDocument]"));
     QCOMPARE(form->UserToolCalls().size(), size_t(1));
 
-    // OK applies at once; the menu is rebuilt, not doubled.
+    // OK applies at once, to open documents too; the menu is rebuilt, not doubled.
+    form->NewDocument(QStringLiteral("*Untitled1.txt"), 0, false);
+    QVERIFY(form->ActiveMemo());
     answer = QDialog::Accepted;
     settings->trigger();
     QVERIFY(!form->ElMainPageControl->isTabVisible(0));
+    QCOMPARE(form->ActiveMemo()->BkColor, TColor(0x00FFFF));
     int userItems = 0;
     for (QAction *item : form->ToolsMenu->actions())
         userItems += item->objectName().startsWith(QStringLiteral("UserTool"));
