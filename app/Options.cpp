@@ -223,7 +223,7 @@ void TOptionDialog::BuildFrame()
         connect(item, &QAction::triggered, this,
                 [this, m = L(macro)] { AppendMacro(FHeaderFooterTarget, m); });
     }
-    resize(760, 540);
+    resize(900, 580);
 }
 
 QWidget *TOptionDialog::NewPage(TPage page, const QString &header)
