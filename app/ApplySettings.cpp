@@ -203,6 +203,7 @@ void TMainForm::ApplySettings()
 
     ApplyColors();
     FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
+    BuildToolsMenu();
 }
 
 void TMainForm::ApplySkin(TSettingsIni &ini)

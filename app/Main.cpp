@@ -320,7 +320,7 @@ void TMainForm::BuildToolBars()
         if (name == QLatin1String("TBOpen") && mruReopen)
             button->setMenu(mruReopen);
         if (name == QLatin1String("TBOptions")) {
-            // Enabled together with the options dialog.
+            button->setEnabled(true);
             button->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
@@ -615,9 +615,10 @@ void TMainForm::BindHandlers()
     bindItem("HelpAbout", &TMainForm::HelpAboutClick);
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
-        item->setEnabled(false); // enabled together with the options dialog
+        item->setEnabled(true);
         connect(item, &QAction::triggered, this, &TMainForm::OptionsSettingsClick);
     }
+    bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
     bind("NextEditorTabAction", [this] {
         if (PageControl->count() > 1)
             PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
@@ -1012,11 +1013,6 @@ void TMainForm::HelpAboutClick()
         FQtPrompts->SetAboutLinks(FSettingsIni->InstallValue(QString::fromLatin1(install::WebPage)),
                                   FSettingsIni->InstallValue(QString::fromLatin1(install::SupportAddress)));
     FPrompts->ShowAbout();
-}
-
-void TMainForm::OptionsSettingsClick()
-{
-    // The options dialog comes with its own issue; applying is what stays here.
 }
 
 // ---------------------------------------------------------------- documents

@@ -10,6 +10,7 @@
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/Skin.h"
+#include "app/UserTools.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -45,6 +46,7 @@ class TNewFile;
 struct TPrintChoices;
 class TMainForm;
 class TQxMenuStyle;
+class TOptionDialog;
 
 // The six colours ApplySettings derives from the skin, or from the system
 // colours without one, and hands to the window's parts.
@@ -98,6 +100,11 @@ struct TMainFormOptions
     // dictionaries), shown modally; true on OK with "open" checked. Unset: the
     // real wizard (tests script it here).
     std::function<bool(QWidget *parent, int kind)> InstallWizard;
+    // Runs a user tool of the Tools menu (the console capture connects here);
+    // unset: the call is only recorded (UserToolCalls).
+    std::function<void(const TToolItem &tool)> RunUserTool;
+    // Shows the options dialog (modal); null: exec(). Tests answer it here.
+    std::function<int(TOptionDialog &dialog)> ShowOptions;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool
@@ -196,6 +203,13 @@ public:
     void FileExitClick();
     void HelpAboutClick();
     void OptionsSettingsClick();
+    // The options dialog, on the tools page when forTools; after OK the
+    // settings are applied and the menus that depend on them rebuilt.
+    void OpenOptions(bool forTools);
+    // The user's tools at the end of the Tools menu, from the tools file.
+    void BuildToolsMenu();
+    void RunUserTool(const TToolItem &tool);
+    const TToolList &UserToolCalls() const { return FUserToolCalls; }
     void LoadLanguage();
     void ApplySettings();
 
@@ -509,6 +523,7 @@ private:
     bool FClipboardHasText = false;          // kept by the clipboard's change signal
     QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
     QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items
+    TToolList FUserToolCalls;                // tools run from the Tools menu
 };
 
 } // namespace qx

@@ -228,7 +228,7 @@ void TMainForm::InstallNewClick(int kind)
 
 void TMainForm::ToolsCfgClick()
 {
-    OptionsSettingsClick();
+    OpenOptions(true);
 }
 
 void TMainForm::CenterFileCommanderPanes()
