@@ -435,13 +435,16 @@ void TestHtmlInsert::picture()
     QTest::qWait(50);
     Commands()->UpdateActions();
     QVERIFY(FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
-    const QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
+    QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
     if (folder.isEmpty())
-        return;
+        folder = Path(QString());
     QVERIFY(FForm->grab().save(folder + QStringLiteral("/html-insert-window.png")));
     QMenu *menu = FForm->HtmlMenu;
     menu->popup(FForm->mapToGlobal(QPoint(200, 30)));
     QTest::qWait(50);
+    // The open menu leaves the editor holding the caret: its items stay enabled.
+    Commands()->UpdateActions();
+    QVERIFY(FForm->Action(QStringLiteral("InsertTitleAction"))->isEnabled());
     QVERIFY(menu->grab().save(folder + QStringLiteral("/html-menu.png")));
     menu->hide();
     QMenu *paragraph = FForm->Menu(QStringLiteral("HtmlMenuParagraph"));
