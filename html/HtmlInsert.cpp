@@ -108,7 +108,8 @@ QString LineAt(const TQxMemoCore &memo, int line)
     return line >= 0 && line < lines.Count() ? lines[line] : QString();
 }
 
-// Selects line `line` from column 0 to its end, caret at the end.
+// Selects lines first..last whole (column 0 of first to the end of last),
+// the caret at the end.
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
     memo.SetCaretPos(0, first);

@@ -132,8 +132,9 @@ void TQxMacroCommands::tbMacroRecClick()
 
 void TQxMacroCommands::tbMacroStopClick()
 {
-    // The editor that records keeps the steps, even when another tab is active now.
-    TQxMemo *memo = FRecordingMemo ? FRecordingMemo.data() : FHost.ActiveMemo();
+    // The editor that records keeps the steps, even when another tab is active
+    // now; a recording started without an editor saves nothing.
+    TQxMemo *memo = FRecordingMemo.data();
     if (memo && !FMacroName.isEmpty()) {
         try {
             memo->Macros().SaveMacro(FMacroName);

@@ -41,6 +41,7 @@ private slots:
     void playbackRunsTheWindowsSteps();
     void playingByKeyWhileRecordingKeepsTheRecording();
     void missingOrBadMacroPlaysNothing();
+    void stopSavesTheRecordingEditorsSteps();
 
 private:
     TQxMemo *Focused(TQxMemo *memo);
@@ -334,6 +335,25 @@ void TestMacroCommands::missingOrBadMacroPlaysNothing()
     WriteFile(Path(QStringLiteral("b.bin")), bytes);
     QVERIFY(FForm->OpenFile(Path(QStringLiteral("b.bin"))));
     QVERIFY(!Macros()->PlayMacroByShortcut(16496));
+}
+
+void TestMacroCommands::stopSavesTheRecordingEditorsSteps()
+{
+    TQxMemo *first = OpenText(QStringLiteral("one.txt"), QString());
+    QVERIFY(first);
+    AnswerRecord(QStringLiteral("first"), QStringLiteral("None"));
+    Macros()->tbMacroRecClick();
+    QTest::keyClicks(first, QStringLiteral("ab"));
+    // Another tab is active when the recording stops; its editor recorded nothing.
+    QVERIFY(FForm->NewDocument(QStringLiteral("two.txt"), 1, false));
+    TQxMemo *second = Focused(FForm->ActiveMemo());
+    QVERIFY(second && second != first);
+    QTest::keyClicks(second, QStringLiteral("zz"));
+    Macros()->tbMacroStopClick();
+    QVERIFY(!first->MacroRecording);
+    TMacroHolder saved(MacroFolder());
+    QVERIFY(saved.LoadMacro(QStringLiteral("first")));
+    QCOMPARE(saved.Steps, QStringList({QStringLiteral("0 0 a"), QStringLiteral("0 0 b")}));
 }
 
 QTEST_MAIN(TestMacroCommands)
