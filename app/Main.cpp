@@ -146,6 +146,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BindHandlers();
     BuildSearch();
     InstallHtmlTools();
+    InstallMacros();
     FormCreate();
 }
 
@@ -1001,8 +1002,7 @@ void TMainForm::SaveQuickTabFlags()
 
 void TMainForm::FileExitClick()
 {
-    if (FOptions.Services.Workspace->MacroRecording()
-        && !FOptions.Services.Workspace->ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return;
     close();
 }

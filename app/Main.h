@@ -40,6 +40,7 @@ class TQxHexView;
 class IQxSearchHost;
 class TInstanceServer;
 class TQxSearchCommands;
+class TQxMacroCommands;
 class TQxMemo;
 class TQxSyntax;
 class TNewFile;
@@ -320,9 +321,12 @@ public:
     // their actions' states then.
     bool ClipGuard() const;
     // Asks to stop a running macro recording; false leaves it running.
+    // (MainMacros.cpp) A recording runs while the macro commands or the
+    // workspace neighbour say so.
     bool ConfirmStopMacroRecording();
-    bool MacroRecording() const { return FMacroRecording; }
-    void SetMacroRecording(bool on) { FMacroRecording = on; }
+    bool MacroRecording() const;
+    void SetMacroRecording(bool on);
+    TQxMacroCommands *MacroCommands() const { return FMacros; }
     void SetBookmarkN(int n);
     void GotoBookmarkN(int n);
     void DeleteActionExecute();
@@ -426,6 +430,8 @@ private:
     void BuildSearch();
     // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
     void InstallHtmlTools();
+    // Keyboard macros: buttons, play menu and the shortcut hook (MainMacros.cpp).
+    void InstallMacros();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
@@ -519,7 +525,7 @@ private:
     QString FSideOpenFile;
     bool FShownOnce = false;
     bool FClosed = false;
-    bool FMacroRecording = false;
+    TQxMacroCommands *FMacros = nullptr; // a child of the window
     bool FClipboardHasText = false;          // kept by the clipboard's change signal
     QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
     QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items

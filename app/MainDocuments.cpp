@@ -83,6 +83,7 @@ int TMainForm::FindDocumentTab(const QString &fileName) const
 
 void TMainForm::SetUpMemo(TQxMemo &memo)
 {
+    memo.SetMacroFolder(FDataFolder + QStringLiteral("/Data/Macros/"));
     memo.SetUndoLimit(256);
     memo.ReadOnly = false;
     memo.SetThemeLight(clWhite);
@@ -341,8 +342,7 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
 
 void TMainForm::FileOpenClick()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return;
     QString fileName;
     int encodingIndex = 0;
@@ -360,10 +360,9 @@ void TMainForm::FileOpenClick()
 
 void TMainForm::LTBOpenClick()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
     const int page = PageSideControl->currentIndex();
     if ((page == 0 || page == 1) && !FSideOpenFile.isEmpty()) {
-        if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+        if (!ConfirmStopMacroRecording())
             return;
         OpenFile(FSideOpenFile, false, false);
     }
@@ -394,8 +393,7 @@ bool TMainForm::QueryCloseTab()
 
 void TMainForm::LTBCloseClick()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return;
     if (TDocumentTab *document = ActiveDocument(); document && QueryCloseTab())
         CloseDocumentTab(document);

@@ -108,22 +108,6 @@ bool TMainForm::ClipGuard() const
     return name == QLatin1String("MenuListBox1") || name == QLatin1String("MenuListBox2");
 }
 
-bool TMainForm::ConfirmStopMacroRecording()
-{
-    if (!FMacroRecording)
-        return true;
-    if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("070"), QStringLiteral("Macro recording")),
-                         Text(QStringLiteral("Messages"), QStringLiteral("071"),
-                              QStringLiteral("Stop the macro recording?")),
-                         mbYes | mbNo)
-        != mrYes)
-        return false;
-    FMacroRecording = false;
-    if (TQxMemo *memo = ActiveMemo())
-        memo->MacroRecording = false;
-    return true;
-}
-
 int TMainForm::RightMargin() const
 {
     return FSettingsIni ? FSettingsIni->ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80) : 80;

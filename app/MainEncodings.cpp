@@ -330,8 +330,7 @@ bool TMainForm::DefaultEncoding(int &encoding) const
 
 TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return nullptr;
     TQxMemo *source = ActiveMemo();
     if (!source || !platform::TCodePage::IsAvailable(codePage))

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlHost.h"
+#include "html/HtmlInsertCommands.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -16,8 +17,7 @@ namespace {
 class TMainHtmlHost : public QObject, public IQxHtmlHost
 {
 public:
-    TMainHtmlHost(TMainForm &form, IQxWorkspaceServices &workspace)
-        : QObject(&form), FForm(form), FWorkspace(workspace)
+    explicit TMainHtmlHost(TMainForm &form) : QObject(&form), FForm(form)
     {
     }
     QWidget *Window() override { return &FForm; }
@@ -52,23 +52,21 @@ public:
         return FForm.Text(section, key, def);
     }
     void ShowMessage(const QString &text) override { FForm.MsgBox(QString(), text, mbOK); }
-    bool ConfirmStopMacroRecording() override
-    {
-        return !FWorkspace.MacroRecording() || FWorkspace.ConfirmStopMacroRecording();
-    }
+    bool ConfirmStopMacroRecording() override { return FForm.ConfirmStopMacroRecording(); }
+    bool ClipListFocused() const override { return FForm.ClipGuard(); }
 
 private:
     TMainForm &FForm;
-    IQxWorkspaceServices &FWorkspace;
 };
 
 } // namespace
 
 void TMainForm::InstallHtmlTools()
 {
-    auto *host = new TMainHtmlHost(*this, *FOptions.Services.Workspace);
+    auto *host = new TMainHtmlHost(*this);
     auto *commands = new THtmlCommands(*host, host);
     commands->Install();
+    (new THtmlInsertCommands(*host, host))->Install();
 }
 
 } // namespace qx

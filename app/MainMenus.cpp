@@ -381,7 +381,7 @@ const TMenuEntry MenuTable[] = {
     {"HtmlMenu", "HtmlMenuParagraph", "Paragraph", "", Sub},
     {"HtmlMenuParagraph", "HtmlParagraph", "Paragraph", "InsertParagraphAction", Item},
     {"HtmlMenuParagraph", "HtmlPre", "Preformatted", "InsertPreAction", Item},
-    {"HtmlMenuParagraph", "HtmlPLeft", "Left", "", Item},
+    {"HtmlMenuParagraph", "HtmlPLeft", "Left", "InsertParagraphAction", Item},
     {"HtmlMenuParagraph", "HtmlPCenter", "Center", "", Item},
     {"HtmlMenuParagraph", "HtmlPRight", "Right", "", Item},
     {"HtmlMenuParagraph", "HtmlDiv", "Div", "InsertDivAction", Item},

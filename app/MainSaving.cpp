@@ -432,8 +432,7 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
 
 void TMainForm::ConvertToHtml(bool coloured)
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return;
     TQxMemo *source = ActiveMemo();
     if (!source)

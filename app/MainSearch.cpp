@@ -84,8 +84,7 @@ private:
 void TMainForm::BuildSearch()
 {
     FSearchHost = std::make_unique<TMainSearchHost>(*this, [this] {
-        return !FOptions.Services.Workspace->MacroRecording()
-               || FOptions.Services.Workspace->ConfirmStopMacroRecording();
+        return ConfirmStopMacroRecording();
     });
     FSearch = new TQxSearchCommands(*FSearchHost, ElFindTab, ElAdvSearchTab, this);
     const std::pair<const char *, void (TQxSearchCommands::*)()> commands[] = {

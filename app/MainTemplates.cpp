@@ -20,8 +20,7 @@ namespace qx {
 
 void TMainForm::FileNewClick()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording())
         return;
     auto reset = qScopeGuard([this] { FOpenMode = 0; });
     TNewFile dialog(*FSettingsIni, FDataFolder, this);

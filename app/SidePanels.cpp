@@ -202,8 +202,7 @@ void TMainForm::PageSideControlChange()
 
 bool TMainForm::ElMainPageControlChanging()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    return !workspace.MacroRecording() || workspace.ConfirmStopMacroRecording();
+    return ConfirmStopMacroRecording();
 }
 
 void TMainForm::EnableHtmlMenus(bool enable)

@@ -1,0 +1,216 @@
+#include "html/HtmlInsert.h"
+
+#include "editor/QxMemoCore.h"
+#include "editor/QxMemoStrings.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qx {
+
+namespace {
+
+// Caret -1: just before the closing part.
+constexpr int End = -1;
+
+const THtmlInsertEntry HtmlEntries[] = {
+    {"InsertTitleAction", "HtmlTitleClick", u"<title></title>", 8, End, false},
+    {"InsertBoldAction", "HtmlBoldClick", u"<b></b>", 4, End, false},
+    {"InsertItalicsAction", "HtmlItalicsClick", u"<i></i>", 4, End, false},
+    {"InsertUnderlineAction", "HtmlUnderlineClick", u"<u></u>", 4, End, false},
+    {"InsertParagraphAction", "HtmlParagraphClick", u"<p></p>", 4, End, false},
+    {"InsertLinebreakAction", "HtmlLinebreakClick", u"<br />", 0, End, false},
+    {"InsertCommentAction", "HtmlCommentClick", u"<!--  -->", 4, End, false},
+    {"InsertEmphasisAction", "HtmlEmphasisClick", u"<em></em>", 5, End, false},
+    {"InsertStrongEmphasisAction", "HtmlStrongEmphasisClick", u"<strong></strong>", 9, End, false},
+    {"InsertCiteAction", "HtmlCiteClick", u"<cite></cite>", 7, End, false},
+    {"InsertSampleAction", "HtmlSampClick", u"<samp></samp>", 7, End, false},
+    {"InsertCodeAction", "HtmlCodeClick", u"<code></code>", 7, End, false},
+    {"InsertStrikeAction", "HtmlStrikeClick", u"<strike></strike>", 9, End, false},
+    {"InsertBigAction", "HtmlBigClick", u"<big></big>", 6, End, false},
+    {"InsertSmallAction", "HtmlSmallClick", u"<small></small>", 8, End, false},
+    {"InsertSuperscriptAction", "HtmlSuperClick", u"<sup></sup>", 6, End, false},
+    {"InsertSubscriptAction", "HtmlSubClick", u"<sub></sub>", 6, End, false},
+    {"InsertPreAction", "HtmlPreClick", u"<pre></pre>", 6, End, false},
+    {"InsertDivAction", "HtmlDivClick", u"<div></div>", 6, End, false},
+    {"HtmlPCenter", "HtmlPCenterClick", u"<p align=\"center\"></p>", 4, End, false},
+    {"HtmlPRight", "HtmlPRightClick", u"<p align=\"right\"></p>", 4, End, false},
+    {"HtmlDivCenter", "HtmlDivCenterClick", u"<div align=\"center\"></div>", 6, End, false},
+    {"HtmlDivRight", "HtmlDivRightClick", u"<div align=\"right\"></div>", 6, End, false},
+    {"HtmlFontPlus", "HtmlFontPlusClick", u"<font size=\"+1\"></font>", 7, End, false},
+    {"HtmlFontMinus", "HtmlFontMinusClick", u"<font size=\"-1\"></font>", 7, End, false},
+    {"HtmlAbbr", "HtmlAbbrClick", u"<abbr title=\"\"></abbr>", 7, 13, false},
+    {"HtmlAcronym", "HtmlAcronymClick", u"<acronym title=\"\"></acronym>", 10, 16, false},
+    {"InsertULAction", "HtmlULClick", u"<ul></ul>", 5, End, false},
+    {"InsertOLAction", "HtmlOLClick", u"<ol></ol>", 5, End, false},
+    {"InsertLIAction", "HtmlLIClick", u"<li></li>", 5, End, false},
+    {"InsertDTAction", "HtmlDTClick", u"<dt></dt>", 5, End, false},
+    {"InsertDDAction", "HtmlDDClick", u"<dd></dd>", 5, End, false},
+    {"InsertMENUAction", "HtmlListMENUClick", u"<menu></menu>", 7, End, false},
+    {"InsertTableAction", "HtmlTableClick", u"<table></table>", 0, 7, false},
+    {"InsertTableCaptionAction", "HtmlCaptionClick", u"<caption></caption>", 10, End, false},
+    {"InsertTableHeaderAction", "HtmlHeaderClick", u"<th></th>", 5, End, false},
+    {"InsertTableRowAction", "HtmlRowClick", u"<tr></tr>", 5, End, false},
+    {"InsertTableCellAction", "HtmlCellClick", u"<td></td>", 5, End, false},
+    {"InsertFramesetAction", "HtmlFramesetClick", u"<frameset></frameset>", 11, End, false},
+    {"InsertFrameAction", "HtmlFrameClick", u"<frame>", 0, End, false},
+    {"InsertNoframesAction", "HtmlNoframesClick", u"<noframes></noframes>", 11, End, false},
+};
+
+const THtmlInsertEntry ScriptEntries[] = {
+    {"phpInserBraceAction", "phpInserBraceActionExecute", u"<?php  ?>", 3, End, false},
+    {"phpBrace1", "phpBrace1Click", u"<?php  ?>", 3, End, false},
+    {"phpBrace2", "phpBrace2Click", u"<?  ?>", 3, End, false},
+    {"phpBrace3", "phpBrace3Click", u"<%  %>", 3, End, false},
+    {"phpBrace4", "phpBrace4Click", u"<script language=\"php\"></script>", 9, End, false},
+    {"phpLineCommentAction", "phpLineCommentActionExecute", u"// ", 0, End, false},
+    {"phpCommentBlockAction", "phpCommentBlockActionExecute", u"/*\r\n\r\n*/", 4, End, false},
+    {"phpToPrint", "phpToPrintClick", u"print \"\";", 2, End, false},
+    {"phpToPrintEach", "phpToPrintEachClick", u"print \"\";", 2, End, true},
+    {"phpToEcho", "phpToEchoClick", u"echo \"\";", 2, End, false},
+    {"phpToEchoEach", "phpToEchoEachClick", u"echo \"\";", 2, End, true},
+    {"phpToSingle", "phpToSingleClick", u"''", 1, End, false},
+    {"phpToSingleEach", "phpToSingleEachClick", u"''", 1, End, true},
+    {"phpToDouble", "phpToDoubleClick", u"\"\"", 1, End, false},
+    {"phpToDoubleEach", "phpToDoubleEachClick", u"\"\"", 1, End, true},
+    {"phpToSingleLinefeed", "phpToSingleLinefeedClick", u"'\\n'", 3, End, false},
+    {"phpToSingleLinefeedEach", "phpToSingleLinefeedEachClick", u"'\\n'", 3, End, true},
+    {"phpToDoubleLinefeed", "phpToDoubleLinefeedClick", u"\"\\n\"", 3, End, false},
+    {"phpToDoubleLinefeedEach", "phpToDoubleLinefeedEachClick", u"\"\\n\"", 3, End, true},
+    {"phpToSingleCR", "phpToSingleCRClick", u"'\\r'", 3, End, false},
+    {"phpToSingleCREach", "phpToSingleCREachClick", u"'\\r'", 3, End, true},
+    {"phpToDoubleCR", "phpToDoubleCRClick", u"\"\\r\"", 3, End, false},
+    {"phpToDoubleCREach", "phpToDoubleCREachClick", u"\"\\r\"", 3, End, true},
+    {"phpToSingleTab", "phpToSingleTabClick", u"'\\t'", 3, End, false},
+    {"phpToSingleTabEach", "phpToSingleTabEachClick", u"'\\t'", 3, End, true},
+    {"phpToDoubleTab", "phpToDoubleTabClick", u"\"\\t\"", 3, End, false},
+    {"phpToDoubleTabEach", "phpToDoubleTabEachClick", u"\"\\t\"", 3, End, true},
+    {"xsltValueOfAction", "xsltValueOfActionExecute", u"<xsl:value-of select=\"\" />", 4, End, false},
+    {"xsltForEachAction", "xsltForEachActionExecute", u"<xsl:for-each select=\"\"></xsl:for-each>", 15, 22, false},
+    {"xsltTemplateAction", "xsltTemplateActionExecute", u"<xsl:template match=\"\"></xsl:template>", 15, 21, false},
+    {"scriptWriteAction", "scriptWriteActionExecute", u"document.write(\"\")", 2, End, false},
+};
+
+const char *const DocTags[] = {
+    "@abstract", "@access",   "@author",     "@category", "@copyright", "@deprecated", "@example",
+    "@final",    "@filesource", "@global",   "@ignore",   "@internal",  "@license",    "@link",
+    "@name",     "@package",  "@param",      "@return",   "@see",       "@since",      "@static",
+    "@staticvar", "@subpackage", "@todo",    "@tutorial", "@uses",      "@var",        "@version",
+};
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString LineAt(const TQxMemoCore &memo, int line)
+{
+    const TQxMemoStrings &lines = *memo.CurrentLines();
+    return line >= 0 && line < lines.Count() ? lines[line] : QString();
+}
+
+// Selects lines first..last whole (column 0 of first to the end of last),
+// the caret at the end.
+void SelectWholeLines(TQxMemoCore &memo, int first, int last)
+{
+    memo.SetCaretPos(0, first);
+    memo.SelStartCol = 0;
+    memo.SelStartLine = first;
+    memo.SetCaretLine(last);
+    memo.SetCaretCol(int(LineAt(memo, last).size()));
+    memo.ExtendSelectionToCaret();
+}
+
+} // namespace
+
+std::span<const THtmlInsertEntry> HtmlInsertEntries()
+{
+    return HtmlEntries;
+}
+
+std::span<const THtmlInsertEntry> ScriptInsertEntries()
+{
+    return ScriptEntries;
+}
+
+const THtmlInsertEntry *FindInsertEntry(const QString &name)
+{
+    for (std::span<const THtmlInsertEntry> table : {HtmlInsertEntries(), ScriptInsertEntries()})
+        for (const THtmlInsertEntry &entry : table)
+            if (name == QLatin1String(entry.Name))
+                return &entry;
+    return nullptr;
+}
+
+QStringList DocBlockTags()
+{
+    QStringList tags;
+    for (const char *tag : DocTags)
+        tags << QString::fromLatin1(tag);
+    return tags;
+}
+
+THtmlMarkup WrapMarkup(const QString &text, int closeLen, int caretPos, const QString &selected)
+{
+    const int n = std::min(std::abs(closeLen), int(text.size()));
+    THtmlMarkup markup;
+    markup.Text = selected.isEmpty() ? text : text.left(text.size() - n) + selected + text.right(n);
+    markup.Caret = caretPos < 0 ? int(markup.Text.size()) - n : caretPos;
+    return markup;
+}
+
+void InsertMarkup(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
+{
+    const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, memo.GetSelText());
+    memo.InsertSnippet(markup.Text, markup.Caret, macroCode);
+}
+
+void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
+{
+    if (memo.GetSelLength() <= 0) {
+        InsertMarkup(memo, text, closeLen, caretPos, MacroSnippetStep);
+        return;
+    }
+    const int first = std::min(memo.SelStartLine, memo.SelEndLine);
+    const int last = std::max(memo.SelStartLine, memo.SelEndLine);
+    memo.ClearSelection(true);
+    for (int line = first; line <= last; ++line) {
+        SelectWholeLines(memo, line, line);
+        const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, LineAt(memo, line));
+        memo.InsertSnippet(markup.Text, markup.Caret, macroCode);
+    }
+}
+
+void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
+{
+    if (canEdit && memo.GetSelLength() >= 1) {
+        const int first = std::min(memo.SelStartLine, memo.SelEndLine);
+        const int last = std::max(memo.SelStartLine, memo.SelEndLine);
+        QString block = QStringLiteral("/*") + CrLf;
+        for (int line = first; line <= last; ++line)
+            block += QStringLiteral("* ") + LineAt(memo, line) + CrLf;
+        block += QStringLiteral("*/");
+        SelectWholeLines(memo, first, last);
+        memo.InsertText(block);
+        return;
+    }
+    InsertMarkup(memo, QStringLiteral("/*\r\n* \r\n*\r\n*/"), -7, -1, MacroSnippetStep);
+}
+
+void InsertDefinitionList(TQxMemoCore &memo)
+{
+    const QString indent(std::max(0, memo.TabSize), QLatin1Char(' '));
+    InsertMarkup(memo, QStringLiteral("<dl>") + CrLf + indent + QStringLiteral("<dt><dd>") + CrLf + QStringLiteral("</dl>"),
+                 -11, -1, MacroSnippetStep);
+}
+
+QString ColorMarkup(const QColor &color, const QString &hexPrefix)
+{
+    const QString digits = QStringLiteral("%1%2%3")
+                               .arg(color.red(), 2, 16, QLatin1Char('0'))
+                               .arg(color.green(), 2, 16, QLatin1Char('0'))
+                               .arg(color.blue(), 2, 16, QLatin1Char('0'))
+                               .toUpper();
+    return (hexPrefix.isEmpty() ? QStringLiteral("#") : hexPrefix) + digits;
+}
+
+} // namespace qx
