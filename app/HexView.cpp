@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -104,6 +105,13 @@ void TQxHexView::SaveToFile(const QString &fileName)
     SetModified(false);
 }
 
+void TQxHexView::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 void TQxHexView::SetModified(bool modified)
 {
     FBuffer.SetModified(modified);
@@ -172,6 +180,15 @@ void TQxHexView::UpdateMetrics()
     FCharWidth = qMax(1, fm.horizontalAdvance(QLatin1Char('0')));
     FRowHeight = qMax(1, fm.height());
     FAscent = fm.ascent();
+    FRawFont = QRawFont::fromFont(font());
+    if (FRawFont.isValid()) {
+        QString ascii(128, QLatin1Char(' '));
+        for (int c = 32; c < 127; ++c)
+            ascii[c] = QLatin1Char(char(c));
+        const QList<quint32> glyphs = FRawFont.glyphIndexesForString(ascii);
+        for (int c = 0; c < 128 && c < glyphs.size(); ++c)
+            FGlyphs[c] = glyphs[c];
+    }
 }
 
 int TQxHexView::VisibleRows() const
@@ -249,34 +266,64 @@ void TQxHexView::paintEvent(QPaintEvent *event)
     const int rows = viewport()->height() / RowHeight() + 1;
     const qint64 firstOffset = firstRow * BytesPerRow;
     const QByteArray bytes = FBuffer.Read(firstOffset, qint64(rows) * BytesPerRow);
+    TPaintRuns runs;
     for (int r = 0; r < rows; ++r) {
         const qint64 row = firstRow + r;
         const qint64 offset = row * BytesPerRow;
         // The row after the last byte shows only while the caret is there.
         if (offset > FBuffer.Size() || (offset == FBuffer.Size() && (FCaret != offset || FReadOnly)))
             break;
-        PaintRow(p, row, r * RowHeight(), bytes, firstOffset);
+        PaintRow(p, runs, row, r * RowHeight(), bytes, firstOffset);
     }
+    DrawRun(p, runs.Offsets, FColors.Offset);
+    DrawRun(p, runs.CurrentOffset, FColors.CurrentOffset);
+    DrawRun(p, runs.Odd, FColors.OddColumn);
+    DrawRun(p, runs.Even, FColors.EvenColumn);
+    DrawRun(p, runs.Chars, FColors.Offset);
+    const QColor selectedText = palette().color(QPalette::HighlightedText);
+    DrawRun(p, runs.Selected, selectedText);
+    DrawRun(p, runs.SelectedChars, selectedText);
+    const qint64 caretRow = FCaret / BytesPerRow;
+    if (!FReadOnly && caretRow >= firstRow && caretRow < firstRow + rows)
+        PaintCaret(p);
 }
 
-void TQxHexView::PaintRow(QPainter &p, qint64 row, int y, const QByteArray &bytes, qint64 firstOffset) const
+void TQxHexView::DrawRun(QPainter &p, const TTextRun &run, const QColor &colour) const
+{
+    if (run.Chars.empty())
+        return;
+    p.setPen(colour);
+    if (!FRawFont.isValid()) {
+        for (size_t i = 0; i < run.Chars.size(); ++i)
+            p.drawText(run.Positions[i], QString(QLatin1Char(run.Chars[i])));
+        return;
+    }
+    QVector<quint32> glyphs(qsizetype(run.Chars.size()));
+    for (size_t i = 0; i < run.Chars.size(); ++i)
+        glyphs[qsizetype(i)] = FGlyphs[quint8(run.Chars[i]) & 127];
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(FRawFont);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(QVector<QPointF>(run.Positions.begin(), run.Positions.end()));
+    p.drawGlyphRun(QPointF(0, 0), glyphRun);
+}
+
+void TQxHexView::PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, const QByteArray &bytes,
+                          qint64 firstOffset) const
 {
     const int cw = CharWidth();
     const int rh = RowHeight();
     const qint64 offset = row * BytesPerRow;
     const int count = int(qBound<qint64>(0, FBuffer.Size() - offset, qint64(BytesPerRow)));
-    const int baseline = y + FAscent;
+    const qreal baseline = y + FAscent;
     const bool caretRow = FCaret / BytesPerRow == row;
 
     // The offset gutter, the caret's row in its own colours.
     if (caretRow)
         p.fillRect(QRect(0, y, GutterWidth(), rh), FColors.CurrentOffsetBackground);
-    p.setPen(caretRow ? FColors.CurrentOffset : FColors.Offset);
-    char digits[9];
+    TTextRun &offsets = caretRow ? runs.CurrentOffset : runs.Offsets;
     for (int i = 0; i < 8; ++i)
-        digits[i] = HexChars[(offset >> (4 * (7 - i))) & 15];
-    digits[8] = 0;
-    p.drawText(cw, baseline, QString::fromLatin1(digits, 8));
+        offsets.Add(HexChars[(offset >> (4 * (7 - i))) & 15], cw * (1 + i), baseline);
     for (int n = 0; n < 10; ++n)
         if (FBookmarks[n] >= offset && FBookmarks[n] < offset + BytesPerRow
             && (FBookmarks[n] < FBuffer.Size() || FBookmarks[n] == offset)) {
@@ -287,49 +334,36 @@ void TQxHexView::PaintRow(QPainter &p, qint64 row, int y, const QByteArray &byte
             break;
         }
 
-    // Selection backgrounds.
-    const qint64 selStart = SelStart(), selEnd = SelEnd();
-    const QColor highlight = palette().color(QPalette::Highlight);
-    for (int i = 0; i < count; ++i) {
-        const qint64 at = offset + i;
-        if (at < selStart || at >= selEnd)
-            continue;
-        const bool nextSelected = i + 1 < count && at + 1 < selEnd;
-        p.fillRect(QRect(HexLeft() + 3 * cw * i, y, nextSelected ? 3 * cw : 2 * cw, rh), highlight);
-        p.fillRect(QRect(CharsLeft() + cw * i, y, cw, rh), highlight);
+    // The selected part of the row, one stretch in each column.
+    const qint64 from = qMax(SelStart(), offset), to = qMin(SelEnd(), offset + count);
+    if (from < to) {
+        const int first = int(from - offset), last = int(to - offset); // last excluded
+        const QColor highlight = palette().color(QPalette::Highlight);
+        p.fillRect(QRect(HexLeft() + 3 * cw * first, y, 3 * cw * (last - first) - cw, rh), highlight);
+        p.fillRect(QRect(CharsLeft() + cw * first, y, cw * (last - first), rh), highlight);
     }
 
-    // Digits: odd and even columns and selected bytes each in one run.
-    QString odd(3 * BytesPerRow, QLatin1Char(' ')), even = odd, selected = odd;
-    QString chars(BytesPerRow, QLatin1Char(' ')), selectedChars = chars;
-    bool anySelected = false;
     for (int i = 0; i < count; ++i) {
         const qint64 at = offset + i;
         const quint8 b = quint8(bytes.at(at - firstOffset));
-        const bool isSelected = at >= selStart && at < selEnd;
-        anySelected = anySelected || isSelected;
-        QString &run = isSelected ? selected : (i % 2 == 0 ? odd : even);
-        const QByteArray pair = HexDigits(b);
-        run[3 * i] = QLatin1Char(pair[0]);
-        run[3 * i + 1] = QLatin1Char(pair[1]);
-        (isSelected ? selectedChars : chars)[i] = b >= 32 && b < 127 ? QLatin1Char(char(b)) : QLatin1Char('.');
+        const bool selected = at >= from && at < to;
+        TTextRun &digits = selected ? runs.Selected : (i % 2 == 0 ? runs.Odd : runs.Even);
+        const char high = HexChars[b >> 4], low = HexChars[b & 15];
+        const qreal x = HexLeft() + 3 * cw * i;
+        digits.Add(FSwapNibbles ? low : high, x, baseline);
+        digits.Add(FSwapNibbles ? high : low, x + cw, baseline);
+        (selected ? runs.SelectedChars : runs.Chars)
+            .Add(b >= 32 && b < 127 ? char(b) : '.', CharsLeft() + cw * i, baseline);
     }
-    p.setPen(FColors.OddColumn);
-    p.drawText(HexLeft(), baseline, odd);
-    p.setPen(FColors.EvenColumn);
-    p.drawText(HexLeft(), baseline, even);
-    p.setPen(FColors.Offset);
-    p.drawText(CharsLeft(), baseline, chars);
-    if (anySelected) {
-        p.setPen(palette().color(QPalette::HighlightedText));
-        p.drawText(HexLeft(), baseline, selected);
-        p.drawText(CharsLeft(), baseline, selectedChars);
-    }
+}
 
-    // The caret: a block over the digit or character it types into (a bar
-    // before the byte in insert mode) and a frame in the other column.
-    if (!caretRow || FReadOnly)
-        return;
+// The caret: a block over the digit or character it types into (a bar
+// before the byte in insert mode) and a frame in the other column.
+void TQxHexView::PaintCaret(QPainter &p) const
+{
+    const int cw = CharWidth();
+    const int rh = RowHeight();
+    const int y = int(FCaret / BytesPerRow - TopRow()) * rh;
     const int column = int(FCaret % BytesPerRow);
     const QRect hexCell(HexLeft() + 3 * cw * column + (FInCharField ? 0 : FNibble * cw), y,
                         FInCharField ? 2 * cw : cw, rh);

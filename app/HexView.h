@@ -6,8 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QColor>
+#include <QRawFont>
 
 #include <array>
+#include <vector>
 
 class QMimeData;
 
@@ -73,7 +75,7 @@ public:
 
     // ---- editing
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    void SetReadOnly(bool readOnly);
     bool InsertMode() const { return FInsertMode; }
     void SetInsertMode(bool insert);
     bool CanUndo() const { return !FReadOnly && FBuffer.CanUndo(); }
@@ -174,7 +176,26 @@ private:
     void UpdateScrollBars();
     THit HitTest(const QPoint &pos) const;
     void EnsureCaretVisible();
-    void PaintRow(QPainter &p, qint64 row, int y, const QByteArray &bytes, qint64 firstOffset) const;
+    // Characters of one colour gathered over the whole screen, drawn at
+    // once as glyphs: no text layout per paint.
+    struct TTextRun
+    {
+        std::vector<char> Chars;
+        std::vector<QPointF> Positions;
+        void Add(char c, qreal x, qreal y)
+        {
+            Chars.push_back(c);
+            Positions.emplace_back(x, y);
+        }
+    };
+    struct TPaintRuns
+    {
+        TTextRun Odd, Even, Selected, Chars, SelectedChars, Offsets, CurrentOffset;
+    };
+    void PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, const QByteArray &bytes,
+                  qint64 firstOffset) const;
+    void DrawRun(QPainter &p, const TTextRun &run, const QColor &colour) const;
+    void PaintCaret(QPainter &p) const;
 
     void Edited(qint64 offset, qint64 removed, qint64 inserted);
     void CopyFormat(QByteArray (*format)(const THexSelection &));
@@ -197,6 +218,8 @@ private:
     int FCharWidth = 8;
     int FRowHeight = 16;
     int FAscent = 12;
+    QRawFont FRawFont;
+    std::array<quint32, 128> FGlyphs{}; // glyph of each ASCII character in FRawFont
 };
 
 } // namespace qx

@@ -563,7 +563,10 @@ void TMainForm::UpdateEditCommands()
             copyAs->setEnabled(false);
     }
     const bool clipText = FClipboardHasText;
-    set("PasteAction", documents && ((text && clipText && caret) || (hex && hex->hasFocus() && TQxHexView::CanPaste())));
+    // The hex view counts as focused while its own pop-up menu is open.
+    const QMenu *hexPopup = hex ? Menu(QStringLiteral("HexPopupMenu")) : nullptr;
+    const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
+    set("PasteAction", documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
     set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
     set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
     set("SelectAllAction", ElMainPageControl->currentWidget() == ElTabEditor && focused);

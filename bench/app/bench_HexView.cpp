@@ -8,7 +8,8 @@
 //                              (counter), paint_ms = one full screen
 //                              repainted (mean of 200 at scattered rows,
 //                              half of them with a selection across the
-//                              screen), peak_MB = the process's peak memory,
+//                              screen), paint_cpu_ms = the same in the
+//                              thread's processor time, peak_MB = the process's peak memory,
 //                              base_MB = its memory before the open
 //
 // The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench).
@@ -31,12 +32,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 using namespace qx;
 using bench::BenchFolder;
 using bench::PeakMegabytes;
 
 namespace {
+
+// The calling thread's processor time in nanoseconds: on a busy machine
+// the wall time of a paint includes waits for a processor.
+double ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 // A binary file of `megabytes` MB: pseudo-random bytes with runs of zeros.
 QString BinaryFile(int megabytes)
@@ -101,7 +112,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const int rows = hex->viewport()->height() / qMax(1, hex->fontMetrics().height());
     const qint64 lastRow = hex->Size() / 16;
     const int paints = 200;
-    double paintNs = 0;
+    double paintNs = 0, paintCpuNs = 0;
     for (int i = 0; i < paints; ++i) {
         const qint64 row = qint64(random.bounded(double(lastRow)));
         hex->SetTopRow(row);
@@ -109,11 +120,14 @@ int RunChild(int argc, char **argv, const QString &file)
             hex->SetSelection(row * 16 + 3, (row + rows) * 16 + 5);
         else
             hex->SetCaretOffset(row * 16 + 20);
+        const double cpu = ThreadCpuNs();
         timer.restart();
         hex->viewport()->repaint();
         paintNs += double(timer.nsecsElapsed());
+        paintCpuNs += ThreadCpuNs() - cpu;
     }
-    std::printf("%.3f %.4f %.1f %.1f %d\n", openMs, paintNs / paints / 1e6, PeakMegabytes(), base, rows);
+    std::printf("%.3f %.4f %.1f %.1f %d %.4f\n", openMs, paintNs / paints / 1e6, PeakMegabytes(), base, rows,
+                paintCpuNs / paints / 1e6);
     std::fflush(stdout);
     form.close();
     return 0;
@@ -122,7 +136,7 @@ int RunChild(int argc, char **argv, const QString &file)
 void BM_HexOpenToFirstPaint(benchmark::State &state)
 {
     const QString file = BinaryFile(int(state.range(0)));
-    double open = 0, paint = 0, peak = 0, base = 0, rows = 0;
+    double open = 0, paint = 0, peak = 0, base = 0, rows = 0, paintCpu = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--child"), file});
@@ -131,7 +145,7 @@ void BM_HexOpenToFirstPaint(benchmark::State &state)
             return;
         }
         const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-        if (parts.size() < 5) {
+        if (parts.size() < 6) {
             state.SkipWithError("no figures from the child");
             return;
         }
@@ -140,9 +154,11 @@ void BM_HexOpenToFirstPaint(benchmark::State &state)
         peak = parts[2].toDouble();
         base = parts[3].toDouble();
         rows = parts[4].toDouble();
+        paintCpu = parts[5].toDouble();
         state.SetIterationTime(open / 1000.0);
     }
     state.counters["paint_ms"] = paint;
+    state.counters["paint_cpu_ms"] = paintCpu;
     state.counters["peak_MB"] = peak;
     state.counters["base_MB"] = base;
     state.counters["rows"] = rows;
