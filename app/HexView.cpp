@@ -323,11 +323,11 @@ void TQxHexView::PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, cons
         p.fillRect(QRect(0, y, GutterWidth(), rh), FColors.CurrentOffsetBackground);
     TTextRun &offsets = caretRow ? runs.CurrentOffset : runs.Offsets;
     for (int i = 0; i < 8; ++i)
-        offsets.Add(HexChars[(offset >> (4 * (7 - i))) & 15], cw * (1 + i), baseline);
+        offsets.Add(HexChars[(offset >> (4 * (7 - i))) & 15], cw * (1 + i) + cw / 2, baseline);
     for (int n = 0; n < 10; ++n)
         if (FBookmarks[n] >= offset && FBookmarks[n] < offset + BytesPerRow
             && (FBookmarks[n] < FBuffer.Size() || FBookmarks[n] == offset)) {
-            const QRect mark(1, y + 1, cw - 1, rh - 2);
+            const QRect mark(cw / 4, y + 1, cw, rh - 2);
             p.fillRect(mark, QColor(0x20, 0x60, 0xC0));
             p.setPen(Qt::white);
             p.drawText(mark, Qt::AlignCenter, QString::number(n));

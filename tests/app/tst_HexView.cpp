@@ -466,6 +466,8 @@ void tst_HexView::paintsSixtyNineBytes()
     QVERIFY(hex);
     QCOMPARE(hex->Size(), qint64(69));
     form->resize(900, 500);
+    hex->SetCaretOffset(0x35);
+    hex->SetBookmark(2);
     hex->SetSelection(0x12, 0x1C);
     hex->SetCaretOffset(0x1C, true);
     QApplication::processEvents();
@@ -479,6 +481,9 @@ void tst_HexView::paintsSixtyNineBytes()
     QCOMPARE(shot.pixelColor(2, rh / 2), colours.OffsetBackground);
     QCOMPARE(shot.pixelColor(2, rh + rh / 2), colours.CurrentOffsetBackground);
     QCOMPARE(shot.pixelColor(2, 2 * rh + rh / 2), colours.OffsetBackground);
+    // Bookmark 2 is marked at the left of row 3's offset.
+    QVERIFY(shot.pixelColor(cw / 4 + 1, 3 * rh + 2) != colours.OffsetBackground);
+    QCOMPARE(shot.pixelColor(2, 4 * rh + 2), colours.OffsetBackground);
     // The short fifth row: digits in its first cell, nothing after its fifth.
     auto blank = [&](int x0, int y0, int width) {
         for (int y = y0; y < y0 + rh; ++y)
