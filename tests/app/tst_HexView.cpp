@@ -8,13 +8,16 @@
 #include "app/HexView.h"
 #include "app/Main.h"
 #include "app/PrintDocument.h"
+#include "app/QxPrinter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace qx;
@@ -30,6 +33,17 @@ QPoint CellCentre(const TQxHexView &view, qint64 offset, bool chars)
     const int row = int(offset / 16 - view.TopRow());
     const int x = chars ? cw * (11 + 3 * 16 + 1) + cw * column + cw / 2 : cw * 11 + 3 * cw * column + cw;
     return QPoint(x, row * fm.height() + fm.height() / 2);
+}
+
+// The text pdftotext reads from `pdf`, laid out as printed; empty without it.
+QString PdfText(const QString &pdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return {};
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    run.waitForFinished(30000);
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 const QByteArray Sample("This is a simple text to help you see your settings effect on a text.");
@@ -52,6 +66,8 @@ private slots:
     void caretKeys();
     void deleteAndBackspace_data();
     void deleteAndBackspace();
+    void randomKeysUndoAndRedoExactly_data();
+    void randomKeysUndoAndRedoExactly();
     void mouseSelects();
     void clipboardKeepsItsOwnFormat();
     void bookmarksMoveWithTheirBytes();
@@ -65,6 +81,7 @@ private slots:
     void copyAsPutsExactTextOnClipboard();
     void editCommandsOnHexTab();
     void savingHexDocuments();
+    void printsSelectedRowsAsShown();
 
 private:
     // A shown main window with `bytes` open in a hex tab, the view focused.
@@ -257,6 +274,66 @@ void tst_HexView::deleteAndBackspace()
     QCOMPARE(view.Data(), expected);
     QCOMPARE(view.CaretOffset(), qint64(caretAfter));
     QVERIFY(!view.HasSelection());
+}
+
+void tst_HexView::randomKeysUndoAndRedoExactly_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 11u << 0;
+    QTest::newRow("three rows") << 12u << 40;
+    QTest::newRow("three rows, other seed") << 13u << 40;
+    QTest::newRow("many rows") << 14u << 3000;
+}
+
+// Random keys (digits, characters, moves, selections, deletes, modes,
+// clipboard, undo and redo) keep the caret inside the bytes; afterwards all
+// undone gives the start bytes and all redone the newest ones.
+void tst_HexView::randomKeysUndoAndRedoExactly()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, size);
+    QRandomGenerator random(seed);
+    QByteArray start(size, Qt::Uninitialized);
+    for (char &b : start)
+        b = char(random.bounded(256));
+    TQxHexView view;
+    view.resize(500, 200);
+    view.LoadFromData(start);
+    const struct
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {{Qt::Key_Left, {}},       {Qt::Key_Right, {}},     {Qt::Key_Up, {}},
+                {Qt::Key_Down, {}},       {Qt::Key_Right, Qt::ShiftModifier},
+                {Qt::Key_Down, Qt::ShiftModifier},                 {Qt::Key_End, Qt::ControlModifier},
+                {Qt::Key_Home, {}},       {Qt::Key_PageDown, {}},  {Qt::Key_Delete, {}},
+                {Qt::Key_Backspace, {}},  {Qt::Key_Insert, {}},    {Qt::Key_Tab, {}},
+                {Qt::Key_C, Qt::ControlModifier},                  {Qt::Key_X, Qt::ControlModifier},
+                {Qt::Key_V, Qt::ControlModifier},                  {Qt::Key_Z, Qt::ControlModifier},
+                {Qt::Key_Y, Qt::ControlModifier}};
+    const QString typed = QStringLiteral("0123456789abcdefXYZ .");
+    for (int step = 0; step < 600; ++step) {
+        if (random.bounded(3) == 0) {
+            const auto &k = keys[random.bounded(int(std::size(keys)))];
+            QTest::keyClick(&view, k.Key, k.Modifiers);
+        } else {
+            QTest::keyClicks(&view, typed.at(random.bounded(int(typed.size()))));
+        }
+        QVERIFY(view.CaretOffset() >= 0 && view.CaretOffset() <= view.Size());
+        QVERIFY(view.SelEnd() <= view.Size());
+    }
+    while (view.CanRedo())
+        view.Redo();
+    const QByteArray newest = view.Data();
+    while (view.CanUndo())
+        view.Undo();
+    QCOMPARE(view.Data(), start);
+    QVERIFY(!view.Modified());
+    while (view.CanRedo())
+        view.Redo();
+    QCOMPARE(view.Data(), newest);
+    QCOMPARE(view.Modified(), view.CanUndo());
 }
 
 void tst_HexView::mouseSelects()
@@ -661,6 +738,30 @@ void tst_HexView::savingHexDocuments()
     QVERIFY(form->SaveAllDocuments());
     QCOMPARE(ReadFile(other), QByteArray("\x00\xFF\xEE\x03\x70", 5));
     QVERIFY(!hex->Modified());
+}
+
+// A selection prints the rows it touches, the digits as the view shows them.
+void tst_HexView::printsSelectedRowsAsShown()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QByteArray bytes(64, Qt::Uninitialized);
+    for (int i = 0; i < 64; ++i)
+        bytes[i] = char(i);
+    std::unique_ptr<TMainForm> form;
+    TQxHexView *hex = OpenHex(form, bytes);
+    QVERIFY(hex);
+    TQxPrinter &printer = form->QxPrinter();
+    printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
+    printer.PdfFileName = Path(QStringLiteral("hex.pdf"));
+    hex->SetSelection(40, 20); // rows 1 and 2
+    hex->SetSwapNibbles(true);
+    QVERIFY(form->PrintSelection(false, TPrintChoices()));
+    const QString text = PdfText(printer.PdfFileName);
+    QVERIFY2(text.contains(QStringLiteral("00000010 | 01 11 21 31")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("00000020 | 02 12 22")));
+    QVERIFY(!text.contains(QStringLiteral("00000000 |")));
+    QVERIFY(!text.contains(QStringLiteral("00000030")));
 }
 
 QTEST_MAIN(tst_HexView)
