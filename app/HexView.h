@@ -32,9 +32,9 @@ struct THexColors
 };
 
 // The hex editor of a binary document: offset gutter, sixteen bytes a row
-// as hexadecimal pairs and as characters. Edits go to a piece table over
-// the loaded bytes (THexBuffer), so opening and scrolling cost nothing per
-// byte and every edit can be undone.
+// as hexadecimal pairs and as characters. The file is read once into one
+// buffer; edits go to a piece table over it (THexBuffer), so an edit or its
+// undo costs nothing per byte of the document.
 //
 // The caret stands before a byte (0 to Size()), in the hexadecimal or the
 // character column. The selection runs between the anchor and the caret:
@@ -82,8 +82,9 @@ public:
     bool CanRedo() const { return !FReadOnly && FBuffer.CanRedo(); }
     void Undo();
     void Redo();
-    // The selection, or one byte at the caret (in overwrite mode) or before
-    // it (in insert mode, the bytes go in there), becomes `bytes`.
+    // `bytes` take the place of the selection; without one they go in at
+    // the caret in insert mode and over the bytes from the caret on in
+    // overwrite mode (growing the document past its end).
     void ReplaceSelection(const QByteArray &bytes);
     // Types one key at the caret: a hexadecimal digit in the hexadecimal
     // column, a character in the character column; false when it is none.

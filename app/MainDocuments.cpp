@@ -695,6 +695,7 @@ void TMainForm::PageControlChange()
         ShowEncodingStatus();
         SetSyntaxButton(label, false);
         UpdateDocumentPanels();
+        hex->setFocus();
         return;
     }
     TQxMemo *memo = document->Memo();
