@@ -230,7 +230,9 @@ TQxHexView::THit TQxHexView::HitTest(const QPoint &pos) const
 {
     THit hit;
     const int x = pos.x() + horizontalScrollBar()->value();
-    const qint64 row = TopRow() + qMax(0, pos.y()) / RowHeight();
+    // Above or below the viewport (a drag going on) gives the rows there.
+    const int rowsDown = pos.y() >= 0 ? pos.y() / RowHeight() : -((RowHeight() - 1 - pos.y()) / RowHeight());
+    const qint64 row = qMax<qint64>(0, TopRow() + rowsDown);
     int column = 0;
     if (x >= CharsLeft() - CharWidth() / 2) {
         hit.InChars = true;

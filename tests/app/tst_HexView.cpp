@@ -365,6 +365,18 @@ void tst_HexView::mouseSelects()
     QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, CellCentre(view, 40, false));
     QCOMPARE(view.SelStart(), qint64(19));
     QCOMPARE(view.SelEnd(), qint64(40));
+
+    // Dragged above the view: the selection goes on into the row above,
+    // which scrolls into sight.
+    view.LoadFromData(QByteArray(4000, 'm'));
+    view.SetTopRow(10);
+    const qint64 pressed = 12 * 16 + 4;
+    QTest::mousePress(port, Qt::LeftButton, {}, CellCentre(view, pressed, false));
+    QTest::mouseMove(port, QPoint(CellCentre(view, pressed, false).x(), -3));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(CellCentre(view, pressed, false).x(), -3));
+    QCOMPARE(view.CaretOffset(), qint64(9 * 16 + 4));
+    QCOMPARE(view.SelEnd(), pressed + 1);
+    QCOMPARE(view.TopRow(), qint64(9));
 }
 
 void tst_HexView::clipboardKeepsItsOwnFormat()
