@@ -27,7 +27,8 @@ qint64 THexBuffer::LengthOf(const TPieces &pieces)
 
 const char *THexBuffer::DataOf(const TPiece &piece) const
 {
-    return (piece.Source == TSource::Loaded ? FLoaded.constData() : FAdded.constData()) + piece.Start;
+    return (piece.Source == TSource::Loaded ? FLoaded.constData() : FAdded.constData()) +
+           piece.Start;
 }
 
 size_t THexBuffer::PieceAt(qint64 offset) const
@@ -64,7 +65,8 @@ QByteArray THexBuffer::Read(qint64 offset, qint64 count) const
 
 QByteArray THexBuffer::Bytes() const
 {
-    if (FPieces.size() == 1 && FPieces[0].Source == TSource::Loaded && FPieces[0].Length == FLoaded.size())
+    if (FPieces.size() == 1 && FPieces[0].Source == TSource::Loaded &&
+        FPieces[0].Length == FLoaded.size())
         return FLoaded;
     return Read(0, FSize);
 }
@@ -136,8 +138,8 @@ void THexBuffer::Replace(qint64 offset, qint64 count, QByteArrayView bytes, bool
         inserted.push_back({TSource::Added, FAdded.size(), bytes.size()});
         FAdded.append(bytes);
     }
-    if (merge && FRedo.empty() && !FUndo.empty() && FSavedAt != qint64(FUndo.size())
-        && FUndo.back().Offset == offset && LengthOf(FUndo.back().Inserted) == count) {
+    if (merge && FRedo.empty() && !FUndo.empty() && FSavedAt != qint64(FUndo.size()) &&
+        FUndo.back().Offset == offset && LengthOf(FUndo.back().Inserted) == count) {
         Splice(offset, count, inserted);
         FUndo.back().Inserted = inserted;
         return;

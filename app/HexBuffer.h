@@ -55,7 +55,11 @@ public:
     int PieceCount() const { return int(FPieces.size()); }
 
 private:
-    enum class TSource : quint8 { Loaded, Added };
+    enum class TSource : quint8
+    {
+        Loaded,
+        Added
+    };
     struct TPiece
     {
         TSource Source;

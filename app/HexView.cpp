@@ -149,16 +149,21 @@ void TQxHexView::ApplyColors(const TSettingsIni &ini)
     const QString general = QStringLiteral("Hex General");
     const QString gutter = QStringLiteral("Hex Gutter");
     QFont font(ini.ReadString(general, QStringLiteral("Font"), QStringLiteral("Courier New")));
-    font.setPointSize(qMax(1, ini.ReadNumberText(general, QStringLiteral("FontSize"), QStringLiteral("10"))));
+    font.setPointSize(
+        qMax(1, ini.ReadNumberText(general, QStringLiteral("FontSize"), QStringLiteral("10"))));
     setFont(FixedPitch(font));
     THexColors colors;
-    colors.Background = ColourToQColor(ini.ReadColour(general, QStringLiteral("BkColor"), 0xFFFFFF));
+    colors.Background =
+        ColourToQColor(ini.ReadColour(general, QStringLiteral("BkColor"), 0xFFFFFF));
     colors.OddColumn = ColourToQColor(ini.ReadColour(general, QStringLiteral("Color1"), 0x000080));
     colors.EvenColumn = ColourToQColor(ini.ReadColour(general, QStringLiteral("Color2"), 0x800000));
     colors.Offset = ColourToQColor(ini.ReadColour(gutter, QStringLiteral("Color"), 0x000000));
-    colors.OffsetBackground = ColourToQColor(ini.ReadColour(gutter, QStringLiteral("BkColor"), 0xC0DCC0));
-    colors.CurrentOffset = ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelColor"), 0xC0C0C0));
-    colors.CurrentOffsetBackground = ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelBkColor"), 0x808080));
+    colors.OffsetBackground =
+        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("BkColor"), 0xC0DCC0));
+    colors.CurrentOffset =
+        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelColor"), 0xC0C0C0));
+    colors.CurrentOffsetBackground =
+        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelBkColor"), 0x808080));
     SetColors(colors);
 }
 
@@ -231,7 +236,8 @@ TQxHexView::THit TQxHexView::HitTest(const QPoint &pos) const
     THit hit;
     const int x = pos.x() + horizontalScrollBar()->value();
     // Above or below the viewport (a drag going on) gives the rows there.
-    const int rowsDown = pos.y() >= 0 ? pos.y() / RowHeight() : -((RowHeight() - 1 - pos.y()) / RowHeight());
+    const int rowsDown =
+        pos.y() >= 0 ? pos.y() / RowHeight() : -((RowHeight() - 1 - pos.y()) / RowHeight());
     const qint64 row = qMax<qint64>(0, TopRow() + rowsDown);
     int column = 0;
     if (x >= CharsLeft() - CharWidth() / 2) {
@@ -273,7 +279,8 @@ void TQxHexView::paintEvent(QPaintEvent *event)
         const qint64 row = firstRow + r;
         const qint64 offset = row * BytesPerRow;
         // The row after the last byte shows only while the caret is there.
-        if (offset > FBuffer.Size() || (offset == FBuffer.Size() && (FCaret != offset || FReadOnly)))
+        if (offset > FBuffer.Size() ||
+            (offset == FBuffer.Size() && (FCaret != offset || FReadOnly)))
             break;
         PaintRow(p, runs, row, r * RowHeight(), bytes, firstOffset);
     }
@@ -327,8 +334,8 @@ void TQxHexView::PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, cons
     for (int i = 0; i < 8; ++i)
         offsets.Add(HexChars[(offset >> (4 * (7 - i))) & 15], cw * (1 + i) + cw / 2, baseline);
     for (int n = 0; n < 10; ++n)
-        if (FBookmarks[n] >= offset && FBookmarks[n] < offset + BytesPerRow
-            && (FBookmarks[n] < FBuffer.Size() || FBookmarks[n] == offset)) {
+        if (FBookmarks[n] >= offset && FBookmarks[n] < offset + BytesPerRow &&
+            (FBookmarks[n] < FBuffer.Size() || FBookmarks[n] == offset)) {
             const QRect mark(cw / 4, y + 1, cw, rh - 2);
             p.fillRect(mark, QColor(0x20, 0x60, 0xC0));
             p.setPen(Qt::white);
@@ -341,7 +348,8 @@ void TQxHexView::PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, cons
     if (from < to) {
         const int first = int(from - offset), last = int(to - offset); // last excluded
         const QColor highlight = palette().color(QPalette::Highlight);
-        p.fillRect(QRect(HexLeft() + 3 * cw * first, y, 3 * cw * (last - first) - cw, rh), highlight);
+        p.fillRect(QRect(HexLeft() + 3 * cw * first, y, 3 * cw * (last - first) - cw, rh),
+                   highlight);
         p.fillRect(QRect(CharsLeft() + cw * first, y, cw * (last - first), rh), highlight);
     }
 

@@ -338,14 +338,24 @@ bool TQxHexView::event(QEvent *event)
         // Plain typing and moving belong to the view, not to the window's
         // single-key shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        const bool typing = mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint();
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const bool typing =
+            mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint();
         switch (key->key()) {
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-        case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-        case Qt::Key_Backspace: case Qt::Key_Insert:
-            if (mods == Qt::NoModifier || ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
-                                           && mods == Qt::ControlModifier)) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Backspace:
+        case Qt::Key_Insert:
+            if (mods == Qt::NoModifier ||
+                ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+                 mods == Qt::ControlModifier)) {
                 event->accept();
                 return true;
             }
@@ -417,7 +427,8 @@ bool TQxHexView::HandleEditKey(QKeyEvent *event)
         PasteFromClipboard();
     } else if (event == QKeySequence::Undo) {
         Undo();
-    } else if (event == QKeySequence::Redo || event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
+    } else if (event == QKeySequence::Redo ||
+               event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
         Redo();
     } else if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         SetInsertMode(!FInsertMode);
@@ -439,7 +450,8 @@ bool TQxHexView::HandleEditKey(QKeyEvent *event)
             SetSelection(FCaret - 1, FCaret);
             DeleteSelection();
         }
-    } else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !event->text().isEmpty()) {
+    } else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+               !event->text().isEmpty()) {
         return TypeCharacter(event->text().at(0));
     } else {
         return false;

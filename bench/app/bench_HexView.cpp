@@ -126,8 +126,8 @@ int RunChild(int argc, char **argv, const QString &file)
         paintNs += double(timer.nsecsElapsed());
         paintCpuNs += ThreadCpuNs() - cpu;
     }
-    std::printf("%.3f %.4f %.1f %.1f %d %.4f\n", openMs, paintNs / paints / 1e6, PeakMegabytes(), base, rows,
-                paintCpuNs / paints / 1e6);
+    std::printf("%.3f %.4f %.1f %.1f %d %.4f\n", openMs, paintNs / paints / 1e6, PeakMegabytes(),
+                base, rows, paintCpuNs / paints / 1e6);
     std::fflush(stdout);
     form.close();
     return 0;
@@ -163,7 +163,12 @@ void BM_HexOpenToFirstPaint(benchmark::State &state)
     state.counters["base_MB"] = base;
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_HexOpenToFirstPaint)->Arg(12)->Arg(50)->Arg(200)->Iterations(3)->UseManualTime()
+BENCHMARK(BM_HexOpenToFirstPaint)
+    ->Arg(12)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(3)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -112,7 +112,8 @@ void TestHexBuffer::secondDigitJoinsTheByteStep()
     buffer.Load("abc");
     buffer.Replace(1, 1, "\x70");
     buffer.Replace(1, 1, "\x7E", true);
-    QCOMPARE(buffer.Bytes(), QByteArray("a\x7E" "c"));
+    QCOMPARE(buffer.Bytes(), QByteArray("a\x7E"
+                                        "c"));
     QVERIFY(buffer.Undo());
     QCOMPARE(buffer.Bytes(), QByteArray("abc"));
     QVERIFY(!buffer.CanUndo());

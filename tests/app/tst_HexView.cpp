@@ -31,7 +31,8 @@ QPoint CellCentre(const TQxHexView &view, qint64 offset, bool chars)
     const int cw = fm.horizontalAdvance(QLatin1Char('0'));
     const int column = int(offset % 16);
     const int row = int(offset / 16 - view.TopRow());
-    const int x = chars ? cw * (11 + 3 * 16 + 1) + cw * column + cw / 2 : cw * 11 + 3 * cw * column + cw;
+    const int x =
+        chars ? cw * (11 + 3 * 16 + 1) + cw * column + cw / 2 : cw * 11 + 3 * cw * column + cw;
     return QPoint(x, row * fm.height() + fm.height() / 2);
 }
 
@@ -85,7 +86,8 @@ private slots:
 
 private:
     // A shown main window with `bytes` open in a hex tab, the view focused.
-    TQxHexView *OpenHex(std::unique_ptr<TMainForm> &form, const QByteArray &bytes, const QString &name = "d.bin");
+    TQxHexView *OpenHex(std::unique_ptr<TMainForm> &form, const QByteArray &bytes,
+                        const QString &name = "d.bin");
 };
 
 void tst_HexView::initTestCase()
@@ -103,7 +105,8 @@ void tst_HexView::cleanup()
     CleanupFolders();
 }
 
-TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteArray &bytes, const QString &name)
+TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteArray &bytes,
+                                 const QString &name)
 {
     form = ShowActiveForm(FormOptions());
     const QString path = Path(name);
@@ -134,28 +137,42 @@ void tst_HexView::typing_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("undoSteps");
 
-    QTest::newRow("overwrite two digits") << QByteArray("ABCD") << false << false << false << 1 << "7e"
-                                          << QByteArray("A\x7E" "CD") << 1;
-    QTest::newRow("one digit sets the high nibble") << QByteArray("ABCD") << false << false << false << 0 << "9"
-                                                    << QByteArray("\x91" "BCD") << 1;
-    QTest::newRow("swapped: the low nibble first") << QByteArray("ABCD") << false << true << false << 0 << "7e"
-                                                   << QByteArray("\xE7" "BCD") << 1;
+    QTest::newRow("overwrite two digits")
+        << QByteArray("ABCD") << false << false << false << 1 << "7e"
+        << QByteArray("A\x7E"
+                      "CD")
+        << 1;
+    QTest::newRow("one digit sets the high nibble")
+        << QByteArray("ABCD") << false << false << false << 0 << "9"
+        << QByteArray("\x91"
+                      "BCD")
+        << 1;
+    QTest::newRow("swapped: the low nibble first")
+        << QByteArray("ABCD") << false << true << false << 0 << "7e"
+        << QByteArray("\xE7"
+                      "BCD")
+        << 1;
     QTest::newRow("swapped: one digit") << QByteArray("ABCD") << false << true << false << 0 << "9"
-                                        << QByteArray("\x49" "BCD") << 1;
-    QTest::newRow("insert mode adds bytes") << QByteArray("ABCD") << true << false << false << 0 << "12f"
-                                            << QByteArray("\x12\xF0" "ABCD") << 2;
-    QTest::newRow("characters overwrite") << QByteArray("ABCD") << false << false << true << 2 << "xy"
-                                          << QByteArray("ABxy") << 2;
-    QTest::newRow("characters insert") << QByteArray("ABCD") << true << false << true << 2 << "xy"
-                                       << QByteArray("ABxyCD") << 2;
-    QTest::newRow("typing at the end appends") << QByteArray("AB") << false << false << false << 2 << "4142"
-                                               << QByteArray("ABAB") << 2;
-    QTest::newRow("characters past the end append") << QByteArray("AB") << false << false << true << 2 << "cd"
-                                                    << QByteArray("ABcd") << 2;
-    QTest::newRow("other keys type nothing") << QByteArray("AB") << false << false << false << 0 << "zq-"
-                                             << QByteArray("AB") << 0;
-    QTest::newRow("empty document") << QByteArray() << false << false << false << 0 << "0aff"
-                                    << QByteArray("\x0A\xFF") << 2;
+                                        << QByteArray("\x49"
+                                                      "BCD")
+                                        << 1;
+    QTest::newRow("insert mode adds bytes")
+        << QByteArray("ABCD") << true << false << false << 0 << "12f"
+        << QByteArray("\x12\xF0"
+                      "ABCD")
+        << 2;
+    QTest::newRow("characters overwrite")
+        << QByteArray("ABCD") << false << false << true << 2 << "xy" << QByteArray("ABxy") << 2;
+    QTest::newRow("characters insert")
+        << QByteArray("ABCD") << true << false << true << 2 << "xy" << QByteArray("ABxyCD") << 2;
+    QTest::newRow("typing at the end appends")
+        << QByteArray("AB") << false << false << false << 2 << "4142" << QByteArray("ABAB") << 2;
+    QTest::newRow("characters past the end append")
+        << QByteArray("AB") << false << false << true << 2 << "cd" << QByteArray("ABcd") << 2;
+    QTest::newRow("other keys type nothing")
+        << QByteArray("AB") << false << false << false << 0 << "zq-" << QByteArray("AB") << 0;
+    QTest::newRow("empty document")
+        << QByteArray() << false << false << false << 0 << "0aff" << QByteArray("\x0A\xFF") << 2;
 }
 
 // Typed keys give the bytes, each byte one undo step; undoing them all
@@ -210,10 +227,13 @@ void tst_HexView::caretKeys_data()
     QTest::newRow("Home: row start") << 21 << int(Qt::Key_Home) << 0 << 16 << 16;
     QTest::newRow("End: last byte of the row") << 21 << int(Qt::Key_End) << 0 << 31 << 31;
     QTest::newRow("End in the short last row") << 33 << int(Qt::Key_End) << 0 << 40 << 40;
-    QTest::newRow("Ctrl+End: after the last byte") << 5 << int(Qt::Key_End) << int(Qt::ControlModifier) << 40 << 40;
+    QTest::newRow("Ctrl+End: after the last byte")
+        << 5 << int(Qt::Key_End) << int(Qt::ControlModifier) << 40 << 40;
     QTest::newRow("Ctrl+Home") << 25 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0 << 0;
-    QTest::newRow("Shift+Down selects a row") << 2 << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 18 << 2;
-    QTest::newRow("Shift+Left selects backwards") << 5 << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 4 << 5;
+    QTest::newRow("Shift+Down selects a row")
+        << 2 << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 18 << 2;
+    QTest::newRow("Shift+Left selects backwards")
+        << 5 << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 4 << 5;
 }
 
 void tst_HexView::caretKeys()
@@ -242,20 +262,20 @@ void tst_HexView::deleteAndBackspace_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("caretAfter");
 
-    QTest::newRow("selection goes in overwrite mode") << false << 4 << 1 << int(Qt::Key_Delete)
-                                                      << QByteArray("0456") << 1;
-    QTest::newRow("selection goes with Backspace") << true << 1 << 3 << int(Qt::Key_Backspace)
-                                                   << QByteArray("03456") << 1;
-    QTest::newRow("insert mode: Delete takes the byte") << true << 2 << 2 << int(Qt::Key_Delete)
-                                                        << QByteArray("013456") << 2;
-    QTest::newRow("insert mode: Backspace the one before") << true << 2 << 2 << int(Qt::Key_Backspace)
-                                                           << QByteArray("023456") << 1;
-    QTest::newRow("overwrite mode keeps the size") << false << 2 << 2 << int(Qt::Key_Delete)
-                                                   << QByteArray("0123456") << 2;
-    QTest::newRow("overwrite mode: Backspace moves") << false << 2 << 2 << int(Qt::Key_Backspace)
-                                                     << QByteArray("0123456") << 1;
-    QTest::newRow("Delete at the end does nothing") << true << 7 << 7 << int(Qt::Key_Delete)
-                                                    << QByteArray("0123456") << 7;
+    QTest::newRow("selection goes in overwrite mode")
+        << false << 4 << 1 << int(Qt::Key_Delete) << QByteArray("0456") << 1;
+    QTest::newRow("selection goes with Backspace")
+        << true << 1 << 3 << int(Qt::Key_Backspace) << QByteArray("03456") << 1;
+    QTest::newRow("insert mode: Delete takes the byte")
+        << true << 2 << 2 << int(Qt::Key_Delete) << QByteArray("013456") << 2;
+    QTest::newRow("insert mode: Backspace the one before")
+        << true << 2 << 2 << int(Qt::Key_Backspace) << QByteArray("023456") << 1;
+    QTest::newRow("overwrite mode keeps the size")
+        << false << 2 << 2 << int(Qt::Key_Delete) << QByteArray("0123456") << 2;
+    QTest::newRow("overwrite mode: Backspace moves")
+        << false << 2 << 2 << int(Qt::Key_Backspace) << QByteArray("0123456") << 1;
+    QTest::newRow("Delete at the end does nothing")
+        << true << 7 << 7 << int(Qt::Key_Delete) << QByteArray("0123456") << 7;
 }
 
 void tst_HexView::deleteAndBackspace()
@@ -304,13 +324,23 @@ void tst_HexView::randomKeysUndoAndRedoExactly()
     {
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
-    } keys[] = {{Qt::Key_Left, {}},       {Qt::Key_Right, {}},     {Qt::Key_Up, {}},
-                {Qt::Key_Down, {}},       {Qt::Key_Right, Qt::ShiftModifier},
-                {Qt::Key_Down, Qt::ShiftModifier},                 {Qt::Key_End, Qt::ControlModifier},
-                {Qt::Key_Home, {}},       {Qt::Key_PageDown, {}},  {Qt::Key_Delete, {}},
-                {Qt::Key_Backspace, {}},  {Qt::Key_Insert, {}},    {Qt::Key_Tab, {}},
-                {Qt::Key_C, Qt::ControlModifier},                  {Qt::Key_X, Qt::ControlModifier},
-                {Qt::Key_V, Qt::ControlModifier},                  {Qt::Key_Z, Qt::ControlModifier},
+    } keys[] = {{Qt::Key_Left, {}},
+                {Qt::Key_Right, {}},
+                {Qt::Key_Up, {}},
+                {Qt::Key_Down, {}},
+                {Qt::Key_Right, Qt::ShiftModifier},
+                {Qt::Key_Down, Qt::ShiftModifier},
+                {Qt::Key_End, Qt::ControlModifier},
+                {Qt::Key_Home, {}},
+                {Qt::Key_PageDown, {}},
+                {Qt::Key_Delete, {}},
+                {Qt::Key_Backspace, {}},
+                {Qt::Key_Insert, {}},
+                {Qt::Key_Tab, {}},
+                {Qt::Key_C, Qt::ControlModifier},
+                {Qt::Key_X, Qt::ControlModifier},
+                {Qt::Key_V, Qt::ControlModifier},
+                {Qt::Key_Z, Qt::ControlModifier},
                 {Qt::Key_Y, Qt::ControlModifier}};
     const QString typed = QStringLiteral("0123456789abcdefXYZ .");
     for (int step = 0; step < 600; ++step) {
@@ -384,7 +414,9 @@ void tst_HexView::clipboardKeepsItsOwnFormat()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("plain"));
     TQxHexView view;
-    view.LoadFromData(QByteArray("0123\x01" "56789", 10));
+    view.LoadFromData(QByteArray("0123\x01"
+                                 "56789",
+                                 10));
     QVERIFY(!TQxHexView::CanPaste());
     view.PasteFromClipboard(); // text alone is not pasted
     QCOMPARE(view.Size(), qint64(10));
@@ -392,38 +424,59 @@ void tst_HexView::clipboardKeepsItsOwnFormat()
     // Selected right to left: the bytes from the lower end.
     view.SetSelection(6, 3);
     QCOMPARE(view.Selection().FirstOffset, qint64(3));
-    QCOMPARE(view.SelectedBytes(), QByteArray("3\x01" "5", 3));
+    QCOMPARE(view.SelectedBytes(), QByteArray("3\x01"
+                                              "5",
+                                              3));
     view.CopyToClipboard();
     QVERIFY(TQxHexView::CanPaste());
-    QCOMPARE(clipboard->mimeData()->data(TQxHexView::ClipboardFormat), QByteArray("3\x01" "5", 3));
+    QCOMPARE(clipboard->mimeData()->data(TQxHexView::ClipboardFormat), QByteArray("3\x01"
+                                                                                  "5",
+                                                                                  3));
     QCOMPARE(clipboard->text(), QStringLiteral("330135"));
     view.SetCaretInCharField(true);
     view.CopyToClipboard();
-    QCOMPARE(clipboard->text(), QStringLiteral("3\x01" "5"));
+    QCOMPARE(clipboard->text(), QStringLiteral("3\x01"
+                                               "5"));
 
     // Insert mode pastes before the caret; overwrite mode over the bytes;
     // a selection is replaced.
     view.SetInsertMode(true);
     view.SetCaretOffset(0);
     view.PasteFromClipboard();
-    QCOMPARE(view.Data(), QByteArray("3\x01" "50123\x01" "56789", 13));
+    QCOMPARE(view.Data(), QByteArray("3\x01"
+                                     "50123\x01"
+                                     "56789",
+                                     13));
     QCOMPARE(view.CaretOffset(), qint64(3));
     view.SetInsertMode(false);
     view.SetCaretOffset(11);
     view.PasteFromClipboard();
-    QCOMPARE(view.Data(), QByteArray("3\x01" "50123\x01" "5673\x01" "5", 14));
+    QCOMPARE(view.Data(), QByteArray("3\x01"
+                                     "50123\x01"
+                                     "5673\x01"
+                                     "5",
+                                     14));
     view.SetSelection(0, 6);
     view.PasteFromClipboard();
-    QCOMPARE(view.Data(), QByteArray("3\x01" "53\x01" "5673\x01" "5", 11));
+    QCOMPARE(view.Data(), QByteArray("3\x01"
+                                     "53\x01"
+                                     "5673\x01"
+                                     "5",
+                                     11));
 
     // Cut takes the bytes out and onto the clipboard; one undo each.
     view.SetSelection(0, 2);
     view.CutToClipboard();
-    QCOMPARE(view.Data(), QByteArray("53\x01" "5673\x01" "5", 9));
+    QCOMPARE(view.Data(), QByteArray("53\x01"
+                                     "5673\x01"
+                                     "5",
+                                     9));
     QCOMPARE(clipboard->mimeData()->data(TQxHexView::ClipboardFormat), QByteArray("3\x01", 2));
     for (int i = 0; i < 4; ++i)
         view.Undo();
-    QCOMPARE(view.Data(), QByteArray("0123\x01" "56789", 10));
+    QCOMPARE(view.Data(), QByteArray("0123\x01"
+                                     "56789",
+                                     10));
 }
 
 void tst_HexView::bookmarksMoveWithTheirBytes()
@@ -473,7 +526,8 @@ void tst_HexView::saveRoundTripsAndFailedSaveKeepsEdits()
 
     // A save that cannot be written throws and changes nothing.
     WriteFile(Path(QStringLiteral("file")), "x");
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, view.SaveToFile(Path(QStringLiteral("file/data.bin"))));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             view.SaveToFile(Path(QStringLiteral("file/data.bin"))));
     QVERIFY(view.Modified());
     QVERIFY(view.CanUndo());
     QCOMPARE(view.Data(), edited);
@@ -487,7 +541,8 @@ void tst_HexView::saveRoundTripsAndFailedSaveKeepsEdits()
     QCOMPARE(again.Data(), edited);
 
     // A file that cannot be read keeps what is shown.
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, again.LoadFromFile(Path(QStringLiteral("missing.bin"))));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             again.LoadFromFile(Path(QStringLiteral("missing.bin"))));
     QCOMPARE(again.Data(), edited);
 }
 
@@ -537,9 +592,11 @@ void tst_HexView::nibbleSwapInPrintedRows()
 {
     TQxHexView view;
     view.LoadFromData(QByteArray("A\x1F", 2));
-    QCOMPARE(HexPrintRowParts(view, 0).Hex, QStringLiteral("41 1F ") + QString(42, QLatin1Char(' ')) + "| ");
+    QCOMPARE(HexPrintRowParts(view, 0).Hex,
+             QStringLiteral("41 1F ") + QString(42, QLatin1Char(' ')) + "| ");
     view.SetSwapNibbles(true);
-    QCOMPARE(HexPrintRowParts(view, 0).Hex, QStringLiteral("14 F1 ") + QString(42, QLatin1Char(' ')) + "| ");
+    QCOMPARE(HexPrintRowParts(view, 0).Hex,
+             QStringLiteral("14 F1 ") + QString(42, QLatin1Char(' ')) + "| ");
     QCOMPARE(HexPrintRowParts(view, 0).Chars, QStringLiteral("A.") + QString(14, QLatin1Char(' ')));
     view.SelectAll();
     QCOMPARE(view.SelectedHexDigits(), QByteArray("14F1"));
@@ -588,8 +645,9 @@ void tst_HexView::paintsSixtyNineBytes()
     const QColor highlight = hex->palette().color(QPalette::Highlight);
     QCOMPARE(shot.pixelColor(cw * 11 + 3 * cw * 4 + 1, rh + 1), highlight);
     QCOMPARE(shot.pixelColor(cw * 60 + cw * 4 + 1, rh + 1), highlight);
-    QCOMPARE(HexPrintRow(*hex, 4), QStringLiteral("00000040 | 74 65 78 74 2E ") + QString(3 * 11, QLatin1Char(' '))
-                                       + QStringLiteral("| text.") + QString(11, QLatin1Char(' ')));
+    QCOMPARE(HexPrintRow(*hex, 4), QStringLiteral("00000040 | 74 65 78 74 2E ") +
+                                       QString(3 * 11, QLatin1Char(' ')) +
+                                       QStringLiteral("| text.") + QString(11, QLatin1Char(' ')));
 }
 
 // ---------------------------------------------------------------- main window
@@ -600,24 +658,31 @@ void tst_HexView::copyAsPutsExactTextOnClipboard_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("C of 9 bytes")
-        << "HexCopyAsC" << QByteArray("\x00\x01\x7F\x10\xFF" "ABCD", 9)
-        << QStringLiteral("// Raw data copied from Qx Scrivo\r\n"
-                          "unsigned char rawArray[9] = {\r\n"
-                          "0x00,0x01,0x7F,0x10,0xFF,0x41,0x42,0x43,\r\n"
-                          "0x44};\r\n");
+    QTest::newRow("C of 9 bytes") << "HexCopyAsC"
+                                  << QByteArray("\x00\x01\x7F\x10\xFF"
+                                                "ABCD",
+                                                9)
+                                  << QStringLiteral("// Raw data copied from Qx Scrivo\r\n"
+                                                    "unsigned char rawArray[9] = {\r\n"
+                                                    "0x00,0x01,0x7F,0x10,0xFF,0x41,0x42,0x43,\r\n"
+                                                    "0x44};\r\n");
     QTest::newRow("Html of 5 bytes pads the row")
-        << "HexCopyAsHtml" << QByteArray("ab\x01" "cd")
-        << QStringLiteral("<pre>\r\n<font color=\"#9F009F\">Selected headecimal output from Qx Scrivo</font>\r\n"
+        << "HexCopyAsHtml"
+        << QByteArray("ab\x01"
+                      "cd")
+        << QStringLiteral("<pre>\r\n<font color=\"#9F009F\">Selected headecimal output from Qx "
+                          "Scrivo</font>\r\n"
                           "<font color=\"#000000\">00000000 | </font>"
-                          "<font color=\"#0000FF\">61 62 01 63 64 ")
-               + QString(11 * 3, QLatin1Char(' ')) + QStringLiteral("| </font><font color=\"#7F007F\">ab.cd")
-               + QString(11, QLatin1Char(' ')) + QStringLiteral("</font>\r\n</pre>\r\n");
+                          "<font color=\"#0000FF\">61 62 01 63 64 ") +
+               QString(11 * 3, QLatin1Char(' ')) +
+               QStringLiteral("| </font><font color=\"#7F007F\">ab.cd") +
+               QString(11, QLatin1Char(' ')) + QStringLiteral("</font>\r\n</pre>\r\n");
     QTest::newRow("Text") << "HexCopyAsAnsi" << QByteArray("a\tb") << QStringLiteral("a.b\r\n");
     QTest::newRow("Pascal") << "HexCopyAsPascal" << QByteArray("\x0A\xB1")
-                            << QStringLiteral("{ Raw data copied from Qx Scrivo}\r\n"
-                                              "var rawArray: Array[2] of char; { Declaration of array }\r\n"
-                                              "rawArray := (\r\n$0A,$B1);\r\n");
+                            << QStringLiteral(
+                                   "{ Raw data copied from Qx Scrivo}\r\n"
+                                   "var rawArray: Array[2] of char; { Declaration of array }\r\n"
+                                   "rawArray := (\r\n$0A,$B1);\r\n");
     QTest::newRow("Basic") << "HexCopyAsVB" << QByteArray("\x01\x02")
                            << QStringLiteral("; Raw data copied from Qx Scrivo\r\n"
                                              "Dim rawArray As Variant ; Declare the array\r\n"
@@ -649,7 +714,9 @@ void tst_HexView::editCommandsOnHexTab()
     std::unique_ptr<TMainForm> form;
     TQxHexView *hex = OpenHex(form, "0123456789");
     QVERIFY(hex);
-    auto enabled = [&form](const char *name) { return form->Action(QString::fromLatin1(name))->isEnabled(); };
+    auto enabled = [&form](const char *name) {
+        return form->Action(QString::fromLatin1(name))->isEnabled();
+    };
     form->UpdateEditCommands();
     QVERIFY(!enabled("UndoAction"));
     QVERIFY(!enabled("RedoAction"));
