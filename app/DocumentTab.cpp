@@ -56,6 +56,8 @@ void TDocumentTab::SetModified(bool modified)
 {
     if (FMemo)
         FMemo->SetModified(modified);
+    else
+        FHex->SetModified(modified);
 }
 
 } // namespace qx

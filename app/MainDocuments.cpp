@@ -241,6 +241,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
             return false;
         }
         hex.FileDate = FileDateOf(path);
+        connect(&hex, &TQxHexView::StateChanged, this, &TMainForm::UpdateDocumentPanels);
         label = Text(sTemplates, QStringLiteral("0005"), QString());
         SetSyntaxButton(label, false);
     } else {
@@ -692,6 +693,7 @@ void TMainForm::PageControlChange()
         ShowEncodingStatus();
         SetSyntaxButton(label, false);
         UpdateDocumentPanels();
+        hex->setFocus();
         return;
     }
     TQxMemo *memo = document->Memo();
@@ -743,7 +745,9 @@ void TMainForm::UpdateDocumentPanels()
     TDocumentTab *document = ActiveDocument();
     SetStatusPanel(1, document && document->Modified() ? QStringLiteral("Modified") : QString());
     TQxMemo *memo = document ? document->Memo() : nullptr;
-    SetStatusPanel(2, !memo ? QString() : memo->Overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+    TQxHexView *hex = document ? document->Hex() : nullptr;
+    const bool overwrite = memo ? memo->Overwrite : hex && !hex->InsertMode();
+    SetStatusPanel(2, !memo && !hex ? QString() : overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
 }
 
 // ---------------------------------------------------------------- recent files

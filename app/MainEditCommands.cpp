@@ -137,13 +137,33 @@ void TMainForm::BindEditCommands()
     FHexCopyAsItems = Items(this, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
     FTextCopyAsItems = Items(this, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
 
-    // Edit.
-    onMemo("CutAction", [](TQxMemo &m) { m.CutToClipboard(); });
-    onMemo("CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); });
-    onMemo("PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); });
+    // Edit: the text editor's command, or the hex view's.
+    auto onEither = [this](const char *name, void (*text)(TQxMemo &), void (*hex)(TQxHexView &)) {
+        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, text, hex] {
+                if (TQxMemo *memo = ActiveMemo())
+                    text(*memo);
+                else if (TQxHexView *view = ActiveHex())
+                    hex(*view);
+            });
+    };
+    onEither("CutAction", [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); });
+    onEither("CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
+    onEither("PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); },
+             [](TQxHexView &h) { h.PasteFromClipboard(); });
     on("DeleteAction", &TMainForm::DeleteActionExecute);
-    onMemo("UndoAction", [](TQxMemo &m) { m.Undo(); });
-    onMemo("RedoAction", [](TQxMemo &m) { m.Redo(); });
+    onEither("UndoAction", [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
+    onEither("RedoAction", [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
+    const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
+        {"HexCopyAsAnsi", &TQxHexView::CopyHexAsText},   {"HexCopyAsC", &TQxHexView::CopyHexAsC},
+        {"HexCopyAsHtml", &TQxHexView::CopyHexAsHtml},   {"HexCopyAsPascal", &TQxHexView::CopyHexAsPascal},
+        {"HexCopyAsVB", &TQxHexView::CopyHexAsBasic}};
+    for (const auto &[name, copy] : hexCopies)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            connect(item, &QAction::triggered, this, [this, copy = copy] {
+                if (TQxHexView *hex = ActiveHex(); hex && hex->HasSelection())
+                    (hex->*copy)();
+            });
     onMemo("SelectAllAction", [](TQxMemo &m) { m.SelectAll(); });
     on("ColumnModeAction", &TMainForm::ColumnModeActionExecute);
     on("ColumnFillAction", [this] {
@@ -363,8 +383,9 @@ void TMainForm::DeleteActionExecute()
             memo->DeleteColumnBlock(true, true, false, !memo->HasSelection());
         else
             memo->DeleteSelection(true, true, false);
+    } else if (TQxHexView *hex = ActiveHex()) {
+        hex->DeleteSelection();
     }
-    // The hex view keeps no selection, so there is nothing to delete there.
 }
 
 void TMainForm::ColumnModeActionExecute()
@@ -441,12 +462,16 @@ void TMainForm::SetBookmarkN(int n)
 {
     if (TQxMemo *memo = ActiveMemo())
         memo->SetBookmark(n, memo->CaretLine);
+    else if (TQxHexView *hex = ActiveHex())
+        hex->SetBookmark(n);
 }
 
 void TMainForm::GotoBookmarkN(int n)
 {
     if (TQxMemo *memo = ActiveMemo(); memo && memo->GetBookmark(n) >= 0)
         memo->GotoBookmark(n);
+    else if (TQxHexView *hex = ActiveHex())
+        hex->GotoBookmark(n);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -501,8 +526,8 @@ void TMainForm::UpdateEditCommands()
     const bool noSync = text && !memo->SyncEditActive;
     const bool unwrapped = text && !memo->WordWrap && !memo->LongLineWrap;
     const bool focused = caret;
-    const bool hexSelection = false; // the hex view has no selection of its own yet
-    const bool hexUndo = false, hexRedo = false;
+    const bool hexSelection = hex && hex->HasSelection();
+    const bool hexUndo = hex && hex->CanUndo(), hexRedo = hex && hex->CanRedo();
     const bool guard = ClipGuard();
     const bool textSelection = text && selection && noSync;
 
@@ -522,7 +547,10 @@ void TMainForm::UpdateEditCommands()
             copyAs->setEnabled(false);
     }
     const bool clipText = FClipboardHasText;
-    set("PasteAction", documents && text && clipText && caret);
+    // The hex view counts as focused while its own pop-up menu is open.
+    const QMenu *hexPopup = hex ? Menu(QStringLiteral("HexPopupMenu")) : nullptr;
+    const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
+    set("PasteAction", documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
     set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
     set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
     set("SelectAllAction", ElMainPageControl->currentWidget() == ElTabEditor && focused);

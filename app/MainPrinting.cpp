@@ -84,6 +84,7 @@ void TMainForm::RunPrintCommand(bool preview)
         dialog.WordWrap->setEnabled(true);
     } else if (TQxHexView *hex = document->Hex()) {
         name = hex->FileName;
+        hasSelection = hex->HasSelection();
         dialog.WordWrap->setEnabled(false);
     }
     dialog.FileLabel->setText(QFileInfo(name).fileName());
@@ -175,6 +176,9 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
                 last = std::max(selStartLine, selEndLine);
                 memo->ClearSelection(false); // not drawn on the page
             }
+        } else if (selection && hex->HasSelection()) {
+            first = int(hex->SelStart() / 16);
+            last = int((hex->SelEnd() - 1) / 16);
         } else {
             last = int(HexRowCount(hex->Size())) - 1;
         }

@@ -117,10 +117,7 @@ void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
         return;
     }
     if (TQxHexView *hex = document->Hex()) {
-        QByteArray bytes(hex->Size(), Qt::Uninitialized);
-        for (qint64 i = 0; i < hex->Size(); ++i)
-            bytes[i] = char(hex->ByteAt(i));
-        const QString error = platform::WriteFileAtomically(path, bytes);
+        const QString error = hex->WriteToFile(path);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
     }
@@ -164,6 +161,7 @@ void TMainForm::SaveActiveDocument()
             return;
         }
         WriteDocument(document, hex->FileName);
+        hex->SetModified(false);
         hex->FileDate = FileDateOf(hex->FileName);
     }
     UpdateDocumentPanels();
@@ -287,6 +285,7 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
         }
         hex->FileDate = FileDateOf(path);
         hex->FileName = path;
+        hex->SetModified(false);
         label = Text(QStringLiteral("Templates"), QStringLiteral("0005"), QString());
     }
     const int tab = PageControl->indexOf(document);

@@ -95,7 +95,7 @@ THexRowParts HexPrintRowParts(const TQxHexView &hex, qint64 row)
     parts.Offset = QStringLiteral("%1 | ").arg(offset, 8, 16, QLatin1Char('0')).toUpper();
     for (int i = 0; i < count; ++i) {
         const quint8 b = hex.ByteAt(offset + i);
-        parts.Hex += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        parts.Hex += QLatin1String(hex.HexDigits(b)) + QLatin1Char(' ');
         parts.Chars += b < 32 ? QLatin1Char('.') : QChar(QLatin1Char(char(b)));
     }
     parts.Hex += QString((16 - count) * 3, QLatin1Char(' ')) + QStringLiteral("| ");
