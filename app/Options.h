@@ -26,7 +26,6 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
-class QTemporaryFile;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -225,7 +224,6 @@ private:
     bool FPreviewsFilled = false;
     quint32 FThemeColor = 0;
     TToolList FTools;
-    std::unique_ptr<QTemporaryFile> FHexSample;
 };
 
 } // namespace qx

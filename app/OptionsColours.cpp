@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -440,16 +439,8 @@ void TOptionDialog::UpdateHexPreview(bool refill)
     if (!MemoHex)
         return;
     if (refill) {
-        FHexSample = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/scrivo-hex-XXXXXX"));
-        if (FHexSample->open()) {
-            FHexSample->write(HexSample, qstrlen(HexSample));
-            FHexSample->flush();
-            try {
-                MemoHex->LoadFromFile(FHexSample->fileName());
-            } catch (const std::exception &) {
-                // The preview then stays empty; nothing the user can do about it.
-            }
-        }
+        MemoHex->LoadFromData(QByteArray(HexSample, int(qstrlen(HexSample))));
+        MemoHex->SetReadOnly(true); // a sample to look at, not a document
     }
     // The hex view takes its look from settings: hand it the dialog's values.
     TSettingsIni values;
