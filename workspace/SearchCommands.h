@@ -33,8 +33,8 @@ public:
     void NextOccurrence();
     void PreviousOccurrence();
     void SearchAdvancedClick();
-    // Runs an advanced search: the active document or every open one. Folder
-    // and project searches need the files worker and find nothing yet.
+    // Runs an advanced search: the active document or every open one here,
+    // a folder tree or the project's files on a worker thread.
     void StartAdvancedSearch(const TAdvSearchOptions &options);
     void ApplyLanguage();
     // Double-click on a result: the document at the hit.

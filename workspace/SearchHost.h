@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qx {
 
@@ -31,6 +32,8 @@ public:
     // The settings file of the main window.
     virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
     virtual void WriteSetting(const QString &section, const QString &key, const QString &value) = 0;
+    // The paths of the open project's files, empty without a project.
+    virtual QStringList ProjectFiles() const { return {}; }
 };
 
 } // namespace qx

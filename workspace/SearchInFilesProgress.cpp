@@ -1,0 +1,133 @@
+#include "workspace/SearchInFilesProgress.h"
+
+#include "workspace/SearchHost.h"
+#include "workspace/SearchInFiles.h"
+#include "workspace/SearchResults.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qx {
+
+namespace {
+
+// Hits handed to the tree per turn of the event loop, so the window stays responsive.
+constexpr size_t HitsPerTurn = 5000;
+
+QString FileNameOnly(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+TSearchProgress::TSearchProgress(IQxSearchHost &host, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TSearchProgress"));
+    setWindowTitle(QStringLiteral("Searching..."));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *caption = new QLabel(QStringLiteral("Processing"), this);
+    lblFile = new QLabel(this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setMinimumWidth(320);
+    TntBitBtn1 = new QPushButton(host.Text(QStringLiteral("Buttons"), QStringLiteral("107"), QStringLiteral("Abort")), this);
+    TntBitBtn1->setObjectName(QStringLiteral("TntBitBtn1"));
+    layout->addWidget(caption);
+    layout->addWidget(lblFile);
+    layout->addWidget(TntBitBtn1, 0, Qt::AlignHCenter);
+    connect(TntBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint());
+}
+
+void TSearchProgress::closeEvent(QCloseEvent *event)
+{
+    // Closing by the window's button asks for the abort, as the button does.
+    event->accept();
+    reject();
+}
+
+TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
+                                       const TAdvSearchOptions &options, QWidget *parent,
+                                       const std::function<void(TSearchProgress &)> &onShown)
+{
+    TQxSearchInFilesStats stats;
+    const QStringList projectFiles = options.Folder ? QStringList() : host.ProjectFiles();
+    TAdvSearchThread worker(options, projectFiles);
+    TSearchProgress box(host, parent);
+    std::vector<TQxFileNote> allNotes;
+    bool drainScheduled = false;
+
+    // Moves what the worker found into the tree, a bounded amount per turn.
+    std::function<void()> drain = [&] {
+        drainScheduled = false;
+        QElapsedTimer took;
+        took.start();
+        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileNote> notes;
+        QString current;
+        const bool more = worker.TakeResults(hits, notes, current, HitsPerTurn);
+        for (const TQxFileHit &h : hits)
+            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+        allNotes.insert(allNotes.end(), notes.begin(), notes.end());
+        const QString shown = FileNameOnly(hits.empty() ? current : hits.back().FileName);
+        if (box.isVisible() && box.lblFile->text() != shown)
+            box.lblFile->setText(shown);
+        stats.LongestDrainMs = std::max(stats.LongestDrainMs, took.elapsed());
+        if (more && !drainScheduled) {
+            drainScheduled = true;
+            QTimer::singleShot(0, &box, drain);
+        }
+    };
+    QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &box, [&] {
+        if (!drainScheduled)
+            drain();
+    }, Qt::QueuedConnection);
+    QObject::connect(&worker, &QThread::finished, &box, [&] { box.done(QDialog::Accepted); }, Qt::QueuedConnection);
+    // The file name follows the search also where nothing is found.
+    QTimer label;
+    QObject::connect(&label, &QTimer::timeout, &box, [&] {
+        if (!drainScheduled)
+            drain();
+    });
+    label.start(100);
+    if (onShown)
+        QTimer::singleShot(0, &box, [&] { onShown(box); });
+
+    worker.start();
+    if (box.exec() != QDialog::Accepted) {
+        worker.Abort();
+        stats.Aborted = true;
+    }
+    label.stop();
+    worker.wait();
+    // What is left goes in before the counts.
+    for (;;) {
+        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileNote> notes;
+        QString current;
+        const bool more = worker.TakeResults(hits, notes, current);
+        for (const TQxFileHit &h : hits)
+            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+        allNotes.insert(allNotes.end(), notes.begin(), notes.end());
+        if (!more)
+            break;
+    }
+    results.AddSummary();
+    for (const TQxFileNote &note : allNotes) {
+        auto *node = new QTreeWidgetItem(&results);
+        const QString where = note.FileName.isEmpty() ? QString() : note.FileName + QStringLiteral(": ");
+        node->setText(0, QStringLiteral("\u00BB ") + where + note.Reason);
+        node->setData(0, rrKind, rkSummary);
+    }
+    host.ShowMessagePage(1);
+    stats.FilesSearched = worker.FilesSearched();
+    stats.FilesWritten = worker.FilesWritten();
+    return stats;
+}
+
+} // namespace qx
