@@ -12,7 +12,12 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx {
 
@@ -62,6 +67,55 @@ char AsciiLower(char c)
 QString NoteText(const char *text)
 {
     return QString::fromLatin1(text);
+}
+
+QString ErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Reads a whole regular file into `buffer`, whose room is kept from file to
+// file. False with an empty `failure` when the file does not exist.
+bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure)
+{
+    // Not blocking: a named pipe must not hold the search up.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            failure = ErrorText(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        failure = ErrorText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        // A named pipe would never end; a folder or device is no text.
+        failure = NoteText("not a regular file");
+        ok = false;
+    }
+    qsizetype size = 0;
+    if (ok) {
+        buffer.resize(qsizetype(st.st_size) + 1);
+        for (;;) {
+            if (size == buffer.size())
+                buffer.resize(size * 2 + 4096); // grown since it was measured
+            const ssize_t got = ::read(fd, buffer.data() + size, size_t(buffer.size() - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                failure = ErrorText(errno);
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            size += got;
+        }
+    }
+    ::close(fd);
+    buffer.resize(ok ? size : 0);
+    return ok;
 }
 
 } // namespace
@@ -304,26 +358,14 @@ void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
 
 void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return; // gone since the listing
-    if (!info.isFile()) {
-        // A named pipe would never end; a folder or device is no text.
-        sink.FileSkipped({fileName, NoteText("not a regular file")});
+    QString failure;
+    if (!ReadWholeFile(fileName, FBuffer, failure)) {
+        // A file gone since the folder was listed is passed over without a word.
+        if (!failure.isEmpty() || FOptions.Project)
+            sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
         return;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(fileName))
-            sink.FileSkipped({fileName, file.errorString()});
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        sink.FileSkipped({fileName, file.errorString()});
-        return;
-    }
-    file.close();
+    const QByteArray &bytes = FBuffer;
     if (!FPrefilter.MayMatch(bytes))
         return;
     TQxFileText text;
@@ -359,7 +401,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return; // the file being worked on stays as it was
     if (FOptions.Backup && !MakeBackup(fileName, bytes, sink))
         return;
-    const QString failure = platform::WriteFileAtomically(fileName, out);
+    failure = platform::WriteFileAtomically(fileName, out);
     if (!failure.isEmpty()) {
         sink.FileSkipped({fileName, failure});
         return;

@@ -113,6 +113,7 @@ private:
     TQxTextSearcher FSearcher;
     TQxRawPrefilter FPrefilter;
     QSet<QString> FBackups; // made by this run: never searched, never made twice
+    QByteArray FBuffer;     // the file being worked on
     int FFilesWritten = 0;
 };
 

@@ -456,7 +456,8 @@ void TestSearchInFiles::replaceRefusesWhatCannotBeWrittenBack()
     QStringList noted;
     for (const TQxFileNote &n : sink.Notes)
         noted << QFileInfo(n.FileName).fileName();
-    QCOMPARE(noted, (QStringList{"ansi.txt", "badmark.txt", "fifo"}));
+    // A project file that is gone is named too.
+    QCOMPARE(noted, (QStringList{"ansi.txt", "badmark.txt", "fifo", "gone.txt"}));
     QVERIFY(sink.Hits.empty());
 }
 
