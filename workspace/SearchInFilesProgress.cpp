@@ -1,5 +1,6 @@
 #include "workspace/SearchInFilesProgress.h"
 
+#include "editor/widget/QxMemo.h"
 #include "workspace/SearchHost.h"
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchResults.h"
@@ -24,6 +25,29 @@ QString FileNameOnly(const QString &path)
 }
 
 } // namespace
+
+bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options)
+{
+    if (!options.Folder && !options.Project)
+        return false;
+    const QString projectText = host.ProjectFiles().join(QLatin1Char('\n')).toLower();
+    const QString folder = options.szFolder.toLower();
+    for (TQxMemo *memo : host.OpenMemos()) {
+        if (!memo->GetModified())
+            continue;
+        const QString name = memo->FileName.toLower();
+        const bool inScope = options.Folder ? name.contains(folder) : projectText.contains(name);
+        if (!inScope)
+            continue;
+        // Asked once, at the first such document, whatever the answer.
+        const QString text = host.Text(QStringLiteral("Messages"), QStringLiteral("062"),
+                                       QStringLiteral("Some documents have not been saved. Save them before the search?"));
+        if (host.AskYesNo(host.Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")), text))
+            host.SaveAllDocuments();
+        return true;
+    }
+    return false;
+}
 
 TSearchProgress::TSearchProgress(IQxSearchHost &host, QWidget *parent) : QDialog(parent)
 {
@@ -56,6 +80,7 @@ TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &
                                        const std::function<void(TSearchProgress &)> &onShown)
 {
     TQxSearchInFilesStats stats;
+    SaveModifiedBeforeSearch(host, options);
     const QStringList projectFiles = options.Folder ? QStringList() : host.ProjectFiles();
     TAdvSearchThread worker(options, projectFiles);
     TSearchProgress box(host, parent);

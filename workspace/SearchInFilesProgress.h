@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -41,6 +43,10 @@ struct TQxSearchInFilesStats
     // The longest the event loop waited on the results while the box was up.
     qint64 LongestDrainMs = 0;
 };
+
+// Before a folder or project search: when an open document in its scope is
+// modified, asks once whether to save all modified documents. True when asked.
+bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options);
 
 // Searches (or replaces in) the folder tree or the project's files on a
 // worker thread behind the modal progress box; hits go into `results` as

@@ -173,6 +173,7 @@ private slots:
     void progressBoxStopsTheWorker_data();
     void progressBoxStopsTheWorker();
     void folderScopeFromTheCommands();
+    void modifiedDocumentsInScopeAreOfferedForSaving();
 
 private:
     QTemporaryDir FTemp;
@@ -612,6 +613,47 @@ void TestSearchInFiles::folderScopeFromTheCommands()
     o.FindText = QStringLiteral("(unclosed");
     commands.StartAdvancedSearch(o);
     QCOMPARE(host.Errors.size(), 1);
+}
+
+void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
+{
+    struct TAskingHost : TFakeSearchHost
+    {
+        QStringList Questions;
+        bool Answer = true;
+        int Saves = 0;
+        QStringList Files;
+        QStringList ProjectFiles() const override { return Files; }
+        bool AskYesNo(const QString &, const QString &text) override
+        {
+            Questions << text;
+            return Answer;
+        }
+        void SaveAllDocuments() override { ++Saves; }
+    } host;
+    TQxMemo a, b;
+    a.FileName = QStringLiteral("/Srv/Www/index.html");
+    b.FileName = QStringLiteral("/home/me/notes.txt");
+    host.Memos = {&a, &b};
+    TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
+    // Nothing modified: no question.
+    QVERIFY(!SaveModifiedBeforeSearch(host, o));
+    b.SetModified(true);
+    QVERIFY(!SaveModifiedBeforeSearch(host, o)); // modified, but outside the folder
+    a.SetModified(true);
+    QVERIFY(SaveModifiedBeforeSearch(host, o)); // the folder is compared ignoring case
+    QCOMPARE(host.Saves, 1);
+    host.Answer = false;
+    o.Folder = false;
+    o.Project = true;
+    host.Files = {QStringLiteral("/HOME/me/Notes.txt")};
+    QVERIFY(SaveModifiedBeforeSearch(host, o));
+    QCOMPARE(host.Saves, 1);
+    QCOMPARE(host.Questions.size(), 2);
+    // The current document is searched as it stands.
+    o.Project = false;
+    o.Current = true;
+    QVERIFY(!SaveModifiedBeforeSearch(host, o));
 }
 
 QTEST_MAIN(TestSearchInFiles)
