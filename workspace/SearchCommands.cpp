@@ -103,7 +103,11 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
             memos << memo;
     } else if (options.Open) {
         memos = FHost.OpenMemos();
-    } else if (options.Folder || options.Project) {
+    }
+    const bool inFiles = !options.Current && !options.Open && (options.Folder || options.Project);
+    if (inFiles || (!options.Replace && !memos.isEmpty())) {
+        // Searched on the worker behind the progress box; a pattern that does
+        // not compile is reported here first.
         if (!options.FindText.isEmpty())
             try {
                 TQxTextSearcher check(TQxSearchQuery{options.FindText, options.RegExp, options.Case, false, false});
@@ -114,7 +118,10 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
                 FResults->AddSummary();
                 return;
             }
-        RunSearchInFiles(FHost, *FResults, options, FFindPanel->window());
+        if (inFiles)
+            RunSearchInFiles(FHost, *FResults, options, FFindPanel->window());
+        else
+            RunFindInDocuments(FHost, *FResults, options, memos, FFindPanel->window());
         return;
     }
     TQxSearchQuery query;

@@ -356,6 +356,22 @@ void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
     }
 }
 
+void TQxFileSearch::RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink)
+{
+    if (FOptions.FindText.isEmpty())
+        return;
+    for (const TQxDocumentText &document : documents) {
+        if (Aborted())
+            break;
+        sink.FileStarted(document.FileName);
+        try {
+            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, sink);
+        } catch (const EQxRegexError &e) {
+            sink.FileSkipped({document.FileName, e.Message()});
+        }
+    }
+}
+
 void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
@@ -494,8 +510,9 @@ QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringLis
 
 // ---------------------------------------------------------------- the worker
 
-TAdvSearchThread::TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles, QObject *parent)
-    : QThread(parent), FOptions(options), FProjectFiles(projectFiles)
+TAdvSearchThread::TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                                   std::vector<TQxDocumentText> documents, QObject *parent)
+    : QThread(parent), FOptions(options), FProjectFiles(projectFiles), FDocuments(std::move(documents))
 {
 }
 
@@ -509,6 +526,10 @@ void TAdvSearchThread::run()
 {
     try {
         TQxFileSearch search(FOptions, FSearchAbort);
+        if (FOptions.Current || FOptions.Open) {
+            search.RunDocuments(FDocuments, *this);
+            return;
+        }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
         search.Run(files, *this);
     } catch (const EQxRegexError &e) {

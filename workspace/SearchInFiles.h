@@ -39,6 +39,13 @@ struct TQxFileNote
     QString Reason;
 };
 
+// The text of an open document, taken on the main thread for the worker.
+struct TQxDocumentText
+{
+    QString FileName;
+    QString Text;
+};
+
 // A file's text with what is needed to write it back byte for byte.
 struct TQxFileText
 {
@@ -96,6 +103,8 @@ public:
     // Searches (or replaces in) each file in turn until the abort flag is
     // set. The list is taken whole before anything is written.
     void Run(const QStringList &files, IQxFileSearchSink &sink);
+    // Finds in the texts of open documents, in order, until the abort flag is set.
+    void RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink);
     int FilesWritten() const { return FFilesWritten; }
 
     // Where the backup of `fileName` goes.
@@ -129,7 +138,10 @@ class TAdvSearchThread : public QThread, private IQxFileSearchSink
     Q_OBJECT
 
 public:
-    TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles, QObject *parent = nullptr);
+    // Searches the folder or the project's files; with the scope of the
+    // active or the open documents, finds in `documents` instead.
+    TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                     std::vector<TQxDocumentText> documents = {}, QObject *parent = nullptr);
     ~TAdvSearchThread() override;
 
     // Asks the worker to stop at its next file or hit.
@@ -157,6 +169,7 @@ private:
 
     TAdvSearchOptions FOptions;
     QStringList FProjectFiles;
+    std::vector<TQxDocumentText> FDocuments;
     std::atomic<bool> FSearchAbort{false};
     std::atomic<int> FFilesWritten{0};
     std::atomic<int> FFilesSearched{0};

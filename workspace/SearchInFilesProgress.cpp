@@ -1,6 +1,7 @@
 #include "workspace/SearchInFilesProgress.h"
 
 #include "editor/widget/QxMemo.h"
+#include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchResults.h"
@@ -75,14 +76,13 @@ void TSearchProgress::closeEvent(QCloseEvent *event)
     reject();
 }
 
-TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
-                                       const TAdvSearchOptions &options, QWidget *parent,
-                                       const std::function<void(TSearchProgress &)> &onShown)
+namespace {
+
+// Runs the worker behind the modal box, moving its hits into the tree.
+TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsView &results, TAdvSearchThread &worker,
+                                           QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
 {
     TQxSearchInFilesStats stats;
-    SaveModifiedBeforeSearch(host, options);
-    const QStringList projectFiles = options.Folder ? QStringList() : host.ProjectFiles();
-    TAdvSearchThread worker(options, projectFiles);
     TSearchProgress box(host, parent);
     std::vector<TQxFileNote> allNotes;
     bool drainScheduled = false;
@@ -153,6 +153,31 @@ TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &
     stats.FilesSearched = worker.FilesSearched();
     stats.FilesWritten = worker.FilesWritten();
     return stats;
+}
+
+} // namespace
+
+TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
+                                       const TAdvSearchOptions &options, QWidget *parent,
+                                       const std::function<void(TSearchProgress &)> &onShown)
+{
+    SaveModifiedBeforeSearch(host, options);
+    TAdvSearchThread worker(options, options.Folder ? QStringList() : host.ProjectFiles());
+    return RunBehindProgressBox(host, results, worker, parent, onShown);
+}
+
+TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,
+                                         const TAdvSearchOptions &options, const QList<TQxMemo *> &memos,
+                                         QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
+{
+    // The texts are taken here: no editor control is read off the main thread.
+    std::vector<TQxDocumentText> documents;
+    for (TQxMemo *memo : memos)
+        documents.push_back({memo->FileName, DocumentText(*memo)});
+    TAdvSearchOptions find = options;
+    find.Replace = false;
+    TAdvSearchThread worker(find, {}, std::move(documents));
+    return RunBehindProgressBox(host, results, worker, parent, onShown);
 }
 
 } // namespace qx

@@ -6,6 +6,7 @@
 #include "workspace/AdvancedSearchDialog.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 
@@ -15,6 +16,7 @@ class QPushButton;
 namespace qx {
 
 class IQxSearchHost;
+class TQxMemo;
 class TSearchResultsView;
 class TAdvSearchThread;
 
@@ -55,5 +57,12 @@ bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &opti
 TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
                                        const TAdvSearchOptions &options, QWidget *parent,
                                        const std::function<void(TSearchProgress &)> &onShown = {});
+
+// Find in the texts of open documents (the active one, or every one) on the
+// worker, behind the same box and with the same results.
+TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,
+                                         const TAdvSearchOptions &options, const QList<TQxMemo *> &memos,
+                                         QWidget *parent,
+                                         const std::function<void(TSearchProgress &)> &onShown = {});
 
 } // namespace qx

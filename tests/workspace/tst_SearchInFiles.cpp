@@ -174,6 +174,7 @@ private slots:
     void progressBoxStopsTheWorker();
     void folderScopeFromTheCommands();
     void modifiedDocumentsInScopeAreOfferedForSaving();
+    void findInOpenDocumentsRunsOnTheWorker();
 
 private:
     QTemporaryDir FTemp;
@@ -654,6 +655,40 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
     o.Project = false;
     o.Current = true;
     QVERIFY(!SaveModifiedBeforeSearch(host, o));
+}
+
+void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
+{
+    TFakeSearchHost host;
+    TQxMemo a, b, c;
+    a.SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
+    a.FileName = QStringLiteral("/w/a.htm");
+    b.SetLines({QStringLiteral("nothing")});
+    b.FileName = QStringLiteral("/w/b.htm");
+    c.SetLines({QStringLiteral("x\ttd")});
+    c.FileName = QStringLiteral("/w/c.htm");
+    host.Memo = &b;
+    host.Memos = {&a, &b, &c};
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    TAdvSearchOptions o;
+    o.Current = false;
+    o.Open = true;
+    o.SkipTags = true;
+    o.FindText = QStringLiteral("TD");
+    commands.StartAdvancedSearch(o);
+    TSearchResultsView &results = commands.Results();
+    results.Flush();
+    // A name right after "<" is skipped (after "</" it is not); "td" after a
+    // tab is a hit; the documents stay as they were.
+    QCOMPARE(results.topLevelItemCount(), 4);
+    QCOMPARE(results.topLevelItem(0)->text(0), QStringLiteral("/w/a.htm (Hits: 3)"));
+    QCOMPARE(results.topLevelItem(1)->text(0), QStringLiteral("/w/c.htm (Hits: 1)"));
+    auto *hit = static_cast<TTntTreeNodeEx *>(results.topLevelItem(1)->child(0));
+    QCOMPARE(hit->Column, 2);
+    QCOMPARE(hit->LineText, QStringLiteral("x td"));
+    QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
 }
 
 QTEST_MAIN(TestSearchInFiles)
