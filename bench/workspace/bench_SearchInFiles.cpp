@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 #include <sys/resource.h>
 
@@ -45,6 +46,14 @@ public:
     QString ReadSetting(const QString &, const QString &, const QString &def) const override { return def; }
     void WriteSetting(const QString &, const QString &, const QString &) override {}
 };
+
+// CPU time of the calling thread in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 long PeakKb()
 {
@@ -108,13 +117,23 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     // ticks is the longest the window could not answer.
     QElapsedTimer clock;
     qint64 firstHit = -1, lastTick = -1, longestGap = 0;
+    // The window thread's own work within that gap: the rest of a gap is time
+    // the thread was not running (the machine was busy elsewhere).
+    double lastCpu = 0, gapCpu = 0, longestBusy = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        if (lastTick >= 0)
-            longestGap = std::max(longestGap, now - lastTick);
+        const double cpu = ThreadCpuMs();
+        if (lastTick >= 0) {
+            if (now - lastTick > longestGap) {
+                longestGap = now - lastTick;
+                gapCpu = cpu - lastCpu;
+            }
+            longestBusy = std::max(longestBusy, cpu - lastCpu);
+        }
         lastTick = now;
+        lastCpu = cpu;
         if (firstHit < 0 && results.topLevelItemCount() > 0)
             firstHit = now;
     });
@@ -137,10 +156,11 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
             out.write(QFile::encodeName(node->data(0, rrFileName).toString()) + ':'
                       + QByteArray::number(node->childCount()) + '\n');
     }
-    std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms "
-                "(longest hand-over %lld ms), %d files searched, %d files with %d hits, %d files written, "
-                "peak %ld KB\n",
-                replace ? "replace" : "find", double(wall) / 1000.0, firstHit, longestGap, stats.LongestDrainMs,
+    std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
+                "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
+                "%d files with %d hits, %d files written, peak %ld KB\n",
+                replace ? "replace" : "find", double(wall) / 1000.0, firstHit, longestGap, gapCpu, longestBusy,
+                stats.LongestDrainMs,
                 stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb());
     return 0;
 }
