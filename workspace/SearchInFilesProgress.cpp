@@ -17,8 +17,10 @@ namespace qx {
 
 namespace {
 
-// Hits handed to the tree per turn of the event loop, so the window stays responsive.
-constexpr size_t HitsPerTurn = 5000;
+// Hits are handed to the tree in small lots until a turn of the event loop
+// has spent this long, so the window stays responsive however many there are.
+constexpr size_t HitsPerLot = 500;
+constexpr qint64 MsPerTurn = 8;
 
 QString FileNameOnly(const QString &path)
 {
@@ -94,12 +96,17 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         took.start();
         std::vector<TQxFileHit> hits;
         std::vector<TQxFileNote> notes;
-        QString current;
-        const bool more = worker.TakeResults(hits, notes, current, HitsPerTurn);
-        for (const TQxFileHit &h : hits)
-            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
-        allNotes.insert(allNotes.end(), notes.begin(), notes.end());
-        const QString shown = FileNameOnly(hits.empty() ? current : hits.back().FileName);
+        QString current, lastHitFile;
+        bool more = false;
+        do {
+            more = worker.TakeResults(hits, notes, current, HitsPerLot);
+            for (const TQxFileHit &h : hits)
+                results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+            if (!hits.empty())
+                lastHitFile = hits.back().FileName;
+            allNotes.insert(allNotes.end(), notes.begin(), notes.end());
+        } while (more && took.elapsed() < MsPerTurn);
+        const QString shown = FileNameOnly(lastHitFile.isEmpty() ? current : lastHitFile);
         if (box.isVisible() && box.lblFile->text() != shown)
             box.lblFile->setText(shown);
         stats.LongestDrainMs = std::max(stats.LongestDrainMs, took.elapsed());
