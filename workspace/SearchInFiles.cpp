@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <new>
 #include <cstring>
 
 #include <fcntl.h>
@@ -352,6 +353,9 @@ void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
             SearchFile(file, sink);
         } catch (const EQxRegexError &e) {
             sink.FileSkipped({file, e.Message()});
+        } catch (const std::bad_alloc &) {
+            FBuffer = QByteArray(); // give the room back before going on
+            sink.FileSkipped({file, NoteText("too large to search in memory")});
         }
     }
 }
