@@ -558,11 +558,8 @@ void TAdvSearchThread::HitsFound(std::vector<TQxFileHit> &&hits)
         FFilesWritten.fetch_add(1, std::memory_order_relaxed);
     {
         QMutexLocker lock(&FLock);
-        if (FHits.empty()) {
-            FHits = std::move(hits);
-        } else {
-            FHits.insert(FHits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-        }
+        for (TQxFileHit &hit : hits)
+            FHits.push_back(std::move(hit));
     }
     Notify();
 }
@@ -591,15 +588,9 @@ bool TAdvSearchThread::TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQ
                                    QString &currentFile, size_t maxHits)
 {
     QMutexLocker lock(&FLock);
-    const size_t waiting = FHits.size() - FHitsTaken;
-    const size_t n = std::min(waiting, maxHits);
-    hits.assign(std::make_move_iterator(FHits.begin() + qsizetype(FHitsTaken)),
-                std::make_move_iterator(FHits.begin() + qsizetype(FHitsTaken + n)));
-    FHitsTaken += n;
-    if (FHitsTaken == FHits.size()) {
-        FHits.clear();
-        FHitsTaken = 0;
-    }
+    const size_t n = std::min(FHits.size(), maxHits);
+    hits.assign(std::make_move_iterator(FHits.begin()), std::make_move_iterator(FHits.begin() + qsizetype(n)));
+    FHits.erase(FHits.begin(), FHits.begin() + qsizetype(n));
     notes = std::move(FNotes);
     FNotes.clear();
     currentFile = FCurrentFile;

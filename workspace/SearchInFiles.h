@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -174,8 +175,7 @@ private:
     std::atomic<int> FFilesWritten{0};
     std::atomic<int> FFilesSearched{0};
     QMutex FLock;
-    std::vector<TQxFileHit> FHits;
-    size_t FHitsTaken = 0;
+    std::deque<TQxFileHit> FHits; // grows at the back without moving what waits
     std::vector<TQxFileNote> FNotes;
     QString FCurrentFile;
     bool FNotified = false;

@@ -21,6 +21,9 @@ namespace {
 // has spent this long, so the window stays responsive however many there are.
 constexpr size_t HitsPerLot = 500;
 constexpr qint64 MsPerTurn = 8;
+// The tree takes its hit rows in turns of its own; no more than this many
+// are kept waiting there, the rest wait with the worker.
+constexpr int MaxWaitingInTree = 20000;
 
 QString FileNameOnly(const QString &path)
 {
@@ -88,10 +91,17 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     TSearchProgress box(host, parent);
     std::vector<TQxFileNote> allNotes;
     bool drainScheduled = false;
+    bool workerDone = false;
 
-    // Moves what the worker found into the tree, a bounded amount per turn.
+    // Moves what the worker found into the tree, a bounded amount per turn;
+    // the box closes once the worker has ended and everything is in.
     std::function<void()> drain = [&] {
         drainScheduled = false;
+        if (results.PendingCount() >= MaxWaitingInTree) {
+            drainScheduled = true;
+            QTimer::singleShot(5, &box, drain);
+            return;
+        }
         QElapsedTimer took;
         took.start();
         std::vector<TQxFileHit> hits;
@@ -105,7 +115,7 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
             if (!hits.empty())
                 lastHitFile = hits.back().FileName;
             allNotes.insert(allNotes.end(), notes.begin(), notes.end());
-        } while (more && took.elapsed() < MsPerTurn);
+        } while (more && took.elapsed() < MsPerTurn && results.PendingCount() < MaxWaitingInTree);
         const QString shown = FileNameOnly(lastHitFile.isEmpty() ? current : lastHitFile);
         if (box.isVisible() && box.lblFile->text() != shown)
             box.lblFile->setText(shown);
@@ -114,12 +124,18 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
             drainScheduled = true;
             QTimer::singleShot(0, &box, drain);
         }
+        if (!more && workerDone && box.isVisible())
+            box.done(QDialog::Accepted);
     };
     QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &box, [&] {
         if (!drainScheduled)
             drain();
     }, Qt::QueuedConnection);
-    QObject::connect(&worker, &QThread::finished, &box, [&] { box.done(QDialog::Accepted); }, Qt::QueuedConnection);
+    QObject::connect(&worker, &QThread::finished, &box, [&] {
+        workerDone = true;
+        if (!drainScheduled)
+            drain();
+    }, Qt::QueuedConnection);
     // The file name follows the search also where nothing is found.
     QTimer label;
     QObject::connect(&label, &QTimer::timeout, &box, [&] {

@@ -46,6 +46,13 @@ for files in $((full / 4)) "$full"; do
         echo "   PER-FILE COUNTS DIFFER FROM grep"; diff "$work/grep.txt" "$work/ours.txt" | head
     fi
 
+    # Many hits: a word on about every second line of every file.
+    if [ "$files" -lt "$full" ]; then
+        echo "   many hits (\"needle_not\"):"
+        "$bin" find "$tree" needle_not "$work/many.txt" 2>&1 | grep -v QStandardPaths | sed 's/^/   /'
+        echo "   grep -rF -c needle_not: $(seconds grep -rF -c needle_not "$tree") s"
+    fi
+
     # Replace on two copies: sed -i on every file, ours through the editor's writer.
     with_hits=$(wc -l < "$work/grep.txt")
     for who in sed ours; do
