@@ -74,6 +74,12 @@ public:
             FForm.Settings()->WriteString(section, key, value);
     }
 
+    bool AskYesNo(const QString &title, const QString &text) override
+    {
+        return FForm.MsgBox(title, text, mbYes | mbNo) == mrYes;
+    }
+    void SaveAllDocuments() override { FForm.SaveAllDocuments(); }
+
 private:
     TMainForm &FForm;
     std::function<bool()> FConfirmStop;

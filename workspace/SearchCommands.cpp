@@ -4,6 +4,7 @@
 #include "workspace/DocumentSearch.h"
 #include "workspace/FindPanel.h"
 #include "workspace/SearchHost.h"
+#include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include <QBoxLayout>
@@ -102,6 +103,26 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
             memos << memo;
     } else if (options.Open) {
         memos = FHost.OpenMemos();
+    }
+    const bool inFiles = !options.Current && !options.Open && (options.Folder || options.Project);
+    if (inFiles || (!options.Replace && !memos.isEmpty())) {
+        // Searched on the worker behind the progress box; a pattern that does
+        // not compile is reported here first.
+        if (!options.FindText.isEmpty())
+            try {
+                TQxTextSearcher check(TQxSearchQuery{options.FindText, options.RegExp, options.Case, false, false});
+            } catch (const EQxRegexError &e) {
+                FHost.ShowError(QStringLiteral("Error in the regular expression at offset %1: %2")
+                                    .arg(e.Offset())
+                                    .arg(e.Message()));
+                FResults->AddSummary();
+                return;
+            }
+        if (inFiles)
+            RunSearchInFiles(FHost, *FResults, options, FFindPanel->window());
+        else
+            RunFindInDocuments(FHost, *FResults, options, memos, FFindPanel->window());
+        return;
     }
     TQxSearchQuery query;
     query.Text = options.FindText;

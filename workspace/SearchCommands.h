@@ -33,8 +33,9 @@ public:
     void NextOccurrence();
     void PreviousOccurrence();
     void SearchAdvancedClick();
-    // Runs an advanced search: the active document or every open one. Folder
-    // and project searches need the files worker and find nothing yet.
+    // Runs an advanced search on a worker thread behind the progress box: a
+    // folder tree or the project's files, or Find in the active or every open
+    // document. Replace in documents changes each here, in one undo step.
     void StartAdvancedSearch(const TAdvSearchOptions &options);
     void ApplyLanguage();
     // Double-click on a result: the document at the hit.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qx {
 
@@ -31,6 +32,17 @@ public:
     // The settings file of the main window.
     virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
     virtual void WriteSetting(const QString &section, const QString &key, const QString &value) = 0;
+    // The paths of the open project's files, empty without a project.
+    virtual QStringList ProjectFiles() const { return {}; }
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(const QString &title, const QString &text)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+        return false;
+    }
+    // Saves every modified document (Save As for one without a file).
+    virtual void SaveAllDocuments() {}
 };
 
 } // namespace qx

@@ -14,7 +14,7 @@ namespace qx {
 namespace {
 
 // Hits added per turn of the event loop.
-constexpr size_t BatchSize = 20000;
+constexpr size_t BatchSize = 4000;
 
 // The style reads its icons from files on each call: made once, shared by every node.
 const QIcon &StyleIcon(QStyle::StandardPixmap which)

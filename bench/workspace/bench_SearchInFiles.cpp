@@ -1,0 +1,183 @@
+// Find and replace in a folder tree through the real front end: the worker
+// thread, the progress box and the results tree, in a fresh process.
+//
+//   bench_SearchInFiles gen DIR FILES KB PERCENT   a seeded tree: FILES files of
+//                                                  about KB kilobytes, PERCENT of
+//                                                  them with one hit line or more
+//   bench_SearchInFiles find DIR TEXT COUNTS       plain, case-sensitive find;
+//                                                  per-file hit counts to COUNTS
+//   bench_SearchInFiles replace DIR TEXT NEW       replace in every file
+//
+// find and replace print the wall time, the time to the first hit in the tree,
+// the longest wait of the event loop while the box was up and the peak memory.
+// run_searchinfiles.sh sets these beside grep, rg and sed.
+
+#include "workspace/SearchHost.h"
+#include "workspace/SearchInFilesProgress.h"
+#include "workspace/SearchResults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
+
+using namespace qx;
+
+namespace {
+
+class TBenchHost : public IQxSearchHost
+{
+public:
+    TQxMemo *ActiveMemo() const override { return nullptr; }
+    QString Text(const QString &, const QString &, const QString &def) const override { return def; }
+    void ShowMessage(const QString &) override {}
+    void ShowError(const QString &) override {}
+    void ShowMessagePage(int) override {}
+    bool ConfirmStopMacroRecording() override { return true; }
+    QList<TQxMemo *> OpenMemos() const override { return {}; }
+    TQxMemo *ShowDocument(const QString &, bool) override { return nullptr; }
+    QString ReadSetting(const QString &, const QString &, const QString &def) const override { return def; }
+    void WriteSetting(const QString &, const QString &, const QString &) override {}
+};
+
+// CPU time of the calling thread in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+long PeakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Generate(const QString &root, int files, int kb, int percent)
+{
+    QRandomGenerator random(4102);
+    const char *words[] = {"alpha", "beta", "gamma", "delta", "<div class=\"x\">", "</div>", "return", "value",
+                           "function", "needle_not", "hay", "stack", "{", "}", "0123", "lorem", "ipsum"};
+    const int perFolder = 200;
+    for (int i = 0; i < files; ++i) {
+        const QString folder = root + QStringLiteral("/d%1/e%2").arg(i / (perFolder * 10)).arg(i / perFolder);
+        if (i % perFolder == 0)
+            QDir().mkpath(folder);
+        QByteArray data;
+        data.reserve(kb * 1024 + 200);
+        const bool hits = int(random.bounded(100)) < percent;
+        while (data.size() < kb * 1024) {
+            QByteArray line;
+            const int n = 4 + int(random.bounded(12));
+            for (int w = 0; w < n; ++w) {
+                line += words[random.bounded(int(sizeof words / sizeof *words))];
+                line += ' ';
+            }
+            if (hits && random.bounded(40) == 0)
+                line += "needle_hit";
+            data += line + '\n';
+        }
+        if (hits && !data.contains("needle_hit"))
+            data += "needle_hit\n";
+        QFile f(folder + QStringLiteral("/f%1.%2").arg(i).arg(i % 3 == 0 ? "html" : i % 3 == 1 ? "js" : "txt"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Run(const QString &root, const QString &find, const QString &replacement, bool replace, const QString &countsFile)
+{
+    TBenchHost host;
+    TSearchResultsView results(host);
+    results.resize(800, 400);
+    results.show();
+    TAdvSearchOptions options;
+    options.Current = false;
+    options.Folder = true;
+    options.SubFolders = true;
+    options.Case = true;
+    options.szFolder = root;
+    options.FindText = find;
+    options.Replace = replace;
+    options.ReplaceText = replacement;
+
+    // A 1 ms tick on the window's event loop: the longest gap between two
+    // ticks is the longest the window could not answer.
+    QElapsedTimer clock;
+    qint64 firstHit = -1, lastTick = -1, longestGap = 0;
+    // The window thread's own work within that gap: the rest of a gap is time
+    // the thread was not running (the machine was busy elsewhere).
+    double lastCpu = 0, gapCpu = 0, longestBusy = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double cpu = ThreadCpuMs();
+        if (lastTick >= 0) {
+            if (now - lastTick > longestGap) {
+                longestGap = now - lastTick;
+                gapCpu = cpu - lastCpu;
+            }
+            longestBusy = std::max(longestBusy, cpu - lastCpu);
+        }
+        lastTick = now;
+        lastCpu = cpu;
+        if (firstHit < 0 && results.topLevelItemCount() > 0)
+            firstHit = now;
+    });
+    clock.start();
+    tick.start(1);
+    const TQxSearchInFilesStats stats = RunSearchInFiles(host, results, options, nullptr);
+    const qint64 wall = clock.elapsed();
+    tick.stop();
+    results.Flush();
+    int hits = 0, files = 0;
+    QFile out(countsFile);
+    const bool writeCounts = !countsFile.isEmpty() && out.open(QIODevice::WriteOnly);
+    for (int i = 0; i < results.topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = results.topLevelItem(i);
+        if (node->data(0, rrKind).toInt() != rkFile)
+            continue;
+        ++files;
+        hits += node->childCount();
+        if (writeCounts)
+            out.write(QFile::encodeName(node->data(0, rrFileName).toString()) + ':'
+                      + QByteArray::number(node->childCount()) + '\n');
+    }
+    std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
+                "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
+                "%d files with %d hits, %d files written, peak %ld KB\n",
+                replace ? "replace" : "find", double(wall) / 1000.0, firstHit, longestGap, gapCpu, longestBusy,
+                stats.LongestDrainMs,
+                stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 6 && args[1] == QLatin1String("gen"))
+        return Generate(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
+    if (args.size() >= 5 && args[1] == QLatin1String("find"))
+        return Run(args[2], args[3], QString(), false, args[4]);
+    if (args.size() >= 5 && args[1] == QLatin1String("replace"))
+        return Run(args[2], args[3], args[4], true, QString());
+    std::fprintf(stderr, "usage: bench_SearchInFiles gen DIR FILES KB PERCENT | find DIR TEXT COUNTS | replace DIR TEXT NEW\n");
+    return 2;
+}

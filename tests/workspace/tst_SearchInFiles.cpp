@@ -1,0 +1,695 @@
+// Find and replace in a folder tree or the project's files: the walk, the
+// decoding and writing back of every encoding, backups, aborting, and the
+// progress box in front of the worker.
+
+#include "SearchFixture.h"
+#include "platform/CodePages.h"
+#include "workspace/FileWalker.h"
+#include "workspace/SearchCommands.h"
+#include "workspace/SearchInFiles.h"
+#include "workspace/SearchInFilesProgress.h"
+#include "workspace/SearchResults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qx;
+
+namespace {
+
+QByteArray Utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The fixture tree: every encoding and line-end style, a binary file, a
+// link back to the root, look-alike extensions and nested folders.
+QMap<QString, QByteArray> FixtureFiles()
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QMap<QString, QByteArray> files;
+    files["utf8bom.txt"] = bom + "needle caf\xC3\xA9\r\nline two needle\r\n";
+    files["utf8plain.txt"] = "\xC3\xA9t\xC3\xA9 needle\nno\n";
+    files["utf16le.txt"] = Utf16(QStringLiteral("a needle \u65E5\r\nb\r\n"), false);
+    files["utf16be.txt"] = Utf16(QStringLiteral("needle x\nneedle \u20AC\n"), true);
+    files["ansi.txt"] = "caf\xE9 needle\r\nna\xEFve\r\n";
+    files["lf.txt"] = "needle\nno\nneedle again\n";
+    files["nofinal.txt"] = "x needle\nlast needle";
+    files["bin.dat"] = QByteArray("needle\0\x01\x02\x03\x04\x05needle\n", 19);
+    files["page.htm"] = "<p>needle</p>\n";
+    files["page.html"] = "<p>needle needle</p>\n<b>needle</b>\n";
+    files["PAGE.HTM"] = "<P>NEEDLE needle</P>\n";
+    files["nohit.txt"] = "nothing here\r\n";
+    files["sub/deep/nested.txt"] = "\tneedle\t\r\nmore\tneedle\r\n";
+    files["sub/mixed.txt"] = "a needle\r\nb needle\nc needle\rd\n";
+    return files;
+}
+
+void MakeFixture(const QString &root)
+{
+    const auto files = FixtureFiles();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        WriteBytes(root + QLatin1Char('/') + it.key(), it.value());
+    // A loop: the walk must not follow it.
+    QVERIFY(QFile::link(root, root + QStringLiteral("/sub/loop")));
+    QVERIFY(QFile::link(root + QStringLiteral("/lf.txt"), root + QStringLiteral("/filelink.txt")));
+}
+
+TAdvSearchOptions FolderOptions(const QString &root, const QString &find)
+{
+    TAdvSearchOptions o;
+    o.Current = false;
+    o.Folder = true;
+    o.SubFolders = true;
+    o.Case = true;
+    o.szFolder = root;
+    o.FindText = find;
+    return o;
+}
+
+class TCollectSink : public IQxFileSearchSink
+{
+public:
+    std::vector<TQxFileHit> Hits;
+    std::vector<TQxFileNote> Notes;
+    QStringList Started;
+    std::function<void(const QString &)> OnStart;
+
+    void FileStarted(const QString &fileName) override
+    {
+        Started << fileName;
+        if (OnStart)
+            OnStart(fileName);
+    }
+    void HitsFound(std::vector<TQxFileHit> &&hits) override
+    {
+        Hits.insert(Hits.end(), hits.begin(), hits.end());
+    }
+    void FileSkipped(const TQxFileNote &note) override { Notes.push_back(note); }
+
+    // Lines with at least one hit, per file (what grep -c counts).
+    QMap<QString, int> LinesPerFile() const
+    {
+        QMap<QString, QSet<int>> lines;
+        for (const TQxFileHit &h : Hits)
+            lines[h.FileName].insert(h.Line);
+        QMap<QString, int> out;
+        for (auto it = lines.begin(); it != lines.end(); ++it)
+            out[it.key()] = int(it.value().size());
+        return out;
+    }
+};
+
+std::vector<TQxFileHit> RunEngine(const TAdvSearchOptions &options, TCollectSink &sink,
+                                  const QStringList &projectFiles = {})
+{
+    std::atomic<bool> abort{false};
+    TQxFileSearch search(options, abort);
+    search.Run(SearchInFilesList(options, projectFiles), sink);
+    return sink.Hits;
+}
+
+QMap<QString, QDateTime> ModTimes(const QString &root)
+{
+    QMap<QString, QDateTime> times;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!QFileInfo(path).isSymLink())
+            times[path] = QFileInfo(path).lastModified();
+    }
+    return times;
+}
+
+} // namespace
+
+class TestSearchInFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fileTypesAreASubstringTest_data();
+    void fileTypesAreASubstringTest();
+    void walkSkipsLinksAndEndsOnALoop();
+    void findCountsEqualGrep();
+    void findDecodesEveryEncoding();
+    void caselessPrefilterKeepsUnicodeFolds();
+    void replaceRewritesOnlyFilesWithHitsKeepingTheirForm();
+    void backupsAreMadeOnceAndNeverSearched();
+    void replaceRefusesWhatCannotBeWrittenBack();
+    void abortLeavesTheCurrentFileAsItWas();
+    void decodeEncodeRoundTripsRandomTexts();
+    void progressBoxStopsTheWorker_data();
+    void progressBoxStopsTheWorker();
+    void folderScopeFromTheCommands();
+    void modifiedDocumentsInScopeAreOfferedForSaving();
+    void findInOpenDocumentsRunsOnTheWorker();
+
+private:
+    QTemporaryDir FTemp;
+};
+
+void TestSearchInFiles::initTestCase()
+{
+    QVERIFY(FTemp.isValid());
+    platform::SetSystemAnsiCodePage(1252);
+}
+
+void TestSearchInFiles::fileTypesAreASubstringTest_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("types");
+    QTest::addColumn<bool>("qualifies");
+    QTest::newRow("html in *.html") << "/w/a.html" << "*.html" << true;
+    QTest::newRow("htm in *.html") << "/w/a.htm" << "*.html" << true;
+    QTest::newRow("html not in *.htm") << "/w/a.html" << "*.htm" << false;
+    QTest::newRow("capitals differ") << "/w/A.HTM" << "*.htm" << false;
+    QTest::newRow("every file") << "/w/Makefile" << "*.*" << true;
+    QTest::newRow("no extension") << "/w/Makefile" << "*.htm,*.html" << false;
+    QTest::newRow("dot in folder only") << "/w.d/Makefile" << "*.d" << false;
+    QTest::newRow("list") << "/w/s.css" << "*.htm,*.html,*.css" << true;
+}
+
+void TestSearchInFiles::fileTypesAreASubstringTest()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, types);
+    QFETCH(bool, qualifies);
+    QCOMPARE(FileTypeQualifies(name, types), qualifies);
+}
+
+void TestSearchInFiles::walkSkipsLinksAndEndsOnALoop()
+{
+    const QString root = FTemp.filePath(QStringLiteral("walk"));
+    MakeFixture(root);
+    QVERIFY(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.txt")).constData(), 0600) == 0);
+    TQxFileWalkOptions options;
+    options.SubFolders = true;
+    QStringList files = ListFolderFiles(root, options);
+    QStringList expected;
+    for (const QString &name : FixtureFiles().keys())
+        expected << root + QLatin1Char('/') + name;
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    // Sub-folders only when asked; masks as the substring rule says.
+    options.SubFolders = false;
+    options.FileTypes = QStringLiteral("*.htm");
+    QCOMPARE(ListFolderFiles(root, options), QStringList{root + QStringLiteral("/page.htm")});
+    QVERIFY(ListFolderFiles(root + QStringLiteral("/missing"), options).isEmpty());
+}
+
+void TestSearchInFiles::findCountsEqualGrep()
+{
+    const QString root = FTemp.filePath(QStringLiteral("grep"));
+    MakeFixture(root);
+    for (const QString &needle : {QStringLiteral("needle"), QStringLiteral("e n"), QStringLiteral("x")}) {
+        TCollectSink sink;
+        RunEngine(FolderOptions(root, needle), sink);
+        QProcess grep;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        grep.setProcessEnvironment(env);
+        grep.start(QStringLiteral("grep"), {QStringLiteral("-rFc"), QStringLiteral("--"), needle, root});
+        QVERIFY(grep.waitForFinished(10000));
+        QMap<QString, int> expected;
+        for (const QByteArray &row : grep.readAllStandardOutput().split('\n')) {
+            const qsizetype colon = row.lastIndexOf(':');
+            const int count = row.mid(colon + 1).toInt();
+            const QString file = QString::fromUtf8(row.left(colon));
+            // grep reads UTF-16 as bytes and cannot see text in it, and
+            // in a binary file it takes NUL bytes for line ends.
+            if (count > 0 && !file.contains(QLatin1String("utf16")) && !file.endsWith(QLatin1String(".dat")))
+                expected[file] = count;
+        }
+        QMap<QString, int> ours = sink.LinesPerFile();
+        ours.remove(root + QStringLiteral("/utf16le.txt"));
+        ours.remove(root + QStringLiteral("/utf16be.txt"));
+        ours.remove(root + QStringLiteral("/bin.dat"));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(ours, expected);
+    }
+}
+
+void TestSearchInFiles::findDecodesEveryEncoding()
+{
+    const QString root = FTemp.filePath(QStringLiteral("enc"));
+    MakeFixture(root);
+    struct TCase
+    {
+        const char *Find;
+        bool Case;
+        QStringList Files;
+    };
+    const TCase cases[] = {
+        {"\u65E5", true, {"utf16le.txt"}},
+        {"\u20AC", true, {"utf16be.txt"}},
+        {"caf\u00E9", true, {"ansi.txt", "utf8bom.txt"}},
+        {"\u00C9T\u00C9", false, {"utf8plain.txt"}},
+        {"NA\u00CFVE", false, {"ansi.txt"}},
+    };
+    for (const TCase &c : cases) {
+        TAdvSearchOptions o = FolderOptions(root, QString::fromUtf8(c.Find));
+        o.Case = c.Case;
+        TCollectSink sink;
+        RunEngine(o, sink);
+        QStringList hit;
+        for (const QString &f : sink.LinesPerFile().keys())
+            hit << QFileInfo(f).fileName();
+        QStringList expected = c.Files;
+        expected.sort();
+        QCOMPARE(hit, expected);
+    }
+    // Line, column and line text of a hit in UTF-16 big-endian.
+    TCollectSink sink;
+    RunEngine(FolderOptions(root, QStringLiteral("\u20AC")), sink);
+    QCOMPARE(sink.Hits.size(), size_t(1));
+    QCOMPARE(sink.Hits[0].Line, 1);
+    QCOMPARE(sink.Hits[0].Column, 7);
+    QCOMPARE(sink.Hits[0].LineText, QStringLiteral("needle \u20AC"));
+    // Tabs of the line text become single spaces, the column stays.
+    TCollectSink tabs;
+    RunEngine(FolderOptions(root + QStringLiteral("/sub/deep"), QStringLiteral("needle")), tabs);
+    QCOMPARE(tabs.Hits.size(), size_t(2));
+    QCOMPARE(tabs.Hits[1].LineText, QStringLiteral("more needle"));
+    QCOMPARE(tabs.Hits[1].Column, 5);
+}
+
+void TestSearchInFiles::caselessPrefilterKeepsUnicodeFolds()
+{
+    // A caseless "k" matches the Kelvin sign, "s" the long s: the raw-byte
+    // test must not drop such files.
+    const QString root = FTemp.filePath(QStringLiteral("fold"));
+    WriteBytes(root + QStringLiteral("/kelvin.txt"), "273 \xE2\x84\xAA\n");
+    WriteBytes(root + QStringLiteral("/plain.txt"), "273 K\nno\n");
+    WriteBytes(root + QStringLiteral("/le.txt"), Utf16(QStringLiteral("x \u212A\r\n"), false));
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("3 k"));
+    o.Case = false;
+    TCollectSink sink;
+    RunEngine(o, sink);
+    QCOMPARE(sink.LinesPerFile().size(), 2);
+    o.FindText = QStringLiteral("X K");
+    TCollectSink le;
+    RunEngine(o, le);
+    QCOMPARE(le.LinesPerFile().keys(), QStringList{root + QStringLiteral("/le.txt")});
+}
+
+void TestSearchInFiles::replaceRewritesOnlyFilesWithHitsKeepingTheirForm()
+{
+    const QString root = FTemp.filePath(QStringLiteral("replace"));
+    MakeFixture(root);
+    const QString lf = root + QStringLiteral("/lf.txt");
+    QVERIFY(::chmod(QFile::encodeName(lf).constData(), 0640) == 0);
+    // Old dates, so a rewrite would show.
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    for (const QString &path : ModTimes(root).keys()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const auto before = ModTimes(root);
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("pin\u00E9");
+    TCollectSink sink;
+    std::atomic<bool> abort{false};
+    TQxFileSearch search(o, abort);
+    search.Run(SearchInFilesList(o, {}), sink);
+
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QMap<QString, QByteArray> expected = FixtureFiles();
+    expected["utf8bom.txt"] = bom + "pin\xC3\xA9 caf\xC3\xA9\r\nline two pin\xC3\xA9\r\n";
+    expected["utf8plain.txt"] = "\xC3\xA9t\xC3\xA9 pin\xC3\xA9\nno\n";
+    expected["utf16le.txt"] = Utf16(QStringLiteral("a pin\u00E9 \u65E5\r\nb\r\n"), false);
+    expected["utf16be.txt"] = Utf16(QStringLiteral("pin\u00E9 x\npin\u00E9 \u20AC\n"), true);
+    expected["ansi.txt"] = "caf\xE9 pin\xE9\r\nna\xEFve\r\n";
+    // lf.txt was ASCII and read as ANSI text: it stays in the code page.
+    expected["lf.txt"] = "pin\xE9\nno\npin\xE9 again\n";
+    expected["nofinal.txt"] = "x pin\xE9\nlast pin\xE9";
+    expected["page.htm"] = "<p>pin\xE9</p>\n";
+    expected["page.html"] = "<p>pin\xE9 pin\xE9</p>\n<b>pin\xE9</b>\n";
+    expected["PAGE.HTM"] = "<P>NEEDLE pin\xE9</P>\n";
+    expected["sub/deep/nested.txt"] = "\tpin\xE9\t\r\nmore\tpin\xE9\r\n";
+    expected["sub/mixed.txt"] = "a pin\xE9\r\nb pin\xE9\nc pin\xE9\rd\n";
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key()), it.value());
+
+    // Untouched files keep their dates; the binary file is one of them and is reported.
+    const auto after = ModTimes(root);
+    QCOMPARE(after.keys(), before.keys()); // no temporary or backup file left behind
+    for (const char *name : {"nohit.txt", "bin.dat"})
+        QCOMPARE(after[root + QLatin1Char('/') + QLatin1String(name)], before[root + QLatin1Char('/') + QLatin1String(name)]);
+    QVERIFY(after[lf] != before[lf]);
+    QCOMPARE(sink.Notes.size(), size_t(1));
+    QCOMPARE(sink.Notes[0].FileName, root + QStringLiteral("/bin.dat"));
+    QCOMPARE(search.FilesWritten(), 12);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(lf).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    // Hits are placed in the text as written.
+    const auto hit = std::find_if(sink.Hits.begin(), sink.Hits.end(),
+                                  [&](const TQxFileHit &h) { return h.FileName.endsWith(QLatin1String("mixed.txt")) && h.Line == 2; });
+    QVERIFY(hit != sink.Hits.end());
+    QVERIFY(hit->Replaced);
+    QCOMPARE(hit->LineText, QStringLiteral("c pin\u00E9"));
+    QCOMPARE(hit->Length, 4);
+}
+
+void TestSearchInFiles::backupsAreMadeOnceAndNeverSearched()
+{
+    const QString root = FTemp.filePath(QStringLiteral("backup"));
+    WriteBytes(root + QStringLiteral("/a.txt"), "one needle\n");
+    WriteBytes(root + QStringLiteral("/b/c.txt"), "needle two\n");
+    WriteBytes(root + QStringLiteral("/none.txt"), "nothing\n");
+    // An old backup listed after its file: this run's backup takes its place
+    // and is then neither searched nor changed.
+    WriteBytes(root + QStringLiteral("/a.txt.bak"), "stale needle\n");
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Folder = false;
+    o.Project = true;
+    o.Replace = true;
+    o.Backup = true;
+    o.BackupSame = true;
+    o.ReplaceText = QStringLiteral("needle needle");
+    const QStringList project = {root + QStringLiteral("/a.txt"), root + QStringLiteral("/a.txt.bak"),
+                                 root + QStringLiteral("/a.txt"), root + QStringLiteral("/none.txt")};
+    TCollectSink same;
+    RunEngine(o, same, project);
+    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt.bak")), QByteArray("one needle\n"));
+    // Listed twice: replaced twice, the backup still holds the file as first found.
+    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt")), QByteArray("one needle needle needle needle\n"));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/none.txt.bak")));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/a.txt.bak.bak")));
+
+    // Backups into "_Backup" beside each file: made by the run, never walked.
+    o.Project = false;
+    o.Folder = true;
+    o.BackupSame = false;
+    o.BackupFolder = true;
+    QFile::remove(root + QStringLiteral("/a.txt.bak"));
+    TCollectSink folder;
+    RunEngine(o, folder);
+    QCOMPARE(ReadBytes(root + QStringLiteral("/b/_Backup/c.txt")), QByteArray("needle two\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/_Backup/a.txt")), QByteArray("one needle needle needle needle\n"));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/_Backup/none.txt")));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/_Backup/_Backup")));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/b/c.txt")), QByteArray("needle needle two\n"));
+    // A backup that cannot be made leaves the file unchanged and says so.
+    WriteBytes(root + QStringLiteral("/d/x.txt"), "needle\n");
+    WriteBytes(root + QStringLiteral("/d/_Backup"), "a file where the folder would go");
+    TCollectSink failed;
+    o.szFolder = root + QStringLiteral("/d");
+    RunEngine(o, failed);
+    QCOMPARE(ReadBytes(root + QStringLiteral("/d/x.txt")), QByteArray("needle\n"));
+    QCOMPARE(failed.Notes.size(), size_t(1));
+    QVERIFY(failed.Hits.empty());
+}
+
+void TestSearchInFiles::replaceRefusesWhatCannotBeWrittenBack()
+{
+    const QString root = FTemp.filePath(QStringLiteral("refuse"));
+    WriteBytes(root + QStringLiteral("/ansi.txt"), "caf\xE9 x\n");
+    WriteBytes(root + QStringLiteral("/badmark.txt"), "\xEF\xBB\xBFx \xFF\n");
+    WriteBytes(root + QStringLiteral("/gone.txt"), "x\n");
+    QVERIFY(::mkfifo(QFile::encodeName(root + QStringLiteral("/fifo")).constData(), 0600) == 0);
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("x"));
+    o.Folder = false;
+    o.Project = true;
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("\u65E5"); // not in code page 1252
+    TCollectSink sink;
+    QFile::remove(root + QStringLiteral("/gone.txt"));
+    RunEngine(o, sink,
+              {root + QStringLiteral("/ansi.txt"), root + QStringLiteral("/badmark.txt"),
+               root + QStringLiteral("/fifo"), root + QStringLiteral("/gone.txt")});
+    QCOMPARE(ReadBytes(root + QStringLiteral("/ansi.txt")), QByteArray("caf\xE9 x\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/badmark.txt")), QByteArray("\xEF\xBB\xBFx \xFF\n"));
+    QStringList noted;
+    for (const TQxFileNote &n : sink.Notes)
+        noted << QFileInfo(n.FileName).fileName();
+    // A project file that is gone is named too.
+    QCOMPARE(noted, (QStringList{"ansi.txt", "badmark.txt", "fifo", "gone.txt"}));
+    QVERIFY(sink.Hits.empty());
+}
+
+void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
+{
+    const QString root = FTemp.filePath(QStringLiteral("abort"));
+    for (int i = 0; i < 40; ++i)
+        WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n");
+    for (int stopAt : {0, 7, 39}) {
+        for (int i = 0; i < 40; ++i)
+            WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n");
+        TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+        o.Replace = true;
+        o.ReplaceText = QStringLiteral("pin");
+        std::atomic<bool> abort{false};
+        TQxFileSearch search(o, abort);
+        TCollectSink sink;
+        // The flag goes up while file number `stopAt` is being worked on.
+        sink.OnStart = [&](const QString &) {
+            if (sink.Started.size() == stopAt + 1)
+                abort = true;
+        };
+        search.Run(SearchInFilesList(o, {}), sink);
+        QCOMPARE(sink.Started.size(), stopAt + 1);
+        QCOMPARE(search.FilesWritten(), stopAt);
+        int changed = 0;
+        for (const QString &file : sink.Started.mid(0, stopAt))
+            changed += ReadBytes(file) == "pin\n";
+        QCOMPARE(changed, stopAt);
+        QCOMPARE(ReadBytes(sink.Started.last()), QByteArray("needle\n"));
+        int untouched = 0;
+        for (const QFileInfo &f : QDir(root).entryInfoList(QDir::Files))
+            untouched += ReadBytes(f.filePath()) == "needle\n";
+        QCOMPARE(untouched, 40 - stopAt);
+    }
+}
+
+void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()
+{
+    // Random texts in every encoding read back as the same text and
+    // encoding, and their bytes come back unchanged.
+    QRandomGenerator random(20261214);
+    const QString pool = QStringLiteral("ab \t\r\n\u00E9\u00FC\u20AC");
+    const QString wide = QStringLiteral("\u65E5\u00DF");
+    for (int round = 0; round < 300; ++round) {
+        const int encoding = 1 + int(random.bounded(4));
+        const bool bom = encoding >= 3 || random.bounded(2);
+        QString text;
+        const int length = int(random.bounded(40));
+        for (int i = 0; i < length; ++i) {
+            if (encoding != 1 && random.bounded(8) == 0)
+                text += wide[int(random.bounded(wide.size()))];
+            else
+                text += pool[int(random.bounded(pool.size()))];
+        }
+        if (encoding >= 2 && random.bounded(4) == 0)
+            text += QString::fromUtf16(u"\U0001F600");
+        TQxFileText format;
+        format.Encoding = encoding;
+        format.Bom = bom;
+        QByteArray bytes;
+        QVERIFY(EncodeFileText(format, text, bytes));
+        TQxFileText read;
+        QString error;
+        QVERIFY2(DecodeFileText(bytes, read, error), qPrintable(error));
+        QByteArray again;
+        QVERIFY(EncodeFileText(read, read.Text, again));
+        QCOMPARE(again, bytes);
+        // A mark decides; without one, ANSI bytes may also read as UTF-8
+        // (as a document load reads them), but they write back the same.
+        if (bom) {
+            QCOMPARE(read.Encoding, encoding);
+            QCOMPARE(read.Text, text);
+        } else if (read.Encoding == encoding) {
+            QCOMPARE(read.Text, text);
+        }
+    }
+}
+
+void TestSearchInFiles::progressBoxStopsTheWorker_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Abort button") << true;
+    QTest::newRow("window closed") << false;
+}
+
+void TestSearchInFiles::progressBoxStopsTheWorker()
+{
+    QFETCH(bool, byButton);
+    // The same file listed many times keeps the worker busy for many seconds.
+    const QString big = FTemp.filePath(QStringLiteral("big.txt"));
+    WriteBytes(big, QByteArray(1 << 20, 'a') + "\nneedle\n");
+    TAdvSearchOptions o = FolderOptions(QString(), QStringLiteral("needle"));
+    o.Folder = false;
+    o.Project = true;
+    struct TProjectHost : TFakeSearchHost
+    {
+        QStringList Files;
+        QStringList ProjectFiles() const override { return Files; }
+    } projectHost;
+    for (int i = 0; i < 100000; ++i)
+        projectHost.Files << big;
+    TSearchResultsView results(projectHost);
+    QElapsedTimer timer;
+    timer.start();
+    const TQxSearchInFilesStats stats = RunSearchInFiles(projectHost, results, o, nullptr, [&](TSearchProgress &box) {
+        QVERIFY(box.isVisible());
+        QTimer::singleShot(50, &box, [&box, byButton] {
+            if (byButton)
+                box.TntBitBtn1->click();
+            else
+                box.close();
+        });
+    });
+    QVERIFY(stats.Aborted);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(stats.FilesSearched < 100000);
+    results.Flush();
+    // The counts and the two summary nodes are there all the same.
+    const int top = results.topLevelItemCount();
+    QCOMPARE(top, 3);
+    QVERIFY(results.topLevelItem(0)->text(0).endsWith(QStringLiteral(")")));
+    QVERIFY(results.topLevelItem(1)->text(0).startsWith(QStringLiteral("\u00BB Total hits: ")));
+    QVERIFY(results.topLevelItem(2)->text(0).startsWith(QStringLiteral("\u00BB Files: 1")));
+    QVERIFY(results.topLevelItem(0)->childCount() > 0);
+}
+
+void TestSearchInFiles::folderScopeFromTheCommands()
+{
+    const QString root = FTemp.filePath(QStringLiteral("commands"));
+    MakeFixture(root);
+    TFakeSearchHost host;
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.SubFolders = false;
+    o.Ext = QStringLiteral("*.html");
+    commands.StartAdvancedSearch(o);
+    TSearchResultsView &results = commands.Results();
+    results.Flush();
+    // page.htm and page.html, not PAGE.HTM; then the summary.
+    QCOMPARE(results.topLevelItemCount(), 4);
+    QStringList files = {results.topLevelItem(0)->text(0), results.topLevelItem(1)->text(0)};
+    files.sort();
+    QCOMPARE(files, (QStringList{root + QStringLiteral("/page.htm (Hits: 1)"), root + QStringLiteral("/page.html (Hits: 3)")}));
+    QCOMPARE(results.topLevelItem(2)->text(0), QStringLiteral("\u00BB Total hits: 4    "));
+    QCOMPARE(results.topLevelItem(3)->text(0), QStringLiteral("\u00BB Files: 2    "));
+    QCOMPARE(host.ShownPage, 1);
+    // A pattern that does not compile is reported before any file is read.
+    o.RegExp = true;
+    o.FindText = QStringLiteral("(unclosed");
+    commands.StartAdvancedSearch(o);
+    QCOMPARE(host.Errors.size(), 1);
+}
+
+void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
+{
+    struct TAskingHost : TFakeSearchHost
+    {
+        QStringList Questions;
+        bool Answer = true;
+        int Saves = 0;
+        QStringList Files;
+        QStringList ProjectFiles() const override { return Files; }
+        bool AskYesNo(const QString &, const QString &text) override
+        {
+            Questions << text;
+            return Answer;
+        }
+        void SaveAllDocuments() override { ++Saves; }
+    } host;
+    TQxMemo a, b;
+    a.FileName = QStringLiteral("/Srv/Www/index.html");
+    b.FileName = QStringLiteral("/home/me/notes.txt");
+    host.Memos = {&a, &b};
+    TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
+    // Nothing modified: no question.
+    QVERIFY(!SaveModifiedBeforeSearch(host, o));
+    b.SetModified(true);
+    QVERIFY(!SaveModifiedBeforeSearch(host, o)); // modified, but outside the folder
+    a.SetModified(true);
+    QVERIFY(SaveModifiedBeforeSearch(host, o)); // the folder is compared ignoring case
+    QCOMPARE(host.Saves, 1);
+    host.Answer = false;
+    o.Folder = false;
+    o.Project = true;
+    host.Files = {QStringLiteral("/HOME/me/Notes.txt")};
+    QVERIFY(SaveModifiedBeforeSearch(host, o));
+    QCOMPARE(host.Saves, 1);
+    QCOMPARE(host.Questions.size(), 2);
+    // The current document is searched as it stands.
+    o.Project = false;
+    o.Current = true;
+    QVERIFY(!SaveModifiedBeforeSearch(host, o));
+}
+
+void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
+{
+    TFakeSearchHost host;
+    TQxMemo a, b, c;
+    a.SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
+    a.FileName = QStringLiteral("/w/a.htm");
+    b.SetLines({QStringLiteral("nothing")});
+    b.FileName = QStringLiteral("/w/b.htm");
+    c.SetLines({QStringLiteral("x\ttd")});
+    c.FileName = QStringLiteral("/w/c.htm");
+    host.Memo = &b;
+    host.Memos = {&a, &b, &c};
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    TAdvSearchOptions o;
+    o.Current = false;
+    o.Open = true;
+    o.SkipTags = true;
+    o.FindText = QStringLiteral("TD");
+    commands.StartAdvancedSearch(o);
+    TSearchResultsView &results = commands.Results();
+    results.Flush();
+    // A name right after "<" is skipped (after "</" it is not); "td" after a
+    // tab is a hit; the documents stay as they were.
+    QCOMPARE(results.topLevelItemCount(), 4);
+    QCOMPARE(results.topLevelItem(0)->text(0), QStringLiteral("/w/a.htm (Hits: 3)"));
+    QCOMPARE(results.topLevelItem(1)->text(0), QStringLiteral("/w/c.htm (Hits: 1)"));
+    auto *hit = static_cast<TTntTreeNodeEx *>(results.topLevelItem(1)->child(0));
+    QCOMPARE(hit->Column, 2);
+    QCOMPARE(hit->LineText, QStringLiteral("x td"));
+    QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
+}
+
+QTEST_MAIN(TestSearchInFiles)
+#include "tst_SearchInFiles.moc"

@@ -1,0 +1,602 @@
+#include "workspace/SearchInFiles.h"
+
+#include "editor/QxMemoStrings.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePages.h"
+#include "platform/Utf8.h"
+#include "workspace/FileWalker.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <new>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx {
+
+namespace {
+
+bool IsAscii(const char *data, qsizetype size)
+{
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= quint64(uchar(data[i]));
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// The system code page, when it reads ASCII bytes as ASCII one to one.
+std::shared_ptr<const platform::TCodePage> AsciiAnsiPage()
+{
+    auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+    if (!page || !page->IsSingleByte())
+        return nullptr;
+    const char16_t *table = page->Table(false);
+    for (int i = 0; i < 0x80; ++i)
+        if (table[i] != char16_t(i))
+            return nullptr;
+    return page;
+}
+
+bool HasUtf16Mark(const QByteArray &bytes, bool &bigEndian)
+{
+    if (bytes.size() < 2)
+        return false;
+    const auto a = uchar(bytes[0]), b = uchar(bytes[1]);
+    bigEndian = a == 0xFE && b == 0xFF;
+    return bigEndian || (a == 0xFF && b == 0xFE);
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+QString NoteText(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString ErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Reads a whole regular file into `buffer`, whose room is kept from file to
+// file. False with an empty `failure` when the file does not exist.
+bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure)
+{
+    // Not blocking: a named pipe must not hold the search up.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            failure = ErrorText(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        failure = ErrorText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        // A named pipe would never end; a folder or device is no text.
+        failure = NoteText("not a regular file");
+        ok = false;
+    }
+    qsizetype size = 0;
+    if (ok) {
+        buffer.resize(qsizetype(st.st_size) + 1);
+        for (;;) {
+            if (size == buffer.size())
+                buffer.resize(size * 2 + 4096); // grown since it was measured
+            const ssize_t got = ::read(fd, buffer.data() + size, size_t(buffer.size() - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                failure = ErrorText(errno);
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            size += got;
+        }
+    }
+    ::close(fd);
+    buffer.resize(ok ? size : 0);
+    return ok;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- decoding
+
+bool DecodeFileText(const QByteArray &bytes, TQxFileText &out, QString &error)
+{
+    out = TQxFileText();
+    const qsizetype size = bytes.size();
+    if (size == 0)
+        return true;
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    bool bigEndian = false;
+    const bool utf16 = HasUtf16Mark(bytes, bigEndian);
+    const bool utf8Mark = size > 2 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    auto ansi = [&] {
+        auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+        if (!page) {
+            error = QStringLiteral("Code page %1 is not available").arg(platform::SystemAnsiCodePage());
+            return false;
+        }
+        out.Encoding = 1;
+        out.Text = page->Decode(bytes);
+        return true;
+    };
+    // Plain ASCII without a mark is read as ANSI text by the document load too;
+    // most files of a tree are such, so they skip the full detection.
+    if (!utf16 && !utf8Mark && IsAscii(bytes.constData(), size))
+        return ansi();
+
+    // The encoding is chosen by the document's own load, on an unbound line store.
+    TQxMemoStrings probe;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        probe.LoadFromStream(buffer);
+    } catch (const EQxStringsError &e) {
+        error = e.Message();
+        return false;
+    }
+    probe.Clear();
+    out.Encoding = probe.EncodingCode();
+    out.Bom = probe.BomFlag();
+    switch (out.Encoding) {
+    case 3:
+    case 4: {
+        const qsizetype from = out.Bom ? 2 : 0;
+        const qsizetype units = (size - from) / 2;
+        out.Text.resize(units);
+        std::memcpy(out.Text.data(), bytes.constData() + from, size_t(units) * 2);
+        if (out.Encoding == 4)
+            TQxWideStringList::SwapBytes(out.Text);
+        out.Tail = bytes.mid(from + units * 2);
+        return true;
+    }
+    case 2: {
+        bool ok = true;
+        out.Text = platform::Utf8ToUtf16(QByteArrayView(bytes.constData() + (out.Bom ? 3 : 0), size - (out.Bom ? 3 : 0)), platform::TUtf8Mode::Reporting, &ok);
+        if (!ok)
+            error = QString::fromLatin1(kIllegalUtf8Message);
+        return ok;
+    }
+    default:
+        return ansi();
+    }
+}
+
+bool EncodeFileText(const TQxFileText &format, QStringView text, QByteArray &out)
+{
+    out.clear();
+    switch (format.Encoding) {
+    case 3:
+    case 4: {
+        const bool swap = format.Encoding == 4;
+        if (format.Bom)
+            out = swap ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        const qsizetype base = out.size();
+        out.resize(base + text.size() * 2);
+        auto *o = reinterpret_cast<char16_t *>(out.data() + base);
+        const char16_t *p = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            o[i] = swap ? char16_t((p[i] << 8) | (p[i] >> 8)) : p[i];
+        out += format.Tail;
+        return true;
+    }
+    case 2:
+        if (format.Bom)
+            out = QByteArray("\xEF\xBB\xBF", 3);
+        platform::AppendUtf16AsUtf8(text, out);
+        return true;
+    default: {
+        bool lossy = false;
+        if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), text, out, &lossy))
+            return false;
+        return !lossy;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- prefilter
+
+TQxRawPrefilter::TQxRawPrefilter(const TQxSearchQuery &query)
+{
+    if (query.Regex || query.Text.isEmpty() || !AsciiAnsiPage())
+        return;
+    for (QChar c : query.Text)
+        if (c.unicode() >= 0x80)
+            return;
+    FActive = true;
+    FCaseless = !query.MatchCase;
+    FNeedle = query.Text.toLatin1();
+    if (FCaseless) {
+        for (char &c : FNeedle)
+            c = AsciiLower(c);
+        FFoldsBeyondAscii = FNeedle.contains('k') || FNeedle.contains('s');
+    }
+}
+
+bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
+{
+    if (!FActive)
+        return true;
+    bool bigEndian = false;
+    if (HasUtf16Mark(bytes, bigEndian))
+        return MayMatch16(bytes.constData() + 2, bytes.size() - 2, bigEndian);
+    return MayMatch8(bytes.constData(), bytes.size());
+}
+
+bool TQxRawPrefilter::MayMatch8(const char *data, qsizetype size) const
+{
+    const qsizetype n = FNeedle.size();
+    if (!FCaseless)
+        return ::memmem(data, size_t(size), FNeedle.constData(), size_t(n)) != nullptr;
+    if (FFoldsBeyondAscii && !IsAscii(data, size))
+        return true;
+    // Both cases of the first letter are looked for with memchr, which is fast;
+    // each is looked for again only once the scan has passed it.
+    const char first = FNeedle[0];
+    const char other = first >= 'a' && first <= 'z' ? char(first - 32) : first;
+    const char *end = data + size - n + 1;
+    if (end <= data)
+        return false;
+    auto find = [end](const char *from, char c) {
+        const void *at = from < end ? std::memchr(from, c, size_t(end - from)) : nullptr;
+        return at ? static_cast<const char *>(at) : end;
+    };
+    const char *a = find(data, first);
+    const char *b = other != first ? find(data, other) : end;
+    for (;;) {
+        const char *at = std::min(a, b);
+        if (at == end)
+            return false;
+        qsizetype k = 1;
+        while (k < n && AsciiLower(at[k]) == FNeedle[k])
+            ++k;
+        if (k == n)
+            return true;
+        if (a == at)
+            a = find(at + 1, first);
+        if (b == at)
+            b = find(at + 1, other);
+    }
+}
+
+bool TQxRawPrefilter::MayMatch16(const char *data, qsizetype size, bool bigEndian) const
+{
+    const qsizetype units = size / 2;
+    const qsizetype n = FNeedle.size();
+    auto unit = [&](qsizetype i) {
+        const auto a = uchar(data[2 * i]), b = uchar(data[2 * i + 1]);
+        return bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a);
+    };
+    for (qsizetype i = 0; i + n <= units; ++i) {
+        qsizetype k = 0;
+        for (; k < n; ++k) {
+            char16_t c = unit(i + k);
+            if (c >= 0x80) {
+                if (FFoldsBeyondAscii)
+                    return true;
+                break;
+            }
+            if ((FCaseless ? AsciiLower(char(c)) : char(c)) != FNeedle[k])
+                break;
+        }
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- the search
+
+namespace {
+
+TQxSearchQuery QueryOf(const TAdvSearchOptions &o)
+{
+    TQxSearchQuery q;
+    q.Text = o.FindText;
+    q.Regex = o.RegExp;
+    q.MatchCase = o.Case;
+    q.WholeWord = o.MatchWord;
+    q.SkipTags = o.SkipTags;
+    return q;
+}
+
+} // namespace
+
+TQxFileSearch::TQxFileSearch(const TAdvSearchOptions &options, const std::atomic<bool> &abort)
+    : FOptions(options), FAbort(abort), FSearcher(QueryOf(options)), FPrefilter(QueryOf(options))
+{
+}
+
+QString TQxFileSearch::BackupTarget(const QString &fileName) const
+{
+    if (FOptions.BackupSame)
+        return fileName + QStringLiteral(".bak");
+    const QFileInfo info(fileName);
+    return info.path() + QStringLiteral("/_Backup/") + info.fileName();
+}
+
+void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
+{
+    if (FOptions.FindText.isEmpty())
+        return;
+    for (const QString &file : files) {
+        if (Aborted())
+            break;
+        if (FBackups.contains(file))
+            continue; // written by this run
+        sink.FileStarted(file);
+        try {
+            SearchFile(file, sink);
+        } catch (const EQxRegexError &e) {
+            sink.FileSkipped({file, e.Message()});
+        } catch (const std::bad_alloc &) {
+            FBuffer = QByteArray(); // give the room back before going on
+            sink.FileSkipped({file, NoteText("too large to search in memory")});
+        }
+    }
+}
+
+void TQxFileSearch::RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink)
+{
+    if (FOptions.FindText.isEmpty())
+        return;
+    for (const TQxDocumentText &document : documents) {
+        if (Aborted())
+            break;
+        sink.FileStarted(document.FileName);
+        try {
+            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, sink);
+        } catch (const EQxRegexError &e) {
+            sink.FileSkipped({document.FileName, e.Message()});
+        }
+    }
+}
+
+void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
+{
+    QString failure;
+    if (!ReadWholeFile(fileName, FBuffer, failure)) {
+        // A file gone since the folder was listed is passed over without a word.
+        if (!failure.isEmpty() || FOptions.Project)
+            sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
+        return;
+    }
+    const QByteArray &bytes = FBuffer;
+    if (!FPrefilter.MayMatch(bytes))
+        return;
+    TQxFileText text;
+    QString error;
+    if (!DecodeFileText(bytes, text, error)) {
+        sink.FileSkipped({fileName, error});
+        return;
+    }
+    if (!FOptions.Replace) {
+        Report(fileName, text.Text, FSearcher.FindAll(text.Text), false, sink);
+        return;
+    }
+    std::vector<TQxSearchHit> hits;
+    const QString changed = FSearcher.ReplaceAll(text.Text, FOptions.ReplaceText, &hits);
+    if (hits.empty())
+        return; // nothing to change: the file is not touched
+    if (text.Text.contains(QChar(0))) {
+        sink.FileSkipped({fileName, NoteText("holds NUL bytes (a binary file): not changed")});
+        return;
+    }
+    // Only a file whose bytes come back unchanged from its text may be written.
+    QByteArray check;
+    if (!EncodeFileText(text, text.Text, check) || check != bytes) {
+        sink.FileSkipped({fileName, NoteText("cannot be written back as it was read: not changed")});
+        return;
+    }
+    QByteArray out;
+    if (!EncodeFileText(text, changed, out)) {
+        sink.FileSkipped({fileName, NoteText("the replacement has characters its code page lacks: not changed")});
+        return;
+    }
+    if (Aborted())
+        return; // the file being worked on stays as it was
+    if (FOptions.Backup && !MakeBackup(fileName, bytes, sink))
+        return;
+    failure = platform::WriteFileAtomically(fileName, out);
+    if (!failure.isEmpty()) {
+        sink.FileSkipped({fileName, failure});
+        return;
+    }
+    ++FFilesWritten;
+    Report(fileName, changed, hits, true, sink);
+}
+
+bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
+{
+    const QString target = BackupTarget(fileName);
+    if (FBackups.contains(target))
+        return true; // made earlier in this run: it holds the file as it was first found
+    if (!FOptions.BackupSame)
+        QDir().mkdir(QFileInfo(target).path());
+    const QString failure = platform::WriteFileAtomically(target, bytes);
+    if (!failure.isEmpty()) {
+        sink.FileSkipped({fileName, QStringLiteral("no backup (%1): not changed").arg(failure)});
+        return false;
+    }
+    FBackups.insert(target);
+    return true;
+}
+
+void TQxFileSearch::Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits,
+                           bool replaced, IQxFileSearchSink &sink)
+{
+    if (hits.empty())
+        return;
+    // One pass over the text; hits on one line share that line's text, so a
+    // long minified line with many hits is held once.
+    std::vector<TQxFileHit> out;
+    out.reserve(hits.size());
+    const QChar *t = text.data();
+    const qsizetype size = text.size();
+    qsizetype pos = 0, lineStart = 0, textStart = -1;
+    int line = 0;
+    QString lineText;
+    for (const TQxSearchHit &h : hits) {
+        TQxFileHit hit;
+        hit.FileName = fileName;
+        hit.Replaced = replaced;
+        hit.Length = int(h.Length);
+        if (h.Offset < size) {
+            while (pos < h.Offset) {
+                const QChar c = t[pos];
+                if (c == QLatin1Char('\r') && pos + 1 < size && t[pos + 1] == QLatin1Char('\n')) {
+                    if (pos + 1 >= h.Offset)
+                        break; // on the pair's LF: still this line
+                    pos += 2;
+                } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                    ++pos;
+                } else {
+                    ++pos;
+                    continue;
+                }
+                ++line;
+                lineStart = pos;
+            }
+            if (textStart != lineStart) {
+                qsizetype end = lineStart;
+                while (end < size && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
+                    ++end;
+                lineText = text.mid(lineStart, end - lineStart).toString();
+                lineText.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                textStart = lineStart;
+            }
+            hit.Line = line;
+            hit.Column = int(h.Offset - lineStart);
+            hit.LineText = lineText;
+        }
+        out.push_back(std::move(hit));
+        if (Aborted())
+            break;
+    }
+    sink.HitsFound(std::move(out));
+}
+
+QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                              const std::atomic<bool> *abort)
+{
+    if (options.Folder) {
+        TQxFileWalkOptions walk;
+        walk.SubFolders = options.SubFolders;
+        walk.FileTypes = options.Ext;
+        return ListFolderFiles(options.szFolder, walk, abort);
+    }
+    return projectFiles; // no file-type filter for the project
+}
+
+// ---------------------------------------------------------------- the worker
+
+TAdvSearchThread::TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                                   std::vector<TQxDocumentText> documents, QObject *parent)
+    : QThread(parent), FOptions(options), FProjectFiles(projectFiles), FDocuments(std::move(documents))
+{
+}
+
+TAdvSearchThread::~TAdvSearchThread()
+{
+    Abort();
+    wait();
+}
+
+void TAdvSearchThread::run()
+{
+    try {
+        TQxFileSearch search(FOptions, FSearchAbort);
+        if (FOptions.Current || FOptions.Open) {
+            search.RunDocuments(FDocuments, *this);
+            return;
+        }
+        const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
+        search.Run(files, *this);
+    } catch (const EQxRegexError &e) {
+        FileSkipped({QString(), e.Message()});
+    } catch (const std::exception &e) {
+        FileSkipped({QString(), QString::fromUtf8(e.what())});
+    }
+}
+
+void TAdvSearchThread::FileStarted(const QString &fileName)
+{
+    FFilesSearched.fetch_add(1, std::memory_order_relaxed);
+    QMutexLocker lock(&FLock);
+    FCurrentFile = fileName;
+}
+
+void TAdvSearchThread::HitsFound(std::vector<TQxFileHit> &&hits)
+{
+    if (hits.empty())
+        return;
+    if (hits.front().Replaced)
+        FFilesWritten.fetch_add(1, std::memory_order_relaxed);
+    {
+        QMutexLocker lock(&FLock);
+        for (TQxFileHit &hit : hits)
+            FHits.push_back(std::move(hit));
+    }
+    Notify();
+}
+
+void TAdvSearchThread::FileSkipped(const TQxFileNote &note)
+{
+    {
+        QMutexLocker lock(&FLock);
+        FNotes.push_back(note);
+    }
+    Notify();
+}
+
+void TAdvSearchThread::Notify()
+{
+    {
+        QMutexLocker lock(&FLock);
+        if (FNotified)
+            return;
+        FNotified = true;
+    }
+    emit ResultsReady();
+}
+
+bool TAdvSearchThread::TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes,
+                                   QString &currentFile, size_t maxHits)
+{
+    QMutexLocker lock(&FLock);
+    const size_t n = std::min(FHits.size(), maxHits);
+    hits.assign(std::make_move_iterator(FHits.begin()), std::make_move_iterator(FHits.begin() + qsizetype(n)));
+    FHits.erase(FHits.begin(), FHits.begin() + qsizetype(n));
+    notes = std::move(FNotes);
+    FNotes.clear();
+    currentFile = FCurrentFile;
+    const bool more = !FHits.empty();
+    FNotified = more;
+    return more;
+}
+
+} // namespace qx

@@ -1,0 +1,184 @@
+#pragma once
+
+// Find and replace in files: a folder tree or the files of the project,
+// worked through on a thread of its own. Files are read as documents are
+// (byte-order mark, then UTF-8 validity, then the ANSI code page) and a file
+// with a replacement is written back in the encoding it was read in, every
+// other byte as it was.
+
+#include "workspace/AdvancedSearchDialog.h"
+#include "workspace/TextSearch.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace qx {
+
+// One hit as the results tree takes it (line and column 0-based).
+struct TQxFileHit
+{
+    QString FileName;
+    QString LineText;
+    bool Replaced = false;
+    int Length = 0;
+    int Column = 0;
+    int Line = 0;
+};
+
+// A file the run passed over, and why.
+struct TQxFileNote
+{
+    QString FileName;
+    QString Reason;
+};
+
+// The text of an open document, taken on the main thread for the worker.
+struct TQxDocumentText
+{
+    QString FileName;
+    QString Text;
+};
+
+// A file's text with what is needed to write it back byte for byte.
+struct TQxFileText
+{
+    QString Text;
+    int Encoding = 1; // 1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE
+    bool Bom = false;
+    QByteArray Tail; // an odd last byte of a UTF-16 file, kept as it was
+};
+
+// Decodes a file's bytes as a document load would choose. False with the
+// reason when the bytes cannot be read as text (illegal UTF-8 after a mark).
+bool DecodeFileText(const QByteArray &bytes, TQxFileText &out, QString &error);
+// The bytes of `text` in the encoding, mark and tail of `format`. False when
+// a character has no place in the ANSI code page.
+bool EncodeFileText(const TQxFileText &format, QStringView text, QByteArray &out);
+
+// Tells from a file's raw bytes that a plain search cannot hit it, so the
+// file need not be decoded. Only for find texts of ASCII characters on an
+// ANSI code page that keeps ASCII as it is; otherwise every file may match.
+class TQxRawPrefilter
+{
+public:
+    explicit TQxRawPrefilter(const TQxSearchQuery &query);
+    bool Active() const { return FActive; }
+    bool MayMatch(const QByteArray &bytes) const;
+
+private:
+    bool MayMatch8(const char *data, qsizetype size) const;
+    bool MayMatch16(const char *data, qsizetype size, bool bigEndian) const;
+
+    bool FActive = false;
+    bool FCaseless = false;
+    // Caseless "k" and "s" also match the Kelvin sign and the long s.
+    bool FFoldsBeyondAscii = false;
+    QByteArray FNeedle; // lower case when caseless
+};
+
+// Receives what a run finds, on the thread that runs it.
+class IQxFileSearchSink
+{
+public:
+    virtual ~IQxFileSearchSink() = default;
+    virtual void FileStarted(const QString &fileName) { Q_UNUSED(fileName); }
+    virtual void HitsFound(std::vector<TQxFileHit> &&hits) = 0;
+    virtual void FileSkipped(const TQxFileNote &note) = 0;
+};
+
+// The search itself, on whichever thread calls Run.
+class TQxFileSearch
+{
+public:
+    // Throws EQxRegexError for a pattern that does not compile.
+    TQxFileSearch(const TAdvSearchOptions &options, const std::atomic<bool> &abort);
+
+    // Searches (or replaces in) each file in turn until the abort flag is
+    // set. The list is taken whole before anything is written.
+    void Run(const QStringList &files, IQxFileSearchSink &sink);
+    // Finds in the texts of open documents, in order, until the abort flag is set.
+    void RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink);
+    int FilesWritten() const { return FFilesWritten; }
+
+    // Where the backup of `fileName` goes.
+    QString BackupTarget(const QString &fileName) const;
+
+private:
+    void SearchFile(const QString &fileName, IQxFileSearchSink &sink);
+    void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,
+                IQxFileSearchSink &sink);
+    bool MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
+    bool Aborted() const { return FAbort.load(std::memory_order_relaxed); }
+
+    TAdvSearchOptions FOptions;
+    const std::atomic<bool> &FAbort;
+    TQxTextSearcher FSearcher;
+    TQxRawPrefilter FPrefilter;
+    QSet<QString> FBackups; // made by this run: never searched, never made twice
+    QByteArray FBuffer;     // the file being worked on
+    int FFilesWritten = 0;
+};
+
+// The files a folder or project search visits.
+QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                              const std::atomic<bool> *abort = nullptr);
+
+// The worker: lists the files and searches them, keeping what it finds
+// until the main thread takes it. ResultsReady is sent when something new
+// waits after the last take.
+class TAdvSearchThread : public QThread, private IQxFileSearchSink
+{
+    Q_OBJECT
+
+public:
+    // Searches the folder or the project's files; with the scope of the
+    // active or the open documents, finds in `documents` instead.
+    TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                     std::vector<TQxDocumentText> documents = {}, QObject *parent = nullptr);
+    ~TAdvSearchThread() override;
+
+    // Asks the worker to stop at its next file or hit.
+    void Abort() { FSearchAbort.store(true); }
+    bool Aborting() const { return FSearchAbort.load(); }
+
+    // Moves up to `maxHits` waiting hits and every waiting note out; the
+    // file being worked on goes to `currentFile`. True when hits are left.
+    bool TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes, QString &currentFile,
+                     size_t maxHits = size_t(-1));
+    int FilesWritten() const { return FFilesWritten.load(); }
+    int FilesSearched() const { return FFilesSearched.load(); }
+
+signals:
+    void ResultsReady();
+
+protected:
+    void run() override;
+
+private:
+    void FileStarted(const QString &fileName) override;
+    void HitsFound(std::vector<TQxFileHit> &&hits) override;
+    void FileSkipped(const TQxFileNote &note) override;
+    void Notify();
+
+    TAdvSearchOptions FOptions;
+    QStringList FProjectFiles;
+    std::vector<TQxDocumentText> FDocuments;
+    std::atomic<bool> FSearchAbort{false};
+    std::atomic<int> FFilesWritten{0};
+    std::atomic<int> FFilesSearched{0};
+    QMutex FLock;
+    std::deque<TQxFileHit> FHits; // grows at the back without moving what waits
+    std::vector<TQxFileNote> FNotes;
+    QString FCurrentFile;
+    bool FNotified = false;
+};
+
+} // namespace qx

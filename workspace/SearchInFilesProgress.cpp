@@ -1,0 +1,206 @@
+#include "workspace/SearchInFilesProgress.h"
+
+#include "editor/widget/QxMemo.h"
+#include "workspace/DocumentSearch.h"
+#include "workspace/SearchHost.h"
+#include "workspace/SearchInFiles.h"
+#include "workspace/SearchResults.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qx {
+
+namespace {
+
+// Hits are handed to the tree in small lots until a turn of the event loop
+// has spent this long, so the window stays responsive however many there are.
+constexpr size_t HitsPerLot = 500;
+constexpr qint64 MsPerTurn = 8;
+// The tree takes its hit rows in turns of its own; no more than this many
+// are kept waiting there, the rest wait with the worker.
+constexpr int MaxWaitingInTree = 20000;
+
+QString FileNameOnly(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options)
+{
+    if (!options.Folder && !options.Project)
+        return false;
+    const QString projectText = host.ProjectFiles().join(QLatin1Char('\n')).toLower();
+    const QString folder = options.szFolder.toLower();
+    for (TQxMemo *memo : host.OpenMemos()) {
+        if (!memo->GetModified())
+            continue;
+        const QString name = memo->FileName.toLower();
+        const bool inScope = options.Folder ? name.contains(folder) : projectText.contains(name);
+        if (!inScope)
+            continue;
+        // Asked once, at the first such document, whatever the answer.
+        const QString text = host.Text(QStringLiteral("Messages"), QStringLiteral("062"),
+                                       QStringLiteral("Some documents have not been saved. Save them before the search?"));
+        if (host.AskYesNo(host.Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")), text))
+            host.SaveAllDocuments();
+        return true;
+    }
+    return false;
+}
+
+TSearchProgress::TSearchProgress(IQxSearchHost &host, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TSearchProgress"));
+    setWindowTitle(QStringLiteral("Searching..."));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *caption = new QLabel(QStringLiteral("Processing"), this);
+    lblFile = new QLabel(this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setMinimumWidth(320);
+    TntBitBtn1 = new QPushButton(host.Text(QStringLiteral("Buttons"), QStringLiteral("107"), QStringLiteral("Abort")), this);
+    TntBitBtn1->setObjectName(QStringLiteral("TntBitBtn1"));
+    layout->addWidget(caption);
+    layout->addWidget(lblFile);
+    layout->addWidget(TntBitBtn1, 0, Qt::AlignHCenter);
+    connect(TntBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint());
+}
+
+void TSearchProgress::closeEvent(QCloseEvent *event)
+{
+    // Closing by the window's button asks for the abort, as the button does.
+    event->accept();
+    reject();
+}
+
+namespace {
+
+// Runs the worker behind the modal box, moving its hits into the tree.
+TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsView &results, TAdvSearchThread &worker,
+                                           QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
+{
+    TQxSearchInFilesStats stats;
+    TSearchProgress box(host, parent);
+    std::vector<TQxFileNote> allNotes;
+    bool drainScheduled = false;
+    bool workerDone = false;
+
+    // Moves what the worker found into the tree, a bounded amount per turn;
+    // the box closes once the worker has ended and everything is in.
+    std::function<void()> drain = [&] {
+        drainScheduled = false;
+        if (results.PendingCount() >= MaxWaitingInTree) {
+            drainScheduled = true;
+            QTimer::singleShot(5, &box, drain);
+            return;
+        }
+        QElapsedTimer took;
+        took.start();
+        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileNote> notes;
+        QString current, lastHitFile;
+        bool more = false;
+        do {
+            more = worker.TakeResults(hits, notes, current, HitsPerLot);
+            for (const TQxFileHit &h : hits)
+                results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+            if (!hits.empty())
+                lastHitFile = hits.back().FileName;
+            allNotes.insert(allNotes.end(), notes.begin(), notes.end());
+        } while (more && took.elapsed() < MsPerTurn && results.PendingCount() < MaxWaitingInTree);
+        const QString shown = FileNameOnly(lastHitFile.isEmpty() ? current : lastHitFile);
+        if (box.isVisible() && box.lblFile->text() != shown)
+            box.lblFile->setText(shown);
+        stats.LongestDrainMs = std::max(stats.LongestDrainMs, took.elapsed());
+        if (more && !drainScheduled) {
+            drainScheduled = true;
+            QTimer::singleShot(0, &box, drain);
+        }
+        if (!more && workerDone && box.isVisible())
+            box.done(QDialog::Accepted);
+    };
+    QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &box, [&] {
+        if (!drainScheduled)
+            drain();
+    }, Qt::QueuedConnection);
+    QObject::connect(&worker, &QThread::finished, &box, [&] {
+        workerDone = true;
+        if (!drainScheduled)
+            drain();
+    }, Qt::QueuedConnection);
+    // The file name follows the search also where nothing is found.
+    QTimer label;
+    QObject::connect(&label, &QTimer::timeout, &box, [&] {
+        if (!drainScheduled)
+            drain();
+    });
+    label.start(100);
+    if (onShown)
+        QTimer::singleShot(0, &box, [&] { onShown(box); });
+
+    worker.start();
+    if (box.exec() != QDialog::Accepted) {
+        worker.Abort();
+        stats.Aborted = true;
+    }
+    label.stop();
+    worker.wait();
+    // What is left goes in before the counts.
+    for (;;) {
+        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileNote> notes;
+        QString current;
+        const bool more = worker.TakeResults(hits, notes, current);
+        for (const TQxFileHit &h : hits)
+            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+        allNotes.insert(allNotes.end(), notes.begin(), notes.end());
+        if (!more)
+            break;
+    }
+    results.AddSummary();
+    for (const TQxFileNote &note : allNotes) {
+        auto *node = new QTreeWidgetItem(&results);
+        const QString where = note.FileName.isEmpty() ? QString() : note.FileName + QStringLiteral(": ");
+        node->setText(0, QStringLiteral("\u00BB ") + where + note.Reason);
+        node->setData(0, rrKind, rkSummary);
+    }
+    host.ShowMessagePage(1);
+    stats.FilesSearched = worker.FilesSearched();
+    stats.FilesWritten = worker.FilesWritten();
+    return stats;
+}
+
+} // namespace
+
+TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
+                                       const TAdvSearchOptions &options, QWidget *parent,
+                                       const std::function<void(TSearchProgress &)> &onShown)
+{
+    SaveModifiedBeforeSearch(host, options);
+    TAdvSearchThread worker(options, options.Folder ? QStringList() : host.ProjectFiles());
+    return RunBehindProgressBox(host, results, worker, parent, onShown);
+}
+
+TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,
+                                         const TAdvSearchOptions &options, const QList<TQxMemo *> &memos,
+                                         QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
+{
+    // The texts are taken here: no editor control is read off the main thread.
+    std::vector<TQxDocumentText> documents;
+    for (TQxMemo *memo : memos)
+        documents.push_back({memo->FileName, DocumentText(*memo)});
+    TAdvSearchOptions find = options;
+    find.Replace = false;
+    TAdvSearchThread worker(find, {}, std::move(documents));
+    return RunBehindProgressBox(host, results, worker, parent, onShown);
+}
+
+} // namespace qx

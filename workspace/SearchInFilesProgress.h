@@ -1,0 +1,68 @@
+#pragma once
+
+// The front end of a search in files: the modal progress box with its Abort
+// button, and the run that feeds the results tree while the box is up.
+
+#include "workspace/AdvancedSearchDialog.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace qx {
+
+class IQxSearchHost;
+class TQxMemo;
+class TSearchResultsView;
+class TAdvSearchThread;
+
+// "Searching...": the file being searched and Abort. Closing the box in any
+// way asks the search to stop.
+class TSearchProgress : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TSearchProgress(IQxSearchHost &host, QWidget *parent = nullptr);
+
+    QLabel *lblFile = nullptr;
+    QPushButton *TntBitBtn1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// What a finished run did, for the caller and the tests.
+struct TQxSearchInFilesStats
+{
+    int FilesSearched = 0;
+    int FilesWritten = 0;
+    bool Aborted = false;
+    // The longest the event loop waited on the results while the box was up.
+    qint64 LongestDrainMs = 0;
+};
+
+// Before a folder or project search: when an open document in its scope is
+// modified, asks once whether to save all modified documents. True when asked.
+bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options);
+
+// Searches (or replaces in) the folder tree or the project's files on a
+// worker thread behind the modal progress box; hits go into `results` as
+// they are found, then the counts, the summary nodes and a node for every
+// file passed over. `onShown` runs once the box is up (tests close it).
+TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &results,
+                                       const TAdvSearchOptions &options, QWidget *parent,
+                                       const std::function<void(TSearchProgress &)> &onShown = {});
+
+// Find in the texts of open documents (the active one, or every one) on the
+// worker, behind the same box and with the same results.
+TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,
+                                         const TAdvSearchOptions &options, const QList<TQxMemo *> &memos,
+                                         QWidget *parent,
+                                         const std::function<void(TSearchProgress &)> &onShown = {});
+
+} // namespace qx
