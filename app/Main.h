@@ -10,6 +10,8 @@
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/Skin.h"
+#include "workspace/ClipHost.h"
+#include "workspace/SpellEngines.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -45,6 +47,8 @@ class TNewFile;
 struct TPrintChoices;
 class TMainForm;
 class TQxMenuStyle;
+class TQxClipForm;
+class TSpellChecker;
 
 // The six colours ApplySettings derives from the skin, or from the system
 // colours without one, and hands to the window's parts.
@@ -348,6 +352,19 @@ public:
     // The find panel, the results tree and the Search menu's commands.
     TQxSearchCommands *SearchCommands() const { return FSearch; }
 
+    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
+    // The clip panel, made on first use.
+    TQxClipForm *ClipForm();
+    // Inserts the clip Keys.txt assigns to a Ctrl+Alt key text ("Ctrl+Alt+B");
+    // true when the key was used.
+    bool PlayClipShortcut(const QString &shortcutText);
+    void BuildSpellLanguageMenu();
+    void SpellLanguageItemClick(int index);
+    void tbSpellCheckClick();
+    TSpellChecker *SpellChecker() const { return FSpellChecker; }
+    QMenu *ElPopupMenuSpell = nullptr;
+    QList<TSpellListObj> SpellDictionaries;
+
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
@@ -412,6 +429,15 @@ private:
     void BuildSearch();
     // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
     void InstallHtmlTools();
+    void InstallClips();
+    void InstallSpelling();
+    // The clip library panel, unless the workspace offers a panel of its own
+    // in place of the plain placeholder.
+    std::unique_ptr<IQxPanel> CreateClipPanel(std::unique_ptr<IQxPanel> offered, QWidget *host);
+    // Chooses the dictionary remembered in [Customize] Dictionary.
+    void RestoreSpellDictionary();
+    std::unique_ptr<IQxClipHost> FClipHost;
+    TSpellChecker *FSpellChecker = nullptr;
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
