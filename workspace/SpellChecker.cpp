@@ -82,8 +82,8 @@ void TSpellChecker::LoadChunk()
     for (int line = NextLine; line < NextLine + 3 && line < count; ++line)
         FChunk += FMemo->CurrentLines()->Get(line) + QLatin1Char('\n');
     NextLine += 3;
-    if (FDialog)
-        FDialog->ShowChunk();
+    // The dialog takes the chunk when it is set up for a word: rendering
+    // every chunk the scan passes through would cost more than checking it.
 }
 
 void TSpellChecker::PrepareChunk()
@@ -216,8 +216,6 @@ void TSpellChecker::ChangeWord(const QString &replacement)
     FChunk.replace(WordStart, WordLength, replacement);
     ChunkEnd += int(replacement.size()) - WordLength;
     WordLength = Status == srExtraSpaces ? 0 : int(replacement.size());
-    if (FDialog)
-        FDialog->ShowChunk();
 }
 
 void TSpellChecker::ChangeWordOnce(const QString &replacement)
@@ -260,8 +258,6 @@ void TSpellChecker::DeleteWord()
     FChunk.remove(WordStart, length);
     ChunkEnd -= length;
     WordLength = 0;
-    if (FDialog)
-        FDialog->ShowChunk();
 }
 
 void TSpellChecker::Finish()

@@ -142,12 +142,6 @@ void TSpellerDialog2::reject()
     hide();
 }
 
-void TSpellerDialog2::ShowChunk()
-{
-    RichEdit->setPlainText(FChecker.Chunk());
-    Highlight();
-}
-
 void TSpellerDialog2::Highlight()
 {
     if (RichEdit->toPlainText() != FChecker.Chunk())

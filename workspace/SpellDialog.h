@@ -21,8 +21,6 @@ public:
     explicit TSpellerDialog2(TSpellChecker &checker, QWidget *parent = nullptr);
     ~TSpellerDialog2() override;
 
-    // The checker's chunk into the text box, the current word highlighted.
-    void ShowChunk();
     // Sets the dialog up for the checker's status.
     void SetupForStatus();
     void SetupForWord();
@@ -53,6 +51,7 @@ protected:
     void reject() override;
 
 private:
+    // The checker's chunk into the text box, the current word in red.
     void Highlight();
     void FillSuggestions(const QStringList &items);
     QString SelectedSuggestion() const;

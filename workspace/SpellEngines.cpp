@@ -76,8 +76,10 @@ quint16 SystemLanguageNumber()
     return 1033;
 }
 
-int ListISpellDictionaries(const QString &folder, QList<TSpellListObj> &list)
+int ListISpellDictionaries(const QString &given, QList<TSpellListObj> &list)
 {
+    // The macro becomes an absolute path: the child runs in the folder itself.
+    const QString folder = QFileInfo(given).absoluteFilePath();
     if (!QFileInfo(folder).isDir())
         return int(list.size());
     for (const QString &sub : SubFolders(folder)) {
@@ -169,10 +171,11 @@ QList<std::pair<int, int>> SplitSpellWords(const QString &text)
 
 // ---------------------------------------------------------------- TISpeller
 
-TISpeller::TISpeller(quint16 language, quint16 options, const QString &folder, const QString &dictName,
+TISpeller::TISpeller(quint16 language, quint16 options, const QString &given, const QString &dictName,
                      int timeoutMs)
     : TAbstractSpeller(language, options), FTimeout(timeoutMs)
 {
+    const QString folder = QFileInfo(given).absoluteFilePath();
     Kind = 1;
     DictName = dictName;
     if (!QFileInfo(folder).isDir()) {
@@ -248,10 +251,13 @@ qint64 TISpeller::ChildPid() const
 
 bool TISpeller::SendLine(const QString &text)
 {
+    return SendBytes(EncodeCharset(FCodePage, text) + '\n');
+}
+
+bool TISpeller::SendBytes(const QByteArray &bytes)
+{
     if (!FProcess || FProcess->state() != QProcess::Running)
         return false;
-    QByteArray bytes = EncodeCharset(FCodePage, text);
-    bytes += '\n';
     if (FProcess->write(bytes) != bytes.size())
         return false;
     while (FProcess->bytesToWrite() > 0)
@@ -325,25 +331,41 @@ TSpellReturnCode TISpeller::Check(const QString &text, int &errorLength, int &er
     errorLength = errorStart = 0;
     if (Unavailable)
         return srNoErrors;
-    for (const auto &[start, length] : SplitSpellWords(text)) {
-        const QString word = text.mid(start, length);
-        // "^" keeps a word from being read as a command.
-        QString reply;
-        if (!SendLine(QLatin1Char('^') + word) || !ReadReply(reply)) {
+    const QList<std::pair<int, int>> words = SplitSpellWords(text);
+    // The words go out in batches and their replies are read back in order:
+    // one blank-terminated reply per word keeps the two in step, and the
+    // child works while we read instead of waiting for each word.
+    constexpr int Batch = 256;
+    for (qsizetype first = 0; first < words.size(); first += Batch) {
+        const qsizetype last = std::min<qsizetype>(first + Batch, words.size());
+        QByteArray lines;
+        for (qsizetype i = first; i < last; ++i) {
+            lines += EncodeCharset(FCodePage, QLatin1Char('^') + text.mid(words[i].first, words[i].second));
+            lines += '\n';
+        }
+        if (!SendBytes(lines)) {
             MarkLost();
             return srNoErrors;
         }
-        LastReply = reply;
-        if (reply.isEmpty() || reply.startsWith(QLatin1Char('*')) || reply.startsWith(QLatin1Char('+'))
-            || reply.startsWith(QLatin1Char('-')))
+        qsizetype rejected = -1;
+        QString rejectedReply;
+        for (qsizetype i = first; i < last; ++i) {
+            QString reply;
+            if (!ReadReply(reply)) {
+                MarkLost();
+                return srNoErrors;
+            }
+            if (rejected < 0 && !Accepts(reply, text.mid(words[i].first, words[i].second))) {
+                rejected = i;
+                rejectedReply = reply;
+            }
+        }
+        if (rejected < 0)
             continue;
+        const auto [start, length] = words[rejected];
+        const QString word = text.mid(start, length);
+        LastReply = rejectedReply;
         LastWord = word;
-        if ((Options & spoIgnoreAllCaps) && word == word.toUpper())
-            continue;
-        if ((Options & spoIgnoreMixedDigits) && std::any_of(word.begin(), word.end(), [](QChar c) {
-                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            }))
-            continue;
         errorStart = start;
         errorLength = length;
         for (qsizetype i = 0; i + 1 < ChangeAllList.size(); i += 2)
@@ -354,6 +376,18 @@ TSpellReturnCode TISpeller::Check(const QString &text, int &errorLength, int &er
         return srUnknownInputWord;
     }
     return srNoErrors;
+}
+
+bool TISpeller::Accepts(const QString &reply, const QString &word) const
+{
+    if (reply.isEmpty() || reply.startsWith(QLatin1Char('*')) || reply.startsWith(QLatin1Char('+'))
+        || reply.startsWith(QLatin1Char('-')))
+        return true;
+    if ((Options & spoIgnoreAllCaps) && word == word.toUpper())
+        return true;
+    return (Options & spoIgnoreMixedDigits)
+           && std::any_of(word.begin(), word.end(),
+                          [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 void TISpeller::ChangeAlways(const QString &word, const QString &replacement)

@@ -147,6 +147,9 @@ private:
     TSpellReturnCode Check(const QString &text, int &errorLength, int &errorStart);
     bool Start(const QString &folder);
     bool SendLine(const QString &text);
+    bool SendBytes(const QByteArray &bytes);
+    // A reply that accepts the word, or a word the options let pass.
+    bool Accepts(const QString &reply, const QString &word) const;
     // One line of the child's output without its line end; false on time-out or end.
     bool ReadLine(QString &line);
     // The reply to one word: its lines up to the blank terminator.

@@ -44,7 +44,11 @@ int main(int argc, char *argv[])
     checker.SetSpellerType(TSpellerType::sptISpell);
     checker.FinishMessage = QStringLiteral("done");
     bool finished = false;
-    checker.ShowMessage = [&](const QString &, const QString &text) { finished = text == QLatin1String("done"); };
+    checker.ShowMessage = [&](const QString &, const QString &text) {
+        finished = text == QLatin1String("done");
+        if (!finished)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
     checker.ShowError = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     int stops = 0;
 
@@ -56,6 +60,9 @@ int main(int argc, char *argv[])
         dialog->SkipAllButtonClick();
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!finished)
+        std::fprintf(stderr, "engine %s\n", !checker.CurrentEngine ? "none"
+                                             : checker.CurrentEngine->Unavailable ? "unavailable" : "available");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("words %lld, stops %d, %.2f s, %.0f words/s, peak %ld KB%s\n", static_cast<long long>(words),

@@ -94,6 +94,7 @@ private slots:
     void replySplitAcrossWritesKeepsStep();
     void checkerDyingMidCheckSaysSoOnce();
     void closingTheDocumentWhileTheDialogWaits();
+    void editingTheDocumentWhileTheDialogWaits();
     void shortDocumentIsNotChecked();
 
     void officeEngineFallsBackToThePrimaryLanguage();
@@ -345,6 +346,32 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     checker->Dialog()->CancelButton->click();
     QVERIFY(!checker->Dialog());
+}
+
+void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
+    auto checker = MakeChecker(QStringLiteral("Fake"));
+    checker->CheckMemo(&memo);
+    TSpellerDialog2 *dialog = checker->Dialog();
+    QVERIFY(dialog);
+    // The user types before the word while the dialog waits: a Change then
+    // leaves the text it no longer finds alone instead of overwriting others.
+    memo.GotoLineCol(0, 0);
+    memo.InsertText(QStringLiteral("XY"));
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
+    dialog->ChangeButton->click();
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
+    // The scan went on: the word of the next line is where it was and is changed.
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    dialog->ChangeButton->click();
+    QCOMPARE(LineOf(memo, 1), QStringLiteral("world"));
 }
 
 void TestSpellChecker::shortDocumentIsNotChecked()
