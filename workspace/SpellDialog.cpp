@@ -144,8 +144,10 @@ void TSpellerDialog2::reject()
 
 void TSpellerDialog2::Highlight()
 {
-    if (RichEdit->toPlainText() != FChecker.Chunk())
-        RichEdit->setPlainText(FChecker.Chunk());
+    if (FShown != FChecker.Chunk() || RichEdit->document()->isEmpty()) {
+        FShown = FChecker.Chunk();
+        RichEdit->setPlainText(FShown);
+    }
     QTextCursor cursor(RichEdit->document());
     cursor.select(QTextCursor::Document);
     QTextCharFormat plain;

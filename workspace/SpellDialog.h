@@ -57,6 +57,7 @@ private:
     QString SelectedSuggestion() const;
 
     TSpellChecker &FChecker;
+    QString FShown; // the chunk the text box holds
 };
 
 } // namespace qx
