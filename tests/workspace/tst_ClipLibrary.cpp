@@ -466,6 +466,11 @@ void TestClipLibrary::shortcutWarningDropsTheShortcut()
         editor.ChooseShortcut(QString());
         editor.ChooseShortcut(QStringLiteral("Ctrl+Alt+1"));
         warned = editor.Warned();
+        // A picture of the editor with its warning.
+        editor.show();
+        QCoreApplication::processEvents();
+        editor.grab().save(QStringLiteral(QX_BINARY_DIR "/tests/clip-editor.png"));
+        editor.hide();
         return int(QDialog::Accepted);
     };
     panel.tbSubUserEditClick();
