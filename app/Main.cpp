@@ -147,6 +147,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildSearch();
     InstallHtmlTools();
     InstallMacros();
+    InstallClips();
+    InstallSpelling();
     FormCreate();
 }
 
@@ -704,7 +706,7 @@ IQxPanel *TMainForm::Panel(TQxPanelKind kind)
     case TQxPanelKind::HtmlCharsForm: host = ElSymbolsTab; panel = html->CreatePanel(kind, host); break;
     case TQxPanelKind::ExplorerForm1: host = SideTabExplorer; panel = workspace->CreatePanel(kind, host); break;
     case TQxPanelKind::ExplorerForm2: host = SideTabExplorer2; panel = workspace->CreatePanel(kind, host); break;
-    case TQxPanelKind::ClipForm: host = TabMenu; panel = workspace->CreatePanel(kind, host); break;
+    case TQxPanelKind::ClipForm: host = TabMenu; panel = CreateClipPanel(workspace->CreatePanel(kind, host), host); break;
     case TQxPanelKind::ProjectForm: host = TabProject; panel = workspace->CreatePanel(kind, host); break;
     case TQxPanelKind::FavoritesForm: host = TabFavorites; panel = workspace->CreatePanel(kind, host); break;
     case TQxPanelKind::FtpPanelForm: host = TabFTP; panel = remote->CreatePanel(kind, host); break;
@@ -850,8 +852,9 @@ void TMainForm::FormShow()
         ElMainPageControl->setCurrentIndex(0);
     // Re-select the current side tab, so that its panel is made.
     emit PageSideControl->currentChanged(PageSideControl->currentIndex());
-    FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
+    BuildSpellLanguageMenu();
     tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    RestoreSpellDictionary();
     BuildSyntaxMenu();
     // The start page lists the recent files read above.
     RefreshStartPage();

@@ -11,6 +11,8 @@
 #include "app/Settings.h"
 #include "app/Skin.h"
 #include "app/UserTools.h"
+#include "workspace/ClipHost.h"
+#include "workspace/SpellEngines.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -48,6 +50,8 @@ struct TPrintChoices;
 class TMainForm;
 class TQxMenuStyle;
 class TOptionDialog;
+class TQxClipForm;
+class TSpellChecker;
 
 // The six colours ApplySettings derives from the skin, or from the system
 // colours without one, and hands to the window's parts.
@@ -366,6 +370,19 @@ public:
     // The find panel, the results tree and the Search menu's commands.
     TQxSearchCommands *SearchCommands() const { return FSearch; }
 
+    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
+    // The clip panel, made on first use.
+    TQxClipForm *ClipForm();
+    // Inserts the clip Keys.txt assigns to a Ctrl+Alt key text ("Ctrl+Alt+B");
+    // true when the key was used.
+    bool PlayClipShortcut(const QString &shortcutText);
+    void BuildSpellLanguageMenu();
+    void SpellLanguageItemClick(int index);
+    void tbSpellCheckClick();
+    TSpellChecker *SpellChecker() const { return FSpellChecker; }
+    QMenu *ElPopupMenuSpell = nullptr;
+    QList<TSpellListObj> SpellDictionaries;
+
     QString LanguageFile() const { return FLanguageFile; }
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
@@ -432,6 +449,15 @@ private:
     void InstallHtmlTools();
     // Keyboard macros: buttons, play menu and the shortcut hook (MainMacros.cpp).
     void InstallMacros();
+    void InstallClips();
+    void InstallSpelling();
+    // The clip library panel, unless the workspace offers a panel of its own
+    // in place of the plain placeholder.
+    std::unique_ptr<IQxPanel> CreateClipPanel(std::unique_ptr<IQxPanel> offered, QWidget *host);
+    // Chooses the dictionary remembered in [Customize] Dictionary.
+    void RestoreSpellDictionary();
+    std::unique_ptr<IQxClipHost> FClipHost;
+    TSpellChecker *FSpellChecker = nullptr;
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);

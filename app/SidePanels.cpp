@@ -220,7 +220,7 @@ void TMainForm::InstallNewClick(int kind)
     if (!open)
         return;
     if (kind == 4)
-        FOptions.Services.Workspace->BuildSpellLanguageMenu(nullptr);
+        BuildSpellLanguageMenu();
     else
         OptionsSettingsClick();
 }

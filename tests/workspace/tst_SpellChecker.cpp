@@ -1,0 +1,434 @@
+// The spell checker over a real ispell-protocol child (hunspell -a with a
+// dictionary folder the test writes), over small fake checkers that split
+// or cut their replies, and the Office engine's registry lookup.
+
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/CodePages.h"
+#include "platform/Registry.h"
+#include "workspace/SpellChecker.h"
+#include "workspace/SpellDialog.h"
+#include "workspace/SpellEngines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString LineOf(TQxMemo &memo, int line)
+{
+    return memo.CurrentLines()->Get(line);
+}
+
+// A checker speaking the protocol from a script: "wrold" is rejected with
+// a reply far longer than one pipe read, written in two parts; every other
+// word is accepted with its blank line written apart from a "*". With "die"
+// and a count it exits after that many words. It notes its HOME.
+const char FakeChecker[] = R"(import os, sys, time
+mode = sys.argv[1] if len(sys.argv) > 1 else ""
+limit = int(sys.argv[2]) if len(sys.argv) > 2 else -1
+with open(os.path.join(os.getcwd(), "home.txt"), "w") as f:
+    f.write(os.environ.get("HOME", ""))
+out = sys.stdout
+out.write("@(#) fake checker\n")
+out.flush()
+words = 0
+for line in sys.stdin:
+    line = line.rstrip("\n")
+    if line[:1] in ("!", "*", "@", "#"):
+        continue
+    word = line[1:] if line.startswith("^") else line
+    words += 1
+    if mode == "die" and words > limit:
+        sys.exit(3)
+    if word == "wrold":
+        suggestions = ["world"] + ["filler%03d" % i for i in range(80)]
+        out.write("& wrold %d 0: " % len(suggestions))
+        out.flush()
+        time.sleep(0.05)
+        out.write(", ".join(suggestions) + "\n")
+        out.flush()
+        time.sleep(0.05)
+        out.write("\n")
+        out.flush()
+    else:
+        out.write("*")
+        out.flush()
+        time.sleep(0.01)
+        out.write("\n\n")
+        out.flush()
+)";
+
+} // namespace
+
+class TestSpellChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void wordsSplitAtDelimiters_data();
+    void wordsSplitAtDelimiters();
+    void charsetsByTheirRealNames();
+    void dictionariesAreListed();
+
+    void realCheckerWalksTheDocumentInChunks();
+    void replySplitAcrossWritesKeepsStep();
+    void checkerDyingMidCheckSaysSoOnce();
+    void closingTheDocumentWhileTheDialogWaits();
+    void editingTheDocumentWhileTheDialogWaits();
+    void shortDocumentIsNotChecked();
+
+    void officeEngineFallsBackToThePrimaryLanguage();
+
+private:
+    // A dictionary folder with one section; returns the dictionaries folder.
+    QString MakeDictionary(const QString &folder, const QString &section, const QByteArray &keys);
+    // The checker on the test's folder, messages recorded.
+    std::unique_ptr<TSpellChecker> MakeChecker(const QString &dictName);
+    bool HasPython() const { return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(); }
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QStringList FMessages, FErrors;
+};
+
+void TestSpellChecker::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    FMessages.clear();
+    FErrors.clear();
+}
+
+void TestSpellChecker::cleanup()
+{
+    FDir.reset();
+}
+
+QString TestSpellChecker::MakeDictionary(const QString &folder, const QString &section, const QByteArray &keys)
+{
+    const QString root = FDir->filePath(QStringLiteral("Dictionaries"));
+    WriteAll(root + QLatin1Char('/') + folder + QStringLiteral("/ispell.ini"),
+             "[" + section.toUtf8() + "]\r\n" + keys);
+    return root;
+}
+
+std::unique_ptr<TSpellChecker> TestSpellChecker::MakeChecker(const QString &dictName)
+{
+    auto checker = std::make_unique<TSpellChecker>();
+    checker->DictionariesFolder = FDir->filePath(QStringLiteral("Dictionaries"));
+    checker->RegistryFile = FDir->filePath(QStringLiteral("registry.ini"));
+    checker->ChildTimeout = 5000;
+    checker->SetSpellerType(TSpellerType::sptISpell);
+    checker->SetLanguage(0);
+    checker->DictName = dictName;
+    checker->FinishMessage = QStringLiteral("Finished spell checking.");
+    checker->ShowMessage = [this](const QString &, const QString &text) { FMessages << text; };
+    checker->ShowError = [this](const QString &text) { FErrors << text; };
+    return checker;
+}
+
+// ---------------------------------------------------------------- pieces
+
+void TestSpellChecker::wordsSplitAtDelimiters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("words"); // word@start, ...
+    QTest::newRow("apostrophe inside") << QStringLiteral("I don't") << QStringLiteral("I@0,don't@2");
+    QTest::newRow("hyphen splits") << QStringLiteral("well-known") << QStringLiteral("well@0,known@5");
+    QTest::newRow("tab position") << QStringLiteral("a\tbc") << QStringLiteral("a@0,bc@2");
+    QTest::newRow("markup") << QStringLiteral("<html>x</html>") << QStringLiteral("html@1,x@6,html@9");
+    QTest::newRow("digits and accents") << QStringLiteral("mp3 caf\u00e9!") << QStringLiteral("mp3@0,caf\u00e9@4");
+}
+
+void TestSpellChecker::wordsSplitAtDelimiters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, words);
+    QStringList found;
+    for (const auto &[start, length] : SplitSpellWords(text))
+        found << text.mid(start, length) + QLatin1Char('@') + QString::number(start);
+    QCOMPARE(found.join(QLatin1Char(',')), words);
+}
+
+void TestSpellChecker::charsetsByTheirRealNames()
+{
+    QCOMPARE(CharsetCodePage(QStringLiteral("UTF-8")), 65001u);
+    QCOMPARE(CharsetCodePage(QStringLiteral("koi8-r")), 20866u);
+    QCOMPARE(CharsetCodePage(QStringLiteral("ISO-8859-2")), 28592u);
+    QCOMPARE(CharsetCodePage(QStringLiteral("something")), platform::SystemAnsiCodePage());
+    // KOI8-R "привет" is not Windows-1251.
+    QCOMPARE(DecodeCharset(20866, QByteArray("\xd0\xd2\xc9\xd7\xc5\xd4")), QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442"));
+    QCOMPARE(EncodeCharset(65001, QStringLiteral("\u00e9")), QByteArray("\xc3\xa9"));
+}
+
+void TestSpellChecker::dictionariesAreListed()
+{
+    const QString root = FDir->filePath(QStringLiteral("Dictionaries"));
+    WriteAll(root + QStringLiteral("/b/ispell.ini"),
+             "[British]\r\nLangNo=2057\r\nCmd=x %VODIDI%ispell/b %vodidi%ISPELL/c\r\n"
+             "[Plain]\r\nCharset=koi8-r\r\nSurrogate=\r\n");
+    WriteAll(root + QStringLiteral("/a/ispell.ini"), "[Own]\r\nLangNo=abc\r\nFlag=F\r\n");
+    QDir().mkpath(root + QStringLiteral("/c")); // no ispell.ini: nothing
+    QList<TSpellListObj> list;
+    QCOMPARE(ListISpellDictionaries(root, list), 3);
+    QCOMPARE(list.at(0).Name, QStringLiteral("Own"));
+    QCOMPARE(list.at(0).LangNo, quint16(0));
+    QCOMPARE(list.at(0).Flag, QStringLiteral("F"));
+    QCOMPARE(list.at(1).Name, QStringLiteral("English (United Kingdom)"));
+    QCOMPARE(list.at(1).Cmd, QStringLiteral("x %1/b %1/c").arg(root));
+    QCOMPARE(list.at(1).Flag, QStringLiteral("b"));
+    QCOMPARE(list.at(2).Name, QStringLiteral("Plain"));
+    QCOMPARE(list.at(2).Surrogate, QStringLiteral("-"));
+    QList<TSpellListObj> none;
+    QCOMPARE(ListISpellDictionaries(FDir->filePath(QStringLiteral("missing")), none), 0);
+}
+
+// ---------------------------------------------------------------- checks
+
+void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hunspell")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        QSKIP("hunspell with its English dictionary is not installed");
+    const QString root = MakeDictionary(QStringLiteral("en"), QStringLiteral("English test"),
+                                        "Cmd=hunspell -a -i utf-8 -d \"%VodIdi%ispell/en/en_US\"\r\nCharset=UTF-8\r\n");
+    for (const char *ext : {"aff", "dic"})
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/en_US.") + QLatin1String(ext),
+                            root + QStringLiteral("/en/en_US.") + QLatin1String(ext)));
+    const QByteArray home = qgetenv("HOME");
+
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("Hello wrold, this is HTML."), QStringLiteral("I don't like mp3 files."),
+                   QStringLiteral("Teh cat and teh dog."), QStringLiteral("Another wrold here."),
+                   QStringLiteral("A recieve test, recieve again."), QStringLiteral("Plain words only."),
+                   QStringLiteral("Final qzxv line.")});
+    auto checker = MakeChecker(QStringLiteral("English test"));
+    checker->CheckMemo(&memo);
+
+    // Chunk 1 (lines 1-3): "wrold" is the first stop; HTML, don't and mp3 pass.
+    TSpellerDialog2 *dialog = checker->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(checker->NextLine, 3);
+    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.CaretLine, 0);
+    QVERIFY(dialog->Variants->count() > 0);
+    QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
+    QVERIFY(dialog->ChangeAllButton->isEnabled());
+    dialog->ChangeAllButton->click();
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("Hello world, this is HTML."));
+
+    // "Teh": a longer replacement keeps the rest of the line in place.
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("Teh"));
+    dialog->Variants->insertItem(0, QStringLiteral("Thereupon"));
+    dialog->Variants->setCurrentRow(0);
+    dialog->ChangeButton->click();
+    QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
+    QCOMPARE(memo.GetSelText(), QStringLiteral("teh"));
+    QCOMPARE(memo.CaretLine, 2);
+    dialog->SkipButton->click();
+
+    // Chunk 2 (lines 4-6): the second "wrold" is changed without a stop.
+    QCOMPARE(checker->NextLine, 6);
+    QCOMPARE(LineOf(memo, 3), QStringLiteral("Another world here."));
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("recieve"));
+    QVERIFY(dialog->AddButton->isEnabled());
+    dialog->AddButton->click();
+
+    // Add Word resumed at the word, which passes now, like its second copy.
+    QCOMPARE(checker->NextLine, 9);
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("qzxv"));
+    QCOMPARE(memo.CaretLine, 6);
+    QVERIFY(FMessages.isEmpty());
+    dialog->SkipButton->click();
+    QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
+    QVERIFY(!checker->Dialog());
+    QCOMPARE(qgetenv("HOME"), home); // the child's HOME never became ours
+    QVERIFY(FErrors.isEmpty());
+}
+
+void TestSpellChecker::replySplitAcrossWritesKeepsStep()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
+    auto checker = MakeChecker(QStringLiteral("Fake"));
+    checker->CheckMemo(&memo);
+    TSpellerDialog2 *dialog = checker->Dialog();
+    QVERIFY(dialog);
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(checker->WordStart, 0);
+    QCOMPARE(dialog->Variants->count(), 81);
+    dialog->SkipButton->click();
+    // The next reply belongs to the next word: the second "wrold", not "fine".
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(checker->WordStart, 11);
+    QCOMPARE(dialog->Variants->count(), 81);
+    dialog->SkipButton->click();
+    QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
+    // HOME was set for the child alone.
+    QFile homeFile(root + QStringLiteral("/home.txt"));
+    QVERIFY(homeFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(homeFile.readAll()), root + QLatin1Char('/'));
+    QVERIFY(QString::fromLocal8Bit(qgetenv("HOME")) != root + QLatin1Char('/'));
+}
+
+void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Dying"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" die 2\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
+    auto checker = MakeChecker(QStringLiteral("Dying"));
+    checker->CheckMemo(&memo);
+    QCOMPARE(FMessages.size(), 1);
+    QVERIFY(FMessages.first().contains(QStringLiteral("stopped")));
+    QVERIFY(!checker->Dialog());
+    // The engine is unavailable now: a second check passes silently.
+    checker->CheckMemo(&memo);
+    QCOMPARE(FMessages.size(), 1);
+    QVERIFY(!checker->Dialog());
+    QCOMPARE(LineOf(memo, 1), QStringLiteral("wrold five"));
+}
+
+void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    auto memo = std::make_unique<TQxMemo>();
+    memo->SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
+    auto checker = MakeChecker(QStringLiteral("Fake"));
+    QSignalSpy finished(checker.get(), &TSpellChecker::Finished);
+    checker->CheckMemo(memo.get());
+    QPointer<TSpellerDialog2> dialog = checker->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    memo.reset();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!checker->Dialog());
+    QTRY_VERIFY(!dialog);
+    checker->CheckNext(); // a late call finds no document and does nothing
+    QVERIFY(FMessages.isEmpty());
+
+    // The next check on another document works as before.
+    TQxMemo other;
+    other.SetLines({QStringLiteral("wrold")});
+    checker->CheckMemo(&other);
+    QVERIFY(checker->Dialog());
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    checker->Dialog()->CancelButton->click();
+    QVERIFY(!checker->Dialog());
+}
+
+void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
+    auto checker = MakeChecker(QStringLiteral("Fake"));
+    checker->CheckMemo(&memo);
+    TSpellerDialog2 *dialog = checker->Dialog();
+    QVERIFY(dialog);
+    // The user types before the word while the dialog waits: a Change then
+    // leaves the text it no longer finds alone instead of overwriting others.
+    memo.GotoLineCol(0, 0);
+    memo.InsertText(QStringLiteral("XY"));
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
+    dialog->ChangeButton->click();
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
+    // The scan went on: the word of the next line is where it was and is changed.
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    dialog->ChangeButton->click();
+    QCOMPARE(LineOf(memo, 1), QStringLiteral("world"));
+}
+
+void TestSpellChecker::shortDocumentIsNotChecked()
+{
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    auto checker = MakeChecker(QStringLiteral("none"));
+    checker->CheckMemo(&memo);
+    QVERIFY(!checker->Dialog());
+    QVERIFY(FMessages.isEmpty());
+    QVERIFY(FErrors.isEmpty());
+}
+
+void TestSpellChecker::officeEngineFallsBackToThePrimaryLanguage()
+{
+    const QString store = FDir->filePath(QStringLiteral("registry.ini"));
+    {
+        platform::TRegistryStore registry(store);
+        registry.WriteString(QString::fromLatin1(ProofingKeyFormat).arg(1033), QStringLiteral("Engine"),
+                             QStringLiteral("C:\\Proof\\MSSP3EN.DLL"));
+        registry.WriteString(QString::fromLatin1(ProofingKeyFormat).arg(1033), QStringLiteral("Dictionary"),
+                             QStringLiteral("C:\\Proof\\MSSP3EN.LEX"));
+        QVERIFY(registry.Flush().isEmpty());
+    }
+    // 2057 has no key of its own: the key of 1033 serves it, and the library
+    // it names cannot be loaded here.
+    try {
+        TCSAPISpeller engine(2057, 15, store);
+        QFAIL("the engine loaded");
+    } catch (const ESpellError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Error loading Spell DLL C:\\Proof\\MSSP3EN.DLL"));
+    }
+    const platform::TRegistryStore after(store);
+    QCOMPARE(after.ReadString(QString::fromLatin1(CustomDictionariesKey), QStringLiteral("1")),
+             QStringLiteral("C:\\Proof\\CUSTOM.DIC"));
+
+    // A language without any key: unavailable, no error, passes everything.
+    TCSAPISpeller german(1031, 15, store);
+    QVERIFY(german.Unavailable);
+    int length = -1, start = -1;
+    QCOMPARE(german.CheckAtLineStart(QStringLiteral("xqzv"), length, start), srNoErrors);
+
+    // Through the checker: the failing engine is not kept and no finish message shows.
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("some words here")});
+    auto checker = MakeChecker(QString());
+    checker->SetSpellerType(TSpellerType::sptMSOffice);
+    checker->SetLanguage(2057);
+    checker->CheckMemo(&memo);
+    QCOMPARE(FErrors, QStringList{QStringLiteral("Error loading Spell DLL C:\\Proof\\MSSP3EN.DLL")});
+    QVERIFY(FMessages.isEmpty());
+    QVERIFY(!checker->Dialog());
+    checker->SetLanguage(1031);
+    checker->CheckMemo(&memo);
+    QCOMPARE(FErrors.size(), 1);
+    QVERIFY(FMessages.isEmpty()); // unavailable: the scan runs through without a finish message
+}
+
+QTEST_MAIN(TestSpellChecker)
+#include "tst_SpellChecker.moc"

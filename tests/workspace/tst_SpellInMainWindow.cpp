@@ -1,0 +1,120 @@
+// Spell checking from the main window: the language menu built from the
+// dictionaries folder, the remembered dictionary and the check command.
+
+#include "tests/app/MainWindowFixture.h"
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/IniFile.h"
+#include "workspace/SpellChecker.h"
+#include "workspace/SpellDialog.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qx;
+
+class TestSpellInMainWindow : public QObject, protected TMainWindowFixture<>
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { CleanupFolders(); }
+    void rememberedDictionaryChecksTheDocument();
+    void unknownSavedDictionaryKeepsTheNoLanguageCaption();
+
+private:
+    void InstallDictionary();
+    void SaveDictionarySetting(const QString &name);
+};
+
+void TestSpellInMainWindow::init()
+{
+    UseTemporaryConfig();
+    InitFolders();
+    FPrompts.DefaultAnswer = mrOk;
+}
+
+void TestSpellInMainWindow::InstallDictionary()
+{
+    const QString folder = FData + QStringLiteral("/Dictionaries/en");
+    WriteFile(folder + QStringLiteral("/ispell.ini"),
+              "[English test]\r\nCmd=hunspell -a -i utf-8 -d \"%VodIdi%ispell/en/en_US\"\r\nCharset=UTF-8\r\n");
+    for (const char *ext : {"aff", "dic"})
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/en_US.") + QLatin1String(ext),
+                            folder + QStringLiteral("/en_US.") + QLatin1String(ext)));
+}
+
+void TestSpellInMainWindow::SaveDictionarySetting(const QString &name)
+{
+    platform::TMemIniFile ini(SettingsFilePath(FData));
+    ini.WriteString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), name);
+    QVERIFY(ini.UpdateFile().isEmpty());
+}
+
+void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hunspell")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        QSKIP("hunspell with its English dictionary is not installed");
+    InstallDictionary();
+    SaveDictionarySetting(QStringLiteral("english &TEST"));
+    const QString file = Path(QStringLiteral("notes.txt"));
+    WriteFile(file, "Hello wrold, this line is checked.\r\nA second line.\r\n");
+    auto form = ShowForm(FormOptions({file}));
+    form->resize(900, 600);
+    QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);
+    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English test"));
+    QVERIFY(form->ElPopupMenuSpell->actions().first()->isChecked());
+
+    // Not on the start page.
+    form->ElMainPageControl->setCurrentWidget(form->ElTabHome);
+    form->tbSpellCheckClick();
+    QVERIFY(!form->SpellChecker()->Dialog());
+
+    form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
+    QVERIFY(form->tbSpellCheck->isEnabled());
+    form->tbSpellCheck->click();
+    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
+    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
+    QTest::qWait(50);
+    QString target = QString::fromLocal8Bit(qgetenv("QX_SPELL_SCREENSHOT"));
+    if (target.isEmpty())
+        target = QStringLiteral(QX_BINARY_DIR "/tests/spell-dialog.png");
+    QVERIFY(dialog->grab().toImage().save(target));
+
+    dialog->ChangeButton->click();
+    QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
+    QCOMPARE(form->ActiveMemo()->CurrentLines()->Get(0), QStringLiteral("Hello world, this line is checked."));
+    form->ActiveMemo()->SetModified(false);
+    QVERIFY(form->close());
+    const platform::TMemIniFile ini(SettingsFilePath(FData));
+    QCOMPARE(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString()),
+             QStringLiteral("English test"));
+}
+
+void TestSpellInMainWindow::unknownSavedDictionaryKeepsTheNoLanguageCaption()
+{
+    SaveDictionarySetting(QStringLiteral("Klingon"));
+    auto form = ShowForm(FormOptions());
+    QVERIFY(form->ElPopupMenuSpell->actions().isEmpty());
+    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("(none)"));
+    QVERIFY(form->close());
+    const platform::TMemIniFile ini(SettingsFilePath(FData));
+    QCOMPARE(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString()),
+             QStringLiteral("(none)"));
+}
+
+QTEST_MAIN(TestSpellInMainWindow)
+#include "tst_SpellInMainWindow.moc"
