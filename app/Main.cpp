@@ -146,6 +146,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BindHandlers();
     BuildSearch();
     InstallHtmlTools();
+    InstallShellTools();
     FormCreate();
 }
 

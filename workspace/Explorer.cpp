@@ -5,6 +5,7 @@
 #include "workspace/ShellControls.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,10 @@ TQxExplorerForm::TQxExplorerForm(IQxExplorerHost &host, QWidget *parent) : QWidg
     ElPanel2->setAutoFillBackground(true);
     ShellComboBox1 = new TDriveComboBoxEx(ElPanel2);
     ShellComboBox1->setObjectName(QStringLiteral("ShellComboBox1"));
+    // The side bar decides the width; long volume names do not widen it.
+    ShellComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ShellComboBox1->setMinimumContentsLength(4);
+    ShellComboBox1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ElPopupButton1 = new QToolButton(ElPanel2);
     ElPopupButton1->setObjectName(QStringLiteral("ElPopupButton1"));
     ElPopupButton1->setAutoRaise(true);
@@ -129,6 +134,12 @@ TQxExplorerForm::TQxExplorerForm(IQxExplorerHost &host, QWidget *parent) : QWidg
 }
 
 TQxExplorerForm::~TQxExplorerForm() = default;
+
+void TQxExplorerForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LoadFavorites();
+}
 
 QAction *TQxExplorerForm::AddItem(QMenu *menu, const char *name, QStyle::StandardPixmap icon,
                                   void (TQxExplorerForm::*handler)())

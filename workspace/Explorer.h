@@ -97,6 +97,10 @@ public:
     QWidget *ElPanel2 = nullptr, *Panel3 = nullptr;
     QMenu *ElPopupMenuExplorer = nullptr, *ElPopupMenu1 = nullptr, *ElFavoritesMenu = nullptr;
 
+protected:
+    // The favourites are read again whenever the panel's tab comes to the front.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QAction *AddItem(QMenu *menu, const char *name, QStyle::StandardPixmap icon, void (TQxExplorerForm::*handler)());
     void NewFolder();

@@ -285,6 +285,7 @@ TFileListBoxEx::TFileListBoxEx(QWidget *parent) : QListView(parent)
     setLayoutMode(QListView::Batched);
     setBatchSize(2000);
     connect(FModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        FReadFolders.insert(QDir::cleanPath(path));
         if (QDir::cleanPath(path) != FDirectory)
             return;
         FLoaded = true;
@@ -300,10 +301,16 @@ void TFileListBoxEx::SetDirectory(const QString &folder)
     if (clean == FDirectory)
         return;
     FDirectory = clean;
-    FLoaded = false;
-    // Reading runs in the model's own thread; the busy cursor shows until it ends.
-    setCursor(Qt::BusyCursor);
-    setRootIndex(FModel->setRootPath(FDirectory));
+    const QModelIndex root = FModel->setRootPath(FDirectory);
+    setRootIndex(root);
+    // Reading runs in the model's own thread; the busy cursor shows until it
+    // ends. A folder read before is kept current by the model's watcher and
+    // is not read again.
+    FLoaded = FReadFolders.contains(FDirectory);
+    if (FLoaded)
+        unsetCursor();
+    else
+        setCursor(Qt::BusyCursor);
     emit Changed();
 }
 
@@ -326,10 +333,11 @@ void TFileListBoxEx::Update()
 {
     if (FDirectory.isEmpty())
         return;
-    // A new root makes the model read the folder afresh.
-    const QString folder = FDirectory;
-    FDirectory.clear();
-    FModel->setRootPath(QString());
+    // The model's watcher keeps the rows current; a folder that went away
+    // gives way to the nearest one left.
+    QString folder = FDirectory;
+    while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))
+        folder = QFileInfo(folder).absolutePath();
     SetDirectory(folder);
 }
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 
 class QFileSystemModel;
 class QFileSystemWatcher;
@@ -133,6 +134,8 @@ private:
     QString FDirectory;
     QString FMask;
     bool FLoaded = false;
+    QSet<QString> FReadFolders; // read once; the model keeps them current
+
 };
 
 } // namespace qx
