@@ -162,7 +162,9 @@ void TToolRunner::RunToolCaptured(const QString &program, const QString &folder,
     FOutput->Clear();
     FHost.ShowMessages();
     FPipe->InitDir = folder;
+    FToolRunning = true;
     auto finished = [this] {
+        FToolRunning = false;
         FOutput->Finish();
         const QString reload = ReloadFile();
         FToolReload = false;
@@ -173,11 +175,24 @@ void TToolRunner::RunToolCaptured(const QString &program, const QString &folder,
     try {
         FPipe->Execute(program, arguments);
     } catch (const EQxPipeError &error) {
+        FToolRunning = false;
         FToolReload = false;
         FToolReloadFile.clear();
         FHost.ToolFinished(QString());
         FHost.ShowMessage(error.Message());
     }
+}
+
+void TToolRunner::AbandonRunningTool()
+{
+    // The pipe stops the tool's child without its end event: the tool's end
+    // is handled here, without the reload, so the change warning comes back.
+    if (!FToolRunning)
+        return;
+    FToolRunning = false;
+    FToolReload = false;
+    FToolReloadFile.clear();
+    FHost.ToolFinished(QString());
 }
 
 void TToolRunner::ProjectBuild(const TQxProject &project)
@@ -186,6 +201,7 @@ void TToolRunner::ProjectBuild(const TQxProject &project)
         return;
     const QStringList arguments = SplitArgumentTemplate(project.CompilerArg)
                                   + BuildFileArguments(project.BuildFiles, project.CompilerInitDir);
+    AbandonRunningTool();
     FOutput->Clear();
     FHost.ShowMessages();
     FPipe->InitDir = project.CompilerInitDir;

@@ -121,12 +121,14 @@ public:
 private:
     void StartCompanion(const QString &file, const QString &key, const QString &def);
     void AppendToolOutput(const QByteArray &data);
+    void AbandonRunningTool();
 
     IQxToolHost &FHost;
     TPipe *FPipe = nullptr;
     TConsoleOutput *FOutput = nullptr;
     bool FToolReload = false;
     QString FToolReloadFile;
+    bool FToolRunning = false; // a captured user tool has not ended yet
 };
 
 } // namespace qx

@@ -115,6 +115,7 @@ private slots:
     void aMissingProgramIsRefusedWithTheToolsTitle();
     void aCommandThatCannotStartSaysWhyAndRestoresTheWarning();
     void buildRunsInTheProjectFolderAndShowsItsOutput();
+    void aBuildStartedWhileAToolRunsGivesTheWarningBack();
     void viewAndRunNeedAProject();
     void terminalStartsInTheExplorerOrDocumentFolder();
     void browserOpensDocumentsOfBrowserTypes_data();
@@ -282,6 +283,28 @@ void TestTools::buildRunsInTheProjectFolderAndShowsItsOutput()
     project.Compiler = dir.filePath(QStringLiteral("missing-compiler"));
     runner.ProjectBuild(project);
     QCOMPARE(host.Messages, QStringList{"Failed to spawn a child, No such file or directory"});
+}
+
+void TestTools::aBuildStartedWhileAToolRunsGivesTheWarningBack()
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("a.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+    TFakeToolHost host;
+    host.Document = {true, true, document, false};
+    TToolRunner runner(host);
+    runner.UserToolClick({QStringLiteral("Slow"), QStringLiteral("/bin/sh"), QString(),
+                          QStringLiteral("-c \"sleep 30\" [CurrentDocument]"), true, true});
+    QTest::qWait(100);
+    QVERIFY(runner.Pipe().Running());
+    QVERIFY(!host.WarnChange);
+    TQxProject project;
+    project.FileName = dir.filePath(QStringLiteral("p.qxproj"));
+    project.Compiler = QStringLiteral("/bin/true");
+    runner.ProjectBuild(project);
+    QCOMPARE(host.Finished, 1);
+    QVERIFY(host.Reloaded.isEmpty()); // the stopped tool reloads nothing
+    QVERIFY(host.WarnChange);
 }
 
 void TestTools::viewAndRunNeedAProject()

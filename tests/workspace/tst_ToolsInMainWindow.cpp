@@ -139,6 +139,10 @@ void TestToolsInMainWindow::explorerFoldersAreRestoredAndStored()
     form->Action(QStringLiteral("SBOpenAction"))->trigger();
     QVERIFY(form->ActiveDocument());
     QCOMPARE(form->ActiveDocument()->FileName(), first + QStringLiteral("/a.txt"));
+    // A picture of the window with the explorer on the side bar.
+    form->resize(900, 600);
+    QTest::qWait(50);
+    QVERIFY(form->grab().save(QDir::temp().filePath(QStringLiteral("explorer-in-window.png"))));
     QVERIFY(explorer->SetDirectory(second));
     QVERIFY(form->close());
     form.reset();
