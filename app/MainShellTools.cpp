@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <type_traits>
 
 namespace qx {
 
@@ -301,6 +302,8 @@ TProjectForm *ProjectPanel(TMainForm &form)
 void TMainForm::InstallShellTools()
 {
     auto services = std::make_unique<TShellWorkspaceServices>(*this, std::move(FOptions.Services.Workspace));
+    // Console output can run to millions of one-line rows.
+    MessageListBox->setUniformItemSizes(true);
     auto *holder = new TToolRunnerHolder(*this);
     holder->Services = services.get();
     FOptions.Services.Workspace = std::move(services);

@@ -224,9 +224,11 @@ void TToolRunner::ProjectView(const TQxProject &project)
     }
     // In a terminal that stays open: the viewer and its arguments reach the
     // shell as positional parameters, never as script text.
-    QStringList terminal{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("\"$0\" \"$@\"; exec \"${SHELL:-/bin/sh}\""), project.Viewer};
-    FHost.StartDetached(TerminalProgram(), terminal + arguments, project.ViewerInitDir);
+    QStringList terminal = TerminalCommand();
+    const QString program = terminal.takeFirst();
+    terminal << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c")
+             << QStringLiteral("\"$0\" \"$@\"; exec \"${SHELL:-/bin/sh}\"") << project.Viewer;
+    FHost.StartDetached(program, terminal + arguments, project.ViewerInitDir);
 }
 
 void TToolRunner::ProjectRun(const TQxProject &project)
@@ -236,17 +238,18 @@ void TToolRunner::ProjectRun(const TQxProject &project)
     ProjectView(project);
 }
 
-QString TToolRunner::TerminalProgram() const
+QStringList TToolRunner::TerminalCommand() const
 {
-    const QString chosen = FHost.Environment("TERMINAL");
-    if (!chosen.trimmed().isEmpty())
-        return chosen.trimmed();
+    // $TERMINAL may carry options of its own ("kitty -1").
+    const QStringList chosen = SplitArgumentTemplate(FHost.Environment("TERMINAL"));
+    if (!chosen.isEmpty() && !chosen.first().isEmpty())
+        return chosen;
     for (const char *name : {"x-terminal-emulator", "xterm"}) {
         const QString found = FHost.FindExecutable(QString::fromLatin1(name));
         if (!found.isEmpty())
-            return found;
+            return {found};
     }
-    return QStringLiteral("x-terminal-emulator");
+    return {QStringLiteral("x-terminal-emulator")};
 }
 
 void TToolRunner::ToolsCmdClick()
@@ -259,9 +262,10 @@ void TToolRunner::ToolsCmdClick()
     }
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString terminal = TerminalProgram();
-    if (!FHost.StartDetached(terminal, {}, folder))
-        FHost.ShowMessage(QStringLiteral("Could not start the terminal program \"%1\".").arg(terminal));
+    QStringList terminal = TerminalCommand();
+    const QString program = terminal.takeFirst();
+    if (!FHost.StartDetached(program, terminal, folder))
+        FHost.ShowMessage(QStringLiteral("Could not start the terminal program \"%1\".").arg(program));
 }
 
 void TToolRunner::ToolsBrowserClick()

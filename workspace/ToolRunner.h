@@ -111,8 +111,9 @@ public:
     void ProjectView(const TQxProject &project);
     void ProjectRun(const TQxProject &project);
 
-    // The terminal program: $TERMINAL, else x-terminal-emulator, else xterm.
-    QString TerminalProgram() const;
+    // The terminal program and its options: $TERMINAL, else
+    // x-terminal-emulator, else xterm.
+    QStringList TerminalCommand() const;
     TPipe &Pipe() { return *FPipe; }
     TConsoleOutput &Output() { return *FOutput; }
     // The document a running tool reloads when it ends (empty: none).

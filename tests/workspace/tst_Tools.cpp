@@ -310,7 +310,7 @@ void TestTools::aBuildStartedWhileAToolRunsGivesTheWarningBack()
 void TestTools::viewAndRunNeedAProject()
 {
     TFakeToolHost host;
-    host.Env.insert(QStringLiteral("TERMINAL"), QStringLiteral("my-term"));
+    host.Env.insert(QStringLiteral("TERMINAL"), QStringLiteral("my-term --hold"));
     TToolRunner runner(host);
     TQxProject project;
     project.Viewer = QStringLiteral("firefox");
@@ -328,7 +328,7 @@ void TestTools::viewAndRunNeedAProject()
     project.ViewerAsDos = true;
     runner.ProjectView(project);
     QCOMPARE(host.Started,
-             QStringList{"my-term|/srv|-e|sh|-c|\"$0\" \"$@\"; exec \"${SHELL:-/bin/sh}\"|firefox|index.html"});
+             QStringList{"my-term|/srv|--hold|-e|sh|-c|\"$0\" \"$@\"; exec \"${SHELL:-/bin/sh}\"|firefox|index.html"});
 }
 
 void TestTools::terminalStartsInTheExplorerOrDocumentFolder()
