@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <functional>
 #include <type_traits>
@@ -185,6 +186,9 @@ public:
             auto *form = new TProjectForm(FProjectHost, host);
             form->setObjectName(PanelObjectName(kind));
             FProject = form;
+            // The side bar's Open opens the selected file node.
+            QObject::connect(form->ProjectTree, &QTreeWidget::currentItemChanged, form,
+                             [this, form] { FForm.SetSideOpenFile(form->SelectedFile()); });
             // Bars are raised without an active skin.
             return std::make_unique<TShellPanel<TProjectForm>>(form, std::move(inner), [this] {
                 TSettingsIni *settings = FForm.Settings();

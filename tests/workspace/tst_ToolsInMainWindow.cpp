@@ -104,10 +104,21 @@ void TestToolsInMainWindow::aProjectBuildsInItsFolderWithItsOutputShown()
     panel->findChild<QAction *>(QStringLiteral("tbProjBuild"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*form->MessageListBox), (QStringList{"building in proj", "file src/a b.c"}), 20000);
 
-    // Double-clicking a file node opens it.
+    // The side bar's Open acts on a selected file node only.
+    panel->ProjectTree->setCurrentItem(panel->ProjectTree->topLevelItem(0));
+    QTest::qWait(300);
+    QVERIFY(!form->Action(QStringLiteral("SBOpenAction"))->isEnabled());
     QTreeWidgetItem *file = panel->ProjectTree->topLevelItem(0)->child(0)->child(0);
     panel->ProjectTree->setCurrentItem(file);
+    QTRY_VERIFY(form->Action(QStringLiteral("SBOpenAction"))->isEnabled());
+    form->Action(QStringLiteral("SBOpenAction"))->trigger();
+    QVERIFY(form->ActiveDocument());
+    QCOMPARE(form->ActiveDocument()->FileName(), project.Files.first());
+    // Double-clicking a file node opens it too (the open tab comes to the front).
+    form->LTBCloseClick();
+    QVERIFY(!form->ActiveDocument());
     panel->ProjectTreeDblClick();
+    QVERIFY(form->ActiveDocument());
     QCOMPARE(form->ActiveDocument()->FileName(), project.Files.first());
 }
 
