@@ -144,9 +144,9 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
+    InstallShellTools();
     BuildSearch();
     InstallHtmlTools();
-    InstallShellTools();
     FormCreate();
 }
 

@@ -409,11 +409,11 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    // The tool runner, the explorer and project panels (MainShellTools.cpp).
+    void InstallShellTools();
     void BuildSearch();
     // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
     void InstallHtmlTools();
-    // The tool runner, the explorer and project panels (MainShellTools.cpp).
-    void InstallShellTools();
     void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);

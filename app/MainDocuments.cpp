@@ -362,7 +362,7 @@ void TMainForm::LTBOpenClick()
 {
     IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
     const int page = PageSideControl->currentIndex();
-    if ((page == 0 || page == 1 || page == 4) && !FSideOpenFile.isEmpty()) {
+    if ((page == 0 || page == 1) && !FSideOpenFile.isEmpty()) {
         if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
             return;
         OpenFile(FSideOpenFile, false, false);

@@ -325,6 +325,13 @@ void TMainForm::InstallShellTools()
             action->setEnabled(true);
             connect(action, &QAction::triggered, runner, command);
         }
+    // The side bar's Open on the project page opens the selected file node.
+    if (QAction *open = Action(QStringLiteral("SBOpenAction")))
+        connect(open, &QAction::triggered, this, [this] {
+            if (PageSideControl->currentIndex() != 4 || FSideOpenFile.isEmpty() || !ConfirmStopMacroRecording())
+                return;
+            OpenFile(FSideOpenFile, false, false);
+        });
 }
 
 } // namespace qx
