@@ -285,7 +285,7 @@ TToolRunner *ShellToolRunner(TMainForm &form)
     return form.findChild<TToolRunner *>(QStringLiteral("ToolRunner"));
 }
 
-void RunUserTool(TMainForm &form, const TToolLaunch &tool)
+void StartUserTool(TMainForm &form, const TToolLaunch &tool)
 {
     if (TToolRunner *runner = ShellToolRunner(form))
         runner->UserToolClick(tool);

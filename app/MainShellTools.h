@@ -15,7 +15,7 @@ struct TToolLaunch;
 // The window's tool runner (made when the window is built).
 TToolRunner *ShellToolRunner(TMainForm &form);
 // Runs a tool of the Tools menu.
-void RunUserTool(TMainForm &form, const TToolLaunch &tool);
+void StartUserTool(TMainForm &form, const TToolLaunch &tool);
 // The panels, when they exist; `which` is 1 or 2.
 TQxExplorerForm *ExplorerPanel(TMainForm &form, int which);
 TProjectForm *ProjectPanel(TMainForm &form);

@@ -68,7 +68,7 @@ void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
     form->SetWarnChange(true);
     form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
 
-    RunUserTool(*form, {QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
+    StartUserTool(*form, {QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
     QVERIFY(!form->WarnChange());
     QVERIFY(form->MessageSplitter->widget(1)->isVisibleTo(form.get()));
     QCOMPARE(form->ElMessagePageControl->currentIndex(), 0);
