@@ -138,6 +138,12 @@ TProjectForm::TProjectForm(IQxProjectHost &host, QWidget *parent) : QWidget(pare
     ApplyLanguage();
 }
 
+TProjectForm::~TProjectForm()
+{
+    // The tree goes with the panel: its last selection changes reach no one.
+    ProjectTree->disconnect();
+}
+
 QAction *TProjectForm::AddButton(QToolBar *bar, const char *name, int icon, void (TProjectForm::*handler)())
 {
     QAction *action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), QString());

@@ -57,6 +57,7 @@ class TProjectForm : public QWidget
     Q_OBJECT
 public:
     TProjectForm(IQxProjectHost &host, QWidget *parent = nullptr);
+    ~TProjectForm() override;
 
     TQxProject Project;
 
