@@ -144,6 +144,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
+    InstallShellTools();
     BuildSearch();
     InstallHtmlTools();
     InstallMacros();
@@ -680,7 +681,8 @@ void TMainForm::UpdateActions()
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
-                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty());
+                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty())
+                      || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
     FActions.value(QStringLiteral("SBOpenAction"))->setEnabled(load);
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))

@@ -444,6 +444,8 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    // The tool runner, the explorer and project panels (MainShellTools.cpp).
+    void InstallShellTools();
     void BuildSearch();
     // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
     void InstallHtmlTools();

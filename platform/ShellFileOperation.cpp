@@ -98,8 +98,9 @@ bool IsSpecial(const fs::file_status &st)
 class TMover
 {
 public:
-    TMover(unsigned flags, IShellFileOperationUi *ui, const QString &title)
-        : FFlags(flags), FUi(ui), FTitle(title), FYesToAll(!ui || (flags & ShellNoConfirmation))
+    TMover(unsigned flags, IShellFileOperationUi *ui, const QString &title, bool copy = false)
+        : FFlags(flags), FUi(ui), FTitle(title), FYesToAll(!ui || (flags & ShellNoConfirmation)),
+          FCopy(copy)
     {
     }
 
@@ -130,7 +131,9 @@ public:
         ReportProgress(FromPath(src));
 
         const fs::file_status destSt = fs::symlink_status(dest, ec);
-        if (!fs::exists(destSt)) {
+        if (!fs::exists(destSt) && FCopy) {
+            CopyToFreeName(src, dest);
+        } else if (!fs::exists(destSt)) {
             MoveToFreeName(src, srcSt, dest);
         } else if (fs::is_directory(srcSt) && fs::is_directory(destSt)) {
             MergeFolder(src, dest);
@@ -301,6 +304,26 @@ private:
                      .arg(FromPath(src), QString::fromLocal8Bit(ec.message())));
     }
 
+    void CopyToFreeName(const fs::path &src, const fs::path &dest)
+    {
+        const fs::path staging = StagingPath(dest);
+        try {
+            CopyTree(src, staging);
+        } catch (...) {
+            std::error_code ec;
+            fs::remove_all(staging, ec);
+            throw;
+        }
+        std::error_code ec;
+        fs::rename(staging, dest, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove_all(staging, ignored);
+            FailWith(ec, dest, false);
+        }
+        SyncPath(dest.parent_path(), true);
+    }
+
     void MoveToFreeName(const fs::path &src, const fs::file_status &srcSt, const fs::path &dest)
     {
         std::error_code ec;
@@ -336,6 +359,14 @@ private:
     {
         if (!FYesToAll && !Confirm(FUi->ConfirmFileReplace(FromPath(src), FromPath(dest))))
             return;
+        if (FCopy) {
+            if (IsSpecial(srcSt))
+                Fail(ShellAccessDeniedSource,
+                     QStringLiteral("%1: not a regular file, folder or link").arg(FromPath(src)));
+            CopyFileOver(src, dest);
+            SyncPath(dest.parent_path(), true);
+            return;
+        }
         std::error_code ec;
         fs::rename(src, dest, ec);
         if (!ec)
@@ -408,7 +439,8 @@ private:
         if (!FYesToAll && !Confirm(FUi->ConfirmFolderMerge(FromPath(src), FromPath(dest))))
             return;
         std::error_code ec;
-        CheckRemovable(src, fs::symlink_status(src, ec));
+        if (!FCopy)
+            CheckRemovable(src, fs::symlink_status(src, ec));
 
         std::vector<TPlanEntry> plan;
         PlanMerge(src, dest, plan);
@@ -427,6 +459,8 @@ private:
             }
         }
         SyncPath(dest, true);
+        if (FCopy)
+            return;
 
         for (const TPlanEntry &e : plan) {
             if (!e.IsFolder && !fs::remove(e.Source, ec) && ec)
@@ -445,17 +479,20 @@ private:
     IShellFileOperationUi *const FUi;
     const QString FTitle;
     bool FYesToAll;
+    const bool FCopy;
     bool FAnyAborted = false;
 };
 
 } // namespace
 
-TShellOperationReport ShellMove(const QStringList &sources, const QString &targetFolder,
-                                unsigned flags, IShellFileOperationUi *ui,
-                                const QString &progressTitle)
+namespace {
+
+TShellOperationReport Transfer(const QStringList &sources, const QString &targetFolder,
+                               unsigned flags, IShellFileOperationUi *ui,
+                               const QString &progressTitle, bool copy)
 {
     TShellOperationReport report;
-    TMover mover(flags, ui, progressTitle);
+    TMover mover(flags, ui, progressTitle, copy);
     try {
         if (sources.isEmpty() || targetFolder.isEmpty())
             Fail(ShellInvalidFiles, QStringLiteral("Nothing to move"));
@@ -483,7 +520,132 @@ TShellOperationReport ShellMove(const QStringList &sources, const QString &targe
     }
     report.AnyAborted = mover.AnyAborted();
     if (report.Code != ShellOk && report.Code != ShellCancelled && ui && !(flags & ShellNoErrorUi))
-        ui->ShowError(QStringLiteral("Cannot move"), report.Message);
+        ui->ShowError(copy ? QStringLiteral("Cannot copy") : QStringLiteral("Cannot move"), report.Message);
+    return report;
+}
+
+void ReportError(TShellOperationReport &report, unsigned flags, IShellFileOperationUi *ui,
+                 const QString &title)
+{
+    if (report.Code != ShellOk && report.Code != ShellCancelled && ui && !(flags & ShellNoErrorUi))
+        ui->ShowError(title, report.Message);
+}
+
+} // namespace
+
+TShellOperationReport ShellMove(const QStringList &sources, const QString &targetFolder,
+                                unsigned flags, IShellFileOperationUi *ui,
+                                const QString &progressTitle)
+{
+    return Transfer(sources, targetFolder, flags, ui, progressTitle, false);
+}
+
+TShellOperationReport ShellCopy(const QStringList &sources, const QString &targetFolder,
+                                unsigned flags, IShellFileOperationUi *ui,
+                                const QString &progressTitle)
+{
+    return Transfer(sources, targetFolder, flags, ui, progressTitle, true);
+}
+
+TShellOperationReport ShellDelete(const QStringList &sources, unsigned flags,
+                                  IShellFileOperationUi *ui, const QString &progressTitle)
+{
+    TShellOperationReport report;
+    try {
+        if (sources.isEmpty())
+            Fail(ShellInvalidFiles, QStringLiteral("Nothing to delete"));
+        std::vector<fs::path> paths;
+        for (const QString &source : sources) {
+            fs::path p = ToPath(source);
+            if (p.has_relative_path() && !p.has_filename())
+                p = p.parent_path();
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(p, ec)))
+                Fail(ShellFileNotFound, QStringLiteral("%1: not found").arg(source));
+            if (p.filename().empty() || p.filename() == "." || p.filename() == ".." || p == p.root_path())
+                Fail(ShellInvalidFiles, QStringLiteral("%1: not a file or folder name").arg(source));
+            paths.push_back(p);
+        }
+        if (ui && !(flags & ShellNoConfirmation)) {
+            const IShellFileOperationUi::TAnswer answer = ui->ConfirmDelete(sources);
+            if (answer == IShellFileOperationUi::No || answer == IShellFileOperationUi::Cancel) {
+                report.AnyAborted = true;
+                Fail(ShellCancelled, QStringLiteral("Cancelled"));
+            }
+        }
+        for (const fs::path &p : paths) {
+            if (ui && !(flags & ShellSilent))
+                ui->Progress(progressTitle, FromPath(p));
+            std::error_code ec;
+            // remove_all never follows a link: a link goes, its target stays.
+            fs::remove_all(p, ec);
+            if (ec)
+                FailWith(ec, p, true);
+        }
+    } catch (const TFailure &f) {
+        report.Code = f.Code;
+        report.Message = f.Message;
+    }
+    ReportError(report, flags, ui, QStringLiteral("Cannot delete"));
+    return report;
+}
+
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+TShellOperationReport ShellRename(const QString &source, const QString &newName, unsigned flags,
+                                  IShellFileOperationUi *ui)
+{
+    TShellOperationReport report;
+    try {
+        if (!IsPlainFileName(newName))
+            Fail(ShellInvalidName, QStringLiteral("%1: not a valid name").arg(newName));
+        fs::path src = ToPath(source);
+        if (src.has_relative_path() && !src.has_filename())
+            src = src.parent_path();
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(src, ec)))
+            Fail(ShellFileNotFound, QStringLiteral("%1: not found").arg(source));
+        const fs::path dest = src.parent_path() / ToPath(newName);
+        if (dest == src)
+            return report;
+        if (fs::exists(fs::symlink_status(dest, ec)))
+            Fail(ShellAlreadyExists, QStringLiteral("%1: already exists").arg(FromPath(dest)));
+        fs::rename(src, dest, ec);
+        if (ec)
+            FailWith(ec, src, true);
+    } catch (const TFailure &f) {
+        report.Code = f.Code;
+        report.Message = f.Message;
+    }
+    ReportError(report, flags, ui, QStringLiteral("Cannot rename"));
+    return report;
+}
+
+TShellOperationReport ShellCreateFolder(const QString &parent, const QString &name, unsigned flags,
+                                        IShellFileOperationUi *ui)
+{
+    TShellOperationReport report;
+    try {
+        if (!IsPlainFileName(name))
+            Fail(ShellInvalidName, QStringLiteral("%1: not a valid name").arg(name));
+        const fs::path folder = ToPath(parent);
+        std::error_code ec;
+        if (!fs::is_directory(fs::status(folder, ec)))
+            Fail(ShellFileNotFound, QStringLiteral("%1: not a folder").arg(parent));
+        const fs::path dest = folder / ToPath(name);
+        if (fs::exists(fs::symlink_status(dest, ec)))
+            Fail(ShellAlreadyExists, QStringLiteral("%1: already exists").arg(FromPath(dest)));
+        if (!fs::create_directory(dest, ec) || ec)
+            FailWith(ec ? ec : std::make_error_code(std::errc::file_exists), dest, false);
+    } catch (const TFailure &f) {
+        report.Code = f.Code;
+        report.Message = f.Message;
+    }
+    ReportError(report, flags, ui, QStringLiteral("Cannot create the folder"));
     return report;
 }
 

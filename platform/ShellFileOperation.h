@@ -29,6 +29,8 @@ enum TShellResult : int
     ShellDestinationInSource = 0x7D,
     ShellFolderOntoFile = 0x7E,
     ShellFileOntoFolder = 0x80,
+    ShellAlreadyExists = 183,
+    ShellInvalidName = 123,
     ShellUnknownDestinationError = 0x402,
 };
 
@@ -52,6 +54,12 @@ public:
     virtual TAnswer ConfirmFolderMerge(const QString &source, const QString &target) = 0;
     // `target` is an existing file that `source` is about to replace.
     virtual TAnswer ConfirmFileReplace(const QString &source, const QString &target) = 0;
+    // `items` are about to be deleted for good. Asked once per operation.
+    virtual TAnswer ConfirmDelete(const QStringList &items)
+    {
+        Q_UNUSED(items);
+        return YesToAll;
+    }
     virtual void ShowError(const QString &title, const QString &message) = 0;
     // Called before each item and each copied file; `title` is the caller's
     // progress title.
@@ -80,5 +88,38 @@ struct TShellOperationReport
 TShellOperationReport ShellMove(const QStringList &sources, const QString &targetFolder,
                                 unsigned flags, IShellFileOperationUi *ui = nullptr,
                                 const QString &progressTitle = QString());
+
+// Copies each of `sources` into the folder `targetFolder`, keeping its name;
+// the same rules as ShellMove for questions, merging and flags. The sources
+// stay; a copy is written beside its final name and renamed into place, so a
+// failure part-way never leaves a half-written file under a real name. A
+// folder is never copied into itself or below itself, and an item is not
+// copied onto itself.
+TShellOperationReport ShellCopy(const QStringList &sources, const QString &targetFolder,
+                                unsigned flags, IShellFileOperationUi *ui = nullptr,
+                                const QString &progressTitle = QString());
+
+// Deletes each of `sources` for good (files, folders with their content).
+// A symbolic link is removed as a link: what it points to stays. Asks
+// ConfirmDelete once unless `flags` has ShellNoConfirmation; "no" or
+// "cancel" deletes nothing and reports ShellCancelled.
+TShellOperationReport ShellDelete(const QStringList &sources, unsigned flags,
+                                  IShellFileOperationUi *ui = nullptr,
+                                  const QString &progressTitle = QString());
+
+// True for a name that stays inside its folder: not empty, not "." or "..",
+// no "/" and no NUL.
+bool IsPlainFileName(const QString &name);
+
+// Renames `source` to `newName` in the same folder. `newName` must be a plain
+// name (ShellInvalidName otherwise); an existing item of that name is never
+// replaced (ShellAlreadyExists).
+TShellOperationReport ShellRename(const QString &source, const QString &newName, unsigned flags,
+                                  IShellFileOperationUi *ui = nullptr);
+
+// Creates the folder `name` inside `parent`; the same name rules as
+// ShellRename.
+TShellOperationReport ShellCreateFolder(const QString &parent, const QString &name, unsigned flags,
+                                        IShellFileOperationUi *ui = nullptr);
 
 } // namespace qx::platform
