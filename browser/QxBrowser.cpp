@@ -88,8 +88,13 @@ void TQxBrowser::Navigate(const QString &address)
     if (text.isEmpty())
         return;
     // A path of an existing file is shown as that file; anything else as an address.
+    // An address that names its scheme ("command:checkupdate", "mailto:")
+    // is taken as it stands; other text as a user would type it.
+    const QUrl url(text);
     if (text.startsWith(QLatin1Char('/')) && QFileInfo::exists(text))
         Navigate(QUrl::fromLocalFile(text));
+    else if (url.isValid() && url.scheme().size() > 1 && !url.isRelative())
+        Navigate(url);
     else
         Navigate(QUrl::fromUserInput(text));
 }
@@ -97,6 +102,14 @@ void TQxBrowser::Navigate(const QString &address)
 void TQxBrowser::Navigate(const QUrl &url)
 {
     if (!url.isValid())
+        return;
+    // The engine asks before it loads the schemes it knows; for any other
+    // (mailto:, ftp:, the program's own command: links) it would not ask
+    // when the address is typed, so the hook hears of it here.
+    static const QStringList engineSchemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                              QStringLiteral("file"), QStringLiteral("data"),
+                                              QStringLiteral("about"), QStringLiteral("qrc")};
+    if (!engineSchemes.contains(url.scheme().toLower()) && !BeforeNavigate(url))
         return;
     FPage->load(url);
 }

@@ -8,6 +8,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPoint>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -46,14 +49,17 @@ inline QVariant RunScript(qx::TQxBrowser &browser, const QString &script, int ti
     return result;
 }
 
-// Centre of the element with `id` in widget coordinates; (-1, -1) when missing.
-inline QPoint ElementCentre(qx::TQxBrowser &browser, const QString &id)
+// Centre of the first element `selector` matches, in widget coordinates;
+// (-1, -1) when none does.
+inline QPoint ElementCentre(qx::TQxBrowser &browser, const QString &selector)
 {
+    QString quoted = selector;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
     const QVariant value = RunScript(
-        browser, QStringLiteral("(function(){var e=document.getElementById('%1');"
+        browser, QStringLiteral("(function(){var e=document.querySelector('%1');"
                                 "if(!e)return null;e.scrollIntoView();var r=e.getBoundingClientRect();"
                                 "return [r.left+r.width/2, r.top+r.height/2];})()")
-                     .arg(id));
+                     .arg(quoted));
     const QVariantList list = value.toList();
     if (list.size() != 2)
         return {-1, -1};
@@ -62,9 +68,9 @@ inline QPoint ElementCentre(qx::TQxBrowser &browser, const QString &id)
 
 // A real click (not a script) on the element, as a user's click: the
 // navigation hook sees only those for unknown schemes.
-inline bool ClickElement(qx::TQxBrowser &browser, const QString &id)
+inline bool ClickElement(qx::TQxBrowser &browser, const QString &selector)
 {
-    const QPoint point = ElementCentre(browser, id);
+    const QPoint point = ElementCentre(browser, selector);
     if (point.x() < 0)
         return false;
     QWidget *input = browser.InputWidget();
@@ -72,5 +78,51 @@ inline bool ClickElement(qx::TQxBrowser &browser, const QString &id)
     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
     return true;
 }
+
+// A free TCP port on the loopback host (taken and given back).
+inline quint16 FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// `python3 -m http.server` on 127.0.0.1 serving one folder; stopped on destruction.
+class TPythonHttpServer
+{
+public:
+    ~TPythonHttpServer()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+    // False when python3 is missing or the server does not answer within 10 s.
+    bool Start(const QString &folder)
+    {
+        Port = FreePort();
+        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess.start(QStringLiteral("python3"),
+                       {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(Port),
+                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
+        if (!FProcess.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, Port);
+            if (socket.waitForConnected(100))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    QString Authority() const { return QStringLiteral("127.0.0.1:%1").arg(Port); }
+    quint16 Port = 0;
+
+private:
+    QProcess FProcess;
+};
 
 } // namespace qxtest

@@ -72,7 +72,7 @@ void TestQxBrowser::loadsTitleAndHistoryStates()
     QCOMPARE(progress.last().at(0).toInt(), 1000);
 
     // A real click on a link: Back becomes enabled (command 2).
-    QVERIFY(ClickElement(browser, "toB"));
+    QVERIFY(ClickElement(browser, "#toB"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Title(), QStringLiteral("Page B"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), 5000);
     QCOMPARE(states.last().at(0).toInt(), int(TQxBrowser::CSC_NAVIGATEBACK));
@@ -125,7 +125,7 @@ void TestQxBrowser::hookCancelsAndRedirects()
     QVERIFY(WaitLoaded(browser));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first(), QUrl::fromLocalFile(Path("b.html")));
-    QVERIFY(ClickElement(browser, "out"));
+    QVERIFY(ClickElement(browser, "#out"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Title(), QStringLiteral("Page C"), 10000);
     QVERIFY(asked.contains(QUrl("https://example.invalid/x")));
     QCOMPARE(browser.Url(), QUrl::fromLocalFile(Path("c.html")));
@@ -146,14 +146,14 @@ void TestQxBrowser::newWindowGoesToTheGivenBrowser()
     };
     browser.Navigate(Path("b.html"));
     QVERIFY(WaitLoaded(browser));
-    QVERIFY(ClickElement(browser, "win"));
+    QVERIFY(ClickElement(browser, "#win"));
     QTRY_VERIFY_WITH_TIMEOUT(target != nullptr, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(target->Title(), QStringLiteral("Page A"), 10000);
     QCOMPARE(browser.Title(), QStringLiteral("Page B"));
 
     // Without a handler the page gets no window and stays where it is.
     browser.OnNewWindow2 = nullptr;
-    QVERIFY(ClickElement(browser, "win"));
+    QVERIFY(ClickElement(browser, "#win"));
     QTest::qWait(300);
     QCOMPARE(browser.Title(), QStringLiteral("Page B"));
 }
