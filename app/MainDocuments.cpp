@@ -157,7 +157,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.OnURLClick = [](TQxMemoCore *, const QString &url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+    memo.OnURLClick = [this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); };
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {

@@ -4,6 +4,7 @@
 // browser services fill it in; panel tests pass a small fake.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace qx {
 
@@ -37,6 +38,18 @@ public:
     virtual QString VersionTag() const = 0;
     // Shows a message box with `text`.
     virtual void ShowMessage(const QString &text) = 0;
+    // The start page: the title and address box of the page it shows, and
+    // showing an address there.
+    virtual QString StartPageTitle() const { return {}; }
+    virtual QString StartPageAddress() const { return {}; }
+    virtual void NavigateStartPage(const QString &address) { Q_UNUSED(address); }
+    // A one-line input box; false when cancelled (value unchanged).
+    virtual bool AskText(const QString &caption, const QString &prompt, QString &value)
+    {
+        Q_UNUSED(caption); Q_UNUSED(prompt); Q_UNUSED(value); return false;
+    }
+    // Shows a folder in the file manager.
+    virtual void OpenFolder(const QString &path) { Q_UNUSED(path); }
 };
 
 } // namespace qx

@@ -179,6 +179,7 @@ void TQxPreviewForm::BeforeNavigate2(const QUrl &url, bool &cancel)
     const QString mapped = LocalServerAddress(reported, LocalServerFolder, LocalServerHost);
     if (mapped.isEmpty()) {
         txtAddress->setText(url.isLocalFile() ? url.toLocalFile() : decoded);
+        txtAddress->setCursorPosition(0);
         return;
     }
     cancel = true;

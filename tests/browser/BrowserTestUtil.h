@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QTcpServer>
@@ -77,6 +78,17 @@ inline bool ClickElement(qx::TQxBrowser &browser, const QString &selector)
     QTest::mouseMove(input, point);
     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
     return true;
+}
+
+// True once the browser has drawn something other than a white page.
+inline bool HasInk(qx::TQxBrowser &browser)
+{
+    const QImage image = browser.grab().toImage();
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixelColor(x, y).lightness() < 200)
+                return true;
+    return false;
 }
 
 // A free TCP port on the loopback host (taken and given back).

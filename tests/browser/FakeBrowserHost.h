@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace qxtest {
 
 class TFakeBrowserHost : public qx::IQxBrowserHost
@@ -31,6 +33,23 @@ public:
     QString UpdateCheckUrl() const override { return UpdateUrl; }
     QString VersionTag() const override { return Tag; }
     void ShowMessage(const QString &text) override { Messages.append(text); }
+    QString StartPageTitle() const override { return Title; }
+    QString StartPageAddress() const override { return Address; }
+    void NavigateStartPage(const QString &address) override { Navigated.append(address); }
+    bool AskText(const QString &, const QString &, QString &value) override
+    {
+        Asked.append(value);
+        if (!Answer.has_value())
+            return false;
+        if (!Answer->isEmpty())
+            value = *Answer;
+        return true;
+    }
+
+    QString Title, Address;
+    QStringList Navigated, Asked;
+    // Unset: the input box is cancelled; empty: its proposal is taken.
+    std::optional<QString> Answer;
 };
 
 } // namespace qxtest
