@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -67,9 +68,19 @@ private slots:
     void mailCommands();
     void mailErrors();
     void clipDropInsertsAtPoint();
+    void keysReachThePreview();
+    void ftpLinkReachesRemoteSites();
+    void updateCheckRebuildsStartPage();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files = {});
+    // Remote sites that record the addresses handed to them.
+    struct TRecordingRemote : TQxNullRemoteServices
+    {
+        QStringList *Urls = nullptr;
+        void ConnectFtpUrl(const QString &url) override { Urls->append(url); }
+    };
+    QStringList FFtpUrls;
     TQxBrowserServices *FServices = nullptr;
     QString FFakes, FRecord;
     QByteArray FPath;
@@ -113,6 +124,10 @@ std::unique_ptr<TMainForm> TestMainBrowser::MakeForm(const QStringList &files)
     auto services = std::make_unique<TQxBrowserServices>();
     FServices = services.get();
     options.Services.Html = std::move(services);
+    auto remote = std::make_unique<TRecordingRemote>();
+    remote->Urls = &FFtpUrls;
+    options.Services.Remote = std::move(remote);
+    FFtpUrls.clear();
     auto form = ShowForm(std::move(options));
     form->resize(900, 650);
     return form;
@@ -418,6 +433,74 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     QCOMPARE(memo->CaretLine, 1);
     QVERIFY(memo->Lines->GetTextStr().contains("<b>second line"));
     QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
+}
+
+void TestMainBrowser::keysReachThePreview()
+{
+    const QString page = Path("keys.html");
+    WriteFile(page, "<html><head><title>Keys</title></head><body><p id='t'>copy this text</p>"
+                    "<a id='one' href='#1'>one</a> <a id='two' href='#2'>two</a></body></html>");
+    auto form = ShowActiveForm([&] {
+        TMainFormOptions options = FormOptions({page});
+        options.Services.Html = std::make_unique<TQxBrowserServices>();
+        FServices = static_cast<TQxBrowserServices *>(options.Services.Html.get());
+        return options;
+    }());
+    form->ElMainPageControl->setCurrentIndex(2);
+    TQxBrowser *browser = FServices->PreviewForm()->Browser();
+    QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Keys"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->Busy(), 10000);
+    QVERIFY(ClickElement(*browser, "#t"));
+    QWidget *input = browser->InputWidget();
+    QTRY_VERIFY(input->hasFocus());
+    // Tab moves between the links of the page.
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.activeElement.id").toString(), QStringLiteral("one"), 5000);
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.activeElement.id").toString(), QStringLiteral("two"), 5000);
+    // Ctrl+C copies the page's selection, not the document's.
+    RunScript(*browser, "var r=document.createRange();r.selectNodeContents(document.getElementById('t'));"
+                        "var s=window.getSelection();s.removeAllRanges();s.addRange(r);");
+    QApplication::clipboard()->clear();
+    QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("copy this text"), 5000);
+}
+
+void TestMainBrowser::ftpLinkReachesRemoteSites()
+{
+    WriteFile(FData + "/Home/sites.html", "<html><head><title>Sites</title></head><body>"
+                                          "<a id='site' href='ftp://me@ftp.example.org/www/' "
+                                          "style='font-size:40px'>site</a></body></html>");
+    auto form = MakeForm();
+    form->ElMainPageControl->setCurrentIndex(0);
+    TQxWebForm *web = FServices->WebForm();
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
+    web->txtAddress->setText("local: sites.html");
+    QTest::keyClick(web->txtAddress, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Sites"), 10000);
+    QVERIFY(ClickElement(*web->Browser(), "#site"));
+    QTRY_COMPARE_WITH_TIMEOUT(FFtpUrls, QStringList{"ftp://me@ftp.example.org/www/"}, 10000);
+    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabFTP);
+}
+
+void TestMainBrowser::updateCheckRebuildsStartPage()
+{
+    QTemporaryDir site;
+    WriteFile(site.filePath("info/version.txt"), "VER3912\r\n");
+    TPythonHttpServer server;
+    QVERIFY2(server.Start(site.path()), "python3 -m http.server did not start");
+    auto form = MakeForm();
+    form->Settings()->WriteString("Installation", "UpdateServer", "http://" + server.Authority());
+    form->ElMainPageControl->setCurrentIndex(0);
+    TQxWebForm *web = FServices->WebForm();
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
+    QVERIFY(ClickElement(*web->Browser(), "a[href='command:checkupdate']"));
+    QTRY_COMPARE_WITH_TIMEOUT(web->UpdateResult, QStringLiteral("39.12"), 15000);
+    QVERIFY(ReadFile(FData + "/Home/home.xml").contains("Version 39.12 is available for download"));
+    QTRY_VERIFY_WITH_TIMEOUT(RunScript(*web->Browser(), "document.body.innerText").toString()
+                                 .contains("Version 39.12 is available for download"), 15000);
+    QCOMPARE(web->txtAddress->text(), QStringLiteral("local: home.xml"));
 }
 
 QX_BROWSER_TEST_MAIN(TestMainBrowser)
