@@ -439,7 +439,8 @@ void TestMainBrowser::keysReachThePreview()
 {
     const QString page = Path("keys.html");
     WriteFile(page, "<html><head><title>Keys</title></head><body><p id='t'>copy this text</p>"
-                    "<a id='one' href='#1'>one</a> <a id='two' href='#2'>two</a></body></html>");
+                    "<a id='one' href='#1'>one</a> <a id='two' href='#2'>two</a>"
+                    "<input id='field' value='abc'></body></html>");
     auto form = ShowActiveForm([&] {
         TMainFormOptions options = FormOptions({page});
         options.Services.Html = std::make_unique<TQxBrowserServices>();
@@ -464,6 +465,16 @@ void TestMainBrowser::keysReachThePreview()
     QApplication::clipboard()->clear();
     QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("copy this text"), 5000);
+    // Delete and Backspace edit a field of the page; the document is untouched.
+    const QString documentText = form->ActiveMemo()->Lines->GetTextStr();
+    QVERIFY(ClickElement(*browser, "#field"));
+    QTest::keyClick(input, Qt::Key_Home);
+    QTest::keyClick(input, Qt::Key_Delete);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.getElementById('field').value").toString(),
+                              QStringLiteral("b"), 5000);
+    QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), documentText);
 }
 
 void TestMainBrowser::ftpLinkReachesRemoteSites()
