@@ -86,6 +86,7 @@ public:
     virtual bool RunCommand(const QString &name) { Q_UNUSED(name); return false; }
     // Print (or preview) the page one of the browser panels shows.
     virtual void PrintBrowser(TQxPanelKind kind, bool preview) { Q_UNUSED(kind); Q_UNUSED(preview); }
+    virtual bool CanPrintBrowser(TQxPanelKind kind) const { Q_UNUSED(kind); return false; }
     // Preview panel of `kind`: its Home address becomes `file`, its local
     // web-server folder `localServerFolder`, and it shows the file.
     virtual void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)

@@ -148,6 +148,11 @@ void TQxBrowserServices::PrintBrowser(TQxPanelKind kind, bool preview)
         browser->Print(&printer);
 }
 
+bool TQxBrowserServices::CanPrintBrowser(TQxPanelKind kind) const
+{
+    return (kind == TQxPanelKind::WebForm && FWebForm) || (kind == TQxPanelKind::PreviewForm && FPreviewForm);
+}
+
 void TQxBrowserServices::ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
 {
     if (kind != TQxPanelKind::PreviewForm || !FPreviewForm)

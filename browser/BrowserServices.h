@@ -38,6 +38,7 @@ public:
     QString UpdateCheckResult() const override;
     bool RunCommand(const QString &name) override;
     void PrintBrowser(TQxPanelKind kind, bool preview) override;
+    bool CanPrintBrowser(TQxPanelKind kind) const override;
     void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) override;
     bool OpenPreviewWindow(TQxPanelKind kind, const QString &file, int width, int height) override;
     QString StartPageTitle() const override;

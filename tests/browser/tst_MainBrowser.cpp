@@ -153,6 +153,8 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Title(), QStringLiteral("Changed"), 15000);
     QCOMPARE(preview->HomeAddress, copy);
+    // The page prints through its browser.
+    QTRY_VERIFY(form->Action("PrintAction")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(HasInk(*preview->Browser()), 10000);
     if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
         form->grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/preview.png");
