@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QProcess>
 #include <QStatusBar>
 #include <QSysInfo>
@@ -496,6 +498,40 @@ void TMainForm::MapiControl1MapiError(int code)
 }
 
 // ---------------------------------------------------------------- clip drops
+
+TClipDropFilter::TClipDropFilter(TQxMemo *memo, std::function<bool(TQxMemo &, const QPoint &, const QString &)> drop)
+    : QObject(memo), FMemo(memo), FDrop(std::move(drop))
+{
+    memo->viewport()->setAcceptDrops(true);
+    memo->viewport()->installEventFilter(this);
+}
+
+bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto *drag = static_cast<QDropEvent *>(event);
+    const QMimeData *data = drag->mimeData();
+    if (!data || !data->hasFormat(QString::fromLatin1(kClipMimeType))) {
+        // Files and text go to the window's own drop handling.
+        event->ignore();
+        return true;
+    }
+    const QPoint point = drag->position().toPoint();
+    if (type == QEvent::Drop) {
+        const QString text = QString::fromUtf8(data->data(QString::fromLatin1(kClipMimeType)));
+        if (FDrop && FDrop(*FMemo, point, text))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    // The caret shows where the clip will go.
+    FMemo->MoveCaretToPoint(point.x(), point.y());
+    drag->acceptProposedAction();
+    return true;
+}
 
 bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
 {

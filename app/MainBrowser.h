@@ -6,12 +6,33 @@
 
 #include "app/MapiControl.h"
 
+#include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace qx {
+
+// The drag format of a clip from the clip library: its text as UTF-8.
+inline constexpr char kClipMimeType[] = "application/x-qx-scrivo-clip";
+
+class TQxMemo;
+
+// Takes clip drags on an editor's text area: the caret follows the mouse
+// and a drop inserts the clip there (through `drop`). Other drags pass on.
+class TClipDropFilter : public QObject
+{
+public:
+    TClipDropFilter(TQxMemo *memo, std::function<bool(TQxMemo &, const QPoint &, const QString &)> drop);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TQxMemo *FMemo;
+    std::function<bool(TQxMemo &, const QPoint &, const QString &)> FDrop;
+};
 
 // True when the extension of fileName (with its dot) is one a browser shows.
 bool IsBrowsableFile(const QString &fileName);

@@ -5,6 +5,7 @@
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/Main.h"
+#include "app/MainBrowser.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
@@ -158,6 +159,9 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     };
     memo.AutoCompletion = true;
     memo.OnURLClick = [this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); };
+    new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &text) {
+        return DropClipText(target, pos, text);
+    });
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {

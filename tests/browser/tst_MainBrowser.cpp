@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 
 using namespace qx;
@@ -435,6 +436,29 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     QCOMPARE(memo->CaretLine, 1);
     QVERIFY(memo->Lines->GetTextStr().contains("<b>second line"));
     QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
+
+    // A clip dragged over the text moves the caret; the drop inserts it there.
+    QMimeData clip;
+    clip.setData(kClipMimeType, QString::fromUtf8("\u00a9 ").toUtf8());
+    const QPoint first(text.left(), text.top() + memo->LineHeight / 2);
+    QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &move);
+    QCOMPARE(memo->CaretLine, 0);
+    QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(memo->Lines->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
+    // Other drags (files) pass on to the window: the caret stays.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    const int caret = memo->CaretLine;
+    const QPoint second(text.left(), text.top() + memo->LineHeight * 3 / 2);
+    QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &other);
+    QCOMPARE(memo->CaretLine, caret);
 }
 
 void TestMainBrowser::keysReachThePreview()
