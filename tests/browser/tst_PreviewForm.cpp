@@ -54,7 +54,9 @@ void TestPreviewForm::initTestCase()
                       "<a id='inner' href='sub/p%C3%A4ge.html' style='font-size:40px'>inner</a><br>"
                       "<a id='outer' href='" + QUrl::fromLocalFile(FOutside + "/o.html").toEncoded() +
                           "' style='font-size:40px'>outer</a><br>"
-                      "<a id='blank' href='sub/p%C3%A4ge.html' target='_blank' style='font-size:40px'>new</a>"
+                      "<a id='blank' href='sub/p%C3%A4ge.html' target='_blank' style='font-size:40px'>new</a><br>"
+                      "<a id='mail' href='mailto:a@example.org' style='font-size:40px'>mail</a><br>"
+                      "<a id='app' href='someapp://run/1' style='font-size:40px'>app</a>"
                       "</body></html>"));
     QVERIFY(WriteText(FSite + QString::fromUtf8("/sub/p\u00e4ge.html"),
                       "<html><head><title>Inner page</title></head><body>inner</body></html>"));
@@ -148,6 +150,13 @@ void TestPreviewForm::withoutFolderFilesStayFiles()
     form.txtAddress->setText(FSite + "/index.html");
     QTest::keyClick(form.txtAddress, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(form.Browser()->Title(), QStringLiteral("Index"), 15000);
+    QVERIFY(form.Browser()->Url().isLocalFile());
+    // Mail links go to the mail program; other schemes go nowhere.
+    QVERIFY(ClickElement(*form.Browser(), "#mail"));
+    QTRY_COMPARE_WITH_TIMEOUT(FHost.Mail, QStringList{"mailto:a@example.org"}, 10000);
+    QVERIFY(ClickElement(*form.Browser(), "#app"));
+    QTest::qWait(300);
+    QCOMPARE(form.Browser()->Title(), QStringLiteral("Index"));
     QVERIFY(form.Browser()->Url().isLocalFile());
     QVERIFY(ClickElement(*form.Browser(), "#inner"));
     QTRY_COMPARE_WITH_TIMEOUT(form.Browser()->Title(), QStringLiteral("Inner page"), 10000);
