@@ -9,6 +9,7 @@
 #include "app/DocumentTab.h"
 #include "app/MainBrowser.h"
 #include "browser/BrowserServices.h"
+#include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
 #include "browser/WebForm.h"
@@ -20,7 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QFileSystemModel>
 #include <QMenu>
+#include <QTreeView>
 #include <QMimeData>
 #include <QTabWidget>
 
@@ -72,6 +75,7 @@ private slots:
     void keysReachThePreview();
     void ftpLinkReachesRemoteSites();
     void updateCheckRebuildsStartPage();
+    void favoriteShowsOnStartPage();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files = {});
@@ -538,6 +542,28 @@ void TestMainBrowser::updateCheckRebuildsStartPage()
     QTRY_VERIFY_WITH_TIMEOUT(RunScript(*web->Browser(), "document.body.innerText").toString()
                                  .contains("Version 39.12 is available for download"), 15000);
     QCOMPARE(web->txtAddress->text(), QStringLiteral("local: home.xml"));
+}
+
+void TestMainBrowser::favoriteShowsOnStartPage()
+{
+    // A page beside the start page shows there (other local files open as documents).
+    const QString page = FData + "/Home/fav.html";
+    WriteFile(page, "<html><head><title>Favourite</title></head></html>");
+    WriteFile(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n");
+    auto form = MakeForm();
+    form->PageSideControl->setCurrentWidget(form->TabFavorites);
+    TQxFavForm *favorites = FServices->FavoritesForm();
+    QVERIFY(favorites);
+    QCOMPARE(favorites->parentWidget(), form->TabFavorites);
+    QCOMPARE(favorites->FavoritesFolder(), FData + "/Favorites");
+    auto *model = qobject_cast<QFileSystemModel *>(favorites->ShellTreeFav->model());
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(favorites->ShellTreeFav->rootIndex()) == 1, 5000);
+    form->ElMainPageControl->setCurrentIndex(1); // a document page is in front
+    favorites->ShellTreeFavClick(model->index(FData + "/Favorites/Fav.url"));
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(FServices->WebForm()->PageTitle, QStringLiteral("Favourite"), 15000);
+    // Add takes the page the start page shows; "local:" pages are no address to keep.
+    QCOMPARE(favorites->tbFavAddClick(), QString());
 }
 
 QX_BROWSER_TEST_MAIN(TestMainBrowser)
