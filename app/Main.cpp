@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/MainBrowser.h"
 
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
@@ -634,6 +635,7 @@ void TMainForm::BindHandlers()
     });
 
     BindViewCommands();
+    BindBrowserHandlers();
 
     connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
         // The close button asks about the document it sits on.
@@ -678,6 +680,7 @@ void TMainForm::UpdateActions()
         if (QAction *action = FActions.value(QString::fromLatin1(name)))
             action->setEnabled(memo && memo->hasFocus());
     UpdatePrintActions();
+    UpdateBrowserActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
@@ -710,7 +713,13 @@ IQxPanel *TMainForm::Panel(TQxPanelKind kind)
     case TQxPanelKind::ExplorerForm2: host = SideTabExplorer2; panel = workspace->CreatePanel(kind, host); break;
     case TQxPanelKind::ClipForm: host = TabMenu; panel = CreateClipPanel(workspace->CreatePanel(kind, host), host); break;
     case TQxPanelKind::ProjectForm: host = TabProject; panel = workspace->CreatePanel(kind, host); break;
-    case TQxPanelKind::FavoritesForm: host = TabFavorites; panel = workspace->CreatePanel(kind, host); break;
+    case TQxPanelKind::FavoritesForm:
+        // The favourites show pages on the start page, beside the browser panels.
+        host = TabFavorites;
+        panel = html->CreatePanel(kind, host);
+        if (!panel)
+            panel = workspace->CreatePanel(kind, host);
+        break;
     case TQxPanelKind::FtpPanelForm: host = TabFTP; panel = remote->CreatePanel(kind, host); break;
     case TQxPanelKind::FileCommanderForm: host = ElTabFTP; panel = remote->CreatePanel(kind, host); break;
     case TQxPanelKind::FileCommanderBarForm: host = AdvTabSheet1; panel = remote->CreatePanel(kind, host); break;
@@ -924,8 +933,7 @@ bool TMainForm::FormClose()
     FSettingsIni.reset();
     LangIni().Clear();
     setAcceptDrops(false);
-    if (!FPreviewFile.isEmpty() && FPreviewFile.contains(QLatin1Char('~')) && QFileInfo::exists(FPreviewFile))
-        QFile::remove(FPreviewFile);
+    RemovePreviewCopy();
     return true;
 }
 

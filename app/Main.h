@@ -52,6 +52,7 @@ class TQxMenuStyle;
 class TOptionDialog;
 class TQxClipForm;
 class TSpellChecker;
+struct TMainBrowser;
 
 // The six colours ApplySettings derives from the skin, or from the system
 // colours without one, and hands to the window's parts.
@@ -387,6 +388,34 @@ public:
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
 
+    // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
+    void ElMainPageControlChange();
+    // The preview copy written for the last preview; empty when none is kept.
+    QString PreviewTempFile() const { return FPreviewFile; }
+    void OpenClickedUrl(const QString &url);
+    void OpenInBrowser(const QString &programFile);
+    void tbBrowsersArrowClick();
+    void pmInternalIEClick();
+    void HelpContentsClick();
+    void HelpKeysClick();
+    // Shows a help page ("" the contents); a clear message when help is missing.
+    void OpenHelpTopic(const QString &topic);
+    void SendToAsAttachedClick();
+    void SendToAsTextClick();
+    void mHelpBugReportClick();
+    void MapiControl1MapiError(int code);
+    TMainBrowser &BrowserState() { return *FBrowser; }
+    // A mailto: address handed to the mail program.
+    void OpenMailUrl(const QString &url);
+    // An ftp:// address opened in the file commander.
+    void ConnectFtpUrl(const QString &url);
+    // The status bar as simple text.
+    void SetStatusText(const QString &text);
+    // A clip dropped on `memo` at `pos` (its widget coordinates): the caret
+    // moves there and the clip's text is inserted; false when nothing was.
+    bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
+    QMenu *ElPopupBrowsers = nullptr;
+
     // Controls, named as the rest of the program addresses them.
     QMenuBar *ElMenuBar = nullptr;
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ViewMenu = nullptr,
@@ -550,6 +579,12 @@ private:
     QMenu *ElPopupMenuNew = nullptr;
     int FRemoteListingState = 0;
     QString FPreviewFile;
+    std::unique_ptr<TMainBrowser> FBrowser;
+    void BindBrowserHandlers();
+    void UpdateBrowserActions();
+    bool SaveBeforeBrowsing();
+    QString WritePreviewFile();
+    void RemovePreviewCopy();
     QString FSideOpenFile;
     bool FShownOnce = false;
     bool FClosed = false;

@@ -5,6 +5,7 @@
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/Main.h"
+#include "app/MainBrowser.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
@@ -158,7 +159,10 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.OnURLClick = [](TQxMemoCore *, const QString &url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+    memo.OnURLClick = [this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); };
+    new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &text) {
+        return DropClipText(target, pos, text);
+    });
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {

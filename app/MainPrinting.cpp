@@ -48,9 +48,12 @@ void TMainForm::BindPrintActions()
 
 void TMainForm::UpdatePrintActions()
 {
-    // Browser pages print through their browser, which is not built in yet:
-    // only document tabs print here.
-    const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
+    // Document tabs print here; the start page and the preview print the
+    // page their browser shows.
+    QWidget *page = ElMainPageControl->currentWidget();
+    const bool documents = (page == ElTabEditor && PageControl->count() > 0)
+                           || (page == ElTabHome && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::WebForm))
+                           || (page == ElTabHtml && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::PreviewForm));
     if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
         action->setEnabled(documents);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
@@ -69,6 +72,12 @@ void TMainForm::FilePrintPreviewClick()
 
 void TMainForm::RunPrintCommand(bool preview)
 {
+    if (ElMainPageControl->currentWidget() == ElTabHome || ElMainPageControl->currentWidget() == ElTabHtml) {
+        FOptions.Services.Html->PrintBrowser(ElMainPageControl->currentWidget() == ElTabHome ? TQxPanelKind::WebForm
+                                                                                            : TQxPanelKind::PreviewForm,
+                                             preview);
+        return;
+    }
     TDocumentTab *document = ActiveDocument();
     if (!document || ElMainPageControl->currentWidget() != ElTabEditor)
         return;

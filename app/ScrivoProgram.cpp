@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/Splash.h"
 #include "app/UStartup.h"
+#include "browser/BrowserServices.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    qx::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
     QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
@@ -33,6 +35,7 @@ int main(int argc, char *argv[])
 
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
+    options.Services.Html = std::make_unique<qx::TQxBrowserServices>();
     auto mainForm = std::make_unique<qx::TMainForm>(std::move(options));
     mainForm->setAttribute(Qt::WA_DeleteOnClose, false);
 

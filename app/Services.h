@@ -86,6 +86,22 @@ public:
     virtual bool RunCommand(const QString &name) { Q_UNUSED(name); return false; }
     // Print (or preview) the page one of the browser panels shows.
     virtual void PrintBrowser(TQxPanelKind kind, bool preview) { Q_UNUSED(kind); Q_UNUSED(preview); }
+    virtual bool CanPrintBrowser(TQxPanelKind kind) const { Q_UNUSED(kind); return false; }
+    // Preview panel of `kind`: its Home address becomes `file`, its local
+    // web-server folder `localServerFolder`, and it shows the file.
+    virtual void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
+    {
+        Q_UNUSED(kind); Q_UNUSED(file); Q_UNUSED(localServerFolder);
+    }
+    // A free preview window of the given size showing `file`; false without a browser.
+    virtual bool OpenPreviewWindow(TQxPanelKind kind, const QString &file, int width, int height)
+    {
+        Q_UNUSED(kind); Q_UNUSED(file); Q_UNUSED(width); Q_UNUSED(height); return false;
+    }
+    // Start page: the title of the page shown, its address box, and showing an address.
+    virtual QString StartPageTitle() const { return {}; }
+    virtual QString StartPageAddress() const { return {}; }
+    virtual void NavigateStartPage(const QString &address) { Q_UNUSED(address); }
 };
 
 // Search, tools and workspace panels.
@@ -134,6 +150,8 @@ public:
     // preselecting `choice`: 100 save locally, 101 upload, 102 both, any
     // other value cancels. Until the remote site fills it in, save locally.
     virtual int AskSaveOrUpload(QWidget *parent, int choice) { Q_UNUSED(parent); Q_UNUSED(choice); return 100; }
+    // Opens an ftp:// address (from the start page) in the file commander.
+    virtual void ConnectFtpUrl(const QString &url) { Q_UNUSED(url); }
     // Folders of the file commander's two local panes, empty without the panel.
     virtual QString FileCommanderPath(bool right) const { Q_UNUSED(right); return {}; }
 };

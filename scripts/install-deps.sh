@@ -21,6 +21,8 @@ packages=(
     libzip-dev
     # previews, start page and the browser tab
     qt6-webengine-dev
+    # the start page's update check over HTTP
+    libcurl4-openssl-dev
     # spell checking through an ispell-protocol child
     hunspell hunspell-en-us
     # local web-server folder in the preview tests

@@ -1,0 +1,570 @@
+// The browser commands in the real main window with the real browser
+// services: preview copies on the preview page, the start page's links,
+// outside browsers, links in documents, help and mail. Outside programs
+// (xdg-open, xdg-email, a browser) are recording scripts on PATH.
+
+#include "BrowserTestMain.h"
+#include "BrowserTestUtil.h"
+
+#include "app/DocumentTab.h"
+#include "app/MainBrowser.h"
+#include "browser/BrowserServices.h"
+#include "browser/FavForm.h"
+#include "browser/PreviewForm.h"
+#include "browser/QxBrowser.h"
+#include "browser/WebForm.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QTreeView>
+#include <QMimeData>
+#include <QTabWidget>
+
+using namespace qx;
+using namespace qxtest;
+
+namespace {
+
+// The arguments a recording script received, one list per run.
+QList<QStringList> Recorded(const QString &file)
+{
+    QList<QStringList> runs;
+    const QByteArray bytes = ReadFile(file);
+    for (const QByteArray &run : bytes.split('\x1e')) {
+        if (run.isEmpty())
+            continue;
+        QStringList arguments;
+        QList<QByteArray> parts = run.split('\0');
+        parts.removeLast();
+        for (const QByteArray &part : parts)
+            arguments.append(QString::fromUtf8(part));
+        runs.append(arguments);
+    }
+    return runs;
+}
+
+} // namespace
+
+class TestMainBrowser : public QObject, public TMainWindowFixture<>
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void modifiedDocumentPreviewsFromCopy();
+    void userTildeFileSurvives();
+    void newDocumentPreviewsFromTemp();
+    void nothingToPreview();
+    void encryptedDocumentPreviewsPrivately();
+    void startPageLinks();
+    void outsideBrowserGetsFileAddress();
+    void internalPreviewAsksToSave();
+    void linksInDocuments();
+    void mailCommands();
+    void mailErrors();
+    void clipDropInsertsAtPoint();
+    void keysReachThePreview();
+    void ftpLinkReachesRemoteSites();
+    void updateCheckRebuildsStartPage();
+    void favoriteShowsOnStartPage();
+
+private:
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &files = {});
+    // Remote sites that record the addresses handed to them.
+    struct TRecordingRemote : TQxNullRemoteServices
+    {
+        QStringList *Urls = nullptr;
+        void ConnectFtpUrl(const QString &url) override { Urls->append(url); }
+    };
+    QStringList FFtpUrls;
+    TQxBrowserServices *FServices = nullptr;
+    QString FFakes, FRecord;
+    QByteArray FPath;
+};
+
+void TestMainBrowser::initTestCase()
+{
+    UseTemporaryConfig();
+    static QTemporaryDir fakes;
+    FFakes = fakes.path();
+    FRecord = fakes.filePath("record");
+    // Each script appends its arguments, NUL-terminated, and a record separator.
+    for (const char *name : {"xdg-open", "xdg-email", "browser"}) {
+        const QString path = FFakes + "/" + name;
+        WriteFile(path, "#!/bin/sh\n{ printf '%s\\0' \"" + QByteArray(name) + "\" \"$@\"; printf '\\036'; } >> \""
+                            + FRecord.toUtf8() + "\"\nexit ${FAKE_EXIT:-0}\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    FPath = qgetenv("PATH");
+    qputenv("PATH", FFakes.toLocal8Bit() + ":" + FPath);
+}
+
+void TestMainBrowser::init()
+{
+    InitFolders();
+    QFile::remove(FRecord);
+    qunsetenv("FAKE_EXIT");
+}
+
+void TestMainBrowser::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TQxPreviewForm *>(widget))
+            delete widget;
+    CleanupFolders();
+}
+
+std::unique_ptr<TMainForm> TestMainBrowser::MakeForm(const QStringList &files)
+{
+    TMainFormOptions options = FormOptions(files);
+    auto services = std::make_unique<TQxBrowserServices>();
+    FServices = services.get();
+    options.Services.Html = std::move(services);
+    auto remote = std::make_unique<TRecordingRemote>();
+    remote->Urls = &FFtpUrls;
+    options.Services.Remote = std::move(remote);
+    FFtpUrls.clear();
+    auto form = ShowForm(std::move(options));
+    form->resize(900, 650);
+    return form;
+}
+
+void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
+{
+    const QString page = Path("site/page.html");
+    WriteFile(page, "<html><head><title>Saved</title></head><body>saved</body></html>");
+    auto form = MakeForm({page});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    memo->SetCaretPos(0, 0);
+    memo->InsertText("<title>Changed</title>");
+    QVERIFY(memo->Modified);
+
+    form->ElMainPageControl->setCurrentIndex(2);
+    const QString copy = Path("site/~page.html");
+    QCOMPARE(form->PreviewTempFile(), copy);
+    QVERIFY(QFileInfo(copy).isFile());
+    QVERIFY(ReadFile(copy).startsWith("<title>Changed</title>"));
+    TQxPreviewForm *preview = FServices->PreviewForm();
+    QVERIFY(preview);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Title(), QStringLiteral("Changed"), 15000);
+    QCOMPARE(preview->HomeAddress, copy);
+    // The page prints through its browser.
+    QTRY_VERIFY(form->Action("PrintAction")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(HasInk(*preview->Browser()), 10000);
+    if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
+        form->grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/preview.png");
+
+    form->ElMainPageControl->setCurrentIndex(1);
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(form->PreviewTempFile().isEmpty());
+    QVERIFY(memo->Modified);
+    QVERIFY(ReadFile(page).contains("<title>Saved</title>"));
+
+    // Unchanged, the document's own file is shown and nothing is written.
+    form->SaveActiveDocument();
+    form->ElMainPageControl->setCurrentIndex(2);
+    QVERIFY(form->PreviewTempFile().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
+}
+
+void TestMainBrowser::userTildeFileSurvives()
+{
+    const QString page = Path("site/page.html");
+    const QString users = Path("site/~page.html");
+    WriteFile(page, "<html><body>doc</body></html>");
+    WriteFile(users, "the user's own file");
+    auto form = MakeForm({page});
+    form->ActiveMemo()->InsertText("x");
+    form->ElMainPageControl->setCurrentIndex(2);
+    const QString copy = form->PreviewTempFile();
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(copy != users);
+    QVERIFY(QFileInfo(copy).fileName().startsWith("~~"));
+    form->ElMainPageControl->setCurrentIndex(1);
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(ReadFile(users), QByteArray("the user's own file"));
+}
+
+void TestMainBrowser::newDocumentPreviewsFromTemp()
+{
+    auto form = MakeForm();
+    form->NewDocument("New.html", 2, false);
+    form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
+    form->ElMainPageControl->setCurrentIndex(2);
+    QCOMPARE(form->PreviewTempFile(), FData + "/temp/~New.html");
+    QTRY_COMPARE_WITH_TIMEOUT(FServices->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
+    form->ElMainPageControl->setCurrentIndex(1);
+    QVERIFY(!QFileInfo::exists(FData + "/temp/~New.html"));
+}
+
+void TestMainBrowser::nothingToPreview()
+{
+    const QString text = Path("notes.cfg");
+    WriteFile(text, "key=value\n");
+    auto form = MakeForm({text});
+    form->ElMainPageControl->setCurrentIndex(2);
+    QVERIFY(form->PreviewTempFile().isEmpty());
+    const QString blank = FData + "/temp/blank.htm";
+    QVERIFY(ReadFile(blank).contains("There is nothing to preview"));
+    TQxBrowser *browser = FServices->PreviewForm()->Browser();
+    QTRY_COMPARE_WITH_TIMEOUT(browser->Url(), QUrl::fromLocalFile(blank), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.body.innerText").toString().trimmed(),
+                              QStringLiteral("There is nothing to preview"), 10000);
+}
+
+void TestMainBrowser::encryptedDocumentPreviewsPrivately()
+{
+    const QString page = Path("site/secret.html");
+    WriteFile(page, "<html><head><title>Secret</title></head></html>");
+    auto form = MakeForm({page});
+    form->ActiveMemo()->Password = "pass phrase";
+    form->ElMainPageControl->setCurrentIndex(2);
+    const QString copy = form->PreviewTempFile();
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(!copy.startsWith(Path("site")));
+    const QFileInfo folder(QFileInfo(copy).absolutePath());
+    QCOMPARE(int(folder.permissions() & 0x0077), 0); // nobody else may read it
+    QVERIFY(folder.permissions().testFlag(QFileDevice::ReadOwner));
+    QVERIFY(!QFileInfo::exists(Path("site/~secret.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(FServices->PreviewForm()->Browser()->Title(), QStringLiteral("Secret"), 15000);
+    form->ElMainPageControl->setCurrentIndex(1);
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!folder.absoluteDir().exists(folder.fileName()));
+}
+
+void TestMainBrowser::startPageLinks()
+{
+    const QString text = Path("docs/read me.txt");
+    WriteFile(text, "notes\n");
+    {
+        // The file is in the recent list of the start page.
+        auto first = MakeForm({text});
+        first->close();
+    }
+    auto form = MakeForm();
+    form->ElMainPageControl->setCurrentIndex(0);
+    TQxWebForm *web = FServices->WebForm();
+    QVERIFY(web);
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
+    const int documents = form->Documents().size();
+    QVERIFY(ClickElement(*web->Browser(), "a[title$='read me.txt']"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->Documents().size(), documents + 1, 10000);
+    QCOMPARE(form->ActiveMemo()->FileName, text);
+
+    QVERIFY(ClickElement(*web->Browser(), "a[href^='mailto:']"));
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
+    QCOMPARE(Recorded(FRecord).first(), QStringList({"xdg-email", "mailto:support@example.org"}));
+
+    // Help opens in a free preview window.
+    QVERIFY(ClickElement(*web->Browser(), "a[href='command:about:help']"));
+    TQxPreviewForm *help = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((help = [] {
+                                 for (QWidget *w : QApplication::topLevelWidgets())
+                                     if (auto *f = qobject_cast<TQxPreviewForm *>(w))
+                                         return f;
+                                 return static_cast<TQxPreviewForm *>(nullptr);
+                             }()) != nullptr,
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(help->Browser()->Title(), QStringLiteral("Scrivo Help"), 15000);
+    QCOMPARE(FPrompts.Asked.size(), 0);
+}
+
+void TestMainBrowser::outsideBrowserGetsFileAddress()
+{
+    const QString page = Path("site/a page.html");
+    WriteFile(page, "<html></html>");
+    auto form = MakeForm({page});
+    form->Settings()->WriteString("Customize", "Browser1", FFakes + "/browser");
+    form->Settings()->WriteString("Customize", "Browser4", FFakes + "/browser");
+    form->Settings()->WriteString("Customize", "Browser4Name", "Mine");
+    form->tbBrowsersArrowClick();
+    auto *item1 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser1");
+    auto *item2 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser2");
+    auto *item4 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser4");
+    QVERIFY(item1 && item2 && item4);
+    QVERIFY(item1->isVisible());
+    QVERIFY(!item2->isVisible());
+    QCOMPARE(item4->text(), QStringLiteral("Mine"));
+    item1->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
+    QCOMPARE(Recorded(FRecord).first(), QStringList({"browser", QUrl::fromLocalFile(page).toString()}));
+}
+
+void TestMainBrowser::internalPreviewAsksToSave()
+{
+    auto form = MakeForm();
+    form->NewDocument("New.html", 2, false);
+    QAction *internal = form->Action("InternalIEAction");
+    QTRY_VERIFY(internal->isEnabled()); // the idle update pass
+    // The question is declined: nothing is shown for a document without a file.
+    FPrompts.Answers = {mrNo};
+    internal->trigger();
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TQxPreviewForm *>(w));
+    // On the start page the command is off.
+    form->ElMainPageControl->setCurrentIndex(0);
+    QTRY_VERIFY(!internal->isEnabled());
+    QVERIFY(!form->Action("OpenInBrowserAction")->isEnabled());
+}
+
+void TestMainBrowser::linksInDocuments()
+{
+    auto form = MakeForm();
+    form->OpenClickedUrl("https://example.org/a?b=1");
+    form->OpenClickedUrl("www.example.org");
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
+    QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-open", "https://example.org/a?b=1"}));
+    QCOMPARE(Recorded(FRecord).at(1), QStringList({"xdg-open", "http://www.example.org"}));
+
+    // A program behind a link is never run, nor handed to the opener.
+    const QString marker = Path("ran");
+    const QString program = Path("tool.sh");
+    WriteFile(program, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FPrompts.DefaultAnswer = mrYes;
+    form->OpenClickedUrl(QUrl::fromLocalFile(program).toString());
+    form->OpenClickedUrl(program);
+    QTest::qWait(300);
+    QVERIFY(!QFileInfo::exists(marker));
+    QCOMPARE(Recorded(FRecord).size(), 2);
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QVERIFY(FPrompts.Asked.first().contains("program"));
+
+    // A local file is opened only after the user agrees.
+    const QString notes = Path("notes.txt");
+    WriteFile(notes, "n");
+    FPrompts.Asked.clear();
+    FPrompts.Answers = {mrNo, mrYes};
+    form->OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    QTest::qWait(200);
+    QCOMPARE(Recorded(FRecord).size(), 2);
+    form->OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 3, 10000);
+    QCOMPARE(Recorded(FRecord).last(), QStringList({"xdg-open", QUrl::fromLocalFile(notes).toString()}));
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    // Other kinds of address do nothing.
+    form->OpenClickedUrl("javascript:alert(1)");
+    QTest::qWait(200);
+    QCOMPARE(Recorded(FRecord).size(), 3);
+}
+
+void TestMainBrowser::mailCommands()
+{
+    const QString file = Path("mail me.txt");
+    WriteFile(file, "first\r\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    memo->SetCaretPos(0, 0);
+    memo->InsertText(QString::fromUtf8("caf\u00e9 "));
+
+    // As attachment: the changes are saved first, then the file goes.
+    form->SendToAsAttachedClick();
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
+    QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-email", "--utf8", "--attach", file}));
+    QVERIFY(!memo->Modified);
+    QVERIFY(ReadFile(file).startsWith("caf"));
+
+    // As text: the body keeps every character, the document stays as it is.
+    memo->InsertText("x");
+    form->SendToAsTextClick();
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
+    QCOMPARE(Recorded(FRecord).at(1),
+             QStringList({"xdg-email", "--utf8", "--body", QString::fromUtf8("caf\u00e9 xfirst\r\n")}));
+    QVERIFY(memo->Modified);
+
+    // The report goes to the support address; a later mail has no recipient.
+    form->Settings()->WriteString("Installation", "SupportAddress", "help@example.org");
+    form->mHelpBugReportClick();
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 3, 10000);
+    const QStringList report = Recorded(FRecord).at(2);
+    QCOMPARE(report.mid(0, 4), QStringList({"xdg-email", "--utf8", "--subject", "Qx Scrivo v3.80.0 - Bug Report"}));
+    QCOMPARE(report.at(4), QStringLiteral("--body"));
+    QVERIFY(report.at(5).startsWith("Description of the problem:\r\n\r\n\r\nSteps to reproduce:"));
+    QCOMPARE(report.last(), QStringLiteral("help@example.org"));
+    form->SendToAsTextClick();
+    QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 4, 10000);
+    QVERIFY(!Recorded(FRecord).at(3).contains("help@example.org"));
+    QVERIFY(!Recorded(FRecord).at(3).contains("--subject"));
+    QCOMPARE(FPrompts.Asked.size(), 0);
+}
+
+void TestMainBrowser::mailErrors()
+{
+    QCOMPARE(ReportVersionText("VER1234"), QStringLiteral("1.23.4"));
+    QCOMPARE(MapiErrorName(7), QString());
+    QCOMPARE(MapiErrorName(27), QString());
+    QCOMPARE(MapiErrorName(18), QStringLiteral("MAPI_E_TEXT_TOO_LARGE"));
+
+    auto form = MakeForm();
+    form->NewDocument("Big.txt", 2, false);
+    // No mail program: the message names the code.
+    qputenv("FAKE_EXIT", "3");
+    form->SendToAsTextClick();
+    QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 1, 10000);
+    QCOMPARE(FPrompts.Asked.first(), QStringLiteral("|There was an error sending the document to the email client. "
+                                                    "Error code: MAPI_E_NOT_SUPPORTED"));
+    qunsetenv("FAKE_EXIT");
+
+    // A body too long for one argument is refused before any program runs.
+    QFile::remove(FRecord);
+    form->ActiveMemo()->InsertText(QString(200 * 1024, QLatin1Char('a')));
+    form->SendToAsTextClick();
+    QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 2, 10000);
+    QVERIFY(FPrompts.Asked.last().endsWith("Error code: MAPI_E_TEXT_TOO_LARGE"));
+    QTest::qWait(100);
+    QVERIFY(!QFileInfo::exists(FRecord));
+}
+
+void TestMainBrowser::clipDropInsertsAtPoint()
+{
+    const QString file = Path("clips.txt");
+    WriteFile(file, "first line\r\nsecond line\r\n");
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    // A point at the start of the second line: the clip goes there.
+    const QRect text = memo->ComputeTextRect();
+    QVERIFY(memo->LineHeight > 0);
+    QVERIFY(form->DropClipText(*memo, QPoint(text.left(), text.top() + memo->LineHeight * 3 / 2), "<b>"));
+    QCOMPARE(memo->CaretLine, 1);
+    QVERIFY(memo->Lines->GetTextStr().contains("<b>second line"));
+    QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
+
+    // A clip dragged over the text moves the caret; the drop inserts it there.
+    QMimeData clip;
+    clip.setData(kClipMimeType, QString::fromUtf8("\u00a9 ").toUtf8());
+    const QPoint first(text.left(), text.top() + memo->LineHeight / 2);
+    QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &move);
+    QCOMPARE(memo->CaretLine, 0);
+    QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(memo->Lines->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
+    // Other drags (files) pass on to the window: the caret stays.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    const int caret = memo->CaretLine;
+    const QPoint second(text.left(), text.top() + memo->LineHeight * 3 / 2);
+    QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &other);
+    QCOMPARE(memo->CaretLine, caret);
+}
+
+void TestMainBrowser::keysReachThePreview()
+{
+    const QString page = Path("keys.html");
+    WriteFile(page, "<html><head><title>Keys</title></head><body><p id='t'>copy this text</p>"
+                    "<a id='one' href='#1'>one</a> <a id='two' href='#2'>two</a>"
+                    "<input id='field' value='abc'></body></html>");
+    auto form = ShowActiveForm([&] {
+        TMainFormOptions options = FormOptions({page});
+        options.Services.Html = std::make_unique<TQxBrowserServices>();
+        FServices = static_cast<TQxBrowserServices *>(options.Services.Html.get());
+        return options;
+    }());
+    form->ElMainPageControl->setCurrentIndex(2);
+    TQxBrowser *browser = FServices->PreviewForm()->Browser();
+    QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Keys"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->Busy(), 10000);
+    QVERIFY(ClickElement(*browser, "#t"));
+    QWidget *input = browser->InputWidget();
+    QTRY_VERIFY(input->hasFocus());
+    // Tab moves between the links of the page.
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.activeElement.id").toString(), QStringLiteral("one"), 5000);
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.activeElement.id").toString(), QStringLiteral("two"), 5000);
+    // Ctrl+C copies the page's selection, not the document's.
+    RunScript(*browser, "var r=document.createRange();r.selectNodeContents(document.getElementById('t'));"
+                        "var s=window.getSelection();s.removeAllRanges();s.addRange(r);");
+    QApplication::clipboard()->clear();
+    QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("copy this text"), 5000);
+    // Delete and Backspace edit a field of the page; the document is untouched.
+    const QString documentText = form->ActiveMemo()->Lines->GetTextStr();
+    QVERIFY(ClickElement(*browser, "#field"));
+    QTest::keyClick(input, Qt::Key_Home);
+    QTest::keyClick(input, Qt::Key_Delete);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.getElementById('field').value").toString(),
+                              QStringLiteral("b"), 5000);
+    QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), documentText);
+}
+
+void TestMainBrowser::ftpLinkReachesRemoteSites()
+{
+    WriteFile(FData + "/Home/sites.html", "<html><head><title>Sites</title></head><body>"
+                                          "<a id='site' href='ftp://me@ftp.example.org/www/' "
+                                          "style='font-size:40px'>site</a></body></html>");
+    auto form = MakeForm();
+    form->ElMainPageControl->setCurrentIndex(0);
+    TQxWebForm *web = FServices->WebForm();
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
+    web->txtAddress->setText("local: sites.html");
+    QTest::keyClick(web->txtAddress, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Sites"), 10000);
+    QVERIFY(ClickElement(*web->Browser(), "#site"));
+    QTRY_COMPARE_WITH_TIMEOUT(FFtpUrls, QStringList{"ftp://me@ftp.example.org/www/"}, 10000);
+    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabFTP);
+}
+
+void TestMainBrowser::updateCheckRebuildsStartPage()
+{
+    QTemporaryDir site;
+    WriteFile(site.filePath("info/version.txt"), "VER3912\r\n");
+    TPythonHttpServer server;
+    QVERIFY2(server.Start(site.path()), "python3 -m http.server did not start");
+    auto form = MakeForm();
+    form->Settings()->WriteString("Installation", "UpdateServer", "http://" + server.Authority());
+    form->ElMainPageControl->setCurrentIndex(0);
+    TQxWebForm *web = FServices->WebForm();
+    QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
+    QVERIFY(ClickElement(*web->Browser(), "a[href='command:checkupdate']"));
+    QTRY_COMPARE_WITH_TIMEOUT(web->UpdateResult, QStringLiteral("39.12"), 15000);
+    QVERIFY(ReadFile(FData + "/Home/home.xml").contains("Version 39.12 is available for download"));
+    QTRY_VERIFY_WITH_TIMEOUT(RunScript(*web->Browser(), "document.body.innerText").toString()
+                                 .contains("Version 39.12 is available for download"), 15000);
+    QCOMPARE(web->txtAddress->text(), QStringLiteral("local: home.xml"));
+}
+
+void TestMainBrowser::favoriteShowsOnStartPage()
+{
+    // A page beside the start page shows there (other local files open as documents).
+    const QString page = FData + "/Home/fav.html";
+    WriteFile(page, "<html><head><title>Favourite</title></head></html>");
+    WriteFile(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n");
+    auto form = MakeForm();
+    form->PageSideControl->setCurrentWidget(form->TabFavorites);
+    TQxFavForm *favorites = FServices->FavoritesForm();
+    QVERIFY(favorites);
+    QCOMPARE(favorites->parentWidget(), form->TabFavorites);
+    QCOMPARE(favorites->FavoritesFolder(), FData + "/Favorites");
+    auto *model = qobject_cast<QFileSystemModel *>(favorites->ShellTreeFav->model());
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(favorites->ShellTreeFav->rootIndex()) == 1, 5000);
+    form->ElMainPageControl->setCurrentIndex(1); // a document page is in front
+    favorites->ShellTreeFavClick(model->index(FData + "/Favorites/Fav.url"));
+    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(FServices->WebForm()->PageTitle, QStringLiteral("Favourite"), 15000);
+    // Add takes the page the start page shows; "local:" pages are no address to keep.
+    QCOMPARE(favorites->tbFavAddClick(), QString());
+}
+
+QX_BROWSER_TEST_MAIN(TestMainBrowser)
+#include "tst_MainBrowser.moc"
