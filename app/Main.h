@@ -414,6 +414,8 @@ public:
     // A clip dropped on `memo` at `pos` (its widget coordinates): the caret
     // moves there and the clip's text is inserted; false when nothing was.
     bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
+    // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
+    bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
     QMenu *ElPopupBrowsers = nullptr;
 
     // Controls, named as the rest of the program addresses them.

@@ -4,6 +4,7 @@
 // dropped into documents.
 
 #include "app/MainBrowser.h"
+#include "workspace/ClipLibrary.h"
 
 #include "app/DocumentTab.h"
 #include "app/Language.h"
@@ -520,8 +521,9 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
     }
     const QPoint point = drag->position().toPoint();
     if (type == QEvent::Drop) {
-        const QString text = QString::fromUtf8(data->data(QString::fromLatin1(kClipMimeType)));
-        if (FDrop && FDrop(*FMemo, point, text))
+        // The clip panel drags the clip's library path ("category\menu\clip").
+        const QString path = QString::fromUtf8(data->data(QString::fromLatin1(kClipMimeType)));
+        if (FDrop && FDrop(*FMemo, point, path))
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -539,6 +541,19 @@ bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &te
         return false;
     memo.MoveCaretToPoint(pos.x(), pos.y());
     memo.InsertText(text);
+    memo.setFocus();
+    return true;
+}
+
+bool TMainForm::DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath)
+{
+    if (memo.ReadOnly)
+        return false;
+    const std::optional<TClipText> clip = TClipLibrary(DataFolderPath() + QStringLiteral("/Data/Clips")).ClipByPath(clipPath);
+    if (!clip)
+        return false;
+    memo.MoveCaretToPoint(pos.x(), pos.y());
+    InsertClip(memo, *clip);
     memo.setFocus();
     return true;
 }

@@ -160,8 +160,8 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     };
     memo.AutoCompletion = true;
     memo.OnURLClick = [this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); };
-    new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &text) {
-        return DropClipText(target, pos, text);
+    new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &clipPath) {
+        return DropClip(target, pos, clipPath);
     });
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);

@@ -3,6 +3,8 @@
 
 #include "app/DocumentTab.h"
 #include "app/Main.h"
+#include "app/MainShellTools.h"
+#include "workspace/ProjectPanel.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchCommands.h"
 #include "workspace/SearchHost.h"
@@ -42,6 +44,12 @@ public:
         FForm.ElMessagePageControl->setCurrentIndex(index);
     }
     bool ConfirmStopMacroRecording() override { return FConfirmStop(); }
+    // The files of the project open in the project panel.
+    QStringList ProjectFiles() const override
+    {
+        const TProjectForm *panel = ProjectPanel(FForm);
+        return panel && !panel->Project.FileName.isEmpty() ? panel->Project.Files : QStringList();
+    }
     QList<TQxMemo *> OpenMemos() const override
     {
         QList<TQxMemo *> memos;

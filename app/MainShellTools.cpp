@@ -2,6 +2,7 @@
 // back through a small host.
 
 #include "app/MainShellTools.h"
+#include "app/UserTools.h"
 
 #include "app/DocumentTab.h"
 #include "app/Main.h"
@@ -325,6 +326,11 @@ void TMainForm::InstallShellTools()
             action->setEnabled(true);
             connect(action, &QAction::triggered, runner, command);
         }
+    // Tools of the Tools menu run here, unless the window was given a runner.
+    if (!FOptions.RunUserTool)
+        FOptions.RunUserTool = [this](const TToolItem &t) {
+            StartUserTool(*this, {t.Title, t.Program, t.Folder, t.Parameters, t.RunAsCommand, t.Reload});
+        };
     // The side bar's Open on the project page opens the selected file node.
     if (QAction *open = Action(QStringLiteral("SBOpenAction")))
         connect(open, &QAction::triggered, this, [this] {

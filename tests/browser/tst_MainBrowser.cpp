@@ -8,6 +8,7 @@
 
 #include "app/DocumentTab.h"
 #include "app/MainBrowser.h"
+#include "workspace/ClipLibrary.h"
 #include "browser/BrowserServices.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
@@ -441,9 +442,13 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     QVERIFY(memo->Lines->GetTextStr().contains("<b>second line"));
     QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
-    // A clip dragged over the text moves the caret; the drop inserts it there.
+    // A clip dragged from the clip panel over the text moves the caret; the
+    // drop inserts the clip there.
+    const TClipLibrary library(form->DataFolderPath() + QStringLiteral("/Data/Clips"));
+    library.WriteClip(QStringLiteral("(Default)"), QStringLiteral("Signs"), QStringLiteral("copy"),
+                      TClipText{QString::fromUtf8("\u00a9 "), QString(), QString()});
     QMimeData clip;
-    clip.setData(kClipMimeType, QString::fromUtf8("\u00a9 ").toUtf8());
+    clip.setData(kClipMimeType, QByteArray("(Default)\\Signs\\copy"));
     const QPoint first(text.left(), text.top() + memo->LineHeight / 2);
     QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &enter);
