@@ -11,6 +11,9 @@
 #include "html/TagDialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -301,6 +304,12 @@ void THtmlDialogCommands::HtmlButtonClick()
 void THtmlDialogCommands::HtmlMetaClick()
 {
     THtmlMetaDialog dialog(FServices, FHost.Window());
+    dialog.ShowHelp = [] {
+        // The help pages beside the program; nothing when they are not installed.
+        const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/Usehtmlshortcuts.htm");
+        if (QFileInfo::exists(page))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    };
     if (TQxMemo *target = Run(dialog))
         InsertMarkup(*target, dialog.ResultText, 0, -1, MacroMetaStep);
 }

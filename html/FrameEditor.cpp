@@ -301,8 +301,8 @@ void THtmlFrameEd::StoreFields()
     s.FrameName = txtName->text();
     s.Src = txtSrc->text();
     s.Longdesc = txtLongdesc->text();
-    s.MarginWidth = txtWidth->text();
-    s.MarginHeight = txtHeight->text();
+    s.MarginWidth = QString::number(txtWidth->value());
+    s.MarginHeight = QString::number(txtHeight->value());
     s.Scrolling = cboScrolling->currentText();
     s.FrameBorder = cboFrameborder->currentText();
     s.NoResize = cbNoresize->isChecked() ? QStringLiteral("noresize") : QString();

@@ -93,7 +93,7 @@ TImageFields THtmlImageDialog::Fields() const
     f.Width = txtWidth->text();
     f.HSpace = txtHSpace->text();
     f.VSpace = txtVSpace->text();
-    f.Border = txtBorder->text();
+    f.Border = QString::number(txtBorder->value());
     f.Name = txtName->text();
     f.Id = txtId->text();
     f.Class = txtClass->text();

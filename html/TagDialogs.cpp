@@ -399,7 +399,7 @@ THtmlTextAreaDialog::THtmlTextAreaDialog(const TTagDialogServices &services, QWi
 
 bool THtmlTextAreaDialog::OkClick()
 {
-    ResultText = TextareaMarkup(txtName->text(), txtCols->text(), txtRows->text());
+    ResultText = TextareaMarkup(txtName->text(), QString::number(txtCols->value()), QString::number(txtRows->value()));
     return true;
 }
 
@@ -575,7 +575,7 @@ bool THtmlSelectDialog::OkClick()
     for (int row = 0; row < TntStringGrid1->rowCount(); ++row)
         options.append({CellText(TntStringGrid1, row, 0), CellText(TntStringGrid1, row, 1),
                         CellText(TntStringGrid1, row, 2)});
-    ResultText = SelectMarkup(txtName->text(), txtSize->text(), cbMultiple->isChecked(), options,
+    ResultText = SelectMarkup(txtName->text(), QString::number(txtSize->value()), cbMultiple->isChecked(), options,
                               cboSelected->currentText().toInt(), TabSize);
     return true;
 }
@@ -636,7 +636,7 @@ bool THtmlMetaDialog::OkClick()
     f.Expires = txtExpires->text();
     f.Rating = cboRating->currentText();
     f.Robots = cboRobots->currentText();
-    f.Revisit = txtRevisit->text();
+    f.Revisit = QString::number(txtRevisit->value());
     ResultText = MetaMarkup(f);
     return true;
 }
