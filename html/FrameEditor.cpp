@@ -74,6 +74,8 @@ THtmlFrameEd::THtmlFrameEd(const TTagDialogServices &services, QWidget *parent)
         auto *spin = new QSpinBox(GroupBox1);
         spin->setObjectName(name);
         spin->setRange(1, 9);
+        if (auto *edit = spin->findChild<QLineEdit *>())
+            edit->setReadOnly(true); // set by its arrows only
         return spin;
     };
     txtRows = counter(QStringLiteral("txtRows"));
@@ -117,6 +119,8 @@ THtmlFrameEd::THtmlFrameEd(const TTagDialogServices &services, QWidget *parent)
         auto *spin = new QSpinBox(GroupBox2);
         spin->setObjectName(name);
         spin->setRange(0, 100);
+        if (auto *edit = spin->findChild<QLineEdit *>())
+            edit->setReadOnly(true);
         form->addRow(label, spin);
         return spin;
     };

@@ -252,6 +252,9 @@ THtmlListDialog::THtmlListDialog(const TTagDialogServices &services, QWidget *pa
     form->addRow(kinds);
     cboType = Combo(form, QStringLiteral("cboType"), QStringLiteral("Type:"), {}, true);
     txtRows = Spin(form, QStringLiteral("txtRows"), QStringLiteral("Items:"), 1, 100, 1);
+    // Set by its arrows only.
+    if (auto *edit = txtRows->findChild<QLineEdit *>())
+        edit->setReadOnly(true);
     StringGrid = new QTableWidget(1, 1, body);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
     StringGrid->horizontalHeader()->setStretchLastSection(true);
@@ -551,11 +554,12 @@ THtmlSelectDialog::THtmlSelectDialog(const TTagDialogServices &services, QWidget
     TntStringGrid1 = new QTableWidget(1, 3, bottom);
     TntStringGrid1->setObjectName(QStringLiteral("TntStringGrid1"));
     TntStringGrid1->setHorizontalHeaderLabels({QStringLiteral("Text"), QStringLiteral("Value"), QStringLiteral("Label")});
-    TntStringGrid1->horizontalHeader()->setStretchLastSection(true);
+    TntStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     options->addRow(TntStringGrid1);
     cboSelected = Combo(options, QStringLiteral("cboSelected"), QStringLiteral("Selected:"), {}, false);
     layout->addWidget(bottom);
     Finish(body);
+    resize(380, 440);
     connect(txtRows, &QSpinBox::valueChanged, this, &THtmlSelectDialog::txtRowsChange);
 }
 
