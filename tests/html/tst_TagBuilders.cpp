@@ -36,6 +36,7 @@ private slots:
     void relativePickerPath();
     void frameset_data();
     void frameset();
+    void frameAttributesLeaveOutDefaults();
 };
 
 void TestTagBuilders::textBuilders_data()
@@ -306,6 +307,31 @@ void TestTagBuilders::frameset()
         lines << line;
     }
     QCOMPARE(FramesetMarkup(rows, lines, noframes, 2), expected);
+}
+
+void TestTagBuilders::frameAttributesLeaveOutDefaults()
+{
+    TFrameSettings s;
+    s.FrameName = "f";
+    s.Src = "a.htm";
+    s.FrameBorder = "0";
+    s.NoResize = "noresize";
+    QCOMPARE(FrameAttributes(s), QString("name=\"f\" src=\"a.htm\" scrolling=\"auto\" frameborder=\"0\""));
+    s.Longdesc = "d.htm";
+    s.MarginWidth = "3";
+    s.MarginHeight = "x"; // not a number: no attribute
+    s.FrameBorder = "1";
+    s.Scrolling = "no";
+    QCOMPARE(FrameAttributes(s),
+             QString("name=\"f\" src=\"a.htm\" longdesc=\"d.htm\" marginwidth=\"3\" scrolling=\"no\""));
+    // Frames never drawn have no settings; counts below 2 are one frame.
+    TFramesetLine undrawn;
+    undrawn.Count = 2;
+    TFramesetLine none;
+    none.Count = 0;
+    QCOMPARE(FramesetMarkup(true, {undrawn, none}, {}, 1),
+             Lines({"<frameset cols=\"100%\" rows=\"50%,*\">", " <frameset cols=\"50%,*\">", "  <frame >", "  <frame >",
+                    " </frameset>", " <frame >", "</frameset>"}));
 }
 
 QTEST_GUILESS_MAIN(TestTagBuilders)
