@@ -3,6 +3,7 @@
 
 #include "app/DocumentTab.h"
 #include "app/Main.h"
+#include "html/DialogCommands.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlInsertCommands.h"
@@ -67,6 +68,7 @@ void TMainForm::InstallHtmlTools()
     auto *commands = new THtmlCommands(*host, host);
     commands->Install();
     (new THtmlInsertCommands(*host, host))->Install();
+    (new THtmlDialogCommands(*host, host))->Install();
 }
 
 } // namespace qx

@@ -1,0 +1,373 @@
+#include "html/DialogCommands.h"
+
+#include "editor/widget/QxMemo.h"
+#include "html/CssMenus.h"
+#include "html/FrameEditor.h"
+#include "html/HtmlHost.h"
+#include "html/HtmlInsert.h"
+#include "html/HtmlInsertCommands.h"
+#include "html/ImageDialog.h"
+#include "html/TagBuilders.h"
+#include "html/TagDialogs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace qx {
+
+namespace {
+
+// Action name and the command it runs.
+using TCommand = void (THtmlDialogCommands::*)();
+struct TCommandBinding
+{
+    const char *Action;
+    TCommand Handler;
+};
+
+const TCommandBinding Bindings[] = {
+    {"OpenImageAction", &THtmlDialogCommands::HtmlOpenImageClick},
+    {"OpenAnchorAction", &THtmlDialogCommands::HtmlOpenAnchorClick},
+    {"OpenBodyAction", &THtmlDialogCommands::HtmlQuickBodyClick},
+    {"OpenHRAction", &THtmlDialogCommands::HtmlQuickHRClick},
+    {"OpenFontAction", &THtmlDialogCommands::HtmlFontClick},
+    {"OpenListEditorAction", &THtmlDialogCommands::HtmlListClick},
+    {"OpenTableEditorAction", &THtmlDialogCommands::HtmlTableEditorClick},
+    {"OpenFrameAction", &THtmlDialogCommands::HtmlFrameEditorClick},
+    {"OpenFormAction", &THtmlDialogCommands::HtmlFormClick},
+    {"OpenInputAction", &THtmlDialogCommands::HtmlInputClick},
+    {"OpenTextareaAction", &THtmlDialogCommands::HtmlTextareaClick},
+    {"OpenSelectAction", &THtmlDialogCommands::HtmlSelectClick},
+    {"OpenButtonAction", &THtmlDialogCommands::HtmlButtonClick},
+    {"OpenMetaGeneratorAction", &THtmlDialogCommands::HtmlMetaClick},
+    {"OpenCSSAction", &THtmlDialogCommands::HtmlCSSClick},
+    {"HtmlStyleAction", &THtmlDialogCommands::HtmlCSSClick},
+    {"CSSFontAction", &THtmlDialogCommands::etCSSFontClick},
+};
+
+const QString FileFilter = QStringLiteral("All files (*)");
+const QString PictureFilter = QStringLiteral("Pictures (*.gif *.png *.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;All files (*)");
+
+} // namespace
+
+THtmlDialogCommands::THtmlDialogCommands(IQxHtmlHost &host, QObject *parent) : QObject(parent), FHost(host)
+{
+    setObjectName(QStringLiteral("HtmlDialogCommands"));
+    ExecDialog = [](QDialog &dialog) { return dialog.exec() == 1; };
+    PickFile = [](QWidget *parent, bool picture) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), picture ? PictureFilter : FileFilter);
+    };
+    ShowNotice = [this] {
+        TNoTopStyleDlg notice(FServices.Text, DownloadServer + QStringLiteral("/Scrivo/download.htm"), FHost.Window());
+        notice.exec();
+    };
+    PickFont = [](QWidget *parent) -> std::optional<QString> {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, parent);
+        if (!ok)
+            return std::nullopt;
+        return font.family();
+    };
+    FServices.Text = [this](const QString &section, const QString &key, const QString &def) {
+        return FHost.Text(section, key, def);
+    };
+    FServices.PickFile = [this](QWidget *parent, bool picture) { return PickFile ? PickFile(parent, picture) : QString(); };
+    FServices.EditStyleAttribute = [this](QString &text) { return EditStyleAttribute(text); };
+    FServices.ShowError = [this](const QString &text) { FHost.ShowMessage(text); };
+}
+
+TQxMemo *THtmlDialogCommands::Memo() const
+{
+    return FHost.ActiveMemo();
+}
+
+QString THtmlDialogCommands::DocumentFolder(const TQxMemo &memo) const
+{
+    // An untitled document ("*name") has no folder: pickers keep full paths.
+    if (memo.FileName.isEmpty() || memo.FileName.startsWith(QLatin1Char('*')))
+        return {};
+    return QFileInfo(memo.FileName).absolutePath();
+}
+
+TQxMemo *THtmlDialogCommands::Run(QDialog &dialog)
+{
+    QPointer<TQxMemo> before = Memo();
+    if (!ExecDialog(dialog))
+        return nullptr;
+    TQxMemo *memo = Memo();
+    return memo && memo == before ? memo : nullptr;
+}
+
+QMenu *THtmlDialogCommands::NewMenu(const QString &name, const char *buttonName)
+{
+    QWidget *window = FHost.Window();
+    auto *menu = new QMenu(window);
+    menu->setObjectName(name);
+    if (auto *button = window->findChild<QToolButton *>(QString::fromLatin1(buttonName))) {
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    return menu;
+}
+
+void THtmlDialogCommands::Install()
+{
+    for (const TCommandBinding &binding : Bindings)
+        if (QAction *action = FHost.Action(QString::fromLatin1(binding.Action)))
+            connect(action, &QAction::triggered, this, binding.Handler);
+
+    ElCSSColorMenu = NewMenu(QStringLiteral("ElCSSColorMenu"), "etCSSColor");
+    for (const QString &name : CssColorNames())
+        ElCSSColorMenu->addAction(name, this, [this, name] { CSSColorSelect(name); });
+    ElCSSFontMenu = NewMenu(QStringLiteral("ElCSSFontMenu"), "etCSSFont");
+    for (const QString &name : CssFontLists())
+        ElCSSFontMenu->addAction(name, this, [this, name] { CSSFontSelect(name); });
+
+    FUpdateTimer = new QTimer(this);
+    FUpdateTimer->setInterval(250);
+    connect(FUpdateTimer, &QTimer::timeout, this, &THtmlDialogCommands::UpdateActions);
+    FUpdateTimer->start();
+    UpdateActions();
+}
+
+void THtmlDialogCommands::UpdateActions()
+{
+    if (FHost.ClipListFocused())
+        return;
+    TQxMemo *memo = Memo();
+    const bool focused = memo && MemoHoldsCaret(*memo);
+    const bool writable = focused && FHost.EditorPageShown() && !memo->SyncEditActive;
+    for (const TCommandBinding &binding : Bindings) {
+        if (QAction *action = FHost.Action(QString::fromLatin1(binding.Action))) {
+            const bool font = qstrcmp(binding.Action, "CSSFontAction") == 0;
+            action->setEnabled(font ? writable : focused);
+        }
+    }
+}
+
+// ---- Field dialogs: the command builds the tag ----
+
+void THtmlDialogCommands::HtmlOpenImageClick()
+{
+    TQxMemo *memo = Memo();
+    if (!memo)
+        return;
+    THtmlImageDialog dialog(FServices, FHost.Window());
+    dialog.DocumentFolder = DocumentFolder(*memo);
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = ImageMarkup(dialog.Fields());
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroImageStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlOpenAnchorClick()
+{
+    TQxMemo *memo = Memo();
+    if (!memo)
+        return;
+    THtmlAnchorDialog dialog(FServices, FHost.Window());
+    dialog.DocumentFolder = DocumentFolder(*memo);
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = AnchorMarkup(dialog.Fields());
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroAnchorStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlQuickBodyClick()
+{
+    TQxMemo *memo = Memo();
+    if (!memo)
+        return;
+    THtmlBodyDialog dialog(FServices, FHost.Window());
+    dialog.DocumentFolder = DocumentFolder(*memo);
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = BodyMarkup(dialog.Fields());
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlQuickHRClick()
+{
+    if (!Memo())
+        return;
+    THtmlHRDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = HrMarkup(dialog.Fields());
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlFontClick()
+{
+    THtmlFontDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = FontMarkup(dialog.Fields());
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroFontStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlListClick()
+{
+    if (!Memo())
+        return;
+    THtmlListDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog)) {
+        const TTagMarkup m = ListMarkup(dialog.rbOrdered->isChecked(), dialog.cboType->currentText(), dialog.Items(),
+                                        target->TabSize);
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroListStep);
+    }
+}
+
+void THtmlDialogCommands::HtmlTableEditorClick()
+{
+    if (!Memo())
+        return;
+    THtmlTableDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog)) {
+        TTableFields fields;
+        QString error;
+        if (!dialog.Fields(fields, error)) {
+            FHost.ShowMessage(error);
+            return;
+        }
+        // The table goes in at the caret; selected text stays.
+        target->ClearSelection(true);
+        const TTagMarkup m = TableMarkup(fields, target->TabSize);
+        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroTableStep);
+    }
+}
+
+// ---- Text-building dialogs: the dialog builds ResultText ----
+
+void THtmlDialogCommands::HtmlFrameEditorClick()
+{
+    TQxMemo *memo = Memo();
+    if (!memo)
+        return;
+    THtmlFrameEd dialog(FServices, FHost.Window());
+    dialog.DocumentFolder = DocumentFolder(*memo);
+    dialog.TabSize = memo->TabSize;
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroFrameStep);
+}
+
+void THtmlDialogCommands::HtmlFormClick()
+{
+    THtmlFormDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 7, -1, MacroFormStep);
+}
+
+void THtmlDialogCommands::HtmlInputClick()
+{
+    TQxMemo *memo = Memo();
+    THtmlInputDialog dialog(FServices, FHost.Window());
+    if (memo)
+        dialog.DocumentFolder = DocumentFolder(*memo);
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroInputStep);
+}
+
+void THtmlDialogCommands::HtmlTextareaClick()
+{
+    THtmlTextAreaDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 11, -1, MacroTextareaStep);
+}
+
+void THtmlDialogCommands::HtmlSelectClick()
+{
+    THtmlSelectDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *memo = Memo())
+        dialog.TabSize = memo->TabSize;
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroSnippetStep);
+}
+
+void THtmlDialogCommands::HtmlButtonClick()
+{
+    THtmlButtonDialog dialog(FServices, FHost.Window());
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 9, -1, MacroButtonStep);
+}
+
+void THtmlDialogCommands::HtmlMetaClick()
+{
+    THtmlMetaDialog dialog(FServices, FHost.Window());
+    dialog.ShowHelp = [] {
+        // The help pages beside the program; nothing when they are not installed.
+        const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/Usehtmlshortcuts.htm");
+        if (QFileInfo::exists(page))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    };
+    if (TQxMemo *target = Run(dialog))
+        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroMetaStep);
+}
+
+// ---- CSS ----
+
+bool THtmlDialogCommands::EditCssExternally(QString &text, int mode)
+{
+    Q_UNUSED(text);
+    Q_UNUSED(mode);
+    // No outside CSS editor can be driven on this platform: a registered one
+    // is never found, and the notice tells the user where to get one.
+    if (!IsTopStyleInstalled()) {
+        if (ShowNotice)
+            ShowNotice();
+        return false;
+    }
+    return false;
+}
+
+void THtmlDialogCommands::HtmlCSSClick()
+{
+    if (!IsTopStyleInstalled()) {
+        if (ShowNotice)
+            ShowNotice();
+        return;
+    }
+    TQxMemo *memo = Memo();
+    if (!memo)
+        return;
+    QString text = memo->GetSelText();
+    if (!EditCssExternally(text, 1))
+        return;
+    if (memo->MacroRecording)
+        memo->RecordMacroStep(MacroCssStep, 0);
+    memo->InsertText(text);
+}
+
+void THtmlDialogCommands::CSSColorSelect(const QString &name)
+{
+    if (TQxMemo *memo = Memo())
+        memo->InsertText(name);
+}
+
+void THtmlDialogCommands::etCSSFontClick()
+{
+    const std::optional<QString> family = PickFont ? PickFont(FHost.Window()) : std::nullopt;
+    if (!family)
+        return;
+    TQxMemo *memo = Memo();
+    if (memo && !memo->SyncEditActive)
+        memo->InsertText(*family);
+}
+
+void THtmlDialogCommands::CSSFontSelect(const QString &name)
+{
+    if (TQxMemo *memo = Memo())
+        memo->InsertText(name);
+}
+
+} // namespace qx

@@ -1,0 +1,109 @@
+#pragma once
+
+// The main window's tag dialog commands: each opens its dialog, and on OK
+// inserts the markup into the active document with the macro step that
+// replays it. Also the CSS editor hand-over and the CSS tab's colour and
+// font menus. Bound to the main window's actions by name.
+
+#include "html/TagDialogBase.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QMenu;
+class QTimer;
+
+namespace qx {
+
+class IQxHtmlHost;
+class TQxMemo;
+
+// Macro step codes of the dialog commands.
+enum : int {
+    MacroButtonStep = 12,
+    MacroCssStep = 13,
+    MacroFontStep = 14,
+    MacroFormStep = 15,
+    MacroFrameStep = 16,
+    MacroInputStep = 17,
+    MacroListStep = 18,
+    MacroMetaStep = 19,
+    MacroAnchorStep = 20,
+    MacroImageStep = 21,
+    MacroTableStep = 22,
+    MacroTextareaStep = 23,
+};
+
+class THtmlDialogCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // The host outlives this object (it is a child of the host's window).
+    THtmlDialogCommands(IQxHtmlHost &host, QObject *parent);
+
+    // Connects the actions, makes the CSS tab's menus and starts the update pass.
+    void Install();
+
+    void HtmlOpenImageClick();
+    void HtmlOpenAnchorClick();
+    void HtmlQuickBodyClick();
+    void HtmlQuickHRClick();
+    void HtmlFontClick();
+    void HtmlListClick();
+    void HtmlTableEditorClick();
+    void HtmlFrameEditorClick();
+    void HtmlFormClick();
+    void HtmlInputClick();
+    void HtmlTextareaClick();
+    void HtmlSelectClick();
+    void HtmlButtonClick();
+    void HtmlMetaClick();
+
+    // The CSS editor hand-over: the notice when no outside editor is registered.
+    void HtmlCSSClick();
+    // Hands `text` to the outside CSS editor; false (text unchanged) when it
+    // is not there or the edit was cancelled. Mode 1: a style sheet, 0: one
+    // style attribute.
+    bool EditCssExternally(QString &text, int mode);
+    bool EditStyleAttribute(QString &text) { return EditCssExternally(text, 0); }
+    void CSSColorSelect(const QString &name);
+    void etCSSFontClick();
+    void CSSFontSelect(const QString &name);
+    void UpdateActions();
+
+    QMenu *ElCSSColorMenu = nullptr;
+    QMenu *ElCSSFontMenu = nullptr;
+    // Where the notice's download link points (the maker's server).
+    QString DownloadServer = QStringLiteral("https://www.scrivo.org");
+
+    // Hooks: tests fill and answer the dialogs here.
+    // Shows a dialog modally; true for OK.
+    std::function<bool(QDialog &dialog)> ExecDialog;
+    // The open dialog (picture: the picture-open dialog); empty when cancelled.
+    std::function<QString(QWidget *parent, bool picture)> PickFile;
+    // Shows the notice that no outside CSS editor is installed.
+    std::function<void()> ShowNotice;
+    // The font dialog; the chosen family, none when cancelled.
+    std::function<std::optional<QString>(QWidget *parent)> PickFont;
+
+    // The services handed to every dialog.
+    const TTagDialogServices &Services() const { return FServices; }
+
+private:
+    TQxMemo *Memo() const;
+    QString DocumentFolder(const TQxMemo &memo) const;
+    // Runs `dialog` through ExecDialog; the editor still active after it, or
+    // null when cancelled or the document went away.
+    TQxMemo *Run(QDialog &dialog);
+    QMenu *NewMenu(const QString &name, const char *buttonName);
+
+    IQxHtmlHost &FHost;
+    TTagDialogServices FServices;
+    QTimer *FUpdateTimer = nullptr;
+};
+
+} // namespace qx
