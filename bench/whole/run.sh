@@ -125,6 +125,27 @@ for f in c1mq.c c1m.c; do
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
 done
 
+# Opening the 1,000,000-line file and a keystroke with repaint at its end,
+# beside Qt's plain text widget (bench/whole/plainanchor) on the same file.
+plain="$build/bin/qx-plain-anchor"
+exact() { awk -v s="$1" '$1 == s { print $2 }' "$out"; }
+for f in c1mq.c c1m.c; do
+    anchor_open="-"
+    anchor_key="-"
+    anchor_kb="-"
+    if [[ -x "$plain" ]]; then
+        measure "$out" "$plain" "$data/$f" --script "open;keystrokes"
+        anchor_open=$(value open)
+        anchor_key=$(exact keystrokes)
+        anchor_kb=$KB
+    fi
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;keystrokes" --timings
+    row "demo against QPlainTextEdit" "$data/$f" "$MS" "-" "$KB"
+    row "  QPlainTextEdit process memory" "$data/$f" "-" "-" "$anchor_kb"
+    row "  open, first screen" "$data/$f" "$(value open)" "$anchor_open" "-"
+    row "  keystroke + repaint, median" "$data/$f" "$(exact keystrokes)" "$anchor_key" "-"
+done
+
 # A minified one-line file, and folding on tag-dense XML beside plain C.
 for f in min1mq.json min1m.json; do
     LIMIT=120 measure "$out" "$demo" "$data/$f" --syntax "$syx/JavaScript.syx" --script "open" --timings
