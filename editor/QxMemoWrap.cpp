@@ -56,6 +56,22 @@ bool IsSplitBreak(QChar c)
 // more than the first `width` columns, so a huge line splits in linear time.
 int SplitIndex(QStringView row, int width, int window, int tab)
 {
+    // Without tabs in reach every character is one column: the split is
+    // found from the width back, without walking the row.
+    if (width >= 2 && !row.first(std::min<qsizetype>(width, row.size())).contains(QLatin1Char('\t'))) {
+        if (row.size() < width)
+            return -1;
+        int index = width - 1;
+        for (int i = width - 1; i > 0 && i > width - window; --i) {
+            if (IsSplitBreak(row.at(i - 1))) {
+                index = i;
+                break;
+            }
+        }
+        if (index < row.size() && row.at(index).isLowSurrogate() && row.at(index - 1).isHighSurrogate())
+            index = index > 1 ? index - 1 : index + 1;
+        return index >= row.size() ? -1 : index;
+    }
     int col = 0;
     int best = -1;
     int hard = -1;
