@@ -275,7 +275,14 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         // date already.
         if (joinsMoved || bulk) {
             changed = true;
+            // The widest-row extent was brought up to date once the rows were
+            // in (UpdateMaxLineWidth above): it stays, so that rewrapping a
+            // few rows never measures all the rows behind them again.
+            const int extentValid = FExtentValid;
+            const bool extentTail = FExtentTailValid;
             TextChangedFrom(first);
+            FExtentValid = extentValid;
+            FExtentTailValid = extentTail;
         }
     }
     Bookmarks = bookmarks;
