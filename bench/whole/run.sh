@@ -115,8 +115,9 @@ for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
     row "  undo" "$data/$f" "$(value undo | tail -n 1)" "-" "-"
 done
 
-# Soft wrap on the 1,000,000-line file.
-for f in c1mq.c c1m.c; do
+# Soft wrap on the 1,000,000-line file, on the same with one line in 5,000
+# wider than the window, and on 1,000,000 lines that all wrap.
+for f in c1mq.c c1m.c c1mlongq.c c1mlong.c prose1mq.txt prose1m.txt; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap;resize;select-all-delete;undo" --timings
     row "demo wrapped (all steps)" "$data/$f" "$MS" "-" "$KB"
     row "  wrap on, first screen" "$data/$f" "$(value wrap)" "-" "-"
