@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace qx {
 
@@ -150,16 +151,23 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
     std::uint32_t &slot = FStates[std::size_t(line)];
     const TStyle &old = FDistinct[slot];
     const bool same = SameOpenState(old, state);
-    TStyle value = state;
-    value.Valid = true;
     // Neighbouring lines mostly end in the same state: the entry's own old
-    // state and the one in front are tried before the table.
+    // state and the one in front are tried before the table (held states
+    // all have Valid set, and are compared with it set).
+    // A scan that went on from a held state has Valid set already: no copy.
+    std::optional<TStyle> marked;
+    const TStyle *value = &state;
+    if (!state.Valid) {
+        marked.emplace(state);
+        marked->Valid = true;
+        value = &*marked;
+    }
     const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
-    if (!(slot && old == value)) {
-        if (before && FDistinct[before] == value)
+    if (!(slot && old == *value)) {
+        if (before && FDistinct[before] == *value)
             slot = before;
         else
-            slot = Intern(value);
+            slot = Intern(*value);
     }
     FValid[std::size_t(line)] = 1;
     FReusable[std::size_t(line)] = 0;
@@ -262,10 +270,13 @@ void TQxLineStateCache::LinesRemoved(int line, int count)
 
 int TQxLineStateCache::LastValidAtOrBefore(int line) const
 {
-    for (int k = std::min(line, Count() - 1); k >= 0; --k)
-        if (FValid[std::size_t(k)])
-            return k;
-    return -1;
+    // The flags are 0 or 1; the states computed in slices ask this across
+    // millions of lines, so the search goes a word at a time.
+    const int last = std::min(line, Count() - 1);
+    if (last < 0)
+        return -1;
+    const void *found = memrchr(FValid.data(), 1, std::size_t(last) + 1);
+    return found ? int(static_cast<const std::uint8_t *>(found) - FValid.data()) : -1;
 }
 
 } // namespace qx

@@ -58,14 +58,16 @@ bool Unescaped(const QString &text, qsizetype i)
 
 void TQxMemoCore::CollectBrackets(QChar c, int line)
 {
+    const char16_t u = c.unicode();
+    if (u != '(' && u != ')' && u != '{' && u != '}' && u != '[' && u != ']')
+        return;  // most token starts: no record looked up
     TAttribute *a = Attribute(line);
     if (!a)
         return;
-    switch (c.unicode()) {
-    case '(': case ')': a->RoundBrackets.append(char(c.unicode())); break;
-    case '{': case '}': a->CurlyBrackets.append(char(c.unicode())); break;
-    case '[': case ']': a->SquareBrackets.append(char(c.unicode())); break;
-    default: break;
+    switch (u) {
+    case '(': case ')': a->RoundBrackets.append(char(u)); break;
+    case '{': case '}': a->CurlyBrackets.append(char(u)); break;
+    default: a->SquareBrackets.append(char(u)); break;
     }
 }
 

@@ -443,7 +443,11 @@ int TQxMemoCore::ExtentUnjoined() const
     if (FExtentValid < count + 1) {
         int extent = FExtentBefore[size_t(FExtentValid - 1)];
         for (int i = FExtentValid - 1; i < count; ++i) {
-            const int len = DisplayLength(i);
+            // A line without tabs takes at most two cells a character: one
+            // that short cannot widen the extent, and is not measured.
+            const QString &text = StoreLine(s, i);
+            const int len = (text.size() * 2 <= extent && !text.contains(QLatin1Char('\t')))
+                ? 0 : DisplayLength(i);
             if (len > extent)
                 extent = len + 100;
             if (FExtentTailValid && FExtentBefore[size_t(i) + 1] == extent)

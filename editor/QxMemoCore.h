@@ -1025,6 +1025,9 @@ private:
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
     // Reflows the logical lines that touch rows first..last.
     void RewrapRows(int first, int last, bool restoreCaret);
+    // Rewraps only the logical lines whose rows change at width, when they
+    // are few; false (nothing done) when a whole rebuild is cheaper.
+    bool RewrapChangedOnly(int width, int tab);
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);

@@ -6,6 +6,8 @@
 #include "editor/QxMemo_p.h"
 #include "editor/QxScanner.h"
 
+#include <array>
+
 namespace qx {
 
 using namespace memo_p;
@@ -21,6 +23,7 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     // ---- the line source: the current store --------------------------------
     int LineCount() const override { return StoreCount(Memo->CurrentLines()); }
     QString LineText(int line) const override { return StoreLine(Memo->CurrentLines(), line); }
+    const QString *LineRef(int line) const override { return &StoreLine(Memo->CurrentLines(), line); }
     bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
     bool Follow(TQxFollowState &state) const override;
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Styles; }
@@ -31,7 +34,19 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     {
         return Memo->FoldHooks().UpdateFoldNodes(rest, line, state);
     }
-    void CollectBrackets(QChar c, int line) override { Memo->FoldHooks().CollectBrackets(c, line); }
+    // Straight to the control (the fold hooks pass it on unchanged): it is
+    // called at every token start.
+    void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }
+    const std::uint8_t *BracketChars() const override
+    {
+        static const auto table = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (char c : {'(', ')', '{', '}', '[', ']'})
+                t[std::size_t(c)] = 1;
+            return t;
+        }();
+        return table.data();
+    }
 
     TQxMemoCore *Memo;
     // Mutable: the source brings the cache up to date when the scanner asks.

@@ -56,6 +56,22 @@ bool IsSplitBreak(QChar c)
 // more than the first `width` columns, so a huge line splits in linear time.
 int SplitIndex(QStringView row, int width, int window, int tab)
 {
+    // Without tabs in reach every character is one column: the split is
+    // found from the width back, without walking the row.
+    if (width >= 2 && !row.first(std::min<qsizetype>(width, row.size())).contains(QLatin1Char('\t'))) {
+        if (row.size() < width)
+            return -1;
+        int index = width - 1;
+        for (int i = width - 1; i > 0 && i > width - window; --i) {
+            if (IsSplitBreak(row.at(i - 1))) {
+                index = i;
+                break;
+            }
+        }
+        if (index < row.size() && row.at(index).isLowSurrogate() && row.at(index - 1).isHighSurrogate())
+            index = index > 1 ? index - 1 : index + 1;
+        return index >= row.size() ? -1 : index;
+    }
     int col = 0;
     int best = -1;
     int hard = -1;
@@ -259,7 +275,14 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         // date already.
         if (joinsMoved || bulk) {
             changed = true;
+            // The widest-row extent was brought up to date once the rows were
+            // in (UpdateMaxLineWidth above): it stays, so that rewrapping a
+            // few rows never measures all the rows behind them again.
+            const int extentValid = FExtentValid;
+            const bool extentTail = FExtentTailValid;
             TextChangedFrom(first);
+            FExtentValid = extentValid;
+            FExtentTailValid = extentTail;
         }
     }
     Bookmarks = bookmarks;
@@ -361,6 +384,59 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> 
     LineStates.clear();
 }
 
+bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
+{
+    // Most documents have few lines as long as the window is wide, and a
+    // resize changes the rows of few of them: those are found in one quick
+    // pass (a row without tabs fits when it is shorter than the width), and
+    // when they are few only their rows are rebuilt, from the last to the
+    // first so that the rows in front keep their numbers.
+    constexpr int kMaxRuns = 256;
+    const TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    const int window = std::min(20, width - 1);
+    EnsureAttributes(count);
+    std::vector<std::pair<int, int>> runs;
+    qint64 rowsInRuns = 0;
+    for (int row = 0; row < count;) {
+        int end = row;
+        while (end + 1 < count && Attributes[size_t(end + 1)].WrapJoin)
+            ++end;
+        bool fits = end == row;
+        if (fits) {
+            const QString &text = StoreLine(s, row);
+            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
+                fits = SplitIndex(text, width, window, tab) < 0;
+        }
+        if (!fits) {
+            if (!runs.empty() && runs.back().second == row - 1)
+                runs.back().second = end;
+            else if (int(runs.size()) == kMaxRuns)
+                return false;
+            else
+                runs.emplace_back(row, end);
+            rowsInRuns += end - row + 1;
+            if (rowsInRuns > std::max<qint64>(4096, count / 8))
+                return false;
+        }
+        row = end + 1;
+    }
+    if (WordWrap) {
+        // A switch or a reflow of the user's wrap starts the change marks afresh.
+        for (int row = 0; row < count; ++row) {
+            TAttribute &a = Attributes[size_t(row)];
+            a.Modified = false;
+            a.ChangeCount = 0;
+        }
+    }
+    {
+        TTrackingOff off(this);
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+            RewrapRows(it->first, it->second, false);
+    }
+    return true;
+}
+
 void TQxMemoCore::WrapAllLines(bool restoreCaret)
 {
     TQxMemoStrings *s = Lines;
@@ -380,6 +456,26 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
 
     const int width = std::max(16, WrapWidth(0));
     const int tab = std::max(1, TabSize);
+    if (RewrapChangedOnly(width, tab)) {
+        int col = 0, line = 0;
+        OffsetToPos(caretOffset, col, line);
+        if (restoreCaret && LongLineWrap) {
+            SetCaretLine(line);
+            SetCaretCol(col);
+        } else {
+            CaretLine = line;
+            CaretCol = col;
+        }
+        if (hadSel) {
+            SetSelStart(selStart);
+            SetSelLength(selLength);
+        } else {
+            ClearSelection(false);
+        }
+        LinesChanged(false);
+        RepaintAll();
+        return;
+    }
     QList<QString> rows;
     rows.reserve(count + count / 4);
     std::vector<TAttribute> records;

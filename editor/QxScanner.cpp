@@ -1,8 +1,8 @@
 #include "editor/QxScanner.h"
 #include "editor/QxLinks.h"
 
-
 #include <algorithm>
+#include <array>
 
 namespace qx {
 
@@ -160,6 +160,18 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
             MarkCut(FCutLatin, FCutOther, QString(c));
     for (QChar c : s.Symbols)
         MarkCut(FCutLatin, FCutOther, QString(c));
+
+    auto markOpen = [this](const QString &t) {
+        if (!t.isEmpty() && t.at(0).unicode() < 256)
+            FOpenLatin[t.at(0).unicode()] = 1;
+    };
+    for (const QString *p : {&s.LineCommentA, &s.LineCommentB, &s.CommentStartA, &s.CommentStartB})
+        markOpen(*p);
+    for (const TBlock &b : s.Blocks)
+        markOpen(b.BlockStart);
+    for (QChar c : {s.StringDelimiter, s.CharDelimiter})
+        if (!c.isNull())
+            markOpen(QString(c));
 }
 
 bool TQxSyntaxIndex::IsSymbol(QChar c) const
@@ -307,7 +319,99 @@ struct TLineScan
     }
 
     QStringView Rest() const { return Text.mid(Pos); }
-    bool RestStarts(const QString &s) const { return !s.isEmpty() && Text.mid(Pos).startsWith(s); }
+    bool RestStarts(const QString &s) const
+    {
+        // The first character decides most tests without a call.
+        return !s.isEmpty() && Pos < Text.size() && Text[Pos] == s.front() && Text.mid(Pos).startsWith(s);
+    }
+
+    // Rounds while nothing is open, outside tag mode, with no fold hook or
+    // observer, from Pos (the first character of such a round, not blank)
+    // up to the first character that may open something (a full round then)
+    // or the line end. Such a round can only step over a run or one
+    // character, handing its first character to the bracket hook.
+    void PlainRounds()
+    {
+        static const auto runChars = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (int c = 0; c < 256; ++c)
+                t[std::size_t(c)] = IsRunChar(QChar(c)) ? 1 : 0;
+            return t;
+        }();
+        State.StringOpened = false;
+        State.StringClosed = false;
+        const char16_t *d = Text.utf16();
+        const qsizetype n = Text.size();
+        IQxScanHooks *hooks = Whole ? Hooks : nullptr;
+        const std::uint8_t *wanted = hooks ? hooks->BracketChars() : nullptr;
+        qsizetype p = Pos;
+        if (!hooks || wanted) {
+            // Every character the hook wants starts a round of its own (it is
+            // not a run character, and only blanks are skipped in front of a
+            // round), and so does any other character that may open
+            // something, unless it is a run character inside a run: the rest
+            // only need stepping over.
+            qsizetype roundStart = p;  // a known start of a round
+            for (;;) {
+                while (p < n && !Ix.MayOpen(d[p]) && !(wanted && wanted[d[p]]))
+                    ++p;
+                if (p >= n)
+                    break;
+                const char16_t c = d[p];
+                if (c < 33) {
+                    ++p;  // skipped in front of a round, or inside a run
+                    continue;
+                }
+                if (c < 256 && runChars[c]) {
+                    // The rounds from the last known start show whether a
+                    // run goes on across it.
+                    qsizetype r = roundStart;
+                    for (;;) {
+                        while (r < p && d[r] < 33)
+                            ++r;
+                        if (r >= p)
+                            break;
+                        const char16_t rc = d[r++];
+                        if (rc < 256 && runChars[rc])
+                            while (r < n && d[r] < 256 && runChars[d[r]])
+                                ++r;
+                        if (r > p)
+                            break;
+                        roundStart = r;
+                    }
+                    if (r > p) {
+                        p = r;  // inside a run: stepped over with it
+                        roundStart = r;
+                        continue;
+                    }
+                    break;
+                }
+                if (Ix.MayOpen(c))
+                    break;
+                Pos = p;
+                hooks->CollectBrackets(QChar(c), Line);
+                roundStart = ++p;
+            }
+            Pos = p;
+            return;
+        }
+        for (;;) {
+            while (p < n && d[p] < 33)
+                ++p;
+            if (p >= n)
+                break;
+            const char16_t c = d[p];
+            if (Ix.MayOpen(c))
+                break;
+            Pos = p;
+            hooks->CollectBrackets(QChar(c), Line);
+            ++p;
+            if (runChars[c])
+                while (p < n && d[p] < 256 && runChars[d[p]])
+                    ++p;
+        }
+        Pos = p;
+    }
 
     void SkipLow()
     {
@@ -625,10 +729,19 @@ struct TLineScan
         // words and blanks inside a run): it never sees the same rest twice.
         qsizetype lastFold = -1, lastBrackets = -1, lastComments = -1, lastLineComment = -1,
                   lastTags = -1, lastBlocks = -1, lastLiterals = -1;
+        // Rounds that only step over a run or one character, while nothing is
+        // open and nothing watches the rounds but the bracket hook, go the
+        // short way: the full round would test every rule to no effect.
+        const bool plainRounds = !TagMode() && !folding && !Observer;
         while (Pos < Text.size()) {
             SkipLow();
             if (Pos >= Text.size())
                 break;
+            if (plainRounds && !InComment && StringKind < 0 && Block <= 0 && !InLineComment
+                && !Ix.MayOpen(Text[Pos].unicode())) {
+                PlainRounds();
+                continue;
+            }
             State.StringOpened = false;
             State.StringClosed = false;
             // 1. Between tags only "<" matters (inside a comment its closer does).
@@ -820,7 +933,13 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     const int lineCount = FSource->LineCount();
     if (lineCount == 0 || line < 0 || line >= lineCount)
         return;
-    const QString full = FSource->LineText(line);
+    QString copy;
+    const QString *ref = FSource->LineRef(line);
+    if (!ref) {
+        copy = FSource->LineText(line);
+        ref = &copy;
+    }
+    const QString &full = *ref;
     const int length = int(full.size());
     const bool whole = start == 0 && (count < 0 || count >= length);
     QStringView text(full);

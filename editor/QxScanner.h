@@ -42,6 +42,10 @@ public:
     virtual ~IQxLineSource() = default;
     virtual int LineCount() const = 0;
     virtual QString LineText(int line) const = 0;
+    // The text of line where the source holds it as a string that lives
+    // until the next change (the scanner then reads it without a copy);
+    // nullptr otherwise.
+    virtual const QString *LineRef(int /*line*/) const { return nullptr; }
     // The line continues the row above (soft-wrap join).
     virtual bool WrapJoin(int /*line*/) const { return false; }
     // A source that follows a control fills state with the control's current
@@ -59,6 +63,7 @@ public:
     explicit TQxStringListSource(const QStringList *lines = nullptr) : Lines(lines) {}
     int LineCount() const override { return Lines ? int(Lines->size()) : 0; }
     QString LineText(int line) const override { return Lines->at(line); }
+    const QString *LineRef(int line) const override { return &Lines->at(line); }
     const QStringList *Lines;
 };
 
@@ -72,6 +77,9 @@ public:
     // True ends the scan of the line.
     virtual bool UpdateFoldNodes(QStringView /*rest*/, int /*line*/, TStyle & /*state*/) { return false; }
     virtual void CollectBrackets(QChar /*c*/, int /*line*/) {}
+    // The characters CollectBrackets wants, as 256 flags over Latin-1: the
+    // scanner may leave the call out for any other one. nullptr: all.
+    virtual const std::uint8_t *BracketChars() const { return nullptr; }
 };
 
 // Told the running state of a line scan at its token starts: the columns
@@ -140,6 +148,10 @@ public:
     // A character that may begin a word cut (comment opener, block start or
     // end, symbol, delimiter, escape); quick pre-test of the word rule.
     bool MayCutWord(QChar c) const;
+    // A character that may begin a comment (block or line), a block or a
+    // literal outside tag mode; any other one is stepped over plainly by the
+    // line scanner while nothing is open.
+    bool MayOpen(char16_t c) const { return c >= 256 || FOpenLatin[c]; }
 
 private:
     std::shared_ptr<const TQxCustomMemoStyles> FStyles;
@@ -154,6 +166,7 @@ private:
     std::vector<std::uint8_t> FSymbolLatin;  // 256 flags
     QString FSymbolsOther;                   // symbols beyond Latin-1
     std::vector<std::uint8_t> FCutLatin;
+    std::uint8_t FOpenLatin[256] = {};
     bool FCutOther = false;
 };
 

@@ -5,7 +5,8 @@ usage: gen.py DIR
 C files of about 10 MB, 36 MB (1,000,000 lines) and 100 MB and a quarter of
 each, an HTML file of 200,000 lines, a tag-dense XML file (300 lines of
 about 1,900 characters with 470 tags), a minified one-line JSON file of 1 MB,
-and a quarter of each. Files that exist with the right size are kept.
+the 1,000,000-line C file with some long lines, 1,000,000 lines of prose
+that all wrap, and a quarter of each. Files that exist with the right size are kept.
 """
 import os
 import sys
@@ -73,6 +74,31 @@ def write_xml(path, lines):
         f.write("</root>\n")
 
 
+def write_c_some_long(path, lines):
+    # The C file with one line in 5,000 as long as three screens: soft wrap
+    # changes only those.
+    write_c(path, lines)
+    with open(path) as f:
+        text = f.read().split("\n")
+    for i in range(0, len(text), 5000):
+        text[i] += " // " + "word " * 40
+    with open(path, "w") as f:
+        f.write("\n".join(text))
+
+
+def write_prose(path, lines):
+    # Lines of about 100 characters: soft wrap splits every one of them.
+    words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa"]
+    with open(path, "w") as f:
+        out = []
+        for i in range(lines):
+            out.append(" ".join(words[(i * 7 + k * 3) % 10] for k in range(18)) + "\n")
+            if len(out) >= 4096:
+                f.write("".join(out))
+                out = []
+        f.write("".join(out))
+
+
 def write_json(path, size):
     parts = []
     total = 0
@@ -95,6 +121,10 @@ def main():
         jobs.append((name + "q.c", lambda p, s=size: write_c(p, c_lines_for(s // 4))))
     jobs.append(("c1m.c", lambda p: write_c(p, 1_000_000)))
     jobs.append(("c1mq.c", lambda p: write_c(p, 250_000)))
+    jobs.append(("c1mlong.c", lambda p: write_c_some_long(p, 1_000_000)))
+    jobs.append(("c1mlongq.c", lambda p: write_c_some_long(p, 250_000)))
+    jobs.append(("prose1m.txt", lambda p: write_prose(p, 1_000_000)))
+    jobs.append(("prose1mq.txt", lambda p: write_prose(p, 250_000)))
     jobs.append(("h200k.html", lambda p: write_html(p, 200_000)))
     jobs.append(("h200kq.html", lambda p: write_html(p, 50_000)))
     jobs.append(("tags.xml", lambda p: write_xml(p, 300)))

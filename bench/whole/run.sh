@@ -115,14 +115,36 @@ for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
     row "  undo" "$data/$f" "$(value undo | tail -n 1)" "-" "-"
 done
 
-# Soft wrap on the 1,000,000-line file.
-for f in c1mq.c c1m.c; do
+# Soft wrap on the 1,000,000-line file, on the same with one line in 5,000
+# wider than the window, and on 1,000,000 lines that all wrap.
+for f in c1mq.c c1m.c c1mlongq.c c1mlong.c prose1mq.txt prose1m.txt; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap;resize;select-all-delete;undo" --timings
     row "demo wrapped (all steps)" "$data/$f" "$MS" "-" "$KB"
     row "  wrap on, first screen" "$data/$f" "$(value wrap)" "-" "-"
     row "  resize, first screen" "$data/$f" "$(value resize)" "-" "-"
     row "  select all, Delete" "$data/$f" "$(value select-all-delete)" "-" "-"
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
+done
+
+# Opening the 1,000,000-line file and a keystroke with repaint at its end,
+# beside Qt's plain text widget (bench/whole/plainanchor) on the same file.
+plain="$build/bin/qx-plain-anchor"
+exact() { awk -v s="$1" '$1 == s { print $2 }' "$out"; }
+for f in c1mq.c c1m.c; do
+    anchor_open="-"
+    anchor_key="-"
+    anchor_kb="-"
+    if [[ -x "$plain" ]]; then
+        measure "$out" "$plain" "$data/$f" --script "open;keystrokes"
+        anchor_open=$(value open)
+        anchor_key=$(exact keystrokes)
+        anchor_kb=$KB
+    fi
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;keystrokes" --timings
+    row "demo against QPlainTextEdit" "$data/$f" "$MS" "-" "$KB"
+    row "  QPlainTextEdit process memory" "$data/$f" "-" "-" "$anchor_kb"
+    row "  open, first screen" "$data/$f" "$(value open)" "$anchor_open" "-"
+    row "  keystroke + repaint, median" "$data/$f" "$(exact keystrokes)" "$anchor_key" "-"
 done
 
 # A minified one-line file, and folding on tag-dense XML beside plain C.

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygon>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,8 +120,14 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
         p.setPen(ToQColor(BkColor));
         p.drawLine(sx, g.top(), sx, g.bottom());
         p.setPen(ToQColor(GutterLineColor));
-        for (int y = g.top(); y <= g.bottom(); y += 2)
-            p.drawPoint(sx, y);
+        {
+            // Every other pixel, handed to the painter in one call.
+            QPolygon dots;
+            dots.reserve((g.bottom() - g.top()) / 2 + 1);
+            for (int y = g.top(); y <= g.bottom(); y += 2)
+                dots << QPoint(sx, y);
+            p.drawPoints(dots);
+        }
         break;
     case 2:
         p.setPen(ToQColor(GutterLineColor));

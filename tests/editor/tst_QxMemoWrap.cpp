@@ -71,6 +71,8 @@ private slots:
     void wordWithoutBreaksIsCut();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
+    void reflowMatchesWrapOfEachLine_data();
+    void reflowMatchesWrapOfEachLine();
 };
 
 void tst_QxMemoWrap::wrapsAfterBreakCharacters()
@@ -310,6 +312,107 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     QCOMPARE(f.memo.GetBookmark(4), bookmarkedRow);
     f.memo.Redo();
     QCOMPARE(f.Logical(), expected);
+}
+
+namespace {
+
+// The rows one logical line wraps to on its own at width.
+QStringList RowsAlone(const QString &line, int width)
+{
+    static QHash<QPair<QString, int>, QStringList> known;
+    const auto key = qMakePair(line, width);
+    if (!known.contains(key)) {
+        TFixture alone({line}, width);
+        alone.memo.SetWordWrap(true);
+        known.insert(key, alone.Rows());
+    }
+    return known.value(key);
+}
+
+// Random lines: mostly short, some longer than any width used, some with tabs.
+QStringList RandomLines(quint32 seed, int count, int longPercent)
+{
+    QRandomGenerator rng(seed);
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString line;
+        const int words = int(rng.bounded(100)) < longPercent ? 10 + int(rng.bounded(30)) : int(rng.bounded(5));
+        for (int w = 0; w < words; ++w) {
+            line += QString(1 + int(rng.bounded(9)), QChar(u'a' + rng.bounded(26)));
+            line += rng.bounded(8) == 0 ? QStringLiteral("\t") : rng.bounded(6) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
+        }
+        // (Trailing blanks are the store's to keep or drop; not tried here.)
+        while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\t')))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+void tst_QxMemoWrap::reflowMatchesWrapOfEachLine_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("longPercent");
+    // Few long lines: only their rows are rebuilt; many: all rows are.
+    QTest::newRow("few long, seed 1") << 1u << 400 << 3;
+    QTest::newRow("few long, seed 2") << 2u << 400 << 10;
+    QTest::newRow("many long, seed 3") << 3u << 400 << 90;
+    QTest::newRow("thousands long, seed 4") << 4u << 3000 << 80;
+}
+
+void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, lines);
+    QFETCH(int, longPercent);
+    const QStringList text = RandomLines(seed, lines, longPercent);
+    TFixture f(text, 70);
+    QRandomGenerator rng(seed * 7 + 1);
+    QList<int> marked;
+    while (marked.size() < 5) {
+        const int line = int(rng.bounded(quint32(lines)));
+        if (marked.contains(line))
+            continue;  // one bookmark a line
+        f.memo.SetBookmark(int(marked.size()), line);
+        marked << line;
+    }
+    const int caretLine = int(rng.bounded(quint32(lines)));
+    f.memo.SetCaretPos(int(text.at(caretLine).size() / 2), caretLine);
+    const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+    bool on = false;
+    for (int width : {70, 40, 25, 90, 40}) {
+        f.view.SetTextSize(width + 2, 25);
+        if (!on) {
+            f.memo.SetWordWrap(true);
+            on = true;
+        } else {
+            f.memo.ReflowAfterResize();
+        }
+        QCOMPARE(f.Logical(), text);
+        // Every logical line has exactly the rows it has wrapped alone.
+        const QStringList rows = f.Rows();
+        int row = 0;
+        for (const QString &line : text) {
+            const QStringList expected = RowsAlone(line, width);
+            QCOMPARE(rows.mid(row, expected.size()), expected);
+            row += int(expected.size());
+        }
+        QCOMPARE(row, f.memo.Lines->Count());
+        QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
+        for (int b = 0; b < 5; ++b) {
+            const int at = f.memo.GetBookmark(b);
+            QVERIFY(!f.memo.IsWrapJoin(at));
+            qint64 offset = 0;
+            for (int i = 0; i < marked.at(b); ++i)
+                offset += text.at(i).size() + 2;
+            QCOMPARE(f.memo.PosToOffset(0, at), offset);
+        }
+    }
+    f.memo.SetWordWrap(false);
+    QCOMPARE(f.Rows(), text);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoWrap)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <array>
+
 using namespace qx;
 
 namespace {
@@ -141,6 +143,7 @@ private slots:
     void marksAndUrls();
     void selectionSplit();
     void randomLinesTileExactly();
+    void bracketHookFilterKeepsRounds();
     void golden_data();
     void golden();
 };
@@ -695,6 +698,79 @@ void tst_QxScanner::selectionSplit()
 }
 
 // Any text: the scan ends, and the tokens cover each line exactly once, in order.
+namespace {
+// Brackets at token starts, with or without naming the characters it wants.
+struct TBracketHooks : IQxScanHooks
+{
+    bool Filtered = false;
+    QString Seen;
+    void CollectBrackets(QChar c, int) override
+    {
+        if (QStringLiteral("(){}[]").contains(c))
+            Seen += c;
+    }
+    const std::uint8_t *BracketChars() const override
+    {
+        static const auto table = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (char c : {'(', ')', '{', '}', '[', ']'})
+                t[std::size_t(c)] = 1;
+            return t;
+        }();
+        return Filtered ? table.data() : nullptr;
+    }
+};
+} // namespace
+
+void tst_QxScanner::bracketHookFilterKeepsRounds()
+{
+    // Openers that begin with letters count only where a round of the scan
+    // starts, never inside a run ("lorem" opens no comment): a hook that
+    // names its characters must see the same brackets and leave the same
+    // states as one that is handed every token start.
+    auto styles = CStyles();
+    styles->LineCommentB = QStringLiteral("rem");
+    TBlock block;
+    block.BlockStart = QStringLiteral("beg");
+    block.BlockEnd = QStringLiteral("end");
+    styles->Blocks.push_back(block);
+    const QString alphabet = QStringLiteral("aremgbnd  \t(){}[]/*\"'\\x_;") + QChar(0x0416) + QChar(0x01);
+    QRandomGenerator rng(77);
+    for (int round = 0; round < 40; ++round) {
+        QStringList lines;
+        for (int i = 0; i < 30; ++i) {
+            QString line;
+            const int length = int(rng.bounded(40));
+            for (int k = 0; k < length; ++k)
+                line += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
+            lines << line;
+        }
+        TFixture all(styles, lines), named(styles, lines), none(styles, lines);
+        TBracketHooks allHooks, namedHooks;
+        namedHooks.Filtered = true;
+        all.Scanner.SetHooks(&allHooks);
+        named.Scanner.SetHooks(&namedHooks);
+        TStyle a, n, z;
+        for (int i = 0; i < lines.size(); ++i) {
+            // An observed scan takes every round in full: a partial scan from
+            // the same state must end where it does.
+            struct : IQxTokenObserver {
+                void StateAt(qsizetype, qsizetype, const TStyle &) override {}
+            } observer;
+            TStyle observed = a, quick = a;
+            all.Scanner.ScanLineObserved(i, observed, observer);
+            all.Scanner.ScanLineState(i, 1, quick, -1);
+            QVERIFY2(observed == quick, qPrintable(lines.at(i)));
+            all.Scanner.ScanLineState(i, 0, a, -1);
+            named.Scanner.ScanLineState(i, 0, n, -1);
+            none.Scanner.ScanLineState(i, 0, z, -1);
+            QVERIFY2(a == n, qPrintable(lines.mid(0, i + 1).join(QLatin1Char('|'))));
+            QVERIFY2(a == z, qPrintable(lines.mid(0, i + 1).join(QLatin1Char('|'))));
+        }
+        QCOMPARE(namedHooks.Seen, allHooks.Seen);
+    }
+}
+
 void tst_QxScanner::randomLinesTileExactly()
 {
     const QString alphabet = QStringLiteral("ab1 .<>/*\"'\\#{}()`$-!?;:=x\t") + QChar(0x0645) + QChar(0xD83D)

@@ -9,6 +9,8 @@
 // --script runs semicolon-separated steps on the window (drawn offscreen
 // when QT_QPA_PLATFORM=offscreen) and exits; --timings prints the
 // milliseconds of each, measured to the end of the repaint that follows it.
+// The step keystrokes types 50 characters at the end of the text, each
+// followed by a repaint, and prints the median.
 
 #include "app/EditorConfig.h"
 #include "editor/QxMemoStrings.h"
@@ -28,7 +30,9 @@
 #include <QPdfWriter>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace qx;
 
@@ -128,6 +132,27 @@ bool RunStep(TQxMemo &m, const QString &step)
     return true;
 }
 
+// Types 50 characters at the end of the text, each to the end of its
+// repaint; the median milliseconds.
+double MedianKeystroke(TQxMemo &m)
+{
+    m.GotoLineCol(m.Lines->Count() - 1, 0);
+    m.MoveEnd(0);
+    SettleAndPaint(m);
+    while (m.StatesPending() || m.CatchUpQueued)
+        QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer t;
+        t.start();
+        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        SettleAndPaint(m);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + 25, times.end());
+    return times[25];
+}
+
 int PrintDocument(TQxMemo &memo, const QString &fileName)
 {
     QPdfWriter writer(fileName);
@@ -192,7 +217,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption codePage(QStringLiteral("codepage"), QStringLiteral("Code page of ANSI text."), QStringLiteral("cp"));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Run steps and exit: open, enter-top, ctrl-end, ctrl-home, type-end, type, "
-                                                   "undo, wrap, unwrap, resize, select-all-delete (separated by ;)."),
+                                                   "undo, wrap, unwrap, resize, select-all-delete, keystrokes "
+                                                   "(separated by ;)."),
                                     QStringLiteral("steps"));
     const QCommandLineOption timings(QStringLiteral("timings"), QStringLiteral("Print the milliseconds of each scripted step."));
     parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, fileColours, folding,
@@ -212,7 +238,7 @@ int main(int argc, char *argv[])
     const QStringList steps = parser.value(script).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &step : steps) {
         static const QStringList known{"open", "enter-top", "ctrl-end", "ctrl-home", "type-end", "type",
-                                       "undo", "wrap", "unwrap", "resize", "select-all-delete"};
+                                       "undo", "wrap", "unwrap", "resize", "select-all-delete", "keystrokes"};
         if (!known.contains(step.trimmed())) {
             std::fprintf(stderr, "unknown script step: %s\n", qPrintable(step));
             return 2;
@@ -300,6 +326,12 @@ int main(int argc, char *argv[])
         for (const QString &step : steps) {
             if (step.trimmed() == QLatin1String("open"))
                 continue;
+            if (step.trimmed() == QLatin1String("keystrokes")) {
+                const double median = MedianKeystroke(memo);
+                if (report)
+                    std::printf("keystrokes %.3f\n", median);
+                continue;
+            }
             QElapsedTimer t;
             t.start();
             RunStep(memo, step.trimmed());
