@@ -30,7 +30,7 @@ QIcon Swatch(const QColor &color)
 
 } // namespace
 
-TQxColorBox::TQxColorBox(QWidget *parent) : QComboBox(parent)
+TTagColorBox::TTagColorBox(QWidget *parent) : QComboBox(parent)
 {
     addItem(QStringLiteral("none"));
     const std::pair<const char *, QColor> colours[] = {
@@ -44,15 +44,15 @@ TQxColorBox::TQxColorBox(QWidget *parent) : QComboBox(parent)
         addItem(Swatch(colour), QString::fromLatin1(name), colour);
     addItem(QStringLiteral("Custom..."));
     PickColor = [](QWidget *parent, const QColor &initial) { return QColorDialog::getColor(initial, parent); };
-    connect(this, &QComboBox::activated, this, &TQxColorBox::Activated);
+    connect(this, &QComboBox::activated, this, &TTagColorBox::Activated);
 }
 
-QColor TQxColorBox::Color() const
+QColor TTagColorBox::Color() const
 {
     return currentData().value<QColor>();
 }
 
-void TQxColorBox::SetColor(const QColor &color)
+void TTagColorBox::SetColor(const QColor &color)
 {
     if (!color.isValid()) {
         setCurrentIndex(0);
@@ -67,7 +67,7 @@ void TQxColorBox::SetColor(const QColor &color)
     FLast = currentIndex();
 }
 
-void TQxColorBox::Activated(int index)
+void TTagColorBox::Activated(int index)
 {
     if (index != count() - 1) {
         FLast = index;
@@ -130,9 +130,9 @@ QComboBox *TTagDialog::Combo(QFormLayout *form, const QString &name, const QStri
     return combo;
 }
 
-TQxColorBox *TTagDialog::ColorBox(QFormLayout *form, const QString &name, const QString &label)
+TTagColorBox *TTagDialog::ColorBox(QFormLayout *form, const QString &name, const QString &label)
 {
-    auto *box = new TQxColorBox(form->parentWidget());
+    auto *box = new TTagColorBox(form->parentWidget());
     box->setObjectName(name);
     form->addRow(label, box);
     return box;

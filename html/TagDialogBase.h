@@ -39,13 +39,13 @@ struct TTagDialogServices
     }
 };
 
-// A colour box: "none" first, then the standard colours, then "Custom..."
+// The tag dialogs' colour box: "none" first, then the standard colours, then "Custom..."
 // which asks for any colour.
-class TQxColorBox : public QComboBox
+class TTagColorBox : public QComboBox
 {
     Q_OBJECT
 public:
-    explicit TQxColorBox(QWidget *parent = nullptr);
+    explicit TTagColorBox(QWidget *parent = nullptr);
     // The chosen colour; invalid for "none".
     QColor Color() const;
     // Selects the colour (adding it when it is not listed); invalid: "none".
@@ -81,7 +81,7 @@ protected:
     QLineEdit *Edit(QFormLayout *form, const QString &name, const QString &label, const QString &text = {});
     QComboBox *Combo(QFormLayout *form, const QString &name, const QString &label, const QStringList &items,
                      bool editable, int current = -1);
-    TQxColorBox *ColorBox(QFormLayout *form, const QString &name, const QString &label);
+    TTagColorBox *ColorBox(QFormLayout *form, const QString &name, const QString &label);
     // An edit with a browse button to its right.
     QLineEdit *PickerEdit(QFormLayout *form, const QString &name, const QString &label, const QString &buttonName,
                           QPushButton **button);

@@ -29,7 +29,7 @@ public:
 
     QLineEdit *txtImage;
     QPushButton *btnImage;
-    TQxColorBox *ColorBoxBk, *ColorBoxText, *ColorBoxLink, *ColorBoxVLink, *ColorBoxALink;
+    TTagColorBox *ColorBoxBk, *ColorBoxText, *ColorBoxLink, *ColorBoxVLink, *ColorBoxALink;
     QCheckBox *cbEndTag;
 };
 
@@ -69,7 +69,7 @@ public:
     TFontFields Fields() const;
 
     QComboBox *cboFace, *cboSize;
-    TQxColorBox *ColorBox;
+    TTagColorBox *ColorBox;
 };
 
 class THtmlListDialog : public TTagDialog
@@ -95,7 +95,7 @@ public:
     bool Fields(TTableFields &fields, QString &error) const;
 
     QLineEdit *txtCaption, *txtCols, *txtRows, *txtWidth, *txtHeight, *txtPadding, *txtSpacing, *txtBorder;
-    TQxColorBox *ColorBox1, *ColorBox2, *ColorBox3;
+    TTagColorBox *ColorBox1, *ColorBox2, *ColorBox3;
     QComboBox *cboFrame, *cboRules, *cboAlign, *cboWeight;
     QCheckBox *cbHeader;
 };

@@ -130,7 +130,7 @@ void TestHtmlDialogs::Fill(QDialog &dialog, const QString &fields)
         }
         QObject *control = dialog.findChild<QObject *>(name);
         QVERIFY2(control, qPrintable(name));
-        if (auto *colour = qobject_cast<TQxColorBox *>(control))
+        if (auto *colour = qobject_cast<TTagColorBox *>(control))
             colour->SetColor(QColor(value));
         else if (auto *combo = qobject_cast<QComboBox *>(control)) {
             const int index = combo->findText(value);
