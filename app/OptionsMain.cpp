@@ -34,6 +34,10 @@ void TMainForm::OpenOptions(bool forTools)
         FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
                          text, mbOK);
     };
+    host.ShowMessage = [this](const QString &text) { FPrompts->MsgBox(QString(), text, mbOK); };
+    host.Confirm = [this](const QString &title, const QString &text) {
+        return FPrompts->MsgBox(title, text, mbYes | mbNo) == mrYes;
+    };
     TOptionDialog dialog(*FSettingsIni, std::move(host), this);
     dialog.OpenedForTools = forTools;
     const int result = FOptions.ShowOptions ? FOptions.ShowOptions(dialog) : dialog.exec();
