@@ -256,7 +256,7 @@ private:
     void SyntaxElementColourChange(quint32 value);
     QString SyntaxFolder() const;
     void MergeSyntaxLists();
-    void WriteExtensions();
+    void WriteExtensions(bool bindKeys);
     void ShowMessage(const QString &text);
     void ShowGutterColours();
     void ShowHexColours();

@@ -4,9 +4,11 @@
 #include "app/Main.h"
 
 #include "app/Options.h"
+#include "editor/widget/QxMemo.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 namespace qx {
 
@@ -47,6 +49,10 @@ void TMainForm::OpenOptions(bool forTools)
     if (PanelExists(TQxPanelKind::WebForm))
         RefreshStartPage();
     BuildNewMenu();
+    // The syntax menu is rebuilt round the button's caption: let it name the
+    // syntax the active document has now (one the dialog added, say).
+    if (TQxMemo *memo = ActiveMemo(); memo && !memo->SyntaxName.isEmpty())
+        tbSyntax->setText(memo->SyntaxName);
     BuildSyntaxMenu();
 }
 

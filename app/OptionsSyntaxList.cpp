@@ -259,7 +259,7 @@ void TOptionDialog::SourceLoadClick()
     FIni.WriteString(item->text(), QStringLiteral("File"), file);
 }
 
-void TOptionDialog::WriteExtensions()
+void TOptionDialog::WriteExtensions(bool bindKeys)
 {
     QListWidgetItem *item = Control<QListWidget>("SourceList")->currentItem();
     if (!item)
@@ -270,7 +270,8 @@ void TOptionDialog::WriteExtensions()
     for (int i = 0; i < extensions->count(); ++i) {
         const QString ext = extensions->item(i)->text();
         joined = joined.size() >= 2 ? joined + QLatin1Char('|') + ext : ext;
-        FIni.WriteString(sFileExt, ext, name);
+        if (bindKeys)
+            FIni.WriteString(sFileExt, ext, name);
     }
     FIni.WriteString(name, QStringLiteral("Ext"), joined);
 }
@@ -283,7 +284,7 @@ void TOptionDialog::SourceExtAddClick()
     if (ext.size() < 2 || ext.contains(QLatin1Char('|')) || ext.contains(QLatin1Char('=')))
         return; // "|" would split the list, "=" the settings line
     Control<QListWidget>("SourceExtList")->addItem(ext);
-    WriteExtensions();
+    WriteExtensions(true);
 }
 
 void TOptionDialog::SourceExtEditEnter()
@@ -309,7 +310,7 @@ void TOptionDialog::SourceExtDeleteClick()
     // another syntax took over stays with that one.
     if (FIni.ReadString(sFileExt, ext, QString()) == syntax->text())
         FIni.DeleteKey(sFileExt, ext);
-    WriteExtensions();
+    WriteExtensions(false);
 }
 
 void TOptionDialog::SourceDeleteClick()
@@ -340,6 +341,7 @@ void TOptionDialog::SourceDeleteClick()
     {
         const QSignalBlocker block(list);
         delete list->takeItem(list->row(item));
+        list->setCurrentRow(-1); // no syntax selected until the user picks one
     }
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
@@ -361,7 +363,6 @@ void TOptionDialog::SourceDeleteClick()
     for (int i = box->count() - 1; i >= 3; --i)
         if (box->itemText(i) == name)
             box->removeItem(i);
-    SourceListClick();
 }
 
 void TOptionDialog::SourceNewClick()
