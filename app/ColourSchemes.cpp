@@ -82,24 +82,58 @@ int SyntaxElementCount(const TSettingsIni &ini, const QString &section)
                               ini.ReadInteger(section, sBlocks, 0));
 }
 
+TSyntaxElement DefaultSyntaxElement(const QString &section, int n, int keys, int tags)
+{
+    constexpr TSyntaxElement green{0x008000, false, true, false};   // italic
+    constexpr TSyntaxElement magenta{0xFF00FF, true, false, false}; // bold
+    constexpr TSyntaxElement blue{0xFF0000, false, false, false};
+    const bool synFile = section == SynFileSection;
+    keys = synFile ? 2 : qMax(0, keys);
+    tags = synFile ? 0 : qMax(0, tags);
+    if (n == 1)
+        return green;
+    if (n == 2 || n == 3)
+        return magenta;
+    const int comment = 4 + tags + keys;
+    if (n < comment)
+        return blue; // tag and keyword groups
+    if (n == comment)
+        return green;
+    if (n == comment + 1)
+        return magenta;
+    if (n == comment + 2)
+        return {0x000000, false, false, false}; // the text
+    const int afterText = comment + (synFile ? 3 : 4);
+    if (n < afterText)
+        return blue; // web addresses
+    if (tags > 0 && n == afterText)
+        return {0x0000FF, true, false, false}; // attribute names
+    if (tags > 0 && n == afterText + 1)
+        return {0xFF0000, true, false, false}; // attribute values
+    return blue; // blocks
+}
+
 TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section)
 {
     TSyntaxColours c;
-    const int count = SyntaxElementCount(ini, section);
+    const int keys = ini.ReadInteger(section, sKeys, 0);
+    const int tags = ini.ReadInteger(section, sTags, 0);
+    const int count = SyntaxElementCount(section, keys, tags, ini.ReadInteger(section, sBlocks, 0));
     c.BkColor = ini.ReadColour(section, QStringLiteral("BkColor"), 0xFFFFFF);
     c.SelColor = ini.ReadColour(section, QStringLiteral("SelColor"), 0xFFFFFF);
-    c.SelBkColor = ini.ReadColour(section, QStringLiteral("SelBkColor"), 0x800000);
+    c.SelBkColor = ini.ReadColour(section, QStringLiteral("SelBkColor"), 0xF0CAA6);
     c.LineHighlightColor = ini.ReadColour(section, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
     c.BraceHighlightColor = ini.ReadColour(section, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
     c.File = ini.ReadString(section, QStringLiteral("File"), QString());
     c.Elements.reserve(size_t(count));
     for (int n = 1; n <= count; ++n) {
         const QString suffix = QString::number(n);
+        const TSyntaxElement def = DefaultSyntaxElement(section, n, keys, tags);
         TSyntaxElement e;
-        e.Color = ini.ReadColour(section, QStringLiteral("Color") + suffix, 0x800000);
-        e.Bold = ini.ReadBool(section, QStringLiteral("Bold") + suffix, false);
-        e.Italic = ini.ReadBool(section, QStringLiteral("Italic") + suffix, false);
-        e.Underline = ini.ReadBool(section, QStringLiteral("Underline") + suffix, false);
+        e.Color = ini.ReadColour(section, QStringLiteral("Color") + suffix, def.Color);
+        e.Bold = ini.ReadBool(section, QStringLiteral("Bold") + suffix, def.Bold);
+        e.Italic = ini.ReadBool(section, QStringLiteral("Italic") + suffix, def.Italic);
+        e.Underline = ini.ReadBool(section, QStringLiteral("Underline") + suffix, def.Underline);
         c.Elements.push_back(e);
     }
     return c;

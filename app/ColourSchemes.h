@@ -31,7 +31,7 @@ struct TSyntaxColours
 {
     quint32 BkColor = 0xFFFFFF;
     quint32 SelColor = 0xFFFFFF;
-    quint32 SelBkColor = 0x800000;
+    quint32 SelBkColor = 0xF0CAA6;
     quint32 LineHighlightColor = 0xF0FBFF;
     quint32 BraceHighlightColor = 0xC0DCC0;
     QString File;
@@ -50,7 +50,10 @@ int SyntaxElementCount(const QString &section, int keys, int tags, int blocks);
 // The same from the section's Keys, Tags and Blocks.
 int SyntaxElementCount(const TSettingsIni &ini, const QString &section);
 
-// The section's colours with the options dialog's defaults (navy, plain).
+// What a document shows for element n of a section without its keys, so
+// that opening a syntax in the options changes nothing by itself.
+TSyntaxElement DefaultSyntaxElement(const QString &section, int n, int keys, int tags);
+// The section's colours; missing keys give what documents show for them.
 TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section);
 // Writes Keys, Tags, Blocks, the fixed colours, File and every element.
 void SaveSyntaxColours(TSettingsIni &ini, const QString &section, const TSyntaxColours &colours, int keys,

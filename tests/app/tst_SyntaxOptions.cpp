@@ -6,6 +6,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/ColourSchemes.h"
+#include "app/EditorConfig.h"
+#include "editor/QxSyntax.h"
 #include "app/Language.h"
 #include "app/Options.h"
 #include "app/OptionsColorBox.h"
@@ -92,6 +94,35 @@ void PickColour(TQxColorBox *box, quint32 value)
     emit box->ColorChanged(value);
 }
 
+// Everything the syntax colours decide of a document's look.
+QStringList Look(const TQxMemo &memo)
+{
+    QStringList look;
+    auto style = [&](const char *name, const TCharStyle &s) {
+        look << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name)).arg(s.TextColor).arg(s.BkColor).arg(int(s.Style));
+    };
+    const TQxCustomMemoStyles &s = *memo.Styles;
+    style("char", s.CharLiteralStyle);
+    style("string", s.StringStyle);
+    style("symbol", s.SymbolStyle);
+    style("comment", s.CommentStyle);
+    style("number", s.NumberStyle);
+    style("url", memo.UrlStyle);
+    if (!s.Tags.empty()) {
+        style("attribute", s.AttributeNameStyle);
+        style("value", s.AttributeValueStyle);
+    }
+    for (const auto &group : s.Tags)
+        look << QStringLiteral("tag %1 %2").arg(group->Color).arg(int(group->Style));
+    for (const auto &group : s.KeyWords)
+        look << QStringLiteral("keyword %1 %2").arg(group->Color).arg(int(group->Style));
+    for (const TBlock &block : s.Blocks)
+        look << QStringLiteral("block %1 %2").arg(block.Color).arg(int(block.Style));
+    look << QStringLiteral("text %1 %2 back %3 sel %4 %5").arg(memo.FontColor).arg(int(memo.FontStyle)).arg(memo.BkColor)
+                .arg(memo.SelColor).arg(memo.SelBkColor);
+    return look;
+}
+
 } // namespace
 
 class TestSyntaxOptions : public QObject, public TMainWindowFixture<>
@@ -120,6 +151,8 @@ private slots:
     void elementCount_data();
     void elementCount();
     void elementListOfASyntax();
+    void viewingASyntaxChangesNothing_data();
+    void viewingASyntaxChangesNothing();
     void stringEntrySetsBothStrings();
     void synFileHighlighter();
     void exportThenImportIsIdentity();
@@ -222,15 +255,16 @@ void TestSyntaxOptions::elementListOfASyntax()
     QCOMPARE(dialog->SyntaxColours().BraceHighlightColor, 0x00AA00u);
     elements->setCurrentRow(12); // attribute name: element 11
     QVERIFY(dialog->Control<QWidget>("SyntaxBold")->isEnabled());
-    dialog->Control<QCheckBox>("SyntaxBold")->click();
-    QVERIFY(dialog->SyntaxColours().Elements[10].Bold);
+    QVERIFY(dialog->Control<QCheckBox>("SyntaxBold")->isChecked()); // what documents show: bold
+    dialog->Control<QCheckBox>("SyntaxUnderline")->click();
+    QVERIFY(dialog->SyntaxColours().Elements[10].Underline);
 
     // Another highlighter writes the colours to the settings object.
     dialog->SelectHighlighter(0);
     QCOMPARE(dialog->SyntaxName(), QString());
     QCOMPARE(ini.ReadColour(QStringLiteral("Tst"), QStringLiteral("Color15"), 0), 0x123456u);
     QCOMPARE(ini.ReadColour(QStringLiteral("Tst"), QStringLiteral("BraceHighlightColor"), 0), 0x00AA00u);
-    QVERIFY(ini.ReadBool(QStringLiteral("Tst"), QStringLiteral("Bold11"), false));
+    QVERIFY(ini.ReadBool(QStringLiteral("Tst"), QStringLiteral("Underline11"), false));
     QVERIFY(!ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Color16")));
     // Nothing reached the disk before OK.
     QVERIFY(!TSettingsIni(IniPath()).ValueExists(QStringLiteral("Tst"), QStringLiteral("Color1")));
@@ -238,11 +272,46 @@ void TestSyntaxOptions::elementListOfASyntax()
     QCOMPARE(TSettingsIni(IniPath()).ReadColour(QStringLiteral("Tst"), QStringLiteral("Color15"), 0), 0x123456u);
 }
 
+void TestSyntaxOptions::viewingASyntaxChangesNothing_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("highlighter");
+    QTest::newRow("named syntax") << ".tst" << "Tst";
+    QTest::newRow("syntax files") << ".syx" << "Syntax files";
+}
+
+void TestSyntaxOptions::viewingASyntaxChangesNothing()
+{
+    // A syntax without colour keys (as shipped): looking at it in the dialog
+    // writes its keys, and its documents look as they did.
+    QFETCH(QString, extension);
+    QFETCH(QString, highlighter);
+    TSettingsIni ini(IniPath());
+    ini.EraseSection(QStringLiteral("SynFile"));
+    QVERIFY(!ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Color1")));
+    auto lookNow = [&] {
+        TQxSyntax reader;
+        TQxMemo memo;
+        ChooseSyntaxForExt(reader, memo, ini, FData, extension);
+        return memo.Styles ? Look(memo) : QStringList();
+    };
+    const QStringList before = lookNow();
+    QVERIFY(!before.isEmpty());
+    auto dialog = Dialog(ini);
+    dialog->SelectEntry(4);
+    dialog->SelectHighlighter(dialog->Control<QComboBox>("cboHighlighter")->findText(highlighter));
+    dialog->SelectHighlighter(0);
+    QVERIFY(ini.ValueExists(extension == QLatin1String(".syx") ? QStringLiteral("SynFile") : QStringLiteral("Tst"),
+                            QStringLiteral("Color1")));
+    QCOMPARE(lookNow(), before);
+}
+
 void TestSyntaxOptions::stringEntrySetsBothStrings()
 {
     TSettingsIni ini(IniPath());
     ini.WriteColour(QStringLiteral("Tst"), QStringLiteral("Color1"), 0x0000AA);
     ini.WriteColour(QStringLiteral("Tst"), QStringLiteral("Color2"), 0x00BB00);
+    ini.WriteBool(QStringLiteral("Tst"), QStringLiteral("Italic1"), false);
     ini.WriteBool(QStringLiteral("Tst"), QStringLiteral("Italic2"), true);
     auto dialog = Dialog(ini);
     Choose(*dialog, QStringLiteral("Tst"));
