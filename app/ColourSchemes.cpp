@@ -15,8 +15,8 @@ const QString sKeys = QStringLiteral("Keys");
 const QString sTags = QStringLiteral("Tags");
 const QString sBlocks = QStringLiteral("Blocks");
 
-constexpr int FixedLines = 5;   // three colours and two empty lines
-constexpr int RecordLines = 4;  // colour, bold, italic, underline
+constexpr int FixedLines = 5;                        // three colours and two empty lines
+constexpr int RecordLines = 4;                       // colour, bold, italic, underline
 constexpr qsizetype MaxSchemeSize = 4 * 1024 * 1024; // far above any real scheme
 
 // A whole number as the program writes it: decimal with an optional sign, or
@@ -27,7 +27,8 @@ std::optional<qint64> Number(const QByteArray &line)
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const qint64 value = text.startsWith('$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+    const qint64 value =
+        text.startsWith('$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
     if (!ok || value < -qint64(0x80000000LL) || value > qint64(0xFFFFFFFFLL))
         return std::nullopt;
     return value;
@@ -58,7 +59,9 @@ QByteArray Flag(bool on)
 QString Problem(int line, const char *what, const QByteArray &text)
 {
     const QByteArray shown = text.size() > 40 ? text.left(40) + "..." : text;
-    return QStringLiteral("Line %1: %2 (\"%3\")").arg(line).arg(QLatin1String(what), QString::fromLatin1(shown));
+    return QStringLiteral("Line %1: %2 (\"%3\")")
+        .arg(line)
+        .arg(QLatin1String(what), QString::fromLatin1(shown));
 }
 
 } // namespace
@@ -78,7 +81,8 @@ int SyntaxElementCount(const QString &section, int keys, int tags, int blocks)
 
 int SyntaxElementCount(const TSettingsIni &ini, const QString &section)
 {
-    return SyntaxElementCount(section, ini.ReadInteger(section, sKeys, 0), ini.ReadInteger(section, sTags, 0),
+    return SyntaxElementCount(section, ini.ReadInteger(section, sKeys, 0),
+                              ini.ReadInteger(section, sTags, 0),
                               ini.ReadInteger(section, sBlocks, 0));
 }
 
@@ -110,7 +114,7 @@ TSyntaxElement DefaultSyntaxElement(const QString &section, int n, int keys, int
         return {0x0000FF, true, false, false}; // attribute names
     if (tags > 0 && n == afterText + 1)
         return {0xFF0000, true, false, false}; // attribute values
-    return blue; // blocks
+    return blue;                               // blocks
 }
 
 TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section)
@@ -123,7 +127,8 @@ TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section
     c.SelColor = ini.ReadColour(section, QStringLiteral("SelColor"), 0xFFFFFF);
     c.SelBkColor = ini.ReadColour(section, QStringLiteral("SelBkColor"), 0xF0CAA6);
     c.LineHighlightColor = ini.ReadColour(section, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
-    c.BraceHighlightColor = ini.ReadColour(section, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
+    c.BraceHighlightColor =
+        ini.ReadColour(section, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
     c.File = ini.ReadString(section, QStringLiteral("File"), QString());
     c.Elements.reserve(size_t(count));
     for (int n = 1; n <= count; ++n) {
@@ -139,8 +144,8 @@ TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section
     return c;
 }
 
-void SaveSyntaxColours(TSettingsIni &ini, const QString &section, const TSyntaxColours &c, int keys, int tags,
-                       int blocks)
+void SaveSyntaxColours(TSettingsIni &ini, const QString &section, const TSyntaxColours &c, int keys,
+                       int tags, int blocks)
 {
     ini.WriteInteger(section, sKeys, keys);
     ini.WriteInteger(section, sTags, tags);
@@ -189,7 +194,8 @@ TSchemeImport ImportColourScheme(const QByteArray &data, TSyntaxColours &colours
         if (line.endsWith('\r'))
             line.chop(1);
     if (lines.size() <= FixedLines) {
-        result.Problems << QStringLiteral("The file holds no colour scheme (%1 lines).").arg(lines.size());
+        result.Problems
+            << QStringLiteral("The file holds no colour scheme (%1 lines).").arg(lines.size());
         return result;
     }
     // Everything is checked before anything is taken: a bad fixed colour
@@ -236,9 +242,11 @@ TSchemeImport ImportColourScheme(const QByteArray &data, TSyntaxColours &colours
         ++result.Records;
     }
     if (result.Records > int(colours.Elements.size())) {
-        result.Problems << QStringLiteral("%1 of the file's elements are beyond this syntax's %2 and were left out.")
-                               .arg(result.Records - int(colours.Elements.size()))
-                               .arg(colours.Elements.size());
+        result.Problems
+            << QStringLiteral(
+                   "%1 of the file's elements are beyond this syntax's %2 and were left out.")
+                   .arg(result.Records - int(colours.Elements.size()))
+                   .arg(colours.Elements.size());
         result.Records = int(colours.Elements.size());
     }
     return result;
@@ -254,7 +262,8 @@ TSchemeImport ImportColourSchemeFile(const QString &path, TSyntaxColours &colour
     }
     if (file.size() > MaxSchemeSize) {
         TSchemeImport result;
-        result.Problems << QStringLiteral("%1: the file is too large for a colour scheme.").arg(path);
+        result.Problems
+            << QStringLiteral("%1: the file is too large for a colour scheme.").arg(path);
         return result;
     }
     return ImportColourScheme(file.readAll(), colours);

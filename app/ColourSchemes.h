@@ -56,8 +56,8 @@ TSyntaxElement DefaultSyntaxElement(const QString &section, int n, int keys, int
 // The section's colours; missing keys give what documents show for them.
 TSyntaxColours LoadSyntaxColours(const TSettingsIni &ini, const QString &section);
 // Writes Keys, Tags, Blocks, the fixed colours, File and every element.
-void SaveSyntaxColours(TSettingsIni &ini, const QString &section, const TSyntaxColours &colours, int keys,
-                       int tags, int blocks);
+void SaveSyntaxColours(TSettingsIni &ini, const QString &section, const TSyntaxColours &colours,
+                       int keys, int tags, int blocks);
 
 // The bytes of a colour scheme file for these colours.
 QByteArray ColourSchemeText(const TSyntaxColours &colours);
@@ -68,9 +68,9 @@ QString ExportColourScheme(const QString &path, const TSyntaxColours &colours);
 // What reading a colour scheme did.
 struct TSchemeImport
 {
-    bool Applied = false;  // the fixed colours (and maybe elements) were taken
-    int Records = 0;       // element records taken
-    QStringList Problems;  // what was not taken, and why
+    bool Applied = false; // the fixed colours (and maybe elements) were taken
+    int Records = 0;      // element records taken
+    QStringList Problems; // what was not taken, and why
 };
 // Takes the scheme in `data` into `colours` as far as it is valid: nothing
 // with 5 lines or fewer; else the fixed colours, then element records until

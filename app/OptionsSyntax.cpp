@@ -81,12 +81,12 @@ TFontStyles Styles(const TSyntaxElement &e)
 class TSyntaxInfo : public QDialog
 {
 public:
-    TSyntaxInfo(const QStringList &lines, QWidget *owner)
-        : QDialog(owner)
+    TSyntaxInfo(const QStringList &lines, QWidget *owner) : QDialog(owner)
     {
         setObjectName(QStringLiteral("SyntaxInfo"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(LangText(QStringLiteral("Options Syntax"), QStringLiteral("011"), QStringLiteral("Syntax info")));
+        setWindowTitle(LangText(QStringLiteral("Options Syntax"), QStringLiteral("011"),
+                                QStringLiteral("Syntax info")));
         auto *view = new QTextBrowser(this);
         view->setObjectName(QStringLiteral("SyntaxInfoView"));
         view->setOpenExternalLinks(false);
@@ -191,8 +191,8 @@ bool TOptionDialog::OpenSyntaxForColors(const QString &name)
         MemoText->SetStyles(nullptr);
         MemoText->SetTagMode(false);
         ShowMessage(LangText(QStringLiteral("Messages"), QStringLiteral("013"),
-                             QStringLiteral("Could not open the syntax definition file!"))
-                    + QLatin1Char('\n') + error);
+                             QStringLiteral("Could not open the syntax definition file!")) +
+                    QLatin1Char('\n') + error);
         return false;
     }
     FIni.WriteInteger(name, QStringLiteral("Keys"), int(FReader->KeywordGroupNames.size()));
@@ -209,7 +209,8 @@ void TOptionDialog::SaveSyntaxColors()
     if (FSyntaxName.isEmpty())
         return;
     const bool synFile = FSyntaxName == SynFileSection;
-    SaveSyntaxColours(FIni, FSyntaxName, FSyntaxColours, synFile ? 0 : int(FReader->KeywordGroupNames.size()),
+    SaveSyntaxColours(FIni, FSyntaxName, FSyntaxColours,
+                      synFile ? 0 : int(FReader->KeywordGroupNames.size()),
                       synFile ? 0 : int(FReader->TagGroupNames.size()),
                       synFile ? 0 : int(FReader->BlockNames.size()));
 }
@@ -221,8 +222,9 @@ void TOptionDialog::FillSyntaxElements()
     using R = TElementRow;
     const bool synFile = !FSyntaxModeName.isEmpty();
     const QStringList tags = synFile ? QStringList() : FReader->TagGroupNames;
-    const QStringList keywords = synFile ? QStringList{Element("009", "Keyword"), Element("010", "Option Key")}
-                                         : FReader->KeywordGroupNames;
+    const QStringList keywords =
+        synFile ? QStringList{Element("009", "Keyword"), Element("010", "Option Key")}
+                : FReader->KeywordGroupNames;
     const QStringList blocks = synFile ? QStringList() : FReader->BlockNames;
 
     FElementRows.clear();
@@ -286,12 +288,23 @@ void TOptionDialog::SyntaxElementShow()
             Control<QWidget>(name)->setEnabled(false);
     };
     switch (row.Kind) {
-    case TElementRow::Bk: fixed(FSyntaxColours.BkColor); return;
-    case TElementRow::Sel: fixed(FSyntaxColours.SelColor); return;
-    case TElementRow::SelBk: fixed(FSyntaxColours.SelBkColor); return;
-    case TElementRow::LineHighlight: fixed(FSyntaxColours.LineHighlightColor); return;
-    case TElementRow::BraceHighlight: fixed(FSyntaxColours.BraceHighlightColor); return;
-    case TElementRow::Element: break;
+    case TElementRow::Bk:
+        fixed(FSyntaxColours.BkColor);
+        return;
+    case TElementRow::Sel:
+        fixed(FSyntaxColours.SelColor);
+        return;
+    case TElementRow::SelBk:
+        fixed(FSyntaxColours.SelBkColor);
+        return;
+    case TElementRow::LineHighlight:
+        fixed(FSyntaxColours.LineHighlightColor);
+        return;
+    case TElementRow::BraceHighlight:
+        fixed(FSyntaxColours.BraceHighlightColor);
+        return;
+    case TElementRow::Element:
+        break;
     }
     const int shown = row.Second > 0 ? row.Second : row.First;
     if (shown < 1 || shown > int(FSyntaxColours.Elements.size()))
@@ -310,11 +323,21 @@ void TOptionDialog::SyntaxElementColourChange(quint32 value)
         return;
     const TElementRow &row = FElementRows[size_t(index)];
     switch (row.Kind) {
-    case TElementRow::Bk: FSyntaxColours.BkColor = value; break;
-    case TElementRow::Sel: FSyntaxColours.SelColor = value; break;
-    case TElementRow::SelBk: FSyntaxColours.SelBkColor = value; break;
-    case TElementRow::LineHighlight: FSyntaxColours.LineHighlightColor = value; break;
-    case TElementRow::BraceHighlight: FSyntaxColours.BraceHighlightColor = value; break;
+    case TElementRow::Bk:
+        FSyntaxColours.BkColor = value;
+        break;
+    case TElementRow::Sel:
+        FSyntaxColours.SelColor = value;
+        break;
+    case TElementRow::SelBk:
+        FSyntaxColours.SelBkColor = value;
+        break;
+    case TElementRow::LineHighlight:
+        FSyntaxColours.LineHighlightColor = value;
+        break;
+    case TElementRow::BraceHighlight:
+        FSyntaxColours.BraceHighlightColor = value;
+        break;
     case TElementRow::Element:
         for (int n : {row.First, row.Second})
             if (n >= 1 && n <= int(FSyntaxColours.Elements.size()))
@@ -455,7 +478,8 @@ TSchemeImport TOptionDialog::ImportColorScheme(const QString &path, bool store)
         }
     }
     if (!result.Problems.isEmpty())
-        ShowMessage(QDir::toNativeSeparators(path) + QLatin1Char('\n') + result.Problems.join(QLatin1Char('\n')));
+        ShowMessage(QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                    result.Problems.join(QLatin1Char('\n')));
     return result;
 }
 
@@ -463,8 +487,10 @@ void TOptionDialog::btnImportClick()
 {
     if (Control<QComboBox>("cboHighlighter")->currentIndex() < 2)
         return;
-    const QString path = FHost.ChooseFile ? FHost.ChooseFile(false, SyntaxFolder(), QString(), SchemeFilter)
-                                          : QFileDialog::getOpenFileName(this, QString(), SyntaxFolder(), SchemeFilter);
+    const QString path =
+        FHost.ChooseFile
+            ? FHost.ChooseFile(false, SyntaxFolder(), QString(), SchemeFilter)
+            : QFileDialog::getOpenFileName(this, QString(), SyntaxFolder(), SchemeFilter);
     if (!path.isEmpty())
         ImportColorScheme(path, false);
 }
@@ -473,8 +499,9 @@ void TOptionDialog::btnExportClick()
 {
     if (Control<QComboBox>("cboHighlighter")->currentIndex() < 2)
         return;
-    const QString base = QFileInfo(QString(FSyntaxColours.File).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                             .completeBaseName();
+    const QString base =
+        QFileInfo(QString(FSyntaxColours.File).replace(QLatin1Char('\\'), QLatin1Char('/')))
+            .completeBaseName();
     const QString suggested = base.isEmpty() ? QString() : base + QStringLiteral(".ssx");
     QString path;
     if (FHost.ChooseFile) {
@@ -510,9 +537,11 @@ void TOptionDialog::btnLoadSyntaxClick()
 {
     if (FSyntaxColours.File.isEmpty())
         return;
-    const QString folder = FHost.ProgramFolder.isEmpty() ? platform::ProgramFolder() : FHost.ProgramFolder;
+    const QString folder =
+        FHost.ProgramFolder.isEmpty() ? platform::ProgramFolder() : FHost.ProgramFolder;
     const QString program = folder + QStringLiteral("/ruleforge");
-    const QString file = platform::DataPath(FHost.DataFolder, QStringLiteral("Syntax/") + FSyntaxColours.File);
+    const QString file =
+        platform::DataPath(FHost.DataFolder, QStringLiteral("Syntax/") + FSyntaxColours.File);
     const QFileInfo found(program);
     // The file goes as one argument, never through a shell.
     if (found.isFile() && found.isExecutable() && QProcess::startDetached(program, {file}, folder))

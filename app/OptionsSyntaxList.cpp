@@ -71,8 +71,7 @@ class TEnterFilter : public QObject
 {
 public:
     TEnterFilter(std::function<void()> onEnter, QObject *parent)
-        : QObject(parent)
-        , FOnEnter(std::move(onEnter))
+        : QObject(parent), FOnEnter(std::move(onEnter))
     {
     }
 
@@ -157,7 +156,8 @@ void TOptionDialog::MergeSyntaxLists()
     // join the names [Syntaxlist] already holds, sorted, each once.
     QStringList merged;
     bool found = false;
-    for (const char *section : {"Syntaxlist Programming", "Syntaxlist www", "Syntaxlist Script", "Syntaxlist Other"}) {
+    for (const char *section :
+         {"Syntaxlist Programming", "Syntaxlist www", "Syntaxlist Script", "Syntaxlist Other"}) {
         const QString name = L(section);
         if (!FIni.SectionExists(name))
             continue;
@@ -183,7 +183,8 @@ void TOptionDialog::FillHighlighterList()
     const QString current = box->currentText();
     const QSignalBlocker block(box);
     box->clear();
-    box->addItems({QStringLiteral("Default"), QStringLiteral("Ascii"), QStringLiteral("Syntax files")});
+    box->addItems(
+        {QStringLiteral("Default"), QStringLiteral("Ascii"), QStringLiteral("Syntax files")});
     QStringList seen;
     for (const QString &name : ListNames(FIni, sSyntaxlist)) {
         if (seen.contains(name))
@@ -241,8 +242,10 @@ void TOptionDialog::SourceListClick()
         return;
     }
     const QString name = item->text();
-    Control<QLineEdit>("SourceLoadEdit")->setText(FIni.ReadString(name, QStringLiteral("File"), QString()));
-    extensions->addItems(FIni.ReadString(name, QStringLiteral("Ext"), QString()).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+    Control<QLineEdit>("SourceLoadEdit")
+        ->setText(FIni.ReadString(name, QStringLiteral("File"), QString()));
+    extensions->addItems(FIni.ReadString(name, QStringLiteral("Ext"), QString())
+                             .split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 
 void TOptionDialog::SourceLoadClick()
@@ -250,8 +253,10 @@ void TOptionDialog::SourceLoadClick()
     QListWidgetItem *item = Control<QListWidget>("SourceList")->currentItem();
     if (!item)
         return;
-    const QString path = FHost.ChooseFile ? FHost.ChooseFile(false, SyntaxFolder(), QString(), SyntaxFilter)
-                                          : QFileDialog::getOpenFileName(this, QString(), SyntaxFolder(), SyntaxFilter);
+    const QString path =
+        FHost.ChooseFile
+            ? FHost.ChooseFile(false, SyntaxFolder(), QString(), SyntaxFilter)
+            : QFileDialog::getOpenFileName(this, QString(), SyntaxFolder(), SyntaxFilter);
     if (path.isEmpty())
         return;
     const QString file = QFileInfo(path).fileName();
@@ -320,13 +325,17 @@ void TOptionDialog::SourceDeleteClick()
     if (!item)
         return;
     const QString name = item->text();
-    const QString title = LangText(QStringLiteral("FTP"), QStringLiteral("234"), QStringLiteral("Delete")) + QStringLiteral(" ?");
-    const QString text = LangText(QStringLiteral("Messages"), QStringLiteral("039"),
-                                  QStringLiteral("Do you really want to remove the syntax definition:"))
-                         + QLatin1Char(' ') + name + QStringLiteral(" ? ");
+    const QString title =
+        LangText(QStringLiteral("FTP"), QStringLiteral("234"), QStringLiteral("Delete")) +
+        QStringLiteral(" ?");
+    const QString text =
+        LangText(QStringLiteral("Messages"), QStringLiteral("039"),
+                 QStringLiteral("Do you really want to remove the syntax definition:")) +
+        QLatin1Char(' ') + name + QStringLiteral(" ? ");
     const bool yes = FHost.Confirm ? FHost.Confirm(title, text)
-                                   : QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No)
-                                         == QMessageBox::Yes;
+                                   : QMessageBox::question(this, title, text,
+                                                           QMessageBox::Yes | QMessageBox::No) ==
+                                         QMessageBox::Yes;
     if (!yes)
         return;
     auto *extensions = Control<QListWidget>("SourceExtList");
@@ -381,23 +390,36 @@ void TOptionDialog::SourceNewClick()
         path = wizard.SyntaxFile();
         extensions = wizard.Extensions().trimmed();
     }
-    if (name.isEmpty() || name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {
+    if (name.isEmpty() || name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('[')) ||
+        name.contains(QLatin1Char(']'))) {
         ShowMessage(QStringLiteral("\"%1\" cannot name a syntax.").arg(name));
         return;
     }
     const QString file = QFileInfo(path).fileName();
     FIni.WriteString(name, QStringLiteral("File"), file);
     FIni.WriteString(name, QStringLiteral("Ext"), extensions);
-    for (const QString &ext : extensions.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        if (!ext.trimmed().isEmpty())
-            FIni.WriteString(sFileExt, ext.trimmed(), name);
+    QStringList refused;
+    for (const QString &part : extensions.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString ext = part.trimmed();
+        if (ext.isEmpty())
+            continue;
+        if (ext.contains(QLatin1Char('=')) || ext.startsWith(QLatin1Char('['))) {
+            refused << ext; // would not read back as a key of the settings file
+            continue;
+        }
+        FIni.WriteString(sFileExt, ext, name);
+    }
+    if (!refused.isEmpty())
+        ShowMessage(QStringLiteral("Not bound, not an extension: %1")
+                        .arg(refused.join(QStringLiteral(", "))));
     AddSyntaxToList(name);
     FillHighlighterList();
     FillSyntaxList();
 
     // A colour scheme beside the syntax file gives the new syntax its colours.
     const QFileInfo chosen(path);
-    const QString scheme = chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName() + QStringLiteral(".ssx");
+    const QString scheme = chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName() +
+                           QStringLiteral(".ssx");
     if (path.isEmpty() || !QFileInfo(scheme).isFile())
         return;
     SaveSyntaxColors();

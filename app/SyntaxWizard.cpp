@@ -32,8 +32,7 @@ QLabel *Named(QLabel *label, const char *name)
 } // namespace
 
 TNewWizard::TNewWizard(const QString &syntaxFolder, QWidget *parent)
-    : QDialog(parent)
-    , FSyntaxFolder(syntaxFolder)
+    : QDialog(parent), FSyntaxFolder(syntaxFolder)
 {
     setObjectName(QStringLiteral("NewWizard"));
     setWindowTitle(T(sWizard, "000", "Syntax wizard"));
@@ -163,17 +162,20 @@ void TNewWizard::ShowStep(int step)
     if (step == 1) {
         FNext->setText(T(sButtons, "105", "Next >"));
         FText[0]->setText(T(sWizard, "030", "Name:"));
-        FText[1]->setText(T(sWizard, "031", "Enter a name for the syntax style. This name will be added to the "
-                                            "listbar in the options dialog."));
+        FText[1]->setText(T(sWizard, "031",
+                            "Enter a name for the syntax style. This name will be added to the "
+                            "listbar in the options dialog."));
         FText[2]->setText(T(sWizard, "032", "Extensions:"));
-        FText[3]->setText(T(sWizard, "033", "File extensions that will be associated with the syntax. E.g.")
-                          + T(sWizard, "034", "  .pas or with several") + T(sWizard, "035", "  .htm|.html"));
+        FText[3]->setText(
+            T(sWizard, "033", "File extensions that will be associated with the syntax. E.g.") +
+            T(sWizard, "034", "  .pas or with several") + T(sWizard, "035", "  .htm|.html"));
         FName->setFocus();
     } else {
         FNext->setText(T(sButtons, "106", "Finished"));
         FText[0]->setText(T(sWizard, "040", "Syntax File:"));
-        FText[1]->setText(T(sWizard, "041", "Select an existing syntax file. This file contains the keywords and "
-                                            "other data to be used with this syntax style."));
+        FText[1]->setText(T(sWizard, "041",
+                            "Select an existing syntax file. This file contains the keywords and "
+                            "other data to be used with this syntax style."));
         FText[2]->clear();
         FText[3]->clear();
     }
@@ -207,8 +209,9 @@ void TNewWizard::ButtonBackClick()
 void TNewWizard::NewSynFileClick()
 {
     const QString filter = QStringLiteral("Syntax Files (*.syx)");
-    const QString path = ChooseFile ? ChooseFile(FSyntaxFolder, filter)
-                                    : QFileDialog::getOpenFileName(this, QString(), FSyntaxFolder, filter);
+    const QString path = ChooseFile
+                             ? ChooseFile(FSyntaxFolder, filter)
+                             : QFileDialog::getOpenFileName(this, QString(), FSyntaxFolder, filter);
     if (!path.isEmpty())
         FFile->setText(path);
 }

@@ -29,52 +29,52 @@ using namespace qx;
 namespace {
 
 // A syntax with 2 keyword groups, 1 tag group and 3 blocks.
-const char TestSyntax[] =
-    "{ Test syntax for the options }\r\n"
-    "{ Written by the tests }\r\n"
-    "\r\n"
-    "[Options]\r\n"
-    "  CommentStartA = \"/*\"\r\n"
-    "  CommentEndA = \"*/\"\r\n"
-    "  String = \"\\\"\"\r\n"
-    "  Char = \"\\'\"\r\n"
-    "  BlockName = \"Hash\"\r\n"
-    "  BlockStart = \"#\"\r\n"
-    "  BlockName = \"At\"\r\n"
-    "  BlockStart = \"@\"\r\n"
-    "  BlockName = \"Percent\"\r\n"
-    "  BlockStart = \"%\"\r\n"
-    "[End]\r\n"
-    "\r\n"
-    "[Tags]\r\n"
-    ">Markup\r\n"
-    "\r\n"
-    "  html\r\n"
-    "  body\r\n"
-    "[End]\r\n"
-    "\r\n"
-    "[Keywords]\r\n"
-    ">Words\r\n"
-    "\r\n"
-    "  alpha\r\n"
-    "[End]\r\n"
-    "\r\n"
-    "[Keywords]\r\n"
-    ">More words\r\n"
-    "\r\n"
-    "  beta\r\n"
-    "[End]\r\n"
-    "\r\n"
-    "[BeginSample]\r\n"
-    "<html> alpha \"text\" /* note */ 12\r\n"
-    "beta #hash @at\r\n"
-    "[EndSample]\r\n";
+const char TestSyntax[] = "{ Test syntax for the options }\r\n"
+                          "{ Written by the tests }\r\n"
+                          "\r\n"
+                          "[Options]\r\n"
+                          "  CommentStartA = \"/*\"\r\n"
+                          "  CommentEndA = \"*/\"\r\n"
+                          "  String = \"\\\"\"\r\n"
+                          "  Char = \"\\'\"\r\n"
+                          "  BlockName = \"Hash\"\r\n"
+                          "  BlockStart = \"#\"\r\n"
+                          "  BlockName = \"At\"\r\n"
+                          "  BlockStart = \"@\"\r\n"
+                          "  BlockName = \"Percent\"\r\n"
+                          "  BlockStart = \"%\"\r\n"
+                          "[End]\r\n"
+                          "\r\n"
+                          "[Tags]\r\n"
+                          ">Markup\r\n"
+                          "\r\n"
+                          "  html\r\n"
+                          "  body\r\n"
+                          "[End]\r\n"
+                          "\r\n"
+                          "[Keywords]\r\n"
+                          ">Words\r\n"
+                          "\r\n"
+                          "  alpha\r\n"
+                          "[End]\r\n"
+                          "\r\n"
+                          "[Keywords]\r\n"
+                          ">More words\r\n"
+                          "\r\n"
+                          "  beta\r\n"
+                          "[End]\r\n"
+                          "\r\n"
+                          "[BeginSample]\r\n"
+                          "<html> alpha \"text\" /* note */ 12\r\n"
+                          "beta #hash @at\r\n"
+                          "[EndSample]\r\n";
 
 TSyntaxColours RandomColours(QRandomGenerator &random, int count)
 {
     auto colour = [&] {
         // Mostly plain colours, now and then a system colour.
-        return random.bounded(8) == 0 ? 0xFF000000u | random.bounded(31u) : random.bounded(0x1000000u);
+        return random.bounded(8) == 0 ? 0xFF000000u | random.bounded(31u)
+                                      : random.bounded(0x1000000u);
     };
     TSyntaxColours c;
     c.BkColor = colour();
@@ -83,7 +83,8 @@ TSyntaxColours RandomColours(QRandomGenerator &random, int count)
     c.LineHighlightColor = colour();
     c.BraceHighlightColor = colour();
     for (int i = 0; i < count; ++i)
-        c.Elements.push_back({colour(), random.bounded(2) == 1, random.bounded(2) == 1, random.bounded(2) == 1});
+        c.Elements.push_back(
+            {colour(), random.bounded(2) == 1, random.bounded(2) == 1, random.bounded(2) == 1});
     return c;
 }
 
@@ -99,7 +100,11 @@ QStringList Look(const TQxMemo &memo)
 {
     QStringList look;
     auto style = [&](const char *name, const TCharStyle &s) {
-        look << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name)).arg(s.TextColor).arg(s.BkColor).arg(int(s.Style));
+        look << QStringLiteral("%1 %2 %3 %4")
+                    .arg(QLatin1String(name))
+                    .arg(s.TextColor)
+                    .arg(s.BkColor)
+                    .arg(int(s.Style));
     };
     const TQxCustomMemoStyles &s = *memo.Styles;
     style("char", s.CharLiteralStyle);
@@ -118,8 +123,12 @@ QStringList Look(const TQxMemo &memo)
         look << QStringLiteral("keyword %1 %2").arg(group->Color).arg(int(group->Style));
     for (const TBlock &block : s.Blocks)
         look << QStringLiteral("block %1 %2").arg(block.Color).arg(int(block.Style));
-    look << QStringLiteral("text %1 %2 back %3 sel %4 %5").arg(memo.FontColor).arg(int(memo.FontStyle)).arg(memo.BkColor)
-                .arg(memo.SelColor).arg(memo.SelBkColor);
+    look << QStringLiteral("text %1 %2 back %3 sel %4 %5")
+                .arg(memo.FontColor)
+                .arg(int(memo.FontStyle))
+                .arg(memo.BkColor)
+                .arg(memo.SelColor)
+                .arg(memo.SelBkColor);
     return look;
 }
 
@@ -137,13 +146,16 @@ private slots:
         FChosen.clear();
         WriteFile(platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx")), TestSyntax);
         TSettingsIni ini(IniPath());
-        ini.WriteString(QStringLiteral("Tst"), QStringLiteral("File"), QStringLiteral("Test Syntax.syx"));
+        ini.WriteString(QStringLiteral("Tst"), QStringLiteral("File"),
+                        QStringLiteral("Test Syntax.syx"));
         ini.WriteString(QStringLiteral("Tst"), QStringLiteral("Ext"), QStringLiteral(".tst"));
         ini.WriteString(QStringLiteral("FileExt"), QStringLiteral(".tst"), QStringLiteral("Tst"));
         ini.WriteString(QStringLiteral("Syntaxlist"), QStringLiteral("List"),
-                        ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}) + QStringLiteral("|Tst"));
+                        ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}) +
+                            QStringLiteral("|Tst"));
         ini.WriteInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"),
-                         ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0) + 1);
+                         ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0) +
+                             1);
         QCOMPARE(ini.UpdateFile(), QString());
     }
     void cleanup() { CleanupFolders(); }
@@ -172,7 +184,9 @@ private:
         host.DataFolder = FData;
         host.ShowMessage = [this](const QString &text) { FMessages << text; };
         host.ShowError = [this](const QString &text) { FMessages << text; };
-        host.ChooseFile = [this](bool, const QString &, const QString &, const QString &) { return FChosen; };
+        host.ChooseFile = [this](bool, const QString &, const QString &, const QString &) {
+            return FChosen;
+        };
         host.ProgramFolder = FProgramFolder;
         return std::make_unique<TOptionDialog>(ini, std::move(host));
     }
@@ -238,9 +252,10 @@ void TestSyntaxOptions::elementListOfASyntax()
     for (int i = 0; i < elements->count(); ++i)
         names << elements->item(i)->text();
     QCOMPARE(names.size(), 19);
-    QCOMPARE(names, (QStringList{"Background", "Selected Text", "Selected Background", "String", "Symbol", "Markup",
-                                 "Words", "More words", "Comment", "Number", "Text", "Hyperlink", "Attribute Name",
-                                 "Attribute Vale", "Hash", "At", "Percent", "Line Highlight", "Brace Highlight"}));
+    QCOMPARE(names, (QStringList{"Background", "Selected Text", "Selected Background", "String",
+                                 "Symbol", "Markup", "Words", "More words", "Comment", "Number",
+                                 "Text", "Hyperlink", "Attribute Name", "Attribute Vale", "Hash",
+                                 "At", "Percent", "Line Highlight", "Brace Highlight"}));
     QVERIFY(dialog->Control<QWidget>("btnImport")->isEnabled());
     QVERIFY(dialog->Control<QWidget>("btnExport")->isEnabled());
 
@@ -263,21 +278,26 @@ void TestSyntaxOptions::elementListOfASyntax()
     dialog->SelectHighlighter(0);
     QCOMPARE(dialog->SyntaxName(), QString());
     QCOMPARE(ini.ReadColour(QStringLiteral("Tst"), QStringLiteral("Color15"), 0), 0x123456u);
-    QCOMPARE(ini.ReadColour(QStringLiteral("Tst"), QStringLiteral("BraceHighlightColor"), 0), 0x00AA00u);
+    QCOMPARE(ini.ReadColour(QStringLiteral("Tst"), QStringLiteral("BraceHighlightColor"), 0),
+             0x00AA00u);
     QVERIFY(ini.ReadBool(QStringLiteral("Tst"), QStringLiteral("Underline11"), false));
     QVERIFY(!ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Color16")));
     // Nothing reached the disk before OK.
     QVERIFY(!TSettingsIni(IniPath()).ValueExists(QStringLiteral("Tst"), QStringLiteral("Color1")));
     dialog->BitBtn1Click();
-    QCOMPARE(TSettingsIni(IniPath()).ReadColour(QStringLiteral("Tst"), QStringLiteral("Color15"), 0), 0x123456u);
+    QCOMPARE(
+        TSettingsIni(IniPath()).ReadColour(QStringLiteral("Tst"), QStringLiteral("Color15"), 0),
+        0x123456u);
 }
 
 void TestSyntaxOptions::viewingASyntaxChangesNothing_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("highlighter");
-    QTest::newRow("named syntax") << ".tst" << "Tst";
-    QTest::newRow("syntax files") << ".syx" << "Syntax files";
+    QTest::newRow("named syntax") << ".tst"
+                                  << "Tst";
+    QTest::newRow("syntax files") << ".syx"
+                                  << "Syntax files";
 }
 
 void TestSyntaxOptions::viewingASyntaxChangesNothing()
@@ -301,7 +321,8 @@ void TestSyntaxOptions::viewingASyntaxChangesNothing()
     dialog->SelectEntry(4);
     dialog->SelectHighlighter(dialog->Control<QComboBox>("cboHighlighter")->findText(highlighter));
     dialog->SelectHighlighter(0);
-    QVERIFY(ini.ValueExists(extension == QLatin1String(".syx") ? QStringLiteral("SynFile") : QStringLiteral("Tst"),
+    QVERIFY(ini.ValueExists(extension == QLatin1String(".syx") ? QStringLiteral("SynFile")
+                                                               : QStringLiteral("Tst"),
                             QStringLiteral("Color1")));
     QCOMPARE(lookNow(), before);
 }
@@ -345,7 +366,8 @@ void TestSyntaxOptions::synFileHighlighter()
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("BkColor"), 0xF8FFFF);
     // The picture carries the captions of the shipped language file.
     QString language;
-    QCOMPARE(LoadLanguageFile(LangIni(), language, FData, QStringLiteral("eng.ini")), TLanguageLoad::Loaded);
+    QCOMPARE(LoadLanguageFile(LangIni(), language, FData, QStringLiteral("eng.ini")),
+             TLanguageLoad::Loaded);
     auto dialog = Dialog(ini);
     LangIni() = TMemIniFileW();
     dialog->resize(900, 620);
@@ -358,8 +380,9 @@ void TestSyntaxOptions::synFileHighlighter()
     QStringList names;
     for (int i = 0; i < elements->count(); ++i)
         names << elements->item(i)->text();
-    QCOMPARE(names, (QStringList{"Background", "Selected Text", "Selected Background", "String", "Symbol", "Keyword",
-                                 "Option Key", "Comment", "Number", "Text", "Line Highlight", "Brace Highlight"}));
+    QCOMPARE(names, (QStringList{"Background", "Selected Text", "Selected Background", "String",
+                                 "Symbol", "Keyword", "Option Key", "Comment", "Number", "Text",
+                                 "Line Highlight", "Brace Highlight"}));
     TQxMemo *memo = dialog->MemoText;
     QCOMPARE(memo->Lines->Count(), 20);
     QCOMPARE(memo->Lines->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
@@ -385,9 +408,10 @@ void TestSyntaxOptions::exportThenImportIsIdentity()
     TSettingsIni ini(IniPath());
     QRandomGenerator random(24);
     const TSyntaxColours seeded = RandomColours(random, 15);
-    SaveSyntaxColours(ini, QStringLiteral("Tst"), TSyntaxColours{seeded.BkColor, seeded.SelColor, seeded.SelBkColor,
-                                                                 seeded.LineHighlightColor, seeded.BraceHighlightColor,
-                                                                 QStringLiteral("Test Syntax.syx"), seeded.Elements},
+    SaveSyntaxColours(ini, QStringLiteral("Tst"),
+                      TSyntaxColours{seeded.BkColor, seeded.SelColor, seeded.SelBkColor,
+                                     seeded.LineHighlightColor, seeded.BraceHighlightColor,
+                                     QStringLiteral("Test Syntax.syx"), seeded.Elements},
                       2, 1, 3);
     auto dialog = Dialog(ini);
     Choose(*dialog, QStringLiteral("Tst"));
@@ -441,7 +465,8 @@ void TestSyntaxOptions::schemeFileRoundTrip()
     TSyntaxColours big = RandomColours(random, 6);
     const std::vector<TSyntaxElement> tail(big.Elements.begin() + 3, big.Elements.end());
     ImportColourScheme(ColourSchemeText(small), big);
-    QCOMPARE(std::vector<TSyntaxElement>(big.Elements.begin(), big.Elements.begin() + 3), small.Elements);
+    QCOMPARE(std::vector<TSyntaxElement>(big.Elements.begin(), big.Elements.begin() + 3),
+             small.Elements);
     QCOMPARE(std::vector<TSyntaxElement>(big.Elements.begin() + 3, big.Elements.end()), tail);
 }
 
@@ -451,30 +476,33 @@ void TestSyntaxOptions::badSchemes_data()
     QTest::addColumn<bool>("applied");
     QTest::addColumn<int>("records");
     QTest::addColumn<bool>("reported");
-    QTest::addColumn<quint32>("bk");      // BkColor afterwards
-    QTest::addColumn<quint32>("second");  // colour of element 2 afterwards
+    QTest::addColumn<quint32>("bk");     // BkColor afterwards
+    QTest::addColumn<quint32>("second"); // colour of element 2 afterwards
 
     const QByteArray head = "255\r\n0\r\n65280\r\n\r\n\r\n";
     const QByteArray one = "100\r\n-1\r\n0\r\n0\r\n";
     QTest::newRow("empty") << QByteArray() << false << 0 << true << 0x111111u << 0x222222u;
     QTest::newRow("five lines") << head << false << 0 << true << 0x111111u << 0x222222u;
-    QTest::newRow("fixed colours only") << head + "7\r\n" << true << 0 << false << 255u << 0x222222u;
-    QTest::newRow("two records, LF line ends") << QByteArray("1\n2\n3\n\n\n10\n0\n0\n0\n20\n1\n0\n0\n")
-                                               << true << 2 << false << 1u << 20u;
-    QTest::newRow("key=value lines") << QByteArray("BkColor=1\r\nSelColor=2\r\nx\r\n\r\n\r\n") + one << false << 0
-                                     << true << 0x111111u << 0x222222u;
-    QTest::newRow("colour out of range") << head + one + "16777216\r\n0\r\n0\r\n0\r\n" << true << 1 << true << 255u
-                                         << 0x222222u;
-    QTest::newRow("colour beyond 32 bits") << head + one + "99999999999\r\n0\r\n0\r\n0\r\n" << true << 1 << true
-                                           << 255u << 0x222222u;
-    QTest::newRow("flag not a number") << head + one + "5\r\nyes\r\n0\r\n0\r\n" << true << 1 << true << 255u
-                                       << 0x222222u;
-    QTest::newRow("system colour and hex") << head + one + "-16777211\r\n0\r\n0\r\n0\r\n" << true << 2 << false
-                                           << 255u << 0xFF000005u;
-    QTest::newRow("bad fixed colour") << QByteArray("12\r\n-5\r\n3\r\n\r\n\r\n") + one << false << 0 << true
-                                      << 0x111111u << 0x222222u;
-    QTest::newRow("half a record at the end") << head + one + "5\r\n0\r\n" << true << 1 << false << 255u << 0x222222u;
-    QTest::newRow("more records than elements") << head + one + one + one + one << true << 3 << true << 255u << 100u;
+    QTest::newRow("fixed colours only") << head + "7\r\n"
+                                        << true << 0 << false << 255u << 0x222222u;
+    QTest::newRow("two records, LF line ends")
+        << QByteArray("1\n2\n3\n\n\n10\n0\n0\n0\n20\n1\n0\n0\n") << true << 2 << false << 1u << 20u;
+    QTest::newRow("key=value lines") << QByteArray("BkColor=1\r\nSelColor=2\r\nx\r\n\r\n\r\n") + one
+                                     << false << 0 << true << 0x111111u << 0x222222u;
+    QTest::newRow("colour out of range") << head + one + "16777216\r\n0\r\n0\r\n0\r\n"
+                                         << true << 1 << true << 255u << 0x222222u;
+    QTest::newRow("colour beyond 32 bits") << head + one + "99999999999\r\n0\r\n0\r\n0\r\n"
+                                           << true << 1 << true << 255u << 0x222222u;
+    QTest::newRow("flag not a number") << head + one + "5\r\nyes\r\n0\r\n0\r\n"
+                                       << true << 1 << true << 255u << 0x222222u;
+    QTest::newRow("system colour and hex") << head + one + "-16777211\r\n0\r\n0\r\n0\r\n"
+                                           << true << 2 << false << 255u << 0xFF000005u;
+    QTest::newRow("bad fixed colour") << QByteArray("12\r\n-5\r\n3\r\n\r\n\r\n") + one << false << 0
+                                      << true << 0x111111u << 0x222222u;
+    QTest::newRow("half a record at the end") << head + one + "5\r\n0\r\n"
+                                              << true << 1 << false << 255u << 0x222222u;
+    QTest::newRow("more records than elements")
+        << head + one + one + one + one << true << 3 << true << 255u << 100u;
 }
 
 void TestSyntaxOptions::badSchemes()
@@ -520,10 +548,10 @@ void TestSyntaxOptions::randomBytesNeverHalfWrite()
             const int lines = random.bounded(80);
             for (int i = 0; i < lines; ++i) {
                 const int kind = random.bounded(10);
-                bytes += kind == 0 ? QByteArray::number(random.generate64())
-                       : kind == 1 ? QByteArray("Color1=5")
-                       : kind == 2 ? QByteArray()
-                                   : QByteArray::number(random.bounded(0x1000000));
+                bytes += kind == 0   ? QByteArray::number(random.generate64())
+                         : kind == 1 ? QByteArray("Color1=5")
+                         : kind == 2 ? QByteArray()
+                                     : QByteArray::number(random.bounded(0x1000000));
                 bytes += random.bounded(4) == 0 ? "\n" : "\r\n";
             }
         }
@@ -547,7 +575,8 @@ void TestSyntaxOptions::randomBytesNeverHalfWrite()
         }
         // Once anything was taken, the whole record set is in the section.
         for (int n = 1; n <= 15; ++n)
-            QCOMPARE(ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Underline%1").arg(n)), everApplied);
+            QCOMPARE(ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Underline%1").arg(n)),
+                     everApplied);
     }
     QCOMPARE(ReadFile(IniPath()), disk);
 }
@@ -557,14 +586,16 @@ void TestSyntaxOptions::syntaxInfo()
     TSettingsIni ini(IniPath());
     auto dialog = Dialog(ini);
     Choose(*dialog, QStringLiteral("Tst"));
-    QCOMPARE(dialog->InfoLines(), (QStringList{"Test syntax for the options", "Written by the tests"}));
+    QCOMPARE(dialog->InfoLines(),
+             (QStringList{"Test syntax for the options", "Written by the tests"}));
     dialog->Control<QToolButton>("btnSyntaxInfo")->click();
     auto *info = dialog->findChild<QDialog *>(QStringLiteral("SyntaxInfo"));
     QVERIFY(info);
     QVERIFY(info->isVisible());
     QVERIFY(!info->isModal());
     const QString text = info->findChild<QTextBrowser *>()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("Test syntax for the options\nWritten by the tests")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Test syntax for the options\nWritten by the tests")),
+             qPrintable(text));
     QPointer<QDialog> guard(info);
     info->close();
     QTRY_VERIFY(guard.isNull()); // frees itself
@@ -580,9 +611,11 @@ void TestSyntaxOptions::ruleforge()
     QDir().mkpath(FProgramFolder);
     const QString record = Path(QStringLiteral("arguments.txt"));
     const QString program = FProgramFolder + QStringLiteral("/ruleforge");
-    WriteFile(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part'\nmv '%1.part' '%1'\n")
-                           .arg(record)
-                           .toUtf8());
+    WriteFile(
+        program,
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part'\nmv '%1.part' '%1'\n")
+            .arg(record)
+            .toUtf8());
     QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     {
         TSettingsIni ini(IniPath());
@@ -591,7 +624,8 @@ void TestSyntaxOptions::ruleforge()
         dialog->Control<QToolButton>("btnLoadSyntax")->click();
         QTRY_VERIFY(QFileInfo::exists(record));
         QCOMPARE(QString::fromUtf8(ReadFile(record)),
-                 QStringLiteral("1\n%1\n").arg(platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx"))));
+                 QStringLiteral("1\n%1\n").arg(
+                     platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx"))));
         QCOMPARE(FMessages, QStringList());
     }
     // Missing: the message, nothing started.

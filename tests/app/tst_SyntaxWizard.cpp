@@ -21,17 +21,16 @@ using namespace qx;
 
 namespace {
 
-const char Syntax[] =
-    "{ Wizard test }\r\n"
-    "[Options]\r\n"
-    "  CommentStartA = \"<!--\"\r\n"
-    "  CommentEndA = \"-->\"\r\n"
-    "[End]\r\n"
-    "[Keywords]\r\n"
-    ">Words\r\n"
-    "\r\n"
-    "  alpha\r\n"
-    "[End]\r\n";
+const char Syntax[] = "{ Wizard test }\r\n"
+                      "[Options]\r\n"
+                      "  CommentStartA = \"<!--\"\r\n"
+                      "  CommentEndA = \"-->\"\r\n"
+                      "[End]\r\n"
+                      "[Keywords]\r\n"
+                      ">Words\r\n"
+                      "\r\n"
+                      "  alpha\r\n"
+                      "[End]\r\n";
 
 QStringList Items(const QListWidget *list)
 {
@@ -84,7 +83,9 @@ private:
         host.DataFolder = FData;
         host.ShowMessage = [this](const QString &text) { FMessages << text; };
         host.ShowError = [this](const QString &text) { FMessages << text; };
-        host.ChooseFile = [this](bool, const QString &, const QString &, const QString &) { return FChosen; };
+        host.ChooseFile = [this](bool, const QString &, const QString &, const QString &) {
+            return FChosen;
+        };
         host.Confirm = [this](const QString &title, const QString &text) {
             FAsked << title + QLatin1Char('|') + text;
             return FAnswer;
@@ -103,7 +104,8 @@ private:
         return std::make_unique<TOptionDialog>(ini, std::move(host));
     }
     // Runs "New" on the syntax page with these wizard answers.
-    void NewSyntax(TOptionDialog &dialog, const QString &name, const QString &ext, const QString &file)
+    void NewSyntax(TOptionDialog &dialog, const QString &name, const QString &ext,
+                   const QString &file)
     {
         FWizardName = name;
         FWizardExt = ext;
@@ -139,7 +141,8 @@ void TestSyntaxWizard::wizardSteps()
     QVERIFY(!back->isEnabled());
     QVERIFY(file->isReadOnly());
     QCOMPARE(wizard.findChild<QLabel *>(QStringLiteral("lblText4"))->text(),
-             QStringLiteral("File extensions that will be associated with the syntax. E.g.  .pas or with several  .htm|.html"));
+             QStringLiteral("File extensions that will be associated with the syntax. E.g.  .pas "
+                            "or with several  .htm|.html"));
     name->setText(QStringLiteral("Web"));
     QVERIFY(!next->isEnabled()); // both fields are needed
     ext->setText(QStringLiteral(".htm"));
@@ -161,7 +164,8 @@ void TestSyntaxWizard::wizardSteps()
     QVERIFY(!back->isEnabled());
     next->click();
     wizard.ChooseFile = [](const QString &, const QString &filter) {
-        return filter.contains(QStringLiteral("*.syx")) ? QStringLiteral("/x/y/Web.syx") : QString();
+        return filter.contains(QStringLiteral("*.syx")) ? QStringLiteral("/x/y/Web.syx")
+                                                        : QString();
     };
     wizard.findChild<QPushButton *>(QStringLiteral("NewSynFile"))->click();
     QCOMPARE(wizard.SyntaxFile(), QStringLiteral("/x/y/Web.syx"));
@@ -178,15 +182,20 @@ void TestSyntaxWizard::newSyntaxWritesItsKeys()
     auto dialog = Dialog(ini);
     NewSyntax(*dialog, QStringLiteral("Web pages"), QStringLiteral(".htm|.html"),
               platform::DataPath(FData, QStringLiteral("Syntax/Wiz.syx")));
-    QCOMPARE(ini.ReadString(QStringLiteral("Web pages"), QStringLiteral("File"), {}), QStringLiteral("Wiz.syx"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Web pages"), QStringLiteral("Ext"), {}), QStringLiteral(".htm|.html"));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".htm"), {}), QStringLiteral("Web pages"));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".html"), {}), QStringLiteral("Web pages"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Web pages"), QStringLiteral("File"), {}),
+             QStringLiteral("Wiz.syx"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Web pages"), QStringLiteral("Ext"), {}),
+             QStringLiteral(".htm|.html"));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".htm"), {}),
+             QStringLiteral("Web pages"));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".html"), {}),
+             QStringLiteral("Web pages"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), count + 1);
     QCOMPARE(ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}),
              list + QStringLiteral("|Web pages"));
     // Both lists show it; the page shows the first syntax.
-    QVERIFY(Entries(dialog->Control<QComboBox>("cboHighlighter")).contains(QStringLiteral("Web pages")));
+    QVERIFY(Entries(dialog->Control<QComboBox>("cboHighlighter"))
+                .contains(QStringLiteral("Web pages")));
     auto *names = dialog->Control<QListWidget>("SourceList");
     QVERIFY(Items(names).contains(QStringLiteral("Web pages")));
     QCOMPARE(names->currentRow(), 0);
@@ -196,7 +205,8 @@ void TestSyntaxWizard::newSyntaxWritesItsKeys()
     // Cancel drops it all.
     dialog->BitBtn2Click();
     QVERIFY(!ini.SectionExists(QStringLiteral("Web pages")));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".htm"), {}), QStringLiteral("HTML"));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".htm"), {}),
+             QStringLiteral("HTML"));
 }
 
 void TestSyntaxWizard::firstSyntaxOfAnEmptyList()
@@ -210,7 +220,8 @@ void TestSyntaxWizard::firstSyntaxOfAnEmptyList()
     QCOMPARE(FAsked, QStringList());
     NewSyntax(*dialog, QStringLiteral("Only"), QStringLiteral(".only"),
               platform::DataPath(FData, QStringLiteral("Syntax/Wiz.syx")));
-    QCOMPARE(ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}), QStringLiteral("Only"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}),
+             QStringLiteral("Only"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), 1);
     QCOMPARE(Entries(dialog->Control<QComboBox>("cboHighlighter")),
              (QStringList{"Default", "Ascii", "Syntax files", "Only"}));
@@ -236,12 +247,14 @@ void TestSyntaxWizard::neighbouringSchemeIsImported()
     QCOMPARE(ini.ReadColour(QStringLiteral("Wiz"), QStringLiteral("BkColor"), 0), 255u);
     QCOMPARE(ini.ReadColour(QStringLiteral("Wiz"), QStringLiteral("SelBkColor"), 0), 65280u);
     for (int n = 1; n <= 8; ++n)
-        QCOMPARE(ini.ReadColour(QStringLiteral("Wiz"), QStringLiteral("Color%1").arg(n), 0), quint32(n * 1000));
+        QCOMPARE(ini.ReadColour(QStringLiteral("Wiz"), QStringLiteral("Color%1").arg(n), 0),
+                 quint32(n * 1000));
     QVERIFY(ini.ReadBool(QStringLiteral("Wiz"), QStringLiteral("Bold4"), false));
     QVERIFY(!ini.ValueExists(QStringLiteral("Wiz"), QStringLiteral("Color9")));
     QCOMPARE(dialog->SyntaxName(), QString()); // nothing left being edited
     dialog->BitBtn1Click();
-    QCOMPARE(TSettingsIni(IniPath()).ReadColour(QStringLiteral("Wiz"), QStringLiteral("Color8"), 0), 8000u);
+    QCOMPARE(TSettingsIni(IniPath()).ReadColour(QStringLiteral("Wiz"), QStringLiteral("Color8"), 0),
+             8000u);
 }
 
 void TestSyntaxWizard::extensions()
@@ -259,8 +272,10 @@ void TestSyntaxWizard::extensions()
 
     edit->setText(QStringLiteral(".php"));
     add->click();
-    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}), QStringLiteral(".php"));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".php"), {}), QStringLiteral("Bare"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}),
+             QStringLiteral(".php"));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".php"), {}),
+             QStringLiteral("Bare"));
     QCOMPARE(edit->text(), QStringLiteral(".php")); // the button keeps the text
 
     // Enter needs the dot, and empties the edit when it adds.
@@ -276,7 +291,8 @@ void TestSyntaxWizard::extensions()
     add->click();
     edit->setText(QStringLiteral("php5"));
     add->click();
-    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}), QStringLiteral(".php|.inc|php5"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}),
+             QStringLiteral(".php|.inc|php5"));
 
     // Deleting: the list and [FileExt] lose it; a key another syntax took
     // over stays with that one.
@@ -286,21 +302,25 @@ void TestSyntaxWizard::extensions()
         dialog->Control<QPushButton>("SourceExtDelete")->click();
     }
     QCOMPARE(Items(list), QStringList{"php5"});
-    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}), QStringLiteral("php5"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("Ext"), {}),
+             QStringLiteral("php5"));
     QVERIFY(!ini.ValueExists(QStringLiteral("FileExt"), QStringLiteral(".php")));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".inc"), {}), QStringLiteral("PHP"));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".inc"), {}),
+             QStringLiteral("PHP"));
 
     // The syntax file: only its name is kept.
     FChosen = QStringLiteral("/somewhere/else/Other.syx");
     dialog->Control<QPushButton>("SourceLoad")->click();
     QCOMPARE(dialog->Control<QLineEdit>("SourceLoadEdit")->text(), QStringLiteral("Other.syx"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("File"), {}), QStringLiteral("Other.syx"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Bare"), QStringLiteral("File"), {}),
+             QStringLiteral("Other.syx"));
 }
 
 void TestSyntaxWizard::deleteSyntax()
 {
     TSettingsIni ini(IniPath());
-    ini.WriteString(QStringLiteral("FileExt"), QStringLiteral(".xhtml"), QStringLiteral("XML")); // taken over
+    ini.WriteString(QStringLiteral("FileExt"), QStringLiteral(".xhtml"),
+                    QStringLiteral("XML")); // taken over
     auto dialog = Dialog(ini);
     dialog->SelectEntry(4);
     auto *box = dialog->Control<QComboBox>("cboHighlighter");
@@ -312,7 +332,8 @@ void TestSyntaxWizard::deleteSyntax()
 
     FAnswer = false;
     dialog->Control<QPushButton>("SourceDelete")->click();
-    QCOMPARE(FAsked, QStringList{"Delete ?|Do you really want to remove the syntax definition: HTML ? "});
+    QCOMPARE(FAsked,
+             QStringList{"Delete ?|Do you really want to remove the syntax definition: HTML ? "});
     QVERIFY(ini.SectionExists(QStringLiteral("HTML")));
 
     FAnswer = true;
@@ -321,18 +342,24 @@ void TestSyntaxWizard::deleteSyntax()
     for (const QString &ext : extensions)
         if (ext != QLatin1String(".xhtml"))
             QVERIFY2(!ini.ValueExists(QStringLiteral("FileExt"), ext), qPrintable(ext));
-    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".xhtml"), {}), QStringLiteral("XML"));
-    const QStringList names = ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}).split(QLatin1Char('|'));
+    QCOMPARE(ini.ReadString(QStringLiteral("FileExt"), QStringLiteral(".xhtml"), {}),
+             QStringLiteral("XML"));
+    const QStringList names =
+        ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {})
+            .split(QLatin1Char('|'));
     QVERIFY(!names.contains(QStringLiteral("HTML")));
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), names.size());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0),
+             names.size());
     QVERIFY(!Items(dialog->Control<QListWidget>("SourceList")).contains(QStringLiteral("HTML")));
     QCOMPARE(dialog->Control<QLineEdit>("SourceLoadEdit")->text(), QString());
     QVERIFY(!Entries(box).contains(QStringLiteral("HTML")));
     // The highlighter chosen before keeps its entry and stays edited.
     QCOMPARE(box->currentText(), QStringLiteral("CSS"));
     QCOMPARE(dialog->SyntaxName(), QStringLiteral("CSS"));
-    QVERIFY(platform::DataPath(FData, QStringLiteral("Syntax/HTML.syx")).endsWith(QStringLiteral("HTML.syx")));
-    QVERIFY(QFileInfo::exists(platform::DataPath(FData, QStringLiteral("Syntax/HTML.syx")))); // the file stays
+    QVERIFY(platform::DataPath(FData, QStringLiteral("Syntax/HTML.syx"))
+                .endsWith(QStringLiteral("HTML.syx")));
+    QVERIFY(QFileInfo::exists(
+        platform::DataPath(FData, QStringLiteral("Syntax/HTML.syx")))); // the file stays
 }
 
 void TestSyntaxWizard::deletingTheEditedSyntax()
@@ -342,7 +369,8 @@ void TestSyntaxWizard::deletingTheEditedSyntax()
     TSettingsIni ini(IniPath());
     auto dialog = Dialog(ini);
     dialog->SelectEntry(4);
-    dialog->SelectHighlighter(dialog->Control<QComboBox>("cboHighlighter")->findText(QStringLiteral("CSS")));
+    dialog->SelectHighlighter(
+        dialog->Control<QComboBox>("cboHighlighter")->findText(QStringLiteral("CSS")));
     QCOMPARE(dialog->SyntaxName(), QStringLiteral("CSS"));
     dialog->SelectEntry(5);
     Select(*dialog, QStringLiteral("CSS"));
@@ -356,22 +384,27 @@ void TestSyntaxWizard::deletingTheEditedSyntax()
 void TestSyntaxWizard::olderSectionsMerge()
 {
     TSettingsIni ini(IniPath());
-    ini.WriteString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QStringLiteral("Zed|Alpha"));
+    ini.WriteString(QStringLiteral("Syntaxlist"), QStringLiteral("List"),
+                    QStringLiteral("Zed|Alpha"));
     ini.WriteInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 2);
-    ini.WriteString(QStringLiteral("Syntaxlist www"), QStringLiteral("List"), QStringLiteral("web|Alpha|Ignored"));
+    ini.WriteString(QStringLiteral("Syntaxlist www"), QStringLiteral("List"),
+                    QStringLiteral("web|Alpha|Ignored"));
     ini.WriteInteger(QStringLiteral("Syntaxlist www"), QStringLiteral("Count"), 2);
-    ini.WriteString(QStringLiteral("Syntaxlist Other"), QStringLiteral("List"), QStringLiteral("Misc"));
+    ini.WriteString(QStringLiteral("Syntaxlist Other"), QStringLiteral("List"),
+                    QStringLiteral("Misc"));
     ini.WriteInteger(QStringLiteral("Syntaxlist Other"), QStringLiteral("Count"), 5);
     auto dialog = Dialog(ini);
     // Filling the drop-down merged them into the single list, sorted, each once.
     QVERIFY(!ini.SectionExists(QStringLiteral("Syntaxlist www")));
     QVERIFY(!ini.SectionExists(QStringLiteral("Syntaxlist Other")));
-    QCOMPARE(ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}), QStringLiteral("Alpha|Misc|web|Zed"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {}),
+             QStringLiteral("Alpha|Misc|web|Zed"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), 4);
     QCOMPARE(Entries(dialog->Control<QComboBox>("cboHighlighter")),
              (QStringList{"Default", "Ascii", "Syntax files", "Alpha", "Misc", "web", "Zed"}));
     dialog->SelectEntry(5);
-    QCOMPARE(Items(dialog->Control<QListWidget>("SourceList")), (QStringList{"Alpha", "Misc", "web", "Zed"}));
+    QCOMPARE(Items(dialog->Control<QListWidget>("SourceList")),
+             (QStringList{"Alpha", "Misc", "web", "Zed"}));
 }
 
 void TestSyntaxWizard::openDocumentsTakeANewSyntax()
@@ -387,8 +420,10 @@ void TestSyntaxWizard::openDocumentsTakeANewSyntax()
             if (!wizard)
                 return;
             answer.stop();
-            wizard->findChild<QLineEdit *>(QStringLiteral("NewEditName"))->setText(QStringLiteral("Wiz"));
-            wizard->findChild<QLineEdit *>(QStringLiteral("NewEditExt"))->setText(QStringLiteral(".wiz"));
+            wizard->findChild<QLineEdit *>(QStringLiteral("NewEditName"))
+                ->setText(QStringLiteral("Wiz"));
+            wizard->findChild<QLineEdit *>(QStringLiteral("NewEditExt"))
+                ->setText(QStringLiteral(".wiz"));
             wizard->ButtonNextClick();
             wizard->ChooseFile = [this](const QString &, const QString &) {
                 return platform::DataPath(FData, QStringLiteral("Syntax/Wiz.syx"));
