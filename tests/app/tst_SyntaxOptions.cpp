@@ -165,6 +165,8 @@ private slots:
     void elementListOfASyntax();
     void viewingASyntaxChangesNothing_data();
     void viewingASyntaxChangesNothing();
+    void syntaxWithoutAFile_data();
+    void syntaxWithoutAFile();
     void stringEntrySetsBothStrings();
     void synFileHighlighter();
     void exportThenImportIsIdentity();
@@ -325,6 +327,45 @@ void TestSyntaxOptions::viewingASyntaxChangesNothing()
                                                                : QStringLiteral("Tst"),
                             QStringLiteral("Color1")));
     QCOMPARE(lookNow(), before);
+}
+
+void TestSyntaxOptions::syntaxWithoutAFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no File") << QString() << false;
+    QTest::newRow("File missing on disk") << QStringLiteral("Gone.syx") << true;
+}
+
+void TestSyntaxOptions::syntaxWithoutAFile()
+{
+    // Nothing is read, loaded or written for it; the list shows the fixed
+    // entries and the built-in names, which show nothing.
+    QFETCH(QString, file);
+    QFETCH(bool, reported);
+    TSettingsIni ini(IniPath());
+    ini.WriteString(QStringLiteral("Nofile"), QStringLiteral("File"), file);
+    ini.WriteInteger(QStringLiteral("Nofile"), QStringLiteral("Keys"), 4);
+    ini.WriteString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QStringLiteral("Nofile"));
+    ini.WriteInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 1);
+    const QStringList keys = ini.ReadSection(QStringLiteral("Nofile"));
+    auto dialog = Dialog(ini);
+    dialog->SelectEntry(4);
+    dialog->SelectHighlighter(3);
+    QCOMPARE(dialog->SyntaxName(), QString());
+    QCOMPARE(dialog->ElementCount(), 0);
+    QCOMPARE(!FMessages.isEmpty(), reported);
+    auto *elements = dialog->Control<QListWidget>("SyntaxElements");
+    QCOMPARE(elements->count(), 11);
+    elements->setCurrentRow(3);
+    PickColour(dialog->Control<TQxColorBox>("SyntaxColors"), 0x00FF00);
+    dialog->Control<QCheckBox>("SyntaxBold")->click();
+    dialog->SelectEntry(5);
+    dialog->BitBtn1Click();
+    QCOMPARE(TSettingsIni(IniPath()).ReadSection(QStringLiteral("Nofile")), keys);
+    QCOMPARE(
+        TSettingsIni(IniPath()).ReadInteger(QStringLiteral("Nofile"), QStringLiteral("Keys"), 0),
+        4);
 }
 
 void TestSyntaxOptions::stringEntrySetsBothStrings()
