@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/Skin.h"
 #include "app/SystemColors.h"
+#include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
@@ -132,6 +133,7 @@ TOptionDialog::TOptionDialog(TSettingsIni &ini, TOptionDialogHost host, QWidget 
     , FIni(ini)
     , FHost(std::move(host))
     , FSnapshot(ini.Snapshot())
+    , FReader(std::make_unique<TQxSyntax>())
 {
     setObjectName(QStringLiteral("OptionDialog"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -152,6 +154,7 @@ TOptionDialog::TOptionDialog(TSettingsIni &ini, TOptionDialogHost host, QWidget 
     BindColourPages();
 
     ApplyLanguage();
+    FillHighlighterList();
     LoadSettings();
 
     // What showing the dialog prepares: the previews, the gutter preset and
@@ -711,6 +714,7 @@ void TOptionDialog::SaveSettings()
 
 void TOptionDialog::BitBtn1Click()
 {
+    SaveSyntaxColors();
     SaveSettings();
     // The tools file first; the settings file is written whatever becomes of it.
     QStringList failures;
@@ -792,6 +796,7 @@ void TOptionDialog::ShowPage(int image)
     const int page = PageOfImage(image);
     if (page < 0)
         return;
+    SaveSyntaxColors();
     // The previews carry no syntax: the plain pages mark web addresses only.
     for (TQxMemo *memo : {MemoText, MemoTextGutter})
         if (memo) {
@@ -897,18 +902,6 @@ void TOptionDialog::FileListBoxSkinsClick()
         image->setPixmap(pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         image->clear();
-}
-
-void TOptionDialog::FillSyntaxList()
-{
-    auto *list = Control<QListWidget>("lbSyntaxList");
-    list->clear();
-    const QStringList names = FIni.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), {})
-                                  .split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    const int count = FIni.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0);
-    list->addItems(names.mid(0, qMax(0, count)));
-    if (list->count() > 0)
-        list->setCurrentRow(0);
 }
 
 // ---------------------------------------------------------------- tools

@@ -4,6 +4,7 @@
 // the settings when it is made, edits copies of them in its controls and
 // writes them back on OK; Cancel puts back the settings as it found them.
 
+#include "app/ColourSchemes.h"
 #include "app/UserTools.h"
 
 #include <QDialog>
@@ -33,8 +34,10 @@ namespace qx {
 
 class TQxColorBox;
 class TQxHexView;
+class TNewWizard;
 class TQxMemo;
 class TQxSkin;
+class TQxSyntax;
 class TSettingsIni;
 
 // The colour set of a plain highlighter, each a $00BBGGRR value.
@@ -56,6 +59,18 @@ struct TOptionDialogHost
     std::function<void(const QString &text)> ShowError;
     // Shows the tool form modally (tests answer it here); unset: exec().
     std::function<int(TToolItemForm &form)> ShowToolItemForm;
+    // Asks for a file to save (with an overwrite prompt) or to open; returns
+    // the full path or an empty string. Unset: a file dialog.
+    std::function<QString(bool save, const QString &folder, const QString &fileName, const QString &filter)>
+        ChooseFile;
+    // A question with Yes and No; unset: a message box.
+    std::function<bool(const QString &title, const QString &text)> Confirm;
+    // A message for the user; unset: ShowError, else a message box.
+    std::function<void(const QString &text)> ShowMessage;
+    // Shows the syntax wizard modally (tests answer it here); unset: exec().
+    std::function<int(TNewWizard &wizard)> ShowWizard;
+    // The folder of the companion programs; empty: the program's own.
+    QString ProgramFolder;
 };
 
 // The page a gutter preset gives: colours, line type (0 none, 1 dotted,
@@ -134,6 +149,37 @@ public:
     void ApplyGutterPreset();
 
     // A control by its objectName.
+    // Syntax colours: the syntax being edited (empty name: none).
+    void FillHighlighterList();
+    void SelectHighlighter(int index);
+    QString SyntaxName() const { return FSyntaxName; }
+    QString SyntaxModeName() const { return FSyntaxModeName; }
+    int ElementCount() const { return FElementCount; }
+    const TSyntaxColours &SyntaxColours() const { return FSyntaxColours; }
+    const QStringList &SampleLines() const { return FSampleLines; }
+    const QStringList &InfoLines() const { return FInfoLines; }
+    bool OpenSyntaxForColors(const QString &name);
+    void SaveSyntaxColors();
+    void UpdateSyntaxPreview(bool refill);
+    // Reads a colour scheme: shown (into the dialog) or stored (into the
+    // settings of the syntax being edited). Problems go to the user.
+    TSchemeImport ImportColorScheme(const QString &path, bool store);
+    void btnImportClick();
+    void btnExportClick();
+    void btnSyntaxInfoClick();
+    void btnLoadSyntaxClick();
+
+    // The syntax list.
+    void FillSyntaxList();
+    void AddSyntaxToList(const QString &name);
+    void SourceListClick();
+    void SourceLoadClick();
+    void SourceExtAddClick();
+    void SourceExtEditEnter();
+    void SourceExtDeleteClick();
+    void SourceDeleteClick();
+    void SourceNewClick();
+
     template <class T> T *Control(const char *name) const
     {
         return static_cast<T *>(FControls.value(QString::fromLatin1(name)));
@@ -161,6 +207,7 @@ private:
     void BuildGutterPage();
     void BuildHexPage();
     void BuildHighlighterPages();
+    void BuildSourceControlPage();
     void BindDependencies();
     void BindColourPages();
 
@@ -197,10 +244,19 @@ private:
     void FillLanguageList();
     void FillSkinList();
     void SelectCurrentSkin();
-    void FillSyntaxList();
     void HighlighterChange();
     void SyntaxElementsClick();
     void SyntaxColorsChange();
+    void SyntaxFlagChange(int flag, bool on);
+    void ForgetSyntax();
+    void ShowSyntaxHighlighter(int index);
+    void FillSyntaxElements();
+    void SyntaxElementShow();
+    void SyntaxElementColourChange(quint32 value);
+    QString SyntaxFolder() const;
+    void MergeSyntaxLists();
+    void WriteExtensions(bool bindKeys);
+    void ShowMessage(const QString &text);
     void ShowGutterColours();
     void ShowHexColours();
     void GutterChangedByHand();
@@ -224,6 +280,20 @@ private:
     bool FPreviewsFilled = false;
     quint32 FThemeColor = 0;
     TToolList FTools;
+
+    // The syntax being edited and its element list's rows.
+    struct TElementRow
+    {
+        enum TKind { Bk, Sel, SelBk, LineHighlight, BraceHighlight, Element } Kind;
+        int First = 0, Second = 0; // element numbers; String sets 1 and 2 and shows 2
+    };
+    std::unique_ptr<TQxSyntax> FReader;
+    QString FSyntaxName;
+    QString FSyntaxModeName;
+    int FElementCount = 0;
+    TSyntaxColours FSyntaxColours;
+    QStringList FSampleLines, FInfoLines;
+    std::vector<TElementRow> FElementRows;
 };
 
 } // namespace qx

@@ -221,7 +221,7 @@ void TOptionDialog::BuildHighlighterPages()
         auto *top = new QHBoxLayout;
         top->addWidget(Label("lblHighlighter", QStringLiteral("Highlighter")));
         auto *highlighter = Add(new QComboBox, "cboHighlighter");
-        highlighter->addItems({QStringLiteral("Default"), QStringLiteral("Ascii")});
+        highlighter->addItems({QStringLiteral("Default"), QStringLiteral("Ascii")}); // FillHighlighterList adds the syntaxes
         highlighter->setMinimumWidth(160);
         top->addWidget(highlighter);
         top->addStretch();
@@ -232,7 +232,7 @@ void TOptionDialog::BuildHighlighterPages()
         info->setText(QStringLiteral("i"));
         info->setEnabled(false);
         top->addWidget(info);
-        auto *ruleforge = Add(new QToolButton, "btnSyntaxRuleforge");
+        auto *ruleforge = Add(new QToolButton, "btnLoadSyntax");
         ruleforge->setText(QStringLiteral("R"));
         ruleforge->setEnabled(false);
         top->addWidget(ruleforge);
@@ -246,10 +246,12 @@ void TOptionDialog::BuildHighlighterPages()
         right->addWidget(ColorBox("SyntaxColors"));
         auto *attributes = Group("gbTextAttributes", QStringLiteral("Text attributes"), page);
         auto *attributesLayout = new QVBoxLayout(attributes);
+        int flag = 0;
         for (const auto &[name, text] : {std::pair{"SyntaxBold", "Bold"}, std::pair{"SyntaxItalic", "Italic"},
                                          std::pair{"SyntaxUnderline", "Underline"}}) {
             QCheckBox *box = Check(name, L(text));
             box->setEnabled(false);
+            connect(box, &QCheckBox::clicked, this, [this, f = flag++](bool on) { SyntaxFlagChange(f, on); });
             attributesLayout->addWidget(box);
         }
         right->addWidget(attributes);
@@ -260,40 +262,7 @@ void TOptionDialog::BuildHighlighterPages()
         MemoText->setMinimumHeight(130);
         layout->addWidget(MemoText, 1);
     }
-    {
-        QWidget *page = NewPage(pgSourceControl, QStringLiteral("Source Control"));
-        QVBoxLayout *layout = Column(page);
-        auto *row = new QHBoxLayout;
-        auto *left = new QVBoxLayout;
-        left->addWidget(Label("lblSyntax", QStringLiteral("Syntax:")));
-        auto *list = Add(new QListWidget, "lbSyntaxList");
-        left->addWidget(list, 1);
-        row->addLayout(left, 1);
-        auto *right = new QVBoxLayout;
-        right->addWidget(Label("lblSyntaxFile", QStringLiteral("Syntax file:")));
-        QLineEdit *file = Edit("txtSyntaxFile");
-        file->setReadOnly(true);
-        right->addWidget(file);
-        right->addWidget(Label("lblFileExtensions", QStringLiteral("File Extensions:")));
-        right->addWidget(Add(new QListWidget, "lbExtensions"), 1);
-        auto *buttons = new QHBoxLayout;
-        for (const auto &[name, text] : {std::pair{"btnSyntaxNew", "New"}, std::pair{"btnSyntaxDelete", "Delete"}}) {
-            auto *button = Add(new QPushButton(L(text)), name);
-            button->setEnabled(false); // the syntax wizard is not part of this dialog yet
-            buttons->addWidget(button);
-        }
-        buttons->addStretch();
-        right->addLayout(buttons);
-        row->addLayout(right, 1);
-        layout->addLayout(row, 1);
-        connect(list, &QListWidget::currentTextChanged, this, [this](const QString &name) {
-            Control<QLineEdit>("txtSyntaxFile")->setText(FIni.ReadString(name, QStringLiteral("File"), {}));
-            auto *extensions = Control<QListWidget>("lbExtensions");
-            extensions->clear();
-            extensions->addItems(FIni.ReadString(name, QStringLiteral("Ext"), {})
-                                     .split(QLatin1Char('|'), Qt::SkipEmptyParts));
-        });
-    }
+    BuildSourceControlPage();
 }
 
 // ---------------------------------------------------------------- bindings
@@ -393,6 +362,10 @@ void TOptionDialog::BindColourPages()
     connect(Control<QListWidget>("SyntaxElements"), &QListWidget::currentRowChanged, this,
             [this] { SyntaxElementsClick(); });
     colourBox("SyntaxColors", [this] { SyntaxColorsChange(); });
+    connect(Control<QPushButton>("btnImport"), &QPushButton::clicked, this, &TOptionDialog::btnImportClick);
+    connect(Control<QPushButton>("btnExport"), &QPushButton::clicked, this, &TOptionDialog::btnExportClick);
+    connect(Control<QToolButton>("btnSyntaxInfo"), &QToolButton::clicked, this, &TOptionDialog::btnSyntaxInfoClick);
+    connect(Control<QToolButton>("btnLoadSyntax"), &QToolButton::clicked, this, &TOptionDialog::btnLoadSyntaxClick);
 }
 
 // ---------------------------------------------------------------- previews
@@ -530,6 +503,13 @@ void TOptionDialog::ApplyGutterToPreviews()
 
 void TOptionDialog::HighlighterChange()
 {
+    SaveSyntaxColors();
+    ForgetSyntax();
+    const int index = Control<QComboBox>("cboHighlighter")->currentIndex();
+    if (index >= 2) {
+        ShowSyntaxHighlighter(index);
+        return;
+    }
     Control<QWidget>("btnImport")->setEnabled(false);
     Control<QWidget>("btnExport")->setEnabled(false);
     MemoText->SetTagMode(false);
@@ -550,6 +530,10 @@ void TOptionDialog::HighlighterChange()
 
 void TOptionDialog::SyntaxElementsClick()
 {
+    if (Control<QComboBox>("cboHighlighter")->currentIndex() >= 2) {
+        SyntaxElementShow();
+        return;
+    }
     for (const char *name : {"SyntaxBold", "SyntaxItalic", "SyntaxUnderline"})
         Control<QWidget>(name)->setEnabled(false); // plain highlighters have no font styles
     const bool ascii = Control<QComboBox>("cboHighlighter")->currentIndex() == 1;
@@ -560,6 +544,10 @@ void TOptionDialog::SyntaxElementsClick()
 
 void TOptionDialog::SyntaxColorsChange()
 {
+    if (Control<QComboBox>("cboHighlighter")->currentIndex() >= 2) {
+        SyntaxElementColourChange(Control<TQxColorBox>("SyntaxColors")->Value());
+        return;
+    }
     const bool ascii = Control<QComboBox>("cboHighlighter")->currentIndex() == 1;
     StylesRecord &record = ascii ? AsciiColors : TextColors;
     quint32 *field = ElementField(record, Control<QListWidget>("SyntaxElements")->currentRow());

@@ -4,9 +4,11 @@
 #include "app/Main.h"
 
 #include "app/Options.h"
+#include "editor/widget/QxMemo.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 namespace qx {
 
@@ -34,6 +36,10 @@ void TMainForm::OpenOptions(bool forTools)
         FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
                          text, mbOK);
     };
+    host.ShowMessage = [this](const QString &text) { FPrompts->MsgBox(QString(), text, mbOK); };
+    host.Confirm = [this](const QString &title, const QString &text) {
+        return FPrompts->MsgBox(title, text, mbYes | mbNo) == mrYes;
+    };
     TOptionDialog dialog(*FSettingsIni, std::move(host), this);
     dialog.OpenedForTools = forTools;
     const int result = FOptions.ShowOptions ? FOptions.ShowOptions(dialog) : dialog.exec();
@@ -43,6 +49,10 @@ void TMainForm::OpenOptions(bool forTools)
     if (PanelExists(TQxPanelKind::WebForm))
         RefreshStartPage();
     BuildNewMenu();
+    // The syntax menu is rebuilt round the button's caption: let it name the
+    // syntax the active document has now (one the dialog added, say).
+    if (TQxMemo *memo = ActiveMemo(); memo && !memo->SyntaxName.isEmpty())
+        tbSyntax->setText(memo->SyntaxName);
     BuildSyntaxMenu();
 }
 

@@ -518,8 +518,8 @@ void TOptionDialog::ApplyLanguage()
         {"Options Hex Margin", "003", "lblHexGutterBkColor"}, {"Options Hex Margin", "005", "lblHexGutterSelColor"},
         {"Options Hex Margin", "006", "lblHexGutterSelBkColor"},
         {"Options Source", "002", "lblSyntax"}, {"Options Source", "003", "lblSyntaxFile"},
-        {"Options Source", "004", "lblFileExtensions"}, {"Options Source", "005", "btnSyntaxNew"},
-        {"Options Source", "006", "btnSyntaxDelete"},
+        {"Options Source", "004", "lblFileExtensions"}, {"Options Source", "005", "SourceNew"},
+        {"Options Source", "006", "SourceDelete"},
         {"Options Customize", "002", "gbMenuStyle"}, {"Options Customize", "003", "MenuStyle1"},
         {"Options Customize", "004", "MenuStyle2"}, {"Options Customize", "005", "MenuStyle3"},
         {"Options Customize", "007", "gbMenuOptions"}, {"Options Customize", "008", "lblMenuFont"},
@@ -563,7 +563,7 @@ void TOptionDialog::ApplyLanguage()
     }
     if (auto *info = Control<QWidget>("btnSyntaxInfo"))
         info->setToolTip(LangText(QStringLiteral("Options Syntax"), QStringLiteral("011")));
-    if (auto *ruleforge = Control<QWidget>("btnSyntaxRuleforge"))
+    if (auto *ruleforge = Control<QWidget>("btnLoadSyntax"))
         ruleforge->setToolTip(LangText(QStringLiteral("Options Syntax"), QStringLiteral("012")));
 
     // Tree texts and the page headers that share them.
