@@ -2,6 +2,7 @@
 // OK and Cancel, navigation, captions and the tools, language and skin lists.
 
 #include "app/Options.h"
+#include "app/OptionsLayout_p.h"
 
 #include "app/HexView.h"
 #include "app/Language.h"
@@ -37,6 +38,8 @@
 #include <QVBoxLayout>
 
 namespace qx {
+
+using namespace options_p;
 
 namespace {
 
@@ -103,11 +106,6 @@ const QString sHexGeneral = QStringLiteral("Hex General");
 const QString sHexGutter = QStringLiteral("Hex Gutter");
 const QString sPrinting = QStringLiteral("Printing");
 const QString sCustomize = QStringLiteral("Customize");
-
-QString L(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The file-name part of a stored name that may carry a Windows folder.
 QString FileNamePart(QString name)

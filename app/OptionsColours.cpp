@@ -5,6 +5,7 @@
 #include "app/HexView.h"
 #include "app/Language.h"
 #include "app/Options.h"
+#include "app/OptionsLayout_p.h"
 #include "app/OptionsColorBox.h"
 #include "app/Settings.h"
 #include "editor/widget/QxMemo.h"
@@ -28,27 +29,9 @@
 
 namespace qx {
 
+using namespace options_p;
+
 namespace {
-
-QString L(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-QVBoxLayout *Column(QWidget *page)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    return layout;
-}
-
-QGroupBox *Group(const char *name, const QString &title, QWidget *parent)
-{
-    auto *group = new QGroupBox(title, parent);
-    group->setObjectName(L(name));
-    return group;
-}
 
 // The elements of the plain highlighters: language key and English text.
 constexpr std::pair<const char *, const char *> PlainElements[] = {

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Options.h"
+#include "app/OptionsLayout_p.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,29 +26,7 @@
 
 namespace qx {
 
-namespace {
-
-QString L(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-QVBoxLayout *Column(QWidget *page)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    return layout;
-}
-
-QGroupBox *Group(const char *name, const QString &title, QWidget *parent)
-{
-    auto *group = new QGroupBox(title, parent);
-    group->setObjectName(L(name));
-    return group;
-}
-
-} // namespace
+using namespace options_p;
 
 void TOptionDialog::BuildEditorPages()
 {

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Options.h"
+#include "app/OptionsLayout_p.h"
 #include "app/OptionsColorBox.h"
 #include "app/Settings.h"
 #include "editor/QxSyntax.h"
@@ -25,12 +26,9 @@
 
 namespace qx {
 
-namespace {
+using namespace options_p;
 
-QString L(const char *text)
-{
-    return QString::fromLatin1(text);
-}
+namespace {
 
 QString Element(const char *key, const char *def)
 {

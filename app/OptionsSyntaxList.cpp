@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Options.h"
+#include "app/OptionsLayout_p.h"
 #include "app/Settings.h"
 #include "app/SyntaxWizard.h"
 #include "editor/QxSyntax.h"
@@ -24,6 +25,8 @@
 
 namespace qx {
 
+using namespace options_p;
+
 namespace {
 
 const QString sSyntaxlist = QStringLiteral("Syntaxlist");
@@ -31,11 +34,6 @@ const QString sFileExt = QStringLiteral("FileExt");
 const QString sList = QStringLiteral("List");
 const QString sCount = QStringLiteral("Count");
 const QString SyntaxFilter = QStringLiteral("Syntax Files (*.syx)");
-
-QString L(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The first `Count` names of a "|"-separated list.
 QStringList ListNames(const TSettingsIni &ini, const QString &section)

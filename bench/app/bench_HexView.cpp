@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchChild.h"
 #include "BenchFiles.h"
 #include "BenchWindow.h"
 
@@ -138,23 +139,15 @@ void BM_HexOpenToFirstPaint(benchmark::State &state)
     const QString file = BinaryFile(int(state.range(0)));
     double open = 0, paint = 0, peak = 0, base = 0, rows = 0, paintCpu = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--child"), file});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            state.SkipWithError("the child process failed");
+        const QList<double> parts = bench::ChildFigures(state, {QStringLiteral("--child"), file}, 6);
+        if (parts.isEmpty())
             return;
-        }
-        const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-        if (parts.size() < 6) {
-            state.SkipWithError("no figures from the child");
-            return;
-        }
-        open = parts[0].toDouble();
-        paint = parts[1].toDouble();
-        peak = parts[2].toDouble();
-        base = parts[3].toDouble();
-        rows = parts[4].toDouble();
-        paintCpu = parts[5].toDouble();
+        open = parts[0];
+        paint = parts[1];
+        peak = parts[2];
+        base = parts[3];
+        rows = parts[4];
+        paintCpu = parts[5];
         state.SetIterationTime(open / 1000.0);
     }
     state.counters["paint_ms"] = paint;

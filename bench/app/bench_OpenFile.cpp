@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchChild.h"
 #include "BenchFiles.h"
 #include "BenchWindow.h"
 
@@ -116,22 +117,14 @@ void BM_OpenToFirstPaint(benchmark::State &state)
     const QString file = CFile(int(state.range(0)));
     double open = 0, sw = 0, peak = 0, base = 0, lines = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--child"), file});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            state.SkipWithError("the child process failed");
+        const QList<double> parts = bench::ChildFigures(state, {QStringLiteral("--child"), file}, 5);
+        if (parts.isEmpty())
             return;
-        }
-        const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-        if (parts.size() < 5) {
-            state.SkipWithError("no figures from the child");
-            return;
-        }
-        open = parts[0].toDouble();
-        sw = parts[1].toDouble();
-        peak = parts[2].toDouble();
-        base = parts[3].toDouble();
-        lines = parts[4].toDouble();
+        open = parts[0];
+        sw = parts[1];
+        peak = parts[2];
+        base = parts[3];
+        lines = parts[4];
         state.SetIterationTime(open / 1000.0);
     }
     state.counters["switch_ms"] = sw;

@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchChild.h"
 #include "BenchFiles.h"
 
 #include <cstdio>
@@ -118,17 +119,12 @@ void BM_OpenOptions(benchmark::State &state)
 {
     double second = 0, peak = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-        child.waitForFinished(120000);
-        const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (child.exitCode() != 0 || parts.size() < 3) {
-            state.SkipWithError("the child failed");
+        const QList<double> parts = bench::ChildFigures(state, {QStringLiteral("--child")}, 3);
+        if (parts.isEmpty())
             return;
-        }
-        state.SetIterationTime(parts[0].toDouble() / 1000.0);
-        second = parts[1].toDouble();
-        peak = parts[2].toDouble();
+        state.SetIterationTime(parts[0] / 1000.0);
+        second = parts[1];
+        peak = parts[2];
     }
     state.counters["second_ms"] = second;
     state.counters["peak_MB"] = peak;

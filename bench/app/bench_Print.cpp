@@ -36,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchChild.h"
 #include "BenchFiles.h"
 #include "BenchWindow.h"
 
@@ -139,21 +140,16 @@ void BM_PrintToPdf(benchmark::State &state)
     const QString file = CFile(int(state.range(0)));
     double preview = 0, anchor = 0, pages = 0, peak = 0, printCpu = 0, anchorCpu = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), file});
-        child.waitForFinished(600000);
-        const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (child.exitCode() != 0 || parts.size() < 7) {
-            state.SkipWithError("the child failed");
+        const QList<double> parts = bench::ChildFigures(state, {QStringLiteral("--child"), file}, 7);
+        if (parts.isEmpty())
             return;
-        }
-        state.SetIterationTime(parts[0].toDouble() / 1000.0);
-        preview = parts[1].toDouble();
-        anchor = parts[2].toDouble();
-        pages = parts[3].toDouble();
-        peak = parts[4].toDouble();
-        printCpu = parts[5].toDouble();
-        anchorCpu = parts[6].toDouble();
+        state.SetIterationTime(parts[0] / 1000.0);
+        preview = parts[1];
+        anchor = parts[2];
+        pages = parts[3];
+        peak = parts[4];
+        printCpu = parts[5];
+        anchorCpu = parts[6];
     }
     state.counters["cpu_ms"] = printCpu;
     state.counters["anchor_cpu_ms"] = anchorCpu;
