@@ -6,6 +6,7 @@
 #include "html/HtmlCommands.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlInsertCommands.h"
+#include "html/QuickMenus.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -67,6 +68,14 @@ void TMainForm::InstallHtmlTools()
     auto *commands = new THtmlCommands(*host, host);
     commands->Install();
     (new THtmlInsertCommands(*host, host))->Install();
+    auto *quick = new THtmlQuickMenus(*host, host);
+    quick->DataFolder = [this] { return DataFolderPath(); };
+    quick->ShowCharsPanel = [this] {
+        Panel(TQxPanelKind::HtmlCharsForm);
+        ShowMessagePanel(true);
+        ElMessagePageControl->setCurrentIndex(3);
+    };
+    quick->Install();
 }
 
 } // namespace qx
