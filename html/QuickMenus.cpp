@@ -163,8 +163,8 @@ TQxMemo *THtmlQuickMenus::Memo() const
     return FHost.ActiveMemo();
 }
 
-QMenu *THtmlQuickMenus::MakeMenu(const char *menuName, const char *buttonName, const char *actionName,
-                                 const TMenuItem *items, int count)
+QMenu *THtmlQuickMenus::MakeMenu(const char *menuName, const char *buttonName, const char *shortCaption,
+                                 const char *actionName, const TMenuItem *items, int count)
 {
     QWidget *window = FHost.Window();
     auto *menu = new QMenu(window);
@@ -193,13 +193,27 @@ QMenu *THtmlQuickMenus::MakeMenu(const char *menuName, const char *buttonName, c
     QAction *action = FHost.Action(QString::fromLatin1(actionName));
     auto *bar = window->findChild<QToolBar *>(QStringLiteral("etHtmlToolBar"));
     if (bar && !window->findChild<QToolButton *>(QString::fromLatin1(buttonName))) {
+        // A short caption of its own (the action's caption is long); the
+        // button runs the action and follows its enabled state.
         auto *button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(buttonName));
-        if (action)
-            button->setDefaultAction(action);
+        button->setText(QString::fromLatin1(shortCaption));
+        button->setAutoRaise(true);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        QFont font = button->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        button->setFont(font);
+        if (action) {
+            button->setToolTip(action->toolTip());
+            button->setEnabled(action->isEnabled());
+            connect(button, &QToolButton::clicked, action, &QAction::trigger);
+            connect(action, &QAction::changed, button, [button, action] {
+                button->setEnabled(action->isEnabled());
+                button->setToolTip(action->toolTip());
+            });
+        }
         bar->addWidget(button);
     }
     if (action) {
@@ -214,17 +228,17 @@ void THtmlQuickMenus::Install()
     QWidget *window = FHost.Window();
     if (auto *bar = window->findChild<QToolBar *>(QStringLiteral("etHtmlToolBar")))
         bar->addSeparator();
-    ElPopupMenuQuickTags = MakeMenu("ElPopupMenuQuickTags", "tbQuickHtml", "HtmlQuickMenuAction", QuickTags,
+    ElPopupMenuQuickTags = MakeMenu("ElPopupMenuQuickTags", "tbQuickHtml", "Quick", "HtmlQuickMenuAction", QuickTags,
                                     int(std::size(QuickTags)));
-    ElPopupMenuTextTags = MakeMenu("ElPopupMenuTextTags", "tbTextHtml", "HtmlTextMenuAction", TextTags,
+    ElPopupMenuTextTags = MakeMenu("ElPopupMenuTextTags", "tbTextHtml", "Text", "HtmlTextMenuAction", TextTags,
                                    int(std::size(TextTags)));
-    ElPopupMenuListTags = MakeMenu("ElPopupMenuListTags", "tbListHtml", "HtmlListMenuAction", ListTags,
+    ElPopupMenuListTags = MakeMenu("ElPopupMenuListTags", "tbListHtml", "List", "HtmlListMenuAction", ListTags,
                                    int(std::size(ListTags)));
-    ElPopupMenuParagraphTags = MakeMenu("ElPopupMenuParagraphTags", "tbParagraphHtml", "HtmlParagraphAction",
+    ElPopupMenuParagraphTags = MakeMenu("ElPopupMenuParagraphTags", "tbParagraphHtml", "Para", "HtmlParagraphAction",
                                         ParagraphTags, int(std::size(ParagraphTags)));
-    ElPopupMenuTableTags = MakeMenu("ElPopupMenuTableTags", "tbTableHtml", "HtmlTableMenuAction", TableTags,
+    ElPopupMenuTableTags = MakeMenu("ElPopupMenuTableTags", "tbTableHtml", "Table", "HtmlTableMenuAction", TableTags,
                                     int(std::size(TableTags)));
-    ElPopupMenuFrameTags = MakeMenu("ElPopupMenuFrameTags", "tbFrameHtml", "HtmlFramesAction", FrameTags,
+    ElPopupMenuFrameTags = MakeMenu("ElPopupMenuFrameTags", "tbFrameHtml", "Adv", "HtmlFramesAction", FrameTags,
                                     int(std::size(FrameTags)));
     ApplyQuickMenuTexts();
     ApplyTextMenuTexts();
@@ -348,11 +362,11 @@ void THtmlQuickMenus::TreeClosed(TTagTreeForm *form)
     const QString text = form->ResultText;
     const int caret = form->ResultCaret;
     const int closeLength = form->ResultCloseLength;
-    if (!text.isEmpty()) {
-        if (TQxMemo *memo = Memo()) {
+    // The editor gets the focus back, with or without a pick.
+    if (TQxMemo *memo = Memo()) {
+        if (!text.isEmpty())
             InsertMarkup(*memo, text, closeLength, caret, MacroSnippetStep);
-            memo->setFocus();
-        }
+        memo->setFocus();
     }
     FTreeForms.at(std::size_t(form->Tree())) = nullptr;
     form->deleteLater();

@@ -75,8 +75,8 @@ public:
     struct TMenuItem;
 
 private:
-    QMenu *MakeMenu(const char *menuName, const char *buttonName, const char *actionName, const TMenuItem *items,
-                    int count);
+    QMenu *MakeMenu(const char *menuName, const char *buttonName, const char *shortCaption, const char *actionName,
+                    const TMenuItem *items, int count);
     void ApplyTexts(QMenu *menu, const TMenuItem *items, int count);
     void RunItem(const QString &target);
     void TreeClosed(TTagTreeForm *form);
