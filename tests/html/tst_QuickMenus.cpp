@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "editor/MacroHolder.h"
+#include "editor/QxMacroRecorder.h"
 #include "editor/widget/QxMemo.h"
 #include "html/EntityPicker.h"
 #include "html/HtmlInsertCommands.h"
@@ -464,6 +465,13 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
         QCOMPARE(value, 0);
         QCOMPARE(stepText, std::get<1>(expected[i]));
     }
+    // Played back, the steps make the same insertions.
+    const QString recorded = html->GetAllText();
+    html->SelectAll();
+    html->SetSelText(QString());
+    QVERIFY(TQxMacroPlayer::Replay(*html, html->Macros()));
+    QCOMPARE(html->GetAllText(), recorded);
+    QCOMPARE(recorded.left(8), QStringLiteral("&copy;\u00A9+"));
 }
 
 void TestQuickMenus::fillerTextCommandInsertsTheMemo()
