@@ -70,6 +70,7 @@ void TMainForm::InstallHtmlTools()
     (new THtmlInsertCommands(*host, host))->Install();
     auto *quick = new THtmlQuickMenus(*host, host);
     quick->DataFolder = [this] { return DataFolderPath(); };
+    quick->RegistryFile = [this] { return FOptions.RegistryFile; };
     quick->ShowCharsPanel = [this] {
         Panel(TQxPanelKind::HtmlCharsForm);
         ShowMessagePanel(true);

@@ -20,6 +20,12 @@ namespace {
 
 const QString ClsidKey = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID");
 
+// A key's default value, stored under the name "@" as registry exports write it.
+QString DefaultValue(const platform::TRegistryStore &store, const QString &key)
+{
+    return store.ReadString(key, QStringLiteral("@"));
+}
+
 } // namespace
 
 QList<TRegType> RegisteredControls(const platform::TRegistryStore &store)
@@ -40,12 +46,12 @@ QList<TRegType> RegisteredControls(const platform::TRegistryStore &store)
             continue;
         TRegType type;
         type.ClassId = id;
-        type.Name = store.ReadString(key, QString());
-        type.ProgId = store.ReadString(key + QStringLiteral("\\ProgID"), QString());
-        type.Version = store.ReadString(key + QStringLiteral("\\Version"), QString());
-        type.ServerPath = store.ReadString(key + QStringLiteral("\\InprocServer32"), QString());
+        type.Name = DefaultValue(store, key);
+        type.ProgId = DefaultValue(store, key + QStringLiteral("\\ProgID"));
+        type.Version = DefaultValue(store, key + QStringLiteral("\\Version"));
+        type.ServerPath = DefaultValue(store, key + QStringLiteral("\\InprocServer32"));
         if (type.ServerPath.isEmpty())
-            type.ServerPath = store.ReadString(key + QStringLiteral("\\LocalServer32"), QString());
+            type.ServerPath = DefaultValue(store, key + QStringLiteral("\\LocalServer32"));
         controls.append(type);
     }
     std::stable_sort(controls.begin(), controls.end(), [](const TRegType &a, const TRegType &b) {

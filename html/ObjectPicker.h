@@ -31,6 +31,7 @@ struct TRegType
 };
 
 // The registered controls, sorted by name; empty when the store has none.
+// A key's default value is its value named "@".
 QList<TRegType> RegisteredControls(const platform::TRegistryStore &store);
 
 // The object element: `classIdLabel` loses its first and last character

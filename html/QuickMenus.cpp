@@ -410,7 +410,8 @@ void THtmlQuickMenus::OpenLoremIpsumActionExecute()
 
 void THtmlQuickMenus::scriptOpenActiveXActionExecute()
 {
-    const platform::TRegistryStore store;
+    const QString file = RegistryFile ? RegistryFile() : QString();
+    const platform::TRegistryStore store(file.isEmpty() ? platform::TRegistryStore::DefaultFileName() : file);
     TActiveXForm form(RegisteredControls(store),
                       [this](const QString &s, const QString &k, const QString &d) { return FHost.Text(s, k, d); },
                       FHost.Window());

@@ -62,6 +62,8 @@ public:
     std::function<int(QDialog &dialog)> ExecDialog;
     // The user data folder (the filler word list is "Data/Lorem.txt" in it).
     std::function<QString()> DataFolder;
+    // The registry store the object picker lists (empty: the default store).
+    std::function<QString()> RegistryFile;
     // Selects the character panel's page of the message area and shows it.
     std::function<void()> ShowCharsPanel;
 

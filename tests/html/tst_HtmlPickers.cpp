@@ -254,13 +254,13 @@ void TestHtmlPickers::registeredControlsComeFromTheStore()
     }
     platform::TRegistryStore store(file);
     const QString base = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\");
-    store.WriteString(base + QStringLiteral("{B}"), QString(), QStringLiteral("Zeta Control"));
+    store.WriteString(base + QStringLiteral("{B}"), QStringLiteral("@"), QStringLiteral("Zeta Control"));
     store.WriteString(base + QStringLiteral("{B}\\Control"), QStringLiteral("x"), QStringLiteral("1"));
-    store.WriteString(base + QStringLiteral("{B}\\LocalServer32"), QString(), QStringLiteral("/opt/zeta"));
-    store.WriteString(base + QStringLiteral("{A}"), QString(), QStringLiteral("Alpha Control"));
+    store.WriteString(base + QStringLiteral("{B}\\LocalServer32"), QStringLiteral("@"), QStringLiteral("/opt/zeta"));
+    store.WriteString(base + QStringLiteral("{A}"), QStringLiteral("@"), QStringLiteral("Alpha Control"));
     store.WriteString(base + QStringLiteral("{A}\\Control"), QStringLiteral("x"), QStringLiteral("1"));
-    store.WriteString(base + QStringLiteral("{A}\\ProgID"), QString(), QStringLiteral("Alpha.1"));
-    store.WriteString(base + QStringLiteral("{C}"), QString(), QStringLiteral("Not a control"));
+    store.WriteString(base + QStringLiteral("{A}\\ProgID"), QStringLiteral("@"), QStringLiteral("Alpha.1"));
+    store.WriteString(base + QStringLiteral("{C}"), QStringLiteral("@"), QStringLiteral("Not a control"));
     QVERIFY(store.Flush().isEmpty());
     const QList<TRegType> controls = RegisteredControls(store);
     QCOMPARE(controls.size(), 2);

@@ -14,8 +14,10 @@
 #include "html/HtmlInsertCommands.h"
 #include "html/PopupTree.h"
 #include "html/QuickMenus.h"
+#include "platform/Registry.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -519,6 +521,31 @@ void TestQuickMenus::objectPickerWithNoControls()
     QCOMPARE(listed, 0);
     QCOMPARE(memo->GetAllText(),
              QStringLiteral("<object\r\n  id=\"\"\r\n  classid=\"clsid:\"\r\n  width=\"120\"\r\n  height=\"100\">\r\n</object>\r\n"));
+
+    // A control registered in the window's store is listed and chosen.
+    {
+        platform::TRegistryStore store(FRegistry);
+        const QString key = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{1234}");
+        store.WriteString(key, QStringLiteral("@"), QStringLiteral("Gauge"));
+        store.WriteString(key + QStringLiteral("\\Control"), QStringLiteral("x"), QStringLiteral("1"));
+        QVERIFY(store.Flush().isEmpty());
+    }
+    memo->SelectAll();
+    memo->SetSelText(QString());
+    Menus()->ExecDialog = [&listed](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        listed = list->count();
+        list->setCurrentRow(0);
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtHeight"))->clear();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        return dialog.result();
+    };
+    memo->setFocus();
+    Menus()->UpdateActions();
+    action->trigger();
+    QCOMPARE(listed, 1);
+    QCOMPARE(memo->GetAllText(),
+             QStringLiteral("<object\r\n  id=\"Gauge\"\r\n  classid=\"clsid:1234\"\r\n  width=\"120\">\r\n</object>\r\n"));
 }
 
 void TestQuickMenus::pictures()
