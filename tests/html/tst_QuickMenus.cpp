@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -487,6 +488,8 @@ void TestQuickMenus::fillerTextCommandInsertsTheMemo()
         count->setValue(3);
         dialog.findChild<QPushButton *>(QStringLiteral("btnCreate"))->click();
         shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        if (dialog.findChild<QLabel *>(QStringLiteral("TntLabel1"))->text() != QLatin1String("Words:"))
+            shown = QStringLiteral("words label missing");
         return int(QDialog::Accepted);
     };
     Menus()->UpdateActions();
