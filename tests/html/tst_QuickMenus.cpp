@@ -318,6 +318,16 @@ void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
     QVERIFY(!Menus()->TreeForm(TTagTreeKind::Html));
     Menus()->TreeForm(TTagTreeKind::Xslt)->RequestClose();
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
+    // Through a keyboard shortcut given to the action, typed in the editor.
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    memo->setFocus();
+    Menus()->UpdateActions();
+    current->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+T")));
+    QTest::keyClick(memo, Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Menus()->TreeForm(TTagTreeKind::Xslt));
+    Menus()->TreeForm(TTagTreeKind::Xslt)->RequestClose();
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
     // A disabled tree button: nothing opens.
     FForm->etPageControl->setCurrentWidget(FForm->etCSS);
     memo->setFocus();
