@@ -7,6 +7,7 @@
 #include "html/HtmlCommands.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlInsertCommands.h"
+#include "html/QuickMenus.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -69,6 +70,15 @@ void TMainForm::InstallHtmlTools()
     commands->Install();
     (new THtmlInsertCommands(*host, host))->Install();
     (new THtmlDialogCommands(*host, host))->Install();
+    auto *quick = new THtmlQuickMenus(*host, host);
+    quick->DataFolder = [this] { return DataFolderPath(); };
+    quick->RegistryFile = [this] { return FOptions.RegistryFile; };
+    quick->ShowCharsPanel = [this] {
+        Panel(TQxPanelKind::HtmlCharsForm);
+        ShowMessagePanel(true);
+        ElMessagePageControl->setCurrentIndex(3);
+    };
+    quick->Install();
 }
 
 } // namespace qx

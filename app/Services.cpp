@@ -1,5 +1,8 @@
 #include "app/Services.h"
 
+#include "app/Main.h"
+#include "html/EntityPicker.h"
+
 namespace qx {
 
 QString PanelObjectName(TQxPanelKind kind)
@@ -21,8 +24,41 @@ QString PanelObjectName(TQxPanelKind kind)
     return {};
 }
 
+namespace {
+
+// The HTML character panel: inserts into the active document of the main
+// window that hosts it.
+class THtmlCharsPanel : public IQxPanel
+{
+public:
+    explicit THtmlCharsPanel(QWidget *host)
+    {
+        auto *form = qobject_cast<TMainForm *>(host->window());
+        THtmlCharsDialog::THost services;
+        services.ActiveMemo = [form] { return form ? form->ActiveMemo() : nullptr; };
+        services.Text = [form](const QString &section, const QString &key, const QString &def) {
+            return form ? form->Text(section, key, def) : def;
+        };
+        FDialog = new THtmlCharsDialog(std::move(services), host);
+        FDialog->setObjectName(PanelObjectName(TQxPanelKind::HtmlCharsForm));
+    }
+    QWidget *Widget() override { return FDialog; }
+    void ApplyLanguage() override
+    {
+        if (FDialog)
+            FDialog->ApplyLanguage();
+    }
+
+private:
+    QPointer<THtmlCharsDialog> FDialog;
+};
+
+} // namespace
+
 std::unique_ptr<IQxPanel> TQxNullHtmlServices::CreatePanel(TQxPanelKind kind, QWidget *host)
 {
+    if (kind == TQxPanelKind::HtmlCharsForm)
+        return std::make_unique<THtmlCharsPanel>(host);
     return std::make_unique<TQxNullPanel>(host, PanelObjectName(kind));
 }
 

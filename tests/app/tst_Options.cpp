@@ -460,6 +460,7 @@ void TestOptions::toolsPage()
 void TestOptions::toolsFileFailureStillFlushesSettings()
 {
     // "Data" is a file, so the tools folder cannot be made.
+    QDir(FData + QStringLiteral("/Data")).removeRecursively();
     WriteFile(FData + QStringLiteral("/Data"), "not a folder");
     TSettingsIni ini(IniPath());
     auto dialog = Dialog(ini);

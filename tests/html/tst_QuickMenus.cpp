@@ -1,0 +1,599 @@
+// The quick bar in a real main window drawn offscreen: the pop-up tag trees
+// (one per kind, picks inserted with the caret placed, Ctrl and clicks
+// elsewhere insert nothing), the current tab's tree by shortcut, the Html
+// drop-down menus and their captions, the PHP conversion menu without its
+// language keys, the character panel, the filler-text and object pickers.
+
+#include "tests/app/MainWindowFixture.h"
+
+#include "app/Main.h"
+#include "editor/MacroHolder.h"
+#include "editor/QxMacroRecorder.h"
+#include "editor/widget/QxMemo.h"
+#include "html/EntityPicker.h"
+#include "html/HtmlInsertCommands.h"
+#include "html/PopupTree.h"
+#include "html/QuickMenus.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace qx;
+
+class TestQuickMenus : public QObject, protected TMainWindowFixture<>
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void eachTreeOpensOncePerKind();
+    void picksInsertWithTheCaretPlaced_data();
+    void picksInsertWithTheCaretPlaced();
+    void ctrlClosesWithoutInserting();
+    void clickingElsewhereInsertsNothing();
+    void categoryPickLeavesThePopupOpen();
+    void currentToolTreeFollowsTheQuickBarTab();
+    void dropDownMenusCarryTheirCaptions();
+    void dropDownItemsRunTheirCommands();
+    void phpMenuWithoutLanguageKeysStillWorks();
+    void charsPanelInsertsEntitiesInTagMode();
+    void charsPanelRecordsMacroKinds();
+    void fillerTextCommandInsertsTheMemo();
+    void objectPickerWithNoControls();
+    void pictures();
+
+private:
+    TQxMemo *OpenText(const QString &name, const QString &text);
+    THtmlQuickMenus *Menus() const { return FForm->findChild<THtmlQuickMenus *>(QStringLiteral("HtmlQuickMenus")); }
+    // The document with "|" where the caret is.
+    static QString Marked(TQxMemo &memo);
+    // Opens a tree through its action, after the update pass enabled it.
+    TTagTreeForm *Open(TTagTreeKind tree, const char *action);
+    // The tree item with `text` under `parent` ("" at top level).
+    static QTreeWidgetItem *Item(TTagTreeForm *form, const QString &parent, const QString &text);
+    THtmlCharsDialog *CharsPanel();
+    void SavePicture(QWidget *widget, const QString &name);
+
+    std::unique_ptr<TMainForm> FForm;
+};
+
+void TestQuickMenus::initTestCase()
+{
+    UseTemporaryConfig();
+}
+
+void TestQuickMenus::init()
+{
+    InitFolders();
+    if (QByteArray(QTest::currentTestFunction()) == "phpMenuWithoutLanguageKeysStillWorks") {
+        // A language file whose [PHP] section is gone.
+        const QString language = FData + QStringLiteral("/Language/eng.ini");
+        QString text = QString::fromUtf8(ReadFile(language));
+        const int start = int(text.indexOf(QStringLiteral("[PHP]")));
+        QVERIFY(start >= 0);
+        const int end = int(text.indexOf(QStringLiteral("\n["), start + 1));
+        text.remove(start, end < 0 ? text.size() - start : end + 1 - start);
+        WriteFile(language, text.toUtf8());
+    }
+    FForm = ShowActiveForm(FormOptions());
+}
+
+void TestQuickMenus::cleanup()
+{
+    FForm.reset();
+    CleanupFolders();
+}
+
+TQxMemo *TestQuickMenus::OpenText(const QString &name, const QString &text)
+{
+    const QString path = Path(name);
+    WriteFile(path, text.toUtf8());
+    if (!FForm->OpenFile(path))
+        return nullptr;
+    TQxMemo *memo = FForm->ActiveMemo();
+    if (!memo)
+        return nullptr;
+    memo->setFocus();
+    if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
+        return nullptr;
+    return memo;
+}
+
+QString TestQuickMenus::Marked(TQxMemo &memo)
+{
+    QString text = memo.GetAllText();
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    const qint64 caret = memo.PosToOffset(memo.CaretCol, memo.CaretLine);
+    return text.insert(int(caret), QLatin1Char('|'));
+}
+
+TTagTreeForm *TestQuickMenus::Open(TTagTreeKind tree, const char *action)
+{
+    // The offscreen platform gives the activation back to no window when a
+    // pop-up closes; a desktop gives it to the main window.
+    if (!QApplication::activeWindow()) {
+        FForm->activateWindow();
+        if (!QTest::qWaitForWindowActive(FForm.get()))
+            return nullptr;
+        if (TQxMemo *memo = FForm->ActiveMemo())
+            memo->setFocus();
+    }
+    Menus()->UpdateActions();
+    QAction *a = FForm->Action(QString::fromLatin1(action));
+    if (!a || !a->isEnabled())
+        return nullptr;
+    a->trigger();
+    return Menus()->TreeForm(tree);
+}
+
+QTreeWidgetItem *TestQuickMenus::Item(TTagTreeForm *form, const QString &parent, const QString &text)
+{
+    const auto found = form->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *item : found)
+        if ((parent.isEmpty() && !item->parent()) || (item->parent() && item->parent()->text(0) == parent))
+            return item;
+    return nullptr;
+}
+
+THtmlCharsDialog *TestQuickMenus::CharsPanel()
+{
+    Menus()->UpdateActions();
+    QAction *chars = FForm->Action(QStringLiteral("HtmlCharsAction"));
+    if (!chars->isEnabled())
+        return nullptr;
+    chars->trigger();
+    return FForm->findChild<THtmlCharsDialog *>();
+}
+
+void TestQuickMenus::SavePicture(QWidget *widget, const QString &name)
+{
+    QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
+    if (folder.isEmpty())
+        folder = Path(QString());
+    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name));
+}
+
+void TestQuickMenus::eachTreeOpensOncePerKind()
+{
+    QVERIFY(OpenText(QStringLiteral("page.html"), QString()));
+    TTagTreeForm *html = Open(TTagTreeKind::Html, "OpenHtmlTreeAction");
+    QVERIFY(html);
+    QVERIFY(html->isVisible());
+    QVERIFY(qobject_cast<THtmlTreeForm *>(html));
+    QCOMPARE(html->TreeView1->topLevelItemCount(), 108);
+    // Placed 4 pixels below its tool button.
+    auto *button = FForm->findChild<QToolButton *>(QStringLiteral("etHtmlTree"));
+    QCOMPARE(html->pos(), button->mapToGlobal(QPoint(0, button->height() + 4)));
+    // A second click while it is open does nothing.
+    Menus()->OpenTree(TTagTreeKind::Html);
+    QCOMPARE(Menus()->TreeForm(TTagTreeKind::Html), html);
+    QCOMPARE(FForm->findChildren<TTagTreeForm *>().size(), 1);
+    // Another kind may be open at the same time.
+    Menus()->OpenTree(TTagTreeKind::Css);
+    QVERIFY(qobject_cast<TCSSTreeForm *>(Menus()->TreeForm(TTagTreeKind::Css)));
+    QCOMPARE(Menus()->TreeForm(TTagTreeKind::Html), html);
+    Menus()->TreeForm(TTagTreeKind::Css)->RequestClose();
+    html->RequestClose();
+    QTRY_VERIFY(FForm->findChildren<TTagTreeForm *>().isEmpty());
+    // Every kind opens its own form; the JavaScript tree by action and by button.
+    const std::tuple<TTagTreeKind, const char *, const char *> kinds[] = {
+        {TTagTreeKind::Php, "phpOpenTreeAction", "PHPTreeForm"},
+        {TTagTreeKind::Script, "scriptOpenTreeAction", "ScriptTreeForm"},
+        {TTagTreeKind::Xslt, "xslOpenTreeAction", "XSLTTreeForm"}};
+    for (const auto &[kind, action, name] : kinds) {
+        TTagTreeForm *form = Open(kind, action);
+        QVERIFY2(form, action);
+        QCOMPARE(form->objectName(), QString::fromLatin1(name));
+        form->RequestClose();
+        QTRY_VERIFY(!Menus()->TreeForm(kind));
+    }
+    FForm->etPageControl->setCurrentWidget(FForm->etScript);
+    FForm->ActiveMemo()->setFocus();
+    Menus()->UpdateActions();
+    FForm->findChild<QToolButton *>(QStringLiteral("etScriptTree"))->click();
+    QVERIFY(Menus()->TreeForm(TTagTreeKind::Script));
+}
+
+void TestQuickMenus::picksInsertWithTheCaretPlaced_data()
+{
+    QTest::addColumn<int>("tree");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("result"); // the document, "|" at the caret
+    QTest::newRow("html attribute") << int(TTagTreeKind::Html) << "OpenHtmlTreeAction" << "a" << "href"
+                                    << "<a href=\"|\">x</a>";
+    QTest::newRow("html element") << int(TTagTreeKind::Html) << "OpenHtmlTreeAction" << "" << "b" << "<b>x|</b>";
+    QTest::newRow("css property") << int(TTagTreeKind::Css) << "OpenCSSTreeAction" << "" << "color" << "color: |;";
+    QTest::newRow("php function") << int(TTagTreeKind::Php) << "phpOpenTreeAction" << "String Functions" << "strlen()"
+                                  << "strlen(|)";
+    QTest::newRow("script member") << int(TTagTreeKind::Script) << "scriptOpenTreeAction" << "DOM Document"
+                                   << "createElement(\"\")" << "document.createElement(\"|\")";
+    QTest::newRow("xslt attribute") << int(TTagTreeKind::Xslt) << "xslOpenTreeAction" << "value-of /"
+                                    << "select=\"\"" << "<xsl:value-of select=\"|\" />";
+}
+
+void TestQuickMenus::picksInsertWithTheCaretPlaced()
+{
+    QFETCH(int, tree);
+    QFETCH(QString, action);
+    QFETCH(QString, parent);
+    QFETCH(QString, node);
+    QFETCH(QString, result);
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
+    QVERIFY(memo);
+    memo->SelectAll();
+    const bool wraps = result.contains(QLatin1String(">x"));
+    if (!wraps)
+        memo->SetSelText(QString());
+    TTagTreeForm *form = Open(TTagTreeKind(tree), qPrintable(action));
+    QVERIFY(form);
+    QTreeWidgetItem *item = Item(form, parent, node);
+    QVERIFY(item);
+    // Enter on the selected node acts as a double click.
+    form->TreeView1->setCurrentItem(item);
+    QTest::keyClick(form->TreeView1, Qt::Key_Return);
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind(tree)));
+    QCOMPARE(Marked(*memo), result);
+    // One undo step takes the whole insertion back.
+    memo->Undo();
+    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), wraps ? QStringLiteral("x") : QString());
+}
+
+void TestQuickMenus::ctrlClosesWithoutInserting()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
+    QVERIFY(memo);
+    TTagTreeForm *form = Open(TTagTreeKind::Html, "OpenHtmlTreeAction");
+    QVERIFY(form);
+    form->TreeView1->setCurrentItem(Item(form, QString(), QStringLiteral("b")));
+    QTest::keyClick(form->TreeView1, Qt::Key_Control);
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Html));
+    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
+    // A later click opens a fresh tree.
+    memo->setFocus();
+    TTagTreeForm *again = Open(TTagTreeKind::Html, "OpenHtmlTreeAction");
+    QVERIFY(again);
+    QVERIFY(again->ResultText.isEmpty());
+    QVERIFY(!again->FClosing);
+}
+
+void TestQuickMenus::clickingElsewhereInsertsNothing()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
+    QVERIFY(memo);
+    TTagTreeForm *form = Open(TTagTreeKind::Css, "OpenCSSTreeAction");
+    QVERIFY(form);
+    // A press outside a pop-up closes it.
+    QTest::mousePress(form, Qt::LeftButton, {}, QPoint(-50, -50));
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Css));
+    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
+}
+
+void TestQuickMenus::categoryPickLeavesThePopupOpen()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.php"), QString());
+    QVERIFY(memo);
+    TTagTreeForm *php = Open(TTagTreeKind::Php, "phpOpenTreeAction");
+    QVERIFY(php);
+    php->PickItem(Item(php, QString(), QStringLiteral("Array Functions")));
+    QVERIFY(php->isVisible());
+    QVERIFY(!php->FClosing);
+    php->RequestClose();
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Php));
+    // The XSLT functions group closes without inserting.
+    memo->setFocus();
+    TTagTreeForm *xslt = Open(TTagTreeKind::Xslt, "xslOpenTreeAction");
+    QVERIFY(xslt);
+    xslt->PickItem(Item(xslt, QString(), QStringLiteral("{Functions}")));
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
+    QVERIFY(memo->GetAllText().remove(QStringLiteral("\r\n")).isEmpty());
+}
+
+void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.xsl"), QString());
+    QVERIFY(memo);
+    QAction *current = FForm->Action(QStringLiteral("OpenCurrentToolTreeAction"));
+    FForm->etPageControl->setCurrentWidget(FForm->etXSLT);
+    memo->setFocus();
+    Menus()->UpdateActions();
+    QVERIFY(current->isEnabled());
+    current->trigger();
+    QVERIFY(Menus()->TreeForm(TTagTreeKind::Xslt));
+    QVERIFY(!Menus()->TreeForm(TTagTreeKind::Html));
+    Menus()->TreeForm(TTagTreeKind::Xslt)->RequestClose();
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
+    // Through a keyboard shortcut given to the action, typed in the editor.
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    memo->setFocus();
+    Menus()->UpdateActions();
+    current->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+T")));
+    QTest::keyClick(memo, Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(Menus()->TreeForm(TTagTreeKind::Xslt));
+    Menus()->TreeForm(TTagTreeKind::Xslt)->RequestClose();
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
+    // A disabled tree button: nothing opens.
+    FForm->etPageControl->setCurrentWidget(FForm->etCSS);
+    memo->setFocus();
+    Menus()->UpdateActions();
+    FForm->Action(QStringLiteral("OpenCSSTreeAction"))->setEnabled(false);
+    Menus()->OpenCurrentToolTreeActionExecute();
+    QVERIFY(!Menus()->TreeForm(TTagTreeKind::Css));
+    FForm->Action(QStringLiteral("OpenCSSTreeAction"))->setEnabled(true);
+    Menus()->OpenCurrentToolTreeActionExecute();
+    QVERIFY(Menus()->TreeForm(TTagTreeKind::Css));
+}
+
+void TestQuickMenus::dropDownMenusCarryTheirCaptions()
+{
+    QVERIFY(OpenText(QStringLiteral("page.html"), QString()));
+    Menus()->UpdateActions();
+    const std::tuple<const char *, const char *, QMenu *, int> menus[] = {
+        {"HtmlQuickMenuAction", "tbQuickHtml", Menus()->ElPopupMenuQuickTags, 13},
+        {"HtmlTextMenuAction", "tbTextHtml", Menus()->ElPopupMenuTextTags, 10},
+        {"HtmlListMenuAction", "tbListHtml", Menus()->ElPopupMenuListTags, 11},
+        {"HtmlParagraphAction", "tbParagraphHtml", Menus()->ElPopupMenuParagraphTags, 16},
+        {"HtmlTableMenuAction", "tbTableHtml", Menus()->ElPopupMenuTableTags, 7},
+        {"HtmlFramesAction", "tbFrameHtml", Menus()->ElPopupMenuFrameTags, 15}};
+    for (const auto &[action, button, menu, count] : menus) {
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), count);
+        auto *b = FForm->findChild<QToolButton *>(QString::fromLatin1(button));
+        QVERIFY2(b && b->menu() == menu, button);
+        // Captions are set afresh each time the menu drops.
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator())
+                item->setText(QStringLiteral("stale"));
+        FForm->Action(QString::fromLatin1(action))->trigger();
+        QTRY_VERIFY2(menu->isVisible(), action);
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            QVERIFY2(!item->text().isEmpty() && item->text() != QLatin1String("stale"), qPrintable(item->objectName()));
+        }
+        menu->hide();
+    }
+    // The language file's own caption wins over the built-in one.
+    QCOMPARE(Menus()->ElPopupMenuQuickTags->findChild<QAction *>(QStringLiteral("HtmlQuickTitle"))->text(),
+             FForm->Text(QStringLiteral("Html"), QStringLiteral("101"), QStringLiteral("Title")));
+    QCOMPARE(FForm->findChild<QAction *>(QStringLiteral("HtmlPLeft"))->text(),
+             Menus()->ElPopupMenuParagraphTags->findChild<QAction *>(QStringLiteral("HtmlParaP"))->text());
+}
+
+void TestQuickMenus::dropDownItemsRunTheirCommands()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
+    QVERIFY(memo);
+    const std::pair<const char *, const char *> items[] = {
+        {"HtmlQuickBold", "<b>|</b>"},
+        {"HtmlTextSup", "<sup>|</sup>"},
+        {"HtmlParaPCenter", "<p align=\"center\">|</p>"},
+        {"HtmlParaAbbr", "<abbr title=\"|\"></abbr>"},
+        {"HtmlTableCell", "<td>|</td>"},
+        {"HtmlFramesNoframe", "<noframes>|</noframes>"}};
+    for (const auto &[name, result] : items) {
+        memo->SelectAll();
+        memo->SetSelText(QString());
+        memo->setFocus();
+        Menus()->UpdateActions();
+        FForm->findChild<THtmlInsertCommands *>()->UpdateActions();
+        auto *item = FForm->findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        item->trigger();
+        QCOMPARE(Marked(*memo), QString::fromUtf8(result));
+    }
+}
+
+void TestQuickMenus::phpMenuWithoutLanguageKeysStillWorks()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.php"), QStringLiteral("abc"));
+    QVERIFY(memo);
+    QVERIFY(FForm->Text(QStringLiteral("PHP"), QStringLiteral("001"), QString()).isEmpty());
+    auto *commands = FForm->findChild<THtmlInsertCommands *>();
+    QMenu *menu = commands->ElPhpToMenu;
+    commands->ApplyPhpToCaptions();
+    for (QAction *item : menu->actions())
+        QVERIFY(item->text().isEmpty());
+    memo->SelectAll();
+    menu->findChild<QAction *>(QStringLiteral("phpToEcho"))->trigger();
+    QCOMPARE(Marked(*memo), QStringLiteral("echo \"abc|\";"));
+}
+
+void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
+{
+    TQxMemo *html = OpenText(QStringLiteral("page.html"), QString());
+    QVERIFY(html);
+    QVERIFY(html->TagMode);
+    THtmlCharsDialog *panel = CharsPanel();
+    QVERIFY(panel);
+    QVERIFY(FForm->ElMessagePageControl->isVisible());
+    QCOMPARE(FForm->ElMessagePageControl->currentIndex(), 3);
+    QCOMPARE(panel->PageControl->currentIndex(), 0);
+    QCOMPARE(panel->StringGrid(1)->columnCount(), 21);
+    QCOMPARE(panel->StringGrid(5)->columnCount(), 28);
+    // Clicks on the cells: © (1/13), À (1/36), € (4/10), a blank cell (1/38).
+    auto click = [panel](int grid, int index) {
+        QTableWidget *table = panel->StringGrid(grid);
+        const int columns = table->columnCount();
+        const QRect rect = table->visualRect(table->model()->index(index / columns, index % columns));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    panel->PageControl->setCurrentIndex(0);
+    click(1, 13);
+    click(1, 36);
+    click(1, 38);
+    panel->PageControl->setCurrentIndex(3);
+    click(4, 10);
+    QCOMPARE(Marked(*html), QStringLiteral("&copy;&#192;&#8364;|"));
+    QVERIFY(html->hasFocus());
+
+    TQxMemo *text = OpenText(QStringLiteral("notes.txt"), QString());
+    QVERIFY(text);
+    QVERIFY(!text->TagMode);
+    panel->SelectCell(1, 13, 0);
+    panel->SelectCell(2, 0, 0);
+    panel->SelectCell(1, 4, 0);
+    panel->SelectCell(1, 38 % 21, 38 / 21);
+    QCOMPARE(Marked(*text), QStringLiteral("\u00A9\u00C0 |"));
+}
+
+void TestQuickMenus::charsPanelRecordsMacroKinds()
+{
+    TQxMemo *html = OpenText(QStringLiteral("page.html"), QString());
+    QVERIFY(html);
+    THtmlCharsDialog *panel = CharsPanel();
+    QVERIFY(panel);
+    html->Macros().Clear();
+    html->MacroRecording = true;
+    panel->SelectCell(1, 13, 0); // tag mode: kind 1, the entity
+    html->TagMode = false;
+    panel->SelectCell(1, 13, 0); // grid 1 outside tag mode: kind 0
+    panel->SelectCell(3, 0, 0);  // other grids: kind 1
+    html->MacroRecording = false;
+    const std::tuple<int, QString> expected[] = {
+        {1, QStringLiteral("&copy;")}, {0, QStringLiteral("\u00A9")}, {1, QStringLiteral("+")}};
+    QCOMPARE(html->Macros().GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        int kind = -1;
+        std::int32_t value = -1;
+        QString stepText;
+        html->Macros().GetStep(i, kind, value, stepText);
+        QCOMPARE(kind, std::get<0>(expected[i]));
+        QCOMPARE(value, 0);
+        QCOMPARE(stepText, std::get<1>(expected[i]));
+    }
+    // Played back, the steps make the same insertions.
+    const QString recorded = html->GetAllText();
+    html->SelectAll();
+    html->SetSelText(QString());
+    QVERIFY(TQxMacroPlayer::Replay(*html, html->Macros()));
+    QCOMPARE(html->GetAllText(), recorded);
+    QCOMPARE(recorded.left(8), QStringLiteral("&copy;\u00A9+"));
+}
+
+void TestQuickMenus::fillerTextCommandInsertsTheMemo()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
+    QVERIFY(memo);
+    QString shown;
+    Menus()->ExecDialog = [&shown](QDialog &dialog) {
+        dialog.show();
+        auto *count = dialog.findChild<QSpinBox *>(QStringLiteral("Edit1"));
+        count->setValue(3);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnCreate"))->click();
+        shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        if (dialog.findChild<QLabel *>(QStringLiteral("TntLabel1"))->text() != QLatin1String("Words:"))
+            shown = QStringLiteral("words label missing");
+        return int(QDialog::Accepted);
+    };
+    Menus()->UpdateActions();
+    QVERIFY(FForm->Action(QStringLiteral("HtmlLoremAction"))->isEnabled());
+    FForm->Action(QStringLiteral("HtmlLoremAction"))->trigger();
+    QVERIFY(shown.startsWith(QLatin1String("Lorem Ipsum ")));
+    QCOMPARE(shown.count(QLatin1Char(' ')), 2);
+    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), shown);
+    // Cancel inserts nothing.
+    Menus()->ExecDialog = [](QDialog &) { return int(QDialog::Rejected); };
+    memo->setFocus();
+    Menus()->UpdateActions();
+    FForm->Action(QStringLiteral("OpenLoremIpsumAction"))->trigger();
+    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), shown);
+}
+
+void TestQuickMenus::objectPickerWithNoControls()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
+    QVERIFY(memo);
+    memo->TabSize = 2;
+    int listed = -1;
+    Menus()->ExecDialog = [&listed](QDialog &dialog) {
+        listed = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"))->count();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        return dialog.result();
+    };
+    Menus()->UpdateActions();
+    QAction *action = FForm->Action(QStringLiteral("scriptOpenActiveXAction"));
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(listed, 0);
+    QCOMPARE(memo->GetAllText(),
+             QStringLiteral("<object\r\n  id=\"\"\r\n  classid=\"clsid:\"\r\n  width=\"120\"\r\n  height=\"100\">\r\n</object>\r\n"));
+
+    // A control registered in the window's store is listed and chosen.
+    {
+        platform::TRegistryStore store(FRegistry);
+        const QString key = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{1234}");
+        store.WriteString(key, QStringLiteral("@"), QStringLiteral("Gauge"));
+        store.WriteString(key + QStringLiteral("\\Control"), QStringLiteral("x"), QStringLiteral("1"));
+        QVERIFY(store.Flush().isEmpty());
+    }
+    memo->SelectAll();
+    memo->SetSelText(QString());
+    Menus()->ExecDialog = [&listed](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        listed = list->count();
+        list->setCurrentRow(0);
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtHeight"))->clear();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        return dialog.result();
+    };
+    memo->setFocus();
+    Menus()->UpdateActions();
+    action->trigger();
+    QCOMPARE(listed, 1);
+    QCOMPARE(memo->GetAllText(),
+             QStringLiteral("<object\r\n  id=\"Gauge\"\r\n  classid=\"clsid:1234\"\r\n  width=\"120\">\r\n</object>\r\n"));
+}
+
+void TestQuickMenus::pictures()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("<p>Some <b>bold</b> text</p>"));
+    QVERIFY(memo);
+    FForm->resize(1000, 700);
+    QTest::qWait(50);
+    TTagTreeForm *tree = Open(TTagTreeKind::Script, "scriptOpenTreeAction");
+    QVERIFY(tree);
+    QTreeWidgetItem *document = Item(tree, QString(), QStringLiteral("DOM Document"));
+    tree->TreeView1->expandItem(document);
+    tree->TreeView1->setCurrentItem(document->child(2));
+    QTest::qWait(50);
+    SavePicture(tree, QStringLiteral("tag-tree.png"));
+    tree->RequestClose();
+    QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Script));
+
+    THtmlCharsDialog *panel = CharsPanel();
+    QVERIFY(panel);
+    QTest::qWait(50);
+    SavePicture(FForm.get(), QStringLiteral("chars-window.png"));
+    SavePicture(panel, QStringLiteral("chars-panel.png"));
+    panel->PageControl->setCurrentIndex(4);
+    QTest::qWait(20);
+    SavePicture(panel, QStringLiteral("chars-panel-ascii.png"));
+
+    memo->setFocus();
+    Menus()->UpdateActions();
+    FForm->Action(QStringLiteral("HtmlParagraphAction"))->trigger();
+    QTRY_VERIFY(Menus()->ElPopupMenuParagraphTags->isVisible());
+    SavePicture(Menus()->ElPopupMenuParagraphTags, QStringLiteral("quick-menu.png"));
+    SavePicture(FForm->etPageControl, QStringLiteral("quick-bar.png"));
+    Menus()->ElPopupMenuParagraphTags->hide();
+}
+
+QTEST_MAIN(TestQuickMenus)
+#include "tst_QuickMenus.moc"
