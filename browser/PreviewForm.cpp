@@ -95,16 +95,7 @@ TQxPreviewForm::TQxPreviewForm(IQxBrowserHost *host, QWidget *parent)
     WebBrowserHtml->OnBeforeNavigate2 = [this](const QUrl &url, bool &cancel) { BeforeNavigate2(url, cancel); };
     WebBrowserHtml->OnNewWindow2 = [this] { return NewWindow2(); };
     connect(WebBrowserHtml, &TQxBrowser::NavigateComplete2, this, &TQxPreviewForm::NavigateComplete2);
-    connect(WebBrowserHtml, &TQxBrowser::ProgressChange, this, [this](int progress, int) {
-        if (ProgressBar1->isVisible())
-            ProgressBar1->setValue(qBound(0, progress, 1000));
-    });
-    connect(WebBrowserHtml, &TQxBrowser::CommandStateChange, this, [this](int command, bool enabled) {
-        if (command == TQxBrowser::CSC_NAVIGATEFORWARD)
-            ElHomeBtnFrw->setEnabled(enabled);
-        else if (command == TQxBrowser::CSC_NAVIGATEBACK)
-            ElHomeBtnBack->setEnabled(enabled);
-    });
+    FollowNavigation(WebBrowserHtml, this, ProgressBar1, ElHomeBtnBack, ElHomeBtnFrw);
     connect(WebBrowserHtml, &TQxBrowser::StatusTextChange, this, [this](const QString &text) {
         if (TntStatusBar1->isVisible())
             TntStatusBar1->showMessage(text);

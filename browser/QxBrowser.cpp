@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -217,6 +218,20 @@ bool TQxBrowser::Print(QPrinter *printer, int timeoutMs)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(connection);
     return finished && ok;
+}
+
+void FollowNavigation(TQxBrowser *browser, QWidget *context, QProgressBar *bar, QWidget *back, QWidget *forward)
+{
+    QObject::connect(browser, &TQxBrowser::ProgressChange, context, [bar](int progress, int) {
+        if (bar->isVisible())
+            bar->setValue(qBound(0, progress, 1000));
+    });
+    QObject::connect(browser, &TQxBrowser::CommandStateChange, context, [back, forward](int command, bool enabled) {
+        if (command == TQxBrowser::CSC_NAVIGATEFORWARD)
+            forward->setEnabled(enabled);
+        else if (command == TQxBrowser::CSC_NAVIGATEBACK)
+            back->setEnabled(enabled);
+    });
 }
 
 } // namespace qx

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPrinter;
+class QProgressBar;
 class QWebEngineView;
 
 namespace qx {
@@ -75,5 +76,9 @@ private:
     bool FBusy = false;
     bool FCanBack = false, FCanForward = false;
 };
+
+// Shows the browser's progress on `bar` while the bar is shown, and keeps
+// `back` and `forward` enabled as the history allows.
+void FollowNavigation(TQxBrowser *browser, QWidget *context, QProgressBar *bar, QWidget *back, QWidget *forward);
 
 } // namespace qx

@@ -154,16 +154,7 @@ TQxWebForm::TQxWebForm(IQxBrowserHost *host, QWidget *parent) : QWidget(parent),
         ProgressBar1->hide();
         lblHomeTitle->show();
     });
-    connect(WebBrowserHome, &TQxBrowser::ProgressChange, this, [this](int progress, int) {
-        if (ProgressBar1->isVisible())
-            ProgressBar1->setValue(qBound(0, progress, 1000));
-    });
-    connect(WebBrowserHome, &TQxBrowser::CommandStateChange, this, [this](int command, bool enabled) {
-        if (command == TQxBrowser::CSC_NAVIGATEFORWARD)
-            ElHomeBtnFrw->setEnabled(enabled);
-        else if (command == TQxBrowser::CSC_NAVIGATEBACK)
-            ElHomeBtnBack->setEnabled(enabled);
-    });
+    FollowNavigation(WebBrowserHome, this, ProgressBar1, ElHomeBtnBack, ElHomeBtnFrw);
     connect(WebBrowserHome, &TQxBrowser::StatusTextChange, this, [this](const QString &text) {
         if (FHost)
             FHost->SetStatusText(text);

@@ -306,21 +306,7 @@ private:
 
     void CopyToFreeName(const fs::path &src, const fs::path &dest)
     {
-        const fs::path staging = StagingPath(dest);
-        try {
-            CopyTree(src, staging);
-        } catch (...) {
-            std::error_code ec;
-            fs::remove_all(staging, ec);
-            throw;
-        }
-        std::error_code ec;
-        fs::rename(staging, dest, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove_all(staging, ignored);
-            FailWith(ec, dest, false);
-        }
+        CopyFileOver(src, dest);
         SyncPath(dest.parent_path(), true);
     }
 
