@@ -6,6 +6,7 @@
 #include "app/FileDialogs.h"
 #include "app/Main.h"
 #include "app/Prompts.h"
+#include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -162,6 +163,23 @@ protected:
         form->show();
         QTest::qWait(20);
         return form;
+    }
+
+    // Writes `text` to a new file of this test, opens it in `form` and gives
+    // its editor the caret; null when any step fails.
+    TQxMemo *OpenTextFile(TMainForm &form, const QString &name, const QString &text)
+    {
+        const QString path = Path(name);
+        WriteFile(path, text.toUtf8());
+        if (!form.OpenFile(path))
+            return nullptr;
+        TQxMemo *memo = form.ActiveMemo();
+        if (!memo)
+            return nullptr;
+        memo->setFocus();
+        if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
+            return nullptr;
+        return memo;
     }
 
     // Makes the window and waits until it has the focus, for tests that type.

@@ -99,17 +99,7 @@ void TestQuickMenus::cleanup()
 
 TQxMemo *TestQuickMenus::OpenText(const QString &name, const QString &text)
 {
-    const QString path = Path(name);
-    WriteFile(path, text.toUtf8());
-    if (!FForm->OpenFile(path))
-        return nullptr;
-    TQxMemo *memo = FForm->ActiveMemo();
-    if (!memo)
-        return nullptr;
-    memo->setFocus();
-    if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
-        return nullptr;
-    return memo;
+    return OpenTextFile(*FForm, name, text);
 }
 
 QString TestQuickMenus::Marked(TQxMemo &memo)
