@@ -644,63 +644,70 @@ struct TSegmentTokenizer
                     continue;
                 }
             }
-            // 3. Block comments (one in a script ends with the script).
-            if (EndScriptComment(pos, end))
-                continue;
-            const TResult rc = BlockComments(pos, end);
-            if (rc == TResult::Consumed)
-                continue;
-            if (rc == TResult::Stop)
-                return;
-            // 4. Tags.
-            if (Tags(pos, end))
-                continue;
-            // 5. Blocks.
-            if (!TagMode() || St.InScript) {
-                const TResult rb = Blocks(pos, end);
-                if (rb == TResult::Consumed)
+            // Outside tag mode with nothing open, a character that opens
+            // nothing (no comment, block or literal starts with it) goes
+            // straight to the word rules.
+            const bool opensNothing = !TagMode() && !St.InComment && St.StringKind < 0
+                && St.BlockState.Block < 1 && !Ix.MayOpen(Text[pos].unicode());
+            if (!opensNothing) {
+                // 3. Block comments (one in a script ends with the script).
+                if (EndScriptComment(pos, end))
                     continue;
-                if (rb == TResult::Stop)
+                const TResult rc = BlockComments(pos, end);
+                if (rc == TResult::Consumed)
+                    continue;
+                if (rc == TResult::Stop)
                     return;
-                if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
-                    St.InComment = false;
-                    St.CommentPair = 0;
-                }
-            }
-            // 6. Line comments, then literals.
-            if (!St.InComment) {
-                QStringView rest = Text.mid(pos, end - pos);
-                if (St.StringKind < 0 && !(TagMode() && !St.InScript)
-                    && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
-                        || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
-                    St.InComment = true;
-                    St.InLineComment = true;
-                    if (EndScriptComment(pos, end))
+                // 4. Tags.
+                if (Tags(pos, end))
+                    continue;
+                // 5. Blocks.
+                if (!TagMode() || St.InScript) {
+                    const TResult rb = Blocks(pos, end);
+                    if (rb == TResult::Consumed)
                         continue;
-                    Emit(pos, end - pos);
-                    return;
+                    if (rb == TResult::Stop)
+                        return;
+                    if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
+                        St.InComment = false;
+                        St.CommentPair = 0;
+                    }
                 }
-                if (St.StringKind < 0) {
-                    const QChar c = Text[pos];
-                    int kind = -1;
-                    if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                        kind = 0;
-                    else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                        kind = 1;
-                    if (kind >= 0) {
-                        St.StringKind = kind;
-                        St.GroupIndex = kind;
-                        St.StringOnLineOpen = S.StringOnLine;
-                        Emit(pos, 1);
-                        ++pos;
+                // 6. Line comments, then literals.
+                if (!St.InComment) {
+                    QStringView rest = Text.mid(pos, end - pos);
+                    if (St.StringKind < 0 && !(TagMode() && !St.InScript)
+                        && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
+                            || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
+                        St.InComment = true;
+                        St.InLineComment = true;
+                        if (EndScriptComment(pos, end))
+                            continue;
+                        Emit(pos, end - pos);
+                        return;
+                    }
+                    if (St.StringKind < 0) {
+                        const QChar c = Text[pos];
+                        int kind = -1;
+                        if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
+                            kind = 0;
+                        else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
+                            kind = 1;
+                        if (kind >= 0) {
+                            St.StringKind = kind;
+                            St.GroupIndex = kind;
+                            St.StringOnLineOpen = S.StringOnLine;
+                            Emit(pos, 1);
+                            ++pos;
+                            if (!LiteralBody(pos, end))
+                                return;
+                            continue;
+                        }
+                    } else {
                         if (!LiteralBody(pos, end))
                             return;
                         continue;
                     }
-                } else {
-                    if (!LiteralBody(pos, end))
-                        return;
-                    continue;
                 }
             }
             // 7. Symbols, keywords, numbers.
