@@ -103,6 +103,14 @@ TQxLineTokenizer::TQxLineTokenizer(const TQxSyntaxIndex &index, const TQxColourS
         for (QChar c : s->HexIdentifier)
             FHexUpper.append(QChar(UpperChar(c.unicode())));
     }
+    TStyle st;
+    st.BlockState.Block = -1;
+    ColourInto(FPlainToken, st, false);
+    st.InComment = true;
+    ColourInto(FCommentToken, st, false);
+    st.InComment = false;
+    st.IsSymbol = true;
+    ColourInto(FSymbolToken, st, false);
     FNumberLatin.fill(0);
     for (QChar c : FNumbersUpper)
         if (c.unicode() < 256)
@@ -301,6 +309,10 @@ struct TSegmentTokenizer
     QStringView Text;  // the whole display line
     TStyle &St;
     std::vector<TQxToken> &Out;
+    // ColourInto's result for plain text, a comment and a symbol.
+    const TQxToken &PlainToken;
+    const TQxToken &CommentToken;
+    const TQxToken &SymbolToken;
     bool LineIsUrl = false;
     int StopColumn = -1;
     // The next tag that ends a script region at or after the last position
@@ -361,7 +373,13 @@ struct TSegmentTokenizer
             return;
         // Built in place: a copy of a token just written stalls on its stores.
         TQxToken &t = Out.emplace_back();
-        T.ColourInto(t, St, url);
+        // Outside blocks, literals and tags a comment, a symbol or plain text
+        // takes a colour worked out once.
+        if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
+            && !St.IsKeyWord)
+            t = St.InComment ? CommentToken : St.IsSymbol ? SymbolToken : PlainToken;
+        else
+            T.ColourInto(t, St, url);
         t.Start = int(start);
         t.Length = int(length);
         t.Complex = complex;
@@ -764,7 +782,8 @@ void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQ
                                     std::vector<TQxToken> &out) const
 {
     static const TQxCustomMemoStyles empty;
-    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out};
+    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out,
+                          FPlainToken, FCommentToken, FSymbolToken};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
     if (active && FIx.Settings().UrlAware) {
