@@ -183,11 +183,18 @@ static inline std::uint64_t SpanKey(const TQxToken &t)
         | (t.Style & (fsBold | fsItalic | fsUnderline));
 }
 
+// The direct-mapped slot of a span key (the table holds 16).
+static inline std::size_t TagSlotOf(std::uint64_t key)
+{
+    return std::size_t((key ^ (key >> 29) ^ (key >> 41)) & 15);
+}
+
 const TQxHtmlExporter::TSpanTag &TQxHtmlExporter::CachedSpanTag(std::uint64_t key, const TQxToken &token)
 {
     // A few colours alternate all the time: a small direct-mapped table in
     // front of the list.
-    const std::size_t slot = std::size_t((key ^ (key >> 29) ^ (key >> 41)) & (FTagSlots.size() - 1));
+    static_assert(std::tuple_size_v<decltype(FTagSlots)> == 16);
+    const std::size_t slot = TagSlotOf(key);
     if (const TSpanTag *hit = FTagSlots[slot]; hit && hit->Key == key)
         return *hit;
     const TSpanTag *found = nullptr;
@@ -720,7 +727,9 @@ void TQxHtmlExporter::WriteTokens(TWriter &out, QStringView display, const TQxTo
         if (key != FCurrentKey) {
             if (FSpanOpen)
                 out.PutSpanEnd();
-            const TSpanTag &tag = CachedSpanTag(key, t);
+            // The slot table's hit inline; a miss goes through the list.
+            const TSpanTag *hit = FTagSlots[TagSlotOf(key)];
+            const TSpanTag &tag = hit && hit->Key == key ? *hit : CachedSpanTag(key, t);
             if constexpr (std::is_same_v<typename TWriter::Unit, char16_t>)
                 out.PutUnits(tag.Wide.data(), qsizetype(tag.Wide.size()));
             else

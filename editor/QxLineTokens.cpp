@@ -103,6 +103,14 @@ TQxLineTokenizer::TQxLineTokenizer(const TQxSyntaxIndex &index, const TQxColourS
         for (QChar c : s->HexIdentifier)
             FHexUpper.append(QChar(UpperChar(c.unicode())));
     }
+    TStyle st;
+    st.BlockState.Block = -1;
+    ColourInto(FPlainToken, st, false);
+    st.InComment = true;
+    ColourInto(FCommentToken, st, false);
+    st.InComment = false;
+    st.IsSymbol = true;
+    ColourInto(FSymbolToken, st, false);
     FNumberLatin.fill(0);
     for (QChar c : FNumbersUpper)
         if (c.unicode() < 256)
@@ -301,6 +309,10 @@ struct TSegmentTokenizer
     QStringView Text;  // the whole display line
     TStyle &St;
     std::vector<TQxToken> &Out;
+    // ColourInto's result for plain text, a comment and a symbol.
+    const TQxToken &PlainToken;
+    const TQxToken &CommentToken;
+    const TQxToken &SymbolToken;
     bool LineIsUrl = false;
     int StopColumn = -1;
     // The next tag that ends a script region at or after the last position
@@ -361,7 +373,13 @@ struct TSegmentTokenizer
             return;
         // Built in place: a copy of a token just written stalls on its stores.
         TQxToken &t = Out.emplace_back();
-        T.ColourInto(t, St, url);
+        // Outside blocks, literals and tags a comment, a symbol or plain text
+        // takes a colour worked out once.
+        if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
+            && !St.IsKeyWord)
+            t = St.InComment ? CommentToken : St.IsSymbol ? SymbolToken : PlainToken;
+        else
+            T.ColourInto(t, St, url);
         t.Start = int(start);
         t.Length = int(length);
         t.Complex = complex;
@@ -644,63 +662,70 @@ struct TSegmentTokenizer
                     continue;
                 }
             }
-            // 3. Block comments (one in a script ends with the script).
-            if (EndScriptComment(pos, end))
-                continue;
-            const TResult rc = BlockComments(pos, end);
-            if (rc == TResult::Consumed)
-                continue;
-            if (rc == TResult::Stop)
-                return;
-            // 4. Tags.
-            if (Tags(pos, end))
-                continue;
-            // 5. Blocks.
-            if (!TagMode() || St.InScript) {
-                const TResult rb = Blocks(pos, end);
-                if (rb == TResult::Consumed)
+            // Outside tag mode with nothing open, a character that opens
+            // nothing (no comment, block or literal starts with it) goes
+            // straight to the word rules.
+            const bool opensNothing = !TagMode() && !St.InComment && St.StringKind < 0
+                && St.BlockState.Block < 1 && !Ix.MayOpen(Text[pos].unicode());
+            if (!opensNothing) {
+                // 3. Block comments (one in a script ends with the script).
+                if (EndScriptComment(pos, end))
                     continue;
-                if (rb == TResult::Stop)
+                const TResult rc = BlockComments(pos, end);
+                if (rc == TResult::Consumed)
+                    continue;
+                if (rc == TResult::Stop)
                     return;
-                if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
-                    St.InComment = false;
-                    St.CommentPair = 0;
-                }
-            }
-            // 6. Line comments, then literals.
-            if (!St.InComment) {
-                QStringView rest = Text.mid(pos, end - pos);
-                if (St.StringKind < 0 && !(TagMode() && !St.InScript)
-                    && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
-                        || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
-                    St.InComment = true;
-                    St.InLineComment = true;
-                    if (EndScriptComment(pos, end))
+                // 4. Tags.
+                if (Tags(pos, end))
+                    continue;
+                // 5. Blocks.
+                if (!TagMode() || St.InScript) {
+                    const TResult rb = Blocks(pos, end);
+                    if (rb == TResult::Consumed)
                         continue;
-                    Emit(pos, end - pos);
-                    return;
+                    if (rb == TResult::Stop)
+                        return;
+                    if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
+                        St.InComment = false;
+                        St.CommentPair = 0;
+                    }
                 }
-                if (St.StringKind < 0) {
-                    const QChar c = Text[pos];
-                    int kind = -1;
-                    if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                        kind = 0;
-                    else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                        kind = 1;
-                    if (kind >= 0) {
-                        St.StringKind = kind;
-                        St.GroupIndex = kind;
-                        St.StringOnLineOpen = S.StringOnLine;
-                        Emit(pos, 1);
-                        ++pos;
+                // 6. Line comments, then literals.
+                if (!St.InComment) {
+                    QStringView rest = Text.mid(pos, end - pos);
+                    if (St.StringKind < 0 && !(TagMode() && !St.InScript)
+                        && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
+                            || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
+                        St.InComment = true;
+                        St.InLineComment = true;
+                        if (EndScriptComment(pos, end))
+                            continue;
+                        Emit(pos, end - pos);
+                        return;
+                    }
+                    if (St.StringKind < 0) {
+                        const QChar c = Text[pos];
+                        int kind = -1;
+                        if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
+                            kind = 0;
+                        else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
+                            kind = 1;
+                        if (kind >= 0) {
+                            St.StringKind = kind;
+                            St.GroupIndex = kind;
+                            St.StringOnLineOpen = S.StringOnLine;
+                            Emit(pos, 1);
+                            ++pos;
+                            if (!LiteralBody(pos, end))
+                                return;
+                            continue;
+                        }
+                    } else {
                         if (!LiteralBody(pos, end))
                             return;
                         continue;
                     }
-                } else {
-                    if (!LiteralBody(pos, end))
-                        return;
-                    continue;
                 }
             }
             // 7. Symbols, keywords, numbers.
@@ -757,7 +782,8 @@ void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQ
                                     std::vector<TQxToken> &out) const
 {
     static const TQxCustomMemoStyles empty;
-    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out};
+    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out,
+                          FPlainToken, FCommentToken, FSymbolToken};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
     if (active && FIx.Settings().UrlAware) {

@@ -99,6 +99,12 @@ private:
     TQxColourSettings FColours;
     bool NumberChar(char16_t upper, int bit) const;
 
+    // The colours of the most frequent tokens, outside any block, literal
+    // or tag: plain text, a comment, a symbol (ColourInto's result).
+    TQxToken FPlainToken;
+    TQxToken FCommentToken;
+    TQxToken FSymbolToken;
+
     QString FNumbersUpper;
     QString FHexUpper;
     std::array<std::uint8_t, 256> FNumberLatin{};  // bit 1: a number character, bit 2: hex prefix

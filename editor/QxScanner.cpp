@@ -102,7 +102,7 @@ int TQxWordIndex::Find(QStringView word) const
 // ---------------------------------------------------------------------------
 // TQxSyntaxIndex
 
-static void MarkCut(std::vector<std::uint8_t> &latin, bool &other, const QString &s)
+static void MarkCut(std::uint8_t *latin, bool &other, const QString &s)
 {
     if (s.isEmpty())
         return;
@@ -117,8 +117,6 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
                                const TQxScanSettings &settings)
     : FStyles(std::move(styles)), FSettings(settings)
 {
-    FSymbolLatin.assign(256, 0);
-    FCutLatin.assign(256, 0);
     if (!FStyles || FStyles->SyntaxName.isEmpty())
         return;
     const TQxCustomMemoStyles &s = *FStyles;
@@ -172,22 +170,6 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
     for (QChar c : {s.StringDelimiter, s.CharDelimiter})
         if (!c.isNull())
             markOpen(QString(c));
-}
-
-bool TQxSyntaxIndex::IsSymbol(QChar c) const
-{
-    const char16_t u = c.unicode();
-    if (u < 256)
-        return !FSymbolLatin.empty() && FSymbolLatin[u];
-    return FSymbolsOther.contains(c);
-}
-
-bool TQxSyntaxIndex::MayCutWord(QChar c) const
-{
-    const char16_t u = c.unicode();
-    if (u < 256)
-        return !FCutLatin.empty() && FCutLatin[u];
-    return FCutOther;
 }
 
 qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from)

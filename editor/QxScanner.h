@@ -144,10 +144,18 @@ public:
     int TagGroup(QStringView name) const { return FTags.Find(name); }
     bool IsNoTagsStart(QStringView name) const { return FNoTagsStart.Find(name) >= 0; }
     bool IsNoTagsEnd(QStringView name) const { return FNoTagsEnd.Find(name) >= 0; }
-    bool IsSymbol(QChar c) const;
+    bool IsSymbol(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 256 ? FSymbolLatin[u] != 0 : FSymbolsOther.contains(c);
+    }
     // A character that may begin a word cut (comment opener, block start or
     // end, symbol, delimiter, escape); quick pre-test of the word rule.
-    bool MayCutWord(QChar c) const;
+    bool MayCutWord(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 256 ? FCutLatin[u] != 0 : FCutOther;
+    }
     // A character that may begin a comment (block or line), a block or a
     // literal outside tag mode; any other one is stepped over plainly by the
     // line scanner while nothing is open.
@@ -163,9 +171,9 @@ private:
     TQxWordIndex FTags;
     TQxWordIndex FNoTagsStart;
     TQxWordIndex FNoTagsEnd;
-    std::vector<std::uint8_t> FSymbolLatin;  // 256 flags
-    QString FSymbolsOther;                   // symbols beyond Latin-1
-    std::vector<std::uint8_t> FCutLatin;
+    std::uint8_t FSymbolLatin[256] = {};  // looked up per character
+    QString FSymbolsOther;                // symbols beyond Latin-1
+    std::uint8_t FCutLatin[256] = {};
     std::uint8_t FOpenLatin[256] = {};
     bool FCutOther = false;
 };
