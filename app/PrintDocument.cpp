@@ -298,14 +298,13 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             canvas.save();
             if (FChoices.Syntax) {
                 const THexRowParts parts = HexPrintRowParts(*FHex, j);
-                const QFontMetrics fm(FFont, canvas.device());
                 int x = FTextRect.left();
                 const std::pair<const QString *, QColor> pieces[] = {
                     {&parts.Offset, Qt::black}, {&parts.Hex, HexColour}, {&parts.Chars, HexCharColour}};
                 for (const auto &[text, colour] : pieces) {
                     canvas.setPen(colour);
                     canvas.drawText(QPoint(x, baseline), *text);
-                    x += fm.horizontalAdvance(*text);
+                    x += FMetrics->horizontalAdvance(*text);
                 }
             } else {
                 canvas.drawText(QPoint(FTextRect.left(), baseline), HexPrintRow(*FHex, j));

@@ -390,6 +390,14 @@ void TQxClipForm::FocusEditor()
         memo->setFocus();
 }
 
+void TQxClipForm::SelectMenuRow(int row)
+{
+    if (row < MenuListBox1->count()) {
+        MenuListBox1->setCurrentRow(row);
+        MenuListBox1Click();
+    }
+}
+
 void TQxClipForm::MenuListBox1Click()
 {
     QListWidgetItem *item = MenuListBox1->currentItem();
@@ -638,10 +646,7 @@ void TQxClipForm::tbUserRenameClick()
     CurrentMenu = name;
     ClearClip();
     LoadMenus();
-    if (row < MenuListBox1->count()) {
-        MenuListBox1->setCurrentRow(row);
-        MenuListBox1Click();
-    }
+    SelectMenuRow(row);
 }
 
 // ---------------------------------------------------------------- clips
@@ -677,10 +682,7 @@ void TQxClipForm::tbSubUserAddClick()
         }
     });
     LoadClips();
-    if (menuRow < MenuListBox1->count()) {
-        MenuListBox1->setCurrentRow(menuRow);
-        MenuListBox1Click();
-    }
+    SelectMenuRow(menuRow);
 }
 
 void TQxClipForm::tbSubUserEditClick()
@@ -728,10 +730,7 @@ void TQxClipForm::tbSubUserEditClick()
         WriteKeys();
     });
     LoadClips();
-    if (menuRow < MenuListBox1->count()) {
-        MenuListBox1->setCurrentRow(menuRow);
-        MenuListBox1Click();
-    }
+    SelectMenuRow(menuRow);
     if (clipRow < MenuListBox2->count()) {
         MenuListBox2->setCurrentRow(clipRow);
         MenuListBox2Click();

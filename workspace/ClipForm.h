@@ -62,6 +62,8 @@ public:
     void tbSubUserRemoveClick();
 
     void MenuListBox1Click();
+    // Selects a menu row again after the lists were reloaded, when it is still there.
+    void SelectMenuRow(int row);
     void MenuListBox2Click();
     // Inserts the selected clip into the active editor (double click, the
     // side bar's Insert, a drop); only while the clips tab is shown.

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -38,5 +39,26 @@ struct TBenchWindow
         QApplication::processEvents();
     }
 };
+
+// Repaints `widget` and returns once its paint event has run: the end of
+// "to the first painted screen".
+inline void WaitForPaint(QWidget *widget)
+{
+    struct TPaintWatch : QObject
+    {
+        bool Painted = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                Painted = true;
+            return false;
+        }
+    } watch;
+    widget->installEventFilter(&watch);
+    widget->update();
+    while (!watch.Painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    widget->removeEventFilter(&watch);
+}
 
 } // namespace qx::bench

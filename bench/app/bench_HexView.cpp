@@ -89,22 +89,7 @@ int RunChild(int argc, char **argv, const QString &file)
     TQxHexView *hex = document ? document->Hex() : nullptr;
     if (!hex)
         return 3;
-    bool painted = false;
-    struct TPaintWatch : QObject
-    {
-        bool *Painted;
-        explicit TPaintWatch(bool *painted) : Painted(painted) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                *Painted = true;
-            return false;
-        }
-    } watch(&painted);
-    hex->viewport()->installEventFilter(&watch);
-    hex->viewport()->update();
-    while (!painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::WaitForPaint(hex->viewport());
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
 
     // Full screens at rows spread over the file, every other one with a

@@ -72,22 +72,7 @@ int RunChild(int argc, char **argv, const QString &file)
     if (!memo)
         return 3;
     // The first painted screen: the viewport's paint event has run.
-    bool painted = false;
-    struct TPaintWatch : QObject
-    {
-        bool *Painted;
-        explicit TPaintWatch(bool *painted) : Painted(painted) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                *Painted = true;
-            return false;
-        }
-    } watch(&painted);
-    memo->viewport()->installEventFilter(&watch);
-    memo->viewport()->update();
-    while (!painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::WaitForPaint(memo->viewport());
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
 
     // Switching the syntax from the menu, repainted, there and back.
