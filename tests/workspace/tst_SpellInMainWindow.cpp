@@ -28,12 +28,14 @@ class TestSpellInMainWindow : public QObject, protected TMainWindowFixture<>
 private slots:
     void init();
     void cleanup() { CleanupFolders(); }
+    void shippedDictionaryUsesTheSystemHunspell();
     void rememberedDictionaryChecksTheDocument();
     void unknownSavedDictionaryKeepsTheNoLanguageCaption();
 
 private:
     void InstallDictionary();
     void SaveDictionarySetting(const QString &name);
+    QString FShipped;
 };
 
 void TestSpellInMainWindow::init()
@@ -41,6 +43,33 @@ void TestSpellInMainWindow::init()
     UseTemporaryConfig();
     InitFolders();
     FPrompts.DefaultAnswer = mrOk;
+    // The tests install their own dictionaries; the shipped one is tested apart.
+    FShipped = FData + QStringLiteral("/Dictionaries");
+    QDir(FShipped + QStringLiteral(".shipped")).removeRecursively();
+    QDir().rename(FShipped, FShipped + QStringLiteral(".shipped"));
+}
+
+// A fresh data folder offers the English dictionary of the system's hunspell.
+void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hunspell")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        QSKIP("hunspell with its English dictionary is not installed");
+    QVERIFY(QDir().rename(FShipped + QStringLiteral(".shipped"), FShipped));
+    SaveDictionarySetting(QStringLiteral("English (United States)"));
+    const QString file = Path(QStringLiteral("notes.txt"));
+    WriteFile(file, "Teh line.\r\n");
+    auto form = ShowForm(FormOptions({file}));
+    QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);
+    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English (United States)"));
+    form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
+    form->tbSpellCheck->click();
+    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("Teh"));
+    dialog->close();
+    form->ActiveMemo()->SetModified(false);
+    QVERIFY(form->close());
 }
 
 void TestSpellInMainWindow::InstallDictionary()
