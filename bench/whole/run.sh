@@ -128,16 +128,24 @@ done
 
 # Opening the 1,000,000-line file and a keystroke with repaint at its end,
 # beside Qt's plain text widget (bench/whole/plainanchor) on the same file.
+# Both time keystrokes alike (bench/whole/keystrokes.h): the key event to the
+# end of the paint it causes, and the same followed by a paint of the whole
+# view; CPU medians beside, as they swing less on a busy machine.
 plain="$build/bin/qx-plain-anchor"
 exact() { awk -v s="$1" '$1 == s { print $2 }' "$out"; }
+cpu() { awk -v s="$1" '$1 == s && $3 == "cpu" { print $4 }' "$out"; }
 for f in c1mq.c c1m.c; do
     anchor_open="-"
     anchor_key="-"
+    anchor_key_cpu="-"
+    anchor_whole="-"
     anchor_kb="-"
     if [[ -x "$plain" ]]; then
         measure "$out" "$plain" "$data/$f" --script "open;keystrokes"
         anchor_open=$(value open)
         anchor_key=$(exact keystrokes)
+        anchor_key_cpu=$(cpu keystrokes)
+        anchor_whole=$(exact keystrokes-whole-view)
         anchor_kb=$KB
     fi
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;keystrokes" --timings
@@ -145,6 +153,8 @@ for f in c1mq.c c1m.c; do
     row "  QPlainTextEdit process memory" "$data/$f" "-" "-" "$anchor_kb"
     row "  open, first screen" "$data/$f" "$(value open)" "$anchor_open" "-"
     row "  keystroke + repaint, median" "$data/$f" "$(exact keystrokes)" "$anchor_key" "-"
+    row "  keystroke + repaint, CPU median" "$data/$f" "$(cpu keystrokes)" "$anchor_key_cpu" "-"
+    row "  keystroke + whole view, median" "$data/$f" "$(exact keystrokes-whole-view)" "$anchor_whole" "-"
 done
 
 # A minified one-line file, and folding on tag-dense XML beside plain C.

@@ -9,10 +9,12 @@
 // --script runs semicolon-separated steps on the window (drawn offscreen
 // when QT_QPA_PLATFORM=offscreen) and exits; --timings prints the
 // milliseconds of each, measured to the end of the repaint that follows it.
-// The step keystrokes types 50 characters at the end of the text, each
-// followed by a repaint, and prints the median.
+// The step keystrokes types characters at the end of the text and prints
+// the median milliseconds of one, to the end of the paint it causes (timed
+// as bench/whole/keystrokes.h does for Qt's plain text widget too).
 
 #include "app/EditorConfig.h"
+#include "bench/whole/keystrokes.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -132,25 +134,16 @@ bool RunStep(TQxMemo &m, const QString &step)
     return true;
 }
 
-// Types 50 characters at the end of the text, each to the end of its
-// repaint; the median milliseconds.
-double MedianKeystroke(TQxMemo &m)
+// Types characters at the end of the text, each timed to the end of the
+// paint it causes.
+void TimeKeystrokesAtEnd(TQxMemo &m)
 {
     m.GotoLineCol(m.Lines->Count() - 1, 0);
     m.MoveEnd(0);
     SettleAndPaint(m);
     while (m.StatesPending() || m.CatchUpQueued)
         QApplication::processEvents();
-    std::vector<double> times;
-    for (int i = 0; i < 50; ++i) {
-        QElapsedTimer t;
-        t.start();
-        SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        SettleAndPaint(m);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + 25, times.end());
-    return times[25];
+    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.StatesPending() || m.CatchUpQueued; });
 }
 
 int PrintDocument(TQxMemo &memo, const QString &fileName)
@@ -327,9 +320,7 @@ int main(int argc, char *argv[])
             if (step.trimmed() == QLatin1String("open"))
                 continue;
             if (step.trimmed() == QLatin1String("keystrokes")) {
-                const double median = MedianKeystroke(memo);
-                if (report)
-                    std::printf("keystrokes %.3f\n", median);
+                TimeKeystrokesAtEnd(memo);
                 continue;
             }
             QElapsedTimer t;

@@ -5,8 +5,11 @@
 //
 //   qx-plain-anchor FILE --script "open;type-end;keystrokes"
 //
-// keystrokes types 50 characters at the end of the text, each followed by a
-// repaint, and prints the median.
+// keystrokes types characters at the end of the text and prints the median
+// milliseconds of one, to the end of the paint it causes (bench/whole/
+// keystrokes.h, shared with qxmemo-demo so both time the same thing).
+
+#include "bench/whole/keystrokes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,13 +25,7 @@
 
 namespace {
 
-void SendKey(QWidget &w, int key, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&w, &release);
-}
+using qxbench::SendKey;
 
 void SettleAndPaint(QPlainTextEdit &e)
 {
@@ -66,8 +63,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     QPlainTextEdit edit;
+    // The editor control's own default font.
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
     edit.setFont(font);
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setPlainText(QString::fromUtf8(file.readAll()));
@@ -89,16 +89,7 @@ int main(int argc, char *argv[])
         } else if (step == QLatin1String("keystrokes")) {
             MoveToEnd(edit);
             SettleAndPaint(edit);
-            std::vector<double> times;
-            for (int i = 0; i < 50; ++i) {
-                QElapsedTimer k;
-                k.start();
-                SendKey(edit, Qt::Key_X, QStringLiteral("x"));
-                SettleAndPaint(edit);
-                times.push_back(double(k.nsecsElapsed()) / 1e6);
-            }
-            std::nth_element(times.begin(), times.begin() + 25, times.end());
-            std::printf("keystrokes %.3f\n", times[25]);
+            qxbench::PrintKeystrokes(edit, *edit.viewport());
             continue;
         } else {
             std::fprintf(stderr, "unknown step: %s\n", qPrintable(step));
