@@ -5,11 +5,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <mutex>
+#include <future>
 #include <thread>
 #include <type_traits>
 
@@ -143,7 +142,7 @@ void TQxHtmlExporter::Header(QStringList &out) const
     out << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>");
 }
 
-QString TQxHtmlExporter::SpanTag(const TQxToken &token) const
+QString TQxHtmlExporter::SpanTag(const TQxToken &token)
 {
     QString words;
     auto word = [&](const char *w) {
@@ -169,18 +168,34 @@ QString TQxHtmlExporter::SpanTag(const TQxToken &token) const
     return tag;
 }
 
-// Equal keys give equal span tags: colours are keyed resolved, and every
-// white background counts as the same (no background written).
-static inline TColor Rgb(TColor c)
+// A colour key (ColourKey) with its system colours resolved: equal keys
+// give equal span tags, and every white background counts as the same (no
+// background written).
+static inline std::uint64_t SpanKey(std::uint64_t key)
 {
-    return (c & 0xFF000000u) ? ResolveSystemColor(c) : c;
+    constexpr std::uint64_t kSystem = 0x2000000u;
+    if (!(key & ((kSystem << 36) | (kSystem << 8))))
+        return key;
+    const std::uint64_t color = key >> 36;
+    const std::uint64_t bk = (key >> 8) & 0xFFFFFFFu;
+    auto resolve = [](std::uint64_t field) -> std::uint64_t {
+        return (field & kSystem) ? ResolveSystemColor(TColor(0xFF000000u | (field & 0xFFu))) : field;
+    };
+    std::uint64_t b = resolve(bk);
+    if (b == 0xFFFFFF)
+        b = 0x1000000;
+    return (resolve(color) << 36) | (b << 8) | (key & 0xFF);
 }
 
-static inline std::uint64_t SpanKey(const TQxToken &t)
+// The colours of a resolved span key, as a token.
+static TQxToken TokenOfSpanKey(std::uint64_t key)
 {
-    const TColor bk = Rgb(t.ExportBackground);
-    return (std::uint64_t(Rgb(t.Color)) << 36) | (std::uint64_t(bk == 0xFFFFFF ? 0x1000000 : bk) << 8)
-        | (t.Style & (fsBold | fsItalic | fsUnderline));
+    TQxToken t;
+    t.Color = TColor(key >> 36);
+    const TColor bk = TColor((key >> 8) & 0xFFFFFFFu);
+    t.ExportBackground = bk == 0x1000000 ? TColor(0xFFFFFF) : bk;
+    t.Style = TFontStyles(key & 0xFF);
+    return t;
 }
 
 // The direct-mapped slot of a span key (the table holds 16).
@@ -189,28 +204,28 @@ static inline std::size_t TagSlotOf(std::uint64_t key)
     return std::size_t((key ^ (key >> 29) ^ (key >> 41)) & 15);
 }
 
-const TQxHtmlExporter::TSpanTag &TQxHtmlExporter::CachedSpanTag(std::uint64_t key, const TQxToken &token)
+const TQxHtmlExporter::TSpanTag &TQxHtmlExporter::CachedSpanTag(TSpans &spans, std::uint64_t key)
 {
     // A few colours alternate all the time: a small direct-mapped table in
     // front of the list.
-    static_assert(std::tuple_size_v<decltype(FTagSlots)> == 16);
+    static_assert(std::tuple_size_v<decltype(spans.Slots)> == 16);
     const std::size_t slot = TagSlotOf(key);
-    if (const TSpanTag *hit = FTagSlots[slot]; hit && hit->Key == key)
+    if (const TSpanTag *hit = spans.Slots[slot]; hit && hit->Key == key)
         return *hit;
     const TSpanTag *found = nullptr;
-    for (const TSpanTag &entry : FSpanTags) {
+    for (const TSpanTag &entry : spans.Tags) {
         if (entry.Key == key) {
             found = &entry;
             break;
         }
     }
     if (!found) {
-        const QString tag = SpanTag(token);
-        FSpanTags.push_back(
+        const QString tag = SpanTag(TokenOfSpanKey(key));
+        spans.Tags.push_back(
             TSpanTag{key, tag.toStdString(), std::u16string(QStringView(tag).utf16(), std::size_t(tag.size()))});
-        found = &FSpanTags.back();
+        found = &spans.Tags.back();
     }
-    FTagSlots[slot] = found;
+    spans.Slots[slot] = found;
     return *found;
 }
 
@@ -271,6 +286,26 @@ public:
         Attach(FString.size());
     }
     qsizetype Used() const { return FPos - FBegin; }
+    // Bytes already in the output's form: straight to the sink when
+    // streaming (after what is buffered), else copied.
+    void PutBytes(const TChar *s, qsizetype n)
+    {
+        if (n <= 0)
+            return;
+        if (FSink) {
+            Flush();
+            if constexpr (std::is_same_v<TChar, char>) {
+                // In pieces no larger than the window would be.
+                constexpr qsizetype kPiece = qsizetype(1) << 20;
+                for (qsizetype i = 0; i < n && FOk; i += kPiece)
+                    FOk = (*FSink)(s + i, std::min(kPiece, n - i));
+            }
+            return;
+        }
+        Reserve(n);
+        std::memcpy(FPos, s, std::size_t(n) * sizeof(TChar));
+        FPos += n;
+    }
     // Restarts at the beginning, keeping the room (line buffers).
     void Rewind() { FPos = FBegin; }
     const TChar *Begin() const { return FBegin; }
@@ -421,6 +456,11 @@ public:
         FlushHigh();
         TBufferWriter::PutSpanEnd();
     }
+    void PutBytes(const char *s, qsizetype n)
+    {
+        FlushHigh();
+        TBufferWriter::PutBytes(s, n);
+    }
     void PutChar(char16_t c)
     {
         if (c < 0x80 && !FHigh)
@@ -536,154 +576,127 @@ void PutEscapedSliced(TWriter &out, QStringView text, bool quot = false)
 
 namespace {
 
-// Lines tokenised ahead of the writer: their display texts, their tokens,
-// and where each line's tokens end.
-struct TTokenBatch
-{
-    std::vector<QString> Display;
-    std::vector<TQxToken> Tokens;
-    std::vector<std::size_t> Ends;
-    void Clear()
-    {
-        Display.clear();
-        Tokens.clear();
-        Ends.clear();
-    }
-};
-
-// Tokenises lines on a thread of its own, a batch ahead of the writer: the
-// lexer state runs from line to line, so one thread does all the lines, and
-// the writer of the HTML is the other.
-class TTokenPipeline
-{
-public:
-    TTokenPipeline(const TQxLineTokenizer &tokenizer, const TQxCustomMemoStyles *styles,
-                   const IQxLineSource &lines, int first, int last, int tabSize)
-        : FTokenizer(tokenizer), FStyles(styles), FLines(lines), FFirst(first), FLast(last), FTabSize(tabSize)
-    {
-        for (auto &b : FBatches)
-            FFree.push_back(&b);
-        FThread = std::thread([this] { Run(); });
-    }
-    ~TTokenPipeline()
-    {
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FCancel = true;
-        }
-        FChanged.notify_all();
-        FThread.join();
-    }
-    TTokenPipeline(const TTokenPipeline &) = delete;
-    TTokenPipeline &operator=(const TTokenPipeline &) = delete;
-
-    // The next batch in order, or nullptr after the last; hand it back
-    // through Recycle once written.
-    TTokenBatch *Next()
-    {
-        std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [this] { return !FReady.empty() || FDone; });
-        if (FReady.empty()) {
-            if (FError)
-                std::rethrow_exception(FError);
-            return nullptr;
-        }
-        TTokenBatch *b = FReady.front();
-        FReady.pop_front();
-        return b;
-    }
-    void Recycle(TTokenBatch *batch)
-    {
-        batch->Clear();
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FFree.push_back(batch);
-        }
-        FChanged.notify_all();
-    }
-
-private:
-    static constexpr int kLinesPerBatch = 2048;
-
-    void Run()
-    {
-        try {
-            TStyle state;
-            int n = FFirst;
-            while (n <= FLast) {
-                TTokenBatch *b = nullptr;
-                {
-                    std::unique_lock<std::mutex> lock(FMutex);
-                    FChanged.wait(lock, [this] { return !FFree.empty() || FCancel; });
-                    if (FCancel)
-                        break;
-                    b = FFree.front();
-                    FFree.pop_front();
-                }
-                const int stop = std::min(FLast, n + kLinesPerBatch - 1);
-                for (; n <= stop; ++n) {
-                    QString display = FLines.LineText(n);
-                    if (display.contains(QLatin1Char('\t')))
-                        display = ExpandTabs(display, FTabSize);
-                    FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), b->Tokens);
-                    TQxLineTokenizer::CloseOnLineConstructs(state, FStyles);
-                    b->Ends.push_back(b->Tokens.size());
-                    b->Display.push_back(std::move(display));
-                }
-                {
-                    std::lock_guard<std::mutex> lock(FMutex);
-                    FReady.push_back(b);
-                }
-                FChanged.notify_all();
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FError = std::current_exception();
-        }
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FDone = true;
-        }
-        FChanged.notify_all();
-    }
-
-    const TQxLineTokenizer &FTokenizer;
-    const TQxCustomMemoStyles *FStyles;
-    const IQxLineSource &FLines;
-    const int FFirst;
-    const int FLast;
-    const int FTabSize;
-
-    std::array<TTokenBatch, 3> FBatches;
-    std::deque<TTokenBatch *> FFree;
-    std::deque<TTokenBatch *> FReady;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    bool FCancel = false;
-    bool FDone = false;
-    std::exception_ptr FError;
-    std::thread FThread;
-};
-
-// Below this many lines a second thread costs more than it saves.
+// Below this many lines more threads cost more than they save.
 constexpr int kPipelineLines = 20000;
+// The lines of one piece of work come to about this many characters.
+constexpr qsizetype kChunkChars = qsizetype(1) << 16;
+// Lines tokenised ahead of a chunk from the reset state, to guess its start
+// state.
+constexpr int kWarmUpLines = 50;
 
 } // namespace
+
+// A run of lines written as HTML from a start state, on a thread of its own:
+// the bytes, the state after its last line, and its spans.
+struct TQxHtmlExporter::TChunk
+{
+    int First = 0;
+    int Last = -1;
+    TStyle Start;
+    TStyle End;
+    QByteArray Bytes;  // the first Length bytes are the chunk's
+    qsizetype Length = 0;
+    TSpans Spans;
+};
+
+void TQxHtmlExporter::WriteChunk(const IQxLineSource &lines, TChunk &chunk) const
+{
+    TStyle state = chunk.Start;
+    TUtf8Writer out(chunk.Bytes);
+    out.Rewind();
+    chunk.Spans = TSpans();
+    std::vector<TQxColourRun> runs;
+    for (int n = chunk.First; n <= chunk.Last; ++n) {
+        const QString raw = lines.LineText(n);
+        const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
+        runs.clear();
+        FTokenizer.ColourRuns(display, state, runs);
+        TQxLineTokenizer::CloseOnLineConstructs(state, FIx.Styles());
+        WriteRuns(out, chunk.Spans, display, runs.data(), runs.data() + runs.size());
+        out.Reserve(2);
+        out.PutChar(u'\n');
+    }
+    chunk.Length = out.Used();  // every line ends in a line feed: nothing is held back
+    chunk.End = state;
+}
+
+TStyle TQxHtmlExporter::GuessState(const IQxLineSource &lines, int from, int line) const
+{
+    TStyle state;
+    std::vector<TQxColourRun> runs;
+    for (int n = std::max(from, line - kWarmUpLines); n < line; ++n) {
+        const QString raw = lines.LineText(n);
+        const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
+        runs.clear();
+        FTokenizer.ColourRuns(display, state, runs);
+        TQxLineTokenizer::CloseOnLineConstructs(state, FIx.Styles());
+    }
+    return state;
+}
 
 template <typename TWriter>
 void TQxHtmlExporter::PipelinedLines(const IQxLineSource &lines, int first, int last, TWriter &out)
 {
-    TTokenPipeline pipeline(FTokenizer, FIx.Styles(), lines, first, last, FOptions.TabSize);
-    while (TTokenBatch *b = pipeline.Next()) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < b->Ends.size(); ++i) {
-            const TQxToken *tokens = b->Tokens.data();
-            WriteTokens(out, b->Display[i], tokens + from, tokens + b->Ends[i]);
-            from = b->Ends[i];
-            out.Reserve(2);
-            out.PutChar(u'\n');
+    // The text goes in chunks to a few threads, each chunk tokenised and
+    // written from a guessed start state: the tokeniser's own state after
+    // the lines just before it, from the reset state. The chunks are joined
+    // here in order; one whose guess differs from the true state (the end
+    // state of the chunk before) is written again from the true one, so the
+    // bytes are those of one pass over all lines. Each chunk starts with no
+    // span open: its first span start tag is left out where the span before
+    // it has the same colour (one pass would have kept that span open).
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+    std::deque<std::future<TChunk>> inFlight;
+    std::vector<QByteArray> spare;  // buffers go round: fresh memory costs a page fault every 4 KB
+    int next = first;
+    auto submit = [&] {
+        TChunk c;
+        c.First = next;
+        qsizetype chars = 0;
+        while (next <= last && chars < kChunkChars)
+            chars += lines.LineText(next++).size() + 1;
+        c.Last = next - 1;
+        if (!spare.empty()) {
+            c.Bytes = std::move(spare.back());
+            spare.pop_back();
         }
-        pipeline.Recycle(b);
+        const bool guess = c.First > first;
+        inFlight.push_back(std::async(std::launch::async, [this, &lines, first, guess, c = std::move(c)]() mutable {
+            if (guess)
+                c.Start = GuessState(lines, first, c.First);
+            WriteChunk(lines, c);
+            return std::move(c);
+        }));
+    };
+    TStyle state;  // the true state in front of the next chunk
+    while (next <= last || !inFlight.empty()) {
+        while (next <= last && int(inFlight.size()) < threads)
+            submit();
+        TChunk c = inFlight.front().get();
+        inFlight.pop_front();
+        if (!(c.Start == state)) {
+            c.Start = state;
+            WriteChunk(lines, c);
+        }
+        state = c.End;
+        const char *d = c.Bytes.constData();
+        const TSpans &s = c.Spans;
+        if (s.FirstTag < 0) {
+            out.PutBytes(d, c.Length);
+        } else {
+            out.PutBytes(d, s.FirstTag);
+            qsizetype from = s.FirstTag;
+            if (FSpans.Open && s.FirstKey == FSpans.Key) {
+                from = s.FirstTagEnd;
+            } else if (FSpans.Open) {
+                out.Reserve(kTokenSlack);
+                out.PutSpanEnd();
+            }
+            out.PutBytes(d + from, c.Length - from);
+            FSpans.Open = true;
+            FSpans.Key = s.Key;
+        }
+        spare.push_back(std::move(c.Bytes));
         if (!out.Ok())
             return;
     }
@@ -692,15 +705,16 @@ void TQxHtmlExporter::PipelinedLines(const IQxLineSource &lines, int first, int 
 template <typename TWriter>
 void TQxHtmlExporter::ColouredLine(TWriter &out, QStringView display, TStyle &state)
 {
-    FTokens.clear();
-    FTokenizer.TokeniseLine(display, state, TQxTokenOptions(), FTokens);
-    WriteTokens(out, display, FTokens.data(), FTokens.data() + FTokens.size());
+    FRuns.clear();
+    FTokenizer.ColourRuns(display, state, FRuns);
+    WriteRuns(out, FSpans, display, FRuns.data(), FRuns.data() + FRuns.size());
 }
 
 template <typename TWriter>
-void TQxHtmlExporter::WriteTokens(TWriter &out, QStringView display, const TQxToken *begin, const TQxToken *end)
+void TQxHtmlExporter::WriteRuns(TWriter &out, TSpans &spans, QStringView display, const TQxColourRun *begin,
+                                const TQxColourRun *end)
 {
-    // Neighbouring tokens in one span go out as one run of text.
+    // Neighbouring runs in one span go out as one piece of text.
     qsizetype runStart = 0;
     qsizetype runEnd = 0;
     auto flush = [&] {
@@ -713,32 +727,38 @@ void TQxHtmlExporter::WriteTokens(TWriter &out, QStringView display, const TQxTo
         }
         runStart = runEnd;
     };
-    for (const TQxToken *it = begin; it != end; ++it) {
-        const TQxToken &t = *it;
-        const std::uint64_t key = SpanKey(t);
-        const bool url = t.Role == TQxTokenRole::Url;
-        if (key == FCurrentKey && !url && t.Start == runEnd) {
+    for (const TQxColourRun *it = begin; it != end; ++it) {
+        const TQxColourRun &t = *it;
+        const std::uint64_t key = SpanKey(t.Key);
+        if (key == spans.Key && !t.Url && t.Start == runEnd) {
             runEnd += t.Length;
             continue;
         }
         if (runEnd > runStart)
             flush();
         out.Reserve(kTokenSlack);
-        if (key != FCurrentKey) {
-            if (FSpanOpen)
+        if (key != spans.Key) {
+            if (spans.Open)
                 out.PutSpanEnd();
             // The slot table's hit inline; a miss goes through the list.
-            const TSpanTag *hit = FTagSlots[TagSlotOf(key)];
-            const TSpanTag &tag = hit && hit->Key == key ? *hit : CachedSpanTag(key, t);
+            const TSpanTag *hit = spans.Slots[TagSlotOf(key)];
+            const TSpanTag &tag = hit && hit->Key == key ? *hit : CachedSpanTag(spans, key);
+            const bool first = spans.FirstTag < 0;
+            if (first) {
+                spans.FirstTag = out.Used();
+                spans.FirstKey = key;
+            }
             if constexpr (std::is_same_v<typename TWriter::Unit, char16_t>)
                 out.PutUnits(tag.Wide.data(), qsizetype(tag.Wide.size()));
             else
                 out.PutUnits(tag.Narrow.data(), qsizetype(tag.Narrow.size()));
-            FSpanOpen = true;
-            FCurrentKey = key;
+            if (first)
+                spans.FirstTagEnd = out.Used();
+            spans.Open = true;
+            spans.Key = key;
         }
-        const QStringView text = display.mid(t.Start, t.Length);
-        if (url) {
+        if (t.Url) {
+            const QStringView text = display.mid(t.Start, t.Length);
             out.PutLiteral("<a href=\"");
             PutEscapedSliced(out, LinkTarget(text), true);
             out.Reserve(kTokenSlack);
@@ -827,8 +847,7 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
             out.PutChar(u'\n');
         }
     };
-    FSpanOpen = false;
-    FCurrentKey = ~std::uint64_t(0);
+    FSpans = TSpans();
     QStringList head;
     Header(head);
     for (const QString &l : head)
@@ -852,9 +871,12 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
         out.Reserve(std::min(chars * (FOptions.Coloured ? 14 : 1), kMaxFirstRoom) + 4096);
     }
     TStyle state;
-    const bool pipelined = FOptions.Coloured && !list && out.Streaming() && last - first + 1 >= kPipelineLines;
-    if (pipelined)
-        PipelinedLines(lines, first, last, out);
+    constexpr bool utf8 = std::is_same_v<TWriter, TUtf8Writer>;
+    const bool pipelined = utf8 && FOptions.Coloured && !list && out.Streaming() && last - first + 1 >= kPipelineLines;
+    if constexpr (utf8) {
+        if (pipelined)
+            PipelinedLines(lines, first, last, out);
+    }
     for (int n = pipelined ? last + 1 : first; n <= last && out.Ok(); ++n) {
         const QString raw = lines.LineText(n);
         const QString display = raw.contains(QLatin1Char('\t')) ? ExpandTabs(raw, FOptions.TabSize) : raw;
@@ -871,7 +893,7 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
             out.PutChar(u'\n');
         }
     }
-    if (FOptions.Coloured && FSpanOpen)
+    if (FOptions.Coloured && FSpans.Open)
         put(u"</span>");
     put(u"</pre>");
     if (!FOptions.Fragment) {

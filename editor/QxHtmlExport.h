@@ -55,7 +55,9 @@ public:
     QByteArray ExportUtf8(const IQxLineSource &lines);
     // The same bytes handed to sink piece by piece (a window of about a
     // megabyte, whatever the size of the text); false when sink refused a
-    // piece, after which nothing more is offered.
+    // piece, after which nothing more is offered. A long coloured text is
+    // read by several threads at once: lines must allow LineText from
+    // several threads (as a read-only list does).
     using TSink = std::function<bool(const char *data, qsizetype size)>;
     bool ExportUtf8(const IQxLineSource &lines, const TSink &sink);
 
@@ -71,30 +73,43 @@ public:
         std::u16string Wide;
     };
 
+    // The open span of a writer, and the span tags it made so far.
+    struct TSpans
+    {
+        bool Open = false;
+        std::uint64_t Key = ~std::uint64_t(0);  // of the open span
+        std::deque<TSpanTag> Tags;  // few; references stay valid
+        std::array<const TSpanTag *, 16> Slots{};
+        // Where the first span start tag went, and its key (-1: none yet).
+        qsizetype FirstTag = -1;
+        qsizetype FirstTagEnd = -1;
+        std::uint64_t FirstKey = 0;
+    };
+
 private:
     template <typename TWriter>
     void Build(const IQxLineSource &lines, TWriter &out, QStringList *list);
     template <typename TWriter>
     void ColouredLine(TWriter &out, QStringView display, TStyle &state);
     template <typename TWriter>
-    void WriteTokens(TWriter &out, QStringView display, const TQxToken *begin, const TQxToken *end);
+    static void WriteRuns(TWriter &out, TSpans &spans, QStringView display, const TQxColourRun *begin,
+                          const TQxColourRun *end);
     template <typename TWriter>
     void PipelinedLines(const IQxLineSource &lines, int first, int last, TWriter &out);
+    struct TChunk;
+    void WriteChunk(const IQxLineSource &lines, TChunk &chunk) const;
+    TStyle GuessState(const IQxLineSource &lines, int from, int line) const;
     QString PreStartTag() const;
     void Header(QStringList &out) const;
-    QString SpanTag(const TQxToken &token) const;
-    const TSpanTag &CachedSpanTag(std::uint64_t key, const TQxToken &token);
+    static QString SpanTag(const TQxToken &token);
+    static const TSpanTag &CachedSpanTag(TSpans &spans, std::uint64_t key);
 
     const TQxSyntaxIndex &FIx;
     TQxHtmlExportOptions FOptions;
     TQxLineTokenizer FTokenizer;
 
-    // The open span: its key, or none.
-    bool FSpanOpen = false;
-    std::uint64_t FCurrentKey = ~std::uint64_t(0);
-    std::deque<TSpanTag> FSpanTags;  // few; references stay valid
-    std::array<const TSpanTag *, 16> FTagSlots{};
-    std::vector<TQxToken> FTokens;
+    TSpans FSpans;
+    std::vector<TQxColourRun> FRuns;
 };
 
 } // namespace qx

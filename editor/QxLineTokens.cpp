@@ -105,12 +105,14 @@ TQxLineTokenizer::TQxLineTokenizer(const TQxSyntaxIndex &index, const TQxColourS
     }
     TStyle st;
     st.BlockState.Block = -1;
-    ColourInto(FPlainToken, st, false);
+    ColourInto(FFrequent.Token[0], st, false);
     st.InComment = true;
-    ColourInto(FCommentToken, st, false);
+    ColourInto(FFrequent.Token[1], st, false);
     st.InComment = false;
     st.IsSymbol = true;
-    ColourInto(FSymbolToken, st, false);
+    ColourInto(FFrequent.Token[2], st, false);
+    for (int k = 0; k < 3; ++k)
+        FFrequent.Key[k] = ColourKey(FFrequent.Token[k]);
     FNumberLatin.fill(0);
     for (QChar c : FNumbersUpper)
         if (c.unicode() < 256)
@@ -301,6 +303,73 @@ void TQxLineTokenizer::CloseOnLineConstructs(TStyle &state, const TQxCustomMemoS
 
 namespace {
 
+// The colour of a token that needs the whole colour table, worked out only
+// where a sink asks for it.
+struct TQxTokenizerColour
+{
+    const TQxLineTokenizer &T;
+    const TStyle &St;
+    void Into(TQxToken &t, bool url) const { T.ColourInto(t, St, url); }
+};
+
+// Tokens as the painter keeps them: one record each, colour included.
+struct TTokenListSink
+{
+    std::vector<TQxToken> &Out;
+
+    void Add(const TQxToken &colour, std::uint64_t /*key*/, qsizetype start, qsizetype length, bool complex)
+    {
+        // Built in place: a copy of a token just written stalls on its stores.
+        TQxToken &t = Out.emplace_back(colour);
+        t.Start = int(start);
+        t.Length = int(length);
+        t.Complex = complex;
+    }
+    void AddComputed(const TQxTokenizerColour &colour, qsizetype start, qsizetype length, bool url, bool complex)
+    {
+        TQxToken &t = Out.emplace_back();
+        colour.Into(t, url);
+        t.Start = int(start);
+        t.Length = int(length);
+        t.Complex = complex;
+    }
+    void Mark(const TQxToken &mark) { Out.push_back(mark); }
+};
+
+// Neighbouring tokens of one colour as one run; a link stays a run of its own.
+struct TColourRunSink
+{
+    std::vector<TQxColourRun> &Out;
+    bool Any = false;  // the line has a run (the runs before are earlier lines')
+
+    Q_ALWAYS_INLINE void Put(std::uint64_t key, qsizetype start, qsizetype length, bool url)
+    {
+        if (!url && Any) {
+            TQxColourRun &last = Out.back();
+            if (last.Key == key && !last.Url && last.Start + last.Length == start) {
+                last.Length += int(length);
+                return;
+            }
+        }
+        Out.push_back(TQxColourRun{int(start), int(length), key, url});
+        Any = true;
+    }
+    void Add(const TQxToken & /*colour*/, std::uint64_t key, qsizetype start, qsizetype length, bool /*complex*/)
+    {
+        Put(key, start, length, false);
+    }
+    void AddComputed(const TQxTokenizerColour &colour, qsizetype start, qsizetype length, bool url, bool)
+    {
+        TQxToken t;
+        colour.Into(t, url);
+        // A link inside a literal or comment takes the literal's colour and
+        // is no link.
+        Put(ColourKey(t), start, length, t.Role == TQxTokenRole::Url);
+    }
+    void Mark(const TQxToken &) {}
+};
+
+template <typename TSink>
 struct TSegmentTokenizer
 {
     const TQxLineTokenizer &T;
@@ -308,11 +377,10 @@ struct TSegmentTokenizer
     const TQxCustomMemoStyles &S;
     QStringView Text;  // the whole display line
     TStyle &St;
-    std::vector<TQxToken> &Out;
-    // ColourInto's result for plain text, a comment and a symbol.
-    const TQxToken &PlainToken;
-    const TQxToken &CommentToken;
-    const TQxToken &SymbolToken;
+    TSink &Out;
+    // ColourInto's result for plain text, a comment and a symbol, with
+    // their colour keys.
+    const TQxLineTokenizer::TFrequent &Frequent;
     bool LineIsUrl = false;
     int StopColumn = -1;
     // The next tag that ends a script region at or after the last position
@@ -371,18 +439,16 @@ struct TSegmentTokenizer
     {
         if (length <= 0)
             return;
-        // Built in place: a copy of a token just written stalls on its stores.
-        TQxToken &t = Out.emplace_back();
         // Outside blocks, literals and tags a comment, a symbol or plain text
         // takes a colour worked out once.
         if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
             && !St.IsKeyWord)
-            t = St.InComment ? CommentToken : St.IsSymbol ? SymbolToken : PlainToken;
+        {
+            const int k = St.InComment ? 1 : St.IsSymbol ? 2 : 0;
+            Out.Add(Frequent.Token[k], Frequent.Key[k], start, length, complex);
+        }
         else
-            T.ColourInto(t, St, url);
-        t.Start = int(start);
-        t.Length = int(length);
-        t.Complex = complex;
+            Out.AddComputed(TQxTokenizerColour{T, St}, start, length, url, complex);
         ClearTokenFlags();
     }
 
@@ -396,7 +462,7 @@ struct TSegmentTokenizer
         t.Style = 0;
         t.Background = T.Colour(TStyle(), false).Background;
         t.ExportBackground = t.Background;
-        Out.push_back(t);
+        Out.Mark(t);
     }
 
     void CloseBlock()
@@ -778,12 +844,12 @@ struct TSegmentTokenizer
 
 } // namespace
 
-void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
-                                    std::vector<TQxToken> &out) const
+template <typename TSink>
+void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTokenOptions &options,
+                                TSink &out) const
 {
     static const TQxCustomMemoStyles empty;
-    TSegmentTokenizer seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out,
-                          FPlainToken, FCommentToken, FSymbolToken};
+    TSegmentTokenizer<TSink> seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out, FFrequent};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
     if (active && FIx.Settings().UrlAware) {
@@ -841,6 +907,19 @@ void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQ
     urlSplit(a, end);
     if (pilcrow)
         seg.EmitMark(end);
+}
+
+void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
+                                    std::vector<TQxToken> &out) const
+{
+    TTokenListSink sink{out};
+    Tokenise(display, state, options, sink);
+}
+
+void TQxLineTokenizer::ColourRuns(QStringView display, TStyle &state, std::vector<TQxColourRun> &out) const
+{
+    TColourRunSink sink{out};
+    Tokenise(display, state, TQxTokenOptions(), sink);
 }
 
 TColor LineBackground(const TQxPaintColours &paint, TColor bkColor, bool caretLine, bool hasSelection)

@@ -45,6 +45,31 @@ struct TQxToken
     bool Complex = false;  // needs complex-script shaping
 };
 
+// A token's colour packed for comparing: text colour, the background the
+// export takes and the font style. A system colour keeps its index and a
+// flag (bit 25 of its field), a white background counts as none; equal keys
+// are equal colours, and keys that differ only in system colours may still
+// resolve alike.
+inline std::uint64_t ColourKey(const TQxToken &t)
+{
+    auto field = [](TColor c) -> std::uint64_t {
+        return (c & 0xFF000000u) ? (0x2000000u | (c & 0xFFu)) : (c & 0xFFFFFFu);
+    };
+    const TColor bk = t.ExportBackground;
+    return (field(t.Color) << 36) | ((bk == 0xFFFFFF ? std::uint64_t(0x1000000) : field(bk)) << 8)
+        | std::uint64_t(t.Style & (fsBold | fsItalic | fsUnderline));
+}
+
+// Neighbouring tokens of one colour as one piece (what a writer of coloured
+// text needs); a link is always a piece of its own.
+struct TQxColourRun
+{
+    int Start = 0;
+    int Length = 0;
+    std::uint64_t Key = 0;  // ColourKey
+    bool Url = false;
+};
+
 // The control's colours that take part in colouring.
 struct TQxColourSettings
 {
@@ -78,6 +103,10 @@ public:
     void TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
                       std::vector<TQxToken> &out) const;
 
+    // The same line as runs of one colour each (appended to out), with the
+    // state carried as TokeniseLine does; no marks, selection or stop.
+    void ColourRuns(QStringView display, TStyle &state, std::vector<TQxColourRun> &out) const;
+
     // Colour of a token classified with state (flags as set for the token).
     TQxToken Colour(const TStyle &state, bool url) const;
     // The same into a token that is default-built (position fields left alone).
@@ -95,15 +124,25 @@ public:
     int WordLength(QStringView text) const;
 
 private:
+    template <typename TSink>
+    void Tokenise(QStringView display, TStyle &state, const TQxTokenOptions &options, TSink &out) const;
+
     const TQxSyntaxIndex &FIx;
     TQxColourSettings FColours;
     bool NumberChar(char16_t upper, int bit) const;
 
+public:
     // The colours of the most frequent tokens, outside any block, literal
-    // or tag: plain text, a comment, a symbol (ColourInto's result).
-    TQxToken FPlainToken;
-    TQxToken FCommentToken;
-    TQxToken FSymbolToken;
+    // or tag: plain text, a comment, a symbol (ColourInto's result), with
+    // their colour keys.
+    struct TFrequent
+    {
+        TQxToken Token[3];
+        std::uint64_t Key[3] = {};
+    };
+
+private:
+    TFrequent FFrequent;
 
     QString FNumbersUpper;
     QString FHexUpper;

@@ -328,6 +328,15 @@ void tst_QxHtmlExport::streamedInPiecesOfBoundedSize_data()
     }
     QTest::newRow("random lines coloured") << random << true;
     QTest::newRow("many lines plain") << many << false;
+    // Pieces of the text are written apart from a guessed start state: a
+    // comment open across thousands of lines defeats every guess, and one
+    // colour throughout is one span however the text is cut.
+    QStringList longComment;
+    for (int i = 0; i < 40000; ++i)
+        longComment << (i == 10 ? QStringLiteral("x /* opens") : i == 39000 ? QStringLiteral("closes */ x") : QStringLiteral("bold ; x"));
+    QTest::newRow("comment across the text") << longComment << true;
+    const QStringList oneColour(40000, QStringLiteral("plain words only"));
+    QTest::newRow("one colour throughout") << oneColour << true;
     // One minified line whose escaped form is seventeen times its length.
     const QStringList one{QString(1 << 20, QLatin1Char('<'))};
     QTest::newRow("one long line coloured") << one << true;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,22 +42,35 @@ public:
     // Byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
     // Latin-1. Lines end at CR LF, LF or CR; a break at the very end opens
     // no further line.
-    explicit TTextLines(const QByteArray &bytes)
+    explicit TTextLines(QByteArrayView bytes)
     {
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            FText = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+            Decode(QStringDecoder::Utf8, bytes.sliced(3));
         } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-            QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-            FText = d(QByteArrayView(bytes).sliced(2));
-        } else {
-            QStringDecoder d(QStringDecoder::Utf8);
-            FText = d(bytes);
-            if (d.hasError())
-                FText = QString::fromLatin1(bytes);
+            Decode(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.sliced(2));
+        } else if (!Decode(QStringDecoder::Utf8, bytes)) {
+            FText = QString::fromLatin1(bytes);
         }
         const char16_t *p = reinterpret_cast<const char16_t *>(FText.utf16());
         const qsizetype n = FText.size();
+        // Room for every line at once: a vector grown step by step would
+        // fault in its pages again at each step.
+        const qsizetype lines = std::count(bytes.begin(), bytes.end(), '\n') + 2;
+        FStarts.reserve(std::size_t(lines));
+        FEnds.reserve(std::size_t(lines));
         FStarts.push_back(0);
+        if (n == bytes.size() && !bytes.contains('\r')) {
+            // One byte a character (ASCII or Latin-1) and line feeds only:
+            // the bytes give the line ends, found many bytes at a time.
+            const char *b = bytes.data();
+            for (const char *p = static_cast<const char *>(std::memchr(b, '\n', std::size_t(n))); p;
+                 p = static_cast<const char *>(std::memchr(p + 1, '\n', std::size_t(b + n - p - 1)))) {
+                FEnds.push_back(p - b);
+                FStarts.push_back(p - b + 1);
+            }
+            FinishLines(n);
+            return;
+        }
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = p[i];
             if (c > u'\r' || (c != u'\n' && c != u'\r'))
@@ -66,10 +80,7 @@ public:
                 ++i;
             FStarts.push_back(i + 1);
         }
-        if (FStarts.size() > 1 && FStarts.back() == n)
-            FStarts.pop_back();
-        else
-            FEnds.push_back(n);
+        FinishLines(n);
     }
 
     int LineCount() const override { return int(FStarts.size()); }
@@ -90,6 +101,27 @@ public:
     }
 
 private:
+    // A break at the very end opens no further line.
+    void FinishLines(qsizetype n)
+    {
+        if (FStarts.size() > 1 && FStarts.back() == n)
+            FStarts.pop_back();
+        else
+            FEnds.push_back(n);
+    }
+
+    // Decodes bytes straight into FText (no second copy); false on bytes
+    // that are not valid in the encoding.
+    bool Decode(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+    {
+        QStringDecoder d(encoding);
+        FText = QString(d.requiredSpace(bytes.size()), Qt::Uninitialized);
+        QChar *begin = FText.data();
+        QChar *end = d.appendToBuffer(begin, bytes);
+        FText.truncate(end - begin);
+        return !d.hasError();
+    }
+
     QString FText;
     std::vector<qsizetype> FStarts;
     std::vector<qsizetype> FEnds;
@@ -143,7 +175,16 @@ int main(int argc, char **argv)
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("cannot read %1").arg(file));
-        text = std::make_unique<TTextLines>(f.readAll());
+        // Mapped rather than read: the bytes are only decoded once, and a
+        // copy would cost as many fresh pages as the file has.
+        const qint64 size = f.size();
+        if (const uchar *mapped = size > 0 ? f.map(0, size) : nullptr) {
+            text = std::make_unique<TTextLines>(QByteArrayView(mapped, size));
+            f.unmap(const_cast<uchar *>(mapped));
+        } else {
+            const QByteArray bytes = f.readAll();
+            text = std::make_unique<TTextLines>(QByteArrayView(bytes));
+        }
     }
 
     TQxScanSettings settings;

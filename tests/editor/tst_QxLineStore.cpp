@@ -1,0 +1,291 @@
+// The chunked line store against a plain QList<QString>: seeded random
+// edit sequences (single and batch inserts, puts, range erases) with empty
+// lines, very long lines and surrogate pairs, blocks split and merged, text
+// taken from the store itself, and the builder the loader feeds.
+
+#include "editor/QxLineStore.h"
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+// A line of a random kind: empty, short ASCII, with surrogate pairs, or
+// (rarely) 100,000 units long.
+QString RandomLine(QRandomGenerator &rng, bool allowHuge)
+{
+    const quint32 kind = rng.bounded(100);
+    if (kind < 15)
+        return QString();
+    if (allowHuge && kind == 99)
+        return QString(100000, QChar(u'a' + char16_t(rng.bounded(26))));
+    const int length = int(rng.bounded(kind < 90 ? 60 : 600));
+    QString s;
+    s.reserve(length + 2);
+    while (s.size() < length) {
+        if (kind >= 80 && rng.bounded(4) == 0) {
+            s += QChar(char16_t(0xD83D)); // U+1F600 and neighbours
+            s += QChar(char16_t(0xDE00 + rng.bounded(64)));
+        } else {
+            s += QChar(char16_t(u' ' + rng.bounded(90)));
+        }
+    }
+    return s;
+}
+
+QList<QString> Contents(const TQxLineStore &store)
+{
+    QList<QString> out;
+    store.ForEach([&](QStringView v) { out.append(v.toString()); });
+    return out;
+}
+
+bool SameAs(const TQxLineStore &store, const QList<QString> &model)
+{
+    if (store.Count() != model.size())
+        return false;
+    qint64 units = 0;
+    for (const QString &s : model)
+        units += s.size();
+    return store.TotalUnits() == units && Contents(store) == model;
+}
+
+} // namespace
+
+class tst_QxLineStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void randomEditsMatchAList_data();
+    void randomEditsMatchAList();
+    void textTakenFromTheStoreItselfIsCopiedFirst();
+    void blocksSplitWhenBigAndMergeWhenSmall();
+    void builderJoinsPiecesAcrossBlockEdges();
+    void builderReplacesTheOpenLineAndCountsEmptyLines();
+};
+
+void tst_QxLineStore::randomEditsMatchAList_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("huge");
+    QTest::newRow("empty start") << 11u << 0 << false;
+    QTest::newRow("a few blocks") << 12u << 3000 << false;
+    QTest::newRow("many blocks") << 13u << 40000 << false;
+    QTest::newRow("long lines among them") << 14u << 5000 << true;
+    QTest::newRow("many blocks, other seed") << 15u << 25000 << true;
+}
+
+void tst_QxLineStore::randomEditsMatchAList()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, start);
+    QFETCH(bool, huge);
+    QRandomGenerator rng(seed);
+    QList<QString> model;
+    TQxLineStore::TBuilder builder;
+    for (int i = 0; i < start; ++i) {
+        model.append(RandomLine(rng, huge));
+        builder.AddLine(reinterpret_cast<const char16_t *>(model.last().utf16()), model.last().size());
+    }
+    TQxLineStore store = builder.Finish();
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+
+    for (int step = 0; step < 3000; ++step) {
+        const quint32 op = rng.bounded(100);
+        const int n = int(model.size());
+        if (op < 30) {
+            const int at = int(rng.bounded(n + 1));
+            const QString s = RandomLine(rng, huge);
+            store.Insert(at, s);
+            model.insert(at, s);
+        } else if (op < 55 && n > 0) {
+            const int at = int(rng.bounded(n));
+            const QString s = RandomLine(rng, huge);
+            store.Put(at, s);
+            model[at] = s;
+        } else if (op < 75 && n > 0) {
+            const int at = int(rng.bounded(n));
+            // Mostly a line or a few, sometimes thousands across blocks.
+            const int count = rng.bounded(10) == 0 ? int(rng.bounded(4000)) + 1
+                                                   : int(rng.bounded(3)) + 1;
+            store.Erase(at, count);
+            model.remove(at, std::min(count, n - at));
+        } else if (op < 90) {
+            const int at = int(rng.bounded(n + 1));
+            const int count = rng.bounded(8) == 0 ? int(rng.bounded(3000)) + 2
+                                                  : int(rng.bounded(6)) + 1;
+            QList<QString> lines;
+            for (int i = 0; i < count; ++i)
+                lines.append(RandomLine(rng, huge && count < 50));
+            store.InsertLines(at, lines.constData(), lines.size());
+            for (int i = 0; i < count; ++i)
+                model.insert(at + i, lines.at(i));
+        } else if (op < 92) {
+            // Start over empty now and then, through a whole erase.
+            store.Erase(0, store.Count());
+            model.clear();
+        } else if (n > 0) {
+            // Random reads, in and out of order.
+            for (int r = 0; r < 20; ++r) {
+                const int at = int(rng.bounded(n));
+                QCOMPARE(store.View(at), QStringView(model.at(at)));
+            }
+        }
+        QCOMPARE(store.Count(), int(model.size()));
+        if (!model.isEmpty()) {
+            const int at = int(rng.bounded(int(model.size())));
+            QCOMPARE(store.View(at), QStringView(model.at(at)));
+        }
+        if (step % 50 == 0) {
+            QVERIFY2(store.CheckInvariants(), qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY2(SameAs(store, model), qPrintable(QStringLiteral("step %1").arg(step)));
+        }
+    }
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+}
+
+void tst_QxLineStore::textTakenFromTheStoreItselfIsCopiedFirst()
+{
+    TQxLineStore store;
+    QList<QString> model;
+    for (int i = 0; i < 3000; ++i) {
+        model.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % 7));
+        store.Append(model.last());
+    }
+    QRandomGenerator rng(21);
+    for (int step = 0; step < 400; ++step) {
+        const int from = int(rng.bounded(int(model.size())));
+        const int to = int(rng.bounded(int(model.size())));
+        // A view of the store handed back to it, the same block included.
+        const QStringView v = store.View(from);
+        switch (step % 3) {
+        case 0:
+            store.Put(to, v);
+            model[to] = model.at(from);
+            break;
+        case 1:
+            store.Insert(to, v);
+            model.insert(to, model.at(from));
+            break;
+        default: {
+            // Raw strings over the store's own blocks, as At hands them out.
+            QList<QString> raw;
+            for (int i = 0; i < 5; ++i) {
+                const int at = (from + i) % store.Count();
+                const QStringView w = store.View(at);
+                raw.append(QString::fromRawData(reinterpret_cast<const QChar *>(w.data()), w.size()));
+                model.insert(to + i, model.at(at + (at >= to ? i : 0)));
+            }
+            store.InsertLines(to, raw.constData(), raw.size());
+            break;
+        }
+        }
+    }
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+}
+
+void tst_QxLineStore::blocksSplitWhenBigAndMergeWhenSmall()
+{
+    TQxLineStore store;
+    const QString line(100, QLatin1Char('x'));
+    // Typed line by line at the top: the first block splits again and again.
+    for (int i = 0; i < 2000; ++i)
+        store.Insert(0, line);
+    QVERIFY(store.CheckInvariants());
+    const int blocks = store.BlockCount();
+    QVERIFY2(blocks >= 2000 * 100 / (2 * TQxLineStore::kBlockUnits),
+             qPrintable(QString::number(blocks)));
+    // Every other line removed one at a time, three times: blocks merge back.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = store.Count() - 1; i >= 0; i -= 2)
+            store.Erase(i, 1);
+    }
+    QVERIFY(store.CheckInvariants());
+    QCOMPARE(store.Count(), 250);
+    QVERIFY2(store.BlockCount() <= blocks / 2, qPrintable(QString::number(store.BlockCount())));
+
+    // Many empty lines split by their number, not their text.
+    TQxLineStore empty;
+    for (int i = 0; i < 10000; ++i)
+        empty.Insert(i / 2, QString());
+    QVERIFY(empty.CheckInvariants());
+    QVERIFY(empty.BlockCount() >= 10000 / (2 * TQxLineStore::kBlockLines));
+    QVERIFY(empty.View(5000).isEmpty());
+    QVERIFY(!QString::fromRawData(reinterpret_cast<const QChar *>(empty.View(0).data()), 0).isNull());
+}
+
+void tst_QxLineStore::builderJoinsPiecesAcrossBlockEdges()
+{
+    // Text arrives in pieces that cut lines and surrogate pairs anywhere;
+    // a line that no longer fits its block moves whole to the next one.
+    QRandomGenerator rng(31);
+    QString text;
+    QList<QString> model;
+    for (int i = 0; i < 4000; ++i) {
+        QString line = RandomLine(rng, i % 1000 == 999);
+        if (i % 7 == 0)
+            line += QString::fromUtf16(u"\U0001F600");
+        model.append(line);
+        text += line;
+        text += QLatin1Char('\n');
+    }
+    TQxLineStore::TBuilder builder;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype size = std::min<qsizetype>(text.size() - pos, 1 + rng.bounded(5000));
+        QStringView piece = QStringView(text).mid(pos, size);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece[i] == QLatin1Char('\n')) {
+                builder.Append(piece.mid(from, i - from));
+                builder.EndLine();
+                from = i + 1;
+            }
+        }
+        builder.Append(piece.mid(from));
+        pos += size;
+    }
+    QVERIFY(!builder.LineOpen() || builder.OpenLine().isEmpty());
+    TQxLineStore store = builder.Finish();
+    // A trailing empty open line was closed by Finish only when text was open.
+    if (store.Count() == model.size() + 1)
+        QVERIFY(store.View(store.Count() - 1).isEmpty());
+    QVERIFY(store.CheckInvariants());
+    QCOMPARE(Contents(store).mid(0, model.size()), model);
+    QVERIFY(store.BlockCount() > 1);
+}
+
+void tst_QxLineStore::builderReplacesTheOpenLineAndCountsEmptyLines()
+{
+    TQxLineStore::TBuilder builder;
+    builder.EndLine();
+    builder.Append(u"a\tb", 3);
+    QCOMPARE(builder.OpenLine(), QStringView(u"a\tb"));
+    builder.ReplaceOpenLine(u"a   b");
+    builder.Append(u"c", 1);
+    builder.EndLine();
+    builder.EndLine();
+    builder.Append(u"end", 3);
+    QCOMPARE(builder.LineCount(), 3);
+    TQxLineStore store = builder.Finish();
+    QCOMPARE(Contents(store), (QList<QString>{QString(), "a   bc", QString(), "end"}));
+    QCOMPARE(store.TotalUnits(), 9);
+    QVERIFY(store.CheckInvariants());
+
+    // Reset forgets everything, the builder is reusable.
+    builder.Append(u"x", 1);
+    builder.Reset();
+    QCOMPARE(builder.Finish().Count(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_QxLineStore)
+#include "tst_QxLineStore.moc"
