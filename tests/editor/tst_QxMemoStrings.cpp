@@ -669,6 +669,101 @@ private slots:
         QVERIFY(store.Get(0).endsWith(QString::fromUtf16(u"\u00E9z")));
     }
 
+    void manyBlocksLoadEditAndSaveLikeAList_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("expandTabs");
+        QTest::newRow("UTF-8, tabs kept") << 2 << false;
+        QTest::newRow("UTF-8, tabs expanded") << 2 << true;
+        QTest::newRow("UTF-16 BE") << 4 << false;
+    }
+    void manyBlocksLoadEditAndSaveLikeAList()
+    {
+        // A few MB in every shape of line: empty, tabs, surrogate pairs,
+        // lines longer than a block and than a read chunk, mixed breaks.
+        QFETCH(int, encoding);
+        QFETCH(bool, expandTabs);
+        QRandomGenerator rng(0xB10C);
+        QStringList lines;
+        QString text;
+        for (int i = 0; i < 60000; ++i) {
+            QString line;
+            const quint32 kind = rng.bounded(100);
+            if (i % 15000 == 7000)
+                line = QString(int(rng.bounded(3 << 19)) + 40000, QLatin1Char('L'));
+            else if (kind < 20)
+                line = QString();
+            else
+                for (int k = int(rng.bounded(80)); k > 0; --k)
+                    line += k % 9 == 0 ? QString::fromUtf16(u"\U0001F600")
+                          : k % 13 == 0 ? QStringLiteral("\t")
+                                        : QString(QChar(u'a' + char16_t(k % 26)));
+            if (i % 17 == 0)
+                line.insert(0, QLatin1Char('\t'));
+            lines << line;
+            text += line;
+            const quint32 b = rng.bounded(3);
+            text += b == 0 ? QStringLiteral("\r\n") : b == 1 ? QStringLiteral("\n")
+                           : QStringLiteral("\x2028");
+        }
+        QByteArray bytes;
+        if (encoding == 2) {
+            bytes = text.toUtf8();
+        } else {
+            bytes = "\xFE\xFF";
+            for (QChar c : std::as_const(text))
+                bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        TFakeHost host;
+        host.Preserve = !expandTabs;
+        TQxMemoStrings store;
+        store.Memo = &host;
+        LoadBytes(store, bytes);
+        QCOMPARE(store.EncodingCode(), encoding);
+        QStringList want = lines;
+        if (expandTabs)
+            for (QString &l : want)
+                l = ExpandTabs(l, host.Tab);
+        QCOMPARE(store.Count(), want.size());
+        QCOMPARE(store.ToStringList(), want);
+
+        // Edits in the middle of blocks and batches across them.
+        for (int step = 0; step < 300; ++step) {
+            const int at = int(rng.bounded(int(want.size())));
+            switch (step % 4) {
+            case 0:
+                store.Put(at, store.At((at + 7) % store.Count()) + QStringLiteral("x"));
+                want[at] = want.at((at + 7) % want.size()) + QStringLiteral("x");
+                break;
+            case 1:
+                store.InsertRaw(at, store.At(at));
+                want.insert(at, want.at(at));
+                break;
+            case 2: {
+                const int n = std::min(int(rng.bounded(3000)), int(want.size()) - at);
+                store.DeleteRawLines(at, n);
+                want.remove(at, n);
+                break;
+            }
+            default: {
+                const QStringList batch = want.mid(at, int(rng.bounded(2000)) + 2);
+                store.InsertRawLines(at, batch);
+                for (int k = 0; k < batch.size(); ++k)
+                    want.insert(at + k, batch.at(k));
+            }
+            }
+        }
+        QCOMPARE(store.ToStringList(), want);
+
+        // Saving walks the blocks: one break style, the same lines back.
+        store.LineBreakStyle = 1;
+        store.ForceUtf8 = true;
+        store.ForceUtf16BE = false;
+        const QByteArray saved = store.Encoded();
+        QCOMPARE(saved, (want.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        QCOMPARE(store.JoinLines(), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     void streamPositionBeyondEndRaises()
     {
         QTemporaryFile file;
