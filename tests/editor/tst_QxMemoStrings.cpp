@@ -764,6 +764,54 @@ private slots:
         QCOMPARE(store.JoinLines(), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
 
+    void ansiLoadSplitsAsTheDecodedText_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("expandTabs");
+        QTest::newRow("tabs kept") << 1u << false;
+        QTest::newRow("tabs expanded") << 2u << true;
+        QTest::newRow("other seed") << 3u << false;
+    }
+    void ansiLoadSplitsAsTheDecodedText()
+    {
+        // Bytes read as ANSI split as their decoded text does: every break
+        // kind (a CR at the end of a read chunk included), tabs, high bytes,
+        // lines longer than a read.
+        QFETCH(quint32, seed);
+        QFETCH(bool, expandTabs);
+        QRandomGenerator rng(seed);
+        const QByteArray pieces[] = {"\r\n", "\r", "\n", "\t", "\x85", "\xE9\xFC", "\x0B\x0C", "abc "};
+        QByteArray bytes;
+        while (bytes.size() < (3 << 20)) {
+            if (rng.bounded(200) == 0)
+                bytes += QByteArray(int(rng.bounded(1500000)), 'w');
+            if (rng.bounded(500) == 0)
+                bytes += QByteArray((1 << 20) - bytes.size() % (1 << 20) - 1, 'x') + "\r\n";
+            bytes += pieces[rng.bounded(int(std::size(pieces)))];
+        }
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, "ansi.txt", bytes);
+        for (unsigned page : {1252u, 1251u}) {
+            TFakeHost host;
+            host.Preserve = !expandTabs;
+            host.Encoding = 1;
+            TQxMemoStrings loaded;
+            loaded.Memo = &host;
+            loaded.CodePage = page;
+            loaded.LoadFromFile(path);
+            TFakeHost host2;
+            host2.Preserve = !expandTabs;
+            TQxMemoStrings split;
+            split.Memo = &host2;
+            split.SetTextStr(platform::TCodePage::Get(page)->Decode(bytes));
+            QCOMPARE(loaded.Count(), split.Count());
+            QCOMPARE(loaded.ToStringList(), split.ToStringList());
+            QCOMPARE(loaded.LineBreakStyle, split.LineBreakStyle);
+            QCOMPARE(host.MaxWidth, host2.MaxWidth);
+            QCOMPARE(loaded.DetectFile(path).LineCount, qint64(loaded.Count()));
+        }
+    }
+
     void streamPositionBeyondEndRaises()
     {
         QTemporaryFile file;
