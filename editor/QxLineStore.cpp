@@ -420,7 +420,7 @@ bool TQxLineStore::CheckInvariants() const
 TQxLineStore::TBuilder::TBuilder() = default;
 TQxLineStore::TBuilder::~TBuilder() = default;
 
-void TQxLineStore::TBuilder::Append(const char16_t *text, qsizetype size)
+void TQxLineStore::TBuilder::AppendSlow(const char16_t *text, qsizetype size)
 {
     if (FCur.Capacity == 0)
         FCur.Reserve(std::max(kBlockUnits, size), true);
@@ -438,10 +438,9 @@ void TQxLineStore::TBuilder::Append(const char16_t *text, qsizetype size)
                 std::memcpy(next.Text, FCur.Text + FLineStart, size_t(part) * sizeof(char16_t));
             next.Size = part;
             FCur.Size = FLineStart;
-            const size_t lines = FCur.Ends.size();
             CloseBlock();
             FCur = std::move(next);
-            FCur.Ends.reserve(lines + lines / 8 + 8);
+            FCur.Ends.reserve(FLinesHint + FLinesHint / 8 + 8);
             FLineStart = 0;
         }
         if (FCur.Size + size > FCur.Capacity)
@@ -453,12 +452,12 @@ void TQxLineStore::TBuilder::Append(const char16_t *text, qsizetype size)
     FUnits += size;
 }
 
-void TQxLineStore::TBuilder::EndLine()
+void TQxLineStore::TBuilder::EndLineSlow()
 {
     if (FCur.Capacity == 0)
         FCur.Reserve(kBlockUnits, true);
     if (FCur.Ends.capacity() == 0)
-        FCur.Ends.reserve(256);
+        FCur.Ends.reserve(FLinesHint + FLinesHint / 8 + 8);
     FCur.Ends.push_back(std::uint32_t(FCur.Size));
     FOpen = false;
     ++FLines;
@@ -489,6 +488,7 @@ void TQxLineStore::TBuilder::CloseBlock()
     if (FCur.Lines() == 0)
         return;
     FCur.Shrink();
+    FLinesHint = FCur.Ends.size();
     if (FCur.Ends.capacity() > FCur.Ends.size() + FCur.Ends.size() / 8 + 16)
         FCur.Ends.shrink_to_fit();
     FBlocks.push_back(std::move(FCur));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qx {
@@ -106,13 +107,38 @@ public:
         TBuilder(const TBuilder &) = delete;
         TBuilder &operator=(const TBuilder &) = delete;
 
-        void Append(const char16_t *text, qsizetype size);
+        void Append(const char16_t *text, qsizetype size)
+        {
+            if (FCur.Capacity && FCur.Size + size <= FCur.Capacity) {
+                if (!FOpen) {
+                    FOpen = true;
+                    FLineStart = FCur.Size;
+                }
+                if (size)
+                    std::memcpy(FCur.Text + FCur.Size, text, size_t(size) * sizeof(char16_t));
+                FCur.Size += size;
+                FUnits += size;
+                return;
+            }
+            AppendSlow(text, size);
+        }
         void Append(QStringView text)
         {
             Append(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
         }
         // Closes the open line (an empty one when nothing was appended).
-        void EndLine();
+        void EndLine()
+        {
+            if (FCur.Capacity && FCur.Ends.size() < FCur.Ends.capacity()) {
+                FCur.Ends.push_back(std::uint32_t(FCur.Size));
+                FOpen = false;
+                ++FLines;
+                if (FCur.Lines() >= kBlockLines || FCur.Size >= kBlockUnits)
+                    CloseBlock();
+                return;
+            }
+            EndLineSlow();
+        }
         void AddLine(const char16_t *text, qsizetype size)
         {
             Append(text, size);
@@ -132,11 +158,14 @@ public:
 
     private:
         friend class TQxLineStore;
+        void AppendSlow(const char16_t *text, qsizetype size);
+        void EndLineSlow();
         void CloseBlock();
         std::vector<TBlock> FBlocks;
         TBlock FCur;
         qsizetype FLineStart = 0;
         bool FOpen = false;
+        size_t FLinesHint = 256; // lines of the block closed last
         qint64 FLines = 0;
         qint64 FUnits = 0;
     };

@@ -71,7 +71,7 @@ void TQxMemoCore::SetCaretLine(int value)
             // A line left behind never keeps trailing blanks (except while
             // undo replays: it must give back exactly what it took).
             if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying()) {
-                const QString &text = StoreLine(lines, oldLine);
+                const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
                     const QString trimmed = TrimTrailingSpaces(text);
                     // The newest undo record keeps it, so that replay sees

@@ -32,7 +32,8 @@ int Count(const TQxMemoCore &m)
 QString LineOf(const TQxMemoCore &m, int line)
 {
     const TQxMemoStrings *s = m.CurrentLines();
-    return line >= 0 && line < StoreCount(s) ? StoreLine(s, line) : QString();
+    // A copy: callers keep lines across changes (undo records, clipboard).
+    return line >= 0 && line < StoreCount(s) ? s->Get(line) : QString();
 }
 
 int LenOf(const TQxMemoCore &m, int line)
@@ -132,7 +133,7 @@ void PutLines(TQxMemoCore &m, int first, const QStringList &lines)
             const int line = first + i;
             if (line >= StoreCount(s))
                 break;
-            if (StoreLine(s, line) != lines.at(i)) {
+            if (StoreCopy(s, line) != lines.at(i)) {
                 s->Put(line, lines.at(i));
                 m.LineModified(line);
             }
@@ -649,9 +650,9 @@ static QStringList LogicalLines(const TQxMemoCore &m)
     const TQxMemoStrings *s = m.CurrentLines();
     for (int i = 0; i < StoreCount(s); ++i) {
         if (i > 0 && m.IsWrapJoin(i))
-            out.last() += StoreLine(s, i);
+            out.last() += StoreCopy(s, i);
         else
-            out << StoreLine(s, i);
+            out << s->Get(i);
     }
     return out;
 }
@@ -703,7 +704,7 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
     {
         TTrackingOff off(this);
         for (int i = 0; i < StoreCount(s); ++i) {
-            const QString line = StoreLine(s, i);
+            const QString line = StoreCopy(s, i);
             if (line.isEmpty())
                 continue;
             const QByteArray bytes = WideToAnsiCP(line, from);
@@ -875,7 +876,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
         // typed as its two halves meets again on every line).
         if (c2 > c1) {
             for (int line = l1; line <= l2; ++line) {
-                QString t = StoreLine(s, line);
+                QString t = StoreCopy(s, line);
                 if (t.size() > c1) {
                     int from = c1, to = c2;
                     commands::WidenOverPairs(t, from, to);
@@ -891,7 +892,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
                 SetWrapJoin(line, false);
                 ++added;
             }
-            QString t = StoreLine(s, line);
+            QString t = StoreCopy(s, line);
             if (t.size() < c1)
                 t += Spaces(c1 - t.size());
             int at = c1, end = c1;
@@ -902,7 +903,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
             s->Put(line, t);
         }
         for (int line = l1; line < l1 + existing + added; ++line)
-            if (line - l1 >= int(oldLines.size()) || StoreLine(s, line) != oldLines.at(line - l1))
+            if (line - l1 >= int(oldLines.size()) || StoreCopy(s, line) != oldLines.at(line - l1))
                 LineModified(line);
         InvalidateLineStates(std::max(0, l1 - 1));
     }

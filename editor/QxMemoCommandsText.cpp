@@ -340,7 +340,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     {
         TTrackingOff off(&m);
         for (int i = 0; i < common; ++i) {
-            if (StoreLine(s, first + i) != to.at(i)) {
+            if (StoreCopy(s, first + i) != to.at(i)) {
                 s->Put(first + i, to.at(i));
                 m.LineModified(first + i);
             }

@@ -53,7 +53,7 @@ QString TQxCompletion::CaretLineText() const
     const TQxMemoStrings *store = FMemo.CurrentLines();
     if (!store || FMemo.CaretLine < 0 || FMemo.CaretLine >= store->Count())
         return QString();
-    return store->At(FMemo.CaretLine);
+    return store->Get(FMemo.CaretLine);
 }
 
 void TQxCompletion::RecordStep(int code, int value, const QString &text)
@@ -442,7 +442,7 @@ bool TQxCompletion::IsCaretInTag() const
     const TQxMemoStrings *store = m.CurrentLines();
     if (!store || m.CaretLine < 0 || m.CaretLine >= store->Count())
         return false;
-    const QString line = store->At(m.CaretLine);
+    const QString line = store->Get(m.CaretLine);
     const int col = std::min<int>(m.CaretCol, int(line.size()));
     TStyle s = m.LineStartState(m.CaretLine);
     if (col > 0)
@@ -476,12 +476,12 @@ QString TQxCompletion::TagNameAtCaret() const
     const TQxMemoStrings *store = m.CurrentLines();
     if (!m.TagMode || !store || m.CaretLine < 0 || m.CaretLine >= store->Count())
         return QString();
-    const QString caretLine = store->At(m.CaretLine);
+    const QString caretLine = store->Get(m.CaretLine);
     const int col = std::min<int>(m.CaretCol, int(caretLine.size()));
     if (col > 0 && caretLine.at(col - 1) == QLatin1Char('<'))
         return QString();
     for (int l = m.CaretLine; l >= 0; --l) {
-        const QString text = l == m.CaretLine ? caretLine.left(col) : store->At(l);
+        const QString text = l == m.CaretLine ? caretLine.left(col) : store->Get(l);
         if (l != m.CaretLine && text.isEmpty())
             return QString();
         for (int i = int(text.size()) - 1; i >= 0; --i) {
@@ -553,7 +553,7 @@ bool TQxCompletion::PrepareParameterHint()
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
     const bool fold = !m.CaseSensitive;
-    QString line = m.CaretLine < store->Count() ? store->At(m.CaretLine) : QString();
+    QString line = m.CaretLine < store->Count() ? store->Get(m.CaretLine) : QString();
     if (fold)
         line = line.toUpper();
     int paramIndex = 0;

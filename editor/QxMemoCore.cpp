@@ -395,7 +395,7 @@ QString TQxMemoCore::LineText(int line) const
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return QString();
-    return StoreLine(s, line);
+    return StoreCopy(s, line);
 }
 
 int TQxMemoCore::DisplayLength(int line) const

@@ -293,7 +293,7 @@ void TQxMemoCore::SetSelText(const QString &given)
             DeleteSelection(false, false, false);
         }
         InvalidateLineStates(l1);
-        QString line = StoreLine(s, l1);
+        QString line = StoreCopy(s, l1);
         if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
             line += Spaces(c1);
         const QString head = line.left(c1);
@@ -537,7 +537,7 @@ void TQxMemoCore::InsertChar(QChar ch)
             SelEndLine = l2;
             DeleteSelection(false, false, false);
         }
-        QString text = StoreLine(s, line);
+        QString text = StoreCopy(s, line);
         // Text typed beyond the line end lands where the caret shows it.
         if (!wrapped && text.size() < b)
             text += Spaces(b - text.size());
@@ -600,7 +600,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
             SetCaretCol(std::min((col / tab + 1) * tab, LineLength(line)));
         return;
     }
-    QString text = StoreLine(s, line);
+    QString text = StoreCopy(s, line);
     if (!wrapped && text.size() < col)
         text += Spaces(col - text.size());
     const bool inserted = col >= text.size() || ch == QLatin1Char('\t');
@@ -654,7 +654,7 @@ void TQxMemoCore::InsertLineBreak()
     {
         QScopedValueRollback<bool> tracking(CaretTracking, false);
         if (!Overwrite) {
-            const QString text = StoreLine(s, line);
+            const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
             // Replay must give back exactly what it took.
             if (!wrapped && !NotepadCursor && !UndoList.Replaying())
@@ -732,12 +732,12 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     QString deleted;
     {
         TTrackingOff off(this);
-        QString first = StoreLine(s, l1);
+        QString first = StoreCopy(s, l1);
         // A selection that starts in the free space beyond the line end
         // keeps its column: the rest joins there, as its undo puts it back.
         if (!wrapped && first.size() < c1)
             first += Spaces(c1 - first.size());
-        const QString &last = StoreLine(s, l2);
+        const QString &last = StoreCopy(s, l2);
         if (l1 == l2) {
             deleted = first.mid(c1, std::max<qsizetype>(0, std::min<qsizetype>(c2, first.size()) - c1));
         } else {
@@ -745,7 +745,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
             for (int line = l1 + 1; line <= l2; ++line) {
                 if (!IsWrapJoin(line))
                     deleted += QLatin1String("\r\n");
-                const QString &text = StoreLine(s, line);
+                const QString &text = StoreCopy(s, line);
                 deleted += line < l2 ? text : text.left(c2);
             }
         }
@@ -821,7 +821,7 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     {
         TTrackingOff off(this);
         for (int line = l1; line <= l2; ++line) {
-            QString text = StoreLine(s, line);
+            QString text = StoreCopy(s, line);
             oldLines << text;
             if (text.size() >= c1 + 1) {
                 // A surrogate pair the block cuts into goes whole.
@@ -880,7 +880,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
     {
         TTrackingOff off(this);
         ClearSelection(false);
-        QString text = StoreLine(s, row);
+        QString text = StoreCopy(s, row);
         const int c = CaretCol;
         if (c < text.size()) {
             removed = text.mid(c, CharUnits(text, c));
@@ -890,7 +890,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
         } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
             // Empty continuation rows hold no text; they go first.
             while (wrapped && row + 1 < StoreCount(s) && IsWrapJoin(row + 1) &&
-                   StoreLine(s, row + 1).isEmpty()) {
+                   StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
                 UpdateMaxLineWidth(false);
                 structure = true;
@@ -906,7 +906,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
                         CaretCol = int(text.size());
                     }
                 } else {
-                    const QString next = StoreLine(s, row + 1);
+                    const QString next = StoreCopy(s, row + 1);
                     removed = next.left(CharUnits(next, 0));
                     PutLine(s, row + 1, next.mid(removed.size()));
                     LineModified(row + 1);
@@ -915,7 +915,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
                 if (text.size() < c)
                     text += Spaces(c - text.size());
                 const int joint = int(text.size());
-                PutLine(s, row, text + StoreLine(s, row + 1));
+                PutLine(s, row, text + StoreCopy(s, row + 1));
                 s->DeleteRaw(row + 1);
                 UpdateMaxLineWidth(false);
                 LineModified(row);
@@ -999,7 +999,7 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     QString text;
     for (int i = first; i <= last; ++i)
-        text += StoreLine(s, i);
+        text += StoreCopy(s, i);
     // A collapsed region starting on the line opens before the line goes,
     // so that no line stays hidden under a start that is gone.
     if (!wrapped)

@@ -113,7 +113,7 @@ void TQxFoldData::PrepareWords(const TQxCustomMemoStyles *styles)
     Words.SetCaseSensitive(WordsCase);
     PairFirst.SetCaseSensitive(WordsCase);
     for (int i = 0; i < styles->FoldWords.Count(); ++i) {
-        const QString w = styles->FoldWords.At(i);
+        const QString w = styles->FoldWords.Get(i);
         if (w.isEmpty())
             continue;
         Words.Add(w, i);

@@ -23,7 +23,6 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     // ---- the line source: the current store --------------------------------
     int LineCount() const override { return StoreCount(Memo->CurrentLines()); }
     QString LineText(int line) const override { return StoreLine(Memo->CurrentLines(), line); }
-    const QString *LineRef(int line) const override { return &StoreLine(Memo->CurrentLines(), line); }
     bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
     bool Follow(TQxFollowState &state) const override;
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Styles; }

@@ -16,6 +16,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qx {
 
 namespace {
@@ -23,6 +27,9 @@ namespace {
 // Files are read in chunks of this many bytes (a multiple of the 128-byte
 // blocks of the UTF-8 guess), so a large file never sits in memory twice.
 constexpr qint64 kChunk = 1 << 20;
+// Decoded text goes to the splitter in pieces this big, so that the
+// staging buffer stays in the cache between its write and its read.
+constexpr qsizetype kPiece = 16 << 10;
 
 std::shared_ptr<const platform::TCodePage> RequirePage(unsigned number)
 {
@@ -116,7 +123,7 @@ bool GuessUtf8(TByteRange &range)
 bool DecodeUtf8(TByteRange &range, qint64 from, TTextSplitter &splitter, qint64 &produced)
 {
     std::vector<char> bytes(kChunk + 4);
-    std::vector<char16_t> units(kChunk + 4);
+    std::vector<char16_t> units(kPiece + 4);
     qsizetype carried = 0;
     qint64 pos = from;
     produced = 0;
@@ -125,17 +132,53 @@ bool DecodeUtf8(TByteRange &range, qint64 from, TTextSplitter &splitter, qint64 
         pos += got;
         const bool last = pos >= range.End;
         const qsizetype have = carried + qsizetype(got);
-        auto r = platform::Utf8Decode(bytes.data(), have, units.data(),
-                                      platform::TUtf8Mode::Reporting, last);
-        if (!r.Ok)
-            return false;
-        splitter.Feed(units.data(), r.Written);
-        produced += r.Written;
-        if (last)
-            return true;
-        carried = have - r.Consumed;
-        std::memmove(bytes.data(), bytes.data() + r.Consumed, size_t(carried));
+        qsizetype off = 0;
+        for (;;) {
+            const qsizetype piece = std::min(kPiece, have - off);
+            const bool lastPiece = last && off + piece == have;
+            if (!lastPiece && piece < 4)
+                break; // perhaps a sequence the next read completes
+            const auto r = platform::Utf8Decode(bytes.data() + off, piece, units.data(),
+                                                platform::TUtf8Mode::Reporting, lastPiece);
+            if (!r.Ok)
+                return false;
+            splitter.Feed(units.data(), r.Written);
+            produced += r.Written;
+            off += r.Consumed;
+            if (lastPiece)
+                return true;
+        }
+        carried = have - off;
+        std::memmove(bytes.data(), bytes.data() + off, size_t(carried));
     }
+}
+
+// Widens bytes through a single-byte code page's table; runs of ASCII go
+// through unchanged where the page keeps ASCII as it is.
+void MapBytes(const unsigned char *b, qsizetype n, const char16_t *table, bool asciiSame,
+              char16_t *out)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    if (asciiSame) {
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            if (_mm_movemask_epi8(v)) {
+                for (const qsizetype end = i + 16; i < end; ++i)
+                    out[i] = table[b[i]];
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            i += 16;
+        }
+    }
+#else
+    (void)asciiSame;
+#endif
+    for (; i < n; ++i)
+        out[i] = table[b[i]];
 }
 
 void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page, bool glyphs,
@@ -147,14 +190,19 @@ void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page,
         return;
     }
     const char16_t *table = page.Table(glyphs);
+    bool asciiSame = true;
+    for (unsigned c = 0; c < 128; ++c)
+        asciiSame = asciiSame && table[c] == c;
     std::vector<char> bytes(kChunk);
-    std::vector<char16_t> units(kChunk);
+    std::vector<char16_t> units(kPiece);
     for (qint64 pos = from; pos < range.End;) {
         const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
         const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
-        for (qint64 i = 0; i < got; ++i)
-            units[size_t(i)] = table[b[i]];
-        splitter.Feed(units.data(), got);
+        for (qsizetype off = 0; off < got; off += kPiece) {
+            const qsizetype n = std::min<qsizetype>(kPiece, qsizetype(got) - off);
+            MapBytes(b + off, n, table, asciiSame, units.data());
+            splitter.Feed(units.data(), n);
+        }
         pos += got;
     }
 }
@@ -163,7 +211,7 @@ void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page,
 
 struct TQxMemoStrings::TDecoded
 {
-    std::vector<QString> Lines;
+    TQxLineStore Lines;
     bool Empty = false; // nothing to read: encoding and mark stay as they were
     int Encoding = 1;
     bool Bom = false;
@@ -219,7 +267,7 @@ int TQxMemoStrings::Add(const QString &s)
 
 int TQxMemoStrings::AddRaw(const QString &s)
 {
-    FLines.insert(FLines.size(), QString(s));
+    FLines.Append(s);
     ++VisibleCount;
     Changed();
     return Count() - 1;
@@ -228,7 +276,7 @@ int TQxMemoStrings::AddRaw(const QString &s)
 void TQxMemoStrings::InsertRaw(int index, const QString &s)
 {
     index = std::clamp(index, 0, Count());
-    FLines.insert(size_t(index), QString(s));
+    FLines.Insert(index, s);
     if (Memo)
         Memo->HostShiftAttributesDown(index);
     ++VisibleCount;
@@ -246,9 +294,7 @@ void TQxMemoStrings::InsertRawLines(int index, const QList<QString> &lines)
     if (lines.isEmpty())
         return;
     index = std::clamp(index, 0, Count());
-    FLines.insert(size_t(index), size_t(lines.size()), QString());
-    for (qsizetype k = 0; k < lines.size(); ++k)
-        FLines[size_t(index + k)] = lines.at(k);
+    FLines.InsertLines(index, lines.constData(), lines.size());
     if (Memo)
         Memo->HostShiftAttributesDownBy(index, int(lines.size()));
     VisibleCount += int(lines.size());
@@ -302,7 +348,7 @@ void TQxMemoStrings::DeleteRawLines(int index, int count)
         for (int i = index; i < index + count; ++i)
             hidden += Memo->HostIsLineHidden(i) ? 1 : 0;
     }
-    FLines.erase(size_t(index), size_t(index) + size_t(count));
+    FLines.Erase(index, count);
     if (Memo)
         Memo->HostAttributesDeleted(index, count);
     VisibleCount -= count - hidden;
@@ -315,7 +361,7 @@ void TQxMemoStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines[size_t(index)] = s;
+    FLines.Put(index, s);
     Changed();
 }
 
@@ -325,7 +371,7 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
     Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
 }
 
-void TQxMemoStrings::ReplaceAll(std::vector<QString> &&lines)
+void TQxMemoStrings::ReplaceAll(TQxLineStore &&lines)
 {
     FLines = std::move(lines);
     VisibleCount = Count();
@@ -334,25 +380,17 @@ void TQxMemoStrings::ReplaceAll(std::vector<QString> &&lines)
     Changed();
 }
 
-void TQxMemoStrings::ReplaceAll(QList<QString> &&lines)
+void TQxMemoStrings::ReplaceAll(const QList<QString> &lines)
 {
-    std::vector<QString> fresh;
-    // The table's block layout needs a partial block's room at the end.
-    fresh.reserve(size_t(lines.size()) + 4096);
-    for (QString &line : lines)
-        fresh.push_back(std::move(line));
-    FLines = std::move(fresh);
-    VisibleCount = Count();
-    if (Memo)
-        Memo->HostLinesReplaced();
-    Changed();
-    // Only emptied strings are left in `lines`.
-    QList<QString>().swap(lines);
+    TQxLineStore::TBuilder builder;
+    for (const QString &line : lines)
+        builder.AddLine(reinterpret_cast<const char16_t *>(line.constData()), line.size());
+    ReplaceAll(builder.Finish());
 }
 
 void TQxMemoStrings::Clear()
 {
-    ReplaceAll(QList<QString>());
+    ReplaceAll(TQxLineStore());
 }
 
 void TQxMemoStrings::SetUpdateState(bool updating)
@@ -375,7 +413,7 @@ void TQxMemoStrings::Assign(const TWideStrings &source)
         return;
     if (!Memo) {
         BeginUpdate();
-        ReplaceAll(QList<QString>(source.Lines()));
+        ReplaceAll(source.Lines());
         EndUpdate();
         return;
     }
@@ -387,7 +425,7 @@ void TQxMemoStrings::Assign(const TWideStrings &source)
             s = ExpandTabs(s, tabSize);
     }
     BeginUpdate();
-    ReplaceAll(std::move(lines));
+    ReplaceAll(lines);
     EndUpdate();
     Memo->HostRefresh();
     Memo->HostRecomputeMaxLineWidth();
@@ -402,7 +440,7 @@ void TQxMemoStrings::AssignLines(const TWideStrings &source)
     if (&source == this)
         return;
     if (!Memo) {
-        ReplaceAll(QList<QString>(source.Lines()));
+        ReplaceAll(source.Lines());
         return;
     }
     Clear();
@@ -419,7 +457,13 @@ void TQxMemoStrings::AssignLines(const TWideStrings &source)
 
 void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
 {
-    ReplaceAll(std::move(lines));
+    {
+        TQxLineStore::TBuilder builder;
+        for (const QString &line : lines)
+            builder.AddLine(reinterpret_cast<const char16_t *>(line.constData()), line.size());
+        std::vector<QString>().swap(lines);
+        ReplaceAll(builder.Finish());
+    }
     if (Memo)
         Memo->HostRecomputeMaxLineWidth();
 }
@@ -428,16 +472,16 @@ void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
     LineBreakStyle = 0;
-    QList<QString> lines;
     if (text.isEmpty()) {
-        ReplaceAll(std::move(lines));
+        ReplaceAll(TQxLineStore());
         EndUpdate();
         return;
     }
-    TTextSplitter splitter(lines, true, ExpandTabSize());
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter(builder, true, ExpandTabSize());
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
-    ReplaceAll(std::move(lines));
+    ReplaceAll(builder.Finish());
     LineBreakStyle =
         quint8(MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds));
     if (Memo)
@@ -447,11 +491,11 @@ void TQxMemoStrings::SetTextStr(const QString &text)
 
 void TQxMemoStrings::SetTextRaw(const QString &text)
 {
-    QList<QString> lines;
-    TTextSplitter splitter(lines, false, 0);
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter(builder, false, 0);
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
-    ReplaceAll(std::move(lines));
+    ReplaceAll(builder.Finish());
 }
 
 QString TQxMemoStrings::JoinLines() const
@@ -459,15 +503,12 @@ QString TQxMemoStrings::JoinLines() const
     const QLatin1String breaks[] = {QLatin1String("\r\n"), QLatin1String("\n"),
                                     QLatin1String("\r")};
     const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
-    qsizetype size = 0;
-    for (const QString &s : FLines)
-        size += s.size() + br.size();
     QString text;
-    text.reserve(size);
-    for (const QString &s : FLines) {
+    text.reserve(FLines.TotalUnits() + br.size() * qsizetype(Count()));
+    FLines.ForEach([&](QStringView s) {
         text += s;
         text += br;
-    }
+    });
     return text;
 }
 
@@ -503,10 +544,12 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
         return result;
     }
     TByteRange range(stream, start, start + size);
+    TQxLineStore::TBuilder builder;
     TTextSplitter splitter =
-        countOnly ? TTextSplitter(true) : TTextSplitter(result.Lines, true, ExpandTabSize());
+        countOnly ? TTextSplitter(true) : TTextSplitter(builder, true, ExpandTabSize());
     auto finish = [&] {
         splitter.Finish();
+        result.Lines = builder.Finish();
         result.LineCount = splitter.LineCount;
         result.BreakStyle =
             MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
@@ -533,11 +576,11 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
         if (swap)
             result.Encoding = 4;
         const qint64 end = from + (range.End - from) / 2 * 2; // an odd last byte is ignored
-        std::vector<char16_t> units(kChunk / 2);
+        std::vector<char16_t> units(kPiece);
         bool atStart = true;
         for (qint64 pos = from; pos < end;) {
             const qint64 got = range.ReadAt(pos, reinterpret_cast<char *>(units.data()),
-                                            std::min<qint64>(kChunk, end - pos));
+                                            std::min<qint64>(kPiece * 2, end - pos));
             pos += got;
             const qsizetype n = qsizetype(got / 2);
             if (swap)
@@ -585,7 +628,6 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
             return finish();
         }
         // Not UTF-8 after all: start over as ANSI.
-        result.Lines.clear();
         splitter.Reset();
     }
     return ansi();
@@ -689,9 +731,7 @@ QByteArray TQxMemoStrings::Encoded()
                                     QLatin1String("\r")};
     const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
     const QString brText = br;
-    qsizetype units = 0;
-    for (const QString &s : FLines)
-        units += s.size() + br.size();
+    const qsizetype units = FLines.TotalUnits() + br.size() * qsizetype(Count());
 
     QByteArray out;
     if (ForceUtf16 || ForceUtf16BE) {
@@ -710,38 +750,37 @@ QByteArray TQxMemoStrings::Encoded()
             }
             o += n;
         };
-        for (const QString &s : FLines) {
+        FLines.ForEach([&](QStringView s) {
             put(reinterpret_cast<const char16_t *>(s.utf16()), s.size());
             put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
-        }
+        });
         return out;
     }
     if (ForceUtf8) {
         // Size first, then one buffer written in place.
         const bool mark =
-            WriteBOM && !FLines.empty() && !FLines[0].startsWith(QChar(0xFEFF));
+            WriteBOM && !FLines.IsEmpty() && !FLines.View(0).startsWith(QChar(0xFEFF));
         qsizetype size = mark ? 3 : 0;
-        for (const QString &s : FLines)
-            size += platform::Utf8Length(s) + br.size();
+        FLines.ForEach([&](QStringView s) { size += platform::Utf8Length(s) + br.size(); });
         out.resize(size);
         char *o = out.data();
         if (mark) {
             std::memcpy(o, "\xEF\xBB\xBF", 3);
             o += 3;
         }
-        for (const QString &s : FLines) {
+        FLines.ForEach([&](QStringView s) {
             o = platform::WriteUtf8(s, o);
             std::memcpy(o, br.data(), size_t(br.size()));
             o += br.size();
-        }
+        });
         return out;
     }
     auto page = RequirePage(CodePage);
     out.reserve(units + 16);
-    for (const QString &s : FLines) {
+    FLines.ForEach([&](QStringView s) {
         page->Encode(s, out, &FLastSaveLossy);
         out.append(br.data(), br.size());
-    }
+    });
     return out;
 }
 

@@ -105,8 +105,8 @@ private:
     void ForceFromEncodingCode();
     void Commit(TDecoded &decoded, bool fromFile);
     int ExpandTabSize() const;
-    void ReplaceAll(QList<QString> &&lines);
-    void ReplaceAll(std::vector<QString> &&lines);
+    void ReplaceAll(TQxLineStore &&lines);
+    void ReplaceAll(const QList<QString> &lines);
 
     int FOwnEncoding = 0;
     bool FOwnBom = false;

@@ -78,7 +78,7 @@ void TQxMemoCore::CollectSyncOccurrences()
     const int last = std::min(SyncEndLine, StoreCount(store) - 1);
     const qsizetype len = word.size();
     for (int line = SyncStartLine; line <= last; ++line) {
-        const QString &text = StoreLine(store, line);
+        const QString &text = StoreCopy(store, line);
         const qsizetype from = line == SyncStartLine ? std::min<qsizetype>(SyncStartCol, text.size()) : 0;
         const qsizetype to = line == SyncEndLine ? std::min<qsizetype>(SyncEndCol, text.size()) : text.size();
         const QStringView part = QStringView(text).mid(from, std::max<qsizetype>(0, to - from));
@@ -165,7 +165,7 @@ void TQxMemoCore::ApplySyncEdit()
     for (TSyncRow &row : SyncRows) {
         if (row.Columns.isEmpty() || row.Line < 0 || row.Line >= StoreCount(store))
             continue;
-        QString text = StoreLine(store, row.Line);
+        QString text = StoreCopy(store, row.Line);
         for (int i = 0; i < row.Columns.size(); ++i) {
             const int at = row.Columns[i] - 1 + i * d;
             if (at < 0 || at > text.size())

@@ -208,7 +208,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
     for (int row = first; row <= last;) {
         int end = row;
-        QString logical = StoreLine(s, row);
+        // A copy: the rows go back into the store after its old rows went.
+        QString logical = StoreCopy(s, row);
         while (end + 1 <= last && IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const int newHead = first + int(rows.size());

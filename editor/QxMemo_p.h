@@ -11,7 +11,12 @@ namespace qx::memo_p {
 
 // The line store's calls, in one place.
 inline int StoreCount(const TQxMemoStrings *s) { return s ? int(s->Count()) : 0; }
-inline const QString &StoreLine(const TQxMemoStrings *s, int i) { return s->At(i); }
+// A view of the line without a copy: valid until the store next changes
+// (see TWideStrings::At). Keep nothing of it across a change.
+inline QString StoreLine(const TQxMemoStrings *s, int i) { return s->At(i); }
+// The line as a string of its own, for text that outlives a change of the
+// store (edits that put the line back, undo records, lists handed out).
+inline QString StoreCopy(const TQxMemoStrings *s, int i) { return s->View(i).toString(); }
 inline void StorePut(TQxMemoStrings *s, int i, const QString &text) { s->Put(i, text); }
 inline void StoreAddRaw(TQxMemoStrings *s, const QString &text) { s->AddRaw(text); }
 

@@ -14,7 +14,7 @@ static void ForEachGroupWord(const TKeyWord &group, F &&f)
 {
     const int n = group.Words.Count();
     for (int i = 0; i < n; ++i)
-        f(group.Words.At(i));
+        f(group.Words.Get(i));
 }
 
 static inline char16_t FoldChar(char16_t c)

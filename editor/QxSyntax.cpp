@@ -953,7 +953,7 @@ void DumpGroups(QStringList &out, const char *kind,
                                                                  Colour(g.Color), FontStyle(g.Style))
                    .arg(g.Words.Count());
         for (int w = 0; w < g.Words.Count(); ++w)
-            out << QStringLiteral("  ") + Q(g.Words.At(w));
+            out << QStringLiteral("  ") + Q(g.Words.Get(w));
     }
 }
 
@@ -1051,7 +1051,7 @@ QString DumpSyntaxModel(const TSyntaxDumpInput &in)
         }
         QStringList foldWords;
         for (int i = 0; i < m->FoldWords.Count(); ++i)
-            foldWords << m->FoldWords.At(i);
+            foldWords << m->FoldWords.Get(i);
         DumpList(out, QStringLiteral("  FoldWords"), foldWords);
 
         DumpGroups(out, "Keywords", m->KeyWords);

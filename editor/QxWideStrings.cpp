@@ -62,7 +62,15 @@ QString TWideStrings::Get(int index) const
 {
     if (index < 0 || index >= Count())
         return QString();
-    return FLines[size_t(index)];
+    return FLines.View(index).toString();
+}
+
+QList<QString> TWideStrings::Lines() const
+{
+    QList<QString> out;
+    out.reserve(Count());
+    FLines.ForEach([&](QStringView line) { out.append(line.toString()); });
+    return out;
 }
 
 int TWideStrings::Add(const QString &s)
@@ -76,7 +84,7 @@ int TWideStrings::Add(const QString &s)
                 throw EQxStringsError(QStringLiteral("String list does not allow duplicates"));
         }
     }
-    FLines.insert(size_t(index), QString(s));
+    FLines.Insert(index, s);
     Changed();
     return index;
 }
@@ -86,7 +94,7 @@ void TWideStrings::Insert(int index, const QString &s)
     if (FSorted)
         throw EQxStringsError(QStringLiteral("Operation not allowed on sorted list"));
     index = std::clamp(index, 0, Count());
-    FLines.insert(size_t(index), QString(s));
+    FLines.Insert(index, s);
     Changed();
 }
 
@@ -94,7 +102,7 @@ void TWideStrings::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines.erase(size_t(index), size_t(index) + 1);
+    FLines.Erase(index, 1);
     Changed();
 }
 
@@ -102,22 +110,24 @@ void TWideStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
-    FLines[size_t(index)] = s;
+    FLines.Put(index, s);
     Changed();
 }
 
 void TWideStrings::Clear()
 {
-    if (FLines.empty())
+    if (FLines.IsEmpty())
         return;
-    FLines.clear();
+    FLines.Clear();
     Changed();
 }
 
 void TWideStrings::AddStrings(const TWideStrings &source)
 {
+    // Copies first: the source may be this list.
+    const QList<QString> lines = source.Lines();
     BeginUpdate();
-    for (const QString &s : source.FLines)
+    for (const QString &s : lines)
         Add(s);
     EndUpdate();
 }
@@ -152,7 +162,10 @@ void TWideStrings::Exchange(int a, int b)
 {
     if (a < 0 || b < 0 || a >= Count() || b >= Count())
         return;
-    std::swap(FLines[size_t(a)], FLines[size_t(b)]);
+    const QString first = Get(a);
+    const QString second = Get(b);
+    FLines.Put(a, second);
+    FLines.Put(b, first);
     Changed();
 }
 
@@ -160,36 +173,34 @@ void TWideStrings::Move(int from, int to)
 {
     if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to)
         return;
-    QString item = std::move(FLines[size_t(from)]);
-    FLines.erase(size_t(from), size_t(from) + 1);
-    FLines.insert(size_t(to), std::move(item));
+    const QString item = Get(from);
+    FLines.Erase(from, 1);
+    FLines.Insert(to, item);
     Changed();
 }
 
 QString TWideStrings::GetTextStr() const
 {
-    qsizetype size = 0;
-    for (const QString &s : FLines)
-        size += s.size() + 2;
     QString text;
-    text.reserve(size);
-    for (const QString &s : FLines) {
+    text.reserve(FLines.TotalUnits() + 2 * qsizetype(Count()));
+    FLines.ForEach([&](QStringView s) {
         text += s;
         text += QLatin1String("\r\n");
-    }
+    });
     return text;
 }
 
 void TWideStrings::SetTextStr(const QString &text)
 {
-    QList<QString> lines;
-    TTextSplitter splitter(lines, false, 0);
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter(builder, false, 0);
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
+    const TQxLineStore lines = builder.Finish();
     BeginUpdate();
     Clear();
-    for (const QString &s : lines)
-        Add(s);
+    // Through Add: sorted lists place each line, derived lists adapt it.
+    lines.ForEach([this](QStringView s) { Add(s.toString()); });
     EndUpdate();
 }
 
@@ -245,11 +256,14 @@ int TWideStrings::CompareStrings(const QString &a, const QString &b) const
 
 void TWideStrings::Sort()
 {
-    std::vector<QString> lines(FLines.begin(), FLines.end());
+    QList<QString> lines = Lines();
     std::stable_sort(lines.begin(), lines.end(), [this](const QString &a, const QString &b) {
         return CompareStrings(a, b) < 0;
     });
-    FLines = std::move(lines);
+    TQxLineStore::TBuilder builder;
+    for (const QString &s : lines)
+        builder.AddLine(reinterpret_cast<const char16_t *>(s.constData()), s.size());
+    FLines = builder.Finish();
     Changed();
 }
 
@@ -259,13 +273,13 @@ bool TWideStrings::Find(const QString &s, int &index) const
     int hi = Count();
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        if (CompareStrings(FLines[size_t(mid)], s) < 0)
+        if (CompareStrings(At(mid), s) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     index = lo;
-    return lo < Count() && CompareStrings(FLines[size_t(lo)], s) == 0;
+    return lo < Count() && CompareStrings(At(lo), s) == 0;
 }
 
 int TWideStrings::IndexOf(const QString &s) const
@@ -275,7 +289,7 @@ int TWideStrings::IndexOf(const QString &s) const
         return Find(s, index) ? index : -1;
     }
     for (int i = 0; i < Count(); ++i) {
-        if (CompareStrings(FLines[size_t(i)], s) == 0)
+        if (CompareStrings(At(i), s) == 0)
             return i;
     }
     return -1;
@@ -284,9 +298,9 @@ int TWideStrings::IndexOf(const QString &s) const
 int TWideStrings::IndexOfName(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i) {
-        const QString &line = FLines[size_t(i)];
+        const QStringView line = View(i);
         const qsizetype p = line.indexOf(FNameValueSeparator);
-        if (p >= 0 && CompareStrings(line.left(p), name) == 0)
+        if (p >= 0 && CompareStrings(line.left(p).toString(), name) == 0)
             return i;
     }
     return -1;
@@ -396,31 +410,12 @@ int MajorityLineBreakStyle(qint64 cr, qint64 lf, qint64 crLf)
     return 0;
 }
 
-TTextSplitter::TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize)
+TTextSplitter::TTextSplitter(TQxLineStore::TBuilder &out, bool unicodeSeparators, int tabSize)
     : FOut(&out), FUnicode(unicodeSeparators), FTabSize(tabSize)
 {
 }
 
-TTextSplitter::TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize)
-    : FVector(&out), FUnicode(unicodeSeparators), FTabSize(tabSize)
-{
-}
-
 TTextSplitter::TTextSplitter(bool unicodeSeparators) : FUnicode(unicodeSeparators), FTabSize(0) {}
-
-void TTextSplitter::Push(QString &&line)
-{
-    ++LineCount;
-    if (FOut)
-        FOut->append(std::move(line));
-    else if (FVector)
-        FVector->push_back(std::move(line));
-}
-
-QString &TTextSplitter::Last()
-{
-    return FOut ? FOut->last() : FVector->back();
-}
 
 void TTextSplitter::Measure(qsizetype withBreak)
 {
@@ -428,9 +423,16 @@ void TTextSplitter::Measure(qsizetype withBreak)
         LongestLine = withBreak;
 }
 
-void TTextSplitter::Emit(const char16_t *text, qsizetype size)
+// Closes the builder's open line; a line with a tab has them expanded first
+// when asked to.
+void TTextSplitter::EndLine(bool tab)
 {
-    Push(QString(reinterpret_cast<const QChar *>(text), size));
+    ++LineCount;
+    if (!FOut)
+        return;
+    if (tab && FTabSize > 0)
+        FOut->ReplaceOpenLine(ExpandTabs(FOut->OpenLine().toString(), FTabSize));
+    FOut->EndLine();
 }
 
 void TTextSplitter::Feed(const char16_t *p, qsizetype n)
@@ -453,7 +455,8 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
     bool tab = false;
     while (i < n) {
         // Skip units in groups while none is below 0Eh (breaks, tabs) or a
-        // Unicode separator.
+        // Unicode separator; a group with one goes straight to it.
+        bool atHit = false;
 #ifdef __SSE2__
         {
             const __m128i thirteen = _mm_set1_epi16(0x0D);
@@ -465,13 +468,16 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
                 __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), zero);
                 if (FUnicode)
                     hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_or_si128(v, one), separator));
-                if (_mm_movemask_epi8(hit))
+                if (const int mask = _mm_movemask_epi8(hit)) {
+                    i += __builtin_ctz(unsigned(mask)) / 2;
+                    atHit = true;
                     break;
+                }
                 i += 8;
             }
         }
 #endif
-        while (i + 4 <= n) {
+        while (!atHit && i + 4 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
             constexpr std::uint64_t ones = 0x0001000100010001ULL;
@@ -503,21 +509,13 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
             continue;
         }
         // A break at i ends the line [start, i) plus whatever was carried.
-        qsizetype lineLength;
-        if (FOpenLine) {
-            FCarry.append(reinterpret_cast<const QChar *>(p + start), i - start);
-            tab = tab || FCarryTab;
-            lineLength = FCarry.size();
-            Push(std::move(FCarry));
-            FCarry = QString();
-            FCarryTab = false;
-            FOpenLine = false;
-        } else {
-            lineLength = i - start;
-            Emit(p + start, lineLength);
-        }
-        if (tab && FTabSize > 0 && (FOut || FVector))
-            Last() = ExpandTabs(Last(), FTabSize);
+        const qsizetype lineLength = (FOpenLine ? FCarryLength : 0) + (i - start);
+        if (FOut)
+            FOut->Append(p + start, i - start);
+        EndLine(tab || FCarryTab);
+        FCarryLength = 0;
+        FCarryTab = false;
+        FOpenLine = false;
         tab = false;
 
         if (c == u'\n') {
@@ -544,13 +542,15 @@ void TTextSplitter::Feed(const char16_t *p, qsizetype n)
         } else {
             Measure(lineLength + 1);
             if (c == 0x2029)
-                Push(QString());
+                EndLine(false);
             ++i;
         }
         start = i;
     }
     if (start < n) {
-        FCarry.append(reinterpret_cast<const QChar *>(p + start), n - start);
+        if (FOut)
+            FOut->Append(p + start, n - start);
+        FCarryLength += n - start;
         FCarryTab = FCarryTab || tab;
         FOpenLine = true;
     }
@@ -562,7 +562,9 @@ void TTextSplitter::Reset()
     LongestLine = 400;
     Tabs = FirstTabLine = 0;
     LineCount = 0;
-    FCarry = QString();
+    if (FOut)
+        FOut->Reset();
+    FCarryLength = 0;
     FCarryTab = FOpenLine = FPendingCr = false;
     FPendingLength = 0;
 }
@@ -575,12 +577,9 @@ void TTextSplitter::Finish()
         Measure(FPendingLength + 1);
     }
     if (FOpenLine) {
-        Measure(FCarry.size());
-        if (FCarryTab && FTabSize > 0)
-            Push(ExpandTabs(FCarry, FTabSize));
-        else
-            Push(std::move(FCarry));
-        FCarry = QString();
+        Measure(FCarryLength);
+        EndLine(FCarryTab);
+        FCarryLength = 0;
         FCarryTab = false;
         FOpenLine = false;
     }

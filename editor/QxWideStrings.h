@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/QxGapVector.h"
+#include "editor/QxLineStore.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +38,7 @@ enum TDuplicates
     dupError
 };
 
-// The base UTF-16 string list: lines in a gap vector, an update count,
+// The base UTF-16 string list: lines in a chunked line store, an update count,
 // a change notification, and the sorted/duplicates/name=value services that
 // keyword lists use. Derived lists override the virtual operations.
 class TWideStrings
@@ -49,16 +49,34 @@ public:
     TWideStrings(const TWideStrings &) = delete;
     TWideStrings &operator=(const TWideStrings &) = delete;
 
-    int Count() const { return int(FLines.size()); }
-    bool IsEmpty() const { return FLines.empty(); }
-    // The line, or an empty string out of range.
+    int Count() const { return FLines.Count(); }
+    bool IsEmpty() const { return FLines.IsEmpty(); }
+    // The line as a string of its own, or an empty string out of range.
     virtual QString Get(int index) const;
     QString operator[](int index) const { return Get(index); }
-    // Unchecked access for hot loops.
-    const QString &At(int index) const { return FLines[size_t(index)]; }
+    // Unchecked access for hot loops, without a copy: the string reads the
+    // store's own buffer and is valid only until the next change of this
+    // list. Never keep it (in a member, a list, an undo record) nor use it
+    // after changing the list; take Get or a copy for that. Modifying the
+    // returned string makes it a copy of its own.
+    QString At(int index) const
+    {
+        const QStringView v = FLines.View(index);
+        return QString::fromRawData(reinterpret_cast<const QChar *>(v.data()), v.size());
+    }
+    // The same as a view, under the same rule.
+    QStringView View(int index) const { return FLines.View(index); }
     // Copies of the lines.
-    QList<QString> Lines() const { return QList<QString>(FLines.begin(), FLines.end()); }
+    QList<QString> Lines() const;
     QStringList ToStringList() const { return Lines(); }
+    // The lines in order as views (valid during the call).
+    template <typename F>
+    void ForEachLine(F &&f) const
+    {
+        FLines.ForEach(f);
+    }
+    // The UTF-16 units of all lines, breaks not counted.
+    qint64 TotalUnits() const { return FLines.TotalUnits(); }
 
     virtual int Add(const QString &s);
     virtual void Insert(int index, const QString &s);
@@ -117,9 +135,8 @@ protected:
     virtual void Changed();
     int CompareStrings(const QString &a, const QString &b) const;
 
-    // Lines go in and out where the caret is: a gap vector moves only the
-    // lines between the last change and this one.
-    TQxGapVector<QString> FLines;
+    // The lines in blocks of a few hundred: an edit moves one block's text.
+    TQxLineStore FLines;
 
 private:
     int FUpdateNesting = 0;
@@ -142,13 +159,13 @@ QString ExpandTabs(const QString &s, int tabSize, bool tabMark = false);
 class TTextSplitter
 {
 public:
-    TTextSplitter(QList<QString> &out, bool unicodeSeparators, int tabSize);
-    TTextSplitter(std::vector<QString> &out, bool unicodeSeparators, int tabSize);
+    // The lines go straight into the builder's blocks.
+    TTextSplitter(TQxLineStore::TBuilder &out, bool unicodeSeparators, int tabSize);
     // Counts the lines and breaks without keeping any line.
     explicit TTextSplitter(bool unicodeSeparators);
     void Feed(const char16_t *text, qsizetype size);
     void Finish();
-    // Forgets everything fed so far (the output list is the caller's).
+    // Forgets everything fed so far, the builder's lines included.
     void Reset();
 
     qint64 CrEnds = 0;
@@ -162,17 +179,13 @@ public:
     qint64 LineCount = 0;
 
 private:
-    void Emit(const char16_t *text, qsizetype size);
-    void Push(QString &&line);
+    void EndLine(bool tab);
     void Measure(qsizetype withBreak);
 
-    QString &Last();
-
-    QList<QString> *FOut = nullptr;         // either list, or neither:
-    std::vector<QString> *FVector = nullptr; // count only
+    TQxLineStore::TBuilder *FOut = nullptr; // null: count only
     bool FUnicode;
     int FTabSize; // 0: keep tabs
-    QString FCarry;
+    qsizetype FCarryLength = 0; // units of the line open at the end of a chunk
     bool FCarryTab = false;
     bool FOpenLine = false;
     bool FPendingCr = false;

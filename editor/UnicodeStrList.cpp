@@ -134,7 +134,7 @@ void TWideHashedStringList::UpdateValueHash() const
         ValueHash->Clear();
     const bool upper = !CaseSensitive();
     for (int i = 0; i < Count(); ++i)
-        ValueHash->Add(upper ? FoldCase(At(i)) : At(i), i);
+        ValueHash->Add(upper ? FoldCase(View(i)) : Get(i), i);
     ValueHashValid = true;
 }
 

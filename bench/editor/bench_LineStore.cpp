@@ -1,4 +1,4 @@
-// Line store load and save against `wc -l` on the same files.
+// Line store load, save and edits against `wc -l` on the same files.
 // Files are generated once in /tmp: 100 MB UTF-8 code without a mark, 100 MB
 // UTF-16 BE with a mark, 20 MB CP1251. Peak memory is the rise of the
 // process's high-water mark (VmHWM, reset through clear_refs) over its
@@ -175,6 +175,38 @@ void Encode(benchmark::State &state, const TSample &sample)
                                                 benchmark::Counter::kIsRate);
 }
 
+// Edits on the loaded text: a line typed into and split at the top, a
+// paste of 1000 lines in the middle and its removal, and random reads. Each
+// must cost about the same at any size (one block moves, not the text).
+void Edit(benchmark::State &state, const TSample &sample)
+{
+    Generate(sample);
+    qx::TQxMemoStrings store;
+    store.CodePage = sample.CodePage;
+    store.LoadFromFile(QString::fromLatin1(sample.Path));
+    QList<QString> paste;
+    for (int i = 0; i < 1000; ++i)
+        paste << QStringLiteral("pasted line %1 with some text after it").arg(i);
+    std::mt19937 rng(3);
+    qint64 sum = 0;
+    for (auto _ : state) {
+        const auto start = TClock::now();
+        for (int k = 0; k < 100; ++k) {
+            store.Put(0, store.Get(0) + QLatin1Char('x'));
+            store.InsertRaw(1, QStringLiteral("new line"));
+            store.DeleteRaw(1);
+        }
+        const int middle = store.Count() / 2;
+        store.InsertRawLines(middle, paste);
+        store.DeleteRawLines(middle, int(paste.size()));
+        for (int k = 0; k < 10000; ++k)
+            sum += store.View(int(rng() % unsigned(store.Count()))).size();
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["lines"] = store.Count();
+}
+
 // The floor: `wc -l` over the same file, in the same run.
 void WcL(benchmark::State &state, const TSample &sample)
 {
@@ -202,6 +234,8 @@ QX_SAMPLE_BENCH(WcL, kUtf8);
 QX_SAMPLE_BENCH(Load, kUtf8);
 QX_SAMPLE_BENCH(Save, kUtf8);
 QX_SAMPLE_BENCH(Encode, kUtf8);
+QX_SAMPLE_BENCH(Edit, kUtf8);
+QX_SAMPLE_BENCH(Edit, kCp1251);
 QX_SAMPLE_BENCH(WcL, kUtf16Be);
 QX_SAMPLE_BENCH(Load, kUtf16Be);
 QX_SAMPLE_BENCH(Save, kUtf16Be);

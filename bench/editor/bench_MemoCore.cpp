@@ -134,7 +134,7 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     TQxMemoCore &memo = Document().memo;
     const int edited = int(state.range(0));
     const int last = DocumentLines - 1;
-    const QString original = memo.Lines->At(edited);
+    const QString original = memo.Lines->Get(edited);
     const QString longer = original + QStringLiteral("x");
     memo.CaretTracking = false;
     bool flip = false;
@@ -154,7 +154,7 @@ void BM_LinePutThenCaretColumn(benchmark::State &state)
 {
     TQxMemoCore &memo = Document().memo;
     const int line = DocumentLines / 2;
-    const QString original = memo.Lines->At(line);
+    const QString original = memo.Lines->Get(line);
     PlaceCaret(memo, 0, line);
     memo.CaretTracking = false; // the store's whole-text rebuild is not typing's
     bool flip = false;

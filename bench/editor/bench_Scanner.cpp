@@ -203,7 +203,7 @@ void BM_CoreTypingAtTop(benchmark::State &state)
     memo.Lines->Put(0, QStringLiteral("int a = 1;"));
     memo.LineStartState(kLines - 1);
     std::int64_t rescanned = 0;
-    QString line = memo.Lines->At(0);
+    QString line = memo.Lines->Get(0);
     for (auto _ : state) {
         line.insert(4, QLatin1Char('x'));
         if (line.size() > 60)

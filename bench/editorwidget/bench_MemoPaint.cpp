@@ -127,7 +127,7 @@ void BM_Keystroke(benchmark::State &state)
     const int line = memo->Lines->Count() - 10;
     memo->GotoLineCol(line, 5);
     PaintOnce(*memo, image);
-    const QString original = memo->Lines->At(line);
+    const QString original = memo->Lines->Get(line);
     int typed = 0;
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -155,7 +155,7 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
     const int line = memo->Lines->Count() - 10;
     memo->GotoLineCol(line, 5);
     PaintOnce(*memo, image);
-    const QString original = memo->Lines->At(line);
+    const QString original = memo->Lines->Get(line);
     int typed = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));

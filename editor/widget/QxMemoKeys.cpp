@@ -215,7 +215,7 @@ void TQxCustomMemo::KeyPress(QChar key)
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+        const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
         const int c = std::min<int>(CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
             started = true;
@@ -230,7 +230,7 @@ void TQxCustomMemo::KeyPress(QChar key)
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
             RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+            const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
             const int c = std::min<int>(CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
                 CompletionTimer->start();
@@ -266,7 +266,7 @@ QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorPosition:
         return CaretCol;
     case Qt::ImSurroundingText:
-        return CaretLine < CurrentLines()->Count() ? CurrentLines()->At(CaretLine) : QString();
+        return CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }

@@ -175,7 +175,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(CurrentLines()->At(CaretLine));
+        OpenUrlAtCaret(CurrentLines()->Get(CaretLine));
     } else if (allowDrag) {
         MouseSelecting = true;
         AutoScrollInterval = 50;
@@ -212,7 +212,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
             if (!ColumnMode && !Dragging) {
-                const int e = ColumnToX(target, CurrentLines()->At(target).size(), false);
+                const int e = ColumnToX(target, CurrentLines()->Get(target).size(), false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -264,7 +264,7 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     } else if ((shift & Qt::ControlModifier) && UrlAware) {
         int col = 0, line = 0;
         PointToPos(x, y, false, col, line);
-        if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->At(line), col))
+        if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
     }
     if (viewport()->cursor().shape() != shape)
@@ -311,7 +311,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
         return;
     const int row = FloorDiv(MouseY - text.top(), LineHeight);
     const int caretLine = std::clamp(CaretLine, 0, count - 1);
-    const int e = ColumnToX(caretLine, CurrentLines()->At(caretLine).size(), false);
+    const int e = ColumnToX(caretLine, CurrentLines()->Get(caretLine).size(), false);
     int px = LeftCol * CharWidth + MouseX - text.left();
     int py = row < 1 ? (TopLine + row) * LineHeight : RowToLine(row) * LineHeight;
     const int L = LeftCol * CharWidth;
@@ -419,7 +419,7 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
     const int count = CurrentLines()->Count();
     if (CaretLine < 0 || CaretLine >= count)
         return;
-    const QString text = CurrentLines()->At(CaretLine);
+    const QString text = CurrentLines()->Get(CaretLine);
     const int c = CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
@@ -476,7 +476,7 @@ void TQxCustomMemo::SelectLine()
     if (CaretLine < 0 || CaretLine >= count)
         return;
     const int line = CaretLine;
-    const int end = int(CurrentLines()->At(line).size());
+    const int end = int(CurrentLines()->Get(line).size());
     SetCaretCol(end);
     SelStartCol = 0;
     SelStartLine = line;

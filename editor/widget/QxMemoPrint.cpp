@@ -157,7 +157,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
     canvas.fillRect(rect, Qt::white);
     const int count = CurrentLines()->Count();
     if (line >= 0 && line < count && CharWidth > 0) {
-        const QString display = ExpandTabs(CurrentLines()->At(line), TabSize);
+        const QString display = ExpandTabs(CurrentLines()->Get(line), TabSize);
         const int length = int(display.size());
         int from = std::clamp(PrintRowCount, 0, length);
         // Fit the row into the rectangle.

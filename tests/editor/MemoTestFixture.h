@@ -56,9 +56,9 @@ inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false
     const TQxMemoStrings *s = memo.Lines;
     for (int i = 0; i < s->Count(); ++i) {
         if (i > 0 && memo.IsWrapJoin(i))
-            out.last() += s->At(i);
+            out.last() += s->Get(i);
         else
-            out << s->At(i);
+            out << s->Get(i);
     }
     if (trimBlanks)
         for (QString &line : out)

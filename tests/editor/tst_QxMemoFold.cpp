@@ -152,7 +152,7 @@ QString Dump(const TQxMemoCore &m)
                    .arg(a.Hidden ? QLatin1Char('H') : QLatin1Char(' '))
                    .arg(k1, -30)
                    .arg(k2, -22)
-                   .arg(m.Lines->At(i));
+                   .arg(m.Lines->Get(i));
     }
     return out;
 }
@@ -390,7 +390,7 @@ QStringList LinesOf(const TQxMemoCore &m)
 {
     QStringList out;
     for (int i = 0; i < m.Lines->Count(); ++i)
-        out << m.Lines->At(i);
+        out << m.Lines->Get(i);
     return out;
 }
 
@@ -471,9 +471,9 @@ void tst_QxMemoFold::editsMatchFreshScan()
     f.memo.SetSelectionRange(0, line, line);
     f.memo.SetCaretPos(0, line);
     f.memo.SetSelStart(f.memo.PosToOffset(0, line));
-    f.memo.SetSelLength(f.memo.Lines->At(line).size());
+    f.memo.SetSelLength(f.memo.Lines->Get(line).size());
     f.memo.SetSelText(text);
-    QCOMPARE(f.memo.Lines->At(line), text);
+    QCOMPARE(f.memo.Lines->Get(line), text);
     CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
 }
 
@@ -520,7 +520,7 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
         const qint64 total = f.memo.PosToOffset(0, f.memo.Lines->Count() - 1)
-            + f.memo.Lines->At(f.memo.Lines->Count() - 1).size();
+            + f.memo.Lines->Get(f.memo.Lines->Count() - 1).size();
         const qint64 at = qint64(rng.bounded(quint32(total + 1)));
         // Only deletions shrink the text; they take up to a few characters.
         const bool remove = rng.bounded(3) == 0;

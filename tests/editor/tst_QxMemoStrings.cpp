@@ -669,6 +669,149 @@ private slots:
         QVERIFY(store.Get(0).endsWith(QString::fromUtf16(u"\u00E9z")));
     }
 
+    void manyBlocksLoadEditAndSaveLikeAList_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("expandTabs");
+        QTest::newRow("UTF-8, tabs kept") << 2 << false;
+        QTest::newRow("UTF-8, tabs expanded") << 2 << true;
+        QTest::newRow("UTF-16 BE") << 4 << false;
+    }
+    void manyBlocksLoadEditAndSaveLikeAList()
+    {
+        // A few MB in every shape of line: empty, tabs, surrogate pairs,
+        // lines longer than a block and than a read chunk, mixed breaks.
+        QFETCH(int, encoding);
+        QFETCH(bool, expandTabs);
+        QRandomGenerator rng(0xB10C);
+        QStringList lines;
+        QString text;
+        for (int i = 0; i < 60000; ++i) {
+            QString line;
+            const quint32 kind = rng.bounded(100);
+            if (i % 15000 == 7000)
+                line = QString(int(rng.bounded(3 << 19)) + 40000, QLatin1Char('L'));
+            else if (kind < 20)
+                line = QString();
+            else
+                for (int k = int(rng.bounded(80)); k > 0; --k)
+                    line += k % 9 == 0 ? QString::fromUtf16(u"\U0001F600")
+                          : k % 13 == 0 ? QStringLiteral("\t")
+                                        : QString(QChar(u'a' + char16_t(k % 26)));
+            if (i % 17 == 0)
+                line.insert(0, QLatin1Char('\t'));
+            lines << line;
+            text += line;
+            const quint32 b = rng.bounded(3);
+            text += b == 0 ? QStringLiteral("\r\n") : b == 1 ? QStringLiteral("\n")
+                           : QStringLiteral("\x2028");
+        }
+        QByteArray bytes;
+        if (encoding == 2) {
+            bytes = text.toUtf8();
+        } else {
+            bytes = "\xFE\xFF";
+            for (QChar c : std::as_const(text))
+                bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        TFakeHost host;
+        host.Preserve = !expandTabs;
+        TQxMemoStrings store;
+        store.Memo = &host;
+        LoadBytes(store, bytes);
+        QCOMPARE(store.EncodingCode(), encoding);
+        QStringList want = lines;
+        if (expandTabs)
+            for (QString &l : want)
+                l = ExpandTabs(l, host.Tab);
+        QCOMPARE(store.Count(), want.size());
+        QCOMPARE(store.ToStringList(), want);
+
+        // Edits in the middle of blocks and batches across them.
+        for (int step = 0; step < 300; ++step) {
+            const int at = int(rng.bounded(int(want.size())));
+            switch (step % 4) {
+            case 0:
+                store.Put(at, store.At((at + 7) % store.Count()) + QStringLiteral("x"));
+                want[at] = want.at((at + 7) % want.size()) + QStringLiteral("x");
+                break;
+            case 1:
+                store.InsertRaw(at, store.At(at));
+                want.insert(at, want.at(at));
+                break;
+            case 2: {
+                const int n = std::min(int(rng.bounded(3000)), int(want.size()) - at);
+                store.DeleteRawLines(at, n);
+                want.remove(at, n);
+                break;
+            }
+            default: {
+                const QStringList batch = want.mid(at, int(rng.bounded(2000)) + 2);
+                store.InsertRawLines(at, batch);
+                for (int k = 0; k < batch.size(); ++k)
+                    want.insert(at + k, batch.at(k));
+            }
+            }
+        }
+        QCOMPARE(store.ToStringList(), want);
+
+        // Saving walks the blocks: one break style, the same lines back.
+        store.LineBreakStyle = 1;
+        store.ForceUtf8 = true;
+        store.ForceUtf16BE = false;
+        const QByteArray saved = store.Encoded();
+        QCOMPARE(saved, (want.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        QCOMPARE(store.JoinLines(), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void ansiLoadSplitsAsTheDecodedText_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("expandTabs");
+        QTest::newRow("tabs kept") << 1u << false;
+        QTest::newRow("tabs expanded") << 2u << true;
+        QTest::newRow("other seed") << 3u << false;
+    }
+    void ansiLoadSplitsAsTheDecodedText()
+    {
+        // Bytes read as ANSI split as their decoded text does: every break
+        // kind (a CR at the end of a read chunk included), tabs, high bytes,
+        // lines longer than a read.
+        QFETCH(quint32, seed);
+        QFETCH(bool, expandTabs);
+        QRandomGenerator rng(seed);
+        const QByteArray pieces[] = {"\r\n", "\r", "\n", "\t", "\x85", "\xE9\xFC", "\x0B\x0C", "abc "};
+        QByteArray bytes;
+        while (bytes.size() < (3 << 20)) {
+            if (rng.bounded(200) == 0)
+                bytes += QByteArray(int(rng.bounded(1500000)), 'w');
+            if (rng.bounded(500) == 0)
+                bytes += QByteArray((1 << 20) - bytes.size() % (1 << 20) - 1, 'x') + "\r\n";
+            bytes += pieces[rng.bounded(int(std::size(pieces)))];
+        }
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, "ansi.txt", bytes);
+        for (unsigned page : {1252u, 1251u}) {
+            TFakeHost host;
+            host.Preserve = !expandTabs;
+            host.Encoding = 1;
+            TQxMemoStrings loaded;
+            loaded.Memo = &host;
+            loaded.CodePage = page;
+            loaded.LoadFromFile(path);
+            TFakeHost host2;
+            host2.Preserve = !expandTabs;
+            TQxMemoStrings split;
+            split.Memo = &host2;
+            split.SetTextStr(platform::TCodePage::Get(page)->Decode(bytes));
+            QCOMPARE(loaded.Count(), split.Count());
+            QCOMPARE(loaded.ToStringList(), split.ToStringList());
+            QCOMPARE(loaded.LineBreakStyle, split.LineBreakStyle);
+            QCOMPARE(host.MaxWidth, host2.MaxWidth);
+            QCOMPARE(loaded.DetectFile(path).LineCount, qint64(loaded.Count()));
+        }
+    }
+
     void streamPositionBeyondEndRaises()
     {
         QTemporaryFile file;

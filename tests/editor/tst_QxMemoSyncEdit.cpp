@@ -46,7 +46,7 @@ struct TFixture
     {
         QStringList out;
         for (int i = 0; i < memo.Lines->Count(); ++i)
-            out << memo.Lines->At(i);
+            out << memo.Lines->Get(i);
         return out;
     }
 };
@@ -80,17 +80,17 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     // Two occurrences start at or before the caret on its line: it moves by two.
     QCOMPARE(f.memo.CaretCol, 8);
     f.memo.InsertChar(QLatin1Char('y'));
-    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.Lines->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
     QCOMPARE(f.memo.SyncEndCol, 13);
     f.Stop();
     QVERIFY(!f.memo.SyncEditActive);
     QCOMPARE(f.memo.UndoList.Count(), records + 1);
-    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return foxyo;"));
+    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return foxyo;"));
     f.memo.Undo();
     QCOMPARE(f.Text(), kText);
     f.memo.Redo();
-    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("foxyo(foxyo, foxyo);"));
-    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return foxyo;"));
+    QCOMPARE(f.memo.Lines->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return foxyo;"));
 }
 
 void tst_QxMemoSyncEdit::occurrencesCollected_data()
@@ -177,7 +177,7 @@ void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
     f.Start(0, 1, 11, 2, 7, 1);
     QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
     f.memo.InsertChar(QLatin1Char('d'));
-    QCOMPARE(f.memo.Lines->At(2), QStringLiteral("return fdoo;"));
+    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return fdoo;"));
     f.memo.MoveCaret(0, -1, 0);
     QVERIFY(!f.memo.SyncEditActive);
     QVERIFY(f.memo.SyncOriginalText.isEmpty());

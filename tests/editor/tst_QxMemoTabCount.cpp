@@ -78,7 +78,7 @@ void tst_QxMemoTabCount::loadCountsTabs()
     QCOMPARE(memo.TabCount, tabs);
     QCOMPARE(memo.FirstTabLine, firstLine);
     if (tabs > 0)
-        QCOMPARE(memo.Lines->At(firstLine - 1).contains(QLatin1Char('\t')), preserveTabs);
+        QCOMPARE(memo.Lines->Get(firstLine - 1).contains(QLatin1Char('\t')), preserveTabs);
 }
 
 // A load that fails leaves the counts of the text still shown.
@@ -90,12 +90,12 @@ void tst_QxMemoTabCount::failedLoadKeepsCounts()
     memo.Encoding = 0;
     memo.Lines->LoadFromFile(WriteFile(dir, "a\tb\n"));
     QCOMPARE(memo.TabCount, 1);
-    const QString shown = memo.Lines->At(0);
+    const QString shown = memo.Lines->Get(0);
     memo.Encoding = 2;  // forced UTF-8 on bytes that are not
     QVERIFY_THROWS_EXCEPTION(EQxStringsError, memo.Lines->LoadFromFile(WriteFile(dir, "\xFF\xFF\t\t\n")));
     QCOMPARE(memo.TabCount, 1);
     QCOMPARE(memo.FirstTabLine, 1);
-    QCOMPARE(memo.Lines->At(0), shown);
+    QCOMPARE(memo.Lines->Get(0), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoTabCount)

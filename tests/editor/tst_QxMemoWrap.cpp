@@ -29,9 +29,9 @@ struct TFixture
         QStringList out;
         for (int i = 0; i < memo.Lines->Count(); ++i) {
             if (i > 0 && memo.IsWrapJoin(i))
-                out.last() += memo.Lines->At(i);
+                out.last() += memo.Lines->Get(i);
             else
-                out << memo.Lines->At(i);
+                out << memo.Lines->Get(i);
         }
         return out;
     }
@@ -184,8 +184,8 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
     f.memo.SetBookmark(1, 1);
     f.memo.SetBookmark(2, 2);
     f.memo.SetWordWrap(true);
-    QCOMPARE(f.memo.Lines->At(f.memo.GetBookmark(1)), QStringLiteral("second"));
-    QVERIFY(f.memo.Lines->At(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
+    QCOMPARE(f.memo.Lines->Get(f.memo.GetBookmark(1)), QStringLiteral("second"));
+    QVERIFY(f.memo.Lines->Get(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
     QVERIFY(!f.memo.IsWrapJoin(f.memo.GetBookmark(2)));
     // Set on a continuation row: kept on the first row of its line.
     f.memo.SetBookmark(3, 1);
@@ -229,7 +229,7 @@ void tst_QxMemoWrap::narrowWindows()
     QCOMPARE(memo.Lines->Count() > 1, wraps);
     if (wraps)
         for (int i = 0; i < memo.Lines->Count(); ++i)
-            QVERIFY(memo.Lines->At(i).size() < 16);
+            QVERIFY(memo.Lines->Get(i).size() < 16);
 }
 
 void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
@@ -292,7 +292,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     f.memo.SetWordWrap(true);
     f.memo.SetBookmark(4, 3);
     const int bookmarkedRow = f.memo.GetBookmark(4);
-    QCOMPARE(f.memo.Lines->At(bookmarkedRow), QStringLiteral("bookmarked"));
+    QCOMPARE(f.memo.Lines->Get(bookmarkedRow), QStringLiteral("bookmarked"));
     QStringList pasted;
     for (int i = 0; i < 20; ++i)
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
@@ -306,7 +306,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
     QCOMPARE(f.Logical(), expected);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.Lines->At(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
+    QCOMPARE(f.memo.Lines->Get(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
     f.memo.Undo();
     QCOMPARE(f.Logical(), lines);
     QCOMPARE(f.memo.GetBookmark(4), bookmarkedRow);

@@ -53,7 +53,7 @@ QString WordsOf(const TKeyWord &group)
 {
     QStringList words;
     for (int i = 0; i < group.Words.Count(); ++i)
-        words << group.Words.At(i);
+        words << group.Words.Get(i);
     return words.join(QLatin1Char(','));
 }
 
