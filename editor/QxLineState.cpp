@@ -1,7 +1,6 @@
 #include "editor/QxLineState.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace qx {
@@ -102,19 +101,84 @@ std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
     return *it;
 }
 
+std::size_t TQxLineStateCache::RunAfter(int line) const
+{
+    // Scans mostly ask about the same run or the next one.
+    const std::size_t n = FRuns.size();
+    if (FHint < n && FRuns[FHint].End > line && (FHint == 0 || FRuns[FHint - 1].End <= line))
+        return FHint;
+    if (FHint + 1 < n && FRuns[FHint + 1].End > line && FRuns[FHint].End <= line)
+        return ++FHint;
+    const auto it = std::upper_bound(FRuns.begin(), FRuns.end(), line,
+                                     [](int l, const TRun &r) { return l < r.End; });
+    FHint = std::size_t(it - FRuns.begin());
+    return FHint;
+}
+
+void TQxLineStateCache::MergeAround(std::size_t from, std::size_t to)
+{
+    // Joins touching runs with the same mark among from - 1 .. to.
+    std::size_t i = from > 0 ? from - 1 : 0;
+    std::size_t last = std::min(to + 1, FRuns.size());
+    while (i + 1 < last) {
+        TRun &a = FRuns[i];
+        const TRun &b = FRuns[i + 1];
+        if (a.End == b.First && a.Mark == b.Mark) {
+            a.End = b.End;
+            FRuns.erase(FRuns.begin() + std::ptrdiff_t(i) + 1);
+            --last;
+        } else {
+            ++i;
+        }
+    }
+    FHint = 0;
+}
+
+void TQxLineStateCache::Mark(int first, int end, TMark mark)
+{
+    first = std::max(0, first);
+    end = std::min(end, Count());
+    if (first >= end)
+        return;
+    const std::size_t lo = RunAfter(first);
+    // A store right behind a valid run only makes it longer.
+    if (mark == TMark::Valid && lo > 0 && FRuns[lo - 1].End == first && FRuns[lo - 1].Mark == TMark::Valid
+        && (lo == FRuns.size() || FRuns[lo].First >= end)) {
+        FRuns[lo - 1].End = end;
+        if (lo < FRuns.size() && FRuns[lo].First == end && FRuns[lo].Mark == TMark::Valid)
+            MergeAround(lo, lo);
+        return;
+    }
+    std::size_t hi = lo;
+    while (hi < FRuns.size() && FRuns[hi].First < end)
+        ++hi;
+    TRun parts[3];
+    int count = 0;
+    if (lo < hi && FRuns[lo].First < first)
+        parts[count++] = {FRuns[lo].First, first, FRuns[lo].Mark};
+    if (mark != TMark::None)
+        parts[count++] = {first, end, mark};
+    if (lo < hi && FRuns[hi - 1].End > end)
+        parts[count++] = {end, FRuns[hi - 1].End, FRuns[hi - 1].Mark};
+    const auto at = FRuns.begin() + std::ptrdiff_t(lo);
+    FRuns.erase(at, FRuns.begin() + std::ptrdiff_t(hi));
+    FRuns.insert(FRuns.begin() + std::ptrdiff_t(lo), parts, parts + count);
+    MergeAround(lo, lo + std::size_t(count));
+}
+
 void TQxLineStateCache::Resize(int lineCount)
 {
     lineCount = std::max(0, lineCount);
+    if (lineCount < Count())
+        Mark(lineCount, Count(), TMark::None);
     FStates.resize(std::size_t(lineCount));
-    FValid.resize(std::size_t(lineCount), 0);
-    FReusable.resize(std::size_t(lineCount), 0);
 }
 
 void TQxLineStateCache::Clear()
 {
     FStates.clear();
-    FValid.clear();
-    FReusable.clear();
+    FRuns.clear();
+    FHint = 0;
     // No entry refers to a state any more: the states that only edits long
     // gone used are dropped.
     ResetDistinct();
@@ -122,7 +186,10 @@ void TQxLineStateCache::Clear()
 
 bool TQxLineStateCache::IsValid(int line) const
 {
-    return line >= 0 && line < Count() && FValid[std::size_t(line)];
+    if (line < 0 || line >= Count())
+        return false;
+    const std::size_t i = RunAfter(line);
+    return i < FRuns.size() && FRuns[i].First <= line && FRuns[i].Mark == TMark::Valid;
 }
 
 bool TQxLineStateCache::GetCachedStyle(int line, TStyle &state) const
@@ -169,69 +236,44 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         else
             slot = Intern(*value);
     }
-    FValid[std::size_t(line)] = 1;
-    FReusable[std::size_t(line)] = 0;
-    const std::size_t next = std::size_t(line) + 1;
-    if (next >= FStates.size() || !FReusable[next])
-        return;
+    Mark(line, line + 1, TMark::Valid);
     // The run of reusable entries behind this one.
-    const std::uint8_t *run = FReusable.data() + next;
-    const void *stop = std::memchr(run, 0, FReusable.size() - next);
-    const std::size_t count = stop ? std::size_t(static_cast<const std::uint8_t *>(stop) - run)
-                                   : FReusable.size() - next;
+    const int next = line + 1;
+    const std::size_t i = RunAfter(next);
+    if (i >= FRuns.size() || FRuns[i].First != next || FRuns[i].Mark != TMark::Reusable)
+        return;
+    const int end = FRuns[i].End;
     // They were computed from the old value: with the same value and the same
     // text they are right again; otherwise no longer usable.
-    std::fill_n(FReusable.begin() + std::ptrdiff_t(next), count, std::uint8_t(0));
     if (same) {
-        std::fill_n(FValid.begin() + std::ptrdiff_t(next), count, std::uint8_t(1));
-        Revalidated += std::int64_t(count);
+        Mark(next, end, TMark::Valid);
+        Revalidated += std::int64_t(end - next);
+    } else {
+        Mark(next, end, TMark::None);
     }
 }
 
 void TQxLineStateCache::InvalidateAllStyles()
 {
-    std::fill(FValid.begin(), FValid.end(), 0);
-    std::fill(FReusable.begin(), FReusable.end(), 0);
+    FRuns.clear();
+    FHint = 0;
 }
 
 void TQxLineStateCache::InvalidateStylesFrom(int line)
 {
-    line = std::max(0, line);
-    if (std::size_t(line) >= FStates.size())
-        return;
-    std::fill(FValid.begin() + line, FValid.end(), 0);
-    std::fill(FReusable.begin() + line, FReusable.end(), 0);
+    Mark(std::max(0, line), Count(), TMark::None);
 }
 
 void TQxLineStateCache::LinesEdited(int first, int last)
 {
     first = std::max(0, first);
     last = std::max(first, last);
-    const std::size_t n = FStates.size();
-    for (std::size_t k = std::size_t(first); k < n && k <= std::size_t(last); ++k) {
-        FReusable[k] = 0;
-        FValid[k] = 0;
-    }
-    // Every keystroke comes here: the sweep over the rest goes a word at a
-    // time, and skips words with nothing valid.
-    std::uint8_t *valid = FValid.data();
-    std::uint8_t *reusable = FReusable.data();
-    std::size_t k = std::size_t(last) + 1;
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, valid + k, 8);
-        if (!v)
-            continue;
-        std::uint64_t r;
-        std::memcpy(&r, reusable + k, 8);
-        r |= v;
-        std::memcpy(reusable + k, &r, 8);
-        std::memset(valid + k, 0, 8);
-    }
-    for (; k < n; ++k) {
-        reusable[k] |= valid[k];
-        valid[k] = 0;
-    }
+    Mark(first, last + 1, TMark::None);
+    // Every valid entry behind the edited lines becomes reusable.
+    const std::size_t from = RunAfter(last + 1);
+    for (std::size_t i = from; i < FRuns.size(); ++i)
+        FRuns[i].Mark = TMark::Reusable;
+    MergeAround(from, FRuns.size());
 }
 
 void TQxLineStateCache::LinesInserted(int line, int count)
@@ -245,8 +287,20 @@ void TQxLineStateCache::LinesInserted(int line, int count)
     const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
     FStates.insert(std::size_t(line), std::size_t(count), 0);
     FStates[std::size_t(line + count - 1)] = before;
-    FValid.insert(FValid.begin() + line, std::size_t(count), 0);
-    FReusable.insert(FReusable.begin() + line, std::size_t(count), 0);
+    // The runs behind move down; one that spans the place is split.
+    for (std::size_t i = RunAfter(line); i < FRuns.size(); ++i) {
+        TRun &r = FRuns[i];
+        if (r.First < line) {
+            const TRun tail{line + count, r.End + count, r.Mark};
+            r.End = line;
+            FRuns.insert(FRuns.begin() + std::ptrdiff_t(i) + 1, tail);
+            ++i;
+            continue;
+        }
+        r.First += count;
+        r.End += count;
+    }
+    FHint = 0;
     LinesEdited(std::max(0, line - 1), line + count - 1);
 }
 
@@ -258,9 +312,14 @@ void TQxLineStateCache::LinesRemoved(int line, int count)
     // The lines behind started from the state after the last removed line:
     // the line in front of them takes that as its stale value.
     const std::uint32_t last = FStates[std::size_t(end - 1)];
+    Mark(line, end, TMark::None);
+    const std::size_t from = RunAfter(line);
+    for (std::size_t i = from; i < FRuns.size(); ++i) {
+        FRuns[i].First -= end - line;
+        FRuns[i].End -= end - line;
+    }
+    MergeAround(from, from);
     FStates.erase(std::size_t(line), std::size_t(end));
-    FValid.erase(FValid.begin() + line, FValid.begin() + end);
-    FReusable.erase(FReusable.begin() + line, FReusable.begin() + end);
     if (line > 0)
         FStates[std::size_t(line - 1)] = last;
     // With nothing in front, the first line is scanned again and the rest
@@ -270,13 +329,18 @@ void TQxLineStateCache::LinesRemoved(int line, int count)
 
 int TQxLineStateCache::LastValidAtOrBefore(int line) const
 {
-    // The flags are 0 or 1; the states computed in slices ask this across
-    // millions of lines, so the search goes a word at a time.
     const int last = std::min(line, Count() - 1);
     if (last < 0)
         return -1;
-    const void *found = memrchr(FValid.data(), 1, std::size_t(last) + 1);
-    return found ? int(static_cast<const std::uint8_t *>(found) - FValid.data()) : -1;
+    std::size_t i = RunAfter(last);
+    if (i < FRuns.size() && FRuns[i].First <= last && FRuns[i].Mark == TMark::Valid)
+        return last;
+    while (i > 0) {
+        --i;
+        if (FRuns[i].Mark == TMark::Valid)
+            return FRuns[i].End - 1;
+    }
+    return -1;
 }
 
 } // namespace qx

@@ -97,8 +97,25 @@ private:
     std::deque<TStyle> FDistinct;
     std::unordered_set<std::uint32_t, THash, TEqual> FIds{16, THash{this}, TEqual{this}};
     TQxGapVector<std::uint32_t> FStates;
-    std::vector<std::uint8_t> FValid;  // the Valid flags, packed for the sweeps
-    std::vector<std::uint8_t> FReusable;
+
+    // The valid and the reusable entries as runs of lines: states are
+    // computed from a known line onwards and edits make everything behind
+    // them reusable at once, so a document of millions of lines has a
+    // handful of runs, and an edit or a store touches runs, never lines.
+    enum class TMark : std::uint8_t { None, Valid, Reusable };
+    struct TRun
+    {
+        int First, End;  // lines First..End - 1
+        TMark Mark;
+    };
+    // Sorted, disjoint, never None, neighbours with the same mark merged.
+    std::vector<TRun> FRuns;
+    mutable std::size_t FHint = 0;
+    // The index of the first run that ends after line (FRuns.size(): none).
+    std::size_t RunAfter(int line) const;
+    // Lines first..end - 1 get mark.
+    void Mark(int first, int end, TMark mark);
+    void MergeAround(std::size_t from, std::size_t to);
 };
 
 } // namespace qx

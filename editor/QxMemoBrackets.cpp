@@ -38,10 +38,6 @@ int CloseKind(QChar c)
     }
 }
 
-const QByteArray &BracketString(const TAttribute &a, int kind)
-{
-    return kind == 1 ? a.RoundBrackets : kind == 2 ? a.CurlyBrackets : a.SquareBrackets;
-}
 
 // A quote that ends or starts a string: not escaped by a backslash. The
 // backslashes right in front of it pair up first (two are one escaped
@@ -64,11 +60,7 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
     TAttribute *a = Attribute(line);
     if (!a)
         return;
-    switch (u) {
-    case '(': case ')': a->RoundBrackets.append(char(u)); break;
-    case '{': case '}': a->CurlyBrackets.append(char(u)); break;
-    default: a->SquareBrackets.append(char(u)); break;
-    }
+    a->Brackets.append(char(u));
 }
 
 bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
@@ -244,10 +236,13 @@ struct TMatcher
             const TAttribute *a = Scanned(l);
             if (!a)
                 break;
-            const QByteArray &str = BracketString(*a, Kind);
+            const TQxLineBytes &str = a->Brackets;
             int d = depth;
             bool here = false;
-            for (char c : str) {
+            for (qsizetype i = 0, n = str.size(); i < n; ++i) {
+                const char c = str.at(i);
+                if (c != kOpen[Kind] && c != kClose[Kind])
+                    continue;
                 if (c == kClose[Kind]) {
                     if (d == 0) {
                         here = true;
@@ -279,11 +274,14 @@ struct TMatcher
             const TAttribute *a = Scanned(l);
             if (!a)
                 break;
-            const QByteArray &str = BracketString(*a, Kind);
+            const TQxLineBytes &str = a->Brackets;
             int d = depth;
             bool here = false;
             for (qsizetype i = str.size() - 1; i >= 0; --i) {
-                if (str[i] == kOpen[Kind]) {
+                const char c = str.at(i);
+                if (c != kOpen[Kind] && c != kClose[Kind])
+                    continue;
+                if (c == kOpen[Kind]) {
                     if (d == 0) {
                         here = true;
                         break;

@@ -16,18 +16,26 @@ enum TKind { kFold = 1, kRegion = 2 };
 
 int RegionEndOf(const TAttribute &a, TKind kind)
 {
-    return kind == kFold ? a.FoldEnd : a.RegionEnd;
+    return kind == kFold ? a.FoldEnd() : a.RegionEnd();
 }
 
 bool StartsRegion(const TAttribute &a, int line, TKind kind)
 {
-    return kind == kFold ? (a.FoldStart == line && a.FoldEnd > line)
-                         : (a.RegionStart == line && a.RegionEnd > line);
+    return kind == kFold ? (a.FoldStart() == line && a.FoldEnd() > line)
+                         : (a.RegionStart() == line && a.RegionEnd() > line);
 }
 
-bool &CollapsedFlag(TAttribute &a, TKind kind)
+bool CollapsedFlag(const TAttribute &a, TKind kind)
 {
     return kind == kFold ? a.FoldCollapsed : a.RegionCollapsed;
+}
+
+void SetCollapsedFlag(TAttribute &a, TKind kind, bool value)
+{
+    if (kind == kFold)
+        a.FoldCollapsed = value;
+    else
+        a.RegionCollapsed = value;
 }
 
 } // namespace
@@ -40,7 +48,7 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     TAttribute *a = m.Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return false;
-    CollapsedFlag(*a, kind) = collapsed;
+    SetCollapsedFlag(*a, kind, collapsed);
     m.CollapsedAny = m.CollapsedAny || collapsed;
     const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
     for (int k = line + 1; k <= end; ++k) {
@@ -173,11 +181,11 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     const TAttribute *a = m.Attribute(line);
     if (!m.FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
-    const int level = kind == kFold ? a->FoldLevel : a->RegionLevel;
+    const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
     const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
     for (int i = line + 1; i < end;) {
         TAttribute &b = m.Attributes[size_t(i)];
-        const int bLevel = kind == kFold ? b.FoldLevel : b.RegionLevel;
+        const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
         if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
             SetCollapsed(m, i, kind, true);
             i = RegionEndOf(b, kind) + 1;
@@ -204,15 +212,15 @@ static void CollapseChildOf(TQxMemoCore &m, TKind kind)
     const TAttribute *a = m.Attribute(m.CaretLine);
     if (!m.FoldingInForce() || !a)
         return;
-    int s = kind == kFold ? a->FoldStart : a->RegionStart;
+    int s = kind == kFold ? a->FoldStart() : a->RegionStart();
     // Up through the enclosing regions to the outermost one.
     while (s >= 0) {
         const TAttribute &r = m.Attributes[size_t(s)];
-        const int level = kind == kFold ? r.FoldLevel : r.RegionLevel;
+        const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
         if (level <= 1 || s == 0)
             break;
         const TAttribute *above = m.Attribute(s - 1);
-        const int up = above ? (kind == kFold ? above->FoldStart : above->RegionStart) : -1;
+        const int up = above ? (kind == kFold ? above->FoldStart() : above->RegionStart()) : -1;
         if (up < 0 || up >= s)
             break;
         s = up;
@@ -239,12 +247,12 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     const int count = std::min(StoreCount(m.CurrentLines()), int(m.Attributes.size()));
     for (int i = 0; i < count;) {
         TAttribute &a = m.Attributes[size_t(i)];
-        if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel >= minLevel) {
+        if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
-            i = a.FoldEnd + 1;
-        } else if (StartsRegion(a, i, kRegion) && !a.RegionCollapsed && a.RegionLevel >= minLevel) {
+            i = a.FoldEnd() + 1;
+        } else if (StartsRegion(a, i, kRegion) && !a.RegionCollapsed && a.RegionLevel() >= minLevel) {
             SetCollapsed(m, i, kRegion, true);
-            i = a.RegionEnd + 1;
+            i = a.RegionEnd() + 1;
         } else {
             ++i;
         }
@@ -276,10 +284,10 @@ void TQxMemoCore::ExpandAll()
         TAttribute &a = Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
             SetCollapsed(*this, i, kFold, false);
-            i = a.FoldEnd + 1;
+            i = a.FoldEnd() + 1;
         } else if (StartsRegion(a, i, kRegion) && a.RegionCollapsed) {
             SetCollapsed(*this, i, kRegion, false);
-            i = a.RegionEnd + 1;
+            i = a.RegionEnd() + 1;
         } else {
             ++i;
         }
@@ -290,31 +298,31 @@ void TQxMemoCore::ExpandAll()
 void TQxMemoCore::CollapseRegionAtCaret()
 {
     const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->FoldStart >= 0 && !Attributes[size_t(a->FoldStart)].FoldCollapsed)
-        ToggleRegion(a->FoldStart, false);
+    if (FoldingInForce() && a && a->FoldStart() >= 0 && !Attributes[size_t(a->FoldStart())].FoldCollapsed)
+        ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxMemoCore::ExpandRegionAtCaret()
 {
     const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->FoldStart >= 0 && Attributes[size_t(a->FoldStart)].FoldCollapsed)
-        ToggleRegion(a->FoldStart, false);
+    if (FoldingInForce() && a && a->FoldStart() >= 0 && Attributes[size_t(a->FoldStart())].FoldCollapsed)
+        ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxMemoCore::CollapseRegion2AtCaret()
 {
     const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->RegionStart >= 0
-        && !Attributes[size_t(a->RegionStart)].RegionCollapsed)
-        ToggleRegion2(a->RegionStart, false);
+    if (FoldingInForce() && a && a->RegionStart() >= 0
+        && !Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxMemoCore::ExpandRegion2AtCaret()
 {
     const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->RegionStart >= 0
-        && Attributes[size_t(a->RegionStart)].RegionCollapsed)
-        ToggleRegion2(a->RegionStart, false);
+    if (FoldingInForce() && a && a->RegionStart() >= 0
+        && Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxMemoCore::ShiftFoldLines(int from, int delta)
@@ -333,11 +341,17 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
             v = size - 1;
     };
     for (TAttribute &a : Attributes) {
-        if (a.FoldStart >= from) move(a.FoldStart);
-        if (a.FoldOpenLine >= from) move(a.FoldOpenLine);
-        if (a.FoldEnd >= from) move(a.FoldEnd);
-        if (a.RegionStart >= from) move(a.RegionStart);
-        if (a.RegionEnd >= from) move(a.RegionEnd);
+        if (a.Folds.isEmpty())
+            continue;
+        TQxFoldLine f = a.Fold();
+        const TQxFoldLine was = f;
+        move(f.FoldStart);
+        move(f.FoldOpenLine);
+        move(f.FoldEnd);
+        move(f.RegionStart);
+        move(f.RegionEnd);
+        if (!(f == was))
+            a.SetFold(f);
     }
 }
 
@@ -358,10 +372,10 @@ void TQxMemoCore::SyncHiddenLines()
         TAttribute &a = Attributes[size_t(i)];
         a.Hidden = i <= hideTo;
         visible += a.Hidden ? 0 : 1;
-        if (a.FoldCollapsed && a.FoldStart == i && a.FoldEnd > i)
-            hideTo = std::max(hideTo, a.FoldEnd);
-        if (a.RegionCollapsed && a.RegionStart == i && a.RegionEnd > i)
-            hideTo = std::max(hideTo, a.RegionEnd);
+        if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
+            hideTo = std::max(hideTo, a.FoldEnd());
+        if (a.RegionCollapsed && a.RegionStart() == i && a.RegionEnd() > i)
+            hideTo = std::max(hideTo, a.RegionEnd());
         collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
     }
     CollapsedAny = collapsed;
@@ -403,10 +417,10 @@ int TQxMemoCore::NextVisibleLine(int line) const
         return line + 1;
     const TAttribute &a = Attributes[size_t(line)];
     int next = line + 1;
-    if (a.FoldCollapsed && a.FoldStart == line && a.FoldEnd > line)
-        next = a.FoldEnd + 1;
-    else if (a.RegionCollapsed && a.RegionStart == line && a.RegionEnd > line)
-        next = a.RegionEnd + 1;
+    if (a.FoldCollapsed && a.FoldStart() == line && a.FoldEnd() > line)
+        next = a.FoldEnd() + 1;
+    else if (a.RegionCollapsed && a.RegionStart() == line && a.RegionEnd() > line)
+        next = a.RegionEnd() + 1;
     // Lines hidden by anything else are stepped over one by one.
     while (next < count && next < size && Attributes[size_t(next)].Hidden)
         ++next;
@@ -421,10 +435,10 @@ int TQxMemoCore::PrevVisibleLine(int line) const
         const TAttribute &a = Attributes[size_t(p)];
         // The nearest region start above is where the hiding began.
         int up = -1;
-        if (a.FoldStart >= 0 && a.FoldStart < p)
-            up = a.FoldStart;
-        if (a.RegionStart >= 0 && a.RegionStart < p)
-            up = std::max(up, a.RegionStart);
+        if (a.FoldStart() >= 0 && a.FoldStart() < p)
+            up = a.FoldStart();
+        if (a.RegionStart() >= 0 && a.RegionStart() < p)
+            up = std::max(up, a.RegionStart());
         p = up >= 0 ? up : p - 1;
     }
     return p;

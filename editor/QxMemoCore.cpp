@@ -876,9 +876,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         TAttribute spare = std::move(Attributes.back());
         Attributes.pop_back();
         TAttribute copy = Attributes[size_t(from)];
-        copy.RoundBrackets = std::move(spare.RoundBrackets);
-        copy.CurlyBrackets = std::move(spare.CurlyBrackets);
-        copy.SquareBrackets = std::move(spare.SquareBrackets);
+        copy.Brackets = std::move(spare.Brackets);
         Attributes.insert(size_t(from), std::move(copy));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
@@ -968,7 +966,7 @@ void TQxMemoCore::LineModified(int line)
         a->ChangeCount = 0;
         return;
     }
-    const int count = a->ChangeCount + (Undoing ? -1 : 1);
+    const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
         a->Modified = true;
         a->Saved = false;
@@ -1331,6 +1329,19 @@ const QByteArray &TQxLineBytes::Empty()
     return empty;
 }
 
+int TQxLineBytes::Code(char c)
+{
+    switch (c) {
+    case '(': return 1;
+    case ')': return 2;
+    case '{': return 3;
+    case '}': return 4;
+    case '[': return 5;
+    case ']': return 6;
+    default: return 0;
+    }
+}
+
 const QByteArray &TQxLineBytes::Bytes() const
 {
     if (FBits == 0)
@@ -1345,6 +1356,18 @@ const QByteArray &TQxLineBytes::Bytes() const
     return *Heap();
 }
 
+QByteArray TQxLineBytes::Only(char a, char b) const
+{
+    QByteArray out;
+    const qsizetype n = size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = at(i);
+        if (c == a || c == b)
+            out.append(c);
+    }
+    return out;
+}
+
 void TQxLineBytes::append(char c)
 {
     if (QByteArray *heap = Heap(); heap && FBits) {
@@ -1352,13 +1375,14 @@ void TQxLineBytes::append(char c)
         return;
     }
     const qsizetype n = size();
-    if (n < kInline) {
-        FBits = (FBits & ~std::uintptr_t(0xFF)) | (std::uintptr_t(n + 1) << 1) | 1;
-        FBits |= std::uintptr_t(static_cast<unsigned char>(c)) << (8 * (n + 1));
+    const int code = Code(c);
+    if (n < kInline && code) {
+        FBits = (FBits & ~std::uintptr_t(0x3F)) | (std::uintptr_t(n + 1) << 1) | 1;
+        FBits |= std::uintptr_t(code) << (kFirstShift + 3 * n);
         return;
     }
     auto *array = new QByteArray;
-    array->reserve(16);
+    array->reserve(32);
     for (qsizetype i = 0; i < n; ++i)
         array->append(at(i));
     array->append(c);
@@ -1373,6 +1397,54 @@ bool TQxLineBytes::Equals(const char *data, qsizetype count) const
         if (at(i) != data[i])
             return false;
     return true;
+}
+
+TQxFoldLine TQxFoldWord::Get() const
+{
+    TQxFoldLine f;
+    if (FBits & 1) {
+        const int start = int((FBits >> 2) & kMask31) - 1;
+        const int level = int((FBits >> 33) & kMask31) - 1;
+        if ((FBits & 2) == kFoldKind) {
+            f.FoldStart = start;
+            f.FoldLevel = level;
+        } else {
+            f.RegionStart = start;
+            f.RegionLevel = level;
+        }
+    } else if (FBits) {
+        f = *Heap();
+    }
+    return f;
+}
+
+void TQxFoldWord::Set(const TQxFoldLine &f)
+{
+    // Fits in the word: a start and a level of one kind (each -1 up to
+    // 2^31 - 2), everything else unset.
+    auto fits = [](int v) { return v >= -1 && v < int(kMask31); };
+    const bool foldOnly = f.FoldOpenLine == -1 && f.FoldEnd == -1 && f.RegionStart == -1
+        && f.RegionEnd == -1 && f.RegionLevel == -1;
+    const bool regionOnly = f.FoldStart == -1 && f.FoldOpenLine == -1 && f.FoldEnd == -1
+        && f.FoldLevel == -1 && f.RegionEnd == -1;
+    std::uintptr_t bits = 0;
+    bool packed = false;
+    if (foldOnly && fits(f.FoldStart) && fits(f.FoldLevel)) {
+        packed = true;
+        if (f.FoldStart != -1 || f.FoldLevel != -1)
+            bits = 1 | kFoldKind | std::uintptr_t(f.FoldStart + 1) << 2 | std::uintptr_t(f.FoldLevel + 1) << 33;
+    } else if (regionOnly && fits(f.RegionStart) && fits(f.RegionLevel)) {
+        packed = true;
+        bits = 1 | kRegionKind | std::uintptr_t(f.RegionStart + 1) << 2 | std::uintptr_t(f.RegionLevel + 1) << 33;
+    }
+    if (packed) {
+        clear();
+        FBits = bits;
+    } else if (TQxFoldLine *heap = Heap(); heap && FBits) {
+        *heap = f;
+    } else {
+        FBits = reinterpret_cast<std::uintptr_t>(new TQxFoldLine(f));
+    }
 }
 
 const TStyle &TQxLineStates::Reset()

@@ -114,9 +114,11 @@ private:
     TStyle FScratch;
 };
 
-// The brackets of one line in the order met, in one word: up to seven
-// bytes sit in it, longer runs (and any run read as a QByteArray) on the
-// heap. Scanning fills one for every line, so most lines never allocate.
+// The brackets of one line in the order met, in one word: a run of the six
+// bracket characters takes three bits a character, so up to nineteen sit
+// in the word; longer runs, runs with other bytes, and any run read as a
+// QByteArray live on the heap. Scanning fills one for every line, so most
+// lines never allocate.
 class TQxLineBytes
 {
 public:
@@ -160,40 +162,43 @@ public:
         FBits = 0;
     }
     bool isEmpty() const { return size() == 0; }
-    qsizetype size() const { return Heap() ? Heap()->size() : qsizetype((FBits & 0xFF) >> 1); }
-    char at(qsizetype i) const { return Heap() ? Heap()->at(i) : char((FBits >> (8 * (i + 1))) & 0xFF); }
+    qsizetype size() const { return Heap() ? Heap()->size() : qsizetype((FBits >> 1) & 0x1F); }
+    char at(qsizetype i) const
+    {
+        return Heap() ? Heap()->at(i) : kCodes[(FBits >> (kFirstShift + 3 * i)) & 7];
+    }
+    // The bytes that are one of the two given (a bracket kind's pair), in order.
+    QByteArray Only(char a, char b) const;
     friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Equals(b.constData(), b.size()); }
     friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b)
     {
         if (b.Heap())
             return a == *b.Heap();
-        char bytes[8];
+        char bytes[kInline];
         for (qsizetype i = 0; i < b.size(); ++i)
             bytes[i] = b.at(i);
         return a.Equals(bytes, b.size());
     }
 
 private:
-    static constexpr int kInline = 7;
+    static constexpr int kInline = 19;
+    static constexpr int kFirstShift = 6;
+    // Code 0 is unused so that a wrong read shows; 1-6 the bracket characters.
+    static constexpr char kCodes[8] = {0, '(', ')', '{', '}', '[', ']', 0};
+    static int Code(char c);
     static const QByteArray &Empty();
-    // Low bit set: inline, the length in the low byte (shifted by one), the
-    // bytes above it. Clear: a heap array or nothing.
+    // Low bit set: inline, the length in bits 1-5, three bits a character
+    // from bit 6 on. Clear: a heap array or nothing.
     QByteArray *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<QByteArray *>(FBits); }
     bool Equals(const char *data, qsizetype size) const;
     mutable std::uintptr_t FBits = 0;
-    static_assert(sizeof(std::uintptr_t) == 8, "seven bytes and a length in one word");
+    static_assert(sizeof(std::uintptr_t) == 8, "nineteen codes and a length in one word");
 };
 
-// Per-line record of the control. Records move with their lines.
-struct TAttribute
+// The fold and region line numbers of one line (-1 when unset; line 0 is a
+// real start).
+struct TQxFoldLine
 {
-    bool Bookmarked = false;
-    bool Hidden = false;
-    bool Modified = false;
-    bool Saved = false;
-    bool WrapJoin = false;
-    int ChangeCount = 0;
-    // Fold lines are -1 when unset (line 0 is a real start).
     int FoldStart = -1;
     int FoldOpenLine = -1;
     int FoldEnd = -1;
@@ -201,15 +206,149 @@ struct TAttribute
     int RegionStart = -1;
     int RegionEnd = -1;
     int RegionLevel = -1;
-    bool FoldOpenMark = false;
-    bool FoldEndMark = false;
-    bool FoldCollapsed = false;
-    bool RegionCollapsed = false;
-    bool RegionStartMark = false;
-    bool RegionEndMark = false;
-    TQxLineBytes RoundBrackets;
-    TQxLineBytes CurlyBrackets;
-    TQxLineBytes SquareBrackets;
+    bool operator==(const TQxFoldLine &) const = default;
+};
+
+// A line's TQxFoldLine in one word. Most lines have none, and most lines
+// that have one only lie inside one region (a start and a level): those sit
+// in the word; the start, open and end lines of regions go on the heap.
+class TQxFoldWord
+{
+public:
+    TQxFoldWord() = default;
+    TQxFoldWord(const TQxFoldWord &other) { *this = other; }
+    TQxFoldWord(TQxFoldWord &&other) noexcept : FBits(other.FBits) { other.FBits = 0; }
+    ~TQxFoldWord() { clear(); }
+    TQxFoldWord &operator=(TQxFoldWord &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            FBits = other.FBits;
+            other.FBits = 0;
+        }
+        return *this;
+    }
+    TQxFoldWord &operator=(const TQxFoldWord &other)
+    {
+        if (this != &other)
+            Set(other.Get());
+        return *this;
+    }
+    TQxFoldLine Get() const;
+    void Set(const TQxFoldLine &line);
+    void clear()
+    {
+        delete Heap();
+        FBits = 0;
+    }
+    bool isEmpty() const { return FBits == 0; }
+    // Single fields without unpacking the rest.
+    int FoldStart() const { return Inline(kFoldKind, 0, &TQxFoldLine::FoldStart); }
+    int FoldLevel() const { return Inline(kFoldKind, 1, &TQxFoldLine::FoldLevel); }
+    int RegionStart() const { return Inline(kRegionKind, 0, &TQxFoldLine::RegionStart); }
+    int RegionLevel() const { return Inline(kRegionKind, 1, &TQxFoldLine::RegionLevel); }
+    int Field(int TQxFoldLine::*field) const
+    {
+        if (const TQxFoldLine *heap = Heap())
+            return heap->*field;
+        return -1;
+    }
+
+private:
+    // Low bit set: inline, bit 1 the kind (fold or region), then the start
+    // and the level plus one, 31 bits each. Clear: a heap record or nothing.
+    static constexpr std::uint64_t kFoldKind = 0, kRegionKind = 2;
+    static constexpr std::uint64_t kMask31 = 0x7FFFFFFF;
+    TQxFoldLine *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<TQxFoldLine *>(FBits); }
+    int Inline(std::uint64_t kind, int which, int TQxFoldLine::*field) const
+    {
+        if (FBits & 1) {
+            if ((FBits & 2) != kind)
+                return -1;
+            return int((FBits >> (which ? 33 : 2)) & kMask31) - 1;
+        }
+        return FBits ? Heap()->*field : -1;
+    }
+    std::uintptr_t FBits = 0;
+};
+
+// Per-line record of the control. Records move with their lines. The flags
+// share one word with ChangeCount; the fold and region fields, which most
+// lines never set, sit in a TQxFoldWord and are read through the accessors
+// of the same names and written with SetFold (or the setters).
+struct TAttribute
+{
+    TQxLineBytes Brackets;  // all three kinds, in the order met
+    TQxFoldWord Folds;
+    bool Bookmarked : 1 = false;
+    bool Hidden : 1 = false;
+    bool Modified : 1 = false;
+    bool Saved : 1 = false;
+    bool WrapJoin : 1 = false;
+    bool FoldOpenMark : 1 = false;
+    bool FoldEndMark : 1 = false;
+    bool FoldCollapsed : 1 = false;
+    bool RegionCollapsed : 1 = false;
+    bool RegionStartMark : 1 = false;
+    bool RegionEndMark : 1 = false;
+    // Changes to the line not undone yet; kept within kMaxChangeCount.
+    int ChangeCount : 21 = 0;
+    static constexpr int kMaxChangeCount = (1 << 20) - 1;
+
+    int FoldStart() const { return Folds.FoldStart(); }
+    int FoldOpenLine() const { return Folds.Field(&TQxFoldLine::FoldOpenLine); }
+    int FoldEnd() const { return Folds.Field(&TQxFoldLine::FoldEnd); }
+    int FoldLevel() const { return Folds.FoldLevel(); }
+    int RegionStart() const { return Folds.RegionStart(); }
+    int RegionEnd() const { return Folds.Field(&TQxFoldLine::RegionEnd); }
+    int RegionLevel() const { return Folds.RegionLevel(); }
+    TQxFoldLine Fold() const { return Folds.Get(); }
+    void SetFold(const TQxFoldLine &fold) { Folds.Set(fold); }
+    void SetFoldStart(int v) { SetOne(&TQxFoldLine::FoldStart, v); }
+    void SetFoldOpenLine(int v) { SetOne(&TQxFoldLine::FoldOpenLine, v); }
+    void SetFoldEnd(int v) { SetOne(&TQxFoldLine::FoldEnd, v); }
+    void SetFoldLevel(int v) { SetOne(&TQxFoldLine::FoldLevel, v); }
+    void SetRegionStart(int v) { SetOne(&TQxFoldLine::RegionStart, v); }
+    void SetRegionEnd(int v) { SetOne(&TQxFoldLine::RegionEnd, v); }
+    void SetRegionLevel(int v) { SetOne(&TQxFoldLine::RegionLevel, v); }
+    void SetFoldFields(int start, int open, int end, int level)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.FoldStart = start;
+        f.FoldOpenLine = open;
+        f.FoldEnd = end;
+        f.FoldLevel = level;
+        Folds.Set(f);
+    }
+    void SetRegionFields(int start, int end, int level)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.RegionStart = start;
+        f.RegionEnd = end;
+        f.RegionLevel = level;
+        Folds.Set(f);
+    }
+    // Every fold and region field and mark back to unset (Hidden stays).
+    void ClearFold()
+    {
+        Folds.clear();
+        FoldOpenMark = FoldEndMark = FoldCollapsed = false;
+        RegionStartMark = RegionEndMark = RegionCollapsed = false;
+    }
+
+    // The brackets of one kind, in order (a copy: callers that walk them
+    // read Brackets).
+    QByteArray RoundBrackets() const { return Brackets.Only('(', ')'); }
+    QByteArray CurlyBrackets() const { return Brackets.Only('{', '}'); }
+    QByteArray SquareBrackets() const { return Brackets.Only('[', ']'); }
+
+private:
+    void SetOne(int TQxFoldLine::*field, int v)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.*field = v;
+        Folds.Set(f);
+    }
 };
 
 } // namespace qx

@@ -59,8 +59,8 @@ void ExpandToShow(TQxMemoCore &memo, int line)
             const TAttribute *a = memo.Attribute(l);
             if (!a)
                 break;
-            const bool covers = (memo.IsCollapsedRegionStart(l) && a->FoldEnd >= line)
-                || (memo.IsCollapsedRegion2Start(l) && a->RegionEnd >= line);
+            const bool covers = (memo.IsCollapsedRegionStart(l) && a->FoldEnd() >= line)
+                || (memo.IsCollapsedRegion2Start(l) && a->RegionEnd() >= line);
             if (covers && !memo.IsLineHidden(l))
                 start = l;
         }

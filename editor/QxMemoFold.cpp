@@ -80,9 +80,7 @@ void TQxFoldData::BeginLineScan(int line)
     Memo->SkipNextFoldWord = false;
     SelfCloseLine = -1;
     if (TAttribute *a = Memo->Attribute(line)) {
-        a->RoundBrackets.clear();
-        a->CurlyBrackets.clear();
-        a->SquareBrackets.clear();
+        a->Brackets.clear();
     }
 }
 
@@ -188,10 +186,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
             TAttribute &a = Attributes[size_t(i)];
             if (a.Hidden)
                 SetLineHidden(i, false);
-            a.FoldStart = a.FoldOpenLine = a.FoldEnd = a.FoldLevel = -1;
-            a.RegionStart = a.RegionEnd = a.RegionLevel = -1;
-            a.FoldOpenMark = a.FoldEndMark = a.FoldCollapsed = false;
-            a.RegionStartMark = a.RegionEndMark = a.RegionCollapsed = false;
+            a.ClearFold();
         }
         if (Lines)
             Lines->VisibleCount = StoreCount(Lines);
@@ -246,8 +241,8 @@ bool TQxMemoCore::RangeTouchesFold(int first, int last) const
     for (int i = first; i <= last; ++i) {
         const TAttribute &a = Attributes[size_t(i)];
         // The open and end lines carry marks rather than their own number.
-        if (a.FoldStart == i || a.FoldOpenLine == i || a.FoldEnd == i || a.RegionStart == i
-            || a.RegionEnd == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
+        if (a.FoldStart() == i || a.FoldOpenLine() == i || a.FoldEnd() == i || a.RegionStart() == i
+            || a.RegionEnd() == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
             || a.RegionEndMark)
             return true;
     }
@@ -276,49 +271,43 @@ struct TFoldWriter
             return;
         D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
-        const bool outer = s.FoldLevel >= 1 && s.FoldLevel < level;
-        if (outer && s.FoldStart == first && s.FoldEnd > last)
+        const bool outer = s.FoldLevel() >= 1 && s.FoldLevel() < level;
+        if (outer && s.FoldStart() == first && s.FoldEnd() > last)
             return;
-        const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel : -1;
+        const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel() : -1;
         // The last line may have been written since by a region that closes
         // later: one starting there, or one whose begin word stands there.
         const TAttribute &was = A[size_t(last)];
-        const bool laterStart = last != first && was.FoldStart == last && was.FoldEnd > last;
+        const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
-        s.FoldStart = first;
-        s.FoldOpenLine = open;
-        s.FoldEnd = last;
-        s.FoldLevel = level;
+        s.SetFoldFields(first, open, last, level);
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
-            if (a.FoldStart > first && a.FoldStart <= i) {
+            if (a.FoldStart() > first && a.FoldStart() <= i) {
                 // Claimed by an inner region: jump over it when this is its start.
-                const int end = a.FoldStart == i ? a.FoldEnd : -1;
+                const int end = a.FoldStart() == i ? a.FoldEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
                 continue;
             }
-            a.FoldStart = first;
-            a.FoldOpenLine = -1;
-            a.FoldEnd = -1;
-            a.FoldLevel = level;
+            a.SetFoldFields(first, -1, -1, level);
             a.FoldOpenMark = false;
             a.FoldEndMark = false;
             ++i;
         }
         if (In(open)) {
             A[size_t(open)].FoldOpenMark = true;
-            A[size_t(open)].FoldLevel = level;
+            A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = true;
         if (!laterStart) {
-            e.FoldStart = first;
+            e.SetFoldStart(first);
             if (!laterOpen)
-                e.FoldLevel = level;
+                e.SetFoldLevel(level);
         }
         if (outerLevel >= 1) {
             s.FoldOpenMark = true;
-            s.FoldLevel = outerLevel;
+            s.SetFoldLevel(outerLevel);
         }
     }
 
@@ -329,30 +318,25 @@ struct TFoldWriter
         D.NoteWrite(first, last, true, level);
         TAttribute &s = A[size_t(first)];
         // An outer region starting on the same line, written since, owns it.
-        if (s.RegionLevel >= 1 && s.RegionLevel < level && s.RegionStart == first && s.RegionEnd > last)
+        if (s.RegionLevel() >= 1 && s.RegionLevel() < level && s.RegionStart() == first && s.RegionEnd() > last)
             return;
-        s.RegionStart = first;
-        s.RegionEnd = last;
-        s.RegionLevel = level;
+        s.SetRegionFields(first, last, level);
         s.RegionStartMark = true;
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
-            if (a.RegionStart > first && a.RegionStart <= i) {
-                const int end = a.RegionStart == i ? a.RegionEnd : -1;
+            if (a.RegionStart() > first && a.RegionStart() <= i) {
+                const int end = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
                 continue;
             }
-            a.RegionStart = first;
-            a.RegionEnd = -1;
-            a.RegionLevel = level;
+            a.SetRegionFields(first, -1, level);
             a.RegionStartMark = false;
             a.RegionEndMark = false;
             ++i;
         }
         TAttribute &e = A[size_t(last)];
         e.RegionEndMark = true;
-        e.RegionStart = first;
-        e.RegionLevel = level;
+        e.SetRegionFields(first, e.RegionEnd(), level);
     }
 };
 
@@ -714,15 +698,12 @@ void TQxMemoCore::ClearFoldData(int first, int last)
             // Expanded first, so that no line stays hidden under a region
             // that is about to be rebuilt.
             const int end = std::min(int(Attributes.size()) - 1,
-                                     std::max(a.FoldCollapsed ? a.FoldEnd : -1,
-                                              a.RegionCollapsed ? a.RegionEnd : -1));
+                                     std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
+                                              a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
                 SetLineHidden(k, false);
         }
-        a.FoldStart = a.FoldOpenLine = a.FoldEnd = a.FoldLevel = -1;
-        a.RegionStart = a.RegionEnd = a.RegionLevel = -1;
-        a.FoldOpenMark = a.FoldEndMark = a.FoldCollapsed = false;
-        a.RegionStartMark = a.RegionEndMark = a.RegionCollapsed = false;
+        a.ClearFold();
         SetLineHidden(i, false);
     }
 }
@@ -841,17 +822,21 @@ namespace {
 // The fold fields of one record, kept while a rescan overwrites them.
 struct TFoldFields
 {
-    int FoldStart, FoldOpenLine, FoldEnd, FoldLevel, RegionStart, RegionEnd, RegionLevel;
-    bool FoldOpenMark, FoldEndMark, FoldCollapsed, RegionStartMark, RegionEndMark, RegionCollapsed;
+    TQxFoldLine F;
+    bool FoldEndMark, FoldCollapsed, RegionEndMark, RegionCollapsed;
 
     explicit TFoldFields(const TAttribute &a)
-        : FoldStart(a.FoldStart), FoldOpenLine(a.FoldOpenLine), FoldEnd(a.FoldEnd),
-          FoldLevel(a.FoldLevel), RegionStart(a.RegionStart), RegionEnd(a.RegionEnd),
-          RegionLevel(a.RegionLevel), FoldOpenMark(a.FoldOpenMark), FoldEndMark(a.FoldEndMark),
-          FoldCollapsed(a.FoldCollapsed), RegionStartMark(a.RegionStartMark),
+        : F(a.Fold()), FoldEndMark(a.FoldEndMark), FoldCollapsed(a.FoldCollapsed),
           RegionEndMark(a.RegionEndMark), RegionCollapsed(a.RegionCollapsed)
     {
     }
+    int FoldStart() const { return F.FoldStart; }
+    int FoldOpenLine() const { return F.FoldOpenLine; }
+    int FoldEnd() const { return F.FoldEnd; }
+    int FoldLevel() const { return F.FoldLevel; }
+    int RegionStart() const { return F.RegionStart; }
+    int RegionEnd() const { return F.RegionEnd; }
+    int RegionLevel() const { return F.RegionLevel; }
 };
 
 // The state a line ends with now against the one it ended with before the
@@ -934,22 +919,16 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
         if (!o.Marked) {
             if (s >= from && s <= to && s < size) {
                 TAttribute &a = Attributes[size_t(s)];
-                a.FoldStart = s;
-                a.FoldOpenLine = o.Open;
-                a.FoldEnd = o.End;
-                a.FoldLevel = o.Level;
+                a.SetFoldFields(s, o.Open, o.End, o.Level);
             }
             for (int i = std::max(from, s + 1); i <= to && i < size;) {
                 TAttribute &a = Attributes[size_t(i)];
-                if (a.FoldStart > s && a.FoldStart <= i) {
-                    const int e = a.FoldStart == i ? a.FoldEnd : -1;
+                if (a.FoldStart() > s && a.FoldStart() <= i) {
+                    const int e = a.FoldStart() == i ? a.FoldEnd() : -1;
                     i = e > i ? e + 1 : i + 1;
                     continue;
                 }
-                a.FoldStart = s;
-                a.FoldOpenLine = -1;
-                a.FoldEnd = -1;
-                a.FoldLevel = o.Level;
+                a.SetFoldFields(s, -1, -1, o.Level);
                 a.FoldOpenMark = false;
                 a.FoldEndMark = false;
                 ++i;
@@ -958,27 +937,23 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
             // closed again there may have written over it.
             if (o.Open >= 0 && o.Open <= to && o.Open < size) {
                 Attributes[size_t(o.Open)].FoldOpenMark = true;
-                Attributes[size_t(o.Open)].FoldLevel = o.Level;
+                Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
             }
             continue;
         }
         if (s >= from && s <= to && s < size) {
             TAttribute &a = Attributes[size_t(s)];
-            a.RegionStart = s;
-            a.RegionEnd = o.End;
-            a.RegionLevel = o.Level;
+            a.SetRegionFields(s, o.End, o.Level);
             a.RegionStartMark = true;
         }
         for (int i = std::max(from, s + 1); i <= to && i < size;) {
             TAttribute &a = Attributes[size_t(i)];
-            if (a.RegionStart > s && a.RegionStart <= i) {
-                const int e = a.RegionStart == i ? a.RegionEnd : -1;
+            if (a.RegionStart() > s && a.RegionStart() <= i) {
+                const int e = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = e > i ? e + 1 : i + 1;
                 continue;
             }
-            a.RegionStart = s;
-            a.RegionEnd = -1;
-            a.RegionLevel = o.Level;
+            a.SetRegionFields(s, -1, o.Level);
             a.RegionStartMark = false;
             a.RegionEndMark = false;
             ++i;
@@ -1026,9 +1001,9 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         if (n >= first && std::size_t(n - first) == fields.size())
             fields.emplace_back(Attributes[size_t(n)]);
         const TFoldFields a = oldFields(n);
-        if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart == n)
+        if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart() == n)
             collapsed.emplace_back(n, false);
-        if ((n < keepFrom || n > keepTo) && a.RegionCollapsed && a.RegionStart == n)
+        if ((n < keepFrom || n > keepTo) && a.RegionCollapsed && a.RegionStart() == n)
             collapsed.emplace_back(n, true);
         if (n >= last && std::size_t(n - last) == old.size())
             old.push_back(scanner.Cache().Entry(n));
@@ -1063,10 +1038,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         auto closedBefore = [&](int to) {
             for (int h : above) {
                 const TFoldFields f = oldFields(h);
-                if (f.FoldStart == h && f.FoldEnd >= first && f.FoldEnd <= to)
-                    oldAbove.push_back({h, f.FoldEnd, false, f.FoldLevel});
-                if (f.RegionStart == h && f.RegionEnd >= first && f.RegionEnd <= to)
-                    oldAbove.push_back({h, f.RegionEnd, true, f.RegionLevel});
+                if (f.FoldStart() == h && f.FoldEnd() >= first && f.FoldEnd() <= to)
+                    oldAbove.push_back({h, f.FoldEnd(), false, f.FoldLevel()});
+                if (f.RegionStart() == h && f.RegionEnd() >= first && f.RegionEnd() <= to)
+                    oldAbove.push_back({h, f.RegionEnd(), true, f.RegionLevel()});
             }
             // An end on the line split by an inserted line break, or on the
             // lines inserted there, counts as one place: the records of the
@@ -1088,10 +1063,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         fold.AboveLimit = first;
         for (n = first; n < count; ++n) {
             const TFoldFields a = oldFields(n);
-            if (a.FoldEndMark && a.FoldStart >= 0 && a.FoldStart < first)
-                oldAbove.push_back({a.FoldStart, n, false, a.FoldLevel});
-            if (a.RegionEndMark && a.RegionStart >= 0 && a.RegionStart < first)
-                oldAbove.push_back({a.RegionStart, n, true, a.RegionLevel});
+            if (a.FoldEndMark && a.FoldStart() >= 0 && a.FoldStart() < first)
+                oldAbove.push_back({a.FoldStart(), n, false, a.FoldLevel()});
+            if (a.RegionEndMark && a.RegionStart() >= 0 && a.RegionStart() < first)
+                oldAbove.push_back({a.RegionStart(), n, true, a.RegionLevel()});
             take(n);
             scanner.ScanLineState(n, 0, state, -1);
             scanner.StoreStyle(n, state);
@@ -1119,17 +1094,17 @@ void TQxMemoCore::RefreshFolds(int first, int last)
                 auto oldEnd = [&](int s, bool marked, int level, int *openLine) {
                     const TFoldFields f = oldFields(s);
                     if (marked) {
-                        if (f.RegionStart != s)
+                        if (f.RegionStart() != s)
                             return -1;
-                        return f.RegionLevel == level ? f.RegionEnd : -2;
+                        return f.RegionLevel() == level ? f.RegionEnd() : -2;
                     }
-                    if (f.FoldStart != s)
+                    if (f.FoldStart() != s)
                         return -1;
-                    if (f.FoldLevel != level || f.FoldEnd <= n)
+                    if (f.FoldLevel() != level || f.FoldEnd() <= n)
                         return -2;
                     if (openLine)
-                        *openLine = f.FoldOpenLine;
-                    return f.FoldEnd;
+                        *openLine = f.FoldOpenLine();
+                    return f.FoldEnd();
                 };
                 done = ReapplyOpenRegions(state, first, n, oldEnd);
                 break;
@@ -1154,7 +1129,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             // line from above (a header search): its start line tells.
             for (int h = from - 1; h >= 0 && h >= from - kHeaderWindow; --h) {
                 const TFoldFields a = oldFields(h);
-                if ((a.FoldStart == h && a.FoldEnd >= from) || (a.RegionStart == h && a.RegionEnd >= from))
+                if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
                     earliest = std::min(earliest, h);
             }
             if (earliest >= from)
@@ -1167,10 +1142,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             // word whose header stands higher up) is rebuilt too.
             const TFoldFields a = oldFields(n);
             int above = from;
-            if (a.FoldStart >= 0 && a.FoldStart < above)
-                above = a.FoldStart;
-            if (a.RegionStart >= 0 && a.RegionStart < above)
-                above = a.RegionStart;
+            if (a.FoldStart() >= 0 && a.FoldStart() < above)
+                above = a.FoldStart();
+            if (a.RegionStart() >= 0 && a.RegionStart() < above)
+                above = a.RegionStart();
             if (above < from) {
                 from = above;
                 restart = true;
@@ -1191,8 +1166,8 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         TAttribute *a = Attribute(line);
         if (!a)
             continue;
-        const int end = marked ? (a->RegionStart == line ? a->RegionEnd : -1)
-                               : (a->FoldStart == line ? a->FoldEnd : -1);
+        const int end = marked ? (a->RegionStart() == line ? a->RegionEnd() : -1)
+                               : (a->FoldStart() == line ? a->FoldEnd() : -1);
         if (end <= line || a->Hidden)
             continue;
         (marked ? a->RegionCollapsed : a->FoldCollapsed) = true;

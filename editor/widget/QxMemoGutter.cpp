@@ -219,8 +219,8 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     // Fold glyph places.
     if (FoldingInForce() && a) {
         const QColor pen = ToQColor(GutterLineColor);
-        const bool fold = a->FoldStart == line && a->FoldEnd > line;
-        const bool region = a->RegionStart == line && a->RegionEnd > line;
+        const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
+        const bool region = a->RegionStart() == line && a->RegionEnd() > line;
         if (fold || region)
             DrawFoldGlyph(p, R - 10, T + (B - T) / 2 - 4,
                           (fold && a->FoldCollapsed) || (region && a->RegionCollapsed), pen);

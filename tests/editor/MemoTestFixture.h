@@ -100,10 +100,10 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
         if (memo.IsLineHidden(i) != (i <= hideTo))
             return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.IsLineHidden(i));
         shown += i <= hideTo ? 0 : 1;
-        if (a->FoldCollapsed && a->FoldStart == i && a->FoldEnd > i)
-            hideTo = std::max(hideTo, a->FoldEnd);
-        if (a->RegionCollapsed && a->RegionStart == i && a->RegionEnd > i)
-            hideTo = std::max(hideTo, a->RegionEnd);
+        if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
+            hideTo = std::max(hideTo, a->FoldEnd());
+        if (a->RegionCollapsed && a->RegionStart() == i && a->RegionEnd() > i)
+            hideTo = std::max(hideTo, a->RegionEnd());
     }
     if (memo.VisibleLineCount() != shown)
         return QStringLiteral("visible count %1, shown %2").arg(memo.VisibleLineCount()).arg(shown);

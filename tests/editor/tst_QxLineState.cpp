@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 using namespace qx;
 
 namespace {
@@ -53,6 +55,7 @@ private slots:
     void typingInsideCommentRescansOneLine();
     void typingCommentOpenerReachesFollowingLines();
     void insertAndRemoveMoveEntries();
+    void randomEditsMatchPerLineModel();
 };
 
 // Each row: a sequence of operations on a cache of 6 lines, all stored first,
@@ -294,6 +297,157 @@ void tst_QxLineState::insertAndRemoveMoveEntries()
     QCOMPARE(c.Count(), 4);
     QCOMPARE(c.Entry(1).GroupIndex, 2);
     QCOMPARE(c.LastValidAtOrBefore(3), -1);
+}
+
+namespace {
+
+// The cache's rules line by line: a flag pair and the stale value per line,
+// as plainly as they can be written.
+struct TLineModel
+{
+    static constexpr int kFresh = -1;  // GroupIndex of a fresh entry
+    std::vector<int> Value;  // GroupIndex of the entry
+    std::vector<char> Valid, Reusable;
+
+    int Count() const { return int(Value.size()); }
+    void Resize(int n)
+    {
+        Value.resize(std::size_t(n), kFresh);
+        Valid.resize(std::size_t(n), 0);
+        Reusable.resize(std::size_t(n), 0);
+    }
+    void Store(int line, int value, int lineCount)
+    {
+        if (Count() < lineCount)
+            Resize(lineCount);
+        if (line < 0 || line >= Count())
+            return;
+        const bool same = Value[std::size_t(line)] == value;
+        Value[std::size_t(line)] = value;
+        Valid[std::size_t(line)] = 1;
+        Reusable[std::size_t(line)] = 0;
+        for (int k = line + 1; k < Count() && Reusable[std::size_t(k)]; ++k) {
+            Reusable[std::size_t(k)] = 0;
+            Valid[std::size_t(k)] = same;
+        }
+    }
+    void InvalidateFrom(int line)
+    {
+        for (int k = std::max(0, line); k < Count(); ++k)
+            Valid[std::size_t(k)] = Reusable[std::size_t(k)] = 0;
+    }
+    void Edited(int first, int last)
+    {
+        first = std::max(0, first);
+        last = std::max(first, last);
+        for (int k = first; k < Count() && k <= last; ++k)
+            Valid[std::size_t(k)] = Reusable[std::size_t(k)] = 0;
+        for (int k = last + 1; k < Count(); ++k) {
+            Reusable[std::size_t(k)] |= Valid[std::size_t(k)];
+            Valid[std::size_t(k)] = 0;
+        }
+    }
+    void Inserted(int line, int count)
+    {
+        line = std::clamp(line, 0, Count());
+        const int before = line > 0 ? Value[std::size_t(line) - 1] : kFresh;
+        Value.insert(Value.begin() + line, std::size_t(count), kFresh);
+        Value[std::size_t(line + count - 1)] = before;
+        Valid.insert(Valid.begin() + line, std::size_t(count), 0);
+        Reusable.insert(Reusable.begin() + line, std::size_t(count), 0);
+        Edited(std::max(0, line - 1), line + count - 1);
+    }
+    void Removed(int line, int count)
+    {
+        if (line < 0 || line >= Count())
+            return;
+        const int end = std::min(Count(), line + count);
+        const int last = Value[std::size_t(end - 1)];
+        Value.erase(Value.begin() + line, Value.begin() + end);
+        Valid.erase(Valid.begin() + line, Valid.begin() + end);
+        Reusable.erase(Reusable.begin() + line, Reusable.begin() + end);
+        if (line > 0)
+            Value[std::size_t(line - 1)] = last;
+        Edited(std::max(0, line - 1), std::max(0, line - 1));
+    }
+};
+
+} // namespace
+
+void tst_QxLineState::randomEditsMatchPerLineModel()
+{
+    // Stores run forward from a known line as the scans do, with a few
+    // values so that equal and different ends both come up; edits, inserts
+    // and removals anywhere, whole invalidations now and then.
+    for (const unsigned seed : {1u, 2u, 3u, 15u}) {
+        std::mt19937 rng(seed);
+        TQxLineStateCache c;
+        TLineModel m;
+        auto pick = [&](int n) { return n > 0 ? int(rng() % unsigned(n)) : 0; };
+        for (int step = 0; step < 3000; ++step) {
+            const int n = m.Count();
+            switch (rng() % 10) {
+            case 0: case 1: case 2: {
+                const int from = pick(n + 3);
+                const int len = 1 + pick(40);
+                const int lineCount = std::max(n, from + len);
+                for (int k = from; k < from + len; ++k) {
+                    const int value = 1 + pick(3);
+                    c.StoreStyle(k, Marked(value), lineCount);
+                    m.Store(k, value, lineCount);
+                }
+                break;
+            }
+            case 3: case 4: {
+                const int first = pick(n + 1) - 1;
+                const int last = first + pick(3);
+                c.LinesEdited(first, last);
+                m.Edited(first, last);
+                break;
+            }
+            case 5: case 6: {
+                const int line = pick(n + 2) - 1;
+                const int count = 1 + pick(5);
+                c.LinesInserted(line, count);
+                m.Inserted(line, count);
+                break;
+            }
+            case 7: {
+                const int line = pick(n + 1);
+                const int count = 1 + pick(6);
+                c.LinesRemoved(line, count);
+                m.Removed(line, count);
+                break;
+            }
+            case 8: {
+                const int line = pick(n + 2) - 1;
+                c.InvalidateStylesFrom(line);
+                m.InvalidateFrom(line);
+                break;
+            }
+            default:
+                if (rng() % 8 == 0) {
+                    c.InvalidateAllStyles();
+                    m.InvalidateFrom(0);
+                } else {
+                    const int count = pick(n + 20);
+                    c.Resize(count);
+                    m.Resize(count);
+                }
+            }
+            QCOMPARE(c.Count(), m.Count());
+            int lastValid = -1;
+            for (int k = 0; k < m.Count(); ++k) {
+                if (m.Valid[std::size_t(k)])
+                    lastValid = k;
+                if (c.IsValid(k) != bool(m.Valid[std::size_t(k)]) || c.Entry(k).GroupIndex != m.Value[std::size_t(k)]
+                    || c.LastValidAtOrBefore(k) != lastValid)
+                    QFAIL(qPrintable(QStringLiteral("seed %1 step %2 line %3").arg(seed).arg(step).arg(k)));
+            }
+            QCOMPARE(c.LastValidAtOrBefore(m.Count() + 5), lastValid);
+            QCOMPARE(c.IsValid(m.Count()), false);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QxLineState)

@@ -273,10 +273,10 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
     f.memo.FoldScanner().GetLineStyle(1, s);
-    QCOMPARE(f.memo.Attributes[0].RoundBrackets, QByteArray("()"));
-    QCOMPARE(f.memo.Attributes[0].SquareBrackets, QByteArray("[]"));
-    QCOMPARE(f.memo.Attributes[0].CurlyBrackets, QByteArray("{"));
-    QCOMPARE(f.memo.Attributes[1].CurlyBrackets, QByteArray("}"));
+    QCOMPARE(f.memo.Attributes[0].RoundBrackets(), QByteArray("()"));
+    QCOMPARE(f.memo.Attributes[0].SquareBrackets(), QByteArray("[]"));
+    QCOMPARE(f.memo.Attributes[0].CurlyBrackets(), QByteArray("{"));
+    QCOMPARE(f.memo.Attributes[1].CurlyBrackets(), QByteArray("}"));
 }
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()

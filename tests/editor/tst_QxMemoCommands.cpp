@@ -750,10 +750,10 @@ void tst_QxMemoCommands::foldedText()
     QCOMPARE(memo.Lines->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
     QVERIFY(!memo.IsCollapsedRegionStart(0));
-    QCOMPARE(memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(memo.Attributes[0].FoldEnd(), -1);
     memo.Undo();
     QCOMPARE(memo.Lines->ToStringList(), text);
-    QCOMPARE(memo.Attributes[0].FoldEnd, 3);
+    QCOMPARE(memo.Attributes[0].FoldEnd(), 3);
     memo.CollapseRegion(0, false);
     QVERIFY(memo.IsCollapsedRegionStart(0));
 }

@@ -134,16 +134,16 @@ QString Dump(const TQxMemoCore &m)
     for (int i = 0; i < count; ++i) {
         const TAttribute &a = m.Attributes[size_t(i)];
         QString k1 = QStringLiteral(".");
-        if (a.FoldStart >= 0 || a.FoldLevel >= 0 || a.FoldOpenMark || a.FoldEndMark)
+        if (a.FoldStart() >= 0 || a.FoldLevel() >= 0 || a.FoldOpenMark || a.FoldEndMark)
             k1 = QStringLiteral("S%1 O%2 E%3 L%4%5%6%7")
-                     .arg(Field(a.FoldStart), Field(a.FoldOpenLine), Field(a.FoldEnd),
-                          Field(a.FoldLevel), a.FoldOpenMark ? QStringLiteral(" open") : QString(),
+                     .arg(Field(a.FoldStart()), Field(a.FoldOpenLine()), Field(a.FoldEnd()),
+                          Field(a.FoldLevel()), a.FoldOpenMark ? QStringLiteral(" open") : QString(),
                           a.FoldEndMark ? QStringLiteral(" end") : QString(),
                           a.FoldCollapsed ? QStringLiteral(" C") : QString());
         QString k2 = QStringLiteral(".");
-        if (a.RegionStart >= 0 || a.RegionLevel >= 0)
+        if (a.RegionStart() >= 0 || a.RegionLevel() >= 0)
             k2 = QStringLiteral("R%1 E%2 L%3%4%5%6")
-                     .arg(Field(a.RegionStart), Field(a.RegionEnd), Field(a.RegionLevel),
+                     .arg(Field(a.RegionStart()), Field(a.RegionEnd()), Field(a.RegionLevel()),
                           a.RegionStartMark ? QStringLiteral(" start") : QString(),
                           a.RegionEndMark ? QStringLiteral(" end") : QString(),
                           a.RegionCollapsed ? QStringLiteral(" C") : QString());
@@ -309,7 +309,7 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!f.memo.FoldingInForce());
 
     TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
-    QCOMPARE(g.memo.Attributes[0].FoldEnd, 3);
+    QCOMPARE(g.memo.Attributes[0].FoldEnd(), 3);
     g.memo.CollapseAll();
     QCOMPARE(g.memo.VisibleLineCount(), 1);
     // Switching the option off shows every line and drops the data.
@@ -317,7 +317,7 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!g.memo.FoldingInForce());
     QCOMPARE(g.memo.VisibleLineCount(), 4);
     QVERIFY(!g.memo.IsLineHidden(2));
-    QCOMPARE(g.memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(g.memo.Attributes[0].FoldEnd(), -1);
     QCOMPARE(g.memo.RowToLine(2), 2);
 }
 
@@ -353,24 +353,24 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     QCOMPARE(f.memo.VisibleLineCount(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!f.memo.IsLineHidden(i));
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
 }
 
 void tst_QxMemoFold::editRebuildsRegion()
 {
     TFixture f(CLike(), {"void f()", "{", "  a();", "}", "void g()", "  b();", "int c;"});
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, 3);
-    QCOMPARE(f.memo.Attributes[4].FoldEnd, -1);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 3);
+    QCOMPARE(f.memo.Attributes[4].FoldEnd(), -1);
     // An opening brace typed after g's header: the region forms once the
     // closing one follows.
     f.memo.Lines->Put(4, QStringLiteral("void g() {"));
     f.memo.UpdateFolding(4, false);
     f.memo.Lines->Put(6, QStringLiteral("} int c;"));
     f.memo.UpdateFolding(6, false);
-    QCOMPARE(f.memo.Attributes[4].FoldStart, 4);
-    QCOMPARE(f.memo.Attributes[4].FoldEnd, 6);
-    QCOMPARE(f.memo.Attributes[5].FoldStart, 4);
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, 3);
+    QCOMPARE(f.memo.Attributes[4].FoldStart(), 4);
+    QCOMPARE(f.memo.Attributes[4].FoldEnd(), 6);
+    QCOMPARE(f.memo.Attributes[5].FoldStart(), 4);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 3);
 }
 
 namespace {
@@ -432,8 +432,8 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     f.memo.ResetFolding(0, 4);
     QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
     // The tags inside the comments opened nothing.
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, 4);
-    QCOMPARE(f.memo.Attributes[1].FoldStart, 0);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 4);
+    QCOMPARE(f.memo.Attributes[1].FoldStart(), 0);
 }
 
 void tst_QxMemoFold::editsMatchFreshScan_data()

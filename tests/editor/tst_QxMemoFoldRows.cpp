@@ -372,13 +372,13 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 void tst_QxMemoFoldRows::typedBraceMakesRegion()
 {
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
     f.memo.SetCaretPos(8, 0);
     f.memo.InsertChar(QLatin1Char('{'));
     QCOMPARE(f.memo.Lines->At(0), QStringLiteral("void f(){"));
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, 2);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 2);
     f.memo.Backspace();
-    QCOMPARE(f.memo.Attributes[0].FoldEnd, -1);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
 }
 
 void tst_QxMemoFoldRows::enterAfterCollapsedRegion()

@@ -450,7 +450,7 @@ private slots:
         QVERIFY(M().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
         const TAttribute *a = M().Attribute(0);
-        QVERIFY(a && a->FoldStart == 0 && a->FoldEnd > 0);
+        QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().LineHeight;
         const QPoint button(text.left() - M().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
