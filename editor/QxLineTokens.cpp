@@ -386,6 +386,8 @@ struct TSegmentTokenizer
     bool LineIsUrl = false;
     int StopColumn = -1;
     TQxLineMemo Memo;
+    // Up to here the text is in a complex-script token already given.
+    qsizetype Shaped = -1;
 
     // A line comment inside a script region ends where the script does (a
     // block comment's rule sees to that itself).
@@ -420,6 +422,10 @@ struct TSegmentTokenizer
     {
         if (length <= 0)
             return;
+        if (start < Shaped) {
+            ClearTokenFlags();  // inside the complex-script token already given
+            return;
+        }
         // Outside blocks, literals and tags a comment, a symbol or plain text
         // takes a colour worked out once.
         if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
@@ -777,9 +783,14 @@ struct TSegmentTokenizer
             }
             if (len == 0)
                 len = (rest[0].isHighSurrogate() && rest.size() > 1) ? 2 : 1;
-            if (IsComplexText(rest.left(len))) {
+            if (IsComplexText(rest.left(len)) && pos >= Shaped) {
+                // The rest of the segment is shaped as one token; the rules
+                // still walk it, so that the state after the line is the
+                // one the scanner finds.
                 Emit(pos, end - pos, false, true);
-                return;
+                Shaped = end;
+                pos += len;
+                continue;
             }
             Emit(pos, len);
             pos += len;
@@ -795,7 +806,7 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
 {
     static const TQxCustomMemoStyles empty;
     TSegmentTokenizer<TSink> seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out, FFrequent,
-                                 false, -1, TQxLineMemo()};
+                                 false, -1, TQxLineMemo(), -1};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
     if (active && FIx.Settings().UrlAware) {
