@@ -158,4 +158,48 @@ TQxRuleStep BlockCommentRule(const TQxSyntaxIndex &ix, QStringView text, qsizety
     return TQxRuleStep::Stop;
 }
 
+// The literal kind a delimiter opens: 0 the character delimiter, 1 the
+// string delimiter, -1 none.
+inline int LiteralKindOf(const TQxCustomMemoStyles &s, QChar c)
+{
+    if (!s.CharDelimiter.isNull() && c == s.CharDelimiter)
+        return 0;
+    if (!s.StringDelimiter.isNull() && c == s.StringDelimiter)
+        return 1;
+    return -1;
+}
+
+// Walks the open literal from pos in text[0, end) to its closing delimiter:
+// a delimiter right behind the escape character (unless that escape is
+// itself escaped) does not close it. The pieces are the text up to and
+// including each such escaped delimiter, the text before the closer and
+// the closer. True when the literal closed.
+template <typename TState, typename TPieces>
+bool LiteralBodyRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &pos, qsizetype end, TState &st,
+                     TPieces &&pieces)
+{
+    const QChar delim = st.StringKind == 0 ? s.CharDelimiter : s.StringDelimiter;
+    const QChar esc = s.Escape.isEmpty() ? QChar() : s.Escape.at(0);
+    if (!delim.isNull()) {
+        for (qsizetype i = pos; i < end; ++i) {
+            if (text[i] != delim)
+                continue;
+            if (!esc.isNull() && i > 0 && text[i - 1] == esc && !(i > 1 && text[i - 2] == esc)) {
+                pieces(pos, i + 1 - pos);
+                pos = i + 1;
+                continue;
+            }
+            pieces(pos, i - pos);
+            pieces(i, 1);
+            pos = i + 1;
+            st.StringKind = -1;
+            st.StringOnLineOpen = false;
+            return true;
+        }
+    }
+    pieces(pos, end - pos);
+    pos = end;
+    return false;
+}
+
 } // namespace qx

@@ -466,48 +466,11 @@ struct TSegmentTokenizer
         }
     }
 
-    qsizetype FindCloser(qsizetype from, qsizetype end, QChar delim, qsizetype &skipped) const
-    {
-        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
-        skipped = -1;
-        for (qsizetype i = from; i < end; ++i) {
-            if (Text[i] != delim)
-                continue;
-            if (!esc.isNull() && i > 0 && Text[i - 1] == esc && !(i > 1 && Text[i - 2] == esc)) {
-                skipped = i;
-                return -1;
-            }
-            return i;
-        }
-        return -1;
-    }
-
     // Inside an open literal from pos: emits up to and including the closer.
     // Returns false when the segment ended inside the literal.
     bool LiteralBody(qsizetype &pos, qsizetype end)
     {
-        const QChar delim = St.StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
-        while (pos < end) {
-            qsizetype skipped = -1;
-            const qsizetype i = delim.isNull() ? -1 : FindCloser(pos, end, delim, skipped);
-            if (skipped >= 0) {
-                Emit(pos, skipped + 1 - pos);
-                pos = skipped + 1;
-                continue;
-            }
-            if (i < 0) {
-                Emit(pos, end - pos);
-                pos = end;
-                return false;
-            }
-            Emit(pos, i - pos);
-            Emit(i, 1);
-            pos = i + 1;
-            St.StringKind = -1;
-            St.StringOnLineOpen = false;
-            return true;
-        }
-        return false;
+        return LiteralBodyRule(S, Text, pos, end, St, [this](qsizetype a, qsizetype n) { Emit(a, n); });
     }
 
     enum class TResult { None, Consumed, Stop };
@@ -722,12 +685,7 @@ struct TSegmentTokenizer
                         return;
                     }
                     if (St.StringKind < 0) {
-                        const QChar c = Text[pos];
-                        int kind = -1;
-                        if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                            kind = 0;
-                        else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                            kind = 1;
+                        const int kind = LiteralKindOf(S, Text[pos]);
                         if (kind >= 0) {
                             St.StringKind = kind;
                             St.GroupIndex = kind;

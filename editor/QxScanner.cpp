@@ -396,22 +396,6 @@ struct TLineScan
             ++Pos;
     }
 
-    // Closing delimiter of the open literal from Pos: index of the closer or -1.
-    qsizetype FindLiteralCloser(QChar delim) const
-    {
-        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
-        for (qsizetype i = Pos; i < Text.size(); ++i) {
-            if (Text[i] != delim)
-                continue;
-            if (!esc.isNull() && i > 0 && Text[i - 1] == esc) {
-                if (!(i > 1 && Text[i - 2] == esc))
-                    continue;
-            }
-            return i;
-        }
-        return -1;
-    }
-
     bool LineComment()
     {
         if ((TagMode() && !InScript) || InComment || StringKind >= 0)
@@ -565,27 +549,15 @@ struct TLineScan
         if (StringKind < 0) {
             if (Pos >= Text.size())
                 return;
-            const QChar c = Text[Pos];
-            if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                StringKind = 0;
-            else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                StringKind = 1;
-            else
+            StringKind = LiteralKindOf(S, Text[Pos]);
+            if (StringKind < 0)
                 return;
             StringOnLineOpen = S.StringOnLine;
             State.StringOpened = true;
             ++Pos;
         }
-        const QChar delim = StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
-        const qsizetype i = delim.isNull() ? -1 : FindLiteralCloser(delim);
-        if (i >= 0) {
-            Pos = i + 1;
-            StringKind = -1;
-            StringOnLineOpen = false;
+        if (LiteralBodyRule(S, Text, Pos, Text.size(), *this, TQxNoPieces()))
             State.StringClosed = true;
-        } else {
-            Pos = Text.size();
-        }
     }
 
     // Steps over one run. lastFold is the rest length the fold hook last saw:
