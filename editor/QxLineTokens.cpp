@@ -1,4 +1,5 @@
 #include "editor/QxLineTokens.h"
+#include "editor/QxLexRules.h"
 #include "editor/QxLinks.h"
 
 #include "editor/QxUniUtils.h"
@@ -317,10 +318,11 @@ struct TTokenListSink
 {
     std::vector<TQxToken> &Out;
 
-    void Add(const TQxToken &colour, std::uint64_t /*key*/, qsizetype start, qsizetype length, bool complex)
+    void Add(const TQxLineTokenizer::TFrequent &frequent, int k, qsizetype start, qsizetype length, bool complex)
     {
         // Built in place: a copy of a token just written stalls on its stores.
-        TQxToken &t = Out.emplace_back(colour);
+        TQxToken &t = Out.emplace_back();
+        t = frequent.Token[k];
         t.Start = int(start);
         t.Length = int(length);
         t.Complex = complex;
@@ -354,9 +356,9 @@ struct TColourRunSink
         Out.push_back(TQxColourRun{int(start), int(length), key, url});
         Any = true;
     }
-    void Add(const TQxToken & /*colour*/, std::uint64_t key, qsizetype start, qsizetype length, bool /*complex*/)
+    void Add(const TQxLineTokenizer::TFrequent &frequent, int k, qsizetype start, qsizetype length, bool /*complex*/)
     {
-        Put(key, start, length, false);
+        Put(frequent.Key[k], start, length, false);
     }
     void AddComputed(const TQxTokenizerColour &colour, qsizetype start, qsizetype length, bool url, bool)
     {
@@ -377,44 +379,25 @@ struct TSegmentTokenizer
     const TQxCustomMemoStyles &S;
     QStringView Text;  // the whole display line
     TStyle &St;
-    TSink &Out;
+    TSink Out;  // small: a reference to the output and a flag
     // ColourInto's result for plain text, a comment and a symbol, with
     // their colour keys.
     const TQxLineTokenizer::TFrequent &Frequent;
     bool LineIsUrl = false;
     int StopColumn = -1;
-    // The next tag that ends a script region at or after the last position
-    // asked for; -1 unknown, -2 none left on the line.
-    qsizetype NextScriptEnd = -1;
+    TQxLineMemo Memo;
+    // Up to here the text is in a complex-script token already given.
+    qsizetype Shaped = -1;
 
-    // The tag ending the script region in [from, end), -1 when none.
-    qsizetype ScriptEndTag(qsizetype from, qsizetype end)
-    {
-        if (NextScriptEnd == -2)
-            return -1;
-        if (NextScriptEnd < from) {
-            NextScriptEnd = FindScriptEndTag(Ix, Text, from);
-            if (NextScriptEnd < 0) {
-                NextScriptEnd = -2;
-                return -1;
-            }
-        }
-        return NextScriptEnd < end ? NextScriptEnd : -1;
-    }
-
-    // A comment inside a script region ends where the script does.
+    // A line comment inside a script region ends where the script does (a
+    // block comment's rule sees to that itself).
     bool EndScriptComment(qsizetype &pos, qsizetype end)
     {
-        if (!TagMode() || !St.InScript || !St.InComment)
+        if (!TagMode() || !St.InScript || !St.InComment || !St.InLineComment)
             return false;
-        const qsizetype tag = ScriptEndTag(pos, end);
-        if (tag < 0)
+        const qsizetype tag = Memo.ScriptEndTag(Ix, Text, pos);
+        if (tag < 0 || tag >= end)
             return false;
-        if (St.CommentPair == 2 && !St.InLineComment) {
-            const qsizetype closer = Text.mid(pos, tag - pos).indexOf(S.CommentEndB);
-            if (closer >= 0)
-                return false;
-        }
         if (tag > pos)
             Emit(pos, tag - pos);
         pos = tag;
@@ -439,13 +422,17 @@ struct TSegmentTokenizer
     {
         if (length <= 0)
             return;
+        if (start < Shaped) {
+            ClearTokenFlags();  // inside the complex-script token already given
+            return;
+        }
         // Outside blocks, literals and tags a comment, a symbol or plain text
         // takes a colour worked out once.
         if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
             && !St.IsKeyWord)
         {
             const int k = St.InComment ? 1 : St.IsSymbol ? 2 : 0;
-            Out.Add(Frequent.Token[k], Frequent.Key[k], start, length, complex);
+            Out.Add(Frequent, k, start, length, complex);
         }
         else
             Out.AddComputed(TQxTokenizerColour{T, St}, start, length, url, complex);
@@ -479,88 +466,14 @@ struct TSegmentTokenizer
         }
     }
 
-    qsizetype FindCloser(qsizetype from, qsizetype end, QChar delim, qsizetype &skipped) const
-    {
-        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
-        skipped = -1;
-        for (qsizetype i = from; i < end; ++i) {
-            if (Text[i] != delim)
-                continue;
-            if (!esc.isNull() && i > 0 && Text[i - 1] == esc && !(i > 1 && Text[i - 2] == esc)) {
-                skipped = i;
-                return -1;
-            }
-            return i;
-        }
-        return -1;
-    }
-
     // Inside an open literal from pos: emits up to and including the closer.
     // Returns false when the segment ended inside the literal.
     bool LiteralBody(qsizetype &pos, qsizetype end)
     {
-        const QChar delim = St.StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
-        while (pos < end) {
-            qsizetype skipped = -1;
-            const qsizetype i = delim.isNull() ? -1 : FindCloser(pos, end, delim, skipped);
-            if (skipped >= 0) {
-                Emit(pos, skipped + 1 - pos);
-                pos = skipped + 1;
-                continue;
-            }
-            if (i < 0) {
-                Emit(pos, end - pos);
-                pos = end;
-                return false;
-            }
-            Emit(pos, i - pos);
-            Emit(i, 1);
-            pos = i + 1;
-            St.StringKind = -1;
-            St.StringOnLineOpen = false;
-            return true;
-        }
-        return false;
+        return LiteralBodyRule(S, Text, pos, end, St, [this](qsizetype a, qsizetype n) { Emit(a, n); });
     }
 
     enum class TResult { None, Consumed, Stop };
-
-    TResult BlockComments(qsizetype &pos, qsizetype end)
-    {
-        if (!Ix.BlockCommentsOn() || LineIsUrl || St.InLineComment || St.StringKind >= 0 || (TagMode() && St.InTag))
-            return TResult::None;
-        QStringView rest = Text.mid(pos, end - pos);
-        if (!St.InComment) {
-            if (!St.InScript && Starts(rest, S.CommentStartA)) {
-                St.InComment = true;
-                St.CommentPair = 1;
-                Emit(pos, S.CommentStartA.size());
-                pos += S.CommentStartA.size();
-                return TResult::Consumed;
-            }
-            if (Ix.PairBOn() && (!TagMode() || St.InScript) && Starts(rest, S.CommentStartB)) {
-                St.InComment = true;
-                St.CommentPair = 2;
-                Emit(pos, S.CommentStartB.size());
-                pos += S.CommentStartB.size();
-                return TResult::Consumed;
-            }
-            return TResult::None;
-        }
-        const QString &closer = St.CommentPair == 2 ? S.CommentEndB : S.CommentEndA;
-        const qsizetype i = rest.indexOf(closer);
-        if (i < 0) {
-            Emit(pos, end - pos);
-            pos = end;
-            return TResult::Stop;
-        }
-        Emit(pos, i);
-        Emit(pos + i, closer.size());
-        pos += i + closer.size();
-        St.InComment = false;
-        St.CommentPair = 0;
-        return pos < end ? TResult::Consumed : TResult::Stop;
-    }
 
     QStringView TagNameAt(qsizetype pos, qsizetype end, qsizetype &rawLen) const
     {
@@ -737,10 +650,11 @@ struct TSegmentTokenizer
                 // 3. Block comments (one in a script ends with the script).
                 if (EndScriptComment(pos, end))
                     continue;
-                const TResult rc = BlockComments(pos, end);
-                if (rc == TResult::Consumed)
+                const TQxRuleStep rc = BlockCommentRule(Ix, Text, pos, end, St, Memo, LineIsUrl, false,
+                                                        [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                if (rc == TQxRuleStep::Consumed)
                     continue;
-                if (rc == TResult::Stop)
+                if (rc == TQxRuleStep::Stop)
                     return;
                 // 4. Tags.
                 if (Tags(pos, end))
@@ -771,12 +685,7 @@ struct TSegmentTokenizer
                         return;
                     }
                     if (St.StringKind < 0) {
-                        const QChar c = Text[pos];
-                        int kind = -1;
-                        if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                            kind = 0;
-                        else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                            kind = 1;
+                        const int kind = LiteralKindOf(S, Text[pos]);
                         if (kind >= 0) {
                             St.StringKind = kind;
                             St.GroupIndex = kind;
@@ -832,9 +741,14 @@ struct TSegmentTokenizer
             }
             if (len == 0)
                 len = (rest[0].isHighSurrogate() && rest.size() > 1) ? 2 : 1;
-            if (IsComplexText(rest.left(len))) {
+            if (IsComplexText(rest.left(len)) && pos >= Shaped) {
+                // The rest of the segment is shaped as one token; the rules
+                // still walk it, so that the state after the line is the
+                // one the scanner finds.
                 Emit(pos, end - pos, false, true);
-                return;
+                Shaped = end;
+                pos += len;
+                continue;
             }
             Emit(pos, len);
             pos += len;
@@ -846,10 +760,11 @@ struct TSegmentTokenizer
 
 template <typename TSink>
 void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTokenOptions &options,
-                                TSink &out) const
+                                TSink out) const
 {
     static const TQxCustomMemoStyles empty;
-    TSegmentTokenizer<TSink> seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out, FFrequent};
+    TSegmentTokenizer<TSink> seg{*this, FIx, FIx.Styles() ? *FIx.Styles() : empty, display, state, out, FFrequent,
+                                 false, -1, TQxLineMemo(), -1};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
     if (active && FIx.Settings().UrlAware) {
@@ -912,14 +827,12 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
 void TQxLineTokenizer::TokeniseLine(QStringView display, TStyle &state, const TQxTokenOptions &options,
                                     std::vector<TQxToken> &out) const
 {
-    TTokenListSink sink{out};
-    Tokenise(display, state, options, sink);
+    Tokenise(display, state, options, TTokenListSink{out});
 }
 
 void TQxLineTokenizer::ColourRuns(QStringView display, TStyle &state, std::vector<TQxColourRun> &out) const
 {
-    TColourRunSink sink{out};
-    Tokenise(display, state, TQxTokenOptions(), sink);
+    Tokenise(display, state, TQxTokenOptions(), TColourRunSink{out});
 }
 
 TColor LineBackground(const TQxPaintColours &paint, TColor bkColor, bool caretLine, bool hasSelection)

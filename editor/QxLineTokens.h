@@ -125,7 +125,7 @@ public:
 
 private:
     template <typename TSink>
-    void Tokenise(QStringView display, TStyle &state, const TQxTokenOptions &options, TSink &out) const;
+    void Tokenise(QStringView display, TStyle &state, const TQxTokenOptions &options, TSink out) const;
 
     const TQxSyntaxIndex &FIx;
     TQxColourSettings FColours;

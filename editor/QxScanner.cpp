@@ -1,4 +1,5 @@
 #include "editor/QxScanner.h"
+#include "editor/QxLexRules.h"
 #include "editor/QxLinks.h"
 
 #include <algorithm>
@@ -214,8 +215,6 @@ int LeadingBlankCount(QStringView text)
 
 namespace {
 
-enum class TCommentResult { None, Consumed, Stop };
-
 inline bool IsRunChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -240,13 +239,9 @@ struct TLineScan
     // Working copies of the open constructs.
     bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
     int StringKind, CommentPair, Block, GroupIndex;
-    // Position from which a closer of the open block comment is known to be
-    // absent on this line (a repeated search would find nothing new).
-    qsizetype NoCloserFrom = -1;
+    TQxLineMemo Memo;
     // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
     qsizetype NextGt = -1;
-    // The same for the next tag that ends a script region.
-    qsizetype NextScriptEnd = -1;
 
     TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
         : Ix(ix), S(*ix.Styles()), Text(text), State(state)
@@ -401,86 +396,6 @@ struct TLineScan
             ++Pos;
     }
 
-    // Closing delimiter of the open literal from Pos: index of the closer or -1.
-    qsizetype FindLiteralCloser(QChar delim) const
-    {
-        const QChar esc = S.Escape.isEmpty() ? QChar() : S.Escape.at(0);
-        for (qsizetype i = Pos; i < Text.size(); ++i) {
-            if (Text[i] != delim)
-                continue;
-            if (!esc.isNull() && i > 0 && Text[i - 1] == esc) {
-                if (!(i > 1 && Text[i - 2] == esc))
-                    continue;
-            }
-            return i;
-        }
-        return -1;
-    }
-
-    TCommentResult BlockComments()
-    {
-        if (!Ix.BlockCommentsOn() || LineIsUrl || InLineComment || StringKind >= 0 || (TagMode() && InTag))
-            return TCommentResult::None;
-        if (!InComment) {
-            if (!InScript && RestStarts(S.CommentStartA)) {
-                Pos += S.CommentStartA.size();
-                InComment = true;
-                CommentPair = 1;
-                NoCloserFrom = -1;
-                return TCommentResult::Consumed;
-            }
-            if (Ix.PairBOn() && (!TagMode() || InScript) && RestStarts(S.CommentStartB)) {
-                Pos += S.CommentStartB.size();
-                InComment = true;
-                CommentPair = 2;
-                NoCloserFrom = -1;
-                return TCommentResult::Consumed;
-            }
-            return TCommentResult::None;
-        }
-        if (CommentPair == 1) {
-            const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndA, Pos);
-            if (i >= 0) {
-                Pos = i + S.CommentEndA.size();
-                InComment = false;
-                CommentPair = 0;
-                return TCommentResult::Consumed;
-            }
-            NoCloserFrom = Pos;
-            if (InScript)
-                return TCommentResult::None;
-            Pos = Text.size();
-            return TCommentResult::Stop;
-        }
-        if (CommentPair == 2 && Ix.PairBOn() && (!TagMode() || InScript)) {
-            const qsizetype i = (NoCloserFrom >= 0 && Pos >= NoCloserFrom) ? -1 : Text.indexOf(S.CommentEndB, Pos);
-            const qsizetype tag = TagMode() ? ScriptEndTag(Pos) : -1;
-            if (tag >= 0 && (i < 0 || tag < i)) {
-                // The script ends inside the comment: so does the comment.
-                Pos = tag;
-                InComment = false;
-                CommentPair = 0;
-                return TCommentResult::Consumed;
-            }
-            if (i >= 0) {
-                Pos = i + S.CommentEndB.size();
-                InComment = false;
-                CommentPair = 0;
-                return TCommentResult::Consumed;
-            }
-            NoCloserFrom = Pos;
-            if (InScript)
-                return TCommentResult::Stop;
-            // Outside tag mode nothing more can open or close on this line
-            // while the comment lasts; only the fold hook still wants the rests.
-            if (!(Ix.Settings().Folding && Hooks && Whole)) {
-                Pos = Text.size();
-                return TCommentResult::Stop;
-            }
-        }
-        return TCommentResult::None;
-    }
-
     bool LineComment()
     {
         if ((TagMode() && !InScript) || InComment || StringKind >= 0)
@@ -518,22 +433,7 @@ struct TLineScan
         return name;
     }
 
-    // The "<" of the first tag at or after from that ends the script region
-    // (a name of NoTagsEnd), -1 when there is none.
-    qsizetype ScriptEndTag(qsizetype from)
-    {
-        // Remembered like NextGt: a long script line with many comments
-        // would otherwise be searched to its end once per comment.
-        if (NextScriptEnd == -2)
-            return -1;
-        if (NextScriptEnd < from)
-            NextScriptEnd = FindScriptEndTag(Ix, Text, from);
-        if (NextScriptEnd < 0) {
-            NextScriptEnd = -2;
-            return -1;
-        }
-        return NextScriptEnd;
-    }
+    qsizetype ScriptEndTag(qsizetype from) { return Memo.ScriptEndTag(Ix, Text, from); }
 
     // Returns true when the step closed a tag.
     bool Tags()
@@ -649,27 +549,15 @@ struct TLineScan
         if (StringKind < 0) {
             if (Pos >= Text.size())
                 return;
-            const QChar c = Text[Pos];
-            if (!S.CharDelimiter.isNull() && c == S.CharDelimiter)
-                StringKind = 0;
-            else if (!S.StringDelimiter.isNull() && c == S.StringDelimiter)
-                StringKind = 1;
-            else
+            StringKind = LiteralKindOf(S, Text[Pos]);
+            if (StringKind < 0)
                 return;
             StringOnLineOpen = S.StringOnLine;
             State.StringOpened = true;
             ++Pos;
         }
-        const QChar delim = StringKind == 0 ? S.CharDelimiter : S.StringDelimiter;
-        const qsizetype i = delim.isNull() ? -1 : FindLiteralCloser(delim);
-        if (i >= 0) {
-            Pos = i + 1;
-            StringKind = -1;
-            StringOnLineOpen = false;
+        if (LiteralBodyRule(S, Text, Pos, Text.size(), *this, TQxNoPieces()))
             State.StringClosed = true;
-        } else {
-            Pos = Text.size();
-        }
     }
 
     // Steps over one run. lastFold is the rest length the fold hook last saw:
@@ -752,10 +640,11 @@ struct TLineScan
             // 4. Block comments.
             if (lastComments != len) {
                 lastComments = len;
-                const TCommentResult r = BlockComments();
-                if (r == TCommentResult::Consumed)
+                const TQxRuleStep r = BlockCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, LineIsUrl,
+                                                       folding, TQxNoPieces());
+                if (r == TQxRuleStep::Consumed)
                     continue;
-                if (r == TCommentResult::Stop)
+                if (r == TQxRuleStep::Stop)
                     break;
             }
             // 5. A comment inside a script region does not outlive it.

@@ -143,6 +143,10 @@ private slots:
     void marksAndUrls();
     void selectionSplit();
     void randomLinesTileExactly();
+    void tokeniserEndsLinesInTheScannersState_data();
+    void tokeniserEndsLinesInTheScannersState();
+    void complexTextKeepsTheState_data();
+    void complexTextKeepsTheState();
     void bracketHookFilterKeepsRounds();
     void golden_data();
     void golden();
@@ -815,6 +819,99 @@ void tst_QxScanner::randomLinesTileExactly()
             }
         }
     }
+}
+
+// The open constructs of a state, as a line's end leaves them.
+static QString OpenPart(const TStyle &s)
+{
+    TStyle t;
+    t.InComment = s.InComment;
+    t.CommentPair = s.CommentPair;
+    t.StringKind = s.StringKind;
+    t.BlockState = s.BlockState;
+    t.InTag = s.InTag;
+    t.InScript = s.InScript;
+    return DumpStyle(t);
+}
+
+void tst_QxScanner::tokeniserEndsLinesInTheScannersState_data()
+{
+    QTest::addColumn<QString>("syntax");
+    for (const char *name : {"CPP", "Java", "CSS", "SQL", "Pascal", "VisualBasic"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Colouring and line states come from the same rules: tokenising a line from
+// the scanner's state before it ends in the scanner's state after it, over
+// random lines of comment, literal and block openers and closers, escapes
+// and complex script.
+void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
+{
+    QFETCH(QString, syntax);
+    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + syntax + QStringLiteral(".syx");
+    TQxSyntaxSwitches sw;
+    TQxSyntax reader;
+    reader.LoadSyntax(sw, file, syntax);
+    QVERIFY(sw.Styles);
+    const QStringList pieces{
+        QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("//"), QStringLiteral("{"), QStringLiteral("}"),
+        QStringLiteral("(*"), QStringLiteral("*)"), QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("\\"),
+        QStringLiteral("\\\""), QStringLiteral("#"), QStringLiteral("--"), QStringLiteral("'''"), QStringLiteral("\"\"\""),
+        QStringLiteral("`"), QStringLiteral(" "), QStringLiteral("x1"), QStringLiteral("if"), QStringLiteral("0x1F"),
+        QStringLiteral(";"), QStringLiteral("REM"), QString(QChar(0x0645)), QStringLiteral("e\u0301"),
+        QStringLiteral("\U0001F600"), QStringLiteral("{$"), QStringLiteral("$x")};
+    QRandomGenerator rng(1107);
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i) {
+        QString l;
+        const int n = int(rng.bounded(12));
+        for (int k = 0; k < n; ++k)
+            l += pieces[int(rng.bounded(int(pieces.size())))];
+        lines << l;
+    }
+    TQxScanSettings set;
+    set.CaseSensitive = sw.CaseSensitive;
+    TFixture f(sw.Styles, lines, set);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = f.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, sw.Styles.get());
+        QVERIFY2(OpenPart(st) == OpenPart(f.After(i)),
+                 qPrintable(QStringLiteral("line %1 |%2|: tokens end in %3, the scanner in %4")
+                                .arg(i + 1).arg(lines[i], OpenPart(st), OpenPart(f.After(i)))));
+    }
+}
+
+// Complex script makes the rest of its segment one shaped token, yet a
+// comment or literal opened or closed behind it still counts.
+void tst_QxScanner::complexTextKeepsTheState_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("tokens");  // on the first line
+    QTest::newRow("comment opened behind Arabic")
+        << QStringList{QStringLiteral("x = \u0645\u0631 /* opens"), QStringLiteral("still */ x")} << 5;
+    QTest::newRow("string opened behind an emoji")
+        << QStringList{QStringLiteral("\U0001F600 \"open"), QStringLiteral("x\" x")} << 1;
+    QTest::newRow("comments closed and opened behind a combining mark")
+        << QStringList{QStringLiteral("e\u0301 /* a */ \"s\" /* b"), QStringLiteral("x */")} << 1;
+}
+
+void tst_QxScanner::complexTextKeepsTheState()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, tokens);
+    TFixture f(CStyles(), lines);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    TStyle st;
+    std::vector<TQxToken> out;
+    t.TokeniseLine(lines[0], st, TQxTokenOptions(), out);
+    QCOMPARE(int(out.size()), tokens);
+    QVERIFY(out.back().Complex);
+    QCOMPARE(out.back().Start + out.back().Length, int(lines[0].size()));
+    TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
+    QCOMPARE(OpenPart(st), OpenPart(f.After(0)));
 }
 
 // The shipped samples against the dumps in reference/ (scripts/regen-golden.sh).
