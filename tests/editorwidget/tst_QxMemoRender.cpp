@@ -6,6 +6,7 @@
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -237,6 +238,101 @@ private slots:
         const QRect r = memo.RulerRect();
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(), ToQColor(memo.FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
+    }
+
+    void gutterSeparatorDownTheWholeGutter_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("banded");
+        for (const bool banded : {true, false})
+            for (int style = 0; style <= 3; ++style)
+                QTest::addRow("style %d%s", style, banded ? " banded" : "") << style << banded;
+    }
+
+    void gutterSeparatorDownTheWholeGutter()
+    {
+        // The gutter's background and separator are drawn once and repeated
+        // down the gutter: every row of a tall view, wherever the repeats
+        // meet, shows the same pattern in phase, and a change of style or
+        // colour is drawn anew.
+        QFETCH(int, style);
+        QFETCH(bool, banded);
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("a")});
+        memo.resize(400, 700);
+        memo.Gutter.Color = 0x00C0FF;
+        memo.Gutter.ColorTo = banded ? clWhite : clNone;
+        memo.GutterLineColor = 0x0000FF;
+        memo.GutterLineStyle = (style + 1) % 4;
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        (void)memo.RenderToImage();
+        memo.GutterLineStyle = style;
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const QRect g = memo.GutterRect();
+        const int sx = g.left() + g.width() - 5;
+        const int top = memo.ShowRuler ? memo.RulerHeight + 1 : 1;
+        const QRgb from = ToQColor(memo.Gutter.Color).rgb();
+        const QRgb line = ToQColor(memo.GutterLineColor).rgb();
+        const QRgb bk = ToQColor(memo.BkColor).rgb();
+        const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
+        int checked = 0;
+        // Below the first line's cell, where only background and separator show.
+        for (int y = text.top() + memo.LineHeight + 2; y <= text.bottom(); ++y) {
+            QRgb expected = behind;
+            if (style == 1)
+                expected = (y - top) % 2 == 0 ? line : bk;
+            else if (style == 2)
+                expected = line;
+            else if (style == 3)
+                expected = ToQColor(clGray).rgb();
+            QCOMPARE(QColor(image.pixel(sx, y)).rgb(), expected);
+            if (style == 3)
+                QCOMPARE(QColor(image.pixel(sx - 1, y)).rgb(), QColor(Qt::white).rgb());
+            QCOMPARE(QColor(image.pixel(g.left(), y)).rgb(), from);
+            ++checked;
+        }
+        QVERIFY(checked > 600);
+    }
+
+    void currentLineEdgesAsStroked()
+    {
+        // The dotted edges of the current line match a dotted pen drawn
+        // along the row, also after the view got wider.
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("one"), QStringLiteral("two")});
+        memo.HighlightLine = true;
+        memo.HighlightLineBorder = true;
+        memo.resize(300, 150);
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        memo.SetCaretLine(1);
+        (void)memo.RenderToImage();
+        memo.resize(520, 150);
+        QCoreApplication::processEvents();
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const int lh = memo.LineHeight;
+        const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
+        QImage stroked(row.width(), 1, QImage::Format_ARGB32);
+        stroked.fill(ToQColor(memo.LineHighlightColor));
+        {
+            QPainter p(&stroked);
+            p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
+            p.drawLine(0, 0, row.width() - 1, 0);
+        }
+        int gray = 0;
+        // The caret's own cell and the frame at the far right stay out.
+        for (int x = memo.CharWidth * 4; x < row.width() - 4; ++x) {
+            const QRgb want = stroked.pixel(x, 0);
+            QCOMPARE(QColor(image.pixel(row.left() + x, row.top())).rgb(), QColor(want).rgb());
+            QCOMPARE(QColor(image.pixel(row.left() + x, row.bottom())).rgb(), QColor(want).rgb());
+            gray += want == ToQColor(clGray).rgb();
+        }
+        QVERIFY(gray > row.width() / 4);
     }
 
     void wrappedRowsShowWrapBars()
