@@ -240,6 +240,54 @@ private slots:
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
     }
 
+    void rowsPaintedAloneMatchTheWholeView_data()
+    {
+        QTest::addColumn<QString>("syntax");
+        QTest::addColumn<bool>("marks");
+        QTest::newRow("C++") << QStringLiteral("CPP.syx") << false;
+        QTest::newRow("C++ marks") << QStringLiteral("CPP.syx") << true;
+        QTest::newRow("HTML marks") << QStringLiteral("HTML.syx") << true;
+    }
+
+    void rowsPaintedAloneMatchTheWholeView()
+    {
+        // A keystroke repaints one row; a scroll, the whole view in one
+        // paint, whose rows share what the paint works out once. Both give
+        // the same pixels: nothing of one row leaks into the next.
+        QFETCH(QString, syntax);
+        QFETCH(bool, marks);
+        auto memo = MakeMemo(SyntaxFile(syntax));
+        memo->ShowTabs = memo->ShowLineBreak = marks;
+        memo->Lines->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
+        QCoreApplication::processEvents();
+        const QSize size = memo->viewport()->size();
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::magenta);
+        {
+            QPainter p(&whole);
+            memo->Paint(p, whole.rect());
+        }
+        QImage rows(size, QImage::Format_ARGB32_Premultiplied);
+        rows.fill(Qt::magenta);
+        const QRect text = memo->ComputeTextRect();
+        const int lh = memo->LineHeight;
+        QVERIFY(lh > 0);
+        int painted = 0;
+        for (int y = text.top() + 1; y <= text.bottom(); y += lh) {
+            const QRect row(0, y, size.width(), std::min(lh, text.bottom() + 1 - y));
+            QPainter p(&rows);
+            p.setClipRect(row);
+            memo->Paint(p, row);
+            ++painted;
+        }
+        QVERIFY(painted > 20);
+        const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (whole.pixel(x, y) != rows.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+    }
+
     void gutterSeparatorDownTheWholeGutter_data()
     {
         QTest::addColumn<int>("style");
