@@ -442,11 +442,14 @@ int TQxMemoCore::ExtentUnjoined() const
     }
     if (FExtentValid < count + 1) {
         int extent = FExtentBefore[size_t(FExtentValid - 1)];
+        // A character takes at most two cells, a tab at most a tab stop: a
+        // line that short cannot widen the extent whatever it holds, and is
+        // neither searched for tabs nor measured.
+        const qsizetype widest = std::max(2, TabSize);
         for (int i = FExtentValid - 1; i < count; ++i) {
-            // A line without tabs takes at most two cells a character: one
-            // that short cannot widen the extent, and is not measured.
             const QString &text = StoreLine(s, i);
-            const int len = (text.size() * 2 <= extent && !text.contains(QLatin1Char('\t')))
+            const int len = (text.size() * widest <= extent
+                             || (text.size() * 2 <= extent && !text.contains(QLatin1Char('\t'))))
                 ? 0 : DisplayLength(i);
             if (len > extent)
                 extent = len + 100;

@@ -23,6 +23,8 @@ class QClipboard;
 
 namespace qx {
 
+struct TQxLinePainter;
+
 // A colour value ($00BBGGRR, system colours resolved) as a Qt colour.
 QColor ToQColor(TColor color);
 
@@ -121,6 +123,7 @@ public:
     bool PaintLine(QPainter &p, int line, const QRect &rowRect, TStyle &state);
     void PaintGutter(QPainter &p, const QRect &clip);
     void DrawGutterCell(QPainter &p, const QRect &cell, int line);
+    void PaintGutterStrip(QPainter &p, const QRect &gutter, const QRect &clip);
     void PaintRuler(QPainter &p);
     // Width rule of the gutter; stores it in Gutter.Width and GutterWidth.
     int UpdateGutterWidth();
@@ -211,6 +214,7 @@ private:
     void DrawPrintRow(QPainter &canvas, int line, bool colours, bool wordWrap, TStyle &state,
                       int &printed, const QRect &rect);
     bool InTextRect(int x, int y) const;
+    bool PaintLine(TQxLinePainter &lp, int line, const QRect &rowRect, TStyle &state);
     // Glyph-run drawing of fixed-pitch text.
     const QRawFont &RawFont(TFontStyles style);
 
@@ -234,9 +238,9 @@ private:
     Qt::CursorShape FSavedCursor = Qt::IBeamCursor;
     QString FPreedit;
     int FWheelRest = 0;
-    QPixmap FGutterBands;
-    QColor FGutterBandsFrom;
-    QColor FGutterBandsTo;
+    QPixmap FGutterStrip;
+    std::array<quint64, 3> FGutterStripKey{};
+    QPixmap FLineBorder;  // the dotted edge of the current line
 };
 
 // The published control: construction values and its gutter content.

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace qx {
 
@@ -79,6 +81,71 @@ int TQxCustomMemo::UpdateGutterWidth()
     return width;
 }
 
+// The gutter's background and separator are the same on every row: drawn
+// once into a strip for the width, colours and separator style, and blitted
+// down the gutter (an even height, so the dotted separator keeps its phase).
+void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &clip)
+{
+    constexpr int kStripRows = 64;
+    const QColor from = ToQColor(Gutter.Color);
+    const bool banded = Gutter.ColorTo != clNone;
+    const QColor to = banded ? ToQColor(Gutter.ColorTo) : from;
+    const QColor bk = ToQColor(BkColor);
+    const QColor line = ToQColor(GutterLineColor);
+    const std::array<quint64, 3> key{quint64(g.width()) | quint64(GutterLineStyle & 0xFF) << 32 | quint64(banded) << 40,
+                                     quint64(from.rgba()) | quint64(to.rgba()) << 32,
+                                     quint64(bk.rgba()) | quint64(line.rgba()) << 32};
+    if (FGutterStrip.isNull() || FGutterStripKey != key) {
+        QImage strip(std::max(1, g.width()), kStripRows, QImage::Format_RGB32);
+        if (banded) {
+            // Bands from one colour to the other, white behind the last ones.
+            strip.fill(Qt::white);
+            const int bands = std::max(0, g.width() - 14);
+            for (int i = 0; i < bands; ++i)
+                strip.setPixel(i, 0, Blend(from, to, bands > 1 ? double(i) / (bands - 1) : 0).rgb());
+            for (int y = 1; y < kStripRows; ++y)
+                std::memcpy(strip.scanLine(y), strip.constScanLine(0), size_t(strip.bytesPerLine()));
+        } else {
+            strip.fill(from);
+        }
+        QPainter sp(&strip);
+        const int sx = g.width() - 5;
+        const int bottom = kStripRows - 1;
+        switch (GutterLineStyle) {
+        case 3:
+            sp.setPen(ToQColor(clGray));
+            sp.drawLine(sx, 0, sx, bottom);
+            sp.setPen(Qt::white);
+            sp.drawLine(sx - 1, 0, sx - 1, bottom);
+            break;
+        case 1:
+            sp.setPen(bk);
+            sp.drawLine(sx, 0, sx, bottom);
+            break;
+        case 2:
+            sp.setPen(line);
+            sp.drawLine(sx, 0, sx, bottom);
+            break;
+        default:
+            break;
+        }
+        sp.end();
+        if (GutterLineStyle == 1 && sx >= 0 && sx < strip.width()) {
+            // Dotted: every other pixel.
+            for (int y = 0; y <= bottom; y += 2)
+                strip.setPixel(sx, y, line.rgb());
+        }
+        FGutterStrip = QPixmap::fromImage(strip);
+        FGutterStripKey = key;
+    }
+    for (int y = g.top(); y <= g.bottom(); y += kStripRows) {
+        const int h = std::min(kStripRows, g.bottom() + 1 - y);
+        if (y + h <= clip.top() || y > clip.bottom())
+            continue;
+        p.drawPixmap(QPoint(g.left(), y), FGutterStrip, QRect(0, 0, g.width(), h));
+    }
+}
+
 void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 {
     UpdateGutterWidth();
@@ -89,53 +156,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
         return;
     p.save();
     p.setClipRect(g.intersected(clip));
-    const QColor from = ToQColor(Gutter.Color);
-    if (Gutter.ColorTo != clNone) {
-        const QColor to = ToQColor(Gutter.ColorTo);
-        // One row of bands, built once per width and colours, tiled down.
-        const int bands = std::max(0, g.width() - 14);
-        if (FGutterBands.width() != g.width() || FGutterBandsFrom != from || FGutterBandsTo != to) {
-            QImage row(std::max(1, g.width()), 1, QImage::Format_RGB32);
-            row.fill(Qt::white);
-            for (int i = 0; i < bands; ++i)
-                row.setPixel(i, 0, Blend(from, to, bands > 1 ? double(i) / (bands - 1) : 0).rgb());
-            FGutterBands = QPixmap::fromImage(row);
-            FGutterBandsFrom = from;
-            FGutterBandsTo = to;
-        }
-        p.drawTiledPixmap(g, FGutterBands);
-    } else {
-        p.fillRect(g, from);
-    }
-    // Separator.
-    const int sx = g.left() + g.width() - 5;
-    switch (GutterLineStyle) {
-    case 3:
-        p.setPen(ToQColor(clGray));
-        p.drawLine(sx, g.top(), sx, g.bottom());
-        p.setPen(Qt::white);
-        p.drawLine(sx - 1, g.top(), sx - 1, g.bottom());
-        break;
-    case 1:
-        p.setPen(ToQColor(BkColor));
-        p.drawLine(sx, g.top(), sx, g.bottom());
-        p.setPen(ToQColor(GutterLineColor));
-        {
-            // Every other pixel, handed to the painter in one call.
-            QPolygon dots;
-            dots.reserve((g.bottom() - g.top()) / 2 + 1);
-            for (int y = g.top(); y <= g.bottom(); y += 2)
-                dots << QPoint(sx, y);
-            p.drawPoints(dots);
-        }
-        break;
-    case 2:
-        p.setPen(ToQColor(GutterLineColor));
-        p.drawLine(sx, g.top(), sx, g.bottom());
-        break;
-    default:
-        break;
-    }
+    PaintGutterStrip(p, g, clip);
     // One cell per visible row.
     if (LineHeight > 0) {
         const int count = CurrentLines()->Count();

@@ -11,10 +11,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace qx {
 
@@ -54,14 +56,18 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
 
 } // namespace
 
-// The drawing half of a screen line; lives for one paint.
+// The drawing half of the screen lines; lives for one paint, so what does
+// not change from row to row (selection columns, the tokeniser, buffers) is
+// worked out once.
 struct TQxLinePainter
 {
     TQxCustomMemo &M;
     QPainter &P;
     QRect Text;
+    TQxLineTokenizer Tokenizer;
     std::vector<TQxToken> Tokens;
     std::vector<TGlyphBatch> Batches;
+    size_t BatchesUsed = 0;
     QString Display;
     // Cell of each unit of Display (one more entry for its end); empty when
     // every unit takes one cell.
@@ -72,7 +78,18 @@ struct TQxLinePainter
     int SelC1 = 0, SelL1 = 0, SelC2 = 0, SelL2 = 0;
     bool HasSel = false;
 
-    TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text) : M(m), P(p), Text(text)
+    static TQxColourSettings Colours(const TQxCustomMemo &m)
+    {
+        TQxColourSettings colours;
+        colours.FontColor = m.FontColor;
+        colours.FontStyle = m.FontStyle;
+        colours.BkColor = m.BkColor;
+        colours.UrlStyle = m.UrlStyle;
+        return colours;
+    }
+
+    TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text)
+        : M(m), P(p), Text(text), Tokenizer(m.LineScanner().Index(), Colours(m))
     {
         Ascent = QFontMetrics(M.Font).ascent();
         HasSel = M.HasSelection();
@@ -123,28 +140,41 @@ struct TQxLinePainter
         return i <= n ? Cells[size_t(i)] : Cells.back() + (i - n);
     }
 
+    // The batches of the row in the order of their first glyph (overlapping
+    // glyphs of neighbouring cells blend in that order); those of earlier
+    // rows are reused with their room.
     TGlyphBatch &Batch(QRgb color, int font)
     {
-        for (TGlyphBatch &b : Batches)
-            if (b.Color == color && b.FontIndex == font)
-                return b;
-        Batches.push_back(TGlyphBatch{color, font, {}, {}});
-        return Batches.back();
+        for (size_t i = 0; i < BatchesUsed; ++i)
+            if (Batches[i].Color == color && Batches[i].FontIndex == font)
+                return Batches[i];
+        if (BatchesUsed == Batches.size())
+            Batches.emplace_back();
+        TGlyphBatch &b = Batches[BatchesUsed++];
+        b.Color = color;
+        b.FontIndex = font;
+        return b;
     }
 
     void Flush()
     {
-        for (TGlyphBatch &b : Batches) {
+        const size_t used = std::exchange(BatchesUsed, 0);
+        for (size_t i = 0; i < used; ++i) {
+            TGlyphBatch &b = Batches[i];
             if (b.Glyphs.isEmpty())
                 continue;
-            QGlyphRun run;
-            run.setRawFont(M.RawFont(TFontStyles(b.FontIndex)));
-            run.setGlyphIndexes(b.Glyphs);
-            run.setPositions(b.Positions);
-            P.setPen(QColor::fromRgb(b.Color));
-            P.drawGlyphRun(QPointF(0, 0), run);
-            b.Glyphs.clear();
-            b.Positions.clear();
+            {
+                QGlyphRun run;
+                run.setRawFont(M.RawFont(TFontStyles(b.FontIndex)));
+                run.setGlyphIndexes(b.Glyphs);
+                run.setPositions(b.Positions);
+                P.setPen(QColor::fromRgb(b.Color));
+                P.drawGlyphRun(QPointF(0, 0), run);
+            }
+            // The run shared the lists and is gone: they keep their room
+            // for the next row.
+            b.Glyphs.resize(0);
+            b.Positions.resize(0);
         }
     }
 };
@@ -196,19 +226,27 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
             p.drawLine(0, h - 1, w - 1, h - 1);
             p.drawLine(w - 1, 0, w - 1, h - 1);
         } else {
-            p.setPen(QPen(ToQColor(0xFF000010), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(0, 0, w, h));
+            // What a two-pixel pen around the view leaves inside it: one
+            // pixel on each edge, filled rather than stroked.
+            const QColor frame = ToQColor(0xFF000010);
+            p.fillRect(QRect(0, 0, w, 1), frame);
+            p.fillRect(QRect(0, h - 1, w, 1), frame);
+            p.fillRect(QRect(0, 1, 1, h - 2), frame);
+            p.fillRect(QRect(w - 1, 1, 1, h - 2), frame);
         }
     }
     const QRect text = ComputeTextRect();
     const QColor bk = ToQColor(BkColor);
-    p.fillRect(text.intersected(clip), bk);
+    const bool rowsPainted = LineHeight > 0 && CharWidth > 0;
+    // The rows fill their own background down to the bottom; above them
+    // one pixel row is left.
+    p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
 
     TQxLineScanner &scanner = LineScanner();
-    if (LineHeight > 0 && CharWidth > 0) {
+    if (rowsPainted) {
         p.save();
         p.setClipRect(text.intersected(clip));
+        TQxLinePainter lp(*this, p, text);
         const int rows = text.height() / LineHeight + 1;
         const int count = CurrentLines()->Count();
         TStyle state;
@@ -224,7 +262,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
             }
             if (line != prev + 1 && !PaintStartState(line, state))
                 PaintGuessing = true;
-            PaintLine(p, line, rowRect, state);
+            PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
@@ -279,9 +317,15 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 
 bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &state)
 {
-    const QRect text = ComputeTextRect();
+    TQxLinePainter lp(*this, p, ComputeTextRect());
+    return PaintLine(lp, line, row, state);
+}
+
+bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TStyle &state)
+{
+    QPainter &p = lp.P;
+    const QRect &text = lp.Text;
     TQxLineScanner &scanner = LineScanner();
-    TQxLinePainter lp(*this, p, text);
     const TStyle start = state;
     const bool caretLine = line == CaretLine;
     const TColor lineBk = (HighlightLine && caretLine && !lp.HasSel) ? LineHighlightColor : BkColor;
@@ -302,12 +346,6 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
     if (lp.HasSel)
         span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textCells);
 
-    TQxColourSettings colours;
-    colours.FontColor = FontColor;
-    colours.FontStyle = FontStyle;
-    colours.BkColor = BkColor;
-    colours.UrlStyle = UrlStyle;
-    TQxLineTokenizer tokenizer(scanner.Index(), colours);
     TQxTokenOptions options;
     options.ShowTabs = ShowTabs;
     options.ShowLineBreak = ShowLineBreak;
@@ -316,7 +354,7 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
     options.StopColumn = LeftCol + visibleCols;
     TStyle work = state;
     lp.Tokens.clear();
-    tokenizer.TokeniseLine(display, work, options, lp.Tokens);
+    lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
     // The first line of a collapsed region.
     const bool collapsed1 = IsCollapsedRegionStart(line);
     const bool collapsed2 = IsCollapsedRegion2Start(line);
@@ -547,9 +585,19 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
         p.drawLine(x, row.top(), x, row.bottom());
     }
     if (HighlightLine && HighlightLineBorder && caretLine && !lp.HasSel && !SyncEditActive) {
-        p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
-        p.drawLine(row.left(), row.top(), row.right(), row.top());
-        p.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+        // Dotted edges, stroked once per width (a dashed stroke is slow)
+        // and blitted.
+        if (FLineBorder.width() != row.width()) {
+            QImage edge(std::max(1, row.width()), 1, QImage::Format_ARGB32_Premultiplied);
+            edge.fill(Qt::transparent);
+            QPainter ep(&edge);
+            ep.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
+            ep.drawLine(0, 0, row.width() - 1, 0);
+            ep.end();
+            FLineBorder = QPixmap::fromImage(edge);
+        }
+        p.drawPixmap(row.left(), row.top(), FLineBorder);
+        p.drawPixmap(row.left(), row.bottom(), FLineBorder);
     }
     return true;
 }

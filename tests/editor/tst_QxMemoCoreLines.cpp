@@ -51,6 +51,12 @@ QString RandomLine(QRandomGenerator &rng, QChar fill)
     QString line(kind == 0 ? 350 + int(rng.bounded(500)) : int(rng.bounded(12)), fill);
     if (kind == 1 && !line.isEmpty())
         line[int(rng.bounded(line.size()))] = QLatin1Char('\t');
+    if (kind == 2) {
+        // Few units, many cells: tabs and a wide character, so a line far
+        // shorter than the extent in units can still widen it.
+        line = QString(30 + int(rng.bounded(100)), QLatin1Char('\t'));
+        line[int(rng.bounded(line.size()))] = QChar(0x4E00);
+    }
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -237,6 +238,149 @@ private slots:
         const QRect r = memo.RulerRect();
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(), ToQColor(memo.FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
+    }
+
+    void rowsPaintedAloneMatchTheWholeView_data()
+    {
+        QTest::addColumn<QString>("syntax");
+        QTest::addColumn<bool>("marks");
+        QTest::newRow("C++") << QStringLiteral("CPP.syx") << false;
+        QTest::newRow("C++ marks") << QStringLiteral("CPP.syx") << true;
+        QTest::newRow("HTML marks") << QStringLiteral("HTML.syx") << true;
+    }
+
+    void rowsPaintedAloneMatchTheWholeView()
+    {
+        // A keystroke repaints one row; a scroll, the whole view in one
+        // paint, whose rows share what the paint works out once. Both give
+        // the same pixels: nothing of one row leaks into the next.
+        QFETCH(QString, syntax);
+        QFETCH(bool, marks);
+        auto memo = MakeMemo(SyntaxFile(syntax));
+        memo->ShowTabs = memo->ShowLineBreak = marks;
+        memo->Lines->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
+        QCoreApplication::processEvents();
+        const QSize size = memo->viewport()->size();
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::magenta);
+        {
+            QPainter p(&whole);
+            memo->Paint(p, whole.rect());
+        }
+        QImage rows(size, QImage::Format_ARGB32_Premultiplied);
+        rows.fill(Qt::magenta);
+        const QRect text = memo->ComputeTextRect();
+        const int lh = memo->LineHeight;
+        QVERIFY(lh > 0);
+        int painted = 0;
+        for (int y = text.top() + 1; y <= text.bottom(); y += lh) {
+            const QRect row(0, y, size.width(), std::min(lh, text.bottom() + 1 - y));
+            QPainter p(&rows);
+            p.setClipRect(row);
+            memo->Paint(p, row);
+            ++painted;
+        }
+        QVERIFY(painted > 20);
+        const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (whole.pixel(x, y) != rows.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+    }
+
+    void gutterSeparatorDownTheWholeGutter_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("banded");
+        for (const bool banded : {true, false})
+            for (int style = 0; style <= 3; ++style)
+                QTest::addRow("style %d%s", style, banded ? " banded" : "") << style << banded;
+    }
+
+    void gutterSeparatorDownTheWholeGutter()
+    {
+        // The gutter's background and separator are drawn once and repeated
+        // down the gutter: every row of a tall view, wherever the repeats
+        // meet, shows the same pattern in phase, and a change of style or
+        // colour is drawn anew.
+        QFETCH(int, style);
+        QFETCH(bool, banded);
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("a")});
+        memo.resize(400, 700);
+        memo.Gutter.Color = 0x00C0FF;
+        memo.Gutter.ColorTo = banded ? clWhite : clNone;
+        memo.GutterLineColor = 0x0000FF;
+        memo.GutterLineStyle = (style + 1) % 4;
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        (void)memo.RenderToImage();
+        memo.GutterLineStyle = style;
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const QRect g = memo.GutterRect();
+        const int sx = g.left() + g.width() - 5;
+        const int top = memo.ShowRuler ? memo.RulerHeight + 1 : 1;
+        const QRgb from = ToQColor(memo.Gutter.Color).rgb();
+        const QRgb line = ToQColor(memo.GutterLineColor).rgb();
+        const QRgb bk = ToQColor(memo.BkColor).rgb();
+        const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
+        int checked = 0;
+        // Below the first line's cell, where only background and separator show.
+        for (int y = text.top() + memo.LineHeight + 2; y <= text.bottom(); ++y) {
+            QRgb expected = behind;
+            if (style == 1)
+                expected = (y - top) % 2 == 0 ? line : bk;
+            else if (style == 2)
+                expected = line;
+            else if (style == 3)
+                expected = ToQColor(clGray).rgb();
+            QCOMPARE(QColor(image.pixel(sx, y)).rgb(), expected);
+            if (style == 3)
+                QCOMPARE(QColor(image.pixel(sx - 1, y)).rgb(), QColor(Qt::white).rgb());
+            QCOMPARE(QColor(image.pixel(g.left(), y)).rgb(), from);
+            ++checked;
+        }
+        QVERIFY(checked > 600);
+    }
+
+    void currentLineEdgesAsStroked()
+    {
+        // The dotted edges of the current line match a dotted pen drawn
+        // along the row, also after the view got wider.
+        TQxMemo memo;
+        memo.SetLines({QStringLiteral("one"), QStringLiteral("two")});
+        memo.HighlightLine = true;
+        memo.HighlightLineBorder = true;
+        memo.resize(300, 150);
+        memo.setAttribute(Qt::WA_DontShowOnScreen);
+        memo.show();
+        QCoreApplication::processEvents();
+        memo.SetCaretLine(1);
+        (void)memo.RenderToImage();
+        memo.resize(520, 150);
+        QCoreApplication::processEvents();
+        const QImage image = memo.RenderToImage();
+        const QRect text = memo.ComputeTextRect();
+        const int lh = memo.LineHeight;
+        const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
+        QImage stroked(row.width(), 1, QImage::Format_ARGB32);
+        stroked.fill(ToQColor(memo.LineHighlightColor));
+        {
+            QPainter p(&stroked);
+            p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
+            p.drawLine(0, 0, row.width() - 1, 0);
+        }
+        int gray = 0;
+        // The caret's own cell and the frame at the far right stay out.
+        for (int x = memo.CharWidth * 4; x < row.width() - 4; ++x) {
+            const QRgb want = stroked.pixel(x, 0);
+            QCOMPARE(QColor(image.pixel(row.left() + x, row.top())).rgb(), QColor(want).rgb());
+            QCOMPARE(QColor(image.pixel(row.left() + x, row.bottom())).rgb(), QColor(want).rgb());
+            gray += want == ToQColor(clGray).rgb();
+        }
+        QVERIFY(gray > row.width() / 4);
     }
 
     void wrappedRowsShowWrapBars()

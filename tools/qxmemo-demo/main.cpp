@@ -91,11 +91,14 @@ void SendKey(TQxMemo &m, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
     QApplication::sendEvent(&m, &release);
 }
 
-// Pending events, then a repaint that returns once the screen is drawn.
+// Pending events, among them the paint of what the step changed; a repaint
+// when they painted nothing, so the step ends with the screen drawn.
 void SettleAndPaint(TQxMemo &m)
 {
+    const qxbench::TPaintCounter counter(m.viewport());
     QApplication::processEvents();
-    m.viewport()->repaint();
+    if (counter.Count == 0)
+        m.viewport()->repaint();
 }
 
 // Runs one scripted step; false for an unknown one.
