@@ -345,6 +345,8 @@ void TQxMemoCore::JoinsChangedFrom(int first, int last)
 void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
 {
     ++FTextRevision;
+    if (store == Lines)
+        WrapRowsShifted(index, 0);
     FInLinePut = true;
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
     if (FStartsStore == store)
@@ -1240,6 +1242,7 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
 
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
 {
+    WrapRowsShifted(line, count);
     ScanLinesInserted(line, count);
     if (count == 1) {
         ShiftAttributesDown(line);
@@ -1265,6 +1268,7 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
+    WrapRowsShifted(line, -count);
     ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
@@ -1460,6 +1464,7 @@ void TQxMemoCore::HostLinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
+    StopWrap();
     if (FPendingRecords) {
         Attributes = std::move(*FPendingRecords);
         FPendingRecords = nullptr;

@@ -769,6 +769,21 @@ public:
     void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
     void BeginUnwrapped();
     void EndUnwrapped();
+    // Documents of more rows than this wrap the rows on screen at once and
+    // the rest in idle slices; until then a row without a join is still a
+    // whole line, so every operation sees a consistent text.
+    int WrapAtOnceRows = 20000;
+    // Rows a slice takes in one step (one change of the per-row tables).
+    int WrapStepRows = 4096;
+    // Rows wait for their reflow in idle slices.
+    bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
+    // Reflows waiting rows for about budgetMs (0: all of them, negative: one
+    // step); true when none are left.
+    bool RunWrapSlice(int budgetMs);
+    void FinishWrap() { RunWrapSlice(0); }
+    // Rows inserted (count > 0) or removed at line, or row line replaced
+    // (count 0): the waiting rows move, a rebuild drops what it read there.
+    void WrapRowsShifted(int line, int count);
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
@@ -913,6 +928,7 @@ public:
     void HostRecomputeMaxLineWidth() override;
     void HostShiftAttributesDown(int line) override
     {
+        WrapRowsShifted(line, 1);
         ShiftAttributesDown(line);
         ScanLinesInserted(line, 1);
     }
@@ -1164,6 +1180,38 @@ private:
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
     // Reflows the logical lines that touch rows first..last.
     void RewrapRows(int first, int last, bool restoreCaret);
+    // Rows still to reflow at FWrapSliceWidth, as row ranges [first, end) in
+    // the order the slices take them.
+    std::vector<std::pair<int, int>> FWrapPending;
+    int FWrapSliceWidth = 0;
+    int FWrapShiftMuted = 0;
+    bool FWrapQueued = false;
+    // Context of the queued slice (drops it with the control).
+    std::unique_ptr<QObject> FWrapIdle;
+    // When most lines change, the slices build the new rows aside and put
+    // them in at once (the tables take rows in the middle slowly).
+    struct TWrapBuild
+    {
+        int Next = 0;                 // the row reading goes on from
+        QList<QString> Rows;
+        std::vector<TAttribute> Records;
+        // (row read from, rows built before it) at each step's start.
+        std::vector<std::pair<int, int>> Steps;
+    };
+    std::unique_ptr<TWrapBuild> FWrapBuild;
+    void StopWrap();
+    void BuildWrapStep(int end);
+    void FinishWrapBuild();
+    void QueueWrapSlice(int delayMs);
+    // Reflows whole logical lines of rows first..last at width keeping the
+    // caret, selection, bookmarks and top row on their text; the change in
+    // the number of rows.
+    int ReflowSpan(int first, int last, int width);
+    // Reflows the waiting rows of [first, end) that need it; the new end.
+    int ReflowChunk(int first, int end, int *changedRows = nullptr);
+    // Reflows the waiting rows in rows from..to while any remain there.
+    void ReflowPendingIn(int from, int to, bool followTop);
+    bool WrapInSlices(bool restoreCaret);
     // Rewraps only the logical lines whose rows change at width, when they
     // are few; false (nothing done) when a whole rebuild is cheaper.
     bool RewrapChangedOnly(int width, int tab);

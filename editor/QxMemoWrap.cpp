@@ -1,15 +1,22 @@
 // Soft word wrap of the control core: rows are really split inside Lines,
 // and every row that continues the one above carries WrapJoin.
 //
-// Rows are always the plain wrap of their logical line: an edit rewraps the
-// logical lines it touched, a resize or a mode switch rewraps all of them in
-// one pass. Saving and export see the unwrapped copy.
+// Rows are the plain wrap of their logical line: an edit rewraps the logical
+// lines it touched, a resize or a mode switch rewraps all of them. A big
+// document gets the rows on screen (and the caret's) at once and the rest in
+// idle slices; meanwhile a row without a join is still a whole line, so the
+// text, offsets, undo and saving never depend on how far the slices got.
+// Saving and export see the unwrapped copy.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
 #include "editor/QxUniUtils.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -449,6 +456,9 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
         return;
     }
     FoldingAvailable = false;
+    if (WrapInSlices(restoreCaret))
+        return;
+    StopWrap();
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
     const bool hadSel = HasSelection();
     const qint64 selStart = hadSel ? GetSelStart() : 0;
@@ -569,6 +579,8 @@ void TQxMemoCore::Unwrap(bool refresh)
         return;
     }
 
+    // Rows still waiting are whole lines already.
+    StopWrap();
     TTrackingOff off(this);
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
     const bool hadSel = HasSelection();
@@ -630,7 +642,482 @@ void TQxMemoCore::ReflowAfterResize()
     SetCaretLine(line);
     SetCaretCol(col);
     LayoutScrollBars(true);
+    // Following the caret may have scrolled onto rows still waiting.
+    ReflowPendingIn(0, 0, true);
     RepaintAll();
+}
+
+// ---- reflow in idle slices -------------------------------------------------------------
+
+namespace {
+
+// Rows [first, end) are no longer waiting.
+void RemoveRange(std::vector<std::pair<int, int>> &ranges, int first, int end)
+{
+    std::vector<std::pair<int, int>> out;
+    out.reserve(ranges.size() + 1);
+    for (const auto &[a, b] : ranges) {
+        if (b <= first || a >= end) {
+            out.emplace_back(a, b);
+            continue;
+        }
+        // The part behind goes first: the slices go on downwards from here.
+        if (end < b)
+            out.emplace_back(end, b);
+        if (a < first)
+            out.emplace_back(a, first);
+    }
+    ranges.swap(out);
+}
+
+// Rows inserted (count > 0) or removed at `line`: the waiting rows move with
+// their text; rows inserted inside a waiting range wait as well.
+void ShiftRanges(std::vector<std::pair<int, int>> &ranges, int line, int count)
+{
+    if (count == 0 || ranges.empty())
+        return;
+    auto map = [&](int x, bool end) {
+        if (count > 0)
+            return (x > line || (x == line && !end)) ? x + count : x;
+        if (x <= line)
+            return x;
+        return x >= line - count ? x + count : line;
+    };
+    std::vector<std::pair<int, int>> out;
+    out.reserve(ranges.size());
+    for (const auto &[a, b] : ranges) {
+        const int na = map(a, false), nb = map(b, true);
+        if (na < nb)
+            out.emplace_back(na, nb);
+    }
+    ranges.swap(out);
+}
+
+} // namespace
+
+void TQxMemoCore::WrapRowsShifted(int line, int count)
+{
+    if (FWrapShiftMuted > 0)
+        return;
+    ShiftRanges(FWrapPending, line, count);
+    if (!FWrapBuild || line >= FWrapBuild->Next)
+        return;
+    // Rows already read changed: the rebuild goes back to the last step
+    // that began before them (a change may reach back into the line above).
+    TWrapBuild &b = *FWrapBuild;
+    while (!b.Steps.empty() && b.Steps.back().first >= line)
+        b.Steps.pop_back();
+    if (b.Steps.empty()) {
+        b = TWrapBuild();
+        return;
+    }
+    const auto [row, built] = b.Steps.back();
+    b.Steps.pop_back();
+    b.Next = row;
+    b.Rows.resize(built);
+    b.Records.resize(size_t(built));
+}
+
+void TQxMemoCore::StopWrap()
+{
+    FWrapPending.clear();
+    FWrapBuild.reset();
+}
+
+void TQxMemoCore::BuildWrapStep(int end)
+{
+    TWrapBuild &b = *FWrapBuild;
+    const TQxMemoStrings *s = Lines;
+    const int width = std::max(16, FWrapSliceWidth);
+    const int tab = std::max(1, TabSize);
+    b.Steps.emplace_back(b.Next, int(b.Rows.size()));
+    for (int row = b.Next; row < end;) {
+        int last = row;
+        QString logical = StoreLine(s, row);
+        while (last + 1 < end && IsWrapJoin(last + 1))
+            logical += StoreLine(s, ++last);
+        const size_t before = size_t(b.Rows.size());
+        SplitLogical(logical, width, tab, b.Rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        b.Records.push_back(std::move(head));
+        for (size_t i = before + 1; i < size_t(b.Rows.size()); ++i) {
+            TAttribute join;
+            join.WrapJoin = true;
+            b.Records.push_back(std::move(join));
+        }
+        row = last + 1;
+    }
+    b.Next = end;
+}
+
+void TQxMemoCore::FinishWrapBuild()
+{
+    // The rows built aside take the place of all rows at once; positions go
+    // by offsets, which rows do not change.
+    std::unique_ptr<TWrapBuild> build = std::move(FWrapBuild);
+    FWrapPending.clear();
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const qint64 topOffset = PosToOffset(0, TopLine);
+    const bool hadSel = HasSelection();
+    const qint64 selStart = hadSel ? GetSelStart() : 0;
+    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    ReplaceAllRows(std::move(build->Rows), std::move(build->Records));
+    build.reset();
+    FJoinsMaybe = true;
+    RestoreBookmarks(*this, bookmarkOffsets);
+    int col = 0, line = 0;
+    OffsetToPos(topOffset, col, line);
+    TopLine = line;
+    OffsetToPos(caretOffset, col, line);
+    CaretLine = line;
+    CaretCol = col;
+    if (hadSel) {
+        SetSelStart(selStart);
+        SetSelLength(selLength);
+    } else {
+        ClearSelection(false);
+    }
+    UpdateMaxLineWidth(false);
+}
+
+int TQxMemoCore::ReflowSpan(int first, int last, int width)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    EnsureAttributes(count);
+
+    auto toRange = [&](int col, int line) {
+        TRangePos p;
+        if (line < first || line > last)
+            return p;
+        p.Inside = true;
+        for (int row = first; row < line; ++row)
+            p.Rel += StoreLine(s, row).size() + (IsWrapJoin(row + 1) ? 0 : 2);
+        p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
+        return p;
+    };
+    const bool atEnd = CaretCol >= LineLength(CaretLine);
+    const bool hadSel = HasSelection();
+    const TRangePos caret = toRange(CaretCol, CaretLine);
+    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
+    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+    const TRangePos track = toRange(TrackCol, TrackLine);
+    const TRangePos top = toRange(0, TopLine);
+    TIntList bookmarks = Bookmarks;
+    std::vector<TRangePos> marks(size_t(bookmarks.size()));
+    for (int i = 0; i < bookmarks.size(); ++i)
+        if (bookmarks[i] >= 0)
+            marks[size_t(i)] = toRange(0, bookmarks[i]);
+
+    // The new rows of every logical line in the span.
+    const int tab = std::max(1, TabSize);
+    QList<QString> rows;
+    std::vector<TAttribute> records;
+    bool joins = false;
+    for (int row = first; row <= last;) {
+        int end = row;
+        QString logical = StoreLine(s, row);
+        while (end + 1 <= last && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        records.push_back(std::move(head));
+        while (records.size() < size_t(rows.size())) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(std::move(join));
+            joins = true;
+        }
+        row = end + 1;
+    }
+    const int oldRows = last - first + 1;
+    const int newRows = int(rows.size());
+    const int delta = newRows - oldRows;
+
+    // The starts of the rows behind the span keep their offsets: the rows
+    // in front stay valid and the rest come back with one shift.
+    const bool startsWhole = FStartsStore == s && FStartsValid == count + 1 &&
+                             FLineStarts.size() == size_t(count) + 1;
+    {
+        TTrackingOff off(this);
+        // Row inserts here are not caret inserts: no record follows the caret.
+        QScopedValueRollback<int> caretCol(CaretCol, 1);
+        QScopedValueRollback<int> muted(FWrapShiftMuted, FWrapShiftMuted + 1);
+        // The widest-row extent is brought up to date after each step, so
+        // that its walk stops where the extent meets its old value.
+        s->DeleteRawLines(first, oldRows);
+        UpdateMaxLineWidth(false);
+        s->InsertRawLines(first, rows);
+        UpdateMaxLineWidth(false);
+    }
+    const int newCount = StoreCount(s);
+    EnsureAttributes(newCount);
+    for (int i = 0; i < newRows; ++i)
+        Attributes[size_t(first + i)] = std::move(records[size_t(i)]);
+    ++FTextRevision;
+    if (joins)
+        FJoinsMaybe = true;
+    if (startsWhole && FStartsStore == s && FLineStarts.size() == size_t(newCount) + 1) {
+        FStartsValid = first + 1;
+        FStartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
+    } else {
+        FStartsValid = std::min(FStartsValid, first);
+        FStartsAnchor = -1;
+    }
+    // Waiting rows behind the span move along.
+    for (auto &[a, b] : FWrapPending) {
+        if (a > last)
+            a += delta;
+        if (b > last)
+            b += delta;
+    }
+
+    auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
+        qint64 rel = p.Rel;
+        int row = first;
+        for (; row < first + newRows - 1; ++row) {
+            const qint64 len = rows.at(row - first).size();
+            const bool joinNext = Attributes[size_t(row + 1)].WrapJoin;
+            if (rel < len || (rel == len && (!joinNext || end)))
+                break;
+            rel -= len + (joinNext ? 0 : 2);
+        }
+        line = row;
+        col = int(std::max<qint64>(0, rel));
+    };
+    auto move = [&](const TRangePos &p, int &col, int &line, bool end) {
+        if (p.Inside)
+            fromRange(p, col, line, end);
+        else if (line > last)
+            line += delta;
+    };
+    move(caret, CaretCol, CaretLine, atEnd);
+    move(selStart, SelStartCol, SelStartLine, false);
+    move(selEnd, SelEndCol, SelEndLine, false);
+    move(track, TrackCol, TrackLine, false);
+    int topCol = 0;
+    move(top, topCol, TopLine, false);
+    for (int i = 0; i < bookmarks.size(); ++i) {
+        if (bookmarks[i] < 0)
+            continue;
+        int col = 0;
+        move(marks[size_t(i)], col, bookmarks[i], false);
+    }
+    Bookmarks = bookmarks;
+    for (int b : Bookmarks)
+        if (b >= 0)
+            if (TAttribute *a = Attribute(b))
+                a->Bookmarked = true;
+    if (!hadSel) {
+        SelStartCol = SelEndCol = CaretCol;
+        SelStartLine = SelEndLine = CaretLine;
+    }
+    return delta;
+}
+
+int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
+{
+    // Lines that fit stay as they are (one quick test a row); only the runs
+    // of rows that change are rebuilt, from the last so that the rows in
+    // front keep their numbers.
+    const TQxMemoStrings *s = Lines;
+    const int width = std::max(16, FWrapSliceWidth);
+    const int window = std::min(20, width - 1);
+    const int tab = std::max(1, TabSize);
+    std::vector<std::pair<int, int>> runs;
+    for (int row = first; row < end;) {
+        int last = row;
+        while (last + 1 < end && IsWrapJoin(last + 1))
+            ++last;
+        bool fits = last == row;
+        if (fits) {
+            const QString &text = StoreLine(s, row);
+            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
+                fits = SplitIndex(text, width, window, tab) < 0;
+        }
+        if (!fits) {
+            if (!runs.empty() && runs.back().second == row - 1)
+                runs.back().second = last;
+            else
+                runs.emplace_back(row, last);
+        }
+        row = last + 1;
+    }
+    if (changedRows) {
+        // Many lines change: each step would move the per-row tables behind
+        // it, so the caller builds the rest aside (nothing is done here).
+        int changed = 0;
+        for (const auto &[a, b] : runs)
+            changed += b - a + 1;
+        *changedRows = changed;
+        if (changed * 8 > end - first && StoreCount(s) > 4 * WrapStepRows)
+            return -1;
+    }
+    RemoveRange(FWrapPending, first, end);
+    if (runs.empty())
+        return end;
+    if (runs.size() > 32)
+        return end + ReflowSpan(runs.front().first, runs.back().second, width);
+    int delta = 0;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        delta += ReflowSpan(it->first, it->second, width);
+    return end + delta;
+}
+
+void TQxMemoCore::ReflowPendingIn(int from, int to, bool followTop)
+{
+    // Every pass takes rows off the waiting ranges, so this ends.
+    for (;;) {
+        const int count = StoreCount(Lines);
+        if (followTop) {
+            from = TopLine;
+            to = TopLine + std::max(1, VisibleRows()) + 2;
+        }
+        from = std::clamp(from, 0, count);
+        to = std::clamp(to, from, count);
+        int first = -1, end = -1;
+        for (const auto &[a, b] : FWrapPending) {
+            if (b > from && a < to) {
+                first = std::max(a, from);
+                end = std::min(b, to);
+                break;
+            }
+        }
+        if (first < 0)
+            return;
+        while (first > 0 && IsWrapJoin(first))
+            --first;
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        ReflowChunk(first, end);
+    }
+}
+
+void TQxMemoCore::QueueWrapSlice(int delayMs)
+{
+    if (FWrapQueued || !WrapPending() || !QCoreApplication::instance())
+        return;
+    if (!FWrapIdle)
+        FWrapIdle = std::make_unique<QObject>();
+    FWrapQueued = true;
+    QTimer::singleShot(delayMs, FWrapIdle.get(), [this] {
+        FWrapQueued = false;
+        RunWrapSlice(8);
+    });
+}
+
+bool TQxMemoCore::RunWrapSlice(int budgetMs)
+{
+    if (!WrapPending())
+        return true;
+    if (!IsWrapped() || StoreCount(Lines) == 0) {
+        StopWrap();
+        return true;
+    }
+    // Not while the unwrapped copy is current or an edit is half done; an
+    // idle slice also waits for a synchronised edit (it keeps row numbers).
+    if (UnwrappedActive || FEditDepth > 0 || InRewrap || (budgetMs > 0 && SyncEditActive)) {
+        if (budgetMs > 0)
+            QueueWrapSlice(50);
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int steps = 0;
+    // A scroll meanwhile may have brought waiting rows on screen: those first.
+    ReflowPendingIn(0, 0, true);
+    while (!FWrapBuild && !FWrapPending.empty()) {
+        const int count = StoreCount(Lines);
+        auto [a, b] = FWrapPending.front();
+        a = std::clamp(a, 0, count);
+        b = std::clamp(b, a, count);
+        if (a == b) {
+            FWrapPending.erase(FWrapPending.begin());
+            continue;
+        }
+        int first = a;
+        while (first > 0 && IsWrapJoin(first))
+            --first;
+        int end = std::min(b, a + WrapStepRows);
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        int changed = 0;
+        ++steps;
+        if (ReflowChunk(first, end, &changed) < 0) {
+            // The rows are built aside from the top and put in at once.
+            FWrapBuild = std::make_unique<TWrapBuild>();
+            break;
+        }
+        if (budgetMs < 0 || (budgetMs > 0 && timer.elapsed() >= budgetMs))
+            break;
+    }
+    while (FWrapBuild && (budgetMs == 0 || (budgetMs > 0 && timer.elapsed() < budgetMs) ||
+                          (budgetMs < 0 && steps == 0))) {
+        ++steps;
+        const int count = StoreCount(Lines);
+        if (FWrapBuild->Next >= count) {
+            FinishWrapBuild();
+            break;
+        }
+        int end = std::min(count, FWrapBuild->Next + WrapStepRows);
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        BuildWrapStep(end);
+    }
+    UpdateMaxLineWidth(false);
+    if (!WrapPending()) {
+        LinesChanged(false);
+    } else {
+        LayoutScrollBars(false);
+        QueueWrapSlice(0);
+    }
+    RepaintAll();
+    return !WrapPending();
+}
+
+bool TQxMemoCore::WrapInSlices(bool restoreCaret)
+{
+    const int count = StoreCount(Lines);
+    if (count <= WrapAtOnceRows || !QCoreApplication::instance())
+        return false;
+    FWrapSliceWidth = std::max(16, WrapWidth(0));
+    EnsureAttributes(count);
+    if (WordWrap) {
+        // A switch or a reflow of the user's wrap starts the change marks afresh.
+        for (int row = 0; row < count; ++row) {
+            TAttribute &a = Attributes[size_t(row)];
+            a.Modified = false;
+            a.ChangeCount = 0;
+        }
+    }
+    // Below the screen first, then above it.
+    const int top = std::clamp(TopLine, 0, count);
+    StopWrap();
+    if (top < count)
+        FWrapPending.emplace_back(top, count);
+    if (top > 0)
+        FWrapPending.emplace_back(0, top);
+    const bool hadSel = HasSelection();
+    ReflowPendingIn(CaretLine, CaretLine + 1, false);
+    if (restoreCaret && LongLineWrap) {
+        SetCaretLine(CaretLine);
+        SetCaretCol(CaretCol);
+    }
+    ReflowPendingIn(0, 0, true);
+    if (!hadSel)
+        ClearSelection(false);
+    UpdateMaxLineWidth(false);
+    LinesChanged(false);
+    // LinesChanged may have moved the top row onto waiting rows.
+    ReflowPendingIn(0, 0, true);
+    RepaintAll();
+    QueueWrapSlice(0);
+    return true;
 }
 
 // ---- switching ------------------------------------------------------------------------------

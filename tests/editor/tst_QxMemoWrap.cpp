@@ -73,6 +73,10 @@ private slots:
     void pasteManyLinesWhileWrapped();
     void reflowMatchesWrapOfEachLine_data();
     void reflowMatchesWrapOfEachLine();
+    void slicesKeepTextAndRows_data();
+    void slicesKeepTextAndRows();
+    void bigDocumentWrapsThroughEventLoop_data();
+    void bigDocumentWrapsThroughEventLoop();
 };
 
 void tst_QxMemoWrap::wrapsAfterBreakCharacters()
@@ -413,6 +417,195 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     }
     f.memo.SetWordWrap(false);
     QCOMPARE(f.Rows(), text);
+}
+
+namespace {
+
+// The rows a fresh wrap of `logical` gives at width: each line's own rows.
+QStringList FreshRows(const QStringList &logical, int width)
+{
+    QStringList rows;
+    for (const QString &line : logical)
+        rows += RowsAlone(line, width);
+    return rows;
+}
+
+// Where a random edit may start or end: never between CR and LF.
+qint64 EditPoint(const QString &text, qint64 at)
+{
+    if (at > 0 && at < text.size() && text.at(at - 1) == QLatin1Char('\r') && text.at(at) == QLatin1Char('\n'))
+        --at;
+    return at;
+}
+
+} // namespace
+
+void tst_QxMemoWrap::slicesKeepTextAndRows_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("longPercent");
+    QTest::addColumn<int>("stepRows");
+    // Few lines change: the rows are reflowed in place; many: built aside
+    // and put in at once.
+    QTest::newRow("few long, seed 11") << 11u << 5 << 7;
+    QTest::newRow("many long, seed 12") << 12u << 80 << 5;
+    QTest::newRow("many long, long steps, seed 13") << 13u << 60 << 40;
+    QTest::newRow("mixed, seed 14") << 14u << 30 << 3;
+}
+
+void tst_QxMemoWrap::slicesKeepTextAndRows()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, longPercent);
+    QFETCH(int, stepRows);
+    const QStringList text = RandomLines(seed, 300, longPercent);
+    int width = 50;
+    TFixture f(text, width);
+    f.memo.WrapAtOnceRows = 0;
+    f.memo.WrapStepRows = stepRows;
+    f.memo.SetUndoLimit(100000);
+    QString model = text.join(QStringLiteral("\r\n"));
+    QString undoBase = model;
+    auto logical = [&f] { return f.Logical().join(QStringLiteral("\r\n")); };
+    f.memo.SetWordWrap(true);
+    QVERIFY(f.memo.WrapPending());
+    QRandomGenerator rng(seed);
+    for (int step = 0; step < 500; ++step) {
+        const int op = int(rng.bounded(100));
+        const QString what = QStringLiteral("step %1 op %2").arg(step).arg(op);
+        if (op < 30) {
+            // One step of the slices: caret, top row and bookmark stay on their text.
+            f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines->Count()))));
+            const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+            const qint64 top = f.memo.PosToOffset(0, f.memo.TopLine);
+            const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
+            f.memo.RunWrapSlice(-1);
+            QVERIFY2(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine) == caret, qPrintable(what));
+            const int t = f.memo.TopLine;
+            if (t + 30 < f.memo.Lines->Count() && t > 0)
+                QVERIFY2(f.memo.PosToOffset(0, t) <= top && top < f.memo.PosToOffset(0, t + 1), qPrintable(what));
+            const int b = f.memo.GetBookmark(0);
+            QVERIFY2(f.memo.PosToOffset(0, b) <= mark && mark <= f.memo.PosToOffset(0, b + 1), qPrintable(what));
+        } else if (op < 55) {
+            // Typing or pasting at a random place; breaks only after text.
+            const qint64 at = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
+            QString piece = QStringLiteral("ins%1").arg(step);
+            const bool afterBlank = at > 0 && (model.at(at - 1) == QLatin1Char(' ') || model.at(at - 1) == QLatin1Char('\t'));
+            if (rng.bounded(4) == 0 && !afterBlank)
+                piece += QStringLiteral("\r\nnew%1").arg(step);
+            else if (rng.bounded(3) == 0)
+                piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
+            int col = 0, line = 0;
+            f.memo.OffsetToPos(at, col, line);
+            f.memo.SetCaretPos(col, line);
+            QVERIFY2(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine) == at, qPrintable(what));
+            f.memo.InsertText(piece);
+            model.insert(at, piece);
+        } else if (op < 68) {
+            const qint64 a = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
+            const qint64 b = EditPoint(model, std::min<qint64>(model.size(), a + 1 + rng.bounded(60)));
+            if (b <= a)
+                continue;
+            f.memo.SetSelStart(a);
+            f.memo.SetSelLength(b - a);
+            f.memo.DeleteSelection(true, true, false);
+            model.remove(a, b - a);
+        } else if (op < 78) {
+            static const int widths[] = {30, 45, 50, 64, 90};
+            width = widths[rng.bounded(5)];
+            f.view.SetTextSize(width + 2, 25);
+            f.memo.ReflowAfterResize();
+        } else if (op < 81) {
+            // The switch starts a new undo history.
+            f.memo.SetWordWrap(!f.memo.WordWrap);
+            undoBase = model;
+        } else if (op < 88) {
+            if (f.memo.CanUndo()) {
+                f.memo.Undo();
+                f.memo.Redo();
+            }
+        } else {
+            // Scrolling onto rows still waiting: the next slice takes them first.
+            f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines->Count()))));
+            f.memo.SetCaretPos(0, f.memo.TopLine);
+        }
+        QVERIFY2(logical() == model, qPrintable(what));
+        if (step % 25 == 24) {
+            f.memo.FinishWrap();
+            QVERIFY(!f.memo.WrapPending());
+            QVERIFY2(logical() == model, qPrintable(what));
+            if (f.memo.WordWrap)
+                QVERIFY2(f.Rows() == FreshRows(f.Logical(), width), qPrintable(what));
+            else
+                QVERIFY2(f.Rows() == f.Logical(), qPrintable(what));
+        }
+    }
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(logical(), undoBase);
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(logical(), model);
+    f.memo.FinishWrap();
+    if (f.memo.WordWrap)
+        QCOMPARE(f.Rows(), FreshRows(f.Logical(), width));
+}
+
+void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop_data()
+{
+    QTest::addColumn<int>("longPercent");
+    QTest::newRow("few long lines") << 2;
+    QTest::newRow("every line long") << 100;
+}
+
+void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
+{
+    QFETCH(int, longPercent);
+    QStringList text = RandomLines(21, 30000, longPercent);
+    TFixture f(text, 60);
+    QVERIFY(f.memo.Lines->Count() > f.memo.WrapAtOnceRows);
+    f.memo.SetWordWrap(true);
+    // The switch returns with the rows on screen wrapped and the rest waiting.
+    QVERIFY(f.memo.WrapPending());
+    for (int row = 0; row < 26; ++row)
+        QVERIFY(f.memo.Lines->At(row).size() < 60);
+    // The same text wrapped in one pass.
+    auto fresh = [](const QStringList &lines) {
+        TFixture all(lines, 60);
+        all.memo.WrapAtOnceRows = INT_MAX;
+        all.memo.SetWordWrap(true);
+        return all.Rows();
+    };
+    QVERIFY(f.memo.Lines->Count() < fresh(text).size());
+    QCOMPARE(f.Logical(), text);
+
+    // Edits meanwhile, below the slices and on the rows they have done.
+    f.memo.RunWrapSlice(-1);
+    f.memo.RunWrapSlice(-1);
+    int far = f.memo.Lines->Count() - 5;
+    while (f.memo.IsWrapJoin(far))
+        --far;
+    f.memo.SetCaretPos(0, far);
+    f.memo.InsertText(QStringLiteral("far "));
+    f.memo.SetCaretPos(0, 0);
+    f.memo.InsertText(QStringLiteral("top "));
+    int farLine = 0;
+    for (int row = 1; row <= far; ++row)
+        farLine += f.memo.IsWrapJoin(row) ? 0 : 1;
+    text[farLine].prepend(QStringLiteral("far "));
+    text[0].prepend(QStringLiteral("top "));
+    QCOMPARE(f.Logical(), text);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!f.memo.WrapPending(), 60000);
+    QCOMPARE(f.Logical(), text);
+    QCOMPARE(f.Rows(), fresh(text));
+    QCOMPARE(f.memo.CaretLine, 0);
+    QCOMPARE(f.memo.CaretCol, 4);
+    f.memo.Undo();
+    f.memo.Undo();
+    text[farLine].remove(0, 4);
+    text[0].remove(0, 4);
+    QCOMPARE(f.Logical(), text);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoWrap)

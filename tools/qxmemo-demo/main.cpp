@@ -330,10 +330,11 @@ int main(int argc, char *argv[])
             t.start();
             RunStep(memo, step.trimmed());
             const double painted = double(t.nsecsElapsed()) / 1e6;
-            // Work left for the event loop (line states computed in slices):
-            // run it to the end, noting the longest single pass.
+            // Work left for the event loop (line states computed, rows
+            // wrapped in slices): run it to the end, noting the longest
+            // single pass.
             double longest = 0;
-            while (memo.StatesPending() || memo.CatchUpQueued) {
+            while (memo.StatesPending() || memo.CatchUpQueued || memo.WrapPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();
