@@ -733,7 +733,7 @@ void TQxMemoCore::BuildWrapStep(int end)
     b.Steps.emplace_back(b.Next, int(b.Rows.size()));
     for (int row = b.Next; row < end;) {
         int last = row;
-        QString logical = StoreLine(s, row);
+        QString logical = StoreCopy(s, row); // rows outlive changes of the store
         while (last + 1 < end && IsWrapJoin(last + 1))
             logical += StoreLine(s, ++last);
         const size_t before = size_t(b.Rows.size());
@@ -819,7 +819,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     bool joins = false;
     for (int row = first; row <= last;) {
         int end = row;
-        QString logical = StoreLine(s, row);
+        QString logical = StoreCopy(s, row); // the rows go back after the old ones went
         while (end + 1 <= last && IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         SplitLogical(logical, width, tab, rows);
