@@ -142,7 +142,7 @@ int TQxLineStore::Locate(int line, int &local) const
     return b;
 }
 
-QStringView TQxLineStore::View(int line) const
+QStringView TQxLineStore::ViewSlow(int line) const
 {
     int k;
     const TBlock &block = FBlocks[size_t(Locate(line, k))];

@@ -71,8 +71,23 @@ public:
     qint64 TotalUnits() const { return FUnits; }
     int BlockCount() const { return int(FBlocks.size()); }
 
-    // Unchecked: 0 <= line < Count().
-    QStringView View(int line) const;
+    // Unchecked: 0 <= line < Count(). Never a null view: an empty line is
+    // an empty string, not a null one.
+    QStringView View(int line) const
+    {
+        // Walks go line by line: the block found last answers most calls.
+        const int b = FLast;
+        if (b < FValid) {
+            const TBlock &block = FBlocks[size_t(b)];
+            const int k = line - FStarts[size_t(b)];
+            if (k >= 0 && k < block.Lines()) {
+                const qsizetype s = block.Start(k);
+                const qsizetype e = block.Ends[size_t(k)];
+                return s == e ? QStringView(u"", 0) : QStringView(block.Text + s, e - s);
+            }
+        }
+        return ViewSlow(line);
+    }
 
     // Any text may come from this store itself: it is copied before the
     // store changes.
@@ -173,6 +188,7 @@ public:
 private:
     // The block holding `line` (< Count()) and the line's index in it.
     int Locate(int line, int &local) const;
+    QStringView ViewSlow(int line) const;
     void Invalidate(int block)
     {
         if (FValid > block)

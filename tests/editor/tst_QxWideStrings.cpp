@@ -1,6 +1,7 @@
 #include "editor/QxWideStrings.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace qx;
@@ -174,6 +175,47 @@ private slots:
         back.LoadFromFile(path);
         QCOMPARE(back.ToStringList(), QStringList{"one"});
         QVERIFY_THROWS_EXCEPTION(EQxStringsError, list.SaveToFile(dir.filePath("no/such/dir/x")));
+    }
+
+    void sortedListOfManyBlocksFindsAndKeepsOrder()
+    {
+        // Thousands of keywords span many blocks of the store: sorting,
+        // binary search, sorted insertion, duplicates and moves still hold.
+        QRandomGenerator rng(77);
+        QStringList words;
+        for (int i = 0; i < 6000; ++i) {
+            QString w;
+            for (int k = int(rng.bounded(12)) + 1; k > 0; --k)
+                w += QChar(char16_t(u'a' + rng.bounded(26)));
+            words << (i % 3 ? w : w.toUpper());
+        }
+        TWideStrings list;
+        list.Assign(words);
+        list.SetSorted(true);
+        QStringList want = words;
+        std::stable_sort(want.begin(), want.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(list.Lines(), want);
+        for (int i = 0; i < 500; ++i) {
+            const QString w = words.at(int(rng.bounded(int(words.size()))));
+            int at = -1;
+            QVERIFY(list.Find(w, at));
+            QCOMPARE(list.Get(at).compare(w, Qt::CaseInsensitive), 0);
+        }
+        const int before = list.Count();
+        // An ignored duplicate, taken from the list itself: the first equal one.
+        const int at = list.Add(list.At(10));
+        QVERIFY(at <= 10);
+        QCOMPARE(list.Get(at).compare(list.Get(10), Qt::CaseInsensitive), 0);
+        QCOMPARE(list.Count(), before);
+        list.Add(QStringLiteral("zzzzzzzzzzzzzz"));
+        QCOMPARE(list.Get(list.Count() - 1), QStringLiteral("zzzzzzzzzzzzzz"));
+        list.SetSorted(false);
+        list.Move(0, list.Count() - 1);
+        list.Exchange(1, list.Count() - 2);
+        QCOMPARE(list.Get(list.Count() - 1), want.first());
+        QCOMPARE(list.IndexOf(QStringLiteral("ZZZZZZZZZZZZZZ")), 1);
     }
 };
 
