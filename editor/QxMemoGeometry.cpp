@@ -258,10 +258,16 @@ void TQxMemoCore::EnsureCaretVisible(bool horizontal, bool vertical)
 void TQxMemoCore::SetTopLine(int line)
 {
     line = std::max(0, std::min(line, MaxTopLine()));
-    VertScrollBar.Position += RowDistance(TopLine, line);
+    const int rows = RowDistance(TopLine, line);
+    VertScrollBar.Position += rows;
     TopLine = line;
     PushScrollBars();
-    RepaintAll();
+    // By less than a screen: what stays in view moves, and only the rows it
+    // uncovers are drawn.
+    if (rows != 0 && std::abs(rows) < VisibleMetric(1))
+        FView->ScrollRows(rows);
+    else
+        RepaintAll();
 }
 
 void TQxMemoCore::SetLeftCol(int col)

@@ -41,6 +41,13 @@ public:
     virtual bool HasFocus() const = 0;
 
     virtual void InvalidateAll() = 0;
+    // The view scrolled by `rows` rows (down for a positive count) and
+    // nothing else changed: a window may move what stays in view.
+    virtual void ScrollRows(int rows)
+    {
+        (void)rows;
+        InvalidateAll();
+    }
     // Rows of the lines first..last, inclusive.
     virtual void InvalidateLines(int first, int last) = 0;
     virtual void InvalidateGutter() = 0;

@@ -153,6 +153,7 @@ public:
     bool HasFocus() const override { return M->hasFocus(); }
 
     void InvalidateAll() override { M->viewport()->update(); }
+    void ScrollRows(int rows) override { M->ScrollTextRows(rows); }
     void InvalidateLines(int first, int last) override
     {
         if (M->LineHeight <= 0) {
@@ -395,6 +396,30 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
     }
     FInLayout = false;
     viewport()->update();
+}
+
+void TQxCustomMemo::ScrollTextRows(int rows)
+{
+    QWidget *vp = viewport();
+    const QRect text = ComputeTextRect();
+    // The rows of the text area move (the pixel row above the first row, the
+    // gutter, ruler and frame stay). Composed text drawn into them, or rows
+    // of a wrapped text that may still be reflowing, draw everything again.
+    const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
+    if (LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() || IsWrapped()
+        || std::abs(rows) * LineHeight >= area.height()) {
+        vp->update();
+        return;
+    }
+    const int dy = -rows * LineHeight;
+    vp->scroll(0, dy, area);
+    // Where the caret was drawn, and where it is: before and after the move.
+    const QRegion caret = FPaintedCaret + CaretRect().adjusted(-1, -1, 1, 1);
+    vp->update(caret);
+    vp->update(caret.translated(0, dy));
+    vp->update(GutterRect());
+    if (ShowRuler)
+        vp->update(RulerRect());
 }
 
 void TQxCustomMemo::scrollContentsBy(int dx, int dy)

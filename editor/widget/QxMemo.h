@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRawFont>
+#include <QRegion>
 #include <QTimer>
 
 #include <array>
@@ -124,6 +125,9 @@ public:
     void PaintGutter(QPainter &p, const QRect &clip);
     void DrawGutterCell(QPainter &p, const QRect &cell, int line);
     void PaintGutterStrip(QPainter &p, const QRect &gutter, const QRect &clip);
+    // Moves the rows in view by `rows` (the core scrolled), drawing only the
+    // rows uncovered.
+    void ScrollTextRows(int rows);
     void PaintRuler(QPainter &p);
     // Width rule of the gutter; stores it in Gutter.Width and GutterWidth.
     int UpdateGutterWidth();
@@ -241,6 +245,8 @@ private:
     QPixmap FGutterStrip;
     std::array<quint64, 3> FGutterStripKey{};
     QPixmap FLineBorder;  // the dotted edge of the current line
+    QRegion FPaintedCaret;  // caret pixels on the screen, as far as painted
+    QRegion FPaintRegion;   // what the paint event under way covers
 };
 
 // The published control: construction values and its gutter content.

@@ -197,7 +197,9 @@ const QRawFont &TQxCustomMemo::RawFont(TFontStyles style)
 void TQxCustomMemo::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
+    FPaintRegion = event->region();
     Paint(p, event->rect());
+    FPaintRegion = QRegion();
 }
 
 QImage TQxCustomMemo::RenderToImage()
@@ -213,6 +215,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         SetFont(Font);
     UpdateGutterWidth();
     const QWidget *vp = viewport();
+    if (p.device() == vp)
+        FPaintedCaret -= FPaintRegion;
     const int w = vp->width();
     const int h = vp->height();
 
@@ -311,6 +315,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             p.fillRect(c, Qt::white);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (p.device() == viewport())
+                FPaintedCaret += FPaintRegion.intersected(c);
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,6 +288,99 @@ private slots:
             for (int x = area.left(); x <= area.right(); ++x)
                 if (whole.pixel(x, y) != rows.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+    }
+
+    void screenFollowsScrollsEditsAndCaret_data()
+    {
+        QTest::addColumn<bool>("ruler");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("plain") << false << 20261214;
+        QTest::newRow("ruler") << true << 7;
+    }
+
+    void screenFollowsScrollsEditsAndCaret()
+    {
+        QFETCH(bool, ruler);
+        QFETCH(int, seed);
+        // What the window shows, painted as the event loop paints it (rows
+        // that stay in view moved, only what changed drawn, the caret on),
+        // equals the view painted afresh after any mix of scrolls, edits and
+        // caret moves, some of them before the previous paint was done.
+        TQxMemo memo;
+        TQxSyntax reader;
+        reader.LoadSyntax(memo, SyntaxFile(QStringLiteral("CPP.syx")), QStringLiteral("CPP"));
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("int v%1 = %1; /* note */ // %2").arg(i).arg(QString(i % 13, QLatin1Char('w')));
+        lines[30] = QStringLiteral("/* a comment");
+        lines[45] = QStringLiteral("ends here */ \"text\"\tx;");
+        memo.SetLines(lines);
+        memo.LineNumbers = true;
+        memo.SetShowRuler(ruler);
+        memo.resize(520, 330);
+        memo.show();
+        memo.activateWindow();
+        memo.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QCoreApplication::processEvents();
+        QVERIFY(memo.hasFocus()); // the caret is drawn
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QRandomGenerator rng{quint32(seed)};
+        int compared = 0;
+        for (int step = 0; step < 160; ++step) {
+            switch (rng.bounded(8)) {
+            case 0:
+            case 1:
+                memo.ScrollBy(sbVertical, int(rng.bounded(13)) - 6);
+                break;
+            case 2:
+                QTest::keyClick(&memo, rng.bounded(2) ? Qt::Key_Down : Qt::Key_Up);
+                break;
+            case 3:
+                QTest::keyClick(&memo, Qt::Key_X, Qt::NoModifier);
+                break;
+            case 4:
+                QTest::keyClick(&memo, Qt::Key_Return);
+                break;
+            case 5:
+                QTest::keyClick(&memo, Qt::Key_Backspace);
+                break;
+            case 6:
+                memo.MovePage(rng.bounded(2) ? 1 : -1, 0);
+                break;
+            case 7:
+                memo.GotoLineCol(int(rng.bounded(memo.Lines->Count())), int(rng.bounded(20)));
+                break;
+            }
+            // Now and then the next step comes before this one is painted.
+            if (rng.bounded(3) == 0)
+                continue;
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QImage shown = screen->grabWindow(memo.winId()).toImage();
+            // The scroll bars come and go with the text.
+            const QPoint origin = memo.viewport()->mapTo(&memo, QPoint(0, 0));
+            const QSize size = memo.viewport()->size();
+            QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+            fresh.fill(Qt::magenta);
+            {
+                QPainter p(&fresh);
+                memo.Paint(p, fresh.rect());
+            }
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    if (QColor(shown.pixel(origin.x() + x, origin.y() + y)).rgb() != QColor(fresh.pixel(x, y)).rgb())
+                        QFAIL(qPrintable(QStringLiteral("step %1: pixel %2,%3 differs (top line %4, caret line %5)")
+                                             .arg(step)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(memo.TopLine)
+                                             .arg(memo.CaretLine)));
+                }
+            ++compared;
+        }
+        QVERIFY(compared > 60);
     }
 
     void gutterSeparatorDownTheWholeGutter_data()
