@@ -689,9 +689,14 @@ QByteArray TQxMemoStrings::Encoded()
                                     QLatin1String("\r")};
     const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
     const QString brText = br;
+    // Rows joined by a soft wrap are written as one line.
+    const int count = Count();
+    const bool joins = Memo && Memo->HostWordWrap();
+    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
     qsizetype units = 0;
+    int k = 0;
     for (const QString &s : FLines)
-        units += s.size() + br.size();
+        units += s.size() + (breakAfter(k++) ? br.size() : 0);
 
     QByteArray out;
     if (ForceUtf16 || ForceUtf16BE) {
@@ -710,9 +715,11 @@ QByteArray TQxMemoStrings::Encoded()
             }
             o += n;
         };
+        k = 0;
         for (const QString &s : FLines) {
             put(reinterpret_cast<const char16_t *>(s.utf16()), s.size());
-            put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
+            if (breakAfter(k++))
+                put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
         }
         return out;
     }
@@ -721,26 +728,32 @@ QByteArray TQxMemoStrings::Encoded()
         const bool mark =
             WriteBOM && !FLines.empty() && !FLines[0].startsWith(QChar(0xFEFF));
         qsizetype size = mark ? 3 : 0;
+        k = 0;
         for (const QString &s : FLines)
-            size += platform::Utf8Length(s) + br.size();
+            size += platform::Utf8Length(s) + (breakAfter(k++) ? br.size() : 0);
         out.resize(size);
         char *o = out.data();
         if (mark) {
             std::memcpy(o, "\xEF\xBB\xBF", 3);
             o += 3;
         }
+        k = 0;
         for (const QString &s : FLines) {
             o = platform::WriteUtf8(s, o);
-            std::memcpy(o, br.data(), size_t(br.size()));
-            o += br.size();
+            if (breakAfter(k++)) {
+                std::memcpy(o, br.data(), size_t(br.size()));
+                o += br.size();
+            }
         }
         return out;
     }
     auto page = RequirePage(CodePage);
     out.reserve(units + 16);
+    k = 0;
     for (const QString &s : FLines) {
         page->Encode(s, out, &FLastSaveLossy);
-        out.append(br.data(), br.size());
+        if (breakAfter(k++))
+            out.append(br.data(), br.size());
     }
     return out;
 }
