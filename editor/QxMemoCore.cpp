@@ -1483,7 +1483,9 @@ void TQxMemoCore::HostLinesReplaced()
 void TQxMemoCore::HostRecomputeMaxLineWidth()
 {
     TextChangedFrom(0);
-    UpdateMaxLineWidth(false);
+    // Rows built by the wrap slices come with their extents.
+    if (!FWrapExtentsKnown)
+        UpdateMaxLineWidth(false);
 }
 
 void TQxMemoCore::HostSuspendCaretTracking(bool suspend)

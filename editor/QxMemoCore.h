@@ -1193,12 +1193,17 @@ private:
     struct TWrapBuild
     {
         int Next = 0;                 // the row reading goes on from
-        QList<QString> Rows;
+        std::vector<QString> Rows;
         std::vector<TAttribute> Records;
+        // What the offset and extent caches will hold for the rows: the
+        // offset of each row start, the widest-row extent before each row.
+        std::vector<qint64> Starts{0};
+        std::vector<int> Extent{400};
         // (row read from, rows built before it) at each step's start.
         std::vector<std::pair<int, int>> Steps;
     };
     std::unique_ptr<TWrapBuild> FWrapBuild;
+    bool FWrapExtentsKnown = false;
     void StopWrap();
     void BuildWrapStep(int end);
     void FinishWrapBuild();
@@ -1216,6 +1221,7 @@ private:
     // are few; false (nothing done) when a whole rebuild is cheaper.
     bool RewrapChangedOnly(int width, int tab);
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
+    void ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 

@@ -731,7 +731,13 @@ QByteArray TQxMemoStrings::Encoded()
                                     QLatin1String("\r")};
     const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
     const QString brText = br;
-    const qsizetype units = FLines.TotalUnits() + br.size() * qsizetype(Count());
+    // Rows joined by a soft wrap are written as one line.
+    const int count = Count();
+    const bool joins = Memo && Memo->HostWordWrap();
+    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
+    // Room for a break after every row; joined rows write fewer.
+    const qsizetype units = FLines.TotalUnits() + br.size() * qsizetype(count);
+    int k = 0;
 
     QByteArray out;
     if (ForceUtf16 || ForceUtf16BE) {
@@ -750,10 +756,14 @@ QByteArray TQxMemoStrings::Encoded()
             }
             o += n;
         };
+        k = 0;
         FLines.ForEach([&](QStringView s) {
             put(reinterpret_cast<const char16_t *>(s.utf16()), s.size());
-            put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
+            if (breakAfter(k++))
+                put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
         });
+        // Joined rows wrote fewer breaks than the room counted.
+        out.resize(reinterpret_cast<char *>(o) - out.data());
         return out;
     }
     if (ForceUtf8) {
@@ -761,25 +771,31 @@ QByteArray TQxMemoStrings::Encoded()
         const bool mark =
             WriteBOM && !FLines.IsEmpty() && !FLines.View(0).startsWith(QChar(0xFEFF));
         qsizetype size = mark ? 3 : 0;
-        FLines.ForEach([&](QStringView s) { size += platform::Utf8Length(s) + br.size(); });
+        k = 0;
+        FLines.ForEach([&](QStringView s) { size += platform::Utf8Length(s) + (breakAfter(k++) ? br.size() : 0); });
         out.resize(size);
         char *o = out.data();
         if (mark) {
             std::memcpy(o, "\xEF\xBB\xBF", 3);
             o += 3;
         }
+        k = 0;
         FLines.ForEach([&](QStringView s) {
             o = platform::WriteUtf8(s, o);
-            std::memcpy(o, br.data(), size_t(br.size()));
-            o += br.size();
+            if (breakAfter(k++)) {
+                std::memcpy(o, br.data(), size_t(br.size()));
+                o += br.size();
+            }
         });
         return out;
     }
     auto page = RequirePage(CodePage);
     out.reserve(units + 16);
+    k = 0;
     FLines.ForEach([&](QStringView s) {
         page->Encode(s, out, &FLastSaveLossy);
-        out.append(br.data(), br.size());
+        if (breakAfter(k++))
+            out.append(br.data(), br.size());
     });
     return out;
 }

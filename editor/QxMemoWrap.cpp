@@ -6,7 +6,8 @@
 // document gets the rows on screen (and the caret's) at once and the rest in
 // idle slices; meanwhile a row without a join is still a whole line, so the
 // text, offsets, undo and saving never depend on how far the slices got.
-// Saving and export see the unwrapped copy.
+// Saving writes the rows with their soft breaks left out; export and
+// printing see an unwrapped copy.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
@@ -103,7 +104,8 @@ int SplitIndex(QStringView row, int width, int window, int tab)
 }
 
 // The rows of one logical line. A line that fits is shared, not copied.
-void SplitLogical(const QString &logical, int width, int tab, QList<QString> &rows)
+template <typename TList>
+void SplitLogical(const QString &logical, int width, int tab, TList &rows)
 {
     const int window = std::min(20, width - 1);
     QStringView rest = logical;
@@ -111,12 +113,12 @@ void SplitLogical(const QString &logical, int width, int tab, QList<QString> &ro
         const int index = SplitIndex(rest, width, window, tab);
         if (index < 0) {
             if (rest.size() == logical.size())
-                rows << logical;
+                rows.push_back(logical);
             else
-                rows << rest.toString();
+                rows.push_back(rest.toString());
             return;
         }
-        rows << rest.left(index).toString();
+        rows.push_back(rest.left(index).toString());
         rest = rest.mid(index);
     }
 }
@@ -365,15 +367,20 @@ void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
 
 void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes)
 {
+    // The rows move into the store as they are (no copy of the text).
+    std::vector<QString> table;
+    table.reserve(size_t(rows.size()) + 4096);
+    for (QString &row : rows)
+        table.push_back(std::move(row));
+    QList<QString>().swap(rows);
+    ReplaceAllRows(std::move(table), std::move(attributes));
+}
+
+void TQxMemoCore::ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes)
+{
     const TIntList bookmarks = Bookmarks;
     {
         TTrackingOff off(this);
-        // The rows move into the store as they are (no copy of the text).
-        std::vector<QString> table;
-        table.reserve(size_t(rows.size()) + 4096);
-        for (QString &row : rows)
-            table.push_back(std::move(row));
-        QList<QString>().swap(rows);
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
         attributes.resize(table.size() + 100);
@@ -714,8 +721,10 @@ void TQxMemoCore::WrapRowsShifted(int line, int count)
     const auto [row, built] = b.Steps.back();
     b.Steps.pop_back();
     b.Next = row;
-    b.Rows.resize(built);
+    b.Rows.resize(size_t(built));
     b.Records.resize(size_t(built));
+    b.Starts.resize(size_t(built) + 1);
+    b.Extent.resize(size_t(built) + 1);
 }
 
 void TQxMemoCore::StopWrap()
@@ -731,21 +740,54 @@ void TQxMemoCore::BuildWrapStep(int end)
     const int width = std::max(16, FWrapSliceWidth);
     const int tab = std::max(1, TabSize);
     b.Steps.emplace_back(b.Next, int(b.Rows.size()));
+    if (b.Next > 0) {
+        // Room for the rows the whole text gives, judged from the part read,
+        // so that the tables are not copied again and again as they grow.
+        const double perRow = double(b.Rows.size()) / b.Next;
+        const size_t want = size_t(perRow * 1.05 * StoreCount(s)) + 4096;
+        if (b.Rows.capacity() < want && b.Rows.size() * 4 < want) {
+            // With room for what the tables round up to when they take them.
+            b.Rows.reserve(want + 8192);
+            b.Records.reserve(want + 8192);
+            b.Starts.reserve(want + 1);
+            b.Extent.reserve(want + 1);
+        }
+    }
     for (int row = b.Next; row < end;) {
         int last = row;
         QString logical = StoreCopy(s, row); // rows outlive changes of the store
         while (last + 1 < end && IsWrapJoin(last + 1))
             logical += StoreLine(s, ++last);
-        const size_t before = size_t(b.Rows.size());
+        const size_t before = b.Rows.size();
         SplitLogical(logical, width, tab, b.Rows);
         TAttribute head = Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         b.Records.push_back(std::move(head));
-        for (size_t i = before + 1; i < size_t(b.Rows.size()); ++i) {
+        for (size_t i = before + 1; i < b.Rows.size(); ++i) {
             TAttribute join;
             join.WrapJoin = true;
             b.Records.push_back(std::move(join));
+        }
+        // The caches' entries, as their own walks over the rows find them.
+        for (size_t i = before; i < b.Rows.size(); ++i) {
+            const QString &text = b.Rows[i];
+            const bool lastRow = i + 1 == b.Rows.size();
+            b.Starts.push_back(b.Starts.back() + text.size() + (lastRow ? 2 : 0));
+            int extent = b.Extent.back();
+            const bool tabs = text.contains(QLatin1Char('\t'));
+            if (text.size() * 2 > extent || tabs) {
+                int len = 0;
+                if (!tabs) {
+                    len = int(text.size()) + WideCharCount(text);
+                } else {
+                    for (QChar c : text)
+                        len = c == QLatin1Char('\t') ? (len / tab + 1) * tab : len + CellsOf(c);
+                }
+                if (len > extent)
+                    extent = len + 100;
+            }
+            b.Extent.push_back(extent);
         }
         row = last + 1;
     }
@@ -764,10 +806,36 @@ void TQxMemoCore::FinishWrapBuild()
     const qint64 selStart = hadSel ? GetSelStart() : 0;
     const qint64 selLength = hadSel ? GetSelLength() : 0;
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
-    ReplaceAllRows(std::move(build->Rows), std::move(build->Records));
-    build.reset();
+    {
+        QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
+        ReplaceAllRows(std::move(build->Rows), std::move(build->Records));
+    }
     FJoinsMaybe = true;
-    RestoreBookmarks(*this, bookmarkOffsets);
+    // The offsets and extents of the new rows were found as they were built.
+    const int count = StoreCount(Lines);
+    if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
+        FLineStarts.Assign(size_t(count) + 1, 0);
+        for (int i = 1; i <= count; ++i)
+            FLineStarts.Set(size_t(i), build->Starts[size_t(i)]);
+        FStartsStore = Lines;
+        FStartsValid = count + 1;
+        FStartsAnchor = -1;
+        FExtentBefore = std::move(build->Extent);
+        FExtentStore = Lines;
+        FExtentValid = count + 1;
+        FExtentTailValid = false;
+    }
+    build.reset();
+    // The built records carry no bookmark flags.
+    Bookmarks = bookmarkOffsets;
+    for (int &b : Bookmarks) {
+        if (b < 0)
+            continue;
+        int col = 0;
+        OffsetToPos(b, col, b);
+        if (TAttribute *a = Attribute(b))
+            a->Bookmarked = true;
+    }
     int col = 0, line = 0;
     OffsetToPos(topOffset, col, line);
     TopLine = line;
@@ -1192,47 +1260,18 @@ void TQxMemoCore::EndUnwrapped()
     TextChangedFrom(0);
 }
 
-namespace {
-
-// Makes the unwrapped copy current for the life of the scope when the rows
-// hold soft breaks, so what is written never contains them; also on throw.
-class TUnwrappedScope
-{
-public:
-    explicit TUnwrappedScope(TQxMemoCore &memo)
-        : FMemo(memo), FActive(memo.IsWrapped() && !memo.UnwrappedActive)
-    {
-        if (FActive)
-            FMemo.BeginUnwrapped();
-    }
-    ~TUnwrappedScope()
-    {
-        if (FActive)
-            FMemo.EndUnwrapped();
-    }
-    TUnwrappedScope(const TUnwrappedScope &) = delete;
-    TUnwrappedScope &operator=(const TUnwrappedScope &) = delete;
-
-private:
-    TQxMemoCore &FMemo;
-    bool FActive;
-};
-
-} // namespace
-
 void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
 {
-    {
-        TUnwrappedScope unwrapped(*this);
-        CurrentLines()->SaveToFile(fileName);
-    }
+    // The store writes rows joined by a soft wrap as one line: no unwrapped
+    // copy of the text is made, and rows still waiting for their reflow are
+    // whole lines already.
+    CurrentLines()->SaveToFile(fileName);
     if (!keepMarks)
         MarkLinesSaved();
 }
 
 void TQxMemoCore::SaveToStream(QIODevice &stream)
 {
-    TUnwrappedScope unwrapped(*this);
     CurrentLines()->SaveToStream(stream);
 }
 

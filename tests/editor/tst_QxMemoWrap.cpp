@@ -531,6 +531,11 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         }
         QVERIFY2(logical() == model, qPrintable(what));
         if (step % 25 == 24) {
+            // Saved as the lines they are, however far the slices got.
+            QBuffer saved;
+            saved.open(QIODevice::WriteOnly);
+            f.memo.SaveToStream(saved);
+            QVERIFY2(QString::fromLatin1(saved.data()) == model + QStringLiteral("\r\n"), qPrintable(what));
             f.memo.FinishWrap();
             QVERIFY(!f.memo.WrapPending());
             QVERIFY2(logical() == model, qPrintable(what));
@@ -595,6 +600,11 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     text[farLine].prepend(QStringLiteral("far "));
     text[0].prepend(QStringLiteral("top "));
     QCOMPARE(f.Logical(), text);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    f.memo.SaveToStream(saved);
+    QCOMPARE(QString::fromLatin1(saved.data()), text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QVERIFY(f.memo.WrapPending());
 
     QTRY_VERIFY_WITH_TIMEOUT(!f.memo.WrapPending(), 60000);
     QCOMPARE(f.Logical(), text);
