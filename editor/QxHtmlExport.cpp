@@ -268,9 +268,9 @@ public:
     // False once the sink refused a write.
     bool Ok() const { return FOk; }
 
-    void Reserve(qsizetype n)
+    Q_ALWAYS_INLINE void Reserve(qsizetype n)
     {
-        if (FEnd - FPos < n)
+        if (FEnd - FPos < n) [[unlikely]]
             Grow(n);
     }
     void Finish()
@@ -346,7 +346,7 @@ protected:
         }
         Rewind();
     }
-    void Grow(qsizetype n)
+    Q_NEVER_INLINE void Grow(qsizetype n)
     {
         if (FSink) {
             Flush();

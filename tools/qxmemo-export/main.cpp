@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,11 +52,12 @@ public:
         }
         const char16_t *p = reinterpret_cast<const char16_t *>(FText.utf16());
         const qsizetype n = FText.size();
-        // Room for every line at once: a vector grown step by step would
-        // fault in its pages again at each step.
-        const qsizetype lines = std::count(bytes.begin(), bytes.end(), '\n') + 2;
-        FStarts.reserve(std::size_t(lines));
-        FEnds.reserve(std::size_t(lines));
+        // Room for lines of 32 bytes on average at once (unused room is never
+        // touched): a vector grown step by step faults its pages in again at
+        // each step.
+        const std::size_t lines = std::size_t(bytes.size() / 32 + 16);
+        FStarts.reserve(lines);
+        FEnds.reserve(lines);
         FStarts.push_back(0);
         if (n == bytes.size() && !bytes.contains('\r')) {
             // One byte a character (ASCII or Latin-1) and line feeds only:
