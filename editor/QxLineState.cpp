@@ -107,6 +107,8 @@ std::size_t TQxLineStateCache::RunAfter(int line) const
     const std::size_t n = FRuns.size();
     if (FHint < n && FRuns[FHint].End > line && (FHint == 0 || FRuns[FHint - 1].End <= line))
         return FHint;
+    if (FHint >= n && (n == 0 || FRuns[n - 1].End <= line))
+        return n;  // behind every run, as a scan that extends the last one
     if (FHint + 1 < n && FRuns[FHint + 1].End > line && FRuns[FHint].End <= line)
         return ++FHint;
     const auto it = std::upper_bound(FRuns.begin(), FRuns.end(), line,

@@ -5,6 +5,7 @@
 #include "editor/QxMemoStyles.h"
 #include "editor/QxMemoUndo.h"
 #include "editor/QxMemoView.h"
+#include "editor/QxStepVector.h"
 #include "editor/QxSyntaxTarget.h"
 
 #include <QByteArray>
@@ -1261,8 +1262,9 @@ private:
     // Extent of the lines before each line (unjoined), valid for the first
     // FExtentValid entries. After a single-line replacement the entries
     // behind it are still right as long as the extent reaching them is the
-    // same, so the walk stops where it meets the old value again.
-    mutable TQxGapVector<int> FExtentBefore;
+    // same, so the walk stops where it meets the old value again. A running
+    // maximum: kept as its steps, a few words whatever the number of lines.
+    mutable TQxStepVector FExtentBefore;
     mutable int FExtentValid = 0;
     mutable bool FExtentTailValid = false;
     mutable const TQxMemoStrings *FExtentStore = nullptr;

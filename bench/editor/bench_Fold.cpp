@@ -115,6 +115,23 @@ void BM_FoldScan(benchmark::State &state)
 }
 BENCHMARK(BM_FoldScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The fold scan of the whole text with no state known: every line scanned
+// and its fold fields written.
+void BM_FoldScanWhole(benchmark::State &state)
+{
+    TQxMemoCore &memo = Document(state.range(0) != 0).memo;
+    const int lines = memo.Lines->Count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        memo.FoldScanner().Cache().InvalidateAllStyles();
+        state.ResumeTiming();
+        memo.ResetFolding(0, lines - 1);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetLabel(state.range(0) ? "HTML, lines/s" : "C, lines/s");
+}
+BENCHMARK(BM_FoldScanWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_CollapseAll(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
