@@ -803,8 +803,9 @@ void TQxMemoCore::FinishWrapBuild()
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
     const qint64 topOffset = PosToOffset(0, TopLine);
     const bool hadSel = HasSelection();
-    const qint64 selStart = hadSel ? GetSelStart() : 0;
-    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const qint64 selStart = PosToOffset(SelStartCol, SelStartLine);
+    const qint64 selEnd = PosToOffset(SelEndCol, SelEndLine);
+    const qint64 track = PosToOffset(TrackCol, TrackLine);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     {
         QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
@@ -843,8 +844,10 @@ void TQxMemoCore::FinishWrapBuild()
     CaretLine = line;
     CaretCol = col;
     if (hadSel) {
-        SetSelStart(selStart);
-        SetSelLength(selLength);
+        // Each end where it was, so that the anchor stays the anchor.
+        OffsetToPos(selStart, SelStartCol, SelStartLine);
+        OffsetToPos(selEnd, SelEndCol, SelEndLine);
+        OffsetToPos(track, TrackCol, TrackLine);
     } else {
         ClearSelection(false);
     }

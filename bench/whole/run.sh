@@ -121,7 +121,11 @@ for f in c1mq.c c1m.c c1mlongq.c c1mlong.c prose1mq.txt prose1m.txt; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap;resize;select-all-delete;undo" --timings
     row "demo wrapped (all steps)" "$data/$f" "$MS" "-" "$KB"
     row "  wrap on, first screen" "$data/$f" "$(value wrap)" "-" "-"
+    row "  wrap on, all rows (slices)" "$data/$f" "$(settled wrap)" "-" "-"
+    row "  wrap on, longest freeze" "$data/$f" "$(longest wrap)" "-" "-"
     row "  resize, first screen" "$data/$f" "$(value resize)" "-" "-"
+    row "  resize, all rows (slices)" "$data/$f" "$(settled resize)" "-" "-"
+    row "  resize, longest freeze" "$data/$f" "$(longest resize)" "-" "-"
     row "  select all, Delete" "$data/$f" "$(value select-all-delete)" "-" "-"
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
 done

@@ -479,8 +479,21 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
             const qint64 top = f.memo.PosToOffset(0, f.memo.TopLine);
             const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
+            qint64 selStart = 0, selLength = 0;
+            if (rng.bounded(2) == 0) {
+                selStart = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
+                selLength = EditPoint(model, std::min<qint64>(model.size(), selStart + rng.bounded(300))) - selStart;
+                f.memo.SetSelStart(selStart);
+                f.memo.SetSelLength(selLength);
+            }
+            const QString selected = f.memo.GetSelText();
             f.memo.RunWrapSlice(-1);
+            QVERIFY2(f.memo.GetSelText() == selected, qPrintable(what));
             QVERIFY2(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine) == caret, qPrintable(what));
+            if (selLength > 0) {
+                QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
+                QVERIFY2(f.memo.GetSelLength() == selLength, qPrintable(what));
+            }
             const int t = f.memo.TopLine;
             if (t + 30 < f.memo.Lines->Count() && t > 0)
                 QVERIFY2(f.memo.PosToOffset(0, t) <= top && top < f.memo.PosToOffset(0, t + 1), qPrintable(what));
@@ -536,7 +549,13 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             saved.open(QIODevice::WriteOnly);
             f.memo.SaveToStream(saved);
             QVERIFY2(QString::fromLatin1(saved.data()) == model + QStringLiteral("\r\n"), qPrintable(what));
+            // The rest of the slices at once keeps the selection on its text.
+            const qint64 a = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
+            const qint64 b = EditPoint(model, std::min<qint64>(model.size(), a + 1 + rng.bounded(300)));
+            f.memo.SetSelStart(a);
+            f.memo.SetSelLength(b - a);
             f.memo.FinishWrap();
+            QVERIFY2(f.memo.GetSelStart() == a && f.memo.GetSelLength() == b - a, qPrintable(what));
             QVERIFY(!f.memo.WrapPending());
             QVERIFY2(logical() == model, qPrintable(what));
             if (f.memo.WordWrap)

@@ -347,6 +347,11 @@ int main(int argc, char *argv[])
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
         std::fflush(stdout);
+        // The screen the script ends on, when asked for.
+        if (parser.isSet(render) && !memo.RenderToImage().save(parser.value(render))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(render)));
+            return 1;
+        }
         return 0;
     }
     if (parser.isSet(render) || parser.isSet(print)) {
