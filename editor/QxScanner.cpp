@@ -396,6 +396,12 @@ struct TLineScan
             ++Pos;
     }
 
+    // Kept out of the round loop, which stays small.
+    Q_NEVER_INLINE TQxRuleStep BlockComments(bool folding)
+    {
+        return BlockCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, LineIsUrl, folding, TQxNoPieces());
+    }
+
     bool LineComment()
     {
         if ((TagMode() && !InScript) || InComment || StringKind >= 0)
@@ -640,8 +646,7 @@ struct TLineScan
             // 4. Block comments.
             if (lastComments != len) {
                 lastComments = len;
-                const TQxRuleStep r = BlockCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, LineIsUrl,
-                                                       folding, TQxNoPieces());
+                const TQxRuleStep r = BlockComments(folding);
                 if (r == TQxRuleStep::Consumed)
                     continue;
                 if (r == TQxRuleStep::Stop)
