@@ -821,7 +821,7 @@ void TQxMemoCore::FinishWrapBuild()
         FStartsStore = Lines;
         FStartsValid = count + 1;
         FStartsAnchor = -1;
-        FExtentBefore = std::move(build->Extent);
+        FExtentBefore.assign(build->Extent);
         FExtentStore = Lines;
         FExtentValid = count + 1;
         FExtentTailValid = false;

@@ -50,6 +50,15 @@ public:
         if (count)
             FSteps.push_back({0, value});
     }
+    // The values of a plain table, kept as their steps.
+    void assign(const std::vector<int> &values)
+    {
+        clear();
+        FSize = values.size();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (i == 0 || values[i] != values[i - 1])
+                FSteps.push_back({i, values[i]});
+    }
     // Edits that change the size come once per edit: a pass over the steps.
     void insert(std::size_t at, std::size_t count, int value)
     {
