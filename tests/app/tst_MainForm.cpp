@@ -368,6 +368,12 @@ void tst_MainForm::unwritableSettingsFileIsReportedAtClose()
 void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
 {
     auto form = MakeForm();
+    // The View menu's items show the panels as they stand.
+    auto *sideItem = form->findChild<QAction *>("ViewSideBar");
+    auto *messagesItem = form->findChild<QAction *>("ViewMenuMessages");
+    QVERIFY(sideItem && messagesItem);
+    QVERIFY(sideItem->isChecked());
+    QVERIFY(messagesItem->isChecked());
     auto *exp2 = form->findChild<QAction *>("ViewExp2");
     exp2->trigger();
     QVERIFY(!form->PageSideControl->isTabVisible(1));
@@ -376,6 +382,7 @@ void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
     form->Action("ToggleSidebarAction")->trigger();
     QVERIFY(!form->ElMainSidePageControl->isVisible());
     QVERIFY(!form->Action("ToggleSidebarAction")->isChecked());
+    QVERIFY(!sideItem->isChecked());
     CloseForm(form);
     TSettingsIni ini(Ini());
     QCOMPARE(ini.ReadBool("Window", "Sidebar", true), false);
