@@ -387,6 +387,19 @@ void TQxLineStore::MergeInto(int a)
     Invalidate(a + 1);
 }
 
+void TQxLineStore::AppendLines(TQxLineStore &&other)
+{
+    if (other.FCount == 0)
+        return;
+    FBlocks.reserve(FBlocks.size() + other.FBlocks.size());
+    for (TBlock &block : other.FBlocks)
+        FBlocks.push_back(std::move(block));
+    FCount += other.FCount;
+    FUnits += other.FUnits;
+    // The starts of the blocks before stay; the new ones are found lazily.
+    other.Clear();
+}
+
 bool TQxLineStore::CheckInvariants() const
 {
     qint64 lines = 0;

@@ -98,6 +98,9 @@ public:
     void Erase(int line, int count);
     void Clear();
     void Append(QStringView text) { Insert(FCount, text); }
+    // The lines of other after the last line, taken over block by block
+    // (no text is copied); other is left empty.
+    void AppendLines(TQxLineStore &&other);
 
     // Calls f(QStringView) for the lines first..last-1 in order.
     template <typename F>

@@ -1194,7 +1194,10 @@ private:
     struct TWrapBuild
     {
         int Next = 0;                 // the row reading goes on from
-        std::vector<QString> Rows;
+        // The rows built so far, one store a step (a step going back drops
+        // its own).
+        std::vector<TQxLineStore> Segments;
+        int RowCount = 0;
         std::vector<TAttribute> Records;
         // What the offset and extent caches will hold for the rows: the
         // offset of each row start, the widest-row extent before each row.
@@ -1223,6 +1226,7 @@ private:
     bool RewrapChangedOnly(int width, int tab);
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
     void ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes);
+    void ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 

@@ -468,6 +468,13 @@ void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
         Memo->HostRecomputeMaxLineWidth();
 }
 
+void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
+{
+    ReplaceAll(std::move(lines));
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+}
+
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();

@@ -71,6 +71,7 @@ public:
     // The lines replaced by `lines` as they are (no tab expansion), as one
     // whole-text replacement; then the control measures its widths again.
     void ReplaceLines(std::vector<QString> &&lines);
+    void ReplaceLines(TQxLineStore &&lines);
 
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);

@@ -123,6 +123,23 @@ void SplitLogical(const QString &logical, int width, int tab, TList &rows)
     }
 }
 
+// The rows of one logical line handed to addRow as views into it.
+template <typename F>
+void SplitLogicalViews(QStringView logical, int width, int tab, F &&addRow)
+{
+    const int window = std::min(20, width - 1);
+    QStringView rest = logical;
+    for (;;) {
+        const int index = SplitIndex(rest, width, window, tab);
+        if (index < 0) {
+            addRow(rest);
+            return;
+        }
+        addRow(rest.left(index));
+        rest = rest.mid(index);
+    }
+}
+
 // A position inside a run of whole logical lines, as the count of
 // characters before it with a hard break counting two (as offsets do).
 struct TRangePos
@@ -378,14 +395,24 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> 
 
 void TQxMemoCore::ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes)
 {
+    // Copied before the store changes: rows may be views into it.
+    TQxLineStore::TBuilder builder;
+    for (const QString &row : table)
+        builder.AddLine(reinterpret_cast<const char16_t *>(row.constData()), row.size());
+    std::vector<QString>().swap(table);
+    ReplaceAllRows(builder.Finish(), std::move(attributes));
+}
+
+void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes)
+{
     const TIntList bookmarks = Bookmarks;
     {
         TTrackingOff off(this);
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
-        attributes.resize(table.size() + 100);
+        attributes.resize(size_t(rows.Count()) + 100);
         FPendingRecords = &attributes;
-        Lines->ReplaceLines(std::move(table));
+        Lines->ReplaceLines(std::move(rows));
         if (FPendingRecords) {
             // The replacement did not reach the records (not current).
             Attributes = std::move(attributes);
@@ -721,7 +748,8 @@ void TQxMemoCore::WrapRowsShifted(int line, int count)
     const auto [row, built] = b.Steps.back();
     b.Steps.pop_back();
     b.Next = row;
-    b.Rows.resize(size_t(built));
+    b.Segments.resize(b.Steps.size());
+    b.RowCount = built;
     b.Records.resize(size_t(built));
     b.Starts.resize(size_t(built) + 1);
     b.Extent.resize(size_t(built) + 1);
@@ -739,58 +767,72 @@ void TQxMemoCore::BuildWrapStep(int end)
     const TQxMemoStrings *s = Lines;
     const int width = std::max(16, FWrapSliceWidth);
     const int tab = std::max(1, TabSize);
-    b.Steps.emplace_back(b.Next, int(b.Rows.size()));
+    b.Steps.emplace_back(b.Next, b.RowCount);
     if (b.Next > 0) {
         // Room for the rows the whole text gives, judged from the part read,
         // so that the tables are not copied again and again as they grow.
-        const double perRow = double(b.Rows.size()) / b.Next;
+        const double perRow = double(b.RowCount) / b.Next;
         const size_t want = size_t(perRow * 1.05 * StoreCount(s)) + 4096;
-        if (b.Rows.capacity() < want && b.Rows.size() * 4 < want) {
+        if (b.Records.capacity() < want && size_t(b.RowCount) * 4 < want) {
             // With room for what the tables round up to when they take them.
-            b.Rows.reserve(want + 8192);
             b.Records.reserve(want + 8192);
             b.Starts.reserve(want + 1);
             b.Extent.reserve(want + 1);
         }
     }
+    // The step's rows go straight into blocks of their own (no string a
+    // row); the rows are views into the store, which does not change here.
+    TQxLineStore::TBuilder rows;
+    QString joined;
+    auto addRow = [&](QStringView text, bool lastRow) {
+        rows.AddLine(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        ++b.RowCount;
+        // The caches' entries, as their own walks over the rows find them.
+        b.Starts.push_back(b.Starts.back() + text.size() + (lastRow ? 2 : 0));
+        int extent = b.Extent.back();
+        const bool tabs = text.contains(QLatin1Char('\t'));
+        if (text.size() * 2 > extent || tabs) {
+            int len = 0;
+            if (!tabs) {
+                len = int(text.size()) + WideCharCount(text);
+            } else {
+                for (QChar c : text)
+                    len = c == QLatin1Char('\t') ? (len / tab + 1) * tab : len + CellsOf(c);
+            }
+            if (len > extent)
+                extent = len + 100;
+        }
+        b.Extent.push_back(extent);
+    };
     for (int row = b.Next; row < end;) {
         int last = row;
-        QString logical = StoreCopy(s, row); // rows outlive changes of the store
-        while (last + 1 < end && IsWrapJoin(last + 1))
-            logical += StoreLine(s, ++last);
-        const size_t before = b.Rows.size();
-        SplitLogical(logical, width, tab, b.Rows);
+        QStringView logical = s->View(row);
+        if (last + 1 < end && IsWrapJoin(last + 1)) {
+            joined = logical.toString();
+            while (last + 1 < end && IsWrapJoin(last + 1))
+                joined += s->View(++last);
+            logical = joined;
+        }
         TAttribute head = Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         b.Records.push_back(std::move(head));
-        for (size_t i = before + 1; i < b.Rows.size(); ++i) {
-            TAttribute join;
-            join.WrapJoin = true;
-            b.Records.push_back(std::move(join));
-        }
-        // The caches' entries, as their own walks over the rows find them.
-        for (size_t i = before; i < b.Rows.size(); ++i) {
-            const QString &text = b.Rows[i];
-            const bool lastRow = i + 1 == b.Rows.size();
-            b.Starts.push_back(b.Starts.back() + text.size() + (lastRow ? 2 : 0));
-            int extent = b.Extent.back();
-            const bool tabs = text.contains(QLatin1Char('\t'));
-            if (text.size() * 2 > extent || tabs) {
-                int len = 0;
-                if (!tabs) {
-                    len = int(text.size()) + WideCharCount(text);
-                } else {
-                    for (QChar c : text)
-                        len = c == QLatin1Char('\t') ? (len / tab + 1) * tab : len + CellsOf(c);
-                }
-                if (len > extent)
-                    extent = len + 100;
+        bool first = true;
+        QStringView pending;
+        SplitLogicalViews(logical, width, tab, [&](QStringView text) {
+            if (!first) {
+                addRow(pending, false);
+                TAttribute join;
+                join.WrapJoin = true;
+                b.Records.push_back(std::move(join));
             }
-            b.Extent.push_back(extent);
-        }
+            first = false;
+            pending = text;
+        });
+        addRow(pending, true);
         row = last + 1;
     }
+    b.Segments.push_back(rows.Finish());
     b.Next = end;
 }
 
@@ -809,7 +851,10 @@ void TQxMemoCore::FinishWrapBuild()
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     {
         QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
-        ReplaceAllRows(std::move(build->Rows), std::move(build->Records));
+        TQxLineStore rows;
+        for (TQxLineStore &segment : build->Segments)
+            rows.AppendLines(std::move(segment));
+        ReplaceAllRows(std::move(rows), std::move(build->Records));
     }
     FJoinsMaybe = true;
     // The offsets and extents of the new rows were found as they were built.
