@@ -1410,14 +1410,20 @@ TQxFoldLine TQxFoldWord::Get() const
 {
     TQxFoldLine f;
     if (FBits & 1) {
-        const int start = int((FBits >> 2) & kMask31) - 1;
-        const int level = int((FBits >> 33) & kMask31) - 1;
-        if ((FBits & 2) == kFoldKind) {
-            f.FoldStart = start;
-            f.FoldLevel = level;
-        } else {
-            f.RegionStart = start;
-            f.RegionLevel = level;
+        switch (FBits & kFormMask) {
+        case kFoldInside:
+            f.FoldStart = FoldStart();
+            f.FoldLevel = FoldLevel();
+            break;
+        case kRegionInside:
+            f.RegionStart = RegionStart();
+            f.RegionLevel = RegionLevel();
+            break;
+        default:
+            f.FoldStart = FoldStart();
+            f.FoldOpenLine = FoldOpenLine();
+            f.FoldEnd = FoldEnd();
+            f.FoldLevel = FoldLevel();
         }
     } else if (FBits) {
         f = *Heap();
@@ -1427,22 +1433,30 @@ TQxFoldLine TQxFoldWord::Get() const
 
 void TQxFoldWord::Set(const TQxFoldLine &f)
 {
-    // Fits in the word: a start and a level of one kind (each -1 up to
-    // 2^31 - 2), everything else unset.
-    auto fits = [](int v) { return v >= -1 && v < int(kMask31); };
-    const bool foldOnly = f.FoldOpenLine == -1 && f.FoldEnd == -1 && f.RegionStart == -1
-        && f.RegionEnd == -1 && f.RegionLevel == -1;
-    const bool regionOnly = f.FoldStart == -1 && f.FoldOpenLine == -1 && f.FoldEnd == -1
-        && f.FoldLevel == -1 && f.RegionEnd == -1;
-    std::uintptr_t bits = 0;
+    auto below = [](int v, int bits) { return v >= -1 && std::int64_t(v) + 1 < (std::int64_t(1) << bits); };
+    const bool noRegion = f.RegionStart == -1 && f.RegionEnd == -1 && f.RegionLevel == -1;
+    const bool noFold = f.FoldStart == -1 && f.FoldOpenLine == -1 && f.FoldEnd == -1 && f.FoldLevel == -1;
+    auto inside = [&](std::uint64_t form, int start, int level) {
+        return 1 | form | std::uint64_t(start + 1) << 3 | std::uint64_t(level + 1) << 34;
+    };
+    std::uint64_t bits = 0;
     bool packed = false;
-    if (foldOnly && fits(f.FoldStart) && fits(f.FoldLevel)) {
+    if (noRegion && noFold) {
         packed = true;
-        if (f.FoldStart != -1 || f.FoldLevel != -1)
-            bits = 1 | kFoldKind | std::uintptr_t(f.FoldStart + 1) << 2 | std::uintptr_t(f.FoldLevel + 1) << 33;
-    } else if (regionOnly && fits(f.RegionStart) && fits(f.RegionLevel)) {
+    } else if (noRegion && f.FoldOpenLine == -1 && f.FoldEnd == -1 && below(f.FoldStart, 31)
+               && below(f.FoldLevel, 30)) {
         packed = true;
-        bits = 1 | kRegionKind | std::uintptr_t(f.RegionStart + 1) << 2 | std::uintptr_t(f.RegionLevel + 1) << 33;
+        bits = inside(kFoldInside, f.FoldStart, f.FoldLevel);
+    } else if (noFold && f.RegionEnd == -1 && below(f.RegionStart, 31) && below(f.RegionLevel, 30)) {
+        packed = true;
+        bits = inside(kRegionInside, f.RegionStart, f.RegionLevel);
+    } else if (noRegion && f.FoldStart >= 0 && below(f.FoldStart, 30) && f.FoldEnd >= f.FoldStart
+               && f.FoldEnd - f.FoldStart < (1 << 20) && below(f.FoldLevel, 8)
+               && (f.FoldOpenLine == -1 || (f.FoldOpenLine >= f.FoldStart && f.FoldOpenLine - f.FoldStart < 7))) {
+        packed = true;
+        const int open = f.FoldOpenLine == -1 ? 0 : f.FoldOpenLine - f.FoldStart + 1;
+        bits = 1 | kFoldStart | std::uint64_t(f.FoldStart + 1) << 3 | std::uint64_t(f.FoldEnd - f.FoldStart) << 33
+            | std::uint64_t(open) << 53 | std::uint64_t(f.FoldLevel + 1) << 56;
     }
     if (packed) {
         clear();

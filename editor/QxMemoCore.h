@@ -211,8 +211,9 @@ struct TQxFoldLine
 };
 
 // A line's TQxFoldLine in one word. Most lines have none, and most lines
-// that have one only lie inside one region (a start and a level): those sit
-// in the word; the start, open and end lines of regions go on the heap.
+// that have one lie inside one region (a start and a level) or start one
+// (its end and begin word close behind): those sit in the word; the rest
+// go on the heap.
 class TQxFoldWord
 {
 public:
@@ -244,32 +245,59 @@ public:
     }
     bool isEmpty() const { return FBits == 0; }
     // Single fields without unpacking the rest.
-    int FoldStart() const { return Inline(kFoldKind, 0, &TQxFoldLine::FoldStart); }
-    int FoldLevel() const { return Inline(kFoldKind, 1, &TQxFoldLine::FoldLevel); }
-    int RegionStart() const { return Inline(kRegionKind, 0, &TQxFoldLine::RegionStart); }
-    int RegionLevel() const { return Inline(kRegionKind, 1, &TQxFoldLine::RegionLevel); }
-    int Field(int TQxFoldLine::*field) const
+    int FoldStart() const
     {
-        if (const TQxFoldLine *heap = Heap())
-            return heap->*field;
-        return -1;
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldStart : -1;
+        const std::uint64_t form = FBits & kFormMask;
+        return form == kFoldInside ? Bits(3, 31) - 1 : form == kFoldStart ? Bits(3, 30) - 1 : -1;
     }
+    int FoldLevel() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldLevel : -1;
+        const std::uint64_t form = FBits & kFormMask;
+        return form == kFoldInside ? Bits(34, 30) - 1 : form == kFoldStart ? Bits(56, 8) - 1 : -1;
+    }
+    int FoldEnd() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldEnd : -1;
+        return (FBits & kFormMask) == kFoldStart ? Bits(3, 30) - 1 + Bits(33, 20) : -1;
+    }
+    int FoldOpenLine() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldOpenLine : -1;
+        if ((FBits & kFormMask) != kFoldStart || Bits(53, 3) == 0)
+            return -1;
+        return Bits(3, 30) - 1 + Bits(53, 3) - 1;
+    }
+    int RegionStart() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->RegionStart : -1;
+        return (FBits & kFormMask) == kRegionInside ? Bits(3, 31) - 1 : -1;
+    }
+    int RegionLevel() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->RegionLevel : -1;
+        return (FBits & kFormMask) == kRegionInside ? Bits(34, 30) - 1 : -1;
+    }
+    int RegionEnd() const { return Heap() && FBits ? Heap()->RegionEnd : -1; }
 
 private:
-    // Low bit set: inline, bit 1 the kind (fold or region), then the start
-    // and the level plus one, 31 bits each. Clear: a heap record or nothing.
-    static constexpr std::uint64_t kFoldKind = 0, kRegionKind = 2;
-    static constexpr std::uint64_t kMask31 = 0x7FFFFFFF;
+    // Low bit set: inline, bits 1-2 the form. Inside a region (fold or
+    // marked): the start plus one in 31 bits from bit 3, the level plus one
+    // in 30 bits from bit 34. A fold start line: the start plus one in 30
+    // bits from bit 3, the end's distance in 20 bits from bit 33, the begin
+    // word's distance plus one in 3 bits from bit 53 (0: none), the level
+    // plus one in 8 bits from bit 56. Low bit clear: a heap record or nothing.
+    static constexpr std::uint64_t kFormMask = 6;
+    static constexpr std::uint64_t kFoldInside = 0, kRegionInside = 2, kFoldStart = 4;
+    int Bits(int from, int count) const { return int((FBits >> from) & ((std::uint64_t(1) << count) - 1)); }
     TQxFoldLine *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<TQxFoldLine *>(FBits); }
-    int Inline(std::uint64_t kind, int which, int TQxFoldLine::*field) const
-    {
-        if (FBits & 1) {
-            if ((FBits & 2) != kind)
-                return -1;
-            return int((FBits >> (which ? 33 : 2)) & kMask31) - 1;
-        }
-        return FBits ? Heap()->*field : -1;
-    }
     std::uintptr_t FBits = 0;
 };
 
@@ -297,11 +325,11 @@ struct TAttribute
     static constexpr int kMaxChangeCount = (1 << 20) - 1;
 
     int FoldStart() const { return Folds.FoldStart(); }
-    int FoldOpenLine() const { return Folds.Field(&TQxFoldLine::FoldOpenLine); }
-    int FoldEnd() const { return Folds.Field(&TQxFoldLine::FoldEnd); }
+    int FoldOpenLine() const { return Folds.FoldOpenLine(); }
+    int FoldEnd() const { return Folds.FoldEnd(); }
     int FoldLevel() const { return Folds.FoldLevel(); }
     int RegionStart() const { return Folds.RegionStart(); }
-    int RegionEnd() const { return Folds.Field(&TQxFoldLine::RegionEnd); }
+    int RegionEnd() const { return Folds.RegionEnd(); }
     int RegionLevel() const { return Folds.RegionLevel(); }
     TQxFoldLine Fold() const { return Folds.Get(); }
     void SetFold(const TQxFoldLine &fold) { Folds.Set(fold); }

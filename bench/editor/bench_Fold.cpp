@@ -27,7 +27,15 @@ QString SourceDir()
     const QString env = qEnvironmentVariable("QX_SOURCE_DIR");
     if (!env.isEmpty())
         return env;
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    // Ninja names the file relative to the build folder, which holds the
+    // executable's folder (bench/): resolved from there, not from the
+    // folder the benchmark happens to run in.
+    const QFileInfo file(QStringLiteral(__FILE__));
+    if (file.isRelative()) {
+        const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+        return QDir::cleanPath(exe.absolutePath() + QStringLiteral("/../") + file.path() + QStringLiteral("/../.."));
+    }
+    return file.absoluteDir().absoluteFilePath(QStringLiteral("../.."));
 }
 
 // Line 0 holds an unmatched "{"; lines 2..1003 are a block whose braces are

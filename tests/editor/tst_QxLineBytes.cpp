@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <random>
 
 using namespace qx;
@@ -93,10 +94,22 @@ void tst_QxLineBytes::foldWordKeepsEveryRecord()
     TQxFoldLine model;
     for (int step = 0; step < 20000; ++step) {
         TQxFoldLine f;
-        switch (rng() % 4) {
+        switch (rng() % 5) {
         case 0: break;
         case 1: f.FoldStart = value(); f.FoldLevel = value(); break;
         case 2: f.RegionStart = value(); f.RegionLevel = value(); break;
+        case 3: {
+            // A start line: its end and begin word near or far behind.
+            const int spans[] = {0, 1, 5, (1 << 20) - 1, 1 << 20};
+            f.FoldStart = value();
+            f.FoldEnd = f.FoldStart < 0 ? -1 : int(std::min<qint64>(INT_MAX, qint64(f.FoldStart) + spans[rng() % 5]));
+            const int opens[] = {-1, 0, 1, 6, 7};
+            const int open = opens[rng() % 5];
+            f.FoldOpenLine = open < 0 || f.FoldStart < 0 ? -1 : int(std::min<qint64>(INT_MAX, qint64(f.FoldStart) + open));
+            const int levels[] = {-1, 0, 1, 254, 255, 1000};
+            f.FoldLevel = levels[rng() % 6];
+            break;
+        }
         default:
             for (int TQxFoldLine::*field : {&TQxFoldLine::FoldStart, &TQxFoldLine::FoldOpenLine,
                                              &TQxFoldLine::FoldEnd, &TQxFoldLine::FoldLevel,
@@ -117,7 +130,9 @@ void tst_QxLineBytes::foldWordKeepsEveryRecord()
         QCOMPARE(word.FoldLevel(), model.FoldLevel);
         QCOMPARE(word.RegionStart(), model.RegionStart);
         QCOMPARE(word.RegionLevel(), model.RegionLevel);
-        QCOMPARE(word.Field(&TQxFoldLine::FoldEnd), model.FoldEnd);
+        QCOMPARE(word.FoldEnd(), model.FoldEnd);
+        QCOMPARE(word.FoldOpenLine(), model.FoldOpenLine);
+        QCOMPARE(word.RegionEnd(), model.RegionEnd);
         if (step % 97 == 0) {
             // Copies are their own; moves leave nothing behind.
             TQxFoldWord copy(word);
