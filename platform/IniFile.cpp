@@ -206,8 +206,13 @@ QString TMemIniFile::Load(const QString &fileName)
         FLastError = file.errorString();
         return FLastError;
     }
-    // Read one byte past the limit: some files report no size.
-    QByteArray bytes = file.read(MaxFileSize + 1);
+    // Read in pieces up to one byte past the limit: some files report no
+    // size, and asking for the whole limit at once reserves it all.
+    QByteArray bytes;
+    char piece[65536];
+    qint64 got = 0;
+    while (bytes.size() <= MaxFileSize && (got = file.read(piece, sizeof piece)) > 0)
+        bytes.append(piece, got);
     if (bytes.size() > MaxFileSize) {
         FLastError = QStringLiteral("%1 is too large to be a settings file").arg(fileName);
         return FLastError;
