@@ -158,6 +158,40 @@ TQxRuleStep BlockCommentRule(const TQxSyntaxIndex &ix, QStringView text, qsizety
     return TQxRuleStep::Stop;
 }
 
+// Line comments at pos in text[0, end): outside a comment and a literal
+// (in tag mode only inside a script region) either opener makes the rest of
+// the line a comment, one piece. In a script region the comment ends at the
+// tag that ends the script: the text before that tag is the piece, the
+// comment is closed again and the walk goes on at the tag. commentToo marks
+// a line comment in InComment as well (a walk that colours by InComment).
+template <typename TState, typename TPieces>
+TQxRuleStep LineCommentRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                            TState &st, TQxLineMemo &memo, bool commentToo, TPieces &&pieces)
+{
+    const bool tagMode = ix.Settings().TagMode;
+    if ((tagMode && !st.InScript) || st.InComment || st.StringKind >= 0)
+        return TQxRuleStep::None;
+    const TQxCustomMemoStyles &s = *ix.Styles();
+    if (!RuleStartsAt(text, pos, end, s.LineCommentA) && !RuleStartsAt(text, pos, end, s.LineCommentB))
+        return TQxRuleStep::None;
+    st.InLineComment = true;
+    st.InComment = commentToo;
+    if (tagMode) {
+        const qsizetype tag = memo.ScriptEndTag(ix, text, pos);
+        if (tag >= 0 && tag < end) {
+            pieces(pos, tag - pos);
+            pos = tag;
+            st.InLineComment = false;
+            st.InComment = false;
+            st.CommentPair = 0;
+            return TQxRuleStep::Consumed;
+        }
+    }
+    pieces(pos, end - pos);
+    pos = end;
+    return TQxRuleStep::Stop;
+}
+
 // The literal kind a delimiter opens: 0 the character delimiter, 1 the
 // string delimiter, -1 none.
 inline int LiteralKindOf(const TQxCustomMemoStyles &s, QChar c)

@@ -673,17 +673,12 @@ struct TSegmentTokenizer
                 }
                 // 6. Line comments, then literals.
                 if (!St.InComment) {
-                    QStringView rest = Text.mid(pos, end - pos);
-                    if (St.StringKind < 0 && !(TagMode() && !St.InScript)
-                        && ((!S.LineCommentA.isEmpty() && Starts(rest, S.LineCommentA))
-                            || (!S.LineCommentB.isEmpty() && Starts(rest, S.LineCommentB)))) {
-                        St.InComment = true;
-                        St.InLineComment = true;
-                        if (EndScriptComment(pos, end))
-                            continue;
-                        Emit(pos, end - pos);
+                    const TQxRuleStep rl = LineCommentRule(Ix, Text, pos, end, St, Memo, true,
+                                                           [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                    if (rl == TQxRuleStep::Consumed)
+                        continue;
+                    if (rl == TQxRuleStep::Stop)
                         return;
-                    }
                     if (St.StringKind < 0) {
                         const int kind = LiteralKindOf(S, Text[pos]);
                         if (kind >= 0) {

@@ -402,23 +402,12 @@ struct TLineScan
         return BlockCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, LineIsUrl, folding, TQxNoPieces());
     }
 
-    bool LineComment()
+    // A line comment in a script region that ends on this line lets the
+    // round go on at the closing tag, which the tag step reads next. Kept
+    // out of the round loop, like the block comment rule.
+    Q_NEVER_INLINE bool LineComment()
     {
-        if ((TagMode() && !InScript) || InComment || StringKind >= 0)
-            return false;
-        if (RestStarts(S.LineCommentA) || RestStarts(S.LineCommentB)) {
-            // A script's comment ends where the script does: its closing
-            // tag is read next.
-            const qsizetype end = TagMode() ? ScriptEndTag(Pos) : -1;
-            if (end >= 0) {
-                Pos = end;
-                return false;
-            }
-            InLineComment = true;
-            Pos = Text.size();
-            return true;
-        }
-        return false;
+        return LineCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, false, TQxNoPieces()) == TQxRuleStep::Stop;
     }
 
     QStringView TagName(qsizetype &rawLen) const
