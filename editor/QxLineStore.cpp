@@ -87,6 +87,22 @@ void TQxLineStore::TBlock::Splice(qsizetype from, qsizetype to, const char16_t *
 
 // ---------------------------------------------------------------- TQxLineStore
 
+namespace {
+
+// The units of text, copied into `copy` first when they lie in the block
+// about to change.
+template <typename TBlockType>
+const char16_t *OutsideText(const TBlockType &block, QStringView text, QString &copy)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    if (text.isEmpty() || !block.Holds(p))
+        return p;
+    copy = text.toString();
+    return reinterpret_cast<const char16_t *>(copy.utf16());
+}
+
+} // namespace
+
 TQxLineStore::TQxLineStore() = default;
 TQxLineStore::~TQxLineStore() = default;
 
@@ -171,12 +187,8 @@ void TQxLineStore::Insert(int line, QStringView text)
         b = Locate(line, k);
     }
     TBlock &block = FBlocks[size_t(b)];
-    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
     QString copy;
-    if (!text.isEmpty() && block.Holds(p)) {
-        copy = text.toString();
-        p = reinterpret_cast<const char16_t *>(copy.utf16());
-    }
+    const char16_t *p = OutsideText(block, text, copy);
     const qsizetype n = text.size();
     const qsizetype pos = block.Start(k);
     block.Splice(pos, pos, p, n);
@@ -194,12 +206,8 @@ void TQxLineStore::Put(int line, QStringView text)
     int k;
     const int b = Locate(line, k);
     TBlock &block = FBlocks[size_t(b)];
-    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
     QString copy;
-    if (!text.isEmpty() && block.Holds(p)) {
-        copy = text.toString();
-        p = reinterpret_cast<const char16_t *>(copy.utf16());
-    }
+    const char16_t *p = OutsideText(block, text, copy);
     const qsizetype from = block.Start(k);
     const qsizetype to = block.Ends[size_t(k)];
     const qsizetype n = text.size();

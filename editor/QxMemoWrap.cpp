@@ -148,6 +148,21 @@ struct TRangePos
     qint64 Rel = 0;
 };
 
+// col, line as a position inside the whole logical lines of rows
+// first..last (not inside when the row is outside them).
+TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int line)
+{
+    TRangePos p;
+    if (line < first || line > last)
+        return p;
+    const TQxMemoStrings *s = memo.Lines;
+    p.Inside = true;
+    for (int row = first; row < line; ++row)
+        p.Rel += StoreLine(s, row).size() + (memo.IsWrapJoin(row + 1) ? 0 : 2);
+    p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
+    return p;
+}
+
 } // namespace
 
 // ---- width and split point ------------------------------------------------------------
@@ -210,16 +225,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     while (last + 1 < count && IsWrapJoin(last + 1))
         ++last;
 
-    auto toRange = [&](int col, int line) {
-        TRangePos p;
-        if (line < first || line > last)
-            return p;
-        p.Inside = true;
-        for (int row = first; row < line; ++row)
-            p.Rel += StoreLine(s, row).size() + (IsWrapJoin(row + 1) ? 0 : 2);
-        p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
-        return p;
-    };
+    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
     const bool atEnd = CaretCol >= LineLength(CaretLine);
     const TRangePos caret = toRange(CaretCol, CaretLine);
     const bool hadSel = HasSelection();
@@ -905,16 +911,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     const int count = StoreCount(s);
     EnsureAttributes(count);
 
-    auto toRange = [&](int col, int line) {
-        TRangePos p;
-        if (line < first || line > last)
-            return p;
-        p.Inside = true;
-        for (int row = first; row < line; ++row)
-            p.Rel += StoreLine(s, row).size() + (IsWrapJoin(row + 1) ? 0 : 2);
-        p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
-        return p;
-    };
+    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
     const bool atEnd = CaretCol >= LineLength(CaretLine);
     const bool hadSel = HasSelection();
     const TRangePos caret = toRange(CaretCol, CaretLine);
