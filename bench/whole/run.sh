@@ -174,6 +174,15 @@ for f in c10q.c c10.c; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open" --timings
     row "demo open folding C" "$data/$f" "$(value open)" "-" "$KB"
 done
+# The first edits with folding on, as the main window has it for C.
+for f in c1mq.c c1m.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open;enter-top;undo;ctrl-end" --timings
+    row "demo folding (all steps)" "$data/$f" "$MS" "-" "$KB"
+    row "  Enter at the top" "$data/$f" "$(value enter-top)" "-" "-"
+    row "  undo" "$data/$f" "$(value undo)" "-" "-"
+    row "  Ctrl+End, coloured" "$data/$f" "$(settled ctrl-end)" "-" "-"
+    row "  Ctrl+End, longest freeze" "$data/$f" "$(longest ctrl-end)" "-" "-"
+done
 if [[ -s "$log" ]]; then
     echo "(messages of the programs in $log)"
 fi
