@@ -70,6 +70,9 @@ public:
 
     // Nearest valid entry at or before line, -1 when none.
     int LastValidAtOrBefore(int line) const;
+    // One past the last entry computed since the last whole invalidation,
+    // valid or reusable (0: none): the lines behind were never scanned.
+    int KnownEnd() const { return FRuns.empty() ? 0 : FRuns.back().End; }
 
     // How many entries the last stores made valid again without a scan.
     std::int64_t Revalidated = 0;

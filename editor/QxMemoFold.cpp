@@ -977,6 +977,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         last = std::max(last, pending.Last);
     }
     const bool trusted = scanner.FoldStatesTrusted;
+    // Without trust the fold data stands only where lines were scanned (for
+    // painting, say); the rest is built as the scan reaches it, so the
+    // rescan stops where the scanned part ended.
+    const int knownEnd = trusted ? count : scanner.Cache().KnownEnd();
     if (!trusted)
         first = 0;
     first = std::clamp(first, 0, count - 1);
@@ -1157,6 +1161,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             if (trusted && n >= settleFrom && FoldsSettled(state, old[std::size_t(n - last)])
                 && !AutoIdReachesUp(n))
                 break;
+            if (!trusted && n >= settleFrom && n + 1 >= knownEnd) {
+                ++n;
+                break;
+            }
         }
     }
     if (!done && n >= count && from == 0)
