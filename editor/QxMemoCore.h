@@ -1253,7 +1253,6 @@ private:
     // are few; false (nothing done) when a whole rebuild is cheaper.
     bool RewrapChangedOnly(int width, int tab);
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
-    void ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes);
     void ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);

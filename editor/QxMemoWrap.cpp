@@ -390,22 +390,11 @@ void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
 
 void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes)
 {
-    // The rows move into the store as they are (no copy of the text).
-    std::vector<QString> table;
-    table.reserve(size_t(rows.size()) + 4096);
-    for (QString &row : rows)
-        table.push_back(std::move(row));
-    QList<QString>().swap(rows);
-    ReplaceAllRows(std::move(table), std::move(attributes));
-}
-
-void TQxMemoCore::ReplaceAllRows(std::vector<QString> &&table, std::vector<TAttribute> &&attributes)
-{
-    // Copied before the store changes: rows may be views into it.
+    // Copied into blocks before the store changes: rows may be views into it.
     TQxLineStore::TBuilder builder;
-    for (const QString &row : table)
+    for (const QString &row : rows)
         builder.AddLine(reinterpret_cast<const char16_t *>(row.constData()), row.size());
-    std::vector<QString>().swap(table);
+    QList<QString>().swap(rows);
     ReplaceAllRows(builder.Finish(), std::move(attributes));
 }
 
@@ -505,9 +494,9 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     const qint64 selLength = hadSel ? GetSelLength() : 0;
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
-    const int width = std::max(16, WrapWidth(0));
-    const int tab = std::max(1, TabSize);
-    if (RewrapChangedOnly(width, tab)) {
+    // Caret and selection go back to their text by offsets, which rows do
+    // not change.
+    auto restorePositions = [&] {
         int col = 0, line = 0;
         OffsetToPos(caretOffset, col, line);
         if (restoreCaret && LongLineWrap) {
@@ -524,6 +513,11 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
             ClearSelection(false);
         }
         LinesChanged(false);
+    };
+    const int width = std::max(16, WrapWidth(0));
+    const int tab = std::max(1, TabSize);
+    if (RewrapChangedOnly(width, tab)) {
+        restorePositions();
         RepaintAll();
         return;
     }
@@ -557,22 +551,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     ReplaceAllRows(std::move(rows), std::move(records));
 
     RestoreBookmarks(*this, bookmarkOffsets);
-    int col = 0, line = 0;
-    OffsetToPos(caretOffset, col, line);
-    if (restoreCaret && LongLineWrap) {
-        SetCaretLine(line);
-        SetCaretCol(col);
-    } else {
-        CaretLine = line;
-        CaretCol = col;
-    }
-    if (hadSel) {
-        SetSelStart(selStart);
-        SetSelLength(selLength);
-    } else {
-        ClearSelection(false);
-    }
-    LinesChanged(false);
+    restorePositions();
 }
 
 void TQxMemoCore::WrapAll()
