@@ -244,6 +244,26 @@ private:
     std::vector<T> FData;            // blocks of kBlock slots
     std::vector<std::uint32_t> FHead; // per block: the slot of its first element
     std::size_t FSize = 0;
+
+public:
+    // Calls f on every element in storage order, not index order, and on
+    // the spare slots (default values): one straight pass over the memory
+    // for work that treats every element alike.
+    template <typename F>
+    void ForEachSlot(F &&f)
+    {
+        ForEachSlotIn(0, FData.size(), f);
+    }
+    // The same for the slots first..last - 1 of the storage (a share of the
+    // pass for one thread).
+    std::size_t SlotCount() const { return FData.size(); }
+    template <typename F>
+    void ForEachSlotIn(std::size_t first, std::size_t last, F &&f)
+    {
+        T *data = FData.data();
+        for (std::size_t i = first; i < last && i < FData.size(); ++i)
+            f(data[i]);
+    }
 };
 
 // Ascending offsets (of line starts) in a gap buffer. The entries behind the

@@ -36,9 +36,8 @@ void Mix(std::size_t &seed, std::size_t value)
 
 } // namespace
 
-std::size_t TQxLineStateCache::THash::operator()(std::uint32_t id) const
+std::size_t TQxLineStateCache::HashOf(const TStyle &s)
 {
-    const TStyle &s = Cache->FDistinct[id];
     std::size_t h = 0;
     Mix(h, std::size_t(s.FoldSectionIndex));
     Mix(h, std::size_t(s.InComment) | std::size_t(s.InLineComment) << 1 | std::size_t(s.IsNumber) << 2
@@ -71,11 +70,6 @@ std::size_t TQxLineStateCache::THash::operator()(std::uint32_t id) const
     return h;
 }
 
-bool TQxLineStateCache::TEqual::operator()(std::uint32_t a, std::uint32_t b) const
-{
-    return Cache->FDistinct[a] == Cache->FDistinct[b];
-}
-
 TQxLineStateCache::TQxLineStateCache()
 {
     ResetDistinct();
@@ -83,22 +77,52 @@ TQxLineStateCache::TQxLineStateCache()
 
 void TQxLineStateCache::ResetDistinct()
 {
-    FIds.clear();
     FDistinct.clear();
+    FHashes.clear();
+    FIdSlots.assign(16, kNoId);
     FDistinct.emplace_back();
-    FIds.insert(0);
+    FHashes.push_back(HashOf(FDistinct.back()));
+    AddId(0);
+}
+
+void TQxLineStateCache::AddId(std::uint32_t id)
+{
+    // At most half full: the table doubles first, placing every id again
+    // from its kept hash.
+    if ((std::size_t(id) + 1) * 2 > FIdSlots.size()) {
+        std::vector<std::uint32_t> grown(FIdSlots.size() * 2, kNoId);
+        const std::size_t mask = grown.size() - 1;
+        for (std::uint32_t old : FIdSlots) {
+            if (old == kNoId)
+                continue;
+            std::size_t i = FHashes[old] & mask;
+            while (grown[i] != kNoId)
+                i = (i + 1) & mask;
+            grown[i] = old;
+        }
+        FIdSlots.swap(grown);
+    }
+    const std::size_t mask = FIdSlots.size() - 1;
+    std::size_t i = FHashes[id] & mask;
+    while (FIdSlots[i] != kNoId)
+        i = (i + 1) & mask;
+    FIdSlots[i] = id;
 }
 
 std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
 {
-    // The candidate goes in as the newest state; when an equal one exists
-    // it comes out again.
+    const std::size_t h = HashOf(state);
+    const std::size_t mask = FIdSlots.size() - 1;
+    for (std::size_t i = h & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+        const std::uint32_t id = FIdSlots[i];
+        if (FHashes[id] == h && FDistinct[id] == state)
+            return id;
+    }
     FDistinct.push_back(state);
+    FHashes.push_back(h);
     const auto id = std::uint32_t(FDistinct.size() - 1);
-    const auto [it, added] = FIds.insert(id);
-    if (!added)
-        FDistinct.pop_back();
-    return *it;
+    AddId(id);
+    return id;
 }
 
 std::size_t TQxLineStateCache::RunAfter(int line) const

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <unordered_set>
 #include <vector>
 
 namespace qx {
@@ -73,6 +72,11 @@ public:
     // One past the last entry computed since the last whole invalidation,
     // valid or reusable (0: none): the lines behind were never scanned.
     int KnownEnd() const { return FRuns.empty() ? 0 : FRuns.back().End; }
+    // Every entry is valid.
+    bool AllValid() const
+    {
+        return FRuns.size() == 1 && FRuns[0].First == 0 && FRuns[0].End >= Count() && FRuns[0].Mark == TMark::Valid;
+    }
 
     // How many entries the last stores made valid again without a scan.
     std::int64_t Revalidated = 0;
@@ -80,25 +84,22 @@ public:
     int DistinctStates() const { return int(FDistinct.size()); }
 
 private:
-    struct THash
-    {
-        const TQxLineStateCache *Cache;
-        std::size_t operator()(std::uint32_t id) const;
-    };
-    struct TEqual
-    {
-        const TQxLineStateCache *Cache;
-        bool operator()(std::uint32_t a, std::uint32_t b) const;
-    };
+    static std::size_t HashOf(const TStyle &state);
     // The id of a state equal to `state` (Valid set), added when new.
     std::uint32_t Intern(const TStyle &state);
+    void AddId(std::uint32_t id);
     void ResetDistinct();
 
     // Lines mostly share a handful of states: each distinct state is kept
     // once (a deque, so references from Entry stay put while states are
     // added) and a line holds the id of its own. Id 0 is the fresh entry.
+    // With folding on, states carry line numbers and are mostly distinct:
+    // the ids are found through an open-addressing table over the kept
+    // hashes, so growing it never reads the states again.
     std::deque<TStyle> FDistinct;
-    std::unordered_set<std::uint32_t, THash, TEqual> FIds{16, THash{this}, TEqual{this}};
+    std::vector<std::size_t> FHashes;  // by id
+    std::vector<std::uint32_t> FIdSlots;  // a power of two; kNoId when free
+    static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
     TQxGapVector<std::uint32_t> FStates;
 
     // The valid and the reusable entries as runs of lines: states are

@@ -94,7 +94,7 @@ namespace {
 TStyle StateBefore(TQxLineScanner &scanner, int line, int col)
 {
     TStyle s;
-    scanner.GetLineStyle(line - 1, s);
+    scanner.GetColourStyle(line - 1, s);
     if (col > 0)
         scanner.ScanLineState(line, 1, s, col);
     return s;
@@ -155,7 +155,7 @@ struct TMatcher
     {
         TLineBrackets seen(M, text, Kind);
         TStyle s;
-        Sc.GetLineStyle(line - 1, s);
+        Sc.GetColourStyle(line - 1, s);
         Sc.ScanLineObserved(line, s, seen);
         if (UnseenMayCount()) {
             const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
@@ -217,9 +217,11 @@ struct TMatcher
     // The record of line with its bracket strings brought up to date.
     const TAttribute *Scanned(int line) const
     {
-        if (!Sc.Cache().IsValid(line)) {
+        // A line scanned for its colours only has its brackets collected
+        // too.
+        if (!Sc.Cache().IsValid(line) && !(Sc.ColourStatesApart() && Sc.ColourCache().IsValid(line))) {
             TStyle s;
-            Sc.GetLineStyle(line, s);
+            Sc.GetColourStyle(line, s);
         }
         return M.Attribute(line);
     }
@@ -320,6 +322,14 @@ bool TQxMemoCore::MatchBracketPair()
         return false;
     const QChar ch = text[CaretCol];
     TQxLineScanner &scanner = FoldScanner();
+    // Far from any known line state (just after a jump to the end of a big
+    // file) the pair is looked for once the states have caught up with the
+    // screen, rather than scanning there now with the window frozen.
+    if (!UnwrappedActive && scanner.Index().Active()
+        && CaretLine - 1 - scanner.ColourKnownAtOrBefore(CaretLine - 1) > kPaintScanLimit) {
+        FBracketsPending = true;
+        return BracePos1 != old1 || BracePos2 != old2;
+    }
     const TQxCustomMemoStyles &S = *Styles;
     auto changed = [&] { return BracePos1 != old1 || BracePos2 != old2; };
 

@@ -5,6 +5,7 @@
 #include "editor/QxMemo_p.h"
 
 #include <algorithm>
+#include <future>
 
 namespace qx {
 
@@ -340,9 +341,12 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
         if (v >= size)
             v = size - 1;
     };
-    for (TAttribute &a : Attributes) {
-        if (a.Folds.isEmpty())
-            continue;
+    // Every record is changed alike, whatever its line: straight passes
+    // over the storage, shared out between threads in a big document (the
+    // pass is bound by memory, which several cores read faster than one).
+    auto shift = [&](TAttribute &a) {
+        if (a.Folds.ShiftInPlace(from, delta, size))
+            return;
         TQxFoldLine f = a.Fold();
         const TQxFoldLine was = f;
         move(f.FoldStart);
@@ -352,7 +356,23 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
         move(f.RegionEnd);
         if (!(f == was))
             a.SetFold(f);
+    };
+    const std::size_t slotCount = Attributes.SlotCount();
+    constexpr std::size_t kShareMin = 1 << 18;
+    const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
+    if (threads == 1) {
+        Attributes.ForEachSlot(shift);
+        return;
     }
+    const std::size_t share = (slotCount + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (std::size_t t = 1; t < threads; ++t)
+        others.push_back(std::async(std::launch::async, [&, t] {
+            Attributes.ForEachSlotIn(t * share, (t + 1) * share, shift);
+        }));
+    Attributes.ForEachSlotIn(0, share, shift);
+    for (std::future<void> &f : others)
+        f.get();
 }
 
 void TQxMemoCore::SyncHiddenLines()
@@ -379,6 +399,7 @@ void TQxMemoCore::SyncHiddenLines()
         collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
     }
     CollapsedAny = collapsed;
+    MayHideLines = visible < count;
     // The count is taken afresh too: line inserts and deletes count the
     // lines they move as shown.
     Lines->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
@@ -453,6 +474,8 @@ int TQxMemoCore::FoldMaxTopLine(int base) const
 
 int TQxMemoCore::FoldRowToLine(int row) const
 {
+    if (!MayHideLines)
+        return TopLine + row;
     const int count = StoreCount(CurrentLines());
     const int last = count - 1;
     int line = TopLine;
@@ -479,6 +502,8 @@ int TQxMemoCore::FoldLineBelow(int from, int target) const
     const int last = StoreCount(CurrentLines()) - 1;
     if (target <= from)
         return std::max(0, std::min(target, last));
+    if (!MayHideLines)
+        return std::max(0, std::min(std::max(from, 0) + (target - from), last));
     int line = std::max(from, 0);
     for (int k = target - from; k > 0; --k) {
         const int next = NextVisibleLine(line);
@@ -493,6 +518,8 @@ int TQxMemoCore::FoldLineAbove(int from, int target) const
 {
     if (target >= from)
         return target;
+    if (!MayHideLines)
+        return std::max(target, 0);
     int line = from;
     for (int k = from - target; k > 0; --k) {
         const int prev = PrevVisibleLine(line);
@@ -515,6 +542,8 @@ static int ShownAt(const TQxMemoCore &m, int line)
 // Visible lines from a up to b (a <= b, both shown).
 static int CountVisible(const TQxMemoCore &m, int a, int b)
 {
+    if (!m.MayHideLines)
+        return std::max(0, b - a);
     int n = 0;
     for (int line = a; line < b; line = m.NextVisibleLine(line))
         ++n;

@@ -861,6 +861,7 @@ void TQxMemoCore::SetLineHidden(int line, bool hidden)
     if (!a || a->Hidden == hidden)
         return;
     a->Hidden = hidden;
+    MayHideLines = MayHideLines || hidden;
     Lines->VisibleCount += hidden ? -1 : 1;
 }
 
@@ -1291,9 +1292,16 @@ bool TQxMemoCore::PaintStartState(int line, TStyle &state)
         scanner.GetLineStyle(line - 1, state);
         return true;
     }
-    const int known = scanner.Cache().LastValidAtOrBefore(line - 1);
+    const int known = scanner.ColourKnownAtOrBefore(line - 1);
     if (line - 1 - known <= kPaintScanLimit) {
-        scanner.GetLineStyle(line - 1, state);
+        if (scanner.FullStatesFar(line - 1)) {
+            // Coloured from the colour-only states; the full states, and
+            // the fold data with them, follow in slices.
+            scanner.GetColourStyle(line - 1, state);
+            FFullStatesPendingLine = std::max(FFullStatesPendingLine, line - 1);
+        } else {
+            scanner.GetLineStyle(line - 1, state);
+        }
         if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
             FStatesPendingLine = -1;
         return true;
@@ -1318,6 +1326,41 @@ bool TQxMemoCore::CatchUpStates(int budgetMs)
     // Steps short enough that the clock is read often; each scan starts
     // from the step before, which is valid.
     constexpr int kStep = 2048;
+    const bool colourOnly = scanner.FullStatesFar(target);
+    int reached = scanner.ColourKnownAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        if (colourOnly)
+            scanner.GetColourOnlyStyle(reached, state);
+        else
+            scanner.GetLineStyle(reached, state);
+    }
+    if (colourOnly)
+        FFullStatesPendingLine = std::max(FFullStatesPendingLine, target);
+    FStatesPendingLine = -1;
+    if (FBracketsPending) {
+        FBracketsPending = false;
+        UpdateBracketPair(CaretLine, CaretLine, false);
+    }
+    return true;
+}
+
+bool TQxMemoCore::CatchUpFullStates(int budgetMs)
+{
+    if (FFullStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FFullStatesPendingLine, StoreCount(CurrentLines()) - 1);
+    if (target < 0 || UnwrappedActive || !scanner.ColourStatesApart()) {
+        FFullStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kStep = 512;
     int reached = scanner.Cache().LastValidAtOrBefore(target);
     TStyle state;
     while (reached < target) {
@@ -1326,7 +1369,7 @@ bool TQxMemoCore::CatchUpStates(int budgetMs)
         reached = std::min(target, reached + kStep);
         scanner.GetLineStyle(reached, state);
     }
-    FStatesPendingLine = -1;
+    FFullStatesPendingLine = -1;
     return true;
 }
 

@@ -286,6 +286,27 @@ public:
         return (FBits & kFormMask) == kRegionInside ? Bits(34, 30) - 1 : -1;
     }
     int RegionEnd() const { return Heap() && FBits ? Heap()->RegionEnd : -1; }
+    // Lines from `from` on moved by delta (lines inserted or removed there),
+    // done in place where the word holds it: true when the word needs no
+    // change or was moved whole (every line it names lies behind the lines
+    // removed, none past size - 1); false leaves it to the caller.
+    Q_ALWAYS_INLINE bool ShiftInPlace(int from, int delta, int size)
+    {
+        if (!(FBits & 1))
+            return FBits == 0;
+        const bool start = (FBits & kFormMask) == kFoldStart;
+        const int first = start ? Bits(3, 30) - 1 : Bits(3, 31) - 1;
+        const int last = start ? first + Bits(33, 20) : first;
+        if (last < from)
+            return true;
+        if (first < from || first < from - delta || std::int64_t(last) + delta > size - 1
+            || std::int64_t(first) + delta + 1 >= (std::int64_t(1) << (start ? 30 : 31)))
+            return false;
+        // The start sits in the low field; ends and begin words are held as
+        // distances from it.
+        FBits = std::uintptr_t(std::int64_t(FBits) + (std::int64_t(delta) << 3));
+        return true;
+    }
 
 private:
     // Low bit set: inline, bits 1-2 the form. Inside a region (fold or
@@ -634,6 +655,10 @@ public:
     void RevealLines(int first, int last);
     // Some region was collapsed since the last sync found none.
     bool CollapsedAny = false;
+    // Some line may be hidden: set whenever one is hidden, cleared where a
+    // walk finds none. While clear, rows and lines map one to one and the
+    // row mapping below is arithmetic, not a walk over the lines.
+    bool MayHideLines = false;
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).
@@ -853,6 +878,13 @@ public:
     // then) or nothing is pending.
     bool CatchUpStates(int budgetMs);
     bool StatesPending() const { return FStatesPendingLine >= 0; }
+    // Lines painted from colour-only states (see TQxLineScanner::
+    // ColourStatesApart) leave the full states, and the fold data built
+    // with them, to follow: CatchUpFullStates brings them up to the
+    // farthest such line for about budgetMs; true when done (the view
+    // wants a repaint for the fold marks then) or nothing is pending.
+    bool CatchUpFullStates(int budgetMs);
+    bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
     bool PaintGuessing = false;
     // A catch-up is queued on the event loop (set by the widget).
     bool CatchUpQueued = false;
@@ -1314,6 +1346,10 @@ private:
     std::shared_ptr<TQxMemoScanData> FScan;
     TQxMemoScanData &ScanData();
     int FStatesPendingLine = -1;
+    int FFullStatesPendingLine = -1;
+    // The bracket pair at the caret waits for the line states (see
+    // MatchBracketPair).
+    bool FBracketsPending = false;
     // Records a whole-row replacement brings along (ReplaceAllRows).
     std::vector<TAttribute> *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);

@@ -188,6 +188,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
                 SetLineHidden(i, false);
             a.ClearFold();
         }
+        MayHideLines = false;
         if (Lines)
             Lines->VisibleCount = StoreCount(Lines);
         LayoutScrollBars(true);
@@ -1217,6 +1218,12 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
                 return;
             }
         }
+    }
+    // Edits wholly past the scanned part touch no fold data yet: it is
+    // built when the scan gets there.
+    if (!scanner.FoldStatesTrusted && std::min(line, pending.Any() ? pending.First : line) >= scanner.Cache().KnownEnd()) {
+        scanner.TakePendingEdits();
+        return;
     }
     RefreshFolds(line, line);
     SyncHiddenLines();

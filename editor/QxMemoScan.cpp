@@ -153,9 +153,9 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
     }
     // Typing: the line is scanned again, the entries behind it come back
     // without a scan when its end state is the same as before.
-    TQxLineStateCache &cache = FScan->Scanner.Cache();
-    if (line >= 0 && line < cache.Count())
-        cache.LinesEdited(line, line);
+    for (TQxLineStateCache *cache : {&FScan->Scanner.Cache(), &FScan->Scanner.ColourCache()})
+        if (line >= 0 && line < cache->Count())
+            cache->LinesEdited(line, line);
     FScan->Scanner.NoteLinesEdited(line, line);
 }
 
@@ -164,6 +164,8 @@ void TQxMemoCore::ScanLinesInserted(int line, int count)
     if (!FScan || UnwrappedActive)
         return;
     FScan->Scanner.Cache().LinesInserted(line, count);
+    if (FScan->Scanner.ColourCache().Count() > 0)
+        FScan->Scanner.ColourCache().LinesInserted(line, count);
     FScan->Scanner.NoteLinesInserted(line, count);
 }
 
@@ -172,6 +174,8 @@ void TQxMemoCore::ScanLinesRemoved(int line, int count)
     if (!FScan || UnwrappedActive)
         return;
     FScan->Scanner.Cache().LinesRemoved(line, count);
+    if (FScan->Scanner.ColourCache().Count() > 0)
+        FScan->Scanner.ColourCache().LinesRemoved(line, count);
     FScan->Scanner.NoteLinesRemoved(line, count);
 }
 

@@ -231,6 +231,7 @@ struct TLineScan
     int Line = 0;
     bool Whole = false;
     bool LineIsUrl = false;
+    bool NoFold = false;  // the fold hook is left out
     TStyle &State;
     IQxScanHooks *Hooks = nullptr;
     IQxTokenObserver *Observer = nullptr;
@@ -562,7 +563,7 @@ struct TLineScan
     // have asked it next, honours the answer).
     bool Run(qsizetype &lastFold)
     {
-        const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole;
+        const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole && !NoFold;
         if (Pos < Text.size() && IsRunChar(Text[Pos])) {
             while (Pos < Text.size() && IsRunChar(Text[Pos])) {
                 const QChar c = Text[Pos];
@@ -589,7 +590,7 @@ struct TLineScan
             Pos = Text.size();
             return;
         }
-        const bool folding = Ix.Settings().Folding && Hooks && Whole;
+        const bool folding = Ix.Settings().Folding && Hooks && Whole && !NoFold;
         // One guard for every call of the fold hook (region markers, fold
         // words and blanks inside a run): it never sees the same rest twice.
         qsizetype lastFold = -1, lastBrackets = -1, lastComments = -1, lastLineComment = -1,
@@ -826,12 +827,13 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     scan.Whole = whole;
     scan.Hooks = observer ? nullptr : FHooks;
     scan.Observer = observer;
+    scan.NoFold = FNoFold;
     state.StringOpened = false;
     state.StringClosed = false;
     scan.SkipLow();
     if (whole && FHooks) {
         FHooks->BeginLineScan(line);
-        if (scan.Pos >= text.size())
+        if (scan.Pos >= text.size() && !FNoFold)
             FHooks->UpdateFoldNodes(QStringView(), line, state);
     }
     if (FIndex.Settings().UrlAware) {
@@ -902,26 +904,172 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
             FCache.StoreStyle(n, state, lineCount);
     }
     state.Valid = !UnwrappedActive;
+    if (line == lineCount - 1)
+        NoteWholeScan();
 }
 
 void TQxLineScanner::StoreStyle(int line, const TStyle &state)
 {
-    FCache.StoreStyle(line, state, FSource ? FSource->LineCount() : 0);
+    const int count = FSource ? FSource->LineCount() : 0;
+    FCache.StoreStyle(line, state, count);
+    if (line == count - 1)
+        NoteWholeScan();
+}
+
+void TQxLineScanner::NoteWholeScan()
+{
+    // Every full state was scanned with the text above it as it is now
+    // (an edit invalidates what follows it, and the fold refresh has taken
+    // every edit), so the fold data they built is that of a whole scan.
+    if (FHooks && FIndex.Settings().Folding && !UnwrappedActive && !FPending.Any() && FCache.AllValid())
+        FoldStatesTrusted = true;
+}
+
+namespace {
+
+// The fields only the fold data reads: a colour-only state leaves them at
+// their defaults, so that lines share their states.
+void DropFoldFields(TStyle &state)
+{
+    state.FoldSectionIndex = -1;
+    state.FoldNodes.clear();
+    state.Regions.clear();
+}
+
+} // namespace
+
+bool TQxLineScanner::ColourStatesApart() const
+{
+    return FHooks && FIndex.Settings().Folding && !UnwrappedActive;
+}
+
+int TQxLineScanner::ColourKnownAtOrBefore(int line) const
+{
+    const int full = FCache.LastValidAtOrBefore(line);
+    if (!ColourStatesApart())
+        return full;
+    return std::max(full, FColour.LastValidAtOrBefore(line));
+}
+
+void TQxLineScanner::GetColourStyle(int line, TStyle &state)
+{
+    Follow();
+    // Near the full states they are extended, fold data and all.
+    if (!ColourStatesApart() || line < 0 || !FullStatesFar(line)) {
+        GetLineStyle(line, state);
+        return;
+    }
+    GetColourOnlyStyle(line, state);
+}
+
+void TQxLineScanner::GetColourOnlyStyle(int line, TStyle &state)
+{
+    Follow();
+    if (!ColourStatesApart() || line < 0) {
+        GetLineStyle(line, state);
+        return;
+    }
+    state = TStyle();
+    if (!FIndex.Active() || !FSource || FSource->LineCount() == 0)
+        return;
+    const int lineCount = FSource->LineCount();
+    line = std::min(line, lineCount - 1);
+    if (FCache.Count() < lineCount)
+        FCache.Resize(lineCount);
+    FitColour(lineCount);
+    const int full = FCache.LastValidAtOrBefore(line);
+    if (full == line) {
+        state = FCache.Entry(line);
+        state.Valid = true;
+        return;
+    }
+    const int colour = FColour.LastValidAtOrBefore(line);
+    int next = 0;
+    if (colour > full) {
+        state = FColour.Entry(colour);
+        next = colour + 1;
+    } else if (full >= 0) {
+        state = FCache.Entry(full);
+        DropFoldFields(state);
+        next = full + 1;
+    }
+    FNoFold = true;
+    for (int n = next; n <= line; ++n) {
+        if (FColour.IsValid(n)) {
+            state = FColour.Entry(n);
+            continue;
+        }
+        ScanLine(n, 0, state, -1);
+        FColour.StoreStyle(n, state, lineCount);
+    }
+    FNoFold = false;
+    state.Valid = true;
+}
+
+void TQxLineScanner::FitColour(int lineCount)
+{
+    // The colour-only states follow every edit the full ones are told of;
+    // a count that differs all the same leaves nothing certain behind the
+    // old end.
+    if (FColour.Count() > lineCount) {
+        FColour.Resize(lineCount);
+        FColour.InvalidateAllStyles();
+    } else if (FColour.Count() < lineCount) {
+        FColour.InvalidateStylesFrom(FColour.Count() - 1);
+        FColour.Resize(lineCount);
+    }
+}
+
+void TQxLineScanner::PaintedLineEnd(int line, TStyle &state, bool store)
+{
+    Follow();
+    const bool full = !ColourStatesApart() || line == 0 || FCache.IsValid(line - 1);
+    if (full) {
+        ScanLine(line, 0, state, -1);
+        if (store && !UnwrappedActive)
+            StoreStyle(line, state);
+        return;
+    }
+    DropFoldFields(state);
+    FNoFold = true;
+    ScanLine(line, 0, state, -1);
+    FNoFold = false;
+    if (!store)
+        return;
+    const int count = FSource ? FSource->LineCount() : 0;
+    FitColour(count);
+    FColour.StoreStyle(line, state, count);
+}
+
+bool TQxLineScanner::FullStatesFar(int line) const
+{
+    return ColourStatesApart() && line - FCache.LastValidAtOrBefore(line) > kFullStatesReach;
 }
 
 bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
 {
+    Follow();
+    // Far behind the full states (typing at the end of a big file just
+    // opened) the colour-only states decide; the fold data is built when
+    // the full states get there.
+    const bool colourOnly = line > 0 && FullStatesFar(line - 1);
+    TQxLineStateCache &cache = colourOnly ? FColour : FCache;
     TStyle s;
-    GetLineStyle(line - 1, s);  // follows the control first
+    if (colourOnly)
+        GetColourStyle(line - 1, s);
+    else
+        GetLineStyle(line - 1, s);
     paintStart = s;
     // The state the line ended with before the edit: the cache entry, stale
     // or not (an in-place edit leaves the old value behind).
     TStyle old;
-    if (!UnwrappedActive && line >= 0 && line < FCache.Count())
-        old = FCache.Entry(line);
+    if (!UnwrappedActive && line >= 0 && line < cache.Count())
+        old = cache.Entry(line);
     else
         GetLineStyle(line, old);
+    FNoFold = colourOnly;
     ScanLine(line, 0, s, -1);
+    FNoFold = false;
     // Any difference in what is open reaches the lines below, not only the
     // comment, literal, tag and block fields (a script region or a comment
     // pair that changed would otherwise leave them coloured wrongly).

@@ -217,9 +217,41 @@ public:
     void InvalidateAllStyles()
     {
         FCache.InvalidateAllStyles();
+        FColour.InvalidateAllStyles();
         FoldStatesTrusted = false;
     }
-    void InvalidateStylesFrom(int line) { FCache.InvalidateStylesFrom(line); }
+    void InvalidateStylesFrom(int line)
+    {
+        FCache.InvalidateStylesFrom(line);
+        FColour.InvalidateStylesFrom(line);
+    }
+
+    // With the fold hook on, the full states build the fold data as they
+    // go, which costs several times the scan itself. Lines the full states
+    // do not reach yet are coloured from states of their own, scanned
+    // without the fold hook (brackets are still collected), so a paint far
+    // down a big file needs no fold scan on the way; the full states follow
+    // in slices. Without the fold hook both are the full states.
+    bool ColourStatesApart() const;
+    // The state after line for colouring: the full state where it is known,
+    // else from the colour-only states.
+    void GetColourStyle(int line, TStyle &state);
+    // The same from the colour-only states even near the full ones (a walk
+    // in steps towards a far line).
+    void GetColourOnlyStyle(int line, TStyle &state);
+    // The nearest line at or before line whose colour state is known, -1 none.
+    int ColourKnownAtOrBefore(int line) const;
+    // The state after a painted line, from the state it started with (after
+    // line - 1): scanned, and stored when store is set, as a full state
+    // where the line above has one, else as a colour-only state.
+    void PaintedLineEnd(int line, TStyle &state, bool store);
+    TQxLineStateCache &ColourCache() { return FColour; }
+    // The full states are extended by a paint or an edit at most this many
+    // lines; farther, the colour-only states serve meanwhile.
+    static constexpr int kFullStatesReach = 20000;
+    // With colour states apart, line is more than kFullStatesReach lines
+    // past the last known full state.
+    bool FullStatesFar(int line) const;
     // The line store changed its count: the cache follows.
     void LinesChanged();
 
@@ -285,7 +317,13 @@ private:
     const IQxLineSource *FSource = nullptr;
     IQxScanHooks *FHooks = nullptr;
     TQxLineStateCache FCache;
+    TQxLineStateCache FColour;  // colour-only states (see ColourStatesApart)
+    bool FNoFold = false;       // scans leave the fold hook out
     TPendingEdits FPending;
+    // All full states known with no edit waiting for the fold data: the
+    // scans that built them built the fold data of the whole text.
+    void NoteWholeScan();
+    void FitColour(int lineCount);
     void NoteShift(int line, int delta);
 };
 

@@ -47,7 +47,15 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
     memo.CatchUpQueued = true;
     QTimer::singleShot(0, &memo, [&memo] {
         memo.CatchUpQueued = false;
-        if (memo.CatchUpStates(kSliceMs))
+        if (memo.StatesPending()) {
+            if (memo.CatchUpStates(kSliceMs))
+                memo.viewport()->update();
+            else
+                QueueStateCatchUp(memo);
+            return;
+        }
+        // The colours are there; the fold data comes after them.
+        if (memo.CatchUpFullStates(kSliceMs))
             memo.viewport()->update();
         else
             QueueStateCatchUp(memo);
@@ -271,7 +279,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         }
         p.restore();
         PaintGuessing = false;
-        if (StatesPending())
+        if (StatesPending() || FullStatesPending())
             QueueStateCatchUp(*this);
     }
     StatesDirty = false;
@@ -556,9 +564,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             state.Valid = true;
         } else {
             TStyle s = start;
-            scanner.ScanLineState(line, 0, s, -1);
-            if (!UnwrappedActive && !PaintGuessing)
-                scanner.StoreStyle(line, s);
+            scanner.PaintedLineEnd(line, s, !PaintGuessing);
             state = s;
         }
     } else {

@@ -25,17 +25,58 @@ QStringList CommentedLines(int inside)
     return lines;
 }
 
-std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines)
+std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false)
 {
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
     reader.LoadSyntax(*memo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
-    memo->SetLines(lines);
+    if (folding) {
+        // Opened from a file, as a document is: no fold scan up front.
+        memo->SetAllowFolding(true);
+        QTemporaryFile file;
+        if (!file.open())
+            return nullptr;
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
+        file.close();
+        memo->Lines->LoadFromFile(file.fileName());
+    } else {
+        memo->SetLines(lines);
+    }
     memo->resize(600, 400);
     memo->setAttribute(Qt::WA_DontShowOnScreen);
     memo->show();
     memo->viewport()->repaint();
     return memo;
+}
+
+// Functions with nested blocks, for fold data.
+QStringList Functions(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("void f%1()").arg(i) << QStringLiteral("{") << QStringLiteral("  if (x) {")
+              << QStringLiteral("    y(); /* { */") << QStringLiteral("  }") << QStringLiteral("}");
+    return lines;
+}
+
+// The fold data of every line against a control given the same text whose
+// fold data came from one scan of the whole text; empty when they agree.
+QString FoldsDisagree(TQxMemo &memo)
+{
+    QStringList lines;
+    for (int i = 0; i < memo.Lines->Count(); ++i)
+        lines << memo.Lines->Get(i);
+    auto fresh = MakeMemo(lines, true);
+    if (!fresh)
+        return QStringLiteral("no temporary file");
+    fresh->ResetFolding(0, int(lines.size()) - 1);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const TAttribute &a = memo.Attributes[size_t(i)], &b = fresh->Attributes[size_t(i)];
+        if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)
+            return QStringLiteral("line %1: start %2 end %3, a whole scan gives start %4 end %5")
+                .arg(i).arg(a.FoldStart()).arg(a.FoldEnd()).arg(b.FoldStart()).arg(b.FoldEnd());
+    }
+    return QString();
 }
 
 } // namespace
@@ -48,6 +89,7 @@ private slots:
     void farJumpPaintsFirstAndCatchesUp_data();
     void farJumpPaintsFirstAndCatchesUp();
     void nearJumpScansInThePaint();
+    void foldingColoursFirstThenFolds();
 };
 
 void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp_data()
@@ -91,6 +133,52 @@ void tst_QxMemoLazyStates::nearJumpScansInThePaint()
     QVERIFY(!memo->StatesPending());
     QVERIFY(memo->LineScanner().Cache().IsValid(last - 2));
     QVERIFY(memo->LineStartState(last - 1).InComment);
+}
+
+// With folding on, a far jump is coloured from states scanned without the
+// fold data; the full states, and the fold data with them, follow in
+// slices, also across an edit made meanwhile, and end as a scan of the
+// whole text would leave them, trusted for the edits after.
+void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
+{
+    QStringList lines = Functions(10) + CommentedLines(2 * TQxMemoCore::kPaintScanLimit) + Functions(40);
+    auto memo = MakeMemo(lines, true);
+    QVERIFY(memo);
+    TQxLineScanner &scanner = memo->LineScanner();
+    const int last = memo->Lines->Count() - 1;
+    memo->GotoLineCol(last, 0);
+    memo->viewport()->repaint();
+    QVERIFY(memo->StatesPending());
+    // The colour states reach the screen (driven here, not on the event
+    // loop, which would go on with the full states); the full ones do not.
+    QVERIFY(memo->CatchUpStates(60000));
+    QVERIFY(memo->FullStatesPending());
+    const int closer = 10 * 6 + 2 * TQxMemoCore::kPaintScanLimit + 2;  // "still */"
+    QVERIFY(!scanner.Cache().IsValid(closer + 10));
+    QVERIFY(scanner.ColourCache().IsValid(closer + 10));
+    TStyle state;
+    scanner.GetColourStyle(closer - 1, state);
+    QVERIFY(state.InComment);
+    QVERIFY(state.FoldNodes.isEmpty());
+    scanner.GetColourStyle(closer, state);
+    QVERIFY(!state.InComment);
+
+    // An edit near the end before the fold data got there.
+    memo->GotoLineCol(last - 3, 0);
+    QTest::keyClicks(memo.get(), QStringLiteral("{ "));
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->CatchUpQueued, 20000);
+    scanner.GetLineStyle(last, state);
+    QVERIFY(scanner.FoldStatesTrusted);
+    QString disagree = FoldsDisagree(*memo);
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+
+    // Trusted: an edit at the top is followed only as far as it reaches.
+    memo->GotoLineCol(1, 0);
+    scanner.ScannedLines = 0;
+    QTest::keyClick(memo.get(), Qt::Key_Return);
+    QVERIFY2(scanner.ScannedLines < 200, qPrintable(QString::number(scanner.ScannedLines)));
+    disagree = FoldsDisagree(*memo);
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
 }
 
 QTEST_MAIN(tst_QxMemoLazyStates)

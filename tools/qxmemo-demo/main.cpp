@@ -144,7 +144,7 @@ void TimeKeystrokesAtEnd(TQxMemo &m)
     m.GotoLineCol(m.Lines->Count() - 1, 0);
     m.MoveEnd(0);
     SettleAndPaint(m);
-    while (m.StatesPending() || m.CatchUpQueued)
+    while (m.StatesPending() || m.CatchUpQueued || m.FullStatesPending())
         QApplication::processEvents();
     qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.StatesPending() || m.CatchUpQueued; });
 }
@@ -333,16 +333,23 @@ int main(int argc, char *argv[])
             // Work left for the event loop (line states computed, rows
             // wrapped in slices): run it to the end, noting the longest
             // single pass.
-            double longest = 0;
-            while (memo.StatesPending() || memo.CatchUpQueued || memo.WrapPending()) {
+            // With folding on, the fold data follows the colours: the time
+            // the screen was coloured is noted apart.
+            double longest = 0, coloured = -1;
+            while (memo.StatesPending() || memo.CatchUpQueued || memo.WrapPending() || memo.FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();
                 longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+                if (coloured < 0 && !memo.StatesPending() && memo.FullStatesPending())
+                    coloured = double(t.nsecsElapsed()) / 1e6;
             }
             if (longest > 0)
                 memo.viewport()->repaint();
-            if (report)
+            if (report && coloured >= 0)
+                std::printf("%s %.1f coloured %.1f settled %.1f longest-pass %.1f\n", qPrintable(step.trimmed()),
+                            painted, coloured, double(t.nsecsElapsed()) / 1e6, longest);
+            else if (report)
                 std::printf("%s %.1f settled %.1f longest-pass %.1f\n", qPrintable(step.trimmed()), painted,
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
