@@ -455,6 +455,8 @@ public:
     TQxMemoStrings *CurrentLines() const;
 
     bool GetModified() const { return Modified; }
+    // Moves on with every change of the text or its rows (caches key on it).
+    int TextRevision() const { return FTextRevision; }
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
@@ -804,6 +806,9 @@ public:
     int WrapAtOnceRows = 20000;
     // Rows a slice takes in one step (one change of the per-row tables).
     int WrapStepRows = 4096;
+    // While set, idle slices leave the rows as they are: a reader walks
+    // them across an event loop (printing).
+    bool WrapHeld = false;
     // Rows wait for their reflow in idle slices.
     bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
     // Reflows waiting rows for about budgetMs (0: all of them, negative: one
