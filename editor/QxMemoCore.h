@@ -798,6 +798,9 @@ public:
     int WrapPosition(int line, int width, int window) const;
     bool IsContinuation(int line) const { return IsWrapJoin(line); }
     void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
+    // Makes a whole unwrapped copy of the text current until EndUnwrapped
+    // (a second document in memory, and every cache starts over after it).
+    // Code that only reads the lines uses TQxLogicalLines instead.
     void BeginUnwrapped();
     void EndUnwrapped();
     // Documents of more rows than this wrap the rows on screen at once and
