@@ -5,7 +5,6 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
 #include "app/EncryptedFile.h"
 #include "app/Main.h"
 #include "app/PrintDocument.h"
@@ -13,7 +12,6 @@
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
-#include <QBuffer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
