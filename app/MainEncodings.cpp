@@ -41,17 +41,19 @@ QString WithoutFirstStar(QString name)
 }
 
 // The bytes a plain save of the document writes: its encoding, mark and
-// line ends, unwrapped.
+// line ends. The store's own writer leaves the soft breaks of a wrap out, so
+// the rows are read as they stand; its flags are put back afterwards.
 QByteArray PlainBytes(TQxMemo &memo)
 {
-    const bool unwrap = memo.IsWrapped() && !memo.UnwrappedActive;
-    if (unwrap)
-        memo.BeginUnwrapped();
-    auto rewrap = qScopeGuard([&] {
-        if (unwrap)
-            memo.EndUnwrapped();
-    });
     TQxMemoStrings &store = *memo.CurrentLines();
+    const bool flags[] = {store.WriteBOM, store.ForceUtf16, store.ForceUtf16BE, store.ForceUtf8, store.ForceAnsi};
+    auto restore = qScopeGuard([&] {
+        store.WriteBOM = flags[0];
+        store.ForceUtf16 = flags[1];
+        store.ForceUtf16BE = flags[2];
+        store.ForceUtf8 = flags[3];
+        store.ForceAnsi = flags[4];
+    });
     store.WriteBOM = store.BomFlag();
     store.ForceUtf16 = store.ForceUtf16BE = store.ForceUtf8 = store.ForceAnsi = false;
     switch (store.EncodingCode()) {

@@ -7,6 +7,7 @@
 #include "app/PrintDialog.h"
 #include "app/PrintDocument.h"
 #include "app/QxPrinter.h"
+#include "editor/QxLogicalLines.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -19,9 +20,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace qx {
 
@@ -164,25 +168,33 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
             return false;
         }
+        // The document must stay as it is while the job reads it between
+        // events: the window takes no input meanwhile.
+        abort.setWindowModality(Qt::ApplicationModal);
         abort.show();
         QApplication::processEvents();
 
-        // Document lines are printed, not the rows of a soft wrap.
-        const bool unwrapped = memo && memo->IsWrapped();
-        if (unwrapped)
-            memo->BeginUnwrapped();
+        // Document lines are printed, not the rows of a soft wrap: they are
+        // read from the rows, which no wrap slice changes meanwhile.
+        std::optional<QScopedValueRollback<bool>> held;
+        std::optional<TQxLogicalLines> lines;
+        if (memo) {
+            held.emplace(memo->WrapHeld, true);
+            lines.emplace(*memo);
+        }
         int first = 0, last = 0;
         int selStartCol = 0, selStartLine = 0, selEndCol = 0, selEndLine = 0;
         const bool hadSelection = selection && memo && memo->HasSelection();
         if (memo) {
-            last = memo->CurrentLines()->Count() - 1;
+            last = lines->Count() - 1;
             if (hadSelection) {
                 selStartCol = memo->SelStartCol;
                 selStartLine = memo->SelStartLine;
                 selEndCol = memo->SelEndCol;
                 selEndLine = memo->SelEndLine;
-                first = std::min(selStartLine, selEndLine);
-                last = std::max(selStartLine, selEndLine);
+                // The selection's ends are rows: the lines they fall in.
+                first = lines->LineOfRow(std::min(selStartLine, selEndLine));
+                last = lines->LineOfRow(std::max(selStartLine, selEndLine));
                 memo->ClearSelection(false); // not drawn on the page
             }
         } else if (selection && hex->HasSelection()) {
@@ -192,6 +204,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             last = int(HexRowCount(hex->Size())) - 1;
         }
         TDocumentPrintJob job(printer, settings, choices, memo, hex);
+        job.Lines = lines ? &*lines : nullptr;
         abort.ProgressBar->setRange(first, std::max(first, last));
         job.Aborted = [] { return PrintAborted; };
         // The abort window answers a few times a second; handling events
@@ -216,8 +229,8 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         }
         auto finish = [&] {
             abort.close();
-            if (unwrapped)
-                memo->EndUnwrapped();
+            lines.reset();
+            held.reset();
         };
         if (!done) {
             PrintAborted = false;

@@ -9,6 +9,7 @@
 #include "app/NewFile.h"
 #include "app/SaveRules.h"
 #include "editor/QxHtmlExport.h"
+#include "editor/QxLogicalLines.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AtomicFile.h"
@@ -60,20 +61,8 @@ QString WithExtension(const QString &fileName, const QString &extension)
     return folder + base + extension;
 }
 
-// The lines an export reads: the document's store as it stands.
-class TStoreSource : public IQxLineSource
-{
-public:
-    explicit TStoreSource(const TQxMemoStrings &store) : FStore(store) {}
-    int LineCount() const override { return FStore.Count(); }
-    QString LineText(int line) const override { return FStore.At(line); }
-
-private:
-    const TQxMemoStrings &FStore;
-};
-
-// The HTML page of the whole (unwrapped) text, coloured or plain; `encoding`
-// decides the charset it names.
+// The HTML page of the whole text (its lines, not the rows of a soft wrap),
+// coloured or plain; `encoding` decides the charset it names.
 QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
 {
     TQxHtmlExportOptions options;
@@ -88,10 +77,9 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
     options.Colours.BkColor = memo.BkColor;
     options.Colours.UrlStyle = memo.UrlStyle;
     const TQxSyntaxIndex &index = memo.LineScanner().Index();
-    memo.BeginUnwrapped();
-    auto rewrap = qScopeGuard([&memo] { memo.EndUnwrapped(); });
+    const TQxLogicalLines lines(memo);
     TQxHtmlExporter exporter(index, options);
-    return exporter.Export(TStoreSource(*memo.CurrentLines()));
+    return exporter.Export(TQxLogicalSource(lines));
 }
 
 } // namespace

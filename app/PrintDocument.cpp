@@ -6,6 +6,7 @@
 #include "app/QxPrinter.h"
 #include "app/Settings.h"
 #include "editor/QxLineTokens.h"
+#include "editor/QxLogicalLines.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -254,15 +255,34 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
     // The number column fits the largest number printed.
     FDigits = Digits(std::max(last + 1, 1));
 
+    // The memo's document lines, read from its rows without a copy; the
+    // start states of the lines as the unwrapped text has them.
+    std::unique_ptr<TQxLogicalLines> ownLines;
+    const TQxLogicalLines *memoLines = Lines;
+    if (FMemo && !memoLines) {
+        ownLines = std::make_unique<TQxLogicalLines>(*FMemo);
+        memoLines = ownLines.get();
+    }
+    std::optional<TQxLogicalStates> states;
+    if (FMemo && FChoices.Syntax)
+        states.emplace(*FMemo, *memoLines);
+    int textLine = -1;
+    QString text;
+    int length = 0;
+
     int page = 1;
     StartPage(page);
     int rows = 0;
     TStyle state;
-    if (FMemo && FChoices.Syntax)
-        state = FMemo->LineStartState(first);
+    if (states)
+        state = states->StartOf(first);
     int printed = 0;
     for (int j = first; j <= last;) {
         if (Aborted && Aborted())
+            return false;
+        // Rows that changed under the job (events run between lines) are
+        // not read: the job stops as if aborted.
+        if (FMemo && (memoLines->RowCount() != FMemo->CurrentLines()->Count() || j >= memoLines->Count()))
             return false;
         if (++rows > FLinesPerPage) {
             FinishPage(page);
@@ -283,16 +303,18 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
                 canvas.drawText(QPoint(FNumberLeft, FTextRect.top() + FAscent), number);
                 canvas.restore();
             }
-            if (FChoices.Syntax)
-                FMemo->PrintLine(canvas, j, FChoices.WordWrap, state, printed, FTextRect);
-            else
-                FMemo->PrintLineMono(canvas, j, FChoices.WordWrap, state, printed, FTextRect);
-            const int length = int(ExpandTabs(FMemo->CurrentLines()->At(j), FMemo->TabSize).size());
+            if (textLine != j) {
+                text = memoLines->Text(j);
+                text.detach();  // its own copy: events run while it is printed
+                length = int(ExpandTabs(text, FMemo->TabSize).size());
+                textLine = j;
+            }
+            FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect);
             if (FChoices.WordWrap && printed > 0 && printed < length)
                 continue; // the same line goes on in the next row
             printed = 0;
-            if (FChoices.Syntax && j + 1 <= last)
-                state = FMemo->LineStartState(j + 1);
+            if (states && j + 1 <= last)
+                state = states->StartOf(j + 1);
         } else if (FHex) {
             const int baseline = FTextRect.top() + FAscent;
             canvas.save();

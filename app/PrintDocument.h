@@ -16,6 +16,7 @@ class QPainter;
 namespace qx {
 
 class TQxHexView;
+class TQxLogicalLines;
 class TQxMemo;
 class TQxPrinter;
 class TSettingsIni;
@@ -72,6 +73,10 @@ public:
     std::function<bool()> Aborted;
     // Called every tenth line with the line index.
     std::function<void(int)> Progress;
+    // The document lines of the memo (a soft wrap's rows joined), made by
+    // the caller, who reads the line count from it; Record makes its own
+    // without. They must stay as they are during the job.
+    const TQxLogicalLines *Lines = nullptr;
 
     // Records the lines first..last (document lines of a text editor, rows
     // of a hex editor); of the pages, only fromPage..toPage (1-based) are

@@ -476,6 +476,8 @@ public:
     TQxMemoStrings *CurrentLines() const;
 
     bool GetModified() const { return Modified; }
+    // Moves on with every change of the text or its rows (caches key on it).
+    int TextRevision() const { return FTextRevision; }
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
@@ -821,6 +823,9 @@ public:
     int WrapPosition(int line, int width, int window) const;
     bool IsContinuation(int line) const { return IsWrapJoin(line); }
     void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
+    // Makes a whole unwrapped copy of the text current until EndUnwrapped
+    // (a second document in memory, and every cache starts over after it).
+    // Code that only reads the lines uses TQxLogicalLines instead.
     void BeginUnwrapped();
     void EndUnwrapped();
     // Documents of more rows than this wrap the rows on screen at once and
@@ -829,6 +834,9 @@ public:
     int WrapAtOnceRows = 20000;
     // Rows a slice takes in one step (one change of the per-row tables).
     int WrapStepRows = 4096;
+    // While set, idle slices leave the rows as they are: a reader walks
+    // them across an event loop (printing).
+    bool WrapHeld = false;
     // Rows wait for their reflow in idle slices.
     bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
     // Reflows waiting rows for about budgetMs (0: all of them, negative: one

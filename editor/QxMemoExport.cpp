@@ -2,6 +2,7 @@
 // and fragments of the selected lines for the clipboard.
 
 #include "editor/QxHtmlExport.h"
+#include "editor/QxLogicalLines.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxMemo_p.h"
@@ -16,42 +17,17 @@ using namespace memo_p;
 
 namespace {
 
-// The lines of one store as the exporter reads them.
-class TStoreSource final : public IQxLineSource
+// For the length of an export the busy cursor shows; it goes on every path.
+class TBusyScope
 {
 public:
-    explicit TStoreSource(const TQxMemoStrings *store) : FStore(store) {}
-    int LineCount() const override { return StoreCount(FStore); }
-    QString LineText(int line) const override { return StoreLine(FStore, line); }
-
-private:
-    const TQxMemoStrings *FStore;
-};
-
-// For the length of an export: the unwrapped copy is current while the rows
-// hold soft breaks, and the busy cursor shows; both are undone on every path.
-class TExportScope
-{
-public:
-    explicit TExportScope(TQxMemoCore &memo)
-        : FMemo(memo), FUnwrapped(memo.IsWrapped() && !memo.UnwrappedActive)
-    {
-        FMemo.View()->SetBusy(true);
-        if (FUnwrapped)
-            FMemo.BeginUnwrapped();
-    }
-    ~TExportScope()
-    {
-        if (FUnwrapped)
-            FMemo.EndUnwrapped();
-        FMemo.View()->SetBusy(false);
-    }
-    TExportScope(const TExportScope &) = delete;
-    TExportScope &operator=(const TExportScope &) = delete;
+    explicit TBusyScope(TQxMemoCore &memo) : FMemo(memo) { FMemo.View()->SetBusy(true); }
+    ~TBusyScope() { FMemo.View()->SetBusy(false); }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
 
 private:
     TQxMemoCore &FMemo;
-    bool FUnwrapped;
 };
 
 // The font's size in points; a pixel size counts at 96 pixels an inch.
@@ -81,27 +57,12 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     return o;
 }
 
-// The logical line of each of the two rows (rows as shown, soft breaks
-// included), counted while the wrapped rows are still current.
-std::pair<int, int> LogicalLines(const TQxMemoCore &memo, int firstRow, int lastRow)
-{
-    if (!memo.IsWrapped() || memo.UnwrappedActive)
-        return {firstRow, lastRow};
-    int logical = -1;
-    int first = 0;
-    for (int row = 0; row <= lastRow; ++row) {
-        if (row == 0 || !memo.IsWrapJoin(row))
-            ++logical;
-        if (row == firstRow)
-            first = logical;
-    }
-    return {first, std::max(logical, 0)};
-}
-
 QStringList Page(TQxMemoCore &memo, bool coloured)
 {
+    // Rows joined by a soft wrap are read as the one line they are.
+    const TQxLogicalLines lines(memo);
     return TQxHtmlExporter(memo.LineScanner().Index(), Options(memo, coloured, false))
-        .Export(TStoreSource(memo.CurrentLines()));
+        .Export(TQxLogicalSource(lines));
 }
 
 // The page goes through the export buffer, which saves as the document
@@ -109,7 +70,7 @@ QStringList Page(TQxMemoCore &memo, bool coloured)
 // it. The buffer is emptied again afterwards, also when the save fails.
 bool SaveHtmlPage(TQxMemoCore &memo, const QString &fileName, bool coloured)
 {
-    TExportScope scope(memo);
+    TBusyScope scope(memo);
     TQxMemoStrings *buffer = memo.ExportLines;
     struct TEmptied
     {
@@ -138,13 +99,13 @@ bool TQxMemoCore::SaveAsPlainHtml(const QString &fileName)
 
 void TQxMemoCore::ExportHtml(QStringList &lines)
 {
-    TExportScope scope(*this);
+    TBusyScope scope(*this);
     lines = Page(*this, true);
 }
 
 void TQxMemoCore::ExportPlainHtml(QStringList &lines)
 {
-    TExportScope scope(*this);
+    TBusyScope scope(*this);
     lines = Page(*this, false);
 }
 
@@ -152,12 +113,12 @@ QString TQxMemoCore::HtmlFragment(bool coloured)
 {
     const int a = HasSelection() ? std::min(SelStartLine, SelEndLine) : CaretLine;
     const int b = HasSelection() ? std::max(SelStartLine, SelEndLine) : CaretLine;
-    const auto [first, last] = LogicalLines(*this, a, b);
-    TExportScope scope(*this);
+    TBusyScope scope(*this);
+    const TQxLogicalLines lines(*this);
     TQxHtmlExportOptions o = Options(*this, coloured, true);
-    o.FirstLine = first;
-    o.LastLine = last;
-    QString text = TQxHtmlExporter(LineScanner().Index(), o).ExportText(TStoreSource(CurrentLines()));
+    o.FirstLine = lines.LineOfRow(a);
+    o.LastLine = lines.LineOfRow(b);
+    QString text = TQxHtmlExporter(LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;

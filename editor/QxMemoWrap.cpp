@@ -6,8 +6,8 @@
 // document gets the rows on screen (and the caret's) at once and the rest in
 // idle slices; meanwhile a row without a join is still a whole line, so the
 // text, offsets, undo and saving never depend on how far the slices got.
-// Saving writes the rows with their soft breaks left out; export and
-// printing see an unwrapped copy.
+// Saving, export and printing read the rows with their soft breaks left
+// out (TQxLogicalLines); no unwrapped copy of the text is made for them.
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemo_p.h"
@@ -1112,8 +1112,9 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
         return true;
     }
     // Not while the unwrapped copy is current or an edit is half done; an
-    // idle slice also waits for a synchronised edit (it keeps row numbers).
-    if (UnwrappedActive || FEditDepth > 0 || InRewrap || (budgetMs > 0 && SyncEditActive)) {
+    // idle slice also waits for a synchronised edit (it keeps row numbers)
+    // and for a reader holding the rows.
+    if (UnwrappedActive || FEditDepth > 0 || InRewrap || (budgetMs > 0 && (SyncEditActive || WrapHeld))) {
         if (budgetMs > 0)
             QueueWrapSlice(50);
         return false;

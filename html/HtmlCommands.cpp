@@ -49,18 +49,18 @@ QStringList TextLines(const QString &text)
 
 QString LogicalText(TQxMemo &memo)
 {
-    // While soft-wrapped the rows are not the document's lines.
-    const bool unwrap = memo.IsWrapped() && !memo.UnwrappedActive;
-    if (unwrap)
-        memo.BeginUnwrapped();
-    const TQxMemoStrings &lines = *memo.CurrentLines();
+    // While soft-wrapped the rows are not the document's lines: rows joined
+    // by a soft break go out as one line.
+    const TQxMemoStrings &rows = *memo.CurrentLines();
+    const int count = rows.Count();
+    const bool joins = memo.IsWrapped();
     QString text;
-    for (int i = 0; i < lines.Count(); ++i) {
-        text += lines[i];
-        text += QLatin1String("\r\n");
+    text.reserve(qsizetype(rows.TotalUnits()) + 2 * qsizetype(count));
+    for (int i = 0; i < count; ++i) {
+        text += rows.View(i);
+        if (!joins || i + 1 >= count || !memo.IsWrapJoin(i + 1))
+            text += QLatin1String("\r\n");
     }
-    if (unwrap)
-        memo.EndUnwrapped();
     return text;
 }
 

@@ -175,6 +175,10 @@ public:
                    const QRect &rect);
     bool PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                        const QRect &rect);
+    // The same for a line's text as the caller reads it (a line of a soft-
+    // wrapped document, whose rows are not its lines); coloured or black.
+    void PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
+                   int &printed, const QRect &rect);
 
     // Caret geometry as the widget draws it (client coordinates).
     QRect CaretRect() const;
@@ -215,7 +219,8 @@ private:
     void BlinkCaret();
     void UpdateCaretRect();
     void UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y);
-    void DrawPrintRow(QPainter &canvas, int line, bool colours, bool wordWrap, TStyle &state,
+    // text nullptr: a line outside the document, nothing printed.
+    void DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap, TStyle &state,
                       int &printed, const QRect &rect);
     bool InTextRect(int x, int y) const;
     bool PaintLine(TQxLinePainter &lp, int line, const QRect &rowRect, TStyle &state);

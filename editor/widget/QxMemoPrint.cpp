@@ -124,19 +124,29 @@ TPrintMetrics &PrintMetrics()
 bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                               const QRect &rect)
 {
-    DrawPrintRow(canvas, line, true, wordWrap, state, printed, rect);
+    const bool inside = line >= 0 && line < CurrentLines()->Count();
+    const QString text = inside ? CurrentLines()->Get(line) : QString();
+    DrawPrintRow(canvas, inside ? &text : nullptr, true, wordWrap, state, printed, rect);
     return true;
 }
 
 bool TQxCustomMemo::PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                                   const QRect &rect)
 {
-    DrawPrintRow(canvas, line, false, wordWrap, state, printed, rect);
+    const bool inside = line >= 0 && line < CurrentLines()->Count();
+    const QString text = inside ? CurrentLines()->Get(line) : QString();
+    DrawPrintRow(canvas, inside ? &text : nullptr, false, wordWrap, state, printed, rect);
     return true;
 }
 
-void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool wordWrap, TStyle &state,
-                                 int &printed, const QRect &rect)
+void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
+                              int &printed, const QRect &rect)
+{
+    DrawPrintRow(canvas, &text, colours, wordWrap, state, printed, rect);
+}
+
+void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap,
+                                 TStyle &state, int &printed, const QRect &rect)
 {
     const int savedWidth = CharWidth;
     const int savedHeight = LineHeight;
@@ -155,9 +165,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, int line, bool colours, bool 
     canvas.save();
     canvas.setClipRect(rect);
     canvas.fillRect(rect, Qt::white);
-    const int count = CurrentLines()->Count();
-    if (line >= 0 && line < count && CharWidth > 0) {
-        const QString display = ExpandTabs(CurrentLines()->Get(line), TabSize);
+    if (text && CharWidth > 0) {
+        const QString display = ExpandTabs(*text, TabSize);
         const int length = int(display.size());
         int from = std::clamp(PrintRowCount, 0, length);
         // Fit the row into the rectangle.

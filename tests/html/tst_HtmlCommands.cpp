@@ -4,6 +4,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/Main.h"
+#include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlDialogs.h"
@@ -37,6 +38,7 @@ private slots:
     void htmlToTextWithoutMarginKeepsLongLines();
     void htmlToTextWindowWidthFollowsTheView();
     void stripAndBreaksNeedASelection();
+    void logicalTextOfWrappedRows();
 
 private:
     TQxMemo *OpenPage(const QString &name, const QByteArray &bytes);
@@ -232,6 +234,35 @@ void TestHtmlCommands::stripAndBreaksNeedASelection()
     memo->SelectAll();
     strip->trigger();
     QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"one", "two"}));
+}
+
+// The text handed to the tools is the document's lines, however the rows of
+// a soft wrap fall and however far their reflow got; the rows stay.
+void TestHtmlCommands::logicalTextOfWrappedRows()
+{
+    QByteArray page = "<html>\r\n\r\n";
+    for (int i = 0; i < 30; ++i)
+        page += "<p>" + QByteArray("w\xf0\x9f\x98\x80rd ").repeated(i * 3) + "\t&amp;</p>\r\n";
+    TQxMemo *memo = OpenPage(QStringLiteral("wrapped.html"), page);
+    QVERIFY(memo);
+    const QString expected = LogicalText(*memo);
+    QCOMPARE(expected, QString::fromUtf8(page));
+    memo->WrapAtOnceRows = 0;
+    memo->WrapStepRows = 3;
+    memo->WrapHeld = true;
+    memo->SetWordWrap(true);
+    for (int step = 0; step < 4; ++step) {
+        memo->RunWrapSlice(-1);
+        const QStringList rows = memo->Lines->ToStringList();
+        const int revision = memo->TextRevision();
+        QCOMPARE(LogicalText(*memo), expected);
+        QCOMPARE(memo->Lines->ToStringList(), rows);
+        QCOMPARE(memo->TextRevision(), revision);
+    }
+    memo->FinishWrap();
+    QVERIFY(memo->Lines->Count() > 40);
+    QCOMPARE(LogicalText(*memo), expected);
+    memo->WrapHeld = false;
 }
 
 QTEST_MAIN(TestHtmlCommands)
