@@ -605,6 +605,10 @@ public:
     bool RangeTouchesFold(int first, int last) const;
     // After an edit of line (its cached state still the old one).
     void UpdateFolding(int line, bool force);
+    // Drops the fold data from the first region an edit at line may touch,
+    // to be built again by the scan (see QxMemoFold.cpp); false where the
+    // rescan serves better.
+    bool DropFoldsFrom(int edit);
     void ResetFolding(int first, int last);
     void ClearFoldData(int first, int last);
     // textStart: where the begin word stands on line (its part before counts).

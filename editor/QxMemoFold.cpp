@@ -38,19 +38,19 @@ bool SameWord(QStringView a, QStringView b, bool exact)
 
 // A word of step 6: one symbol character other than "<", or the run up to a
 // blank or a fold separator, trimmed. end receives where the run stopped.
-QStringView TakeWord(const TQxCustomMemoStyles &s, QStringView t, qsizetype from, qsizetype &end)
+QStringView TakeWord(const TQxFoldData &d, QStringView t, qsizetype from, qsizetype &end)
 {
     if (from >= t.size()) {
         end = t.size();
         return QStringView();
     }
     const QChar c = t[from];
-    if (c != QLatin1Char('<') && s.Symbols.contains(c)) {
+    if (c != QLatin1Char('<') && d.Symbols.Has(c)) {
         end = from + 1;
         return t.mid(from, 1);
     }
     qsizetype e = from;
-    while (e < t.size() && !IsLow(t[e]) && !s.FoldSeparators.contains(t[e]))
+    while (e < t.size() && !IsLow(t[e]) && !d.Separators.Has(t[e]))
         ++e;
     end = e;
     return TrimLow(t.mid(from, e - from));
@@ -94,8 +94,28 @@ void TQxFoldData::CollectBrackets(QChar c, int line)
     Memo->CollectBrackets(c, line);
 }
 
+void TQxFoldData::TCharSet::Set(const QString &chars)
+{
+    if (chars == Source)
+        return;
+    Source = chars;
+    Latin.fill(0);
+    Other = false;
+    for (QChar c : chars) {
+        if (c.unicode() < 256)
+            Latin[c.unicode()] = 1;
+        else
+            Other = true;
+    }
+}
+
 void TQxFoldData::PrepareWords(const TQxCustomMemoStyles *styles)
 {
+    if (styles) {
+        // Compared every time: the styles may change in place.
+        Separators.Set(styles->FoldSeparators);
+        Symbols.Set(styles->Symbols);
+    }
     // A model at the address of a freed one must not inherit its words: the
     // count is compared too.
     if (styles == WordsFor && styles && WordsCase == styles->FoldCase
@@ -405,8 +425,10 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     }
     // 6.
     qsizetype end1 = 0, end2 = 0;
-    const QStringView word1 = TakeWord(S, t, 0, end1);
-    const QStringView word2 = TakeWord(S, t, end1 + 1, end2);
+    TQxFoldData &words = FoldData();
+    words.PrepareWords(Styles.get());
+    const QStringView word1 = TakeWord(words, t, 0, end1);
+    const QStringView word2 = TakeWord(words, t, end1 + 1, end2);
     // 7.
     if (word1.isEmpty() || !IsFoldWord(word1, word2))
         return false;
@@ -1193,6 +1215,43 @@ void TQxMemoCore::ResetFolding(int first, int last)
     RefreshFolds(first, last);
 }
 
+bool TQxMemoCore::DropFoldsFrom(int edit)
+{
+    // Without trusted states an edit is followed by a rescan from the top to
+    // the end of the scanned part. Far inside a big scanned part (the fold
+    // data catching up after a jump to the end) the fold data is dropped
+    // instead from the first region the edit may touch, and built again as
+    // the scan gets there; collapsed regions, which a drop would open, keep
+    // the rescan.
+    constexpr int kRescanLimit = 4096;
+    TQxLineScanner &scanner = FoldScanner();
+    const int known = scanner.Cache().KnownEnd();
+    if (known - edit <= kRescanLimit || MayHideLines || CollapsedAny)
+        return false;
+    int from = std::max(edit, 0);
+    for (;;) {
+        TStyle state;
+        scanner.GetLineStyle(from - 1, state);
+        int earliest = EarliestOpenStart(state, from);
+        // A region whose begin word stands below may take its start line
+        // from above (a header search).
+        for (int h = std::max(0, from - kHeaderWindow); h < from; ++h) {
+            const TAttribute &a = Attributes[size_t(h)];
+            if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
+                earliest = std::min(earliest, h);
+        }
+        if (earliest >= from)
+            break;
+        from = earliest;
+    }
+    scanner.TakePendingEdits();
+    scanner.InvalidateStylesFrom(from);
+    ClearFoldData(from, std::min(known, int(Attributes.size())) - 1);
+    FFullStatesPendingLine = std::max(FFullStatesPendingLine, known - 1);
+    RepaintAll();
+    return true;
+}
+
 void TQxMemoCore::UpdateFolding(int line, bool force)
 {
     if (!FoldingInForce() || !Styles)
@@ -1219,11 +1278,16 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
             }
         }
     }
-    // Edits wholly past the scanned part touch no fold data yet: it is
-    // built when the scan gets there.
-    if (!scanner.FoldStatesTrusted && std::min(line, pending.Any() ? pending.First : line) >= scanner.Cache().KnownEnd()) {
-        scanner.TakePendingEdits();
-        return;
+    if (!scanner.FoldStatesTrusted) {
+        // Edits wholly past the scanned part touch no fold data yet: it is
+        // built when the scan gets there.
+        const int edit = std::min(line, pending.Any() ? pending.First : line);
+        if (edit >= scanner.Cache().KnownEnd()) {
+            scanner.TakePendingEdits();
+            return;
+        }
+        if (DropFoldsFrom(edit))
+            return;
     }
     RefreshFolds(line, line);
     SyncHiddenLines();

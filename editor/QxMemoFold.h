@@ -7,7 +7,9 @@
 #include "editor/QxMemoCore.h"
 #include "editor/QxScanner.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +30,22 @@ struct TQxFoldData : public IQxScanHooks
     int WordsCount = -1;
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
+
+    // A set of characters looked up per character of every fold word.
+    struct TCharSet
+    {
+        QString Source;
+        std::array<std::uint8_t, 256> Latin{};
+        bool Other = false;
+        void Set(const QString &chars);
+        bool Has(QChar c) const
+        {
+            const char16_t u = c.unicode();
+            return u < 256 ? Latin[u] != 0 : (Other && Source.contains(c));
+        }
+    };
+    TCharSet Separators;  // the styles' FoldSeparators
+    TCharSet Symbols;     // the styles' Symbols
 
     // Regions written that start above AboveLimit (-1: none noted).
     struct TWrite

@@ -163,6 +163,16 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     scanner.GetColourStyle(closer, state);
     QVERIFY(!state.InComment);
 
+    // An edit near the top while the fold data is on its way: the part
+    // built so far is dropped from the edit on, not scanned again.
+    while (scanner.Cache().KnownEnd() < 12000)
+        QVERIFY(!memo->CatchUpFullStates(1));
+    memo->GotoLineCol(1, 0);
+    scanner.ScannedLines = 0;
+    QTest::keyClick(memo.get(), Qt::Key_Return);
+    QVERIFY2(scanner.ScannedLines < 3000, qPrintable(QString::number(scanner.ScannedLines)));
+    QVERIFY(memo->FullStatesPending());
+
     // An edit near the end before the fold data got there.
     memo->GotoLineCol(last - 3, 0);
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
@@ -173,7 +183,7 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
 
     // Trusted: an edit at the top is followed only as far as it reaches.
-    memo->GotoLineCol(1, 0);
+    memo->GotoLineCol(2, 0);
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 200, qPrintable(QString::number(scanner.ScannedLines)));
