@@ -92,9 +92,13 @@ done
 # value STEP: the milliseconds the demo printed for STEP.
 # settled STEP: until the work it left for the event loop was done; longest
 # STEP: the longest single pass of the event loop meanwhile (a freeze).
-value() { awk -v s="$1" '$1 == s { print int($2 + 0.5) }' "$out"; }
-settled() { awk -v s="$1" '$1 == s { print int(($4 == "" ? $2 : $4) + 0.5) }' "$out"; }
-longest() { awk -v s="$1" '$1 == s { print int($6 + 0.5) }' "$out"; }
+value() { awk -v s="$1" -v n="${2:-1}" '$1 == s && ++k == n { print int($2 + 0.5) }' "$out"; }
+# The number behind a word on the step's line (its nth run, default the first).
+after() { awk -v s="$1" -v w="$2" -v n="${3:-1}" '$1 == s && ++k == n { v = $2; for (i = 3; i < NF; i++) if ($i == w) v = $(i + 1); print int(v + 0.5) }' "$out"; }
+settled() { after "$1" settled "${2:-1}"; }
+longest() { after "$1" longest-pass "${2:-1}"; }
+# With folding on, the screen is coloured before the fold data is complete.
+coloured() { if grep -q "^$1 .* coloured " "$out"; then after "$1" coloured "${2:-1}"; else settled "$1" "${2:-1}"; fi; }
 
 # Opening and the first edits, each step to the end of its repaint.
 for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
@@ -174,14 +178,20 @@ for f in c10q.c c10.c; do
     measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open" --timings
     row "demo open folding C" "$data/$f" "$(value open)" "-" "$KB"
 done
-# The first edits with folding on, as the main window has it for C.
-for f in c1mq.c c1m.c; do
-    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open;enter-top;undo;ctrl-end" --timings
+# The first edits with folding on, as the main window has it for C: the
+# screen is coloured first, the fold data follows in slices.
+for f in c1mq.c c1m.c c100q.c c100.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open;enter-top;undo;ctrl-end;enter-top;undo;type-end" --timings
     row "demo folding (all steps)" "$data/$f" "$MS" "-" "$KB"
+    row "  open" "$data/$f" "$(value open)" "-" "-"
     row "  Enter at the top" "$data/$f" "$(value enter-top)" "-" "-"
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
-    row "  Ctrl+End, coloured" "$data/$f" "$(settled ctrl-end)" "-" "-"
+    row "  Ctrl+End, coloured" "$data/$f" "$(coloured ctrl-end)" "-" "-"
+    row "  Ctrl+End, fold data complete" "$data/$f" "$(settled ctrl-end)" "-" "-"
     row "  Ctrl+End, longest freeze" "$data/$f" "$(longest ctrl-end)" "-" "-"
+    row "  Enter at the top after it" "$data/$f" "$(value enter-top 2)" "-" "-"
+    row "  undo after it" "$data/$f" "$(value undo 2)" "-" "-"
+    row "  typing at the end" "$data/$f" "$(value type-end)" "-" "-"
 done
 if [[ -s "$log" ]]; then
     echo "(messages of the programs in $log)"
