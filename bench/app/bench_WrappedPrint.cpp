@@ -8,6 +8,7 @@
 //
 // Inputs come from bench/whole/gen.py: $QX_WHOLE_DIR (default /tmp/qx-whole).
 
+#include "bench/common/BenchMemory.h"
 #include "app/Main.h"
 #include "app/PrintDocument.h"
 #include "app/QxPrinter.h"
@@ -24,7 +25,6 @@
 #include "BenchChild.h"
 #include "BenchWindow.h"
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -33,34 +33,9 @@ using namespace qx;
 
 namespace {
 
-QString DataFile(const char *name)
-{
-    const QString dir = qEnvironmentVariable("QX_WHOLE_DIR", QStringLiteral("/tmp/qx-whole"));
-    return QDir(dir).filePath(QString::fromLatin1(name));
-}
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-qint64 StatusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Starts a new peak at today's size; returns that size in kilobytes.
-qint64 ResetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-    return StatusKb("VmRSS");
-}
+using qxbench::DataFile;
+using qxbench::ResetPeak;
+using qxbench::StatusKb;
 
 int RunChild(int argc, char **argv, const QString &file)
 {

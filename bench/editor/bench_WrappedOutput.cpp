@@ -8,6 +8,7 @@
 // Inputs come from bench/whole/gen.py: $QX_WHOLE_DIR (default /tmp/qx-whole)
 // must hold prose1m.txt and prose1mq.txt.
 
+#include "bench/common/BenchMemory.h"
 #include "editor/QxLogicalLines.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
@@ -18,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <map>
 #include <memory>
 
@@ -27,33 +26,9 @@ using namespace qx;
 
 namespace {
 
-QString DataFile(const char *name)
-{
-    const QString dir = qEnvironmentVariable("QX_WHOLE_DIR", QStringLiteral("/tmp/qx-whole"));
-    return QDir(dir).filePath(QString::fromLatin1(name));
-}
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-qint64 StatusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Starts a new peak: the kernel sets the high-water mark to today's size.
-void ResetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using qxbench::DataFile;
+using qxbench::ResetPeak;
+using qxbench::StatusKb;
 
 struct TWrapped
 {
