@@ -160,17 +160,17 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
     for (QChar c : s.Symbols)
         MarkCut(FCutLatin, FCutOther, QString(c));
 
-    auto markOpen = [this](const QString &t) {
+    auto markOpen = [this](const QString &t, std::uint8_t bits) {
         if (!t.isEmpty() && t.at(0).unicode() < 256)
-            FOpenLatin[t.at(0).unicode()] = 1;
+            FOpenLatin[t.at(0).unicode()] |= bits;
     };
     for (const QString *p : {&s.LineCommentA, &s.LineCommentB, &s.CommentStartA, &s.CommentStartB})
-        markOpen(*p);
+        markOpen(*p, 1);
     for (const TBlock &b : s.Blocks)
-        markOpen(b.BlockStart);
+        markOpen(b.BlockStart, 3);
     for (QChar c : {s.StringDelimiter, s.CharDelimiter})
         if (!c.isNull())
-            markOpen(QString(c));
+            markOpen(QString(c), 1);
 }
 
 qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from)
@@ -240,8 +240,6 @@ struct TLineScan
     bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
     int StringKind, CommentPair, Block, GroupIndex;
     TQxLineMemo Memo;
-    // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
-    qsizetype NextGt = -1;
 
     TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
         : Ix(ix), S(*ix.Styles()), Text(text), State(state)
@@ -296,11 +294,6 @@ struct TLineScan
     }
 
     QStringView Rest() const { return Text.mid(Pos); }
-    bool RestStarts(const QString &s) const
-    {
-        // The first character decides most tests without a call.
-        return !s.isEmpty() && Pos < Text.size() && Text[Pos] == s.front() && Text.mid(Pos).startsWith(s);
-    }
 
     // Rounds while nothing is open, outside tag mode, with no fold hook or
     // observer, from Pos (the first character of such a round, not blank)
@@ -410,131 +403,43 @@ struct TLineScan
         return LineCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, false, TQxNoPieces()) == TQxRuleStep::Stop;
     }
 
-    QStringView TagName(qsizetype &rawLen) const
-    {
-        qsizetype e = Pos + 1;
-        while (e < Text.size()) {
-            const QChar c = Text[e];
-            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('<') || c == QLatin1Char('>'))
-                break;
-            ++e;
-        }
-        rawLen = e - Pos - 1;
-        QStringView name = Text.mid(Pos + 1, rawLen);
-        while (!name.isEmpty() && name.front().unicode() <= 32)
-            name = name.mid(1);
-        while (!name.isEmpty() && name.back().unicode() <= 32)
-            name.chop(1);
-        return name;
-    }
-
-    qsizetype ScriptEndTag(qsizetype from) { return Memo.ScriptEndTag(Ix, Text, from); }
-
-    // Returns true when the step closed a tag.
+    // Returns true when the step took text.
     bool Tags()
     {
-        bool closed = false;
-        if (!TagMode() || InComment || InLineComment)
-            return false;
-        if (!InTag && StringKind < 0 && Pos < Text.size() && Text[Pos] == QLatin1Char('<')) {
-            qsizetype rawLen = 0;
-            const QStringView name = TagName(rawLen);
-            if (!name.isEmpty()) {
-                if (Ix.IsNoTagsStart(name) || Ix.IsNoTagsEnd(name)) {
-                    InScript = !InScript;
-                    InTag = true;
-                    GroupIndex = std::max(0, Ix.TagGroup(name));
-                    Pos += 1 + rawLen;
-                } else if (!InScript) {
-                    const int g = Ix.TagGroup(name);
-                    if (g >= 0) {
-                        InTag = true;
-                        GroupIndex = g;
-                        Pos += 1 + rawLen;
-                    }
-                }
-            }
-        } else if (InTag && StringKind < 0) {
-            const qsizetype q = Text.indexOf(QLatin1Char('"'), Pos);
-            // The next ">" is remembered: a long tag with many quoted values
-            // would otherwise be searched to its end once per value.
-            if (NextGt != -2 && NextGt < Pos)
-                NextGt = Text.indexOf(QLatin1Char('>'), Pos);
-            if (NextGt < 0)
-                NextGt = -2;
-            const qsizetype g = NextGt >= 0 ? NextGt : -1;
-            if (g >= 0 && (q < 0 || g < q)) {
-                Pos = g + 1;
-                InTag = false;
-                closed = true;
-            } else if (q >= 0) {
-                Pos = q;
-            }
-        }
+        const TQxRuleStep r = TagRule(Ix, Text, Pos, Text.size(), *this, TQxNoPieces());
         State.InTag = InTag;
-        return closed;
+        return r != TQxRuleStep::None;
     }
+
+    // The block part of the working state.
+    struct TBlockRefs
+    {
+        int &Block;
+        bool &BlockAsString;
+        bool &BlockOnLine;
+        QList<int> &OuterBlocks;
+    };
+    TBlockRefs BlockPart() { return {Block, BlockAsString, BlockOnLine, State.BlockState.OuterBlocks}; }
 
     void CloseBlock()
     {
-        BlockAsString = false;
-        BlockOnLine = false;
-        QList<int> &outer = State.BlockState.OuterBlocks;
-        if (outer.isEmpty()) {
-            Block = -1;
-        } else {
-            Block = outer.takeLast();
-            // The outer block is never an AsString one; its line rule comes back.
-            if (Block >= 1 && Block <= int(S.Blocks.size()))
-                BlockOnLine = S.Blocks[std::size_t(Block - 1)].OnLine;
-        }
+        TBlockRefs b = BlockPart();
+        qx::CloseBlock(S, b);
     }
 
-    void Blocks()
+    TQxRuleStep Blocks()
     {
-        if (S.Blocks.empty() || InLineComment || InComment || StringKind >= 0)
-            return;
-        const TBlock *open = (Block >= 1 && Block <= int(S.Blocks.size())) ? &S.Blocks[std::size_t(Block - 1)] : nullptr;
-        if (!TagMode() || InScript) {
-            const bool mayOpen = !open || (!BlockAsString && !RestStarts(open->BlockEnd));
-            if (mayOpen) {
-                for (std::size_t i = 0; i < S.Blocks.size(); ++i) {
-                    const TBlock &b = S.Blocks[i];
-                    if (!RestStarts(b.BlockStart))
-                        continue;
-                    if (open)
-                        State.BlockState.OuterBlocks.append(Block);
-                    Block = int(i) + 1;
-                    BlockOnLine = b.OnLine;
-                    BlockAsString = b.AsString || b.BlockEnd.isEmpty();
-                    Pos += b.BlockStart.size();
-                    open = &b;
-                    break;
-                }
-            }
-        }
-        if (!open)
-            return;
-        if (!BlockAsString) {
-            if (RestStarts(open->BlockEnd)) {
-                Pos += open->BlockEnd.size();
-                CloseBlock();
-            }
-            return;
-        }
-        if (!open->BlockEnd.isEmpty()) {
-            const qsizetype i = Text.indexOf(open->BlockEnd, Pos);
-            if (i >= 0) {
-                Pos = i + open->BlockEnd.size();
-                CloseBlock();
-            } else {
-                Pos = Text.size();
-            }
-            return;
-        }
-        while (Pos < Text.size() && (Text[Pos].isLetter() || Text[Pos] == QLatin1Char('_')))
-            ++Pos;
-        CloseBlock();
+        if (S.Blocks.empty() || InLineComment || InComment || StringKind >= 0
+            || (Block <= 0 && !Ix.MayOpenBlock(Text[Pos].unicode())))
+            return TQxRuleStep::None;
+        return BlockStep();
+    }
+
+    // Kept out of the round loop, like the comment rules.
+    Q_NEVER_INLINE TQxRuleStep BlockStep()
+    {
+        TBlockRefs b = BlockPart();
+        return BlockRule(S, Text, Pos, Text.size(), *this, b, !TagMode() || InScript, TQxNoPieces());
     }
 
     void Literals()
@@ -584,8 +489,9 @@ struct TLineScan
 
     void Scan()
     {
-        if (InLineComment) {
-            // The row continues a wrapped line inside a line comment.
+        // The row continues a wrapped line inside a line comment, which
+        // ends with the row unless a script region ends on it.
+        if (InLineComment && !ScriptCommentEndRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces())) {
             Pos = Text.size();
             return;
         }
@@ -632,7 +538,15 @@ struct TLineScan
                 lastBrackets = len;
                 Hooks->CollectBrackets(Text[Pos], Line);
             }
-            // 4. Block comments.
+            // 4. An open string block takes its text before any other rule.
+            if (Block > 0 && BlockAsString && (!TagMode() || InScript)) {
+                const TQxRuleStep r = Blocks();
+                if (r == TQxRuleStep::Consumed)
+                    continue;
+                if (r == TQxRuleStep::Stop)
+                    break;
+            }
+            // 5. Block comments.
             if (lastComments != len) {
                 lastComments = len;
                 const TQxRuleStep r = BlockComments(folding);
@@ -641,39 +555,44 @@ struct TLineScan
                 if (r == TQxRuleStep::Stop)
                     break;
             }
-            // 5. A comment inside a script region does not outlive it.
-            if (TagMode() && InScript && InComment) {
-                InComment = false;
-                CommentPair = 0;
-            }
-            // 6. Line comments.
+            // 6. A comment inside a script region does not outlive it.
+            if (TagMode() && InScript && InComment
+                && ScriptCommentEndRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces()))
+                continue;
+            // 7. Line comments.
             if (lastLineComment != Text.size() - Pos) {
                 lastLineComment = Text.size() - Pos;
                 if (LineComment())
                     break;
             }
-            // 7. Fold words.
+            // 8. Fold words.
             if (folding && S.RegionCommentStart.isEmpty() && lastFold != Text.size() - Pos) {
                 lastFold = Text.size() - Pos;
                 FoldHook();
             }
-            // 8. Tags.
+            // 9. Tags.
             bool tagStep = false;
             if (lastTags != Text.size() - Pos) {
                 lastTags = Text.size() - Pos;
-                const qsizetype before = Pos;
-                tagStep = Tags() || Pos != before;
+                tagStep = Tags();
             }
-            // 9. A tag step that took text ends the round, so that the ">"
+            // 10. A tag step that took text ends the round, so that the ">"
             // right behind a tag name is still seen by the next one.
             if (tagStep || Pos >= Text.size())
                 continue;
             if (!TagMode() || Text[Pos] == QLatin1Char('<') || InScript || InTag || StringKind >= 0) {
                 const qsizetype before = Pos;
-                if (lastBlocks != Text.size() - Pos) {
+                // 11. Blocks (in tag mode inside a script region only); a
+                // block that took text ends the round.
+                if ((!TagMode() || InScript) && lastBlocks != Text.size() - Pos) {
                     lastBlocks = Text.size() - Pos;
-                    Blocks();
+                    const TQxRuleStep r = Blocks();
+                    if (r == TQxRuleStep::Consumed)
+                        continue;
+                    if (r == TQxRuleStep::Stop)
+                        break;
                 }
+                // 12. Literals, then one run.
                 if (Pos < Text.size() && lastLiterals != Text.size() - Pos) {
                     lastLiterals = Text.size() - Pos;
                     Literals();

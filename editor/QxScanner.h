@@ -160,6 +160,8 @@ public:
     // literal outside tag mode; any other one is stepped over plainly by the
     // line scanner while nothing is open.
     bool MayOpen(char16_t c) const { return c >= 256 || FOpenLatin[c]; }
+    // A character that may begin a block's opener.
+    bool MayOpenBlock(char16_t c) const { return c >= 256 || FOpenLatin[c] & 2; }
 
 private:
     std::shared_ptr<const TQxCustomMemoStyles> FStyles;
@@ -174,7 +176,7 @@ private:
     std::uint8_t FSymbolLatin[256] = {};  // looked up per character
     QString FSymbolsOther;                // symbols beyond Latin-1
     std::uint8_t FCutLatin[256] = {};
-    std::uint8_t FOpenLatin[256] = {};
+    std::uint8_t FOpenLatin[256] = {};  // bit 1: any opener, bit 2: a block's
     bool FCutOther = false;
 };
 
