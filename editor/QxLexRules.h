@@ -11,6 +11,7 @@
 // walks try the rules in one order: an open string block, block comments,
 // line comments, tags, blocks, literals.
 
+#include "editor/QxLinks.h"
 #include "editor/QxScanner.h"
 
 #include <QStringView>
@@ -90,6 +91,16 @@ struct TQxLineMemo
         return NextScriptEnd;
     }
 };
+
+// The first text of the line that is not blank is a link: the line then
+// opens and closes no comment (BlockCommentRule's lineIsUrl).
+inline bool LineStartsWithLink(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() < 33)
+        ++i;
+    return StartsWithLink(text.mid(i));
+}
 
 inline bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
 {

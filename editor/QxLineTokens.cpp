@@ -5,6 +5,7 @@
 #include "editor/QxUniUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qx {
 
@@ -371,6 +372,14 @@ struct TSegmentTokenizer
     TQxLineMemo Memo;
     // Up to here the text is in a complex-script token already given.
     qsizetype Shaped = -1;
+    // The next link not yet given, [LinkAt, LinkTo) (LinkAt past every
+    // column when none is left), links being looked for in [0, LinkLimit).
+    // Up to Covered the text is in a link token already given: the rules
+    // still walk it, so that a link leaves the state the scanner finds.
+    qsizetype LinkAt = std::numeric_limits<qsizetype>::max();
+    qsizetype LinkTo = -1;
+    qsizetype LinkLimit = 0;
+    qsizetype Covered = -1;
 
     bool TagMode() const { return Ix.Settings().TagMode; }
 
@@ -383,14 +392,56 @@ struct TSegmentTokenizer
         St.IsUrl = false;
     }
 
-    void Emit(qsizetype start, qsizetype length, bool url = false, bool complex = false)
+    // Finds the first link at or after from.
+    void NextLink(qsizetype from)
+    {
+        LinkAt = std::numeric_limits<qsizetype>::max();
+        const qsizetype u = from < LinkLimit ? FindLinkStart(Text, from, LinkLimit) : -1;
+        if (u >= 0) {
+            LinkAt = u;
+            LinkTo = LinkEnd(Text, u, LinkLimit);
+        }
+    }
+
+    // Gives the piece [start, start + length) of the walk a token, coloured
+    // by the state and the flags of the rule that took it.
+    void Emit(qsizetype start, qsizetype length, bool complex = false)
     {
         if (length <= 0)
             return;
-        if (start < Shaped) {
-            ClearTokenFlags();  // inside the complex-script token already given
-            return;
+        if (start + length > LinkAt || start < Covered)
+            EmitAroundLinks(start, length, complex);
+        else
+            Put(start, length, false, complex);
+        ClearTokenFlags();
+    }
+
+    // A piece that reaches into a link: the link is one token of its own,
+    // coloured by the state where it starts; the parts of the pieces inside
+    // it are given no token.
+    Q_NEVER_INLINE void EmitAroundLinks(qsizetype start, qsizetype length, bool complex)
+    {
+        const qsizetype end = start + length;
+        start = std::max(start, Covered);
+        while (start < end) {
+            if (start >= LinkAt) {
+                if (StopColumn < 0 || LinkAt < StopColumn)
+                    Put(LinkAt, LinkTo - LinkAt, true, false);
+                Covered = LinkTo;
+                start = std::max(start, LinkTo);
+                NextLink(LinkTo);
+                continue;
+            }
+            const qsizetype to = std::min(end, LinkAt);
+            Put(start, to - start, false, complex);
+            start = to;
         }
+    }
+
+    void Put(qsizetype start, qsizetype length, bool url, bool complex)
+    {
+        if (start < Shaped)
+            return;  // inside the complex-script token already given
         // Outside blocks, literals and tags a comment, a symbol or plain text
         // takes a colour worked out once.
         if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
@@ -401,7 +452,6 @@ struct TSegmentTokenizer
         }
         else
             Out.AddComputed(TQxTokenizerColour{T, St}, start, length, url, complex);
-        ClearTokenFlags();
     }
 
     void EmitMark(qsizetype start)
@@ -603,7 +653,7 @@ struct TSegmentTokenizer
                 // The rest of the segment is shaped as one token; the rules
                 // still walk it, so that the state after the line is the
                 // one the scanner finds.
-                Emit(pos, end - pos, false, true);
+                Emit(pos, end - pos, true);
                 Shaped = end;
                 pos += len;
                 continue;
@@ -625,12 +675,8 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
                                  false, -1, TQxLineMemo(), -1};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
-    if (active && FIx.Settings().UrlAware) {
-        qsizetype i = 0;
-        while (i < display.size() && display[i].unicode() < 33)
-            ++i;
-        seg.LineIsUrl = StartsWithLink(display.mid(i));
-    }
+    if (active && FIx.Settings().UrlAware)
+        seg.LineIsUrl = LineStartsWithLink(display);
     const bool marks = options.ShowTabs || options.ShowLineBreak;
     qsizetype end = display.size();
     bool pilcrow = false;
@@ -647,37 +693,22 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
         else
             seg.Segment(a, b);
     };
-    auto urlSplit = [&](qsizetype a, qsizetype b) {
-        if (!FIx.Settings().UrlAware) {
-            plainSegment(a, b);
-            return;
-        }
-        while (a < b) {
-            const qsizetype u = FindLinkStart(display, a, b);
-            if (u < 0) {
-                plainSegment(a, b);
-                return;
-            }
-            plainSegment(a, u);
-            const qsizetype e = LinkEnd(display, u, b);
-            if (options.StopColumn >= 0 && u >= options.StopColumn)
-                return;
-            seg.Emit(u, e - u, true);
-            a = e;
-        }
-    };
+    if (FIx.Settings().UrlAware) {
+        seg.LinkLimit = end;
+        seg.NextLink(0);
+    }
 
     qsizetype a = 0;
     if (marks && options.ShowTabs) {
         for (qsizetype i = 0; i < end; ++i) {
             if (display[i] != QLatin1Char('\t'))
                 continue;
-            urlSplit(a, i);
+            plainSegment(a, i);
             seg.EmitMark(i);
             a = i + 1;
         }
     }
-    urlSplit(a, end);
+    plainSegment(a, end);
     if (pilcrow)
         seg.EmitMark(end);
 }

@@ -754,7 +754,7 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
             FHooks->UpdateFoldNodes(QStringView(), line, state);
     }
     if (FIndex.Settings().UrlAware) {
-        scan.LineIsUrl = StartsWithLink(scan.Rest());
+        scan.LineIsUrl = LineStartsWithLink(text);
         state.IsUrl = scan.LineIsUrl;
     } else {
         state.IsUrl = false;

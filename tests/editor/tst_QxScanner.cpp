@@ -159,6 +159,8 @@ private slots:
     void numbers_data();
     void numbers();
     void marksAndUrls();
+    void linkTextIsWalked_data();
+    void linkTextIsWalked();
     void selectionSplit();
     void randomLinesTileExactly();
     void tokeniserEndsLinesInTheScannersState_data();
@@ -757,7 +759,7 @@ void tst_QxScanner::marksAndUrls()
     set.UrlAware = true;
     TFixture f(CStyles(), {QString()}, set);
     TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
-    const QString display = ExpandTabs(QStringLiteral("a\tsee (http://x.org/p) b") + QChar(0x00B6), 4, true);
+    const QString display = ExpandTabs(QStringLiteral("a\tsee (www.x.org/p) b") + QChar(0x00B6), 4, true);
     QCOMPARE(display.indexOf(QLatin1Char('\t')), 1);
     TQxTokenOptions opt;
     opt.ShowTabs = true;
@@ -769,7 +771,7 @@ void tst_QxScanner::marksAndUrls()
     for (const TQxToken &k : out)
         if (!display.mid(k.Start, k.Length).trimmed().isEmpty() || k.Role == TQxTokenRole::Mark)
             r << QLatin1String(TokenRoleName(k.Role)) + QLatin1Char(':') + display.mid(k.Start, k.Length);
-    QCOMPARE(r, (QStringList{"plain:a", "mark:\t", "plain:see", "symbol:(", "url:http://x.org/p", "symbol:)",
+    QCOMPARE(r, (QStringList{"plain:a", "mark:\t", "plain:see", "symbol:(", "url:www.x.org/p", "symbol:)",
                              "plain:b", QStringLiteral("mark:") + QChar(0x00B6)}));
     // The URL takes the URL style.
     for (const TQxToken &k : out)
@@ -791,6 +793,44 @@ void tst_QxScanner::marksAndUrls()
     t.TokeniseLine(arabic, st3, TQxTokenOptions(), out);
     QVERIFY(out.back().Complex);
     QCOMPARE(arabic.mid(out.back().Start), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 y;"));
+}
+
+void tst_QxScanner::linkTextIsWalked_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("lastTokens");  // of the last line
+    QTest::newRow("comment closer inside a link")
+        << QStringList{"/* see", "x http://x.org/a*/ int"} << QStringList{"comment:x ", "url:http://x.org/a*/",
+                                                                       "keyword#0:int"};
+    QTest::newRow("comment opener inside a link")
+        << QStringList{"int www.x.org/a/* int", "x */"} << QStringList{"comment:x ", "comment:*/"};
+    QTest::newRow("line comment opener inside a link")
+        << QStringList{"a: http://x.org/ int"} << QStringList{"plain:a:", "url:http://x.org/", "comment: int"};
+    QTest::newRow("link inside a literal")
+        << QStringList{"s = \"http://x.org/\" int"}
+        << QStringList{"plain:s", "symbol:=", "string:\"", "string:http://x.org/", "string:\"", "keyword#0:int"};
+    QTest::newRow("link after complex script")
+        << QStringList{"\u0645 http://x.org/*"} << QStringList{"plain:\u0645 ", "url:http://x.org/*"};
+}
+
+// A link is one token of its own, yet the rules walk its text: an opener or
+// closer inside it counts, as it does for the scanner.
+void tst_QxScanner::linkTextIsWalked()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, lastTokens);
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TFixture f(CStyles(), lines, set);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = f.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
+        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
+    }
+    QCOMPARE(f.Tokens(int(lines.size()) - 1), lastTokens);
 }
 
 void tst_QxScanner::selectionSplit()
@@ -969,7 +1009,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
         QStringLiteral("`"), QStringLiteral(" "), QStringLiteral("x1"), QStringLiteral("if"), QStringLiteral("0x1F"),
         QStringLiteral(";"), QStringLiteral("REM"), QString(QChar(0x0645)), QStringLiteral("e\u0301"),
         QStringLiteral("\U0001F600"), QStringLiteral("{$"), QStringLiteral("$x"), QStringLiteral("${"),
-        QStringLiteral("$"), QStringLiteral("$#"), QStringLiteral("@")};
+        QStringLiteral("$"), QStringLiteral("$#"), QStringLiteral("@"), QStringLiteral("http://x.y/a")};
     // Tags, script regions and the text between them.
     const QStringList tagPieces{
         QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("<script>"), QStringLiteral("</script>"),
@@ -977,7 +1017,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
         QStringLiteral("<p class="), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("</"),
         QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("//"),
         QStringLiteral("`"), QStringLiteral("#"), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("x1"),
-        QStringLiteral("var"), QStringLiteral("="), QStringLiteral("{"),
+        QStringLiteral("var"), QStringLiteral("="), QStringLiteral("http://x.y/a"), QStringLiteral("{"),
         QString(QChar(0x0645))};
     const QStringList &alphabet = sw.TagMode ? tagPieces : pieces;
     QRandomGenerator rng(1107);
