@@ -438,7 +438,7 @@ struct TSegmentTokenizer
         }
     }
 
-    void Put(qsizetype start, qsizetype length, bool url, bool complex)
+    Q_ALWAYS_INLINE void Put(qsizetype start, qsizetype length, bool url, bool complex)
     {
         if (start < Shaped)
             return;  // inside the complex-script token already given
@@ -515,10 +515,14 @@ struct TSegmentTokenizer
         return true;
     }
 
+    // Worth a call: a block is open or may open at pos.
+    bool MayBlock(qsizetype pos) const
+    {
+        return St.BlockState.Block > 0 || Ix.MayOpenBlock(Text[pos].unicode());
+    }
+
     TQxRuleStep Blocks(qsizetype &pos, qsizetype end)
     {
-        if (St.BlockState.Block <= 0 && !Ix.MayOpenBlock(Text[pos].unicode()))
-            return TQxRuleStep::None;
         return BlockRule(S, Text, pos, end, St, St.BlockState, !TagMode() || St.InScript,
                          [this](qsizetype a, qsizetype n) { Emit(a, n); });
     }
@@ -575,10 +579,10 @@ struct TSegmentTokenizer
                 if (rl == TQxRuleStep::Stop)
                     return;
                 // 5. Tags (inside one the rule went first).
-                if (!St.InTag && Tags(pos, end))
+                if (TagMode() && !St.InTag && Tags(pos, end))
                     continue;
                 // 6. Blocks, then literals.
-                if (!TagMode() || St.InScript) {
+                if ((!TagMode() || St.InScript) && MayBlock(pos)) {
                     const TQxRuleStep rb = Blocks(pos, end);
                     if (rb == TQxRuleStep::Consumed)
                         continue;
