@@ -986,7 +986,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState_data()
 {
     QTest::addColumn<QString>("syntax");
     for (const char *name : {"CPP", "Java", "CSS", "SQL", "Pascal", "VisualBasic", "Python", "Shell", "JavaScript",
-                             "HTML"})
+                             "HTML", "CSharp", "PHP", "INI", "XML", "Text"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
