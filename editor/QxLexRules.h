@@ -272,8 +272,8 @@ inline QStringView TagNameAt(QStringView text, qsizetype pos, qsizetype end, qsi
 // attribute text up to the next '"' (a literal's, taken by the literal
 // rule) or ">" is a piece, and the ">" (TagEnd) closes the tag.
 template <typename TState, typename TPieces>
-Q_ALWAYS_INLINE TQxRuleStep TagRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end, TState &st,
-                                    TPieces &&pieces)
+Q_ALWAYS_INLINE TQxRuleStep TagRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                    TState &st, TPieces &&pieces)
 {
     if (!ix.Settings().TagMode || st.InComment || st.InLineComment || st.StringKind >= 0)
         return TQxRuleStep::None;
@@ -360,6 +360,27 @@ bool LiteralBodyRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &
     return false;
 }
 
+// Literals at pos in text[0, end), outside comments: a delimiter opens one
+// (the delimiter is a piece; StringOnLine makes it end with the line), and
+// the open literal is walked to its closer. Consumed when it closed, Stop
+// when the text ends inside it.
+template <typename TState, typename TPieces>
+Q_ALWAYS_INLINE TQxRuleStep LiteralRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &pos,
+                                        qsizetype end, TState &st, TPieces &&pieces)
+{
+    if (st.InComment || st.InLineComment || pos >= end)
+        return TQxRuleStep::None;
+    if (st.StringKind < 0) {
+        st.StringKind = LiteralKindOf(s, text[pos]);
+        if (st.StringKind < 0)
+            return TQxRuleStep::None;
+        st.StringOnLineOpen = s.StringOnLine;
+        pieces(pos, 1);
+        ++pos;
+    }
+    return LiteralBodyRule(s, text, pos, end, st, pieces) ? TQxRuleStep::Consumed : TQxRuleStep::Stop;
+}
+
 // Closes the open block of b (a state's block part: Block, BlockAsString,
 // BlockOnLine, OuterBlocks): the block around it, if any, is open again
 // with its line rule (a block with others inside is never an AsString one).
@@ -396,7 +417,8 @@ Q_ALWAYS_INLINE TQxRuleStep BlockRule(const TQxCustomMemoStyles &s, QStringView 
 {
     if (s.Blocks.empty() || st.InComment || st.InLineComment || st.StringKind >= 0)
         return TQxRuleStep::None;
-    const TBlock *open = (b.Block >= 1 && b.Block <= int(s.Blocks.size())) ? &s.Blocks[std::size_t(b.Block - 1)] : nullptr;
+    const TBlock *open =
+        (b.Block >= 1 && b.Block <= int(s.Blocks.size())) ? &s.Blocks[std::size_t(b.Block - 1)] : nullptr;
     // Takes the string block's text from pos.
     auto stringBody = [&](const TBlock &block, bool onePiece) {
         if (block.BlockEnd.isEmpty()) {

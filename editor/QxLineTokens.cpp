@@ -467,11 +467,10 @@ struct TSegmentTokenizer
         Out.Mark(t);
     }
 
-    // Inside an open literal from pos: emits up to and including the closer.
-    // Returns false when the segment ended inside the literal.
-    bool LiteralBody(qsizetype &pos, qsizetype end)
+    // The sink of the rules: each piece a token.
+    auto Pieces()
     {
-        return LiteralBodyRule(S, Text, pos, end, St, [this](qsizetype a, qsizetype n) { Emit(a, n); });
+        return [this](qsizetype start, qsizetype length) { Emit(start, length); };
     }
 
     // A piece of the tag rule: the name and the ">" take the tag's colour.
@@ -523,15 +522,14 @@ struct TSegmentTokenizer
 
     TQxRuleStep Blocks(qsizetype &pos, qsizetype end)
     {
-        return BlockRule(S, Text, pos, end, St, St.BlockState, !TagMode() || St.InScript,
-                         [this](qsizetype a, qsizetype n) { Emit(a, n); });
+        return BlockRule(S, Text, pos, end, St, St.BlockState, !TagMode() || St.InScript, Pieces());
     }
 
     void Segment(qsizetype pos, qsizetype end)
     {
         if (!St.InComment && St.InLineComment)
             St.InComment = true;
-        ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, [this](qsizetype a, qsizetype n) { Emit(a, n); });
+        ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, Pieces());
         while (pos < end) {
             if (StopColumn >= 0 && pos >= StopColumn)
                 return;
@@ -555,7 +553,8 @@ struct TSegmentTokenizer
                 && St.BlockState.Block < 1 && !Ix.MayOpen(Text[pos].unicode());
             if (!opensNothing) {
                 // 2. An open string block takes its text before any other rule.
-                if (St.BlockState.Block > 0 && St.BlockState.BlockAsString && (!TagMode() || St.InScript)) {
+                const TBlockStyle &open = St.BlockState;
+                if (open.Block > 0 && open.BlockAsString && (!TagMode() || St.InScript)) {
                     const TQxRuleStep rb = Blocks(pos, end);
                     if (rb == TQxRuleStep::Consumed)
                         continue;
@@ -563,17 +562,15 @@ struct TSegmentTokenizer
                         return;
                 }
                 // 3. Block comments (one in a script ends with the script).
-                const TQxRuleStep rc = BlockCommentRule(Ix, Text, pos, end, St, Memo, LineIsUrl, false,
-                                                        [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                const TQxRuleStep rc = BlockCommentRule(Ix, Text, pos, end, St, Memo, LineIsUrl, false, Pieces());
                 if (rc == TQxRuleStep::Consumed)
                     continue;
                 if (rc == TQxRuleStep::Stop)
                     return;
                 if (St.InScript && St.InComment)
-                    ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                    ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, Pieces());
                 // 4. Line comments.
-                const TQxRuleStep rl = LineCommentRule(Ix, Text, pos, end, St, Memo, true,
-                                                       [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                const TQxRuleStep rl = LineCommentRule(Ix, Text, pos, end, St, Memo, true, Pieces());
                 if (rl == TQxRuleStep::Consumed)
                     continue;
                 if (rl == TQxRuleStep::Stop)
@@ -589,24 +586,15 @@ struct TSegmentTokenizer
                     if (rb == TQxRuleStep::Stop)
                         return;
                 }
-                if (!St.InComment) {
-                    if (St.StringKind < 0) {
-                        const int kind = LiteralKindOf(S, Text[pos]);
-                        if (kind >= 0) {
-                            St.StringKind = kind;
-                            St.GroupIndex = kind;
-                            St.StringOnLineOpen = S.StringOnLine;
-                            Emit(pos, 1);
-                            ++pos;
-                            if (!LiteralBody(pos, end))
-                                return;
-                            continue;
-                        }
-                    } else {
-                        if (!LiteralBody(pos, end))
-                            return;
-                        continue;
-                    }
+                const qsizetype at = pos;
+                const bool opening = St.StringKind < 0;
+                const TQxRuleStep rs = LiteralRule(S, Text, pos, end, St, Pieces());
+                if (rs != TQxRuleStep::None) {
+                    if (opening)
+                        St.GroupIndex = LiteralKindOf(S, Text[at]);
+                    if (rs == TQxRuleStep::Stop)
+                        return;
+                    continue;
                 }
             }
             // 7. Symbols, keywords, numbers.

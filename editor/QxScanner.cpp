@@ -444,19 +444,13 @@ struct TLineScan
 
     void Literals()
     {
-        if (InComment || InLineComment)
+        const bool opening = StringKind < 0;
+        const TQxRuleStep r = LiteralRule(S, Text, Pos, Text.size(), *this, TQxNoPieces());
+        if (r == TQxRuleStep::None)
             return;
-        if (StringKind < 0) {
-            if (Pos >= Text.size())
-                return;
-            StringKind = LiteralKindOf(S, Text[Pos]);
-            if (StringKind < 0)
-                return;
-            StringOnLineOpen = S.StringOnLine;
+        if (opening)
             State.StringOpened = true;
-            ++Pos;
-        }
-        if (LiteralBodyRule(S, Text, Pos, Text.size(), *this, TQxNoPieces()))
+        if (r == TQxRuleStep::Consumed)
             State.StringClosed = true;
     }
 
