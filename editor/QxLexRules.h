@@ -360,16 +360,31 @@ bool LiteralBodyRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &
     return false;
 }
 
+// Where a literal or string block open at pos in a script region ends at
+// the latest: the tag that ends the region, when it lies in text[pos, end);
+// -1 outside a region or when the tag is not there.
+template <typename TState>
+qsizetype ScriptEndBefore(const TQxSyntaxIndex &ix, QStringView text, qsizetype pos, qsizetype end,
+                          const TState &st, TQxLineMemo &memo)
+{
+    if (!ix.Settings().TagMode || !st.InScript || st.InTag)
+        return -1;
+    const qsizetype tag = memo.ScriptEndTag(ix, text, pos);
+    return tag >= 0 && tag < end ? tag : -1;
+}
+
 // Literals at pos in text[0, end), outside comments: a delimiter opens one
 // (the delimiter is a piece; StringOnLine makes it end with the line), and
-// the open literal is walked to its closer. Consumed when it closed, Stop
-// when the text ends inside it.
+// the open literal is walked to its closer, or in a script region to the
+// tag that ends the region, as a browser ends it. Consumed when it closed,
+// Stop when the text ends inside it.
 template <typename TState, typename TPieces>
-Q_ALWAYS_INLINE TQxRuleStep LiteralRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &pos,
-                                        qsizetype end, TState &st, TPieces &&pieces)
+Q_ALWAYS_INLINE TQxRuleStep LiteralRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                        TState &st, TQxLineMemo &memo, TPieces &&pieces)
 {
     if (st.InComment || st.InLineComment || pos >= end)
         return TQxRuleStep::None;
+    const TQxCustomMemoStyles &s = *ix.Styles();
     if (st.StringKind < 0) {
         st.StringKind = LiteralKindOf(s, text[pos]);
         if (st.StringKind < 0)
@@ -378,7 +393,14 @@ Q_ALWAYS_INLINE TQxRuleStep LiteralRule(const TQxCustomMemoStyles &s, QStringVie
         pieces(pos, 1);
         ++pos;
     }
-    return LiteralBodyRule(s, text, pos, end, st, pieces) ? TQxRuleStep::Consumed : TQxRuleStep::Stop;
+    const qsizetype tag = ScriptEndBefore(ix, text, pos, end, st, memo);
+    if (LiteralBodyRule(s, text, pos, tag >= 0 ? tag : end, st, pieces))
+        return TQxRuleStep::Consumed;
+    if (tag < 0)
+        return TQxRuleStep::Stop;
+    st.StringKind = -1;
+    st.StringOnLineOpen = false;
+    return TQxRuleStep::Consumed;
 }
 
 // Closes the open block of b (a state's block part: Block, BlockAsString,
@@ -407,14 +429,17 @@ inline bool IsBlockWordChar(QChar c)
 // Blocks at pos in text[0, end), outside comments and literals, with b the
 // state's block part. An open block that takes its text as a string takes
 // everything up to and including its end (one piece), or the rest of the
-// line. Otherwise the end of the open block closes it, and with mayOpen a
-// block opens there, inside the open one: the opener is a piece; a string
+// line; in a script region it ends with the region at the latest, like a
+// literal. Otherwise the end of the open block closes it, and with mayOpen
+// a block opens there, inside the open one: the opener is a piece; a string
 // block then takes its text and end at once (a piece each), one without an
 // end the identifier behind the opener.
 template <typename TState, typename TBlocks, typename TPieces>
-Q_ALWAYS_INLINE TQxRuleStep BlockRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &pos,
-                                      qsizetype end, const TState &st, TBlocks &b, bool mayOpen, TPieces &&pieces)
+Q_ALWAYS_INLINE TQxRuleStep BlockRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                      const TState &st, TQxLineMemo &memo, TBlocks &b, bool mayOpen,
+                                      TPieces &&pieces)
 {
+    const TQxCustomMemoStyles &s = *ix.Styles();
     if (s.Blocks.empty() || st.InComment || st.InLineComment || st.StringKind >= 0)
         return TQxRuleStep::None;
     const TBlock *open =
@@ -431,7 +456,17 @@ Q_ALWAYS_INLINE TQxRuleStep BlockRule(const TQxCustomMemoStyles &s, QStringView 
             CloseBlock(s, b);
             return took ? TQxRuleStep::Consumed : TQxRuleStep::None;
         }
-        const qsizetype i = text.first(end).indexOf(block.BlockEnd, pos);
+        const qsizetype tag = ScriptEndBefore(ix, text, pos, end, st, memo);
+        const qsizetype i = text.first(tag >= 0 ? tag : end).indexOf(block.BlockEnd, pos);
+        if (i < 0 && tag >= 0) {
+            // The region ends inside the block: so do the block and those
+            // around it.
+            pieces(pos, tag - pos);
+            pos = tag;
+            b.OuterBlocks.clear();
+            CloseBlock(s, b);
+            return TQxRuleStep::Consumed;
+        }
         if (i < 0) {
             pieces(pos, end - pos);
             pos = end;

@@ -522,7 +522,7 @@ struct TSegmentTokenizer
 
     TQxRuleStep Blocks(qsizetype &pos, qsizetype end)
     {
-        return BlockRule(S, Text, pos, end, St, St.BlockState, !TagMode() || St.InScript, Pieces());
+        return BlockRule(Ix, Text, pos, end, St, Memo, St.BlockState, !TagMode() || St.InScript, Pieces());
     }
 
     void Segment(qsizetype pos, qsizetype end)
@@ -588,7 +588,7 @@ struct TSegmentTokenizer
                 }
                 const qsizetype at = pos;
                 const bool opening = St.StringKind < 0;
-                const TQxRuleStep rs = LiteralRule(S, Text, pos, end, St, Pieces());
+                const TQxRuleStep rs = LiteralRule(Ix, Text, pos, end, St, Memo, Pieces());
                 if (rs != TQxRuleStep::None) {
                     if (opening)
                         St.GroupIndex = LiteralKindOf(S, Text[at]);

@@ -439,13 +439,13 @@ struct TLineScan
     Q_NEVER_INLINE TQxRuleStep BlockStep()
     {
         TBlockRefs b = BlockPart();
-        return BlockRule(S, Text, Pos, Text.size(), *this, b, !TagMode() || InScript, TQxNoPieces());
+        return BlockRule(Ix, Text, Pos, Text.size(), *this, Memo, b, !TagMode() || InScript, TQxNoPieces());
     }
 
     void Literals()
     {
         const bool opening = StringKind < 0;
-        const TQxRuleStep r = LiteralRule(S, Text, Pos, Text.size(), *this, TQxNoPieces());
+        const TQxRuleStep r = LiteralRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces());
         if (r == TQxRuleStep::None)
             return;
         if (opening)

@@ -63,6 +63,11 @@ std::shared_ptr<TQxCustomMemoStyles> HtmlStyles()
     s->Symbols = QStringLiteral("(){};=");
     s->NoTagsStart = QStringLiteral("script");
     s->NoTagsEnd = QStringLiteral("/script");
+    TBlock templ;
+    templ.BlockStart = QStringLiteral("`");
+    templ.BlockEnd = templ.BlockStart;
+    templ.AsString = true;
+    s->Blocks = {templ};
     AddGroup(s->Tags, {QStringLiteral("html"), QStringLiteral("/html"), QStringLiteral("p"), QStringLiteral("/p"),
                        QStringLiteral("script"), QStringLiteral("/script")}, 0x800000);
     AddGroup(s->KeyWords, {QStringLiteral("var")}, 0x0000FF);
@@ -329,6 +334,11 @@ void tst_QxScanner::scriptRegions_data()
     QTest::newRow("html comment inside a region") << QStringList{"<script><!-- a", "b"} << "script";
     QTest::newRow("word right before the closing tag") << QStringList{"<script>a</script>"} << "-";
     QTest::newRow("tag left open") << QStringList{"<p class=x"} << "tag";
+    QTest::newRow("literal ends with the region") << QStringList{"<script>s = \"a </script> x \" <p>"} << "-";
+    QTest::newRow("literal from the line above ends with the region")
+        << QStringList{"<script>s = \"a", "b </script><p>"} << "-";
+    QTest::newRow("string block ends with the region") << QStringList{"<script>s = `a", "b </script><p>"} << "-";
+    QTest::newRow("string block closed inside the region") << QStringList{"<script>s = `a", "b` </p>"} << "script";
 }
 
 // Script regions open and close with their tags only: the scanner's state
