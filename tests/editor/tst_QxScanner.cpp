@@ -1019,7 +1019,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
         QStringLiteral("`"), QStringLiteral(" "), QStringLiteral("x1"), QStringLiteral("if"), QStringLiteral("0x1F"),
         QStringLiteral(";"), QStringLiteral("REM"), QString(QChar(0x0645)), QStringLiteral("e\u0301"),
         QStringLiteral("\U0001F600"), QStringLiteral("{$"), QStringLiteral("$x"), QStringLiteral("${"),
-        QStringLiteral("$"), QStringLiteral("$#"), QStringLiteral("@"), QStringLiteral("http://x.y/a")};
+        QStringLiteral("$"), QStringLiteral("$#"), QStringLiteral("@"), QStringLiteral("http://x.y/a"), QStringLiteral("\t")};
     // Tags, script regions and the text between them.
     const QStringList tagPieces{
         QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("<script>"), QStringLiteral("</script>"),
@@ -1046,18 +1046,25 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
     set.UrlAware = sw.UrlAware;
     TFixture f(sw.Styles, lines, set);
     TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
-    // Every line is tried; the first few that differ are shown.
+    // Every line is tried, as it stands and as the painter shows it with tab
+    // and line-break marks; the first few that differ are shown.
+    TQxTokenOptions marks;
+    marks.ShowTabs = true;
+    marks.ShowLineBreak = true;
     QStringList wrong;
     int wrongCount = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        TStyle st = f.After(i - 1);
-        std::vector<TQxToken> out;
-        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
-        TQxLineTokenizer::CloseOnLineConstructs(st, sw.Styles.get());
-        if (OpenPart(st) != OpenPart(f.After(i)) && ++wrongCount <= 6)
-            wrong << QStringLiteral("line %1 |%2| from %3: tokens end in %4, the scanner in %5")
-                         .arg(i + 1)
-                         .arg(lines[i], OpenPart(f.After(i - 1)), OpenPart(st), OpenPart(f.After(i)));
+        for (int shown = 0; shown < 2; ++shown) {
+            const QString display = shown ? ExpandTabs(lines[i], 4, true) + QChar(0x00B6) : lines[i];
+            TStyle st = f.After(i - 1);
+            std::vector<TQxToken> out;
+            t.TokeniseLine(display, st, shown ? marks : TQxTokenOptions(), out);
+            TQxLineTokenizer::CloseOnLineConstructs(st, sw.Styles.get());
+            if (OpenPart(st) != OpenPart(f.After(i)) && ++wrongCount <= 6)
+                wrong << QStringLiteral("line %1 |%2| from %3: tokens end in %4, the scanner in %5")
+                             .arg(i + 1)
+                             .arg(display, OpenPart(f.After(i - 1)), OpenPart(st), OpenPart(f.After(i)));
+        }
     }
     QVERIFY2(wrongCount == 0,
              qPrintable(QStringLiteral("%1 of %2 lines differ:\n").arg(wrongCount).arg(lines.size())
