@@ -102,10 +102,19 @@ inline bool LineStartsWithLink(QStringView text)
     return StartsWithLink(text.mid(i));
 }
 
-inline bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
+// A character of a word as the rules see one: an opener or closer that
+// begins with one counts only where no such character stands before it
+// ("rem" opens a comment in "a rem" and "a;rem", not in "lorem").
+inline bool IsWordChar(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+Q_ALWAYS_INLINE bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
 {
     return !s.isEmpty() && end - pos >= s.size() && text[pos] == s.front()
-        && (s.size() == 1 || text.mid(pos, s.size()) == s);
+        && (s.size() == 1 || text.mid(pos, s.size()) == s)
+        && !(pos > 0 && IsWordChar(s.front().unicode()) && IsWordChar(text[pos - 1].unicode()));
 }
 
 // Block comments of pair A and pair B at pos in text[0, end): opens one

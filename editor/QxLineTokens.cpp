@@ -156,6 +156,9 @@ int TQxLineTokenizer::WordLength(QStringView text) const
     // line without blanks is not searched again for every token.
     const qsizetype end = text.size();
     auto openerAt = [&](qsizetype i) -> qsizetype {
+        // Inside a word only an opener that begins with no word character.
+        if (i > 0 && IsWordChar(text[i].unicode()) && IsWordChar(text[i - 1].unicode()))
+            return 0;
         for (const TBlock &b : s.Blocks) {
             if (StartsAt(text, i, b.BlockStart))
                 return b.BlockStart.size();

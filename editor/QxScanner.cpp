@@ -166,8 +166,10 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
     };
     for (const QString *p : {&s.LineCommentA, &s.LineCommentB, &s.CommentStartA, &s.CommentStartB})
         markOpen(*p, 1);
-    for (const TBlock &b : s.Blocks)
+    for (const TBlock &b : s.Blocks) {
         markOpen(b.BlockStart, 3);
+        markOpen(b.BlockEnd, 4);
+    }
     for (QChar c : {s.StringDelimiter, s.CharDelimiter})
         if (!c.isNull())
             markOpen(QString(c), 1);
@@ -315,6 +317,17 @@ struct TLineScan
         IQxScanHooks *hooks = Whole ? Hooks : nullptr;
         const std::uint8_t *wanted = hooks ? hooks->BracketChars() : nullptr;
         qsizetype p = Pos;
+        // The end of the run that goes on at r (Run's steps): a word behind
+        // a blank that may open something starts a round of its own.
+        const auto runEnd = [&](qsizetype r) {
+            while (r < n && d[r] < 256 && runChars[d[r]]) {
+                if (d[r] < 33 && r + 1 < n && d[r + 1] >= 33 && d[r + 1] < 256 && runChars[d[r + 1]]
+                    && Ix.MayOpen(d[r + 1]))
+                    return r + 1;
+                ++r;
+            }
+            return r;
+        };
         if (!hooks || wanted) {
             // Every character the hook wants starts a round of its own (it is
             // not a run character, and only blanks are skipped in front of a
@@ -343,8 +356,7 @@ struct TLineScan
                             break;
                         const char16_t rc = d[r++];
                         if (rc < 256 && runChars[rc])
-                            while (r < n && d[r] < 256 && runChars[d[r]])
-                                ++r;
+                            r = runEnd(r);
                         if (r > p)
                             break;
                         roundStart = r;
@@ -377,8 +389,7 @@ struct TLineScan
             hooks->CollectBrackets(QChar(c), Line);
             ++p;
             if (runChars[c])
-                while (p < n && d[p] < 256 && runChars[d[p]])
-                    ++p;
+                p = runEnd(p);
         }
         Pos = p;
     }
@@ -464,9 +475,11 @@ struct TLineScan
         const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole;
         if (Pos < Text.size() && IsRunChar(Text[Pos])) {
             while (Pos < Text.size() && IsRunChar(Text[Pos])) {
-                const QChar c = Text[Pos];
+                const char16_t c = Text[Pos].unicode();
                 ++Pos;
-                if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+                if (c > ' ')
+                    continue;  // the run's blanks are ' ' and '\t'
+                if (foldSplit) {
                     if (lastFold != Text.size() - Pos) {
                         lastFold = Text.size() - Pos;
                         if (FoldHook() && !S.RegionCommentStart.isEmpty())
@@ -474,6 +487,11 @@ struct TLineScan
                     }
                     break;
                 }
+                // A word behind a blank that may open or close something
+                // starts a round.
+                if (Pos < Text.size() && Text[Pos].unicode() >= 33 && IsRunChar(Text[Pos])
+                    && (Ix.MayOpen(Text[Pos].unicode()) || (Block > 0 && Ix.MayCloseBlock(Text[Pos].unicode()))))
+                    break;
             }
         } else {
             ++Pos;

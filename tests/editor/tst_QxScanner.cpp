@@ -173,6 +173,9 @@ private slots:
     void complexTextKeepsTheState_data();
     void complexTextKeepsTheState();
     void bracketHookFilterKeepsRounds();
+    void wordOpenersStartWords_data();
+    void wordOpenersStartWords();
+    void wordOpenersAgree();
     void golden_data();
     void golden();
 };
@@ -943,6 +946,85 @@ void tst_QxScanner::bracketHookFilterKeepsRounds()
             QVERIFY2(a == z, qPrintable(lines.mid(0, i + 1).join(QLatin1Char('|'))));
         }
         QCOMPARE(namedHooks.Seen, allHooks.Seen);
+    }
+}
+
+namespace {
+// A C-like model with openers that begin with letters.
+std::shared_ptr<TQxCustomMemoStyles> WordOpenerStyles()
+{
+    auto styles = CStyles();
+    styles->LineCommentB = QStringLiteral("rem");
+    TBlock block;
+    block.BlockStart = QStringLiteral("beg");
+    block.BlockEnd = QStringLiteral("end");
+    styles->Blocks.push_back(block);
+    return styles;
+}
+} // namespace
+
+void tst_QxScanner::wordOpenersStartWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("inComment");  // after the line: "/*" was not inside a line comment
+    QTest::newRow("inside a word") << "lorem /* x" << true;
+    QTest::newRow("behind digits") << "x1rem /* x" << true;
+    QTest::newRow("behind a blank") << "a rem /* x" << false;
+    QTest::newRow("behind a tab") << "a\trem /* x" << false;
+    QTest::newRow("behind a symbol") << "a;rem /* x" << false;
+    QTest::newRow("at the start") << "rem /* x" << false;
+}
+
+// An opener that begins with a word character counts only where a word
+// starts, whether the fold scan splits runs at blanks or not, in the
+// scanner's state and in the tokens alike.
+void tst_QxScanner::wordOpenersStartWords()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, inComment);
+    TFixture plain(WordOpenerStyles(), {line});
+    TQxScanSettings set;
+    set.Folding = true;
+    TFixture folding(WordOpenerStyles(), {line}, set);
+    IQxScanHooks hooks;
+    folding.Scanner.SetHooks(&hooks);
+    QCOMPARE(plain.After(0).InComment, inComment);
+    QCOMPARE(folding.After(0).InComment, inComment);
+    TQxLineTokenizer t(plain.Scanner.Index(), TQxColourSettings());
+    std::vector<TQxToken> out;
+    TStyle st;
+    t.TokeniseLine(line, st, TQxTokenOptions(), out);
+    QCOMPARE(st.InComment && !st.InLineComment, inComment);
+}
+
+void tst_QxScanner::wordOpenersAgree()
+{
+    const QStringList pieces{"a", "rem", "lo", "beg", "end", " ", "\t", "/*", "*/", "\"", "x1", ";", "(", "//"};
+    QRandomGenerator rng(5);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        QString l;
+        const int n = int(rng.bounded(10));
+        for (int k = 0; k < n; ++k)
+            l += pieces[int(rng.bounded(int(pieces.size())))];
+        lines << l;
+    }
+    TFixture plain(WordOpenerStyles(), lines);
+    TQxScanSettings set;
+    set.Folding = true;
+    TFixture folding(WordOpenerStyles(), lines, set);
+    IQxScanHooks hooks;
+    folding.Scanner.SetHooks(&hooks);
+    TQxLineTokenizer t(plain.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = plain.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, plain.Scanner.Index().Styles());
+        QVERIFY2(OpenPart(st) == OpenPart(plain.After(i)),
+                 qPrintable(QStringLiteral("|%1| from %2: tokens end in %3, the scanner in %4")
+                                .arg(lines[i], OpenPart(plain.After(i - 1)), OpenPart(st), OpenPart(plain.After(i)))));
+        QVERIFY2(OpenPart(folding.After(i)) == OpenPart(plain.After(i)), qPrintable(lines[i]));
     }
 }
 
