@@ -110,11 +110,17 @@ inline bool IsWordChar(char16_t c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The rest of RuleStartsAt, once the first character matched: kept out of
+// the callers, which rarely get this far.
+Q_NEVER_INLINE inline bool RuleRestMatches(QStringView text, qsizetype pos, const QString &s)
+{
+    return (s.size() == 1 || text.mid(pos, s.size()) == s)
+        && !(pos > 0 && IsWordChar(s.front().unicode()) && IsWordChar(text[pos - 1].unicode()));
+}
+
 Q_ALWAYS_INLINE bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
 {
-    return !s.isEmpty() && end - pos >= s.size() && text[pos] == s.front()
-        && (s.size() == 1 || text.mid(pos, s.size()) == s)
-        && !(pos > 0 && IsWordChar(s.front().unicode()) && IsWordChar(text[pos - 1].unicode()));
+    return !s.isEmpty() && end - pos >= s.size() && text[pos] == s.front() && RuleRestMatches(text, pos, s);
 }
 
 // Block comments of pair A and pair B at pos in text[0, end): opens one
