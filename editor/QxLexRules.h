@@ -5,13 +5,18 @@
 // painter's tokeniser (the coloured tokens). A rule reads and writes the
 // open constructs of a state (any type with the fields of TStyle's open
 // part: InComment, InLineComment, CommentPair, InScript, InTag, StringKind,
-// StringOnLineOpen) and tells a sink each piece of text it takes, so a
-// rule is written once and the scanner, whose sink does nothing, pays
-// nothing for the tokens.
+// StringOnLineOpen, GroupIndex, and a block part like TBlockStyle) and
+// tells a sink each piece of text it takes, so a rule is written once and
+// the scanner, whose sink does nothing, pays nothing for the tokens. Both
+// walks try the rules in one order: an open string block, block comments,
+// line comments, tags, blocks, literals.
 
+#include "editor/QxLinks.h"
 #include "editor/QxScanner.h"
 
 #include <QStringView>
+
+#include <algorithm>
 
 namespace qx {
 
@@ -21,10 +26,17 @@ enum class TQxRuleStep {
     Stop,      // the rest of the line is taken
 };
 
+// What a piece of text is to a rule that tells apart more than one kind.
+enum class TQxPiece {
+    Text,     // the construct's text, coloured by the state
+    TagName,  // "<" and the name of a tag
+    TagEnd,   // the ">" that closes a tag
+};
+
 // A sink that wants no pieces.
 struct TQxNoPieces
 {
-    void operator()(qsizetype /*from*/, qsizetype /*length*/) const {}
+    void operator()(qsizetype /*from*/, qsizetype /*length*/, TQxPiece /*kind*/ = TQxPiece::Text) const {}
 };
 
 // What a walk of one line remembers between rule calls, so that no search
@@ -80,10 +92,35 @@ struct TQxLineMemo
     }
 };
 
-inline bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
+// The first text of the line that is not blank is a link: the line then
+// opens and closes no comment (BlockCommentRule's lineIsUrl).
+inline bool LineStartsWithLink(QStringView text)
 {
-    return !s.isEmpty() && end - pos >= s.size() && text[pos] == s.front()
-        && (s.size() == 1 || text.mid(pos, s.size()) == s);
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() < 33)
+        ++i;
+    return StartsWithLink(text.mid(i));
+}
+
+// A character of a word as the rules see one: an opener or closer that
+// begins with one counts only where no such character stands before it
+// ("rem" opens a comment in "a rem" and "a;rem", not in "lorem").
+inline bool IsWordChar(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The rest of RuleStartsAt, once the first character matched: kept out of
+// the callers, which rarely get this far.
+Q_NEVER_INLINE inline bool RuleRestMatches(QStringView text, qsizetype pos, const QString &s)
+{
+    return (s.size() == 1 || text.mid(pos, s.size()) == s)
+        && !(pos > 0 && IsWordChar(s.front().unicode()) && IsWordChar(text[pos - 1].unicode()));
+}
+
+Q_ALWAYS_INLINE bool RuleStartsAt(QStringView text, qsizetype pos, qsizetype end, const QString &s)
+{
+    return !s.isEmpty() && end - pos >= s.size() && text[pos] == s.front() && RuleRestMatches(text, pos, s);
 }
 
 // Block comments of pair A and pair B at pos in text[0, end): opens one
@@ -169,7 +206,7 @@ TQxRuleStep LineCommentRule(const TQxSyntaxIndex &ix, QStringView text, qsizetyp
                             TState &st, TQxLineMemo &memo, bool commentToo, TPieces &&pieces)
 {
     const bool tagMode = ix.Settings().TagMode;
-    if ((tagMode && !st.InScript) || st.InComment || st.StringKind >= 0)
+    if ((tagMode && (!st.InScript || st.InTag)) || st.InComment || st.StringKind >= 0)
         return TQxRuleStep::None;
     const TQxCustomMemoStyles &s = *ix.Styles();
     if (!RuleStartsAt(text, pos, end, s.LineCommentA) && !RuleStartsAt(text, pos, end, s.LineCommentB))
@@ -190,6 +227,108 @@ TQxRuleStep LineCommentRule(const TQxSyntaxIndex &ix, QStringView text, qsizetyp
     pieces(pos, end - pos);
     pos = end;
     return TQxRuleStep::Stop;
+}
+
+// What a comment in a script region leaves behind before the next rule:
+// a line comment carried over from the row above (a wrapped line) ends at
+// the tag that ends the region, as it would on one row (the text before the
+// tag is a piece); a comment of pair A whose closer is not on the line does
+// not outlive the step that opened it. True when the walk goes on at the tag.
+template <typename TState, typename TPieces>
+bool ScriptCommentEndRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                          TState &st, TQxLineMemo &memo, TPieces &&pieces)
+{
+    if (!ix.Settings().TagMode || !st.InScript)
+        return false;
+    if (st.InLineComment) {
+        const qsizetype tag = memo.ScriptEndTag(ix, text, pos);
+        if (tag < 0 || tag >= end)
+            return false;
+        pieces(pos, tag - pos);
+        pos = tag;
+        st.InComment = false;
+        st.InLineComment = false;
+        st.CommentPair = 0;
+        return true;
+    }
+    if (st.InComment && st.CommentPair != 2) {
+        st.InComment = false;
+        st.CommentPair = 0;
+    }
+    return false;
+}
+
+// The name of the tag whose "<" is at pos in text[0, end): up to a blank,
+// "<" or ">", without blanks at either end; rawLength is the length behind
+// the "<" that the name's piece takes.
+inline QStringView TagNameAt(QStringView text, qsizetype pos, qsizetype end, qsizetype &rawLength)
+{
+    qsizetype e = pos + 1;
+    while (e < end) {
+        const char16_t c = text[e].unicode();
+        if (c == ' ' || c == '\t' || c == '<' || c == '>')
+            break;
+        ++e;
+    }
+    rawLength = e - pos - 1;
+    QStringView name = text.mid(pos + 1, rawLength);
+    while (!name.isEmpty() && name.front().unicode() <= 32)
+        name = name.mid(1);
+    while (!name.isEmpty() && name.back().unicode() <= 32)
+        name.chop(1);
+    return name;
+}
+
+// Tags in tag mode at pos in text[0, end), outside comments and literals.
+// A "<" opens a tag when its name is one of the tag groups' or of the
+// no-tags lists; inside a script region only the name that ends the region
+// does. The "<" and the name are one piece (TagName); a no-tags start name
+// opens a script region, any other tag closes one. Inside a tag the
+// attribute text up to the next '"' (a literal's, taken by the literal
+// rule) or ">" is a piece, and the ">" (TagEnd) closes the tag.
+template <typename TState, typename TPieces>
+Q_ALWAYS_INLINE TQxRuleStep TagRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                    TState &st, TPieces &&pieces)
+{
+    if (!ix.Settings().TagMode || st.InComment || st.InLineComment || st.StringKind >= 0)
+        return TQxRuleStep::None;
+    if (st.InTag) {
+        // Each search stops where the next step takes over, so a tag with
+        // many quoted values is still walked once.
+        const char16_t *d = text.utf16();
+        qsizetype e = pos;
+        while (e < end && d[e] != u'"' && d[e] != u'>')
+            ++e;
+        if (e < end && d[e] == u'>') {
+            pieces(pos, e - pos);
+            pieces(e, 1, TQxPiece::TagEnd);
+            pos = e + 1;
+            st.InTag = false;
+            return TQxRuleStep::Consumed;
+        }
+        if (e == pos)
+            return TQxRuleStep::None;
+        pieces(pos, e - pos);
+        pos = e;
+        return e < end ? TQxRuleStep::Consumed : TQxRuleStep::Stop;
+    }
+    if (text[pos] != QLatin1Char('<'))
+        return TQxRuleStep::None;
+    qsizetype rawLength = 0;
+    const QStringView name = TagNameAt(text, pos, end, rawLength);
+    if (name.isEmpty())
+        return TQxRuleStep::None;
+    const bool scriptStart = ix.IsNoTagsStart(name);
+    int group = ix.TagGroup(name);
+    if (st.InScript ? !(ix.IsNoTagsEnd(name) && name.front() == QLatin1Char('/'))
+                    : !(group >= 0 || scriptStart || ix.IsNoTagsEnd(name)))
+        return TQxRuleStep::None;
+    st.InTag = true;
+    st.GroupIndex = std::max(group, 0);
+    pieces(pos, 1 + rawLength, TQxPiece::TagName);
+    pos += 1 + rawLength;
+    st.InScript = scriptStart;
+    return TQxRuleStep::Consumed;
 }
 
 // The literal kind a delimiter opens: 0 the character delimiter, 1 the
@@ -234,6 +373,157 @@ bool LiteralBodyRule(const TQxCustomMemoStyles &s, QStringView text, qsizetype &
     pieces(pos, end - pos);
     pos = end;
     return false;
+}
+
+// Where a literal or string block open at pos in a script region ends at
+// the latest: the tag that ends the region, when it lies in text[pos, end);
+// -1 outside a region or when the tag is not there.
+template <typename TState>
+qsizetype ScriptEndBefore(const TQxSyntaxIndex &ix, QStringView text, qsizetype pos, qsizetype end,
+                          const TState &st, TQxLineMemo &memo)
+{
+    if (!ix.Settings().TagMode || !st.InScript || st.InTag)
+        return -1;
+    const qsizetype tag = memo.ScriptEndTag(ix, text, pos);
+    return tag >= 0 && tag < end ? tag : -1;
+}
+
+// Literals at pos in text[0, end), outside comments: a delimiter opens one
+// (the delimiter is a piece; StringOnLine makes it end with the line), and
+// the open literal is walked to its closer, or in a script region to the
+// tag that ends the region, as a browser ends it. Consumed when it closed,
+// Stop when the text ends inside it.
+template <typename TState, typename TPieces>
+Q_ALWAYS_INLINE TQxRuleStep LiteralRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                        TState &st, TQxLineMemo &memo, TPieces &&pieces)
+{
+    if (st.InComment || st.InLineComment || pos >= end)
+        return TQxRuleStep::None;
+    const TQxCustomMemoStyles &s = *ix.Styles();
+    if (st.StringKind < 0) {
+        st.StringKind = LiteralKindOf(s, text[pos]);
+        if (st.StringKind < 0)
+            return TQxRuleStep::None;
+        st.StringOnLineOpen = s.StringOnLine;
+        pieces(pos, 1);
+        ++pos;
+    }
+    const qsizetype tag = ScriptEndBefore(ix, text, pos, end, st, memo);
+    if (LiteralBodyRule(s, text, pos, tag >= 0 ? tag : end, st, pieces))
+        return TQxRuleStep::Consumed;
+    if (tag < 0)
+        return TQxRuleStep::Stop;
+    st.StringKind = -1;
+    st.StringOnLineOpen = false;
+    return TQxRuleStep::Consumed;
+}
+
+// Closes the open block of b (a state's block part: Block, BlockAsString,
+// BlockOnLine, OuterBlocks): the block around it, if any, is open again
+// with its line rule (a block with others inside is never an AsString one).
+template <typename TBlocks>
+void CloseBlock(const TQxCustomMemoStyles &s, TBlocks &b)
+{
+    b.BlockAsString = false;
+    b.BlockOnLine = false;
+    if (b.OuterBlocks.isEmpty()) {
+        b.Block = -1;
+    } else {
+        b.Block = b.OuterBlocks.takeLast();
+        if (b.Block >= 1 && b.Block <= int(s.Blocks.size()))
+            b.BlockOnLine = s.Blocks[std::size_t(b.Block - 1)].OnLine;
+    }
+}
+
+// A character of the identifier a block without an end covers.
+inline bool IsBlockWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Blocks at pos in text[0, end), outside comments and literals, with b the
+// state's block part. An open block that takes its text as a string takes
+// everything up to and including its end (one piece), or the rest of the
+// line; in a script region it ends with the region at the latest, like a
+// literal. Otherwise the end of the open block closes it, and with mayOpen
+// a block opens there, inside the open one: the opener is a piece; a string
+// block then takes its text and end at once (a piece each), one without an
+// end the identifier behind the opener.
+template <typename TState, typename TBlocks, typename TPieces>
+Q_ALWAYS_INLINE TQxRuleStep BlockRule(const TQxSyntaxIndex &ix, QStringView text, qsizetype &pos, qsizetype end,
+                                      const TState &st, TQxLineMemo &memo, TBlocks &b, bool mayOpen,
+                                      TPieces &&pieces)
+{
+    const TQxCustomMemoStyles &s = *ix.Styles();
+    if (s.Blocks.empty() || st.InComment || st.InLineComment || st.StringKind >= 0)
+        return TQxRuleStep::None;
+    const TBlock *open =
+        (b.Block >= 1 && b.Block <= int(s.Blocks.size())) ? &s.Blocks[std::size_t(b.Block - 1)] : nullptr;
+    // Takes the string block's text from pos.
+    auto stringBody = [&](const TBlock &block, bool onePiece) {
+        if (block.BlockEnd.isEmpty()) {
+            qsizetype e = pos;
+            while (e < end && IsBlockWordChar(text[e]))
+                ++e;
+            pieces(pos, e - pos);
+            const bool took = e > pos;
+            pos = e;
+            CloseBlock(s, b);
+            return took ? TQxRuleStep::Consumed : TQxRuleStep::None;
+        }
+        const qsizetype tag = ScriptEndBefore(ix, text, pos, end, st, memo);
+        const qsizetype i = text.first(tag >= 0 ? tag : end).indexOf(block.BlockEnd, pos);
+        if (i < 0 && tag >= 0) {
+            // The region ends inside the block: so do the block and those
+            // around it.
+            pieces(pos, tag - pos);
+            pos = tag;
+            b.OuterBlocks.clear();
+            CloseBlock(s, b);
+            return TQxRuleStep::Consumed;
+        }
+        if (i < 0) {
+            pieces(pos, end - pos);
+            pos = end;
+            return TQxRuleStep::Stop;
+        }
+        const qsizetype after = i + block.BlockEnd.size();
+        if (onePiece) {
+            pieces(pos, after - pos);
+        } else {
+            pieces(pos, i - pos);
+            pieces(i, block.BlockEnd.size());
+        }
+        pos = after;
+        CloseBlock(s, b);
+        return TQxRuleStep::Consumed;
+    };
+    if (open && b.BlockAsString)
+        return stringBody(*open, true);
+    if (open && RuleStartsAt(text, pos, end, open->BlockEnd)) {
+        pieces(pos, open->BlockEnd.size());
+        pos += open->BlockEnd.size();
+        CloseBlock(s, b);
+        return TQxRuleStep::Consumed;
+    }
+    if (!mayOpen)
+        return TQxRuleStep::None;
+    for (std::size_t i = 0; i < s.Blocks.size(); ++i) {
+        const TBlock &block = s.Blocks[i];
+        if (!RuleStartsAt(text, pos, end, block.BlockStart))
+            continue;
+        if (open)
+            b.OuterBlocks.append(b.Block);
+        b.Block = int(i) + 1;
+        b.BlockAsString = block.AsString || block.BlockEnd.isEmpty();
+        b.BlockOnLine = block.OnLine;
+        pieces(pos, block.BlockStart.size());
+        pos += block.BlockStart.size();
+        if (b.BlockAsString && stringBody(block, false) == TQxRuleStep::Stop)
+            return TQxRuleStep::Stop;
+        return TQxRuleStep::Consumed;
+    }
+    return TQxRuleStep::None;
 }
 
 } // namespace qx

@@ -5,6 +5,7 @@
 #include "editor/QxUniUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qx {
 
@@ -36,20 +37,10 @@ static inline char16_t UpperChar(char16_t c)
     return QChar::toUpper(c);
 }
 
-static inline bool IsIdent(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 static inline bool StartsAt(QStringView text, qsizetype i, const QString &s)
 {
     return !s.isEmpty() && text.size() - i >= s.size() && text[i] == s.at(0)
         && (s.size() == 1 || text.mid(i, s.size()) == s);
-}
-
-static inline bool Starts(QStringView rest, const QString &s)
-{
-    return StartsAt(rest, 0, s);
 }
 
 bool IsComplexText(QStringView text)
@@ -165,6 +156,9 @@ int TQxLineTokenizer::WordLength(QStringView text) const
     // line without blanks is not searched again for every token.
     const qsizetype end = text.size();
     auto openerAt = [&](qsizetype i) -> qsizetype {
+        // Inside a word only an opener that begins with no word character.
+        if (i > 0 && IsWordChar(text[i].unicode()) && IsWordChar(text[i - 1].unicode()))
+            return 0;
         for (const TBlock &b : s.Blocks) {
             if (StartsAt(text, i, b.BlockStart))
                 return b.BlockStart.size();
@@ -290,15 +284,8 @@ void TQxLineTokenizer::CloseOnLineConstructs(TStyle &state, const TQxCustomMemoS
     state.StringOnLineOpen = false;
     TBlockStyle &b = state.BlockState;
     if (b.Block > 0 && b.BlockOnLine) {
-        b.BlockAsString = false;
-        b.BlockOnLine = false;
-        if (b.OuterBlocks.isEmpty()) {
-            b.Block = -1;
-        } else {
-            b.Block = b.OuterBlocks.takeLast();
-            if (styles && b.Block >= 1 && b.Block <= int(styles->Blocks.size()))
-                b.BlockOnLine = styles->Blocks[std::size_t(b.Block - 1)].OnLine;
-        }
+        static const TQxCustomMemoStyles none;
+        CloseBlock(styles ? *styles : none, b);
     }
 }
 
@@ -388,24 +375,14 @@ struct TSegmentTokenizer
     TQxLineMemo Memo;
     // Up to here the text is in a complex-script token already given.
     qsizetype Shaped = -1;
-
-    // A line comment inside a script region ends where the script does (a
-    // block comment's rule sees to that itself).
-    bool EndScriptComment(qsizetype &pos, qsizetype end)
-    {
-        if (!TagMode() || !St.InScript || !St.InComment || !St.InLineComment)
-            return false;
-        const qsizetype tag = Memo.ScriptEndTag(Ix, Text, pos);
-        if (tag < 0 || tag >= end)
-            return false;
-        if (tag > pos)
-            Emit(pos, tag - pos);
-        pos = tag;
-        St.InComment = false;
-        St.InLineComment = false;
-        St.CommentPair = 0;
-        return true;
-    }
+    // The next link not yet given, [LinkAt, LinkTo) (LinkAt past every
+    // column when none is left), links being looked for in [0, LinkLimit).
+    // Up to Covered the text is in a link token already given: the rules
+    // still walk it, so that a link leaves the state the scanner finds.
+    qsizetype LinkAt = std::numeric_limits<qsizetype>::max();
+    qsizetype LinkTo = -1;
+    qsizetype LinkLimit = 0;
+    qsizetype Covered = -1;
 
     bool TagMode() const { return Ix.Settings().TagMode; }
 
@@ -418,14 +395,56 @@ struct TSegmentTokenizer
         St.IsUrl = false;
     }
 
-    void Emit(qsizetype start, qsizetype length, bool url = false, bool complex = false)
+    // Finds the first link at or after from.
+    void NextLink(qsizetype from)
+    {
+        LinkAt = std::numeric_limits<qsizetype>::max();
+        const qsizetype u = from < LinkLimit ? FindLinkStart(Text, from, LinkLimit) : -1;
+        if (u >= 0) {
+            LinkAt = u;
+            LinkTo = LinkEnd(Text, u, LinkLimit);
+        }
+    }
+
+    // Gives the piece [start, start + length) of the walk a token, coloured
+    // by the state and the flags of the rule that took it.
+    void Emit(qsizetype start, qsizetype length, bool complex = false)
     {
         if (length <= 0)
             return;
-        if (start < Shaped) {
-            ClearTokenFlags();  // inside the complex-script token already given
-            return;
+        if (start + length > LinkAt || start < Covered)
+            EmitAroundLinks(start, length, complex);
+        else
+            Put(start, length, false, complex);
+        ClearTokenFlags();
+    }
+
+    // A piece that reaches into a link: the link is one token of its own,
+    // coloured by the state where it starts; the parts of the pieces inside
+    // it are given no token.
+    Q_NEVER_INLINE void EmitAroundLinks(qsizetype start, qsizetype length, bool complex)
+    {
+        const qsizetype end = start + length;
+        start = std::max(start, Covered);
+        while (start < end) {
+            if (start >= LinkAt) {
+                if (StopColumn < 0 || LinkAt < StopColumn)
+                    Put(LinkAt, LinkTo - LinkAt, true, false);
+                Covered = LinkTo;
+                start = std::max(start, LinkTo);
+                NextLink(LinkTo);
+                continue;
+            }
+            const qsizetype to = std::min(end, LinkAt);
+            Put(start, to - start, false, complex);
+            start = to;
         }
+    }
+
+    Q_ALWAYS_INLINE void Put(qsizetype start, qsizetype length, bool url, bool complex)
+    {
+        if (start < Shaped)
+            return;  // inside the complex-script token already given
         // Outside blocks, literals and tags a comment, a symbol or plain text
         // takes a colour worked out once.
         if (!url && St.StringKind < 0 && St.BlockState.Block < 1 && !St.InTag && !St.IsNumber && !St.IsTagWord
@@ -436,7 +455,6 @@ struct TSegmentTokenizer
         }
         else
             Out.AddComputed(TQxTokenizerColour{T, St}, start, length, url, complex);
-        ClearTokenFlags();
     }
 
     void EmitMark(qsizetype start)
@@ -452,173 +470,69 @@ struct TSegmentTokenizer
         Out.Mark(t);
     }
 
-    void CloseBlock()
+    // The sink of the rules: each piece a token.
+    auto Pieces()
     {
-        TBlockStyle &b = St.BlockState;
-        b.BlockAsString = false;
-        b.BlockOnLine = false;
-        if (b.OuterBlocks.isEmpty()) {
-            b.Block = -1;
-        } else {
-            b.Block = b.OuterBlocks.takeLast();
-            if (b.Block >= 1 && b.Block <= int(S.Blocks.size()))
-                b.BlockOnLine = S.Blocks[std::size_t(b.Block - 1)].OnLine;
+        return [this](qsizetype start, qsizetype length) { Emit(start, length); };
+    }
+
+    // A piece of the tag rule: the name and the ">" take the tag's colour.
+    void TagPiece(qsizetype start, qsizetype length, TQxPiece kind)
+    {
+        if (kind == TQxPiece::TagName) {
+            St.IsTagWord = true;
+            St.TagGroup = St.GroupIndex;
+        } else if (kind == TQxPiece::TagEnd) {
+            St.IsTagWord = true;
+            St.GroupIndex = St.TagGroup;
         }
+        Emit(start, length);
+        if (kind == TQxPiece::TagEnd)
+            St.GroupIndex = -1;
     }
 
-    // Inside an open literal from pos: emits up to and including the closer.
-    // Returns false when the segment ended inside the literal.
-    bool LiteralBody(qsizetype &pos, qsizetype end)
-    {
-        return LiteralBodyRule(S, Text, pos, end, St, [this](qsizetype a, qsizetype n) { Emit(a, n); });
-    }
-
-    enum class TResult { None, Consumed, Stop };
-
-    QStringView TagNameAt(qsizetype pos, qsizetype end, qsizetype &rawLen) const
-    {
-        qsizetype e = pos + 1;
-        while (e < end) {
-            const QChar c = Text[e];
-            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('<') || c == QLatin1Char('>'))
-                break;
-            ++e;
-        }
-        rawLen = e - pos - 1;
-        QStringView name = Text.mid(pos + 1, rawLen);
-        while (!name.isEmpty() && name.front().unicode() <= 32)
-            name = name.mid(1);
-        while (!name.isEmpty() && name.back().unicode() <= 32)
-            name.chop(1);
-        return name;
-    }
-
-    // Returns true when a token was emitted.
+    // Returns true when text was taken.
     bool Tags(qsizetype &pos, qsizetype end)
     {
-        if (!TagMode() || St.StringKind >= 0 || St.InComment)
+        if (!TagMode())
             return false;
-        const QChar c = Text[pos];
-        if (c == QLatin1Char('<')) {
-            qsizetype rawLen = 0;
-            const QStringView name = TagNameAt(pos, end, rawLen);
-            if (!name.isEmpty()) {
-                const bool noTagsStart = Ix.IsNoTagsStart(name);
-                const bool noTagsEnd = Ix.IsNoTagsEnd(name);
-                int g = Ix.TagGroup(name);
-                bool match = g >= 0 || noTagsStart || noTagsEnd;
-                if (St.InScript && !(name.startsWith(QLatin1Char('/')) && noTagsEnd))
-                    match = false;
-                if (match) {
-                    g = std::max(g, 0);
-                    St.InTag = true;
-                    St.IsTagWord = true;
-                    St.GroupIndex = g;
-                    St.TagGroup = g;
-                    Emit(pos, 1 + rawLen);
-                    pos += 1 + rawLen;
-                    St.InScript = noTagsStart;
-                    return true;
-                }
-            }
+        if (St.InTag || Text[pos] == QLatin1Char('<')) {
+            const TQxRuleStep r = TagRule(Ix, Text, pos, end, St,
+                                          [this](qsizetype a, qsizetype n, TQxPiece k = TQxPiece::Text) {
+                                              TagPiece(a, n, k);
+                                          });
+            if (r != TQxRuleStep::None)
+                return true;
         }
-        if (c == QLatin1Char('>') && (!St.InScript || St.InTag)) {
-            if (St.InTag) {
-                St.GroupIndex = St.TagGroup;
-                St.IsTagWord = true;
-            }
-            Emit(pos, 1);
-            ++pos;
-            St.InTag = false;
-            St.IsTagWord = false;
-            St.GroupIndex = -1;
-            return true;
-        }
-        if (!St.InTag && !St.InScript && c != QLatin1Char('<')) {
-            qsizetype e = pos;
+        if (St.InTag || St.InScript || St.StringKind >= 0 || St.InComment || St.InLineComment)
+            return false;
+        // Text between tags: up to the next "<" or ">" (a piece of its own),
+        // and a "<" that opens no tag alone.
+        qsizetype e = pos + 1;
+        if (Text[pos] != QLatin1Char('<') && Text[pos] != QLatin1Char('>'))
             while (e < end && Text[e] != QLatin1Char('<') && Text[e] != QLatin1Char('>'))
                 ++e;
-            Emit(pos, e - pos);
-            pos = e;
-            return true;
-        }
-        return false;
+        Emit(pos, e - pos);
+        pos = e;
+        return true;
     }
 
-    TResult Blocks(qsizetype &pos, qsizetype end)
+    // Worth a call: a block is open or may open at pos.
+    bool MayBlock(qsizetype pos) const
     {
-        if (S.Blocks.empty() || St.InComment || St.StringKind >= 0)
-            return TResult::None;
-        TBlockStyle &bs = St.BlockState;
-        const TBlock *open = (bs.Block >= 1 && bs.Block <= int(S.Blocks.size())) ? &S.Blocks[std::size_t(bs.Block - 1)] : nullptr;
-        QStringView rest = Text.mid(pos, end - pos);
-        // Content of an AsString block carried over from the line above.
-        if (open && bs.BlockAsString) {
-            if (open->BlockEnd.isEmpty()) {
-                CloseBlock();
-                return TResult::None;
-            }
-            const qsizetype i = rest.indexOf(open->BlockEnd);
-            if (i < 0) {
-                Emit(pos, end - pos);
-                pos = end;
-                return TResult::Stop;
-            }
-            Emit(pos, i + open->BlockEnd.size());
-            pos += i + open->BlockEnd.size();
-            CloseBlock();
-            return TResult::Consumed;
-        }
-        // The end of the open block wins over a block that starts alike.
-        if (open && !open->BlockEnd.isEmpty() && Starts(rest, open->BlockEnd)) {
-            Emit(pos, open->BlockEnd.size());
-            pos += open->BlockEnd.size();
-            CloseBlock();
-            return TResult::Consumed;
-        }
-        for (std::size_t i = 0; i < S.Blocks.size(); ++i) {
-            const TBlock &b = S.Blocks[i];
-            if (b.BlockStart.isEmpty() || !Starts(rest, b.BlockStart))
-                continue;
-            if (open)
-                bs.OuterBlocks.append(bs.Block);
-            bs.Block = int(i) + 1;
-            bs.BlockAsString = b.AsString || b.BlockEnd.isEmpty();
-            bs.BlockOnLine = b.OnLine;
-            Emit(pos, b.BlockStart.size());
-            pos += b.BlockStart.size();
-            if (!bs.BlockAsString)
-                return TResult::Consumed;
-            rest = Text.mid(pos, end - pos);
-            if (!b.BlockEnd.isEmpty()) {
-                const qsizetype k = rest.indexOf(b.BlockEnd);
-                if (k < 0) {
-                    Emit(pos, end - pos);
-                    pos = end;
-                    return TResult::Stop;
-                }
-                Emit(pos, k);
-                Emit(pos + k, b.BlockEnd.size());
-                pos += k + b.BlockEnd.size();
-                CloseBlock();
-                return TResult::Consumed;
-            }
-            qsizetype k = 0;
-            while (k < rest.size() && IsIdent(rest[k]))
-                ++k;
-            Emit(pos, k);
-            pos += k;
-            CloseBlock();
-            return TResult::Consumed;
-        }
-        return TResult::None;
+        return St.BlockState.Block > 0 || Ix.MayOpenBlock(Text[pos].unicode());
+    }
+
+    TQxRuleStep Blocks(qsizetype &pos, qsizetype end)
+    {
+        return BlockRule(Ix, Text, pos, end, St, Memo, St.BlockState, !TagMode() || St.InScript, Pieces());
     }
 
     void Segment(qsizetype pos, qsizetype end)
     {
         if (!St.InComment && St.InLineComment)
             St.InComment = true;
-        EndScriptComment(pos, end);
+        ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, Pieces());
         while (pos < end) {
             if (StopColumn >= 0 && pos >= StopColumn)
                 return;
@@ -631,71 +545,59 @@ struct TSegmentTokenizer
                 pos = e;
                 continue;
             }
-            // 2. Attribute text inside a tag.
-            if (TagMode() && St.InTag && St.StringKind < 0 && !St.InComment) {
-                while (e < end && Text[e] != QLatin1Char('"') && Text[e] != QLatin1Char('>'))
-                    ++e;
-                if (e > pos) {
-                    Emit(pos, e - pos);
-                    pos = e;
-                    continue;
-                }
-            }
+            // Inside a tag no comment, block or line comment opens: the tag
+            // rule goes first.
+            if (St.InTag && Tags(pos, end))
+                continue;
             // Outside tag mode with nothing open, a character that opens
             // nothing (no comment, block or literal starts with it) goes
             // straight to the word rules.
             const bool opensNothing = !TagMode() && !St.InComment && St.StringKind < 0
                 && St.BlockState.Block < 1 && !Ix.MayOpen(Text[pos].unicode());
             if (!opensNothing) {
+                // 2. An open string block takes its text before any other rule.
+                const TBlockStyle &open = St.BlockState;
+                if (open.Block > 0 && open.BlockAsString && (!TagMode() || St.InScript)) {
+                    const TQxRuleStep rb = Blocks(pos, end);
+                    if (rb == TQxRuleStep::Consumed)
+                        continue;
+                    if (rb == TQxRuleStep::Stop)
+                        return;
+                }
                 // 3. Block comments (one in a script ends with the script).
-                if (EndScriptComment(pos, end))
-                    continue;
-                const TQxRuleStep rc = BlockCommentRule(Ix, Text, pos, end, St, Memo, LineIsUrl, false,
-                                                        [this](qsizetype a, qsizetype n) { Emit(a, n); });
+                const TQxRuleStep rc = BlockCommentRule(Ix, Text, pos, end, St, Memo, LineIsUrl, false, Pieces());
                 if (rc == TQxRuleStep::Consumed)
                     continue;
                 if (rc == TQxRuleStep::Stop)
                     return;
-                // 4. Tags.
-                if (Tags(pos, end))
+                if (St.InScript && St.InComment)
+                    ScriptCommentEndRule(Ix, Text, pos, end, St, Memo, Pieces());
+                // 4. Line comments.
+                const TQxRuleStep rl = LineCommentRule(Ix, Text, pos, end, St, Memo, true, Pieces());
+                if (rl == TQxRuleStep::Consumed)
                     continue;
-                // 5. Blocks.
-                if (!TagMode() || St.InScript) {
-                    const TResult rb = Blocks(pos, end);
-                    if (rb == TResult::Consumed)
+                if (rl == TQxRuleStep::Stop)
+                    return;
+                // 5. Tags (inside one the rule went first).
+                if (TagMode() && !St.InTag && Tags(pos, end))
+                    continue;
+                // 6. Blocks, then literals.
+                if ((!TagMode() || St.InScript) && MayBlock(pos)) {
+                    const TQxRuleStep rb = Blocks(pos, end);
+                    if (rb == TQxRuleStep::Consumed)
                         continue;
-                    if (rb == TResult::Stop)
+                    if (rb == TQxRuleStep::Stop)
                         return;
-                    if (St.InScript && St.InComment && !St.InLineComment && St.CommentPair != 2) {
-                        St.InComment = false;
-                        St.CommentPair = 0;
-                    }
                 }
-                // 6. Line comments, then literals.
-                if (!St.InComment) {
-                    const TQxRuleStep rl = LineCommentRule(Ix, Text, pos, end, St, Memo, true,
-                                                           [this](qsizetype a, qsizetype n) { Emit(a, n); });
-                    if (rl == TQxRuleStep::Consumed)
-                        continue;
-                    if (rl == TQxRuleStep::Stop)
+                const qsizetype at = pos;
+                const bool opening = St.StringKind < 0;
+                const TQxRuleStep rs = LiteralRule(Ix, Text, pos, end, St, Memo, Pieces());
+                if (rs != TQxRuleStep::None) {
+                    if (opening)
+                        St.GroupIndex = LiteralKindOf(S, Text[at]);
+                    if (rs == TQxRuleStep::Stop)
                         return;
-                    if (St.StringKind < 0) {
-                        const int kind = LiteralKindOf(S, Text[pos]);
-                        if (kind >= 0) {
-                            St.StringKind = kind;
-                            St.GroupIndex = kind;
-                            St.StringOnLineOpen = S.StringOnLine;
-                            Emit(pos, 1);
-                            ++pos;
-                            if (!LiteralBody(pos, end))
-                                return;
-                            continue;
-                        }
-                    } else {
-                        if (!LiteralBody(pos, end))
-                            return;
-                        continue;
-                    }
+                    continue;
                 }
             }
             // 7. Symbols, keywords, numbers.
@@ -708,7 +610,13 @@ struct TSegmentTokenizer
                 ++pos;
                 continue;
             }
-            const int word = T.WordLength(rest);
+            int word = T.WordLength(rest);
+            if (TagMode()) {
+                // A word never hides a tag behind it.
+                const qsizetype lt = rest.first(word).indexOf(QLatin1Char('<'), 1);
+                if (lt > 0)
+                    word = int(lt);
+            }
             if (code) {
                 if (word > 0 && !(St.BlockState.Block > 0 && St.BlockState.BlockAsString)) {
                     const int g = Ix.KeywordGroup(rest.left(word));
@@ -740,7 +648,7 @@ struct TSegmentTokenizer
                 // The rest of the segment is shaped as one token; the rules
                 // still walk it, so that the state after the line is the
                 // one the scanner finds.
-                Emit(pos, end - pos, false, true);
+                Emit(pos, end - pos, true);
                 Shaped = end;
                 pos += len;
                 continue;
@@ -762,12 +670,8 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
                                  false, -1, TQxLineMemo(), -1};
     seg.StopColumn = options.StopColumn;
     const bool active = FIx.Active();
-    if (active && FIx.Settings().UrlAware) {
-        qsizetype i = 0;
-        while (i < display.size() && display[i].unicode() < 33)
-            ++i;
-        seg.LineIsUrl = StartsWithLink(display.mid(i));
-    }
+    if (active && FIx.Settings().UrlAware)
+        seg.LineIsUrl = LineStartsWithLink(display);
     const bool marks = options.ShowTabs || options.ShowLineBreak;
     qsizetype end = display.size();
     bool pilcrow = false;
@@ -784,37 +688,22 @@ void TQxLineTokenizer::Tokenise(QStringView display, TStyle &state, const TQxTok
         else
             seg.Segment(a, b);
     };
-    auto urlSplit = [&](qsizetype a, qsizetype b) {
-        if (!FIx.Settings().UrlAware) {
-            plainSegment(a, b);
-            return;
-        }
-        while (a < b) {
-            const qsizetype u = FindLinkStart(display, a, b);
-            if (u < 0) {
-                plainSegment(a, b);
-                return;
-            }
-            plainSegment(a, u);
-            const qsizetype e = LinkEnd(display, u, b);
-            if (options.StopColumn >= 0 && u >= options.StopColumn)
-                return;
-            seg.Emit(u, e - u, true);
-            a = e;
-        }
-    };
+    if (FIx.Settings().UrlAware) {
+        seg.LinkLimit = end;
+        seg.NextLink(0);
+    }
 
     qsizetype a = 0;
     if (marks && options.ShowTabs) {
         for (qsizetype i = 0; i < end; ++i) {
             if (display[i] != QLatin1Char('\t'))
                 continue;
-            urlSplit(a, i);
+            plainSegment(a, i);
             seg.EmitMark(i);
             a = i + 1;
         }
     }
-    urlSplit(a, end);
+    plainSegment(a, end);
     if (pilcrow)
         seg.EmitMark(end);
 }

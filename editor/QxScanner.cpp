@@ -160,17 +160,19 @@ TQxSyntaxIndex::TQxSyntaxIndex(std::shared_ptr<const TQxCustomMemoStyles> styles
     for (QChar c : s.Symbols)
         MarkCut(FCutLatin, FCutOther, QString(c));
 
-    auto markOpen = [this](const QString &t) {
+    auto markOpen = [this](const QString &t, std::uint8_t bits) {
         if (!t.isEmpty() && t.at(0).unicode() < 256)
-            FOpenLatin[t.at(0).unicode()] = 1;
+            FOpenLatin[t.at(0).unicode()] |= bits;
     };
     for (const QString *p : {&s.LineCommentA, &s.LineCommentB, &s.CommentStartA, &s.CommentStartB})
-        markOpen(*p);
-    for (const TBlock &b : s.Blocks)
-        markOpen(b.BlockStart);
+        markOpen(*p, 1);
+    for (const TBlock &b : s.Blocks) {
+        markOpen(b.BlockStart, 3);
+        markOpen(b.BlockEnd, 4);
+    }
     for (QChar c : {s.StringDelimiter, s.CharDelimiter})
         if (!c.isNull())
-            markOpen(QString(c));
+            markOpen(QString(c), 1);
 }
 
 qsizetype FindScriptEndTag(const TQxSyntaxIndex &ix, QStringView text, qsizetype from)
@@ -241,8 +243,6 @@ struct TLineScan
     bool InComment, InLineComment, InTag, InScript, StringOnLineOpen, BlockAsString, BlockOnLine;
     int StringKind, CommentPair, Block, GroupIndex;
     TQxLineMemo Memo;
-    // Index of the next ">" at or after Pos as last found; -1 unknown, -2 none left.
-    qsizetype NextGt = -1;
 
     TLineScan(const TQxSyntaxIndex &ix, QStringView text, TStyle &state)
         : Ix(ix), S(*ix.Styles()), Text(text), State(state)
@@ -297,11 +297,6 @@ struct TLineScan
     }
 
     QStringView Rest() const { return Text.mid(Pos); }
-    bool RestStarts(const QString &s) const
-    {
-        // The first character decides most tests without a call.
-        return !s.isEmpty() && Pos < Text.size() && Text[Pos] == s.front() && Text.mid(Pos).startsWith(s);
-    }
 
     // Rounds while nothing is open, outside tag mode, with no fold hook or
     // observer, from Pos (the first character of such a round, not blank)
@@ -323,6 +318,17 @@ struct TLineScan
         IQxScanHooks *hooks = Whole ? Hooks : nullptr;
         const std::uint8_t *wanted = hooks ? hooks->BracketChars() : nullptr;
         qsizetype p = Pos;
+        // The end of the run that goes on at r (Run's steps): a word behind
+        // a blank that may open something starts a round of its own.
+        const auto runEnd = [&](qsizetype r) {
+            while (r < n && d[r] < 256 && runChars[d[r]]) {
+                if (d[r] < 33 && r + 1 < n && d[r + 1] >= 33 && d[r + 1] < 256 && runChars[d[r + 1]]
+                    && Ix.MayOpen(d[r + 1]))
+                    return r + 1;
+                ++r;
+            }
+            return r;
+        };
         if (!hooks || wanted) {
             // Every character the hook wants starts a round of its own (it is
             // not a run character, and only blanks are skipped in front of a
@@ -351,8 +357,7 @@ struct TLineScan
                             break;
                         const char16_t rc = d[r++];
                         if (rc < 256 && runChars[rc])
-                            while (r < n && d[r] < 256 && runChars[d[r]])
-                                ++r;
+                            r = runEnd(r);
                         if (r > p)
                             break;
                         roundStart = r;
@@ -385,8 +390,7 @@ struct TLineScan
             hooks->CollectBrackets(QChar(c), Line);
             ++p;
             if (runChars[c])
-                while (p < n && d[p] < 256 && runChars[d[p]])
-                    ++p;
+                p = runEnd(p);
         }
         Pos = p;
     }
@@ -411,148 +415,54 @@ struct TLineScan
         return LineCommentRule(Ix, Text, Pos, Text.size(), *this, Memo, false, TQxNoPieces()) == TQxRuleStep::Stop;
     }
 
-    QStringView TagName(qsizetype &rawLen) const
-    {
-        qsizetype e = Pos + 1;
-        while (e < Text.size()) {
-            const QChar c = Text[e];
-            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('<') || c == QLatin1Char('>'))
-                break;
-            ++e;
-        }
-        rawLen = e - Pos - 1;
-        QStringView name = Text.mid(Pos + 1, rawLen);
-        while (!name.isEmpty() && name.front().unicode() <= 32)
-            name = name.mid(1);
-        while (!name.isEmpty() && name.back().unicode() <= 32)
-            name.chop(1);
-        return name;
-    }
-
-    qsizetype ScriptEndTag(qsizetype from) { return Memo.ScriptEndTag(Ix, Text, from); }
-
-    // Returns true when the step closed a tag.
+    // Returns true when the step took text.
     bool Tags()
     {
-        bool closed = false;
-        if (!TagMode() || InComment || InLineComment)
-            return false;
-        if (!InTag && StringKind < 0 && Pos < Text.size() && Text[Pos] == QLatin1Char('<')) {
-            qsizetype rawLen = 0;
-            const QStringView name = TagName(rawLen);
-            if (!name.isEmpty()) {
-                if (Ix.IsNoTagsStart(name) || Ix.IsNoTagsEnd(name)) {
-                    InScript = !InScript;
-                    InTag = true;
-                    GroupIndex = std::max(0, Ix.TagGroup(name));
-                    Pos += 1 + rawLen;
-                } else if (!InScript) {
-                    const int g = Ix.TagGroup(name);
-                    if (g >= 0) {
-                        InTag = true;
-                        GroupIndex = g;
-                        Pos += 1 + rawLen;
-                    }
-                }
-            }
-        } else if (InTag && StringKind < 0) {
-            const qsizetype q = Text.indexOf(QLatin1Char('"'), Pos);
-            // The next ">" is remembered: a long tag with many quoted values
-            // would otherwise be searched to its end once per value.
-            if (NextGt != -2 && NextGt < Pos)
-                NextGt = Text.indexOf(QLatin1Char('>'), Pos);
-            if (NextGt < 0)
-                NextGt = -2;
-            const qsizetype g = NextGt >= 0 ? NextGt : -1;
-            if (g >= 0 && (q < 0 || g < q)) {
-                Pos = g + 1;
-                InTag = false;
-                closed = true;
-            } else if (q >= 0) {
-                Pos = q;
-            }
-        }
+        const TQxRuleStep r = TagRule(Ix, Text, Pos, Text.size(), *this, TQxNoPieces());
         State.InTag = InTag;
-        return closed;
+        return r != TQxRuleStep::None;
     }
+
+    // The block part of the working state.
+    struct TBlockRefs
+    {
+        int &Block;
+        bool &BlockAsString;
+        bool &BlockOnLine;
+        QList<int> &OuterBlocks;
+    };
+    TBlockRefs BlockPart() { return {Block, BlockAsString, BlockOnLine, State.BlockState.OuterBlocks}; }
 
     void CloseBlock()
     {
-        BlockAsString = false;
-        BlockOnLine = false;
-        QList<int> &outer = State.BlockState.OuterBlocks;
-        if (outer.isEmpty()) {
-            Block = -1;
-        } else {
-            Block = outer.takeLast();
-            // The outer block is never an AsString one; its line rule comes back.
-            if (Block >= 1 && Block <= int(S.Blocks.size()))
-                BlockOnLine = S.Blocks[std::size_t(Block - 1)].OnLine;
-        }
+        TBlockRefs b = BlockPart();
+        qx::CloseBlock(S, b);
     }
 
-    void Blocks()
+    TQxRuleStep Blocks()
     {
-        if (S.Blocks.empty() || InLineComment || InComment || StringKind >= 0)
-            return;
-        const TBlock *open = (Block >= 1 && Block <= int(S.Blocks.size())) ? &S.Blocks[std::size_t(Block - 1)] : nullptr;
-        if (!TagMode() || InScript) {
-            const bool mayOpen = !open || (!BlockAsString && !RestStarts(open->BlockEnd));
-            if (mayOpen) {
-                for (std::size_t i = 0; i < S.Blocks.size(); ++i) {
-                    const TBlock &b = S.Blocks[i];
-                    if (!RestStarts(b.BlockStart))
-                        continue;
-                    if (open)
-                        State.BlockState.OuterBlocks.append(Block);
-                    Block = int(i) + 1;
-                    BlockOnLine = b.OnLine;
-                    BlockAsString = b.AsString || b.BlockEnd.isEmpty();
-                    Pos += b.BlockStart.size();
-                    open = &b;
-                    break;
-                }
-            }
-        }
-        if (!open)
-            return;
-        if (!BlockAsString) {
-            if (RestStarts(open->BlockEnd)) {
-                Pos += open->BlockEnd.size();
-                CloseBlock();
-            }
-            return;
-        }
-        if (!open->BlockEnd.isEmpty()) {
-            const qsizetype i = Text.indexOf(open->BlockEnd, Pos);
-            if (i >= 0) {
-                Pos = i + open->BlockEnd.size();
-                CloseBlock();
-            } else {
-                Pos = Text.size();
-            }
-            return;
-        }
-        while (Pos < Text.size() && (Text[Pos].isLetter() || Text[Pos] == QLatin1Char('_')))
-            ++Pos;
-        CloseBlock();
+        if (S.Blocks.empty() || InLineComment || InComment || StringKind >= 0
+            || (Block <= 0 && !Ix.MayOpenBlock(Text[Pos].unicode())))
+            return TQxRuleStep::None;
+        return BlockStep();
+    }
+
+    // Kept out of the round loop, like the comment rules.
+    Q_NEVER_INLINE TQxRuleStep BlockStep()
+    {
+        TBlockRefs b = BlockPart();
+        return BlockRule(Ix, Text, Pos, Text.size(), *this, Memo, b, !TagMode() || InScript, TQxNoPieces());
     }
 
     void Literals()
     {
-        if (InComment || InLineComment)
+        const bool opening = StringKind < 0;
+        const TQxRuleStep r = LiteralRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces());
+        if (r == TQxRuleStep::None)
             return;
-        if (StringKind < 0) {
-            if (Pos >= Text.size())
-                return;
-            StringKind = LiteralKindOf(S, Text[Pos]);
-            if (StringKind < 0)
-                return;
-            StringOnLineOpen = S.StringOnLine;
+        if (opening)
             State.StringOpened = true;
-            ++Pos;
-        }
-        if (LiteralBodyRule(S, Text, Pos, Text.size(), *this, TQxNoPieces()))
+        if (r == TQxRuleStep::Consumed)
             State.StringClosed = true;
     }
 
@@ -566,9 +476,11 @@ struct TLineScan
         const bool foldSplit = !TagMode() && Ix.Settings().Folding && Hooks && Whole && !NoFold;
         if (Pos < Text.size() && IsRunChar(Text[Pos])) {
             while (Pos < Text.size() && IsRunChar(Text[Pos])) {
-                const QChar c = Text[Pos];
+                const char16_t c = Text[Pos].unicode();
                 ++Pos;
-                if (foldSplit && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+                if (c > ' ')
+                    continue;  // the run's blanks are ' ' and '\t'
+                if (foldSplit) {
                     if (lastFold != Text.size() - Pos) {
                         lastFold = Text.size() - Pos;
                         if (FoldHook() && !S.RegionCommentStart.isEmpty())
@@ -576,6 +488,11 @@ struct TLineScan
                     }
                     break;
                 }
+                // A word behind a blank that may open or close something
+                // starts a round.
+                if (Pos < Text.size() && Text[Pos].unicode() >= 33 && IsRunChar(Text[Pos])
+                    && (Ix.MayOpen(Text[Pos].unicode()) || (Block > 0 && Ix.MayCloseBlock(Text[Pos].unicode()))))
+                    break;
             }
         } else {
             ++Pos;
@@ -585,8 +502,9 @@ struct TLineScan
 
     void Scan()
     {
-        if (InLineComment) {
-            // The row continues a wrapped line inside a line comment.
+        // The row continues a wrapped line inside a line comment, which
+        // ends with the row unless a script region ends on it.
+        if (InLineComment && !ScriptCommentEndRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces())) {
             Pos = Text.size();
             return;
         }
@@ -633,7 +551,15 @@ struct TLineScan
                 lastBrackets = len;
                 Hooks->CollectBrackets(Text[Pos], Line);
             }
-            // 4. Block comments.
+            // 4. An open string block takes its text before any other rule.
+            if (Block > 0 && BlockAsString && (!TagMode() || InScript)) {
+                const TQxRuleStep r = Blocks();
+                if (r == TQxRuleStep::Consumed)
+                    continue;
+                if (r == TQxRuleStep::Stop)
+                    break;
+            }
+            // 5. Block comments.
             if (lastComments != len) {
                 lastComments = len;
                 const TQxRuleStep r = BlockComments(folding);
@@ -642,39 +568,44 @@ struct TLineScan
                 if (r == TQxRuleStep::Stop)
                     break;
             }
-            // 5. A comment inside a script region does not outlive it.
-            if (TagMode() && InScript && InComment) {
-                InComment = false;
-                CommentPair = 0;
-            }
-            // 6. Line comments.
+            // 6. A comment inside a script region does not outlive it.
+            if (TagMode() && InScript && InComment
+                && ScriptCommentEndRule(Ix, Text, Pos, Text.size(), *this, Memo, TQxNoPieces()))
+                continue;
+            // 7. Line comments.
             if (lastLineComment != Text.size() - Pos) {
                 lastLineComment = Text.size() - Pos;
                 if (LineComment())
                     break;
             }
-            // 7. Fold words.
+            // 8. Fold words.
             if (folding && S.RegionCommentStart.isEmpty() && lastFold != Text.size() - Pos) {
                 lastFold = Text.size() - Pos;
                 FoldHook();
             }
-            // 8. Tags.
+            // 9. Tags.
             bool tagStep = false;
             if (lastTags != Text.size() - Pos) {
                 lastTags = Text.size() - Pos;
-                const qsizetype before = Pos;
-                tagStep = Tags() || Pos != before;
+                tagStep = Tags();
             }
-            // 9. A tag step that took text ends the round, so that the ">"
+            // 10. A tag step that took text ends the round, so that the ">"
             // right behind a tag name is still seen by the next one.
             if (tagStep || Pos >= Text.size())
                 continue;
             if (!TagMode() || Text[Pos] == QLatin1Char('<') || InScript || InTag || StringKind >= 0) {
                 const qsizetype before = Pos;
-                if (lastBlocks != Text.size() - Pos) {
+                // 11. Blocks (in tag mode inside a script region only); a
+                // block that took text ends the round.
+                if ((!TagMode() || InScript) && lastBlocks != Text.size() - Pos) {
                     lastBlocks = Text.size() - Pos;
-                    Blocks();
+                    const TQxRuleStep r = Blocks();
+                    if (r == TQxRuleStep::Consumed)
+                        continue;
+                    if (r == TQxRuleStep::Stop)
+                        break;
                 }
+                // 12. Literals, then one run.
                 if (Pos < Text.size() && lastLiterals != Text.size() - Pos) {
                     lastLiterals = Text.size() - Pos;
                     Literals();
@@ -837,7 +768,7 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
             FHooks->UpdateFoldNodes(QStringView(), line, state);
     }
     if (FIndex.Settings().UrlAware) {
-        scan.LineIsUrl = StartsWithLink(scan.Rest());
+        scan.LineIsUrl = LineStartsWithLink(text);
         state.IsUrl = scan.LineIsUrl;
     } else {
         state.IsUrl = false;

@@ -159,7 +159,11 @@ public:
     // A character that may begin a comment (block or line), a block or a
     // literal outside tag mode; any other one is stepped over plainly by the
     // line scanner while nothing is open.
-    bool MayOpen(char16_t c) const { return c >= 256 || FOpenLatin[c]; }
+    bool MayOpen(char16_t c) const { return c >= 256 || FOpenLatin[c] & 1; }
+    // A character that may begin a block's opener.
+    bool MayOpenBlock(char16_t c) const { return c >= 256 || FOpenLatin[c] & 2; }
+    // A character that may begin a block's end.
+    bool MayCloseBlock(char16_t c) const { return c >= 256 || FOpenLatin[c] & 4; }
 
 private:
     std::shared_ptr<const TQxCustomMemoStyles> FStyles;
@@ -174,7 +178,7 @@ private:
     std::uint8_t FSymbolLatin[256] = {};  // looked up per character
     QString FSymbolsOther;                // symbols beyond Latin-1
     std::uint8_t FCutLatin[256] = {};
-    std::uint8_t FOpenLatin[256] = {};
+    std::uint8_t FOpenLatin[256] = {};  // bit 1: any opener, bit 2: a block's, bit 4: a block's end
     bool FCutOther = false;
 };
 

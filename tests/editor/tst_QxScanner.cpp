@@ -63,6 +63,11 @@ std::shared_ptr<TQxCustomMemoStyles> HtmlStyles()
     s->Symbols = QStringLiteral("(){};=");
     s->NoTagsStart = QStringLiteral("script");
     s->NoTagsEnd = QStringLiteral("/script");
+    TBlock templ;
+    templ.BlockStart = QStringLiteral("`");
+    templ.BlockEnd = templ.BlockStart;
+    templ.AsString = true;
+    s->Blocks = {templ};
     AddGroup(s->Tags, {QStringLiteral("html"), QStringLiteral("/html"), QStringLiteral("p"), QStringLiteral("/p"),
                        QStringLiteral("script"), QStringLiteral("/script")}, 0x800000);
     AddGroup(s->KeyWords, {QStringLiteral("var")}, 0x0000FF);
@@ -110,6 +115,19 @@ struct TFixture
     }
 };
 
+// The open constructs of a state, as a line's end leaves them.
+QString OpenPart(const TStyle &s)
+{
+    TStyle t;
+    t.InComment = s.InComment;
+    t.CommentPair = s.CommentPair;
+    t.StringKind = s.StringKind;
+    t.BlockState = s.BlockState;
+    t.InTag = s.InTag;
+    t.InScript = s.InScript;
+    return DumpStyle(t);
+}
+
 } // namespace
 
 class tst_QxScanner : public QObject
@@ -127,6 +145,9 @@ private slots:
     void scriptCommentEndsWithScript_data();
     void scriptCommentEndsWithScript();
     void urlLineKeepsLineComment();
+    void scriptRegions_data();
+    void scriptRegions();
+    void wrappedScriptCommentEndsWithScript();
     void partialScan();
     void hooksOnWholeLineScansOnly();
     void foldHookOncePerPosition_data();
@@ -136,11 +157,15 @@ private slots:
     void wrappedRowContinuesLineComment();
     void noStylesNoState();
     void blocks();
+    void stringBlockTakesItsText_data();
+    void stringBlockTakesItsText();
     void tokens_data();
     void tokens();
     void numbers_data();
     void numbers();
     void marksAndUrls();
+    void linkTextIsWalked_data();
+    void linkTextIsWalked();
     void selectionSplit();
     void randomLinesTileExactly();
     void tokeniserEndsLinesInTheScannersState_data();
@@ -148,6 +173,9 @@ private slots:
     void complexTextKeepsTheState_data();
     void complexTextKeepsTheState();
     void bracketHookFilterKeepsRounds();
+    void wordOpenersStartWords_data();
+    void wordOpenersStartWords();
+    void wordOpenersAgree();
     void golden_data();
     void golden();
 };
@@ -293,6 +321,48 @@ void tst_QxScanner::scriptCommentEndsWithScript()
     QCOMPARE(s.InScript, inScriptAfter);
     QVERIFY(!s.InComment || inScriptAfter);
     QCOMPARE(f.Tokens(last), lastTokens);
+}
+
+void tst_QxScanner::scriptRegions_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("after");  // the open part of the state after the last line
+    QTest::newRow("closing tag without a region") << QStringList{"</script> <p>x"} << "-";
+    QTest::newRow("opening tag inside a region") << QStringList{"<script> a <script> b </script> <p>"} << "-";
+    QTest::newRow("region left open") << QStringList{"<script> a <p> b"} << "script";
+    QTest::newRow("link line inside a script comment")
+        << QStringList{"<script>/* see", "http://x.org/ and", "more */ var a;"} << "script";
+    QTest::newRow("link line keeps the comment open")
+        << QStringList{"<script>/* see", "http://x.org/ and"} << "comment script pair=2";
+    QTest::newRow("html comment inside a region") << QStringList{"<script><!-- a", "b"} << "script";
+    QTest::newRow("word right before the closing tag") << QStringList{"<script>a</script>"} << "-";
+    QTest::newRow("tag left open") << QStringList{"<p class=x"} << "tag";
+    QTest::newRow("literal ends with the region") << QStringList{"<script>s = \"a </script> x \" <p>"} << "-";
+    QTest::newRow("literal from the line above ends with the region")
+        << QStringList{"<script>s = \"a", "b </script><p>"} << "-";
+    QTest::newRow("string block ends with the region") << QStringList{"<script>s = `a", "b </script><p>"} << "-";
+    QTest::newRow("string block closed inside the region") << QStringList{"<script>s = `a", "b` </p>"} << "script";
+}
+
+// Script regions open and close with their tags only: the scanner's state
+// after each line is the one the tokens end in.
+void tst_QxScanner::scriptRegions()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, after);
+    TQxScanSettings set;
+    set.TagMode = true;
+    set.UrlAware = true;
+    TFixture f(HtmlStyles(), lines, set);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = f.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
+        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
+    }
+    QCOMPARE(OpenPart(f.After(int(lines.size()) - 1)), after);
 }
 
 void tst_QxScanner::tagModeCommentFollowedByTag()
@@ -514,6 +584,38 @@ void tst_QxScanner::wrappedRowContinuesLineComment()
         QCOMPARE(k.Role, TQxTokenRole::Comment);
 }
 
+// A row that continues a wrapped line inside a line comment in a script
+// region: the comment still ends where the region does.
+void tst_QxScanner::wrappedScriptCommentEndsWithScript()
+{
+    QStringList lines{QStringLiteral("<script>"), QStringLiteral("a; // long comm"),
+                      QStringLiteral("ent </script><p>x"), QStringLiteral("y")};
+    TWrapSource src(&lines);  // line 2 continues line 1
+    TQxLineScanner sc;
+    TQxScanSettings set;
+    set.TagMode = true;
+    sc.SetSyntax(HtmlStyles(), set);
+    sc.SetSource(&src);
+    sc.LinesChanged();
+    TStyle s;
+    sc.GetLineStyle(1, s);
+    QVERIFY(s.InLineComment);
+    QVERIFY(s.InScript);
+    sc.GetLineStyle(2, s);
+    QVERIFY(!s.InScript);
+    QVERIFY(!s.InLineComment);
+    TQxLineTokenizer t(sc.Index(), TQxColourSettings());
+    std::vector<TQxToken> out;
+    TStyle st;
+    sc.GetLineStyle(1, st);
+    t.TokeniseLine(lines[2], st, TQxTokenOptions(), out);
+    QStringList roles;
+    for (const TQxToken &k : out)
+        roles << QLatin1String(TokenRoleName(k.Role)) + QLatin1Char(':') + lines[2].mid(k.Start, k.Length);
+    QCOMPARE(roles, (QStringList{"comment:ent ", "tag:</script", "tag:>", "tag:<p", "tag:>", "plain:x"}));
+    QVERIFY(!st.InScript);
+}
+
 void tst_QxScanner::noStylesNoState()
 {
     auto s = CStyles();
@@ -551,6 +653,40 @@ void tst_QxScanner::blocks()
     QVERIFY(s1.BlockState.BlockAsString);
     QCOMPARE(f.Tokens(2), (QStringList{QStringLiteral("block-string:q EOT"), QStringLiteral("keyword#0:int")}));
     QCOMPARE(f.After(2).BlockState.Block, -1);
+}
+
+void tst_QxScanner::stringBlockTakesItsText_data()
+{
+    QTest::addColumn<QString>("second");       // the line after 's = """doc'
+    QTest::addColumn<QStringList>("tokens");   // of that line
+    QTest::newRow("line comment opener")
+        << "// not a comment \"\"\" int" << QStringList{"block-string:// not a comment \"\"\"", "keyword#0:int"};
+    QTest::newRow("block comment opener")
+        << "/* not a comment \"\"\" int" << QStringList{"block-string:/* not a comment \"\"\"", "keyword#0:int"};
+    QTest::newRow("string delimiter") << "\" \"\"\" int" << QStringList{"block-string:\" \"\"\"", "keyword#0:int"};
+    QTest::newRow("closer first") << "\"\"\" // c" << QStringList{"block-string:\"\"\"", "comment:// c"};
+}
+
+// A string block carried over from the line above takes every character up
+// to its closer: no comment or literal opens inside it, in the scanner's
+// state as in the colours.
+void tst_QxScanner::stringBlockTakesItsText()
+{
+    QFETCH(QString, second);
+    QFETCH(QStringList, tokens);
+    auto s = CStyles();
+    TBlock triple;
+    triple.BlockStart = QStringLiteral("\"\"\"");
+    triple.BlockEnd = triple.BlockStart;
+    triple.AsString = true;
+    s->Blocks = {triple};
+    TFixture f(s, {QStringLiteral("s = \"\"\"doc"), second, QStringLiteral("x")});
+    QCOMPARE(f.After(0).BlockState.Block, 1);
+    const TStyle after = f.After(1);
+    QCOMPARE(after.BlockState.Block, -1);
+    QVERIFY(!after.InComment);
+    QCOMPARE(after.StringKind, -1);
+    QCOMPARE(f.Tokens(1), tokens);
 }
 
 void tst_QxScanner::tokens_data()
@@ -636,7 +772,7 @@ void tst_QxScanner::marksAndUrls()
     set.UrlAware = true;
     TFixture f(CStyles(), {QString()}, set);
     TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
-    const QString display = ExpandTabs(QStringLiteral("a\tsee (http://x.org/p) b") + QChar(0x00B6), 4, true);
+    const QString display = ExpandTabs(QStringLiteral("a\tsee (www.x.org/p) b") + QChar(0x00B6), 4, true);
     QCOMPARE(display.indexOf(QLatin1Char('\t')), 1);
     TQxTokenOptions opt;
     opt.ShowTabs = true;
@@ -648,7 +784,7 @@ void tst_QxScanner::marksAndUrls()
     for (const TQxToken &k : out)
         if (!display.mid(k.Start, k.Length).trimmed().isEmpty() || k.Role == TQxTokenRole::Mark)
             r << QLatin1String(TokenRoleName(k.Role)) + QLatin1Char(':') + display.mid(k.Start, k.Length);
-    QCOMPARE(r, (QStringList{"plain:a", "mark:\t", "plain:see", "symbol:(", "url:http://x.org/p", "symbol:)",
+    QCOMPARE(r, (QStringList{"plain:a", "mark:\t", "plain:see", "symbol:(", "url:www.x.org/p", "symbol:)",
                              "plain:b", QStringLiteral("mark:") + QChar(0x00B6)}));
     // The URL takes the URL style.
     for (const TQxToken &k : out)
@@ -670,6 +806,44 @@ void tst_QxScanner::marksAndUrls()
     t.TokeniseLine(arabic, st3, TQxTokenOptions(), out);
     QVERIFY(out.back().Complex);
     QCOMPARE(arabic.mid(out.back().Start), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 y;"));
+}
+
+void tst_QxScanner::linkTextIsWalked_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("lastTokens");  // of the last line
+    QTest::newRow("comment closer inside a link")
+        << QStringList{"/* see", "x http://x.org/a*/ int"} << QStringList{"comment:x ", "url:http://x.org/a*/",
+                                                                       "keyword#0:int"};
+    QTest::newRow("comment opener inside a link")
+        << QStringList{"int www.x.org/a/* int", "x */"} << QStringList{"comment:x ", "comment:*/"};
+    QTest::newRow("line comment opener inside a link")
+        << QStringList{"a: http://x.org/ int"} << QStringList{"plain:a:", "url:http://x.org/", "comment: int"};
+    QTest::newRow("link inside a literal")
+        << QStringList{"s = \"http://x.org/\" int"}
+        << QStringList{"plain:s", "symbol:=", "string:\"", "string:http://x.org/", "string:\"", "keyword#0:int"};
+    QTest::newRow("link after complex script")
+        << QStringList{"\u0645 http://x.org/*"} << QStringList{"plain:\u0645 ", "url:http://x.org/*"};
+}
+
+// A link is one token of its own, yet the rules walk its text: an opener or
+// closer inside it counts, as it does for the scanner.
+void tst_QxScanner::linkTextIsWalked()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, lastTokens);
+    TQxScanSettings set;
+    set.UrlAware = true;
+    TFixture f(CStyles(), lines, set);
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = f.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
+        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
+    }
+    QCOMPARE(f.Tokens(int(lines.size()) - 1), lastTokens);
 }
 
 void tst_QxScanner::selectionSplit()
@@ -775,6 +949,85 @@ void tst_QxScanner::bracketHookFilterKeepsRounds()
     }
 }
 
+namespace {
+// A C-like model with openers that begin with letters.
+std::shared_ptr<TQxCustomMemoStyles> WordOpenerStyles()
+{
+    auto styles = CStyles();
+    styles->LineCommentB = QStringLiteral("rem");
+    TBlock block;
+    block.BlockStart = QStringLiteral("beg");
+    block.BlockEnd = QStringLiteral("end");
+    styles->Blocks.push_back(block);
+    return styles;
+}
+} // namespace
+
+void tst_QxScanner::wordOpenersStartWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("inComment");  // after the line: "/*" was not inside a line comment
+    QTest::newRow("inside a word") << "lorem /* x" << true;
+    QTest::newRow("behind digits") << "x1rem /* x" << true;
+    QTest::newRow("behind a blank") << "a rem /* x" << false;
+    QTest::newRow("behind a tab") << "a\trem /* x" << false;
+    QTest::newRow("behind a symbol") << "a;rem /* x" << false;
+    QTest::newRow("at the start") << "rem /* x" << false;
+}
+
+// An opener that begins with a word character counts only where a word
+// starts, whether the fold scan splits runs at blanks or not, in the
+// scanner's state and in the tokens alike.
+void tst_QxScanner::wordOpenersStartWords()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, inComment);
+    TFixture plain(WordOpenerStyles(), {line});
+    TQxScanSettings set;
+    set.Folding = true;
+    TFixture folding(WordOpenerStyles(), {line}, set);
+    IQxScanHooks hooks;
+    folding.Scanner.SetHooks(&hooks);
+    QCOMPARE(plain.After(0).InComment, inComment);
+    QCOMPARE(folding.After(0).InComment, inComment);
+    TQxLineTokenizer t(plain.Scanner.Index(), TQxColourSettings());
+    std::vector<TQxToken> out;
+    TStyle st;
+    t.TokeniseLine(line, st, TQxTokenOptions(), out);
+    QCOMPARE(st.InComment && !st.InLineComment, inComment);
+}
+
+void tst_QxScanner::wordOpenersAgree()
+{
+    const QStringList pieces{"a", "rem", "lo", "beg", "end", " ", "\t", "/*", "*/", "\"", "x1", ";", "(", "//"};
+    QRandomGenerator rng(5);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        QString l;
+        const int n = int(rng.bounded(10));
+        for (int k = 0; k < n; ++k)
+            l += pieces[int(rng.bounded(int(pieces.size())))];
+        lines << l;
+    }
+    TFixture plain(WordOpenerStyles(), lines);
+    TQxScanSettings set;
+    set.Folding = true;
+    TFixture folding(WordOpenerStyles(), lines, set);
+    IQxScanHooks hooks;
+    folding.Scanner.SetHooks(&hooks);
+    TQxLineTokenizer t(plain.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = plain.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, plain.Scanner.Index().Styles());
+        QVERIFY2(OpenPart(st) == OpenPart(plain.After(i)),
+                 qPrintable(QStringLiteral("|%1| from %2: tokens end in %3, the scanner in %4")
+                                .arg(lines[i], OpenPart(plain.After(i - 1)), OpenPart(st), OpenPart(plain.After(i)))));
+        QVERIFY2(OpenPart(folding.After(i)) == OpenPart(plain.After(i)), qPrintable(lines[i]));
+    }
+}
+
 void tst_QxScanner::randomLinesTileExactly()
 {
     const QString alphabet = QStringLiteral("ab1 .<>/*\"'\\#{}()`$-!?;:=x\t") + QChar(0x0645) + QChar(0xD83D)
@@ -821,30 +1074,18 @@ void tst_QxScanner::randomLinesTileExactly()
     }
 }
 
-// The open constructs of a state, as a line's end leaves them.
-static QString OpenPart(const TStyle &s)
-{
-    TStyle t;
-    t.InComment = s.InComment;
-    t.CommentPair = s.CommentPair;
-    t.StringKind = s.StringKind;
-    t.BlockState = s.BlockState;
-    t.InTag = s.InTag;
-    t.InScript = s.InScript;
-    return DumpStyle(t);
-}
-
 void tst_QxScanner::tokeniserEndsLinesInTheScannersState_data()
 {
     QTest::addColumn<QString>("syntax");
-    for (const char *name : {"CPP", "Java", "CSS", "SQL", "Pascal", "VisualBasic"})
+    for (const char *name : {"CPP", "Java", "CSS", "SQL", "Pascal", "VisualBasic", "Python", "Shell", "JavaScript",
+                             "HTML", "CSharp", "PHP", "INI", "XML", "Text"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 // Colouring and line states come from the same rules: tokenising a line from
 // the scanner's state before it ends in the scanner's state after it, over
-// random lines of comment, literal and block openers and closers, escapes
-// and complex script.
+// random lines of comment, literal and block openers and closers, escapes,
+// links and complex script, and in tag mode of tags and script regions.
 void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
 {
     QFETCH(QString, syntax);
@@ -859,29 +1100,57 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
         QStringLiteral("\\\""), QStringLiteral("#"), QStringLiteral("--"), QStringLiteral("'''"), QStringLiteral("\"\"\""),
         QStringLiteral("`"), QStringLiteral(" "), QStringLiteral("x1"), QStringLiteral("if"), QStringLiteral("0x1F"),
         QStringLiteral(";"), QStringLiteral("REM"), QString(QChar(0x0645)), QStringLiteral("e\u0301"),
-        QStringLiteral("\U0001F600"), QStringLiteral("{$"), QStringLiteral("$x")};
+        QStringLiteral("\U0001F600"), QStringLiteral("{$"), QStringLiteral("$x"), QStringLiteral("${"),
+        QStringLiteral("$"), QStringLiteral("$#"), QStringLiteral("@"), QStringLiteral("http://x.y/a"), QStringLiteral("\t")};
+    // Tags, script regions and the text between them.
+    const QStringList tagPieces{
+        QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("<script>"), QStringLiteral("</script>"),
+        QStringLiteral("<style>"), QStringLiteral("</style>"), QStringLiteral("<!--"), QStringLiteral("-->"),
+        QStringLiteral("<p class="), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("</"),
+        QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("//"),
+        QStringLiteral("`"), QStringLiteral("#"), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("x1"),
+        QStringLiteral("var"), QStringLiteral("="), QStringLiteral("http://x.y/a"), QStringLiteral("{"),
+        QString(QChar(0x0645))};
+    const QStringList &alphabet = sw.TagMode ? tagPieces : pieces;
     QRandomGenerator rng(1107);
     QStringList lines;
     for (int i = 0; i < 1500; ++i) {
         QString l;
         const int n = int(rng.bounded(12));
         for (int k = 0; k < n; ++k)
-            l += pieces[int(rng.bounded(int(pieces.size())))];
+            l += alphabet[int(rng.bounded(int(alphabet.size())))];
         lines << l;
     }
     TQxScanSettings set;
     set.CaseSensitive = sw.CaseSensitive;
+    set.TagMode = sw.TagMode;
+    set.TagsCaseSensitive = sw.TagsCaseSensitive;
+    set.UrlAware = sw.UrlAware;
     TFixture f(sw.Styles, lines, set);
     TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    // Every line is tried, as it stands and as the painter shows it with tab
+    // and line-break marks; the first few that differ are shown.
+    TQxTokenOptions marks;
+    marks.ShowTabs = true;
+    marks.ShowLineBreak = true;
+    QStringList wrong;
+    int wrongCount = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        TStyle st = f.After(i - 1);
-        std::vector<TQxToken> out;
-        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
-        TQxLineTokenizer::CloseOnLineConstructs(st, sw.Styles.get());
-        QVERIFY2(OpenPart(st) == OpenPart(f.After(i)),
-                 qPrintable(QStringLiteral("line %1 |%2|: tokens end in %3, the scanner in %4")
-                                .arg(i + 1).arg(lines[i], OpenPart(st), OpenPart(f.After(i)))));
+        for (int shown = 0; shown < 2; ++shown) {
+            const QString display = shown ? ExpandTabs(lines[i], 4, true) + QChar(0x00B6) : lines[i];
+            TStyle st = f.After(i - 1);
+            std::vector<TQxToken> out;
+            t.TokeniseLine(display, st, shown ? marks : TQxTokenOptions(), out);
+            TQxLineTokenizer::CloseOnLineConstructs(st, sw.Styles.get());
+            if (OpenPart(st) != OpenPart(f.After(i)) && ++wrongCount <= 6)
+                wrong << QStringLiteral("line %1 |%2| from %3: tokens end in %4, the scanner in %5")
+                             .arg(i + 1)
+                             .arg(display, OpenPart(f.After(i - 1)), OpenPart(st), OpenPart(f.After(i)));
+        }
     }
+    QVERIFY2(wrongCount == 0,
+             qPrintable(QStringLiteral("%1 of %2 lines differ:\n").arg(wrongCount).arg(lines.size())
+                        + wrong.join(QLatin1Char('\n'))));
 }
 
 // Complex script makes the rest of its segment one shaped token, yet a
