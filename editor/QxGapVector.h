@@ -257,6 +257,12 @@ public:
     // The same for the slots first..last - 1 of the storage (a share of the
     // pass for one thread).
     std::size_t SlotCount() const { return FData.size(); }
+    // The storage slots that hold every element before index (whole
+    // blocks: a block holds the same run of indices whatever its ring).
+    std::size_t SlotsBefore(std::size_t index) const
+    {
+        return std::min(FData.size(), ((index + kBlock - 1) >> kShift) << kShift);
+    }
     template <typename F>
     void ForEachSlotIn(std::size_t first, std::size_t last, F &&f)
     {

@@ -357,20 +357,24 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
         if (!(f == was))
             a.SetFold(f);
     };
-    const std::size_t slotCount = Attributes.SlotCount();
+    // Lines behind the last that may carry fold data have none to move.
+    const int end = FoldDataEnd;
+    if (delta > 0 && end > from)
+        FoldDataEnd = end + delta;
+    const std::size_t slotCount = Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
     constexpr std::size_t kShareMin = 1 << 18;
     const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
     if (threads == 1) {
-        Attributes.ForEachSlot(shift);
+        Attributes.ForEachSlotIn(0, slotCount, shift);
         return;
     }
     const std::size_t share = (slotCount + threads - 1) / threads;
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads; ++t)
         others.push_back(std::async(std::launch::async, [&, t] {
-            Attributes.ForEachSlotIn(t * share, (t + 1) * share, shift);
+            Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
         }));
-    Attributes.ForEachSlotIn(0, share, shift);
+    Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
     for (std::future<void> &f : others)
         f.get();
 }

@@ -665,6 +665,9 @@ public:
     // walk finds none. While clear, rows and lines map one to one and the
     // row mapping below is arithmetic, not a walk over the lines.
     bool MayHideLines = false;
+    // No line at or after this one carries fold data (an upper bound, moved
+    // with inserted lines): line shifts need not look behind it.
+    int FoldDataEnd = 0;
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).

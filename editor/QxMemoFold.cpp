@@ -209,6 +209,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
             a.ClearFold();
         }
         MayHideLines = false;
+        FoldDataEnd = 0;
         if (Lines)
             Lines->VisibleCount = StoreCount(Lines);
         LayoutScrollBars(true);
@@ -391,6 +392,8 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     // against the state in front of the word, once it is a fold word.)
     if (!Styles || !FoldingInForce() || FoldEventLine == line)
         return false;
+    // A fold scan writes fold data on the lines up to the one it is on.
+    FoldDataEnd = std::max(FoldDataEnd, line + 1);
     // 2.
     FoldEventLine = -1;
     if (IsWrapJoin(line)) {

@@ -413,6 +413,8 @@ void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&
             Attributes = std::move(attributes);
             FPendingRecords = nullptr;
         }
+        // Records with fold data may stand on any row now.
+        FoldDataEnd = std::max(FoldDataEnd, int(Attributes.size()));
         if (StoreCount(Lines) == 0)
             StoreAddRaw(Lines, QString());
         Bookmarks = bookmarks;
@@ -951,6 +953,8 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     EnsureAttributes(newCount);
     for (int i = 0; i < newRows; ++i)
         Attributes[size_t(first + i)] = std::move(records[size_t(i)]);
+    if (newRows > 0)
+        FoldDataEnd = std::max(FoldDataEnd, first + newRows);
     ++FTextRevision;
     if (joins)
         FJoinsMaybe = true;
