@@ -128,6 +128,20 @@ QString OpenPart(const TStyle &s)
     return DumpStyle(t);
 }
 
+// Tokenising each line from the scanner's state in front of it ends in the
+// scanner's state after it.
+void CompareTokenEndStates(TFixture &f, const QStringList &lines)
+{
+    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
+    for (int i = 0; i < lines.size(); ++i) {
+        TStyle st = f.After(i - 1);
+        std::vector<TQxToken> out;
+        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
+        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
+        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
+    }
+}
+
 } // namespace
 
 class tst_QxScanner : public QObject
@@ -354,14 +368,9 @@ void tst_QxScanner::scriptRegions()
     set.TagMode = true;
     set.UrlAware = true;
     TFixture f(HtmlStyles(), lines, set);
-    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
-    for (int i = 0; i < lines.size(); ++i) {
-        TStyle st = f.After(i - 1);
-        std::vector<TQxToken> out;
-        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
-        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
-        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
-    }
+    CompareTokenEndStates(f, lines);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(OpenPart(f.After(int(lines.size()) - 1)), after);
 }
 
@@ -835,14 +844,9 @@ void tst_QxScanner::linkTextIsWalked()
     TQxScanSettings set;
     set.UrlAware = true;
     TFixture f(CStyles(), lines, set);
-    TQxLineTokenizer t(f.Scanner.Index(), TQxColourSettings());
-    for (int i = 0; i < lines.size(); ++i) {
-        TStyle st = f.After(i - 1);
-        std::vector<TQxToken> out;
-        t.TokeniseLine(lines[i], st, TQxTokenOptions(), out);
-        TQxLineTokenizer::CloseOnLineConstructs(st, f.Scanner.Index().Styles());
-        QCOMPARE(OpenPart(st), OpenPart(f.After(i)));
-    }
+    CompareTokenEndStates(f, lines);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f.Tokens(int(lines.size()) - 1), lastTokens);
 }
 
