@@ -246,16 +246,6 @@ private:
     std::size_t FSize = 0;
 
 public:
-    // Calls f on every element in storage order, not index order, and on
-    // the spare slots (default values): one straight pass over the memory
-    // for work that treats every element alike.
-    template <typename F>
-    void ForEachSlot(F &&f)
-    {
-        ForEachSlotIn(0, FData.size(), f);
-    }
-    // The same for the slots first..last - 1 of the storage (a share of the
-    // pass for one thread).
     std::size_t SlotCount() const { return FData.size(); }
     // The storage slots that hold every element before index (whole
     // blocks: a block holds the same run of indices whatever its ring).
@@ -263,6 +253,10 @@ public:
     {
         return std::min(FData.size(), ((index + kBlock - 1) >> kShift) << kShift);
     }
+    // Calls f on the elements in the storage slots first..last - 1, in
+    // storage order, not index order, spare slots (default values)
+    // included: straight passes over the memory for work that treats every
+    // element alike, one share of them a thread.
     template <typename F>
     void ForEachSlotIn(std::size_t first, std::size_t last, F &&f)
     {

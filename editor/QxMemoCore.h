@@ -17,7 +17,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <climits>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -830,11 +832,6 @@ public:
     int WrapPosition(int line, int width, int window) const;
     bool IsContinuation(int line) const { return IsWrapJoin(line); }
     void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
-    // Makes a whole unwrapped copy of the text current until EndUnwrapped
-    // (a second document in memory, and every cache starts over after it).
-    // Code that only reads the lines uses TQxLogicalLines instead.
-    void BeginUnwrapped();
-    void EndUnwrapped();
     // Documents of more rows than this wrap the rows on screen at once and
     // the rest in idle slices; until then a row without a join is still a
     // whole line, so every operation sees a consistent text.
@@ -1299,6 +1296,12 @@ private:
     // Rewraps only the logical lines whose rows change at width, when they
     // are few; false (nothing done) when a whole rebuild is cheaper.
     bool RewrapChangedOnly(int width, int tab);
+    // The runs of rows among [first, end) whose logical lines change at
+    // width (a lone row without tabs that is shorter fits as it is); false
+    // as soon as more than maxRuns runs or maxRows rows are found.
+    using TRowRuns = std::vector<std::pair<int, int>>;
+    bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
+                      qint64 maxRows = std::numeric_limits<qint64>::max()) const;
     void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
     void ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.

@@ -423,6 +423,38 @@ void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&
     LineStates.clear();
 }
 
+bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
+                               qint64 maxRows) const
+{
+    const TQxMemoStrings *s = Lines;
+    const int window = std::min(20, width - 1);
+    qint64 rowsInRuns = 0;
+    for (int row = first; row < end;) {
+        int last = row;
+        while (last + 1 < end && IsWrapJoin(last + 1))
+            ++last;
+        bool fits = last == row;
+        if (fits) {
+            const QString &text = StoreLine(s, row);
+            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
+                fits = SplitIndex(text, width, window, tab) < 0;
+        }
+        if (!fits) {
+            if (!runs.empty() && runs.back().second == row - 1)
+                runs.back().second = last;
+            else if (int(runs.size()) == maxRuns)
+                return false;
+            else
+                runs.emplace_back(row, last);
+            rowsInRuns += last - row + 1;
+            if (rowsInRuns > maxRows)
+                return false;
+        }
+        row = last + 1;
+    }
+    return true;
+}
+
 bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
 {
     // Most documents have few lines as long as the window is wide, and a
@@ -433,33 +465,10 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     constexpr int kMaxRuns = 256;
     const TQxMemoStrings *s = Lines;
     const int count = StoreCount(s);
-    const int window = std::min(20, width - 1);
     EnsureAttributes(count);
-    std::vector<std::pair<int, int>> runs;
-    qint64 rowsInRuns = 0;
-    for (int row = 0; row < count;) {
-        int end = row;
-        while (end + 1 < count && Attributes[size_t(end + 1)].WrapJoin)
-            ++end;
-        bool fits = end == row;
-        if (fits) {
-            const QString &text = StoreLine(s, row);
-            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
-                fits = SplitIndex(text, width, window, tab) < 0;
-        }
-        if (!fits) {
-            if (!runs.empty() && runs.back().second == row - 1)
-                runs.back().second = end;
-            else if (int(runs.size()) == kMaxRuns)
-                return false;
-            else
-                runs.emplace_back(row, end);
-            rowsInRuns += end - row + 1;
-            if (rowsInRuns > std::max<qint64>(4096, count / 8))
-                return false;
-        }
-        row = end + 1;
-    }
+    TRowRuns runs;
+    if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
+        return false;
     if (WordWrap) {
         // A switch or a reflow of the user's wrap starts the change marks afresh.
         for (int row = 0; row < count; ++row) {
@@ -1023,27 +1032,8 @@ int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
     // front keep their numbers.
     const TQxMemoStrings *s = Lines;
     const int width = std::max(16, FWrapSliceWidth);
-    const int window = std::min(20, width - 1);
-    const int tab = std::max(1, TabSize);
-    std::vector<std::pair<int, int>> runs;
-    for (int row = first; row < end;) {
-        int last = row;
-        while (last + 1 < end && IsWrapJoin(last + 1))
-            ++last;
-        bool fits = last == row;
-        if (fits) {
-            const QString &text = StoreLine(s, row);
-            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
-                fits = SplitIndex(text, width, window, tab) < 0;
-        }
-        if (!fits) {
-            if (!runs.empty() && runs.back().second == row - 1)
-                runs.back().second = last;
-            else
-                runs.emplace_back(row, last);
-        }
-        row = last + 1;
-    }
+    TRowRuns runs;
+    RowsToReflow(first, end, width, std::max(1, TabSize), runs);
     if (changedRows) {
         // Many lines change: each step would move the per-row tables behind
         // it, so the caller builds the rest aside (nothing is done here).
@@ -1270,24 +1260,7 @@ void TQxMemoCore::ApplyLongLineWrap()
     // list replays it on that layout (offsets, or the unwrapped lines).
 }
 
-// ---- unwrapped copy, saving -------------------------------------------------------------------
-
-void TQxMemoCore::BeginUnwrapped()
-{
-    if (!IsWrapped())
-        return;
-    UnwrappedActive = true;
-    Unwrap(false);
-}
-
-void TQxMemoCore::EndUnwrapped()
-{
-    if (!UnwrappedActive)
-        return;
-    UnwrappedActive = false;
-    UnwrappedLines->Clear();
-    TextChangedFrom(0);
-}
+// ---- saving -------------------------------------------------------------------------------------
 
 void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
 {

@@ -2,11 +2,14 @@
 // starts itself again with "--child ..." and reads the figures it prints.
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 namespace qx::bench {
 
@@ -29,6 +32,19 @@ inline QList<double> ChildFigures(benchmark::State &state, const QStringList &ar
         return {};
     }
     return figures;
+}
+
+// The main of such a program: "--child FILE" runs the child, anything else
+// the benchmarks.
+inline int BenchOrChildMain(int argc, char **argv, int (*child)(int, char **, const QString &))
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return child(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace qx::bench

@@ -32,7 +32,6 @@
 #include "BenchWindow.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 using namespace qx;
@@ -153,11 +152,5 @@ BENCHMARK(BM_HexOpenToFirstPaint)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::BenchOrChildMain(argc, argv, RunChild);
 }

@@ -39,7 +39,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace qx;
 using bench::BenchFolder;
@@ -145,11 +144,5 @@ BENCHMARK(BM_VimQuit)->Arg(9)->Arg(36)->Arg(25)->Arg(100)->Iterations(3)->UseMan
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::BenchOrChildMain(argc, argv, RunChild);
 }

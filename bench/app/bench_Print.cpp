@@ -43,7 +43,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 using namespace qx;
@@ -164,11 +163,5 @@ BENCHMARK(BM_PrintToPdf)->Arg(2500)->Arg(10000)->Iterations(3)->UseManualTime()-
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::BenchOrChildMain(argc, argv, RunChild);
 }

@@ -27,7 +27,6 @@
 
 
 #include <cstdio>
-#include <cstring>
 
 using namespace qx;
 
@@ -108,11 +107,5 @@ BENCHMARK_CAPTURE(BM_WrappedPrintAndSave, prose_full, "prose1m.txt")->Iterations
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::BenchOrChildMain(argc, argv, RunChild);
 }

@@ -128,6 +128,21 @@ QString OpenPart(const TStyle &s)
     return DumpStyle(t);
 }
 
+// count lines of up to maxPieces - 1 pieces each, drawn with a fixed seed.
+QStringList RandomLines(const QStringList &pieces, quint32 seed, int count, int maxPieces)
+{
+    QRandomGenerator rng(seed);
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString l;
+        const int n = int(rng.bounded(maxPieces));
+        for (int k = 0; k < n; ++k)
+            l += pieces[int(rng.bounded(int(pieces.size())))];
+        lines << l;
+    }
+    return lines;
+}
+
 // Tokenising each line from the scanner's state in front of it ends in the
 // scanner's state after it.
 void CompareTokenEndStates(TFixture &f, const QStringList &lines)
@@ -1004,15 +1019,7 @@ void tst_QxScanner::wordOpenersStartWords()
 void tst_QxScanner::wordOpenersAgree()
 {
     const QStringList pieces{"a", "rem", "lo", "beg", "end", " ", "\t", "/*", "*/", "\"", "x1", ";", "(", "//"};
-    QRandomGenerator rng(5);
-    QStringList lines;
-    for (int i = 0; i < 2000; ++i) {
-        QString l;
-        const int n = int(rng.bounded(10));
-        for (int k = 0; k < n; ++k)
-            l += pieces[int(rng.bounded(int(pieces.size())))];
-        lines << l;
-    }
+    const QStringList lines = RandomLines(pieces, 5, 2000, 10);
     TFixture plain(WordOpenerStyles(), lines);
     TQxScanSettings set;
     set.Folding = true;
@@ -1116,15 +1123,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
         QStringLiteral("var"), QStringLiteral("="), QStringLiteral("http://x.y/a"), QStringLiteral("{"),
         QString(QChar(0x0645))};
     const QStringList &alphabet = sw.TagMode ? tagPieces : pieces;
-    QRandomGenerator rng(1107);
-    QStringList lines;
-    for (int i = 0; i < 1500; ++i) {
-        QString l;
-        const int n = int(rng.bounded(12));
-        for (int k = 0; k < n; ++k)
-            l += alphabet[int(rng.bounded(int(alphabet.size())))];
-        lines << l;
-    }
+    const QStringList lines = RandomLines(alphabet, 1107, 1500, 12);
     TQxScanSettings set;
     set.CaseSensitive = sw.CaseSensitive;
     set.TagMode = sw.TagMode;
