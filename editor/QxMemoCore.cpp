@@ -411,6 +411,20 @@ int TQxMemoCore::DisplayLength(int line) const
     return CharsToColumn(line, int(text.size()));
 }
 
+int TQxMemoCore::ColumnAfter(int line, int col) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return col;
+    const QString &text = StoreLine(s, line);
+    if (!text.contains(QLatin1Char('\t')))
+        return col + int(text.size()) + WideCharCount(text);
+    const int tab = TabSize > 0 ? TabSize : 1;
+    for (QChar c : text)
+        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
+    return col;
+}
+
 int TQxMemoCore::CharsToColumn(int line, int count) const
 {
     if (count <= 0)
@@ -538,10 +552,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         int run = 0;
         bool joins = false;
         for (int i = 0; i < StoreCount(s); ++i) {
-            const int len = DisplayLength(i);
+            // A logical line is as long with its rows joined as unwrapped:
+            // the switch must not turn off again because the rows measure
+            // less (tabs) than the line they make.
             const bool join = IsWrapJoin(i);
             joins = joins || join;
-            run = join ? run + len : len;
+            run = join ? ColumnAfter(i, run) : DisplayLength(i);
             longest = std::max(longest, run);
             if (run > extent)
                 extent = run + 100;
@@ -552,11 +568,11 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     if (longest > LongLineLimit) {
         MaxLineWidth = LongLineExtent;
-        if (!LongLineWrap) {
+        if (!LongLineWrap && !FLongWrapApplying) {
             LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest < LongLineLimit && LongLineWrap) {
+    } else if (longest < LongLineLimit && LongLineWrap && !FLongWrapApplying) {
         LongLineWrap = false;
         LongLineWrapChanged(false);
     }

@@ -1202,6 +1202,10 @@ protected:
     int LineLength(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
+    // The column after line's text when the text starts at column `col`: a
+    // row that continues a logical line goes on from where the row above
+    // ended, and its tabs stop where they do in the whole line.
+    int ColumnAfter(int line, int col) const;
     // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
     int HorizontalRange() const;
     static constexpr int MeasuredLinesLimit = 5000;
@@ -1231,6 +1235,9 @@ private:
     struct TEditGuard;
     int FEditDepth = 0;
     bool FLongWrapPending = false;
+    // On while the switch reflows the rows: the text stays as it is, so the
+    // LinesChanged the reflow calls never switches back.
+    bool FLongWrapApplying = false;
     void ApplyLongLineWrap();
     void ClampCaretLine();
     void ClampSelectionToRows();

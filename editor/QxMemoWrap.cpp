@@ -1252,6 +1252,8 @@ void TQxMemoCore::ApplyLongLineWrap()
     // Under the user's wrap the rows stay as they are.
     if (WordWrap)
         return;
+    // One switch per change, whatever the rows measure once reflowed.
+    QScopedValueRollback<bool> applying(FLongWrapApplying, true);
     if (LongLineWrap)
         WrapAll();
     else

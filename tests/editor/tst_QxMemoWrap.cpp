@@ -2,6 +2,7 @@
 
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "editor/QxUniUtils.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -42,6 +43,18 @@ struct TFixture
     }
 };
 
+// Counts the long-line wrap switches; a runaway switch stops after a few.
+struct TSwitchCounter : TQxMemoCore
+{
+    using TQxMemoCore::TQxMemoCore;
+    int Switches = 0;
+    void LongLineWrapChanged(bool on) override
+    {
+        if (++Switches < 8)
+            TQxMemoCore::LongLineWrapChanged(on);
+    }
+};
+
 QString Words(int count)
 {
     QString s;
@@ -65,6 +78,8 @@ private slots:
     void switchingKeepsModifiedAndClearsUndo();
     void bookmarksStayOnTheirText();
     void longLineWrapsByItself();
+    void longLineSwitchesOncePerChange_data();
+    void longLineSwitchesOncePerChange();
     void narrowWindows_data();
     void narrowWindows();
     void resizeReflowsAndKeepsCaret();
@@ -212,6 +227,70 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
+}
+
+void tst_QxMemoWrap::longLineSwitchesOncePerChange_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("before");
+    // Lines of 2048 columns: one more character at the end takes them over
+    // the limit. Their tab stands in a continuation row, which starts off a
+    // tab stop, so the rows' own widths add up to less than the line's.
+    QTest::newRow("tab in the third row") << QString() << 1024;
+    QTest::newRow("tab behind a wide character") << QStringLiteral("\u4E2D") << 1022;
+    QTest::newRow("tab behind an emoji and a wide character")
+        << QStringLiteral("\U0001F600\u4E2D") << 1020;
+}
+
+void tst_QxMemoWrap::longLineSwitchesOncePerChange()
+{
+    QFETCH(QString, head);
+    QFETCH(int, before);
+    QString line = head + QString(before, QLatin1Char('x')) + QLatin1Char('\t');
+    auto columns = [](const QString &text) {
+        int col = 0;
+        for (QChar c : text)
+            col = c == QLatin1Char('\t') ? (col / 4 + 1) * 4 : col + CellsOf(c);
+        return col;
+    };
+    while (columns(line) < 2048)
+        line += QLatin1Char('x');
+    QCOMPARE(columns(line), 2048);
+    const QString longer = line + QLatin1Char('y');
+
+    TQxHeadlessView view(8, 16, 82, 25);
+    TSwitchCounter memo(&view);
+    memo.TabSize = 4;
+    memo.SetLines({line});
+    QCOMPARE(memo.Switches, 0);
+    QVERIFY(!memo.LongLineWrap);
+    // Typing one character switches once; so do its undo and redo.
+    memo.SetCaretPos(int(line.size()), 0);
+    memo.InsertChar(QLatin1Char('y'));
+    QCOMPARE(memo.Switches, 1);
+    QVERIFY(memo.LongLineWrap);
+    QVERIFY(memo.Lines->Count() > 1);
+    QCOMPARE(memo.Lines->ToStringList().join(QString()), longer);
+    memo.Undo();
+    QCOMPARE(memo.Switches, 2);
+    QVERIFY(!memo.LongLineWrap);
+    QCOMPARE(memo.Lines->ToStringList(), QStringList{line});
+    memo.Redo();
+    QCOMPARE(memo.Switches, 3);
+    QVERIFY(memo.LongLineWrap);
+    // Loading the long line itself.
+    memo.SetLines({QStringLiteral("short")});
+    memo.Switches = 0;
+    memo.SetLines({longer});
+    QCOMPARE(memo.Switches, 1);
+    QVERIFY(memo.LongLineWrap);
+    QCOMPARE(memo.Lines->ToStringList().join(QString()), longer);
+    // An edit that keeps the line over the limit switches nothing.
+    memo.Switches = 0;
+    memo.SetCaretPos(3, 0);
+    memo.InsertChar(QLatin1Char('z'));
+    QCOMPARE(memo.Switches, 0);
+    QVERIFY(memo.LongLineWrap);
 }
 
 void tst_QxMemoWrap::narrowWindows_data()

@@ -40,6 +40,7 @@ private slots:
     void badArgumentsFail_data();
     void badArgumentsFail();
     void scriptReportsEachStep();
+    void longLineNearTheLimitOpens();
 
 private:
     QTemporaryDir FDir;
@@ -92,6 +93,20 @@ void tst_QxMemoDemo::scriptReportsEachStep()
     QCOMPARE(lines.size(), steps.size());
     for (int i = 0; i < steps.size(); ++i)
         QVERIFY2(lines[i].startsWith(steps[i].toUtf8() + ' '), lines[i].constData());
+}
+
+// One line just past the long-line limit whose tab and wide characters
+// measure less once the line is wrapped into rows: it opens, takes typing
+// at its end, the undo of it and the user's wrap on and off.
+void tst_QxMemoDemo::longLineNearTheLimitOpens()
+{
+    const QString file = FDir.filePath(QStringLiteral("long.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("\U0001F600\u4E2D").toUtf8() + QByteArray(1020, 'x') + '\t' + QByteArray(1021, 'x') + '\n');
+    f.close();
+    const TRun r = Run({file, QStringLiteral("--script"), QStringLiteral("open;type-end;undo;wrap;unwrap")});
+    QCOMPARE(r.Code, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoDemo)
