@@ -674,6 +674,9 @@ void TQxMemoCore::InsertLineBreak()
         SetCaretCol(int(indent.size()));
         LeftCol = 0;
     }
+    // The break goes in at the caret, not over the selection; a selection
+    // left standing would make the next paste replace text the break moved.
+    ClearSelection(true);
     const int endLine = CaretLine;
     const int endCol = CaretCol;
     const qint64 endOffset = WrapOffset(endCol, endLine);

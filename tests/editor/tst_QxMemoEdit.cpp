@@ -9,6 +9,11 @@
 using namespace qx;
 
 using TFixture = test::TMemoFixture;
+using test::LoneSurrogate;
+
+namespace {
+const QString kSmile = QStringLiteral("\U0001F600");
+} // namespace
 
 class tst_QxMemoEdit : public QObject
 {
@@ -24,6 +29,8 @@ private slots:
     void enterSplitsWithAutoIndent_data();
     void enterSplitsWithAutoIndent();
     void enterInOverwriteModeOnlyMovesCaret();
+    void enterLeavesNoSelection_data();
+    void enterLeavesNoSelection();
     void overwriteChar_data();
     void overwriteChar();
     void backspaceAndDeleteJoinLines_data();
@@ -165,6 +172,42 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
     QCOMPARE(f.memo.CaretLine, 1);
     QCOMPARE(f.memo.CaretCol, 2);
     QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QString());
+}
+
+void tst_QxMemoEdit::enterLeavesNoSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("expected");
+    const QString e = kSmile;
+    QTest::newRow("selection ending in a pair, caret at its end")
+        << 1 << 4 << false << QStringList{"ab" + e, "Xc", "next"};
+    QTest::newRow("selection ending in a pair, caret at its start")
+        << 4 << 1 << false << QStringList{"a", "Xb" + e + "c", "next"};
+    QTest::newRow("overwrite mode") << 1 << 4 << true << QStringList{"ab" + e + "c", "Xnext"};
+}
+
+// Enter puts the line break at the caret and drops the selection: the
+// next paste goes in at the caret and replaces nothing.
+void tst_QxMemoEdit::enterLeavesNoSelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, caret);
+    QFETCH(bool, overwrite);
+    QFETCH(QStringList, expected);
+    const QStringList start{"ab" + kSmile + "c", "next"};
+    TFixture f(start, caret, 0);
+    f.memo.SetOverwrite(overwrite);
+    f.Select(from, 0, caret, 0);
+    f.memo.InsertLineBreak();
+    QVERIFY(!f.memo.HasSelection());
+    f.memo.SetSelText(QStringLiteral("X"));
+    QCOMPARE(f.Lines(), expected);
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
 }
 
 void tst_QxMemoEdit::overwriteChar_data()
@@ -455,8 +498,6 @@ bool PairsWhole(const QStringList &lines)
         }
     return true;
 }
-
-const QString kSmile = QStringLiteral("\U0001F600");
 
 } // namespace
 
