@@ -620,6 +620,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     SetCaretCol(col + 1);
     LineModified(line);
     ClearSelection(true);
+    UpdateFolding(line, false);
     if (wrapped)
         RewrapRows(line, line, true);
     else
@@ -1035,8 +1036,10 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     ClearSelection(true);
     LinesChanged(false);
-    if (!wrapped)
+    if (!wrapped) {
+        UpdateFolding(std::max(0, CaretLine), true);
         SyncHiddenLines();
+    }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
         while (CaretLine > 0 && IsWrapJoin(CaretLine))

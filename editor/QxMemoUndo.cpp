@@ -230,6 +230,7 @@ void TOverwriteCharUndo::DoUndo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
+        m.UpdateFolding(line, false);
     }
     m.SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
@@ -248,6 +249,7 @@ void TOverwriteCharUndo::DoRedo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
+        m.UpdateFolding(line, false);
     }
     m.SetCaretCol(StartCol + 1);
     m.RepaintLine(line);
@@ -312,6 +314,7 @@ void TDeleteLineUndo::DoUndo()
     if (Place == 2 && s->Count() > 0) {
         s->Put(0, Text);
         m.LineModified(0);
+        m.UpdateFolding(0, true);
         if (m.IsWrapped())
             m.Rewrap(0, false, false);
     } else if (Place == 1) {
@@ -322,6 +325,7 @@ void TDeleteLineUndo::DoUndo()
         m.CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
+        m.UpdateFolding(s->Count() - 1, true);
         if (m.IsWrapped())
             m.Rewrap(s->Count() - 1, false, false);
     } else {

@@ -182,6 +182,8 @@ private slots:
     void foldScanReadsEachLineOnce();
     void editsMatchFreshScan_data();
     void editsMatchFreshScan();
+    void commandsMatchFreshScan_data();
+    void commandsMatchFreshScan();
     void randomEditsMatchFreshScan_data();
     void randomEditsMatchFreshScan();
 };
@@ -475,6 +477,56 @@ void tst_QxMemoFold::editsMatchFreshScan()
     f.memo.SetSelText(text);
     QCOMPARE(f.memo.Lines->Get(line), text);
     CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
+}
+
+void tst_QxMemoFold::commandsMatchFreshScan_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("col");
+    // "overwrite X" types X in overwrite mode, "delete line" is Delete Line.
+    QTest::addColumn<QString>("command");
+
+    const QStringList nested = {"void f(){", "  if(x){", "    a();", "  }", "  b();", "}", "int y;"};
+    QTest::newRow("overwrite over an inner closer") << nested << 3 << 2 << "overwrite x";
+    QTest::newRow("overwrite over the outer closer") << nested << 5 << 0 << "overwrite ;";
+    QTest::newRow("overwrite over an opener") << nested << 1 << 7 << "overwrite x";
+    QTest::newRow("overwrite making a closer") << nested << 4 << 2 << "overwrite }";
+    QTest::newRow("delete line of an inner closer") << nested << 3 << 0 << "delete line";
+    QTest::newRow("delete line of the outer closer") << nested << 5 << 0 << "delete line";
+    QTest::newRow("delete line of the last closer")
+        << QStringList{"void f(){", "  if(x){", "  }", "}"} << 3 << 0 << "delete line";
+    QTest::newRow("delete line of an opener") << nested << 1 << 0 << "delete line";
+}
+
+// The control's own commands (not only SetSelText) leave the fold data a
+// fresh scan gives, and so do their undo and redo.
+void tst_QxMemoFold::commandsMatchFreshScan()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(int, col);
+    QFETCH(QString, command);
+    TFixture f(CLike(), lines);
+    f.memo.SetCaretPos(col, line);
+    f.memo.ClearUndo();
+    if (command.startsWith(QLatin1String("overwrite "))) {
+        f.memo.SetOverwrite(true);
+        f.memo.OverwriteChar(command.back());
+    } else {
+        f.memo.DeleteCurrentLine();
+    }
+    QVERIFY(LinesOf(f.memo) != lines);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), command);
+    if (QTest::currentTestFailed())
+        return;
+    f.memo.Undo();
+    QCOMPARE(LinesOf(f.memo), lines);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("undo"));
+    if (QTest::currentTestFailed())
+        return;
+    f.memo.Redo();
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("redo"));
 }
 
 void tst_QxMemoFold::randomEditsMatchFreshScan_data()
