@@ -52,12 +52,23 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     SetCollapsedFlag(*a, kind, collapsed);
     m.CollapsedAny = m.CollapsedAny || collapsed;
     const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
+    // How far the collapsed regions that open up here hid lines: one that
+    // starts on this region's last line ("} else {") reaches past its end.
+    int reach = end;
     for (int k = line + 1; k <= end; ++k) {
         m.SetLineHidden(k, collapsed);
         TAttribute &b = m.Attributes[size_t(k)];
+        if (b.FoldCollapsed && b.FoldStart() == k)
+            reach = std::max(reach, b.FoldEnd());
+        if (b.RegionCollapsed && b.RegionStart() == k)
+            reach = std::max(reach, b.RegionEnd());
         b.FoldCollapsed = false;
         b.RegionCollapsed = false;
     }
+    // Lines past the end, or a start hidden in another collapsed region:
+    // the hidden flags are taken afresh from the collapsed regions.
+    if (reach > end || m.IsLineHidden(line))
+        m.SyncHiddenLines();
     return true;
 }
 
@@ -280,7 +291,6 @@ void TQxMemoCore::ExpandAll()
     // Nothing collapsed and nothing hidden: nothing to walk.
     if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
         return;
-    bool collapsed = false;
     for (int i = 0; i < count;) {
         TAttribute &a = Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {

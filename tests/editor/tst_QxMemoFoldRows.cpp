@@ -127,6 +127,8 @@ private slots:
     void enterOnCollapsedStartExpandsFirst();
     void typedBraceMakesRegion();
     void enterAfterCollapsedRegion();
+    void regionsSharingALine_data();
+    void regionsSharingALine();
     void randomCollapseAndEdits_data();
     void randomCollapseAndEdits();
 };
@@ -399,6 +401,50 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     f.memo.Undo();
     QCOMPARE(f.memo.Lines->ToStringList(), kText);
     CheckConsistent(f.memo);
+}
+
+void tst_QxMemoFoldRows::regionsSharingALine_data()
+{
+    // Steps: "t N" toggles the region at line N (a gutter click), "c N"
+    // collapses the region around the caret on line N, "e" expands all.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("second region, then the first")
+        << QStringList{"t 2", "t 0", "e"};
+    QTest::newRow("second region, then the first, then the second again")
+        << QStringList{"t 2", "t 0", "t 0", "t 2", "t 0", "e"};
+    QTest::newRow("first region, then around the caret in the second")
+        << QStringList{"t 0", "c 3", "e"};
+    QTest::newRow("second region under the collapsed first")
+        << QStringList{"t 0", "c 3", "t 0", "e"};
+}
+
+// "} else {" ends one region and starts the next: whatever is collapsed in
+// which order, the hidden lines are those of the collapsed regions, the
+// caret stays on a shown line, and expanding everything shows every line.
+void tst_QxMemoFoldRows::regionsSharingALine()
+{
+    QFETCH(QStringList, steps);
+    const QStringList text = {"if (a) {", "x();", "} else {", "y();", "}"};
+    TFixture f(30, text);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 2);
+    QCOMPARE(f.memo.Attributes[2].FoldEnd(), 4);
+    for (const QString &step : steps) {
+        const int line = step.mid(2).toInt();
+        if (step.startsWith(QLatin1Char('t'))) {
+            f.memo.ToggleRegionAtLine(line);
+        } else if (step.startsWith(QLatin1Char('c'))) {
+            f.memo.SetCaretPos(0, line);
+            f.memo.CollapseRegionAtCaret();
+        } else {
+            f.memo.ExpandAll();
+        }
+        CheckConsistent(f.memo);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after ") + step));
+    }
+    for (int i = 0; i < text.size(); ++i)
+        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
+    QCOMPARE(f.memo.VisibleLineCount(), int(text.size()));
 }
 
 void tst_QxMemoFoldRows::randomCollapseAndEdits_data()
