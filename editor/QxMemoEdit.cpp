@@ -603,7 +603,11 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     QString text = StoreCopy(s, line);
     if (!wrapped && text.size() < col)
         text += Spaces(col - text.size());
-    const bool inserted = col >= text.size() || ch == QLatin1Char('\t');
+    // The low half of a pair whose high half was typed just before (two key
+    // presses from an input method) completes it instead of replacing the
+    // next character.
+    const bool completesPair = ch.isLowSurrogate() && col > 0 && text.at(col - 1).isHighSurrogate();
+    const bool inserted = col >= text.size() || ch == QLatin1Char('\t') || completesPair;
     QString replaced;
     if (inserted) {
         text.insert(col, ch);

@@ -49,6 +49,18 @@ qsizetype CharLength(const QString &text, qsizetype i)
     return PairEndsAt(text, i + 1) ? 2 : 1;
 }
 
+// `newer` types the low half of a surrogate pair at col, line (at `offset`
+// while wrapped), behind the high half `older` typed: an input method sends
+// such a character as two key presses, and they are one change.
+bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, int col, int line, qint64 offset)
+{
+    const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
+    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || n->Wrapped != older.Wrapped ||
+        !older.Trims.isEmpty())
+        return false;
+    return older.Wrapped ? n->StartOffset == offset : n->StartCol == col && n->StartLine == line;
+}
+
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
     m.SetCaretLine(line);
@@ -214,6 +226,12 @@ void TInsertCharUndo::DoRedo()
     PlaceCaret(m, StartCol, StartLine);
     for (QChar c : std::as_const(Text))
         m.InsertChar(c == QLatin1Char('\t') ? QChar(26) : c);
+}
+
+bool TOverwriteCharUndo::Merge(const TUndo &newer)
+{
+    // Undo and redo take the pair at StartCol as one character.
+    return TypesLowHalfAt(*this, newer, StartCol + 1, StartLine, StartOffset + 1);
 }
 
 void TOverwriteCharUndo::DoUndo()
@@ -450,6 +468,16 @@ void TColDeleteBufUndo::DoRedo()
     TQxMemoCore &m = *Memo;
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     m.DeleteColumnBlock(true, false, false, false);
+}
+
+bool TReplaceUndo::Merge(const TUndo &newer)
+{
+    if (!TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
+        return false;
+    EndCol = newer.EndCol;
+    EndLine = newer.EndLine;
+    EndOffset = newer.EndOffset;
+    return true;
 }
 
 void TReplaceUndo::DoUndo()

@@ -89,6 +89,8 @@ class TOverwriteCharUndo : public TUndo
 {
 public:
     using TUndo::TUndo;
+    // Absorbs the low half of the pair whose high half it typed.
+    bool Merge(const TUndo &newer) override;
     const char *ClassName() const override { return "TOverwriteCharUndo"; }
 
 protected:
@@ -182,6 +184,8 @@ class TReplaceUndo : public TSelUndo
 {
 public:
     using TSelUndo::TSelUndo;
+    // Absorbs the low half of a pair typed right behind its new text.
+    bool Merge(const TUndo &newer) override;
     const char *ClassName() const override { return "TReplaceUndo"; }
 
 protected:

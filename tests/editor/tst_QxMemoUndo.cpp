@@ -30,6 +30,8 @@ private slots:
     void deleteAndBackspaceNeverMerge();
     void typingAfterUndoDropsRedo();
     void overwriteRecordsEachCharacter();
+    void pairTypedAsTwoHalves_data();
+    void pairTypedAsTwoHalves();
     void mergedKeystrokeFiresNoEvent();
     void limitDropsOldest();
     void undoLimitClamps_data();
@@ -134,6 +136,67 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     f.memo.Undo();
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x\u0416c")});
+}
+
+void tst_QxMemoUndo::pairTypedAsTwoHalves_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("from"); // selection start, or -1 for none
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("wrapped");
+    const QString cat = QStringLiteral("\U0001F431");
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("inserted") << "abc" << -1 << 1 << false << "a" + smile + "bc" << false;
+    QTest::newRow("over a selection") << "xabcx" << 1 << 4 << false << "x" + smile + "x" << false;
+    QTest::newRow("over a selection ending in a pair")
+        << "xa" + cat + "x" << 1 << 4 << false << "x" + smile + "x" << false;
+    QTest::newRow("over a selection made backwards") << "xabcx" << 4 << 1 << false << "x" + smile + "x" << false;
+    QTest::newRow("overwriting a letter") << "abc" << -1 << 0 << true << smile + "bc" << false;
+    QTest::newRow("overwriting a pair") << cat + "bc" << -1 << 0 << true << smile + "bc" << false;
+    QTest::newRow("overwriting before a pair") << "a" + cat << -1 << 0 << true << smile + cat << false;
+    QTest::newRow("overwriting at the line end") << "ab" << -1 << 2 << true << "ab" + smile << false;
+    QTest::newRow("over a selection, soft wrap on") << "xabcx" << 1 << 4 << false << "x" + smile + "x" << true;
+    QTest::newRow("overwriting a letter, soft wrap on") << "abc" << -1 << 0 << true << smile + "bc" << true;
+}
+
+// An input method may send a character outside the BMP as two key presses,
+// one UTF-16 half each: the halves make one character, typed and undone as one.
+void tst_QxMemoUndo::pairTypedAsTwoHalves()
+{
+    QFETCH(QString, line);
+    QFETCH(int, from);
+    QFETCH(int, caret);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, expected);
+    QFETCH(bool, wrapped);
+    TFixture f({line}, caret, 0);
+    if (wrapped) {
+        f.memo.SetWordWrap(true);
+        f.memo.SetCaretPos(caret, 0);
+    }
+    if (from >= 0)
+        f.Select(from, 0, caret, 0);
+    f.memo.SetOverwrite(overwrite);
+    const QString smile = QStringLiteral("\U0001F600");
+    for (QChar half : smile) {
+        if (overwrite)
+            f.memo.OverwriteChar(half);
+        else
+            f.memo.InsertChar(half);
+    }
+    QCOMPARE(f.Lines(), QStringList{expected});
+    const int typedEnd = int(expected.indexOf(smile)) + 2;
+    QCOMPARE(f.memo.CaretCol, typedEnd);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{line});
+    QVERIFY(!f.memo.CanUndo());
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), QStringList{expected});
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), QStringList{line});
 }
 
 void tst_QxMemoUndo::mergedKeystrokeFiresNoEvent()
