@@ -94,6 +94,22 @@ void TQxLogicalLines::LinePos(int col, int row, int &lineCol, int &line) const
         lineCol += int(FStore->View(r).size());
 }
 
+void TQxLogicalLines::RowPos(int lineCol, int line, int &col, int &row) const
+{
+    col = lineCol;
+    if (line < 0 || line >= FCount) {
+        row = line < 0 ? line : FRows + (line - FCount);
+        return;
+    }
+    row = FirstRow(line);
+    for (const int end = EndRow(line); row + 1 < end; ++row) {
+        const int length = int(FStore->View(row).size());
+        if (col < length)
+            break;
+        col -= length;
+    }
+}
+
 // ---- start states ------------------------------------------------------------------------
 
 TQxLogicalStates::TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lines)

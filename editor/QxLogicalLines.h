@@ -43,6 +43,10 @@ public:
     // A position in rows (a caret or selection end) as the same place in
     // lines: the column counts the units of the line's rows before it.
     void LinePos(int col, int row, int &lineCol, int &line) const;
+    // The other way: a position in lines (a search hit, a line of the file)
+    // as the same place in rows; a column at a soft break opens the next
+    // row. Lines past the end stay as many rows past the last row.
+    void RowPos(int lineCol, int line, int &col, int &row) const;
 
 private:
     const TQxMemoStrings *FStore;

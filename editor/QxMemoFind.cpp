@@ -119,45 +119,83 @@ int TQxMemoCore::FindText(const QString &text, int options)
         return lowered;
     }();
 
-    int line = CaretLine;
+    // Soft-wrapped rows are searched as the lines they make: a hit may run
+    // over a soft break. `line` is the first row of a line, `last` its last.
+    auto headOf = [this](int row) {
+        while (row > 0 && IsWrapJoin(row))
+            --row;
+        return row;
+    };
+    int line = headOf(CaretLine);
     const int c = SelEndCol;
     while (true) {
         const TQxMemoStrings *lines = CurrentLines();
-        if (line < 0 || line >= StoreCount(lines)) {
+        const int count = StoreCount(lines);
+        if (line < 0 || line >= count) {
             ClearSelection(true);
             return -1;
         }
-        QStringView t(StoreLine(lines, line));
+        int last = line;
+        while (last + 1 < count && IsWrapJoin(last + 1))
+            ++last;
+        QString joined;
+        if (last > line)
+            for (int row = line; row <= last; ++row)
+                joined += StoreLine(lines, row);
+        QStringView t = last > line ? QStringView(joined) : QStringView(StoreLine(lines, line));
+        // Units of the rows of this line before `row`.
+        auto before = [&](int row) {
+            qsizetype n = 0;
+            for (int r = line; r < row; ++r)
+                n += StoreLine(lines, r).size();
+            return n;
+        };
         while (!t.isEmpty() && IsBlank(t.back()))
             t.chop(1);
         bool skip = false;
         int from = 0;
-        if (SelStartLine == line && SelEndLine == line) {
-            if (c >= t.size())
+        if (SelStartLine >= line && SelStartLine <= last && SelEndLine >= line && SelEndLine <= last) {
+            const qsizetype at = before(SelEndLine) + c;
+            if (at >= t.size())
                 skip = true;
             else
-                from = std::max(c, 0);
+                from = int(std::max<qsizetype>(at, 0));
         }
         ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
             ExpandToShow(*this, line);
-            const int end = hit + int(text.size());
-            SelStartLine = SelEndLine = line;
-            SelStartCol = hit;
-            SelEndCol = end;
+            // The hit's ends as rows: its start opens the next row at a
+            // soft break, its end closes the row before it.
+            auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
+                row = line;
+                for (; row < last; ++row) {
+                    const qsizetype len = StoreLine(lines, row).size();
+                    if (at < len || (end && at == len))
+                        break;
+                    at -= len;
+                }
+                col = int(at);
+            };
+            int startCol = 0, startRow = line, endCol = 0, endRow = line;
+            toRow(hit, false, startCol, startRow);
+            toRow(hit + text.size(), true, endCol, endRow);
+            SelStartLine = startRow;
+            SelStartCol = startCol;
+            SelEndLine = endRow;
+            SelEndCol = endCol;
             if (CaretTracking) {
-                SetCaretLine(line);
-                SetCaretCol(end);
+                SetCaretLine(endRow);
+                SetCaretCol(endCol);
             } else {
-                CaretLine = line;
-                CaretCol = end;
+                CaretLine = endRow;
+                CaretCol = endCol;
             }
             const qint64 result = GetSelStart() + 1;
             ExtendSelectionToCaret();
             return int(std::min<qint64>(result, std::numeric_limits<int>::max()));
         }
-        line += backward ? -1 : 1;
+        line = backward ? headOf(line - 1) : last + 1;
     }
 }
 

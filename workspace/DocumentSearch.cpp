@@ -1,5 +1,6 @@
 #include "workspace/DocumentSearch.h"
 
+#include "editor/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchResults.h"
 
@@ -7,9 +8,15 @@ namespace qx {
 
 QString DocumentText(const TQxMemo &memo)
 {
-    QString text = memo.GetAllText();
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2); // the last line has no line break of its own
+    // Soft-wrapped rows are joined into their lines, as offsets count them:
+    // a soft break is no character.
+    const TQxLogicalLines lines(memo);
+    QString text;
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (i > 0)
+            text += QLatin1String("\r\n");
+        text += lines.Text(i);
+    }
     return text;
 }
 

@@ -9,7 +9,8 @@ namespace qx {
 class TQxMemo;
 class TSearchResultsView;
 
-// The document's text as offsets count it (lines joined by CR LF).
+// The document's text as offsets count it: its lines (soft-wrapped rows
+// joined) joined by CR LF.
 QString DocumentText(const TQxMemo &memo);
 // Selects from `start` to `end` (offsets), the caret at the end.
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end);

@@ -1,5 +1,6 @@
 #include "workspace/SearchCommands.h"
 
+#include "editor/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/FindPanel.h"
@@ -167,7 +168,10 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     }
     if (!memo)
         return; // the file is gone and not open
-    memo->MoveCaretTo(line, column);
+    // Hits are in the file's lines; soft wrap may have split them into rows.
+    int col = column, row = line;
+    TQxLogicalLines(*memo).RowPos(column, line, col, row);
+    memo->MoveCaretTo(row, col);
     memo->setFocus();
 }
 

@@ -156,6 +156,12 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     lines.LinePos(2, 2, col, line);
     QCOMPARE(line, 2);
     QCOMPARE(col, 2);
+    int row = 0;
+    lines.RowPos(4, 2, col, row);
+    QCOMPARE(row, 2);
+    QCOMPARE(col, 4);
+    lines.RowPos(0, 5, col, row);
+    QCOMPARE(row, 5);
     plain.memo.Attribute(1)->WrapJoin = false;
 }
 
@@ -213,6 +219,12 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             QCOMPARE(at, line);
             QVERIFY2(text[line].mid(lineCol, rowText.size() - col) == rowText.mid(col),
                      qPrintable(what + QStringLiteral(" row %1 col %2").arg(row).arg(col)));
+            // And back to the same place in rows.
+            int backCol = -1, backRow = -1;
+            lines.RowPos(lineCol, line, backCol, backRow);
+            QVERIFY2(wrapped.memo.PosToOffset(backCol, backRow) == wrapped.memo.PosToOffset(col, row),
+                     qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
+            QVERIFY(backCol <= wrapped.memo.Lines->Get(backRow).size());
         }
 
         // Pages and fragments as the same text unwrapped gives them.

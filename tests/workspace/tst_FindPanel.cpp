@@ -2,12 +2,17 @@
 
 #include "SearchFixture.h"
 #include "workspace/FindPanel.h"
+#include "workspace/SearchCommands.h"
 #include "workspace/SearchResults.h"
+
+#include "editor/QxLogicalLines.h"
+#include "editor/QxMemoStrings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,10 +39,15 @@ private slots:
     void catastrophicPatternEndsWithMessage();
     void regexDisablesPlainOptions();
     void buttonsFollowTheEditBoxes();
+    void softWrappedReplaceAll_data();
+    void softWrappedReplaceAll();
+    void softWrappedFindReportsLines();
 
 private:
     void SetText(const QString &text);
     QString Text() const;
+    // The text as saved: soft-wrapped rows joined into their lines.
+    QString LogicalText() const;
 
     TFakeSearchHost *FHost = nullptr;
     TQxMemo *FMemo = nullptr;
@@ -75,6 +85,15 @@ QString TestFindPanel::Text() const
     QString t = FMemo->GetAllText();
     t.chop(2);
     return t;
+}
+
+QString TestFindPanel::LogicalText() const
+{
+    const TQxLogicalLines lines(*FMemo);
+    QStringList out;
+    for (int i = 0; i < lines.Count(); ++i)
+        out << lines.Text(i);
+    return out.join(QStringLiteral("\r\n"));
 }
 
 void TestFindPanel::findNextWrapsAfterThreeHits()
@@ -294,6 +313,114 @@ void TestFindPanel::buttonsFollowTheEditBoxes()
     FPanel->txtFind->setText(QStringLiteral("c"));
     QVERIFY(!FPanel->btnFindNext->isEnabled());
     FHost->Memo = FMemo;
+}
+
+namespace {
+
+// Three long lines that soft wrap into many rows, one of them a word too
+// long for a row (it is cut), between short ones.
+QString LongLines()
+{
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1 ").arg(i % 7);
+    QString token;
+    for (int i = 0; i < 30; ++i)
+        token += QStringLiteral("abcdefghij");
+    return QStringLiteral("top\r\n") + words + QStringLiteral("\r\nmid\r\n") + token
+           + QStringLiteral("\r\n") + words.trimmed() + QStringLiteral("\r\nend");
+}
+
+} // namespace
+
+void TestFindPanel::softWrappedReplaceAll_data()
+{
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replace"); // empty: Delete All
+    QTest::addColumn<QString>("expected");
+    const QString text = LongLines();
+    QString plain = text;
+    plain.replace(QStringLiteral("word3"), QStringLiteral("W"));
+    QTest::newRow("plain") << false << "word3" << "W" << plain;
+    QString cut = text;
+    cut.replace(QStringLiteral("jab"), QStringLiteral("-"));
+    QTest::newRow("hits across the cuts of a long word") << false << "jab" << "-" << cut;
+    QString regex = text;
+    regex.replace(QRegularExpression(QStringLiteral("d(\\d) w")), QStringLiteral("D\\1W"));
+    QTest::newRow("regular expression") << true << "d(\\d) w" << "D$1W" << regex;
+    QString deleted = text;
+    deleted.remove(QStringLiteral("or"));
+    QTest::newRow("delete all") << false << "or" << "" << deleted;
+}
+
+// Soft wrap splits lines into rows; search and replace see the lines.
+void TestFindPanel::softWrappedReplaceAll()
+{
+    QFETCH(bool, regex);
+    QFETCH(QString, find);
+    QFETCH(QString, replace);
+    QFETCH(QString, expected);
+    const QString text = LongLines();
+    SetText(text);
+    FMemo->SetWordWrap(true);
+    QVERIFY(FMemo->Lines->Count() > 12);
+    QCOMPARE(LogicalText(), text);
+    FPanel->ElCheckRegular->setChecked(regex);
+    FPanel->ElCheckCase->setChecked(true);
+    FPanel->txtFind->setText(find);
+    FPanel->txtReplace->setText(replace);
+    if (replace.isEmpty())
+        FPanel->DeleteAllInDocument();
+    else
+        FPanel->ReplaceAllInDocument();
+    QCOMPARE(LogicalText(), expected);
+    FMemo->Undo();
+    QCOMPARE(LogicalText(), text);
+    FMemo->Redo();
+    QCOMPARE(LogicalText(), expected);
+}
+
+void TestFindPanel::softWrappedFindReportsLines()
+{
+    const QString text = LongLines();
+    SetText(text);
+    FMemo->SetWordWrap(true);
+    // Find All: the hits' lines and columns are those of the file.
+    FPanel->txtFind->setText(QStringLiteral("word6"));
+    FPanel->FindAllInDocument();
+    FResults->Flush();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QTreeWidgetItem *file = FResults->topLevelItem(0);
+    QCOMPARE(file->childCount(), int(lines.at(1).count(QStringLiteral("word6")) * 2));
+    QTreeWidgetItem *last = file->child(file->childCount() - 1);
+    QCOMPARE(last->data(0, rrLine).toInt(), 4);
+    QCOMPARE(last->data(0, rrColumn).toInt(), int(lines.at(4).lastIndexOf(QStringLiteral("word6"))));
+    QCOMPARE(last->data(0, rrLineText).toString(), lines.at(4));
+    // A double-click on it puts the caret on the hit, in whichever row it is.
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
+    commands.SearchListViewDblClick(FMemo->FileName, last->data(0, rrLine).toInt(),
+                                    last->data(0, rrColumn).toInt());
+    QCOMPARE(FMemo->PosToOffset(FMemo->CaretCol, FMemo->CaretLine), text.lastIndexOf(QStringLiteral("word6")));
+    QVERIFY(FMemo->CaretLine > 4);
+    // Find Next, plain and regular, selects each hit, also one across a cut.
+    for (bool regex : {false, true}) {
+        FPanel->ElCheckRegular->setChecked(regex);
+        FPanel->txtFind->setText(QStringLiteral("jab"));
+        const qsizetype first = text.indexOf(QStringLiteral("jab"));
+        qsizetype at = first;
+        for (int hit = 0; hit < 29; ++hit) {
+            FPanel->btnFindNext->click();
+            QCOMPARE(FMemo->GetSelText(), QStringLiteral("jab"));
+            QCOMPARE(FMemo->GetSelStart(), at);
+            at = text.indexOf(QStringLiteral("jab"), at + 1);
+        }
+        QCOMPARE(at, -1);
+        FPanel->btnFindNext->click();
+        QCOMPARE(FMemo->GetSelStart(), first);
+    }
 }
 
 QTEST_MAIN(TestFindPanel)
