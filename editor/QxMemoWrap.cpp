@@ -60,13 +60,16 @@ bool IsSplitBreak(QChar c)
 
 // Where a row that reaches `width` visual columns is split: after the last
 // break character among the `window` columns before the width, else at
-// column width - 1. -1 when the row fits (shorter than width). Looks at no
-// more than the first `width` columns, so a huge line splits in linear time.
+// column width - 1. -1 when the row fits (shorter than width). Columns are
+// cells: a tab reaches the next tab stop, a wide character takes two. Looks
+// at no more than the first `width` units, so a huge line splits in linear
+// time.
 int SplitIndex(QStringView row, int width, int window, int tab)
 {
-    // Without tabs in reach every character is one column: the split is
-    // found from the width back, without walking the row.
-    if (width >= 2 && !row.first(std::min<qsizetype>(width, row.size())).contains(QLatin1Char('\t'))) {
+    // Without tabs or wide characters in reach every unit is one column: the
+    // split is found from the width back, without walking the row.
+    const QStringView head = row.first(std::min<qsizetype>(width, row.size()));
+    if (width >= 2 && !head.contains(QLatin1Char('\t')) && WideCharCount(head) == 0) {
         if (row.size() < width)
             return -1;
         int index = width - 1;
@@ -88,7 +91,8 @@ int SplitIndex(QStringView row, int width, int window, int tab)
             best = int(i);
         if (hard < 0 && col >= width - 1)
             hard = int(i);
-        col = row.at(i) == QLatin1Char('\t') ? (col / tab + 1) * tab : col + 1;
+        const QChar c = row.at(i);
+        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
         if (col < width)
             continue;
         int index = best > 0 ? best : (hard > 0 ? hard : std::max(1, int(i)));
@@ -169,25 +173,14 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
 
 int TQxMemoCore::WrapWidth(int row)
 {
+    // One width for every row: the rows are the plain wrap of their logical
+    // line, whichever rows an edit or a resize reflows (SplitIndex counts
+    // wide characters as the two cells they take).
+    (void)row;
     const int columns = VisibleMetric(0);
     const int cw = std::max(1, CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
-    int col = pixel / cw;
-    const TQxMemoStrings *s = CurrentLines();
-    if (row >= 0 && row < StoreCount(s)) {
-        const QString display = ExpandTabs(StoreLine(s, row), std::max(1, TabSize));
-        const IQxShaper &shaper = View()->Shaper();
-        if (shaper.IsComplex(display) && pixel < shaper.LineWidth(display, false)) {
-            col = shaper.XToChar(display, pixel, false);
-        } else if (WideCharCount(display) > 0) {
-            // Wide characters take two cells: as many units as fit.
-            const int cells = col;
-            col = IndexAtCell(display, cells);
-            if (CellsBefore(display, col) > cells)
-                --col;
-        }
-    }
-    return std::max(16, col);
+    return std::max(16, pixel / cw);
 }
 
 QList<QString> TQxMemoCore::WrapLogical(const QString &logical, int width)
@@ -436,7 +429,7 @@ bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
         bool fits = last == row;
         if (fits) {
             const QString &text = StoreLine(s, row);
-            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
+            if (text.size() * std::max(2, tab) >= width)
                 fits = SplitIndex(text, width, window, tab) < 0;
         }
         if (!fits) {

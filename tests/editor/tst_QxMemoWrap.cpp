@@ -69,6 +69,8 @@ private slots:
     void narrowWindows();
     void resizeReflowsAndKeepsCaret();
     void wordWithoutBreaksIsCut();
+    void wideCharactersTakeTwoColumns_data();
+    void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
     void reflowMatchesWrapOfEachLine_data();
@@ -259,6 +261,41 @@ void tst_QxMemoWrap::wordWithoutBreaksIsCut()
     TFixture f({QString(70, QLatin1Char('a'))}, 30);
     f.memo.SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{QString(29, 'a'), QString(29, 'a'), QString(12, 'a')}));
+}
+
+void tst_QxMemoWrap::wideCharactersTakeTwoColumns_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    const QString plain = Words(12);
+    const QString wide = QStringLiteral("\u6f22\u5b57 ").repeated(14);
+    QTest::newRow("wide first, plain after") << QStringList{wide, plain};
+    QTest::newRow("plain first, wide after") << QStringList{plain, wide};
+    QTest::newRow("mixed with tabs") << QStringList{QStringLiteral("\t\u6f22x ").repeated(9), plain};
+    QTest::newRow("wide inside a plain line") << QStringList{plain.left(20) + wide + plain};
+}
+
+// Every row fits the width counted in cells (a wide character takes two),
+// and each logical line has the rows it has on its own: the width does not
+// depend on which rows a wrap starts from.
+void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
+{
+    QFETCH(QStringList, lines);
+    TFixture f(lines, 39);
+    f.memo.SetWordWrap(true);
+    const QStringList rows = f.Rows();
+    for (int i = 0; i < rows.size(); ++i)
+        QVERIFY2(f.memo.CharsToColumn(i, int(rows.at(i).size())) < 39, qPrintable(rows.at(i)));
+    QCOMPARE(f.Logical(), lines);
+    for (const QString &line : lines) {
+        TFixture alone({line}, 39);
+        alone.memo.SetWordWrap(true);
+        QVERIFY2(rows.join(QLatin1Char('|')).contains(alone.Rows().join(QLatin1Char('|'))), qPrintable(line));
+    }
+    // A reflow of one line after an edit keeps the same rows.
+    f.memo.SetCaretPos(0, 0);
+    f.memo.InsertChar(QLatin1Char('x'));
+    f.memo.Backspace();
+    QCOMPARE(f.Rows(), rows);
 }
 
 void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
