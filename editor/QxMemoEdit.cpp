@@ -818,6 +818,9 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     ClearSelection(true);
     QString recorded;
     QStringList oldLines;
+    // The caret stays in front of what went on its line: before a surrogate
+    // pair that went whole, not between its halves.
+    int caretCol = c1;
     {
         TTrackingOff off(this);
         for (int line = l1; line <= l2; ++line) {
@@ -827,6 +830,8 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
                 // A surrogate pair the block cuts into goes whole.
                 int from = c1, to = c2;
                 commands::WidenOverPairs(text, from, to);
+                if (line == l2)
+                    caretCol = from;
                 recorded += text.mid(from, to - from);
                 text.remove(from, to - from);
                 PutLine(s, line, text);
@@ -841,12 +846,12 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
         InvalidateLineStates(l1 - 1);
         RepaintAll();
     }
-    SetCaretCol(c1);
-    SelStartCol = SelEndCol = c1;
+    SetCaretCol(caretCol);
+    SelStartCol = SelEndCol = caretCol;
     SelStartLine = l1;
     SelEndLine = l2;
     if (addUndo) {
-        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, c1, l2,
+        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, caretCol, l2,
                                                           recorded, 1);
         record->SetSelection(c1, l1, c2, l2, 0, 0);
         record->OldLines = oldLines;

@@ -48,6 +48,8 @@ private slots:
     void insertionSplitsEveryBreak_data();
     void insertionSplitsEveryBreak();
     void columnBackspaceOnZeroWidthBlock();
+    void columnBackspaceAfterPairs_data();
+    void columnBackspaceAfterPairs();
     void deleteOnBoundStoreIsUndoable();
 };
 
@@ -609,6 +611,43 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
     }
+}
+
+void tst_QxMemoEdit::columnBackspaceAfterPairs_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("caret");
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::newRow("pair on every line") << QStringList{"a" + pair + "b", "c" + pair + "d"} << 3
+                                        << QStringList{"ab", "cd"} << 1;
+    QTest::newRow("pair on the caret line") << QStringList{"abcd", "c" + pair + "d"} << 3
+                                            << QStringList{"abd", "cd"} << 1;
+    QTest::newRow("between pairs") << QStringList{pair + pair + pair, pair + pair + pair} << 4
+                                   << QStringList{pair + pair, pair + pair} << 2;
+    QTest::newRow("pair on the other line") << QStringList{"a" + pair + "b", "cdef"} << 3
+                                            << QStringList{"ab", "cdf"} << 2;
+}
+
+// Backspace on a zero-width block right of a surrogate pair takes the pair
+// whole and leaves the caret and the block in front of where it stood.
+void tst_QxMemoEdit::columnBackspaceAfterPairs()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, col);
+    QFETCH(QStringList, expected);
+    QFETCH(int, caret);
+    TFixture f(lines);
+    f.Select(col, 0, col, 1, true);
+    f.memo.Backspace();
+    QCOMPARE(f.Lines(), expected);
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, caret);
+    QCOMPARE(f.memo.SelStartCol, caret);
+    QCOMPARE(f.memo.SelEndCol, caret);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
 }
 
 void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
