@@ -1231,6 +1231,9 @@ private:
     struct TEditGuard;
     int FEditDepth = 0;
     bool FLongWrapPending = false;
+    // The bars' layout is reflowing soft-wrapped rows to the columns a bar
+    // that came or went left.
+    bool FBarsReflow = false;
     void ApplyLongLineWrap();
     void ClampCaretLine();
     void ClampSelectionToRows();

@@ -51,6 +51,34 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
     }
 }
 
+// The selection as offsets, which rows do not change: its start, its end
+// and the end a Shift move extends (the selection's direction stays).
+struct TSelectionOffsets
+{
+    bool Had = false;
+    qint64 Start = 0, End = 0, Track = 0;
+    explicit TSelectionOffsets(const TQxMemoCore &m)
+        : Had(m.HasSelection()), Start(m.PosToOffset(m.SelStartCol, m.SelStartLine)),
+          End(m.PosToOffset(m.SelEndCol, m.SelEndLine)), Track(m.PosToOffset(m.TrackCol, m.TrackLine))
+    {
+    }
+    // The selection on the new rows, the caret placed already (a tracking
+    // end at the caret stays with it); false when there was none.
+    bool Restore(TQxMemoCore &m, qint64 caretOffset) const
+    {
+        if (!Had)
+            return false;
+        m.OffsetToPos(Start, m.SelStartCol, m.SelStartLine);
+        m.OffsetToPos(End, m.SelEndCol, m.SelEndLine);
+        m.OffsetToPos(Track, m.TrackCol, m.TrackLine);
+        if (Track == caretOffset) {
+            m.TrackCol = m.CaretCol;
+            m.TrackLine = m.CaretLine;
+        }
+        return true;
+    }
+};
+
 // A row may end after one of these when it is split.
 bool IsSplitBreak(QChar c)
 {
@@ -224,6 +252,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const bool hadSel = HasSelection();
     const TRangePos selStart = toRange(SelStartCol, SelStartLine);
     const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+    const TRangePos track = toRange(TrackCol, TrackLine);
+    const bool trackAtCaret = TrackCol == CaretCol && TrackLine == CaretLine;
 
     // The new rows of every logical line in the range.
     const int width = std::max(16, WrapWidth(first));
@@ -348,7 +378,9 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         else if (SelEndLine > last)
             SelEndLine += delta;
     }
-    if (TrackLine > last)
+    if (track.Inside)
+        fromRange(track, TrackCol, TrackLine, false);
+    else if (TrackLine > last)
         TrackLine += delta;
     InvalidateLineStates(first);
     if (restoreCaret && CaretTracking) {
@@ -359,6 +391,10 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     } else {
         CaretLine = line;
         CaretCol = col;
+    }
+    if (trackAtCaret) {
+        TrackCol = CaretCol;
+        TrackLine = CaretLine;
     }
     if (!hadSel) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -493,9 +529,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
         return;
     StopWrap();
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    const bool hadSel = HasSelection();
-    const qint64 selStart = hadSel ? GetSelStart() : 0;
-    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
     // Caret and selection go back to their text by offsets, which rows do
@@ -510,12 +544,10 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
             CaretLine = line;
             CaretCol = col;
         }
-        if (hadSel) {
-            SetSelStart(selStart);
-            SetSelLength(selLength);
-        } else {
+        if (selection.Restore(*this, caretOffset))
+            RepaintAll();
+        else
             ClearSelection(false);
-        }
         LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
@@ -606,9 +638,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     StopWrap();
     TTrackingOff off(this);
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    const bool hadSel = HasSelection();
-    const qint64 selStart = hadSel ? GetSelStart() : 0;
-    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     InvalidateLineStates(0);
 
@@ -637,12 +667,10 @@ void TQxMemoCore::Unwrap(bool refresh)
     OffsetToPos(caretOffset, col, line);
     CaretLine = line;
     CaretCol = col;
-    if (hadSel) {
-        SetSelStart(selStart);
-        SetSelLength(selLength);
-    } else {
+    if (selection.Restore(*this, caretOffset))
+        RepaintAll();
+    else
         ClearSelection(false);
-    }
     if (!refresh)
         return;
     UpdateFoldingAvailable();
@@ -657,13 +685,16 @@ void TQxMemoCore::ReflowAfterResize()
 {
     if (!IsWrapped() || !CaretTracking)
         return;
-    QScopedValueRollback<bool> rewrap(InRewrap, true);
-    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    Rewrap(0, false, true);
-    int col = 0, line = 0;
-    OffsetToPos(caretOffset, col, line);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    {
+        QScopedValueRollback<bool> rewrap(InRewrap, true);
+        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        Rewrap(0, false, true);
+        int col = 0, line = 0;
+        OffsetToPos(caretOffset, col, line);
+        SetCaretLine(line);
+        SetCaretCol(col);
+    }
+    // The bars follow the new rows (a layout while InRewrap keeps the old).
     LayoutScrollBars(true);
     // Following the caret may have scrolled onto rows still waiting.
     ReflowPendingIn(0, 0, true);

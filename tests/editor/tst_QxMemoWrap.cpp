@@ -70,6 +70,8 @@ private slots:
     void resizeReflowsAndKeepsCaret();
     void wordWithoutBreaksIsCut();
     void wideCharactersTakeTwoColumns_data();
+    void shiftMovesExtendAcrossSwitches_data();
+    void shiftMovesExtendAcrossSwitches();
     void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
@@ -296,6 +298,49 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
     f.memo.InsertChar(QLatin1Char('x'));
     f.memo.Backspace();
     QCOMPARE(f.Rows(), rows);
+}
+
+void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches_data()
+{
+    QTest::addColumn<bool>("wrapFirst");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("resize");
+    QTest::newRow("wrap on, to the right") << false << 1 << false;
+    QTest::newRow("wrap on, to the left") << false << -1 << false;
+    QTest::newRow("wrap off, to the right") << true << 1 << false;
+    QTest::newRow("wrap off, to the left") << true << -1 << false;
+    QTest::newRow("narrower, to the right") << true << 1 << true;
+    QTest::newRow("narrower, to the left") << true << -1 << true;
+}
+
+// A selection made with Shift moves goes on growing with the next Shift
+// move after the rows changed under it (soft wrap switched, the window
+// narrower), in either direction.
+void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
+{
+    QFETCH(bool, wrapFirst);
+    QFETCH(int, direction);
+    QFETCH(bool, resize);
+    const QString line = Words(20);
+    TFixture f({"head", line}, 39);
+    if (wrapFirst)
+        f.memo.SetWordWrap(true);
+    int col = 0, row = 0;
+    f.memo.OffsetToPos(6 + 50, col, row);
+    f.memo.SetCaretPos(col, row);
+    f.memo.ClearSelection(false);
+    for (int i = 0; i < 3; ++i)
+        f.memo.MoveCaret(direction, 0, mfExtend);
+    if (resize) {
+        f.view.SetTextSize(25, 25);
+        f.memo.ReflowAfterResize();
+    } else {
+        f.memo.SetWordWrap(!wrapFirst);
+    }
+    f.memo.MoveCaret(direction, 0, mfExtend);
+    QCOMPARE(f.memo.GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
+    QCOMPARE(f.memo.TrackCol, f.memo.CaretCol);
+    QCOMPARE(f.memo.TrackLine, f.memo.CaretLine);
 }
 
 void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()

@@ -123,6 +123,33 @@ void tst_QxMemoSessions::scriptsRoundTrip()
 void tst_QxMemoSessions::shrunkSessions_data()
 {
     QTest::addColumn<QStringList>("script");
+    QTest::newRow("soft wrap: a paste that brings the vertical bar reflows to the narrower text") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("paste \"abcdefghij\"*200"),
+    };
+    QTest::newRow("soft wrap: rows follow a narrower window") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("resize 261"),
+    };
+    QTest::newRow("soft wrap: Enter and a paste in a text with the vertical bar") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  char *u = \\\"\\u6f22\\u5b57\\ud83d\\ude00\\\";\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"    y();\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"    y();\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("enterafter"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

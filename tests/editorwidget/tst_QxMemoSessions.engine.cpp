@@ -589,6 +589,22 @@ QString TokensOf(TQxMemoCore &m, int line)
     return out;
 }
 
+// Where two texts part: the line, what it holds and what it should.
+QString FirstDifference(const QStringList &got, const QStringList &want)
+{
+    for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QString a = i < got.size() ? got.at(i) : QStringLiteral("(none)");
+        const QString b = i < want.size() ? want.at(i) : QStringLiteral("(none)");
+        if (a != b)
+            return QStringLiteral("%1 lines for %2, line %3 %4 for %5")
+                .arg(got.size())
+                .arg(want.size())
+                .arg(i)
+                .arg(Escape(a).left(60), Escape(b).left(60));
+    }
+    return QString();
+}
+
 // Encodings a save can take and a load reads back: code, byte-order mark.
 // (Big-endian UTF-16 without a mark is written, but a load reads a file by
 // detection then.)
@@ -890,14 +906,27 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().CollapseAll();
     } else if (n == QLatin1String("expand")) {
         M().ExpandAll();
-    } else if (n == QLatin1String("wrap")) {
-        if (bool(arg(0)) != M().WordWrap) {
+    } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
+        // The rows change under the selection: it stays what it was, and a
+        // Shift move still extends it.
+        const bool selected = M().HasSelection() && !M().ColumnMode;
+        const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
+        const QString selText = selected ? M().GetSelText() : QString();
+        if (n == QLatin1String("resize")) {
+            FMemo->resize(std::max(60, arg(0)), FMemo->height());
+            FFresh->resize(FMemo->size());
+        } else if (bool(arg(0)) != M().WordWrap) {
             M().SetWordWrap(arg(0) != 0);
             FBaseline = FTip = Logical();
         }
-    } else if (n == QLatin1String("resize")) {
-        FMemo->resize(std::max(60, arg(0)), FMemo->height());
-        FFresh->resize(FMemo->size());
+        if (selected && M().GetSelText() != selText)
+            return QStringLiteral("the rows changed the selection");
+        if (tracking && (M().TrackCol != M().CaretCol || M().TrackLine != M().CaretLine))
+            return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
+                .arg(M().TrackLine)
+                .arg(M().TrackCol)
+                .arg(M().CaretLine)
+                .arg(M().CaretCol);
     } else if (n == QLatin1String("over")) {
         M().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
@@ -994,13 +1023,13 @@ QString TSessionRunner::CheckUndo()
     for (int i = 0; i < done; ++i)
         M().Undo();
     if (Logical() != FBaseline)
-        return QStringLiteral("undo-all does not give the start text");
+        return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), FBaseline);
     if (!LoneSurrogate(M()).isEmpty())
         return QStringLiteral("undo-all leaves a lone surrogate");
     for (int i = 0; i < all; ++i)
         M().Redo();
     if (Logical() != FTip)
-        return QStringLiteral("redo-all does not give the end text");
+        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), FTip);
     for (int i = done; i < all; ++i)
         M().Undo();
     if (Logical() != now)
