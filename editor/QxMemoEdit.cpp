@@ -295,7 +295,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         InvalidateLineStates(l1);
         QString line = StoreCopy(s, l1);
         if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
-            line += Spaces(c1);
+            line += Spaces(c1 - line.size());
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
         if (pieces.size() == 1) {

@@ -32,6 +32,8 @@ private slots:
     void smartPaste_data();
     void smartPaste();
     void setSelTextMultiLine();
+    void insertBeyondLineEnd_data();
+    void insertBeyondLineEnd();
     void insertIndentedText();
     void snippetCaretLandsOnMarker_data();
     void snippetCaretLandsOnMarker();
@@ -611,6 +613,28 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
     }
+}
+
+void tst_QxMemoEdit::insertBeyondLineEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one line") << "XY" << QStringList{"ab   XY", "cd"};
+    QTest::newRow("two lines") << "X\r\nY" << QStringList{"ab   X", "Y", "cd"};
+}
+
+// With the free caret, text put in beyond the line end lands where the
+// caret shows it: the line is filled up to there, and no blanks follow.
+void tst_QxMemoEdit::insertBeyondLineEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    TFixture f({"ab", "cd"}, 5, 0);
+    f.memo.InsertText(text);
+    QCOMPARE(f.Lines(), expected);
+    f.memo.Undo();
+    QCOMPARE(f.Lines().at(1), QStringLiteral("cd"));
+    QCOMPARE(TrimTrailingSpaces(f.Lines().at(0)), QStringLiteral("ab"));
 }
 
 void tst_QxMemoEdit::columnBackspaceAfterPairs_data()
