@@ -150,6 +150,32 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
         QStringLiteral("enterafter"),
     };
+    QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("macro 8"),
+        QStringLiteral("type \";\""),
+        QStringLiteral("type \"#\""),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("key 0 0"),
+        QStringLiteral("type \";\""),
+        QStringLiteral("key 4 0"),
+        QStringLiteral("click 803 765 0"),
+        QStringLiteral("type \"\\t\""),
+    };
+    QTest::newRow("macro: a click on a line of surrogate pairs replays to the same place") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("macro 2"),
+        QStringLiteral("paste \"(\""),
+        QStringLiteral("click 427 226 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

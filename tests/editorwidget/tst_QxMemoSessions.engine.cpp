@@ -798,7 +798,7 @@ QString TSessionRunner::EndMacro()
     Settle();
     FTip = Logical();
     if (Logical() != recorded)
-        return QStringLiteral("replayed macro gives another text (steps %1)").arg(steps);
+        return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     int c2 = 0, l2 = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, c2, l2);
     if (c2 != caretCol || l2 != caretLine)
@@ -1016,20 +1016,36 @@ QString TSessionRunner::Do(const TSessionAction &a)
 QString TSessionRunner::CheckUndo()
 {
     TQxUndoList &undo = M().UndoList;
+    // With the free caret, blanks at a line end are free space: typing
+    // beyond the end puts them there, and a line the caret leaves loses
+    // them without a record. Undo and redo are exact up to them.
+    const bool free = !M().NotepadCursor;
+    const auto Logical = [&] {
+        QStringList lines = LogicalLines(*FMemo);
+        if (free)
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+        return lines;
+    };
+    QStringList baseline = FBaseline, tip = FTip;
+    if (free)
+        for (QStringList *list : {&baseline, &tip})
+            for (QString &l : *list)
+                l = TrimTrailingSpaces(l);
     const QStringList now = Logical();
     const int caretCol = M().CaretCol, caretLine = M().CaretLine;
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
         M().Undo();
-    if (Logical() != FBaseline)
-        return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), FBaseline);
+    if (Logical() != baseline)
+        return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
     if (!LoneSurrogate(M()).isEmpty())
         return QStringLiteral("undo-all leaves a lone surrogate");
     for (int i = 0; i < all; ++i)
         M().Redo();
-    if (Logical() != FTip)
-        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), FTip);
+    if (Logical() != tip)
+        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
     for (int i = done; i < all; ++i)
         M().Undo();
     if (Logical() != now)
