@@ -1255,8 +1255,14 @@ void TQxMemoCore::SetWordWrap(bool value)
     } else {
         Unwrap(true);
     }
-    if (!value && was)
-        SetAllowFolding(SavedAllowFolding);
+    if (!value && was) {
+        // A line past the long-line limit wraps the rows again at once:
+        // folding then comes back when that wrap ends.
+        if (LongLineWrap)
+            AllowFolding = SavedAllowFolding;
+        else
+            SetAllowFolding(SavedAllowFolding);
+    }
     // Records hold rows and offsets of the old layout.
     UndoList.Clear();
     Modified = modified;

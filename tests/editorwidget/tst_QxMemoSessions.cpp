@@ -176,6 +176,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"(\""),
         QStringLiteral("click 427 226 0"),
     };
+    QTest::newRow("soft wrap off over a line past the long-line limit keeps folding off") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"begin\""),
+        QStringLiteral("text \"end;\""),
+        QStringLiteral("paste \"alpha beta \"*200"),
+        QStringLiteral("wrap 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

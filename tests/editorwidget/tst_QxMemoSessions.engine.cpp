@@ -774,6 +774,8 @@ QString TSessionRunner::EndMacro()
     if (M().Overwrite)
         return QString();
     const QStringList recorded = Logical();
+    const QStringList recordedRows = M().Lines->ToStringList();
+    const QPoint recordedCaret(M().CaretCol, M().CaretLine);
     int caretCol = 0, caretLine = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
     const QString steps = M().Macros().Steps.join(QLatin1String(" | "));
@@ -799,6 +801,15 @@ QString TSessionRunner::EndMacro()
     FTip = Logical();
     if (Logical() != recorded)
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
+    // On the same rows the caret stands on the same row (the end of one
+    // row and the start of the next are the same place in the text).
+    if (M().Lines->ToStringList() == recordedRows && QPoint(M().CaretCol, M().CaretLine) != recordedCaret)
+        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row %3 column %4 (steps %5)")
+            .arg(M().CaretLine)
+            .arg(M().CaretCol)
+            .arg(recordedCaret.y())
+            .arg(recordedCaret.x())
+            .arg(steps);
     int c2 = 0, l2 = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, c2, l2);
     if (c2 != caretCol || l2 != caretLine)
@@ -1066,6 +1077,10 @@ QString TSessionRunner::CheckFresh()
         f.SetAllowFolding(m.AllowFolding);
     f.NotepadCursor = m.NotepadCursor;
     LoadText(f, Logical());
+    // Narrower than 16 columns the rows stay as they were: a fresh load
+    // leaves its lines whole.
+    if (m.WordWrap && m.VisibleMetric(0) <= 16)
+        return QString();
     const int count = m.Lines->Count();
     if (f.Lines->Count() != count)
         return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2").arg(count).arg(f.Lines->Count());
