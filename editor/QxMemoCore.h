@@ -1238,6 +1238,9 @@ private:
     // On while the switch reflows the rows: the text stays as it is, so the
     // LinesChanged the reflow calls never switches back.
     bool FLongWrapApplying = false;
+    // The bars' layout is reflowing soft-wrapped rows to the columns a bar
+    // that came or went left.
+    bool FBarsReflow = false;
     void ApplyLongLineWrap();
     void ClampCaretLine();
     void ClampSelectionToRows();

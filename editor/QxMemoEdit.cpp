@@ -295,7 +295,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         InvalidateLineStates(l1);
         QString line = StoreCopy(s, l1);
         if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
-            line += Spaces(c1);
+            line += Spaces(c1 - line.size());
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
         if (pieces.size() == 1) {
@@ -826,6 +826,9 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     ClearSelection(true);
     QString recorded;
     QStringList oldLines;
+    // The caret stays in front of what went on its line: before a surrogate
+    // pair that went whole, not between its halves.
+    int caretCol = c1;
     {
         TTrackingOff off(this);
         for (int line = l1; line <= l2; ++line) {
@@ -835,6 +838,8 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
                 // A surrogate pair the block cuts into goes whole.
                 int from = c1, to = c2;
                 commands::WidenOverPairs(text, from, to);
+                if (line == l2)
+                    caretCol = from;
                 recorded += text.mid(from, to - from);
                 text.remove(from, to - from);
                 PutLine(s, line, text);
@@ -849,12 +854,12 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
         InvalidateLineStates(l1 - 1);
         RepaintAll();
     }
-    SetCaretCol(c1);
-    SelStartCol = SelEndCol = c1;
+    SetCaretCol(caretCol);
+    SelStartCol = SelEndCol = caretCol;
     SelStartLine = l1;
     SelEndLine = l2;
     if (addUndo) {
-        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, c1, l2,
+        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, caretCol, l2,
                                                           recorded, 1);
         record->SetSelection(c1, l1, c2, l2, 0, 0);
         record->OldLines = oldLines;

@@ -4,6 +4,8 @@
 #include "editor/QxMemo_p.h"
 #include "editor/QxUniUtils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace qx {
@@ -367,6 +369,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         return;
     }
     const int range = HorizontalRange();
+    const int columnsBefore = VisibleMetric(0);
     // A bar that appears or disappears changes the text area: lay out once
     // more then.
     for (int pass = 0; pass < 2; ++pass) {
@@ -403,6 +406,13 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         PushScrollBars();
         if (vWas == VertScrollBar.Visible && hWas == HorzScrollBar.Visible)
             break;
+    }
+    // A bar that came or went changed the columns soft wrap fills: the rows
+    // follow them, once (the reflow lays the bars out again for its rows).
+    if (WordWrap && !FBarsReflow && VisibleMetric(0) != columnsBefore) {
+        QScopedValueRollback<bool> once(FBarsReflow, true);
+        ReflowAfterResize();
+        return;
     }
     if (repaintGutter) {
         FView->InvalidateGutter();

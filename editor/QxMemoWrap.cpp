@@ -51,6 +51,34 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
     }
 }
 
+// The selection as offsets, which rows do not change: its start, its end
+// and the end a Shift move extends (the selection's direction stays).
+struct TSelectionOffsets
+{
+    bool Had = false;
+    qint64 Start = 0, End = 0, Track = 0;
+    explicit TSelectionOffsets(const TQxMemoCore &m)
+        : Had(m.HasSelection()), Start(m.PosToOffset(m.SelStartCol, m.SelStartLine)),
+          End(m.PosToOffset(m.SelEndCol, m.SelEndLine)), Track(m.PosToOffset(m.TrackCol, m.TrackLine))
+    {
+    }
+    // The selection on the new rows, the caret placed already (a tracking
+    // end at the caret stays with it); false when there was none.
+    bool Restore(TQxMemoCore &m, qint64 caretOffset) const
+    {
+        if (!Had)
+            return false;
+        m.OffsetToPos(Start, m.SelStartCol, m.SelStartLine);
+        m.OffsetToPos(End, m.SelEndCol, m.SelEndLine);
+        m.OffsetToPos(Track, m.TrackCol, m.TrackLine);
+        if (Track == caretOffset) {
+            m.TrackCol = m.CaretCol;
+            m.TrackLine = m.CaretLine;
+        }
+        return true;
+    }
+};
+
 // A row may end after one of these when it is split.
 bool IsSplitBreak(QChar c)
 {
@@ -60,13 +88,16 @@ bool IsSplitBreak(QChar c)
 
 // Where a row that reaches `width` visual columns is split: after the last
 // break character among the `window` columns before the width, else at
-// column width - 1. -1 when the row fits (shorter than width). Looks at no
-// more than the first `width` columns, so a huge line splits in linear time.
+// column width - 1. -1 when the row fits (shorter than width). Columns are
+// cells: a tab reaches the next tab stop, a wide character takes two. Looks
+// at no more than the first `width` units, so a huge line splits in linear
+// time.
 int SplitIndex(QStringView row, int width, int window, int tab)
 {
-    // Without tabs in reach every character is one column: the split is
-    // found from the width back, without walking the row.
-    if (width >= 2 && !row.first(std::min<qsizetype>(width, row.size())).contains(QLatin1Char('\t'))) {
+    // Without tabs or wide characters in reach every unit is one column: the
+    // split is found from the width back, without walking the row.
+    const QStringView head = row.first(std::min<qsizetype>(width, row.size()));
+    if (width >= 2 && !head.contains(QLatin1Char('\t')) && WideCharCount(head) == 0) {
         if (row.size() < width)
             return -1;
         int index = width - 1;
@@ -88,7 +119,8 @@ int SplitIndex(QStringView row, int width, int window, int tab)
             best = int(i);
         if (hard < 0 && col >= width - 1)
             hard = int(i);
-        col = row.at(i) == QLatin1Char('\t') ? (col / tab + 1) * tab : col + 1;
+        const QChar c = row.at(i);
+        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
         if (col < width)
             continue;
         int index = best > 0 ? best : (hard > 0 ? hard : std::max(1, int(i)));
@@ -169,25 +201,14 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
 
 int TQxMemoCore::WrapWidth(int row)
 {
+    // One width for every row: the rows are the plain wrap of their logical
+    // line, whichever rows an edit or a resize reflows (SplitIndex counts
+    // wide characters as the two cells they take).
+    (void)row;
     const int columns = VisibleMetric(0);
     const int cw = std::max(1, CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
-    int col = pixel / cw;
-    const TQxMemoStrings *s = CurrentLines();
-    if (row >= 0 && row < StoreCount(s)) {
-        const QString display = ExpandTabs(StoreLine(s, row), std::max(1, TabSize));
-        const IQxShaper &shaper = View()->Shaper();
-        if (shaper.IsComplex(display) && pixel < shaper.LineWidth(display, false)) {
-            col = shaper.XToChar(display, pixel, false);
-        } else if (WideCharCount(display) > 0) {
-            // Wide characters take two cells: as many units as fit.
-            const int cells = col;
-            col = IndexAtCell(display, cells);
-            if (CellsBefore(display, col) > cells)
-                --col;
-        }
-    }
-    return std::max(16, col);
+    return std::max(16, pixel / cw);
 }
 
 QList<QString> TQxMemoCore::WrapLogical(const QString &logical, int width)
@@ -231,6 +252,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const bool hadSel = HasSelection();
     const TRangePos selStart = toRange(SelStartCol, SelStartLine);
     const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+    const TRangePos track = toRange(TrackCol, TrackLine);
+    const bool trackAtCaret = TrackCol == CaretCol && TrackLine == CaretLine;
 
     // The new rows of every logical line in the range.
     const int width = std::max(16, WrapWidth(first));
@@ -355,7 +378,9 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         else if (SelEndLine > last)
             SelEndLine += delta;
     }
-    if (TrackLine > last)
+    if (track.Inside)
+        fromRange(track, TrackCol, TrackLine, false);
+    else if (TrackLine > last)
         TrackLine += delta;
     InvalidateLineStates(first);
     if (restoreCaret && CaretTracking) {
@@ -366,6 +391,10 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     } else {
         CaretLine = line;
         CaretCol = col;
+    }
+    if (trackAtCaret) {
+        TrackCol = CaretCol;
+        TrackLine = CaretLine;
     }
     if (!hadSel) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -436,7 +465,7 @@ bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
         bool fits = last == row;
         if (fits) {
             const QString &text = StoreLine(s, row);
-            if (text.size() >= width || (text.size() * tab >= width && text.contains(QLatin1Char('\t'))))
+            if (text.size() * std::max(2, tab) >= width)
                 fits = SplitIndex(text, width, window, tab) < 0;
         }
         if (!fits) {
@@ -500,9 +529,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
         return;
     StopWrap();
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    const bool hadSel = HasSelection();
-    const qint64 selStart = hadSel ? GetSelStart() : 0;
-    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
     // Caret and selection go back to their text by offsets, which rows do
@@ -517,12 +544,10 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
             CaretLine = line;
             CaretCol = col;
         }
-        if (hadSel) {
-            SetSelStart(selStart);
-            SetSelLength(selLength);
-        } else {
+        if (selection.Restore(*this, caretOffset))
+            RepaintAll();
+        else
             ClearSelection(false);
-        }
         LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
@@ -613,9 +638,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     StopWrap();
     TTrackingOff off(this);
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    const bool hadSel = HasSelection();
-    const qint64 selStart = hadSel ? GetSelStart() : 0;
-    const qint64 selLength = hadSel ? GetSelLength() : 0;
+    const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     InvalidateLineStates(0);
 
@@ -644,12 +667,10 @@ void TQxMemoCore::Unwrap(bool refresh)
     OffsetToPos(caretOffset, col, line);
     CaretLine = line;
     CaretCol = col;
-    if (hadSel) {
-        SetSelStart(selStart);
-        SetSelLength(selLength);
-    } else {
+    if (selection.Restore(*this, caretOffset))
+        RepaintAll();
+    else
         ClearSelection(false);
-    }
     if (!refresh)
         return;
     UpdateFoldingAvailable();
@@ -664,13 +685,16 @@ void TQxMemoCore::ReflowAfterResize()
 {
     if (!IsWrapped() || !CaretTracking)
         return;
-    QScopedValueRollback<bool> rewrap(InRewrap, true);
-    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    Rewrap(0, false, true);
-    int col = 0, line = 0;
-    OffsetToPos(caretOffset, col, line);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    {
+        QScopedValueRollback<bool> rewrap(InRewrap, true);
+        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        Rewrap(0, false, true);
+        int col = 0, line = 0;
+        OffsetToPos(caretOffset, col, line);
+        SetCaretLine(line);
+        SetCaretCol(col);
+    }
+    // The bars follow the new rows (a layout while InRewrap keeps the old).
     LayoutScrollBars(true);
     // Following the caret may have scrolled onto rows still waiting.
     ReflowPendingIn(0, 0, true);
@@ -1231,8 +1255,14 @@ void TQxMemoCore::SetWordWrap(bool value)
     } else {
         Unwrap(true);
     }
-    if (!value && was)
-        SetAllowFolding(SavedAllowFolding);
+    if (!value && was) {
+        // A line past the long-line limit wraps the rows again at once:
+        // folding then comes back when that wrap ends.
+        if (LongLineWrap)
+            AllowFolding = SavedAllowFolding;
+        else
+            SetAllowFolding(SavedAllowFolding);
+    }
     // Records hold rows and offsets of the old layout.
     UndoList.Clear();
     Modified = modified;

@@ -158,12 +158,17 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     const int count = CurrentLines()->Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
-    RecordMacroStep(6, line - CaretLine);
-    RecordMacroStep(5, col - CaretCol);
+    const int fromLine = CaretLine;
     const bool wasUpdate = InTextUpdate;
     ShowCaret(false);
     InTextUpdate = true;
     SetCaretLine(line);
+    // A replay moves to the line first and then along it from where that
+    // move leaves the caret (a shorter line, a tab or a surrogate pair
+    // shifts the column): the distance along is taken from there.
+    SetCaretCol(CaretCol);
+    RecordMacroStep(6, line - fromLine);
+    RecordMacroStep(5, col - CaretCol);
     SetCaretCol(col);
     InTextUpdate = wasUpdate;
     ShowCaret(true);

@@ -39,6 +39,8 @@ private slots:
     void smartPaste_data();
     void smartPaste();
     void setSelTextMultiLine();
+    void insertBeyondLineEnd_data();
+    void insertBeyondLineEnd();
     void insertIndentedText();
     void snippetCaretLandsOnMarker_data();
     void snippetCaretLandsOnMarker();
@@ -55,6 +57,8 @@ private slots:
     void insertionSplitsEveryBreak_data();
     void insertionSplitsEveryBreak();
     void columnBackspaceOnZeroWidthBlock();
+    void columnBackspaceAfterPairs_data();
+    void columnBackspaceAfterPairs();
     void deleteOnBoundStoreIsUndoable();
 };
 
@@ -650,6 +654,65 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
     }
+}
+
+void tst_QxMemoEdit::insertBeyondLineEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one line") << "XY" << QStringList{"ab   XY", "cd"};
+    QTest::newRow("two lines") << "X\r\nY" << QStringList{"ab   X", "Y", "cd"};
+}
+
+// With the free caret, text put in beyond the line end lands where the
+// caret shows it: the line is filled up to there, and no blanks follow.
+void tst_QxMemoEdit::insertBeyondLineEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    TFixture f({"ab", "cd"}, 5, 0);
+    f.memo.InsertText(text);
+    QCOMPARE(f.Lines(), expected);
+    f.memo.Undo();
+    QCOMPARE(f.Lines().at(1), QStringLiteral("cd"));
+    QCOMPARE(TrimTrailingSpaces(f.Lines().at(0)), QStringLiteral("ab"));
+}
+
+void tst_QxMemoEdit::columnBackspaceAfterPairs_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("caret");
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::newRow("pair on every line") << QStringList{"a" + pair + "b", "c" + pair + "d"} << 3
+                                        << QStringList{"ab", "cd"} << 1;
+    QTest::newRow("pair on the caret line") << QStringList{"abcd", "c" + pair + "d"} << 3
+                                            << QStringList{"abd", "cd"} << 1;
+    QTest::newRow("between pairs") << QStringList{pair + pair + pair, pair + pair + pair} << 4
+                                   << QStringList{pair + pair, pair + pair} << 2;
+    QTest::newRow("pair on the other line") << QStringList{"a" + pair + "b", "cdef"} << 3
+                                            << QStringList{"ab", "cdf"} << 2;
+}
+
+// Backspace on a zero-width block right of a surrogate pair takes the pair
+// whole and leaves the caret and the block in front of where it stood.
+void tst_QxMemoEdit::columnBackspaceAfterPairs()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, col);
+    QFETCH(QStringList, expected);
+    QFETCH(int, caret);
+    TFixture f(lines);
+    f.Select(col, 0, col, 1, true);
+    f.memo.Backspace();
+    QCOMPARE(f.Lines(), expected);
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, caret);
+    QCOMPARE(f.memo.SelStartCol, caret);
+    QCOMPARE(f.memo.SelEndCol, caret);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
 }
 
 void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()

@@ -84,6 +84,10 @@ private slots:
     void narrowWindows();
     void resizeReflowsAndKeepsCaret();
     void wordWithoutBreaksIsCut();
+    void wideCharactersTakeTwoColumns_data();
+    void shiftMovesExtendAcrossSwitches_data();
+    void shiftMovesExtendAcrossSwitches();
+    void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
     void reflowMatchesWrapOfEachLine_data();
@@ -338,6 +342,84 @@ void tst_QxMemoWrap::wordWithoutBreaksIsCut()
     TFixture f({QString(70, QLatin1Char('a'))}, 30);
     f.memo.SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{QString(29, 'a'), QString(29, 'a'), QString(12, 'a')}));
+}
+
+void tst_QxMemoWrap::wideCharactersTakeTwoColumns_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    const QString plain = Words(12);
+    const QString wide = QStringLiteral("\u6f22\u5b57 ").repeated(14);
+    QTest::newRow("wide first, plain after") << QStringList{wide, plain};
+    QTest::newRow("plain first, wide after") << QStringList{plain, wide};
+    QTest::newRow("mixed with tabs") << QStringList{QStringLiteral("\t\u6f22x ").repeated(9), plain};
+    QTest::newRow("wide inside a plain line") << QStringList{plain.left(20) + wide + plain};
+}
+
+// Every row fits the width counted in cells (a wide character takes two),
+// and each logical line has the rows it has on its own: the width does not
+// depend on which rows a wrap starts from.
+void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
+{
+    QFETCH(QStringList, lines);
+    TFixture f(lines, 39);
+    f.memo.SetWordWrap(true);
+    const QStringList rows = f.Rows();
+    for (int i = 0; i < rows.size(); ++i)
+        QVERIFY2(f.memo.CharsToColumn(i, int(rows.at(i).size())) < 39, qPrintable(rows.at(i)));
+    QCOMPARE(f.Logical(), lines);
+    for (const QString &line : lines) {
+        TFixture alone({line}, 39);
+        alone.memo.SetWordWrap(true);
+        QVERIFY2(rows.join(QLatin1Char('|')).contains(alone.Rows().join(QLatin1Char('|'))), qPrintable(line));
+    }
+    // A reflow of one line after an edit keeps the same rows.
+    f.memo.SetCaretPos(0, 0);
+    f.memo.InsertChar(QLatin1Char('x'));
+    f.memo.Backspace();
+    QCOMPARE(f.Rows(), rows);
+}
+
+void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches_data()
+{
+    QTest::addColumn<bool>("wrapFirst");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("resize");
+    QTest::newRow("wrap on, to the right") << false << 1 << false;
+    QTest::newRow("wrap on, to the left") << false << -1 << false;
+    QTest::newRow("wrap off, to the right") << true << 1 << false;
+    QTest::newRow("wrap off, to the left") << true << -1 << false;
+    QTest::newRow("narrower, to the right") << true << 1 << true;
+    QTest::newRow("narrower, to the left") << true << -1 << true;
+}
+
+// A selection made with Shift moves goes on growing with the next Shift
+// move after the rows changed under it (soft wrap switched, the window
+// narrower), in either direction.
+void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
+{
+    QFETCH(bool, wrapFirst);
+    QFETCH(int, direction);
+    QFETCH(bool, resize);
+    const QString line = Words(20);
+    TFixture f({"head", line}, 39);
+    if (wrapFirst)
+        f.memo.SetWordWrap(true);
+    int col = 0, row = 0;
+    f.memo.OffsetToPos(6 + 50, col, row);
+    f.memo.SetCaretPos(col, row);
+    f.memo.ClearSelection(false);
+    for (int i = 0; i < 3; ++i)
+        f.memo.MoveCaret(direction, 0, mfExtend);
+    if (resize) {
+        f.view.SetTextSize(25, 25);
+        f.memo.ReflowAfterResize();
+    } else {
+        f.memo.SetWordWrap(!wrapFirst);
+    }
+    f.memo.MoveCaret(direction, 0, mfExtend);
+    QCOMPARE(f.memo.GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
+    QCOMPARE(f.memo.TrackCol, f.memo.CaretCol);
+    QCOMPARE(f.memo.TrackLine, f.memo.CaretLine);
 }
 
 void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()

@@ -1,0 +1,255 @@
+// Random editing sessions on the offscreen control, mixing every command
+// with every setting (syntax, folding, soft wrap, long-line wrap, overwrite,
+// free caret, auto-indent, smart backspace, window width); after every
+// action the control's invariants are checked (see MemoSession.h and the
+// engine beside this file). Faults the sessions found stay as table rows of
+// their shrunk scripts.
+//
+// Seeds: QX_SESSION_STREAM (default 0), QX_SESSION_FIRST (default 1) and
+// QX_SESSION_COUNT (default the CI count) choose the sessions of
+// randomSessions; QX_SESSION_KEEP_GOING=1 runs on past a fault, and
+// QX_SESSION_SHRINK_MS bounds the shrinking of each failing session
+// (scripts/soak-editor.sh runs long soaks). QX_SESSION_SCRIPT=file runs
+// one script file (one script line a line).
+
+#include "tests/editorwidget/MemoSession.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace qx::test;
+
+namespace {
+
+// Aborts the run when one session takes longer than `seconds`: a hang is a
+// fault, and the soak script reads the session from the last line printed.
+class TWatchdog
+{
+public:
+    explicit TWatchdog(int seconds) : FSeconds(seconds), FThread([this] { Watch(); }) {}
+    ~TWatchdog()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+    }
+    void Begin(const QString &what)
+    {
+        std::lock_guard lock(FMutex);
+        FWhat = what.toStdString();
+        FStarted = std::chrono::steady_clock::now();
+        FRunning = true;
+    }
+    void End()
+    {
+        std::lock_guard lock(FMutex);
+        FRunning = false;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(FMutex);
+        while (!FStop) {
+            FWake.wait_for(lock, std::chrono::seconds(1));
+            if (FRunning && std::chrono::steady_clock::now() - FStarted > std::chrono::seconds(FSeconds)) {
+                std::fprintf(stderr, "HANG: %s runs longer than %d s\n", FWhat.c_str(), FSeconds);
+                std::fflush(stderr);
+                std::abort();
+            }
+        }
+    }
+    int FSeconds;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FStop = false;
+    bool FRunning = false;
+    std::string FWhat;
+    std::chrono::steady_clock::time_point FStarted;
+    std::thread FThread;
+};
+
+int EnvInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+// Sessions CI runs on every build (about half a minute).
+constexpr int kCiSessions = 120;
+
+} // namespace
+
+class tst_QxMemoSessions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scriptsRoundTrip();
+    void shrunkSessions_data();
+    void shrunkSessions();
+    void randomSessions();
+    void scriptFile();
+};
+
+// A drawn script written out and read back is the same script.
+void tst_QxMemoSessions::scriptsRoundTrip()
+{
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        const TSessionScript s = DrawSession(seed);
+        TSessionScript back;
+        QString error;
+        QVERIFY2(TSessionScript::FromLines(s.Lines(), back, &error), qPrintable(error));
+        QCOMPARE(back.Lines(), s.Lines());
+        QCOMPARE(back.Start, s.Start);
+        QCOMPARE(back.Actions.size(), s.Actions.size());
+        for (size_t i = 0; i < s.Actions.size(); ++i)
+            QCOMPARE(back.Actions[i].Texts, s.Actions[i].Texts);
+    }
+}
+
+void tst_QxMemoSessions::shrunkSessions_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("soft wrap: a paste that brings the vertical bar reflows to the narrower text") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("paste \"abcdefghij\"*200"),
+    };
+    QTest::newRow("soft wrap: rows follow a narrower window") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("resize 261"),
+    };
+    QTest::newRow("soft wrap: Enter and a paste in a text with the vertical bar") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  char *u = \\\"\\u6f22\\u5b57\\ud83d\\ude00\\\";\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"    y();\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"    y();\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("enterafter"),
+    };
+    QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("macro 8"),
+        QStringLiteral("type \";\""),
+        QStringLiteral("type \"#\""),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("key 0 0"),
+        QStringLiteral("type \";\""),
+        QStringLiteral("key 4 0"),
+        QStringLiteral("click 803 765 0"),
+        QStringLiteral("type \"\\t\""),
+    };
+    QTest::newRow("macro: a click on a line of surrogate pairs replays to the same place") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("macro 2"),
+        QStringLiteral("paste \"(\""),
+        QStringLiteral("click 427 226 0"),
+    };
+    QTest::newRow("soft wrap off over a line past the long-line limit keeps folding off") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"begin\""),
+        QStringLiteral("text \"end;\""),
+        QStringLiteral("paste \"alpha beta \"*200"),
+        QStringLiteral("wrap 0"),
+    };
+}
+
+// Faults the random sessions found, as their shrunk scripts.
+void tst_QxMemoSessions::shrunkSessions()
+{
+    QFETCH(QStringList, script);
+    TSessionScript s;
+    QString error;
+    QVERIFY2(TSessionScript::FromLines(script, s, &error), qPrintable(error));
+    const QString fault = RunSession(s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void tst_QxMemoSessions::randomSessions()
+{
+    const quint64 stream = quint64(EnvInt("QX_SESSION_STREAM", 0));
+    const int first = EnvInt("QX_SESSION_FIRST", 1);
+    const int count = EnvInt("QX_SESSION_COUNT", kCiSessions);
+    const bool keepGoing = EnvInt("QX_SESSION_KEEP_GOING", 0) != 0;
+    const int shrinkMs = EnvInt("QX_SESSION_SHRINK_MS", 30000);
+    TWatchdog watchdog(EnvInt("QX_SESSION_HANG_S", 120));
+    int faults = 0;
+    for (int i = first; i < first + count; ++i) {
+        const std::uint64_t seed = (stream << 32) | quint64(quint32(i));
+        const QString name = QStringLiteral("session %1:%2").arg(stream).arg(i);
+        // The soak script finds a crashed session by this line.
+        std::fprintf(stderr, "SESSION %llu %d\n", static_cast<unsigned long long>(stream), i);
+        std::fflush(stderr);
+        watchdog.Begin(name);
+        const TSessionScript script = DrawSession(seed);
+        const QString fault = RunSession(script);
+        watchdog.End();
+        if (fault.isEmpty())
+            continue;
+        ++faults;
+        QString report = QStringLiteral("FAULT %1: %2\n").arg(name, fault);
+        if (shrinkMs > 0) {
+            watchdog.Begin(name + QStringLiteral(" (shrinking)"));
+            const TSessionScript small = ShrinkSession(script, fault, shrinkMs);
+            watchdog.End();
+            report += QStringLiteral("shrunk (%1): %2\n%3")
+                          .arg(small.Actions.size())
+                          .arg(RunSession(small), small.AsTableRow(name));
+        }
+        std::fprintf(stderr, "%s\n", qPrintable(report));
+        std::fflush(stderr);
+        if (!keepGoing)
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(name, fault)));
+    }
+    std::fprintf(stderr, "SESSIONS RUN %d, FAULTS %d\n", count, faults);
+    QCOMPARE(faults, 0);
+}
+
+void tst_QxMemoSessions::scriptFile()
+{
+    const QString path = qEnvironmentVariable("QX_SESSION_SCRIPT");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    TSessionScript s;
+    QString error;
+    QVERIFY2(TSessionScript::FromLines(lines, s, &error), qPrintable(error));
+    const QString fault = RunSession(s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+QTEST_MAIN(tst_QxMemoSessions)
+#include "tst_QxMemoSessions.moc"

@@ -1,0 +1,1358 @@
+// The session engine: drawing a script from a seed, running it on an
+// offscreen control with the checks after every action, and shrinking a
+// failing script.
+
+#include "tests/editorwidget/MemoSession.h"
+
+#include "editor/MacroHolder.h"
+#include "editor/QxLineState.h"
+#include "editor/QxLineTokens.h"
+#include "editor/QxLogicalLines.h"
+#include "editor/QxMacroRecorder.h"
+#include "editor/QxMemoStrings.h"
+#include "editor/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+#include "tests/editor/MemoTestFixture.h"
+#include "tests/workspace/SearchFixture.h"
+#include "workspace/DocumentSearch.h"
+#include "workspace/SearchResults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace qx::test {
+
+namespace {
+
+// ---- script text ------------------------------------------------------------------------
+
+QString Escape(const QString &s)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 32 || u > 126)
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// Reads an escaped text at `pos` (on its opening quote); false when it is not one.
+bool Unescape(const QString &line, qsizetype &pos, QString &out)
+{
+    if (pos >= line.size() || line.at(pos) != QLatin1Char('"'))
+        return false;
+    out.clear();
+    for (++pos; pos < line.size(); ++pos) {
+        const QChar c = line.at(pos);
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            return true;
+        }
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        if (++pos >= line.size())
+            return false;
+        const QChar e = line.at(pos);
+        if (e == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (e == QLatin1Char('r'))
+            out += QLatin1Char('\r');
+        else if (e == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (e == QLatin1Char('u')) {
+            bool ok = false;
+            const ushort u = line.mid(pos + 1, 4).toUShort(&ok, 16);
+            if (!ok)
+                return false;
+            out += QChar(u);
+            pos += 4;
+        } else
+            out += e;
+    }
+    return false;
+}
+
+// A repeated text written as a count and a piece (long lines stay short in
+// scripts): "\"ab\"*3" is "ababab".
+bool ReadText(const QString &line, qsizetype &pos, QString &out)
+{
+    if (!Unescape(line, pos, out))
+        return false;
+    if (pos < line.size() && line.at(pos) == QLatin1Char('*')) {
+        qsizetype end = pos + 1;
+        while (end < line.size() && line.at(end).isDigit())
+            ++end;
+        const int times = line.mid(pos + 1, end - pos - 1).toInt();
+        out = out.repeated(std::clamp(times, 0, 100000));
+        pos = end;
+    }
+    return true;
+}
+
+// Writes a text, a long run of one repeated piece as piece*count.
+QString WriteText(const QString &s)
+{
+    if (s.size() > 200) {
+        for (int len = 1; len <= 40; ++len) {
+            if (s.size() % len)
+                continue;
+            const QString piece = s.left(len);
+            if (piece.repeated(s.size() / len) == s)
+                return Escape(piece) + QLatin1Char('*') + QString::number(s.size() / len);
+        }
+    }
+    return Escape(s);
+}
+
+} // namespace
+
+QString TSessionAction::Format() const
+{
+    QString out = Name;
+    for (int a : Args)
+        out += QLatin1Char(' ') + QString::number(a);
+    for (const QString &t : Texts)
+        out += QLatin1Char(' ') + WriteText(t);
+    return out;
+}
+
+bool TSessionAction::Parse(const QString &line, TSessionAction &action)
+{
+    action = TSessionAction();
+    qsizetype pos = 0;
+    const qsizetype size = line.size();
+    while (pos < size && !line.at(pos).isSpace())
+        ++pos;
+    action.Name = line.left(pos);
+    if (action.Name.isEmpty())
+        return false;
+    while (pos < size) {
+        if (line.at(pos).isSpace()) {
+            ++pos;
+            continue;
+        }
+        if (line.at(pos) == QLatin1Char('"')) {
+            QString text;
+            if (!ReadText(line, pos, text))
+                return false;
+            action.Texts << text;
+            continue;
+        }
+        qsizetype end = pos;
+        while (end < size && !line.at(end).isSpace())
+            ++end;
+        bool ok = false;
+        const int v = line.mid(pos, end - pos).toInt(&ok);
+        if (!ok)
+            return false;
+        action.Args.push_back(v);
+        pos = end;
+    }
+    return true;
+}
+
+QString TSessionSettings::Format() const
+{
+    return QStringLiteral("set %1 fold=%2 wrap=%3 over=%4 free=%5 indent=%6 smartbs=%7 width=%8 undo=%9")
+        .arg(Syntax)
+        .arg(int(Folding))
+        .arg(int(WordWrap))
+        .arg(int(Overwrite))
+        .arg(int(FreeCaret))
+        .arg(int(AutoIndent))
+        .arg(int(SmartBackspace))
+        .arg(Width)
+        .arg(UndoEveryStep ? QStringLiteral("step") : QStringLiteral("end"));
+}
+
+bool TSessionSettings::Parse(const QString &line, TSessionSettings &s)
+{
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.at(0) != QLatin1String("set"))
+        return false;
+    s = TSessionSettings();
+    s.Syntax = parts.at(1);
+    for (const QString &p : parts.mid(2)) {
+        const QString key = p.section(QLatin1Char('='), 0, 0);
+        const QString value = p.section(QLatin1Char('='), 1);
+        const bool on = value == QLatin1String("1");
+        if (key == QLatin1String("fold"))
+            s.Folding = on;
+        else if (key == QLatin1String("wrap"))
+            s.WordWrap = on;
+        else if (key == QLatin1String("over"))
+            s.Overwrite = on;
+        else if (key == QLatin1String("free"))
+            s.FreeCaret = on;
+        else if (key == QLatin1String("indent"))
+            s.AutoIndent = on;
+        else if (key == QLatin1String("smartbs"))
+            s.SmartBackspace = on;
+        else if (key == QLatin1String("width"))
+            s.Width = value.toInt();
+        else if (key == QLatin1String("undo"))
+            s.UndoEveryStep = value == QLatin1String("step");
+        else
+            return false;
+    }
+    return true;
+}
+
+QStringList TSessionScript::Lines() const
+{
+    QStringList out{Settings.Format()};
+    for (const QString &l : Start)
+        out << QStringLiteral("text ") + WriteText(l);
+    for (const TSessionAction &a : Actions)
+        out << a.Format();
+    return out;
+}
+
+bool TSessionScript::FromLines(const QStringList &lines, TSessionScript &script, QString *error)
+{
+    script = TSessionScript();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        bool ok = true;
+        if (i == 0) {
+            ok = TSessionSettings::Parse(line, script.Settings);
+        } else if (line.startsWith(QLatin1String("text "))) {
+            qsizetype pos = 5;
+            QString text;
+            ok = ReadText(line, pos, text);
+            script.Start << text;
+        } else {
+            TSessionAction a;
+            ok = TSessionAction::Parse(line, a);
+            script.Actions.push_back(a);
+        }
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("line %1 does not parse: %2").arg(i).arg(line);
+            return false;
+        }
+    }
+    return !lines.isEmpty();
+}
+
+QString TSessionScript::AsTableRow(const QString &name) const
+{
+    QString out = QStringLiteral("    QTest::newRow(%1) << QStringList{\n").arg(Escape(name));
+    for (const QString &l : Lines()) {
+        // As a C++ literal (script lines are ASCII): backslashes and quotes escaped.
+        QString lit = l;
+        lit.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        lit.replace(QLatin1String("\""), QLatin1String("\\\""));
+        out += QStringLiteral("        QStringLiteral(\"%1\"),\n").arg(lit);
+    }
+    return out + QStringLiteral("    };\n");
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+namespace {
+
+struct TPools
+{
+    QStringList Lines;  // start text lines
+    QStringList Pieces; // what typing and pasting draw from
+};
+
+const TPools &PoolsFor(const QString &syntax)
+{
+    static const std::map<QString, TPools> pools = {
+        {QStringLiteral("c"),
+         {{"int main(void) {", "  if (a) {", "    x();", "  } else {", "    y();", "  }", "}",
+           "/* note { */", "// line }", "  s = \"str}\";", "#include <stdio.h>", "void f(int a,",
+           "       int b)", "{", "\tint t = 1;\t// tab", "  char *u = \"\u6f22\u5b57\U0001F600\";", "#region",
+           "#endregion", "  while (i < n) i++;", "struct S { int a; };", ""},
+          {"{", "}", "(", ")", "\"", "'", "/*", "*/", "//", "if (x) {", "} else {", "int", "x", " ", "  ",
+           "\t", ";", "#region", "#endregion", "\u6f22", "\U0001F600", "ab", "return 0;", "\\"}}},
+        {QStringLiteral("html"),
+         {{"<html>", "<body>", "<div class=\"a\">", "<p>text \u6f22\u5b57", "</p>", "</div>", "<script>",
+           "var a = \"</div>\"; // <ul>", "function f() {", "  return 1;", "}", "/* <li>", "*/ </script>",
+           "<ul>", "<li>one", "</ul>", "<!-- c -->", "<br/>", "</body>", "</html>", "\t<b>\U0001F600</b>", ""},
+          {"<div>", "</div>", "<ul>", "</ul>", "<li>", "<script>", "</script>", "<!--", "-->", "//", "/*", "*/",
+           "\"", "<", ">", "{", "}", "x", " ", "\t", "&amp;", "\u6f22", "\U0001F600", "<p>", "</p>"}}},
+        {QStringLiteral("pascal"),
+         {{"program P;", "procedure A;", "begin", "  x := 1;", "end;", "{$REGION 'a'}", "{$ENDREGION}",
+           "(* c *)", "function B: Integer;", "  s := 'end';", "  case x of", "    1: y;", "  end;", "var",
+           "  i: Integer; // \u6f22", "try", "finally", "{ comment }", "end.", "\tx := '\U0001F600';", ""},
+          {"begin", "end;", "procedure P;", "case", "try", "{", "}", "(*", "*)", "//", "'", "x", " ", "\t",
+           "{$REGION 'r'}", "{$ENDREGION}", ":=", "\u6f22", "\U0001F600", "if x then"}}},
+        {QStringLiteral("text"),
+         {{"The quick brown fox", "jumps over the lazy dog.", "\u6f22\u5b57\u304b\u306a", "\U0001F600\U0001F601 emoji",
+           "\tindented", "", "a, b. c; d: e=f", "    four spaces", "x", "trailing  "},
+          {"word", " ", "  ", "\t", ".", ",", "\u6f22", "\U0001F600", "ab", "The", "(", ")", "-"}}},
+    };
+    const auto it = pools.find(syntax);
+    return it != pools.end() ? it->second : pools.at(QStringLiteral("text"));
+}
+
+class TDraw
+{
+public:
+    explicit TDraw(std::uint64_t seed) : FRng(seed) {}
+    int Pick(int n) { return n <= 1 ? 0 : int(FRng() % std::uint64_t(n)); }
+    bool Chance(int inN) { return Pick(inN) == 0; }
+    int Any() { return Pick(1000); }
+    template <typename T>
+    const T &Of(const QList<T> &list) { return list.at(Pick(int(list.size()))); }
+
+private:
+    std::mt19937_64 FRng;
+};
+
+// A line of about `length` columns of words, with tabs and wide characters
+// when asked.
+QString LongLine(TDraw &d, int length, bool mixed)
+{
+    static const QStringList words{"alpha", "beta", "gamma;", "delta,", "x", "(eps)", "zeta", "{", "}"};
+    QString s;
+    while (s.size() < length) {
+        if (mixed && d.Chance(12))
+            s += d.Chance(2) ? QStringLiteral("\t") : QStringLiteral("\u6f22\u5b57");
+        else if (mixed && d.Chance(30))
+            s += QStringLiteral("\U0001F600");
+        else
+            s += d.Of(words);
+        if (!d.Chance(6))
+            s += QLatin1Char(' ');
+    }
+    return s;
+}
+
+QString Phrase(TDraw &d, const TPools &p, int pieces)
+{
+    QString s;
+    for (int i = 0; i < pieces; ++i)
+        s += d.Of(p.Pieces);
+    return s;
+}
+
+QString PasteText(TDraw &d, const TPools &p)
+{
+    const int kind = d.Pick(10);
+    if (kind < 4)
+        return Phrase(d, p, 1 + d.Pick(4));
+    if (kind < 7) {
+        QString s;
+        const int lines = 2 + d.Pick(4);
+        for (int i = 0; i < lines; ++i) {
+            if (i)
+                s += d.Chance(3) ? QStringLiteral("\n") : QStringLiteral("\r\n");
+            s += d.Chance(2) ? d.Of(p.Lines) : Phrase(d, p, 1 + d.Pick(3));
+        }
+        return s;
+    }
+    if (kind < 9)
+        return LongLine(d, 40 + d.Pick(300), d.Chance(2));
+    return LongLine(d, 2050 + d.Pick(700), d.Chance(3));
+}
+
+const QStringList kKeys{"left", "right", "up", "down", "bs", "del", "ret", "tab", "home", "end", "pgdn", "pgup"};
+const QStringList kCommands{"indent", "unindent", "comment", "uncomment", "togglecomment", "upper", "lower",
+                            "capitalize", "sort", "sortdesc", "striptags", "br", "tabkey", "selectall",
+                            "wordleft", "wordright", "docstart", "docend", "fill", "colclear", "colinsert",
+                            "deletesel", "collapsecaret", "expandcaret", "duplicate"};
+
+TSessionAction Act(const char *name, std::vector<int> args = {}, QStringList texts = {})
+{
+    TSessionAction a;
+    a.Name = QLatin1String(name);
+    a.Args = std::move(args);
+    a.Texts = std::move(texts);
+    return a;
+}
+
+// One action a macro can record: typing, keys, clicks in the text, paste.
+TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
+{
+    const int k = d.Pick(10);
+    if (k < 4)
+        return Act("type", {}, {Phrase(d, p, 1 + d.Pick(3))});
+    if (k < 7)
+        return Act("key", {d.Pick(8), 0});
+    if (k < 8)
+        return Act("click", {d.Any(), d.Any(), 0});
+    return Act("paste", {}, {PasteText(d, p)});
+}
+
+TSessionAction DrawAction(TDraw &d, const TPools &p)
+{
+    const int k = d.Pick(100);
+    if (k < 22)
+        return Act("type", {}, {Phrase(d, p, 1 + d.Pick(5))});
+    if (k < 40)
+        return Act("key", {d.Pick(int(kKeys.size())), d.Chance(3) ? 1 : 0});
+    if (k < 45)
+        return Act("click", {d.Any(), d.Any(), d.Chance(4) ? 1 : 0});
+    if (k < 50)
+        return Act("sel", {d.Any(), d.Any(), d.Pick(5), d.Any(), d.Chance(3) ? 1 : 0});
+    if (k < 57)
+        return Act("paste", {}, {PasteText(d, p)});
+    if (k < 59)
+        return Act(d.Chance(2) ? "cut" : "copy");
+    if (k < 65)
+        return Act(d.Chance(3) ? "redo" : "undo", {1 + d.Pick(3)});
+    if (k < 69)
+        return Act(d.Chance(2) ? "delline" : (d.Chance(2) ? "delcur" : "enterafter"));
+    if (k < 73)
+        return Act("gutter", {d.Any()});
+    if (k < 75)
+        return Act(d.Chance(2) ? "collapse" : "expand");
+    if (k < 77)
+        return Act("wrap", {d.Chance(2) ? 1 : 0});
+    if (k < 80)
+        return Act("resize", {120 + d.Pick(800)});
+    if (k < 83) {
+        static const char *settings[] = {"over", "free", "indent", "smartbs", "fold"};
+        return Act(settings[d.Pick(5)], {d.Chance(2) ? 1 : 0});
+    }
+    if (k < 87) {
+        const QString what = d.Chance(2) ? d.Of(p.Pieces) : Phrase(d, p, 1);
+        const int kind = d.Pick(3);
+        if (kind == 0)
+            return Act("find", {}, {what});
+        return Act(kind == 1 ? "replace" : "replaceall", {}, {what, Phrase(d, p, d.Pick(3))});
+    }
+    if (k < 93)
+        return Act("cmd", {d.Pick(int(kCommands.size()))});
+    if (k < 97)
+        return Act("macro", {2 + d.Pick(7)});
+    if (k < 98)
+        return Act("typehalves", {}, {QStringLiteral("\U0001F600\U0001F431").mid(d.Pick(2) * 2, 2)});
+    return Act("save");
+}
+
+} // namespace
+
+TSessionScript DrawSession(std::uint64_t seed)
+{
+    TDraw d(seed);
+    TSessionScript s;
+    static const QStringList syntaxes{"c", "html", "pascal", "text"};
+    s.Settings.Syntax = d.Of(syntaxes);
+    s.Settings.Folding = d.Chance(2);
+    s.Settings.WordWrap = d.Chance(3);
+    s.Settings.Overwrite = d.Chance(6);
+    s.Settings.FreeCaret = d.Chance(2);
+    s.Settings.AutoIndent = d.Chance(2);
+    s.Settings.SmartBackspace = d.Chance(2);
+    static const QList<int> widths{150, 220, 320, 480, 640, 900};
+    s.Settings.Width = d.Of(widths);
+    s.Settings.UndoEveryStep = !d.Chance(3);
+    const TPools &p = PoolsFor(s.Settings.Syntax);
+    const int lines = 3 + d.Pick(35);
+    for (int i = 0; i < lines; ++i)
+        s.Start << d.Of(p.Lines);
+    // Long-line wrap: one line past its limit.
+    if (d.Chance(5))
+        s.Start.insert(d.Pick(int(s.Start.size()) + 1), LongLine(d, 2050 + d.Pick(900), d.Chance(3)));
+    const int actions = 10 + d.Pick(61);
+    while (int(s.Actions.size()) < actions) {
+        TSessionAction a = DrawAction(d, p);
+        s.Actions.push_back(a);
+        if (a.Name == QLatin1String("macro"))
+            for (int i = 0; i < a.Args.at(0); ++i)
+                s.Actions.push_back(DrawMacroAction(d, p));
+    }
+    return s;
+}
+
+QString FaultKind(const QString &fault)
+{
+    // "after action 12 (type ...): rows differ from a fresh load at row 3"
+    const qsizetype colon = fault.indexOf(QLatin1String("): "));
+    QString rest = colon >= 0 ? fault.mid(colon + 3) : fault;
+    static const QRegularExpression number(QStringLiteral("[-0-9]"));
+    const qsizetype cut = rest.indexOf(number);
+    return (cut >= 0 ? rest.left(cut) : rest).trimmed();
+}
+
+// ---- running ------------------------------------------------------------------------------
+
+namespace {
+
+class TFakeClipboard : public IQxClipboard
+{
+public:
+    QString Text() const override { return Value; }
+    void SetText(const QString &text) override { Value = text; }
+    QString Value;
+};
+
+QString SyntaxFile(const QString &syntax)
+{
+    static const std::map<QString, QString> files{{QStringLiteral("c"), QStringLiteral("CPP")},
+                                                  {QStringLiteral("html"), QStringLiteral("HTML")},
+                                                  {QStringLiteral("pascal"), QStringLiteral("Pascal")},
+                                                  {QStringLiteral("text"), QStringLiteral("Text")}};
+    const auto it = files.find(syntax);
+    return it == files.end() ? QStringLiteral("Text") : it->second;
+}
+
+// A text loaded as a file is: soft wrap (when on) made afresh over it, the
+// long-line wrap switched as the text asks.
+void LoadText(TQxMemo &m, const QStringList &lines)
+{
+    const bool wrap = m.WordWrap;
+    if (wrap)
+        m.SetWordWrap(false);
+    m.SetLines({QString()});
+    m.SetLines(lines);
+    if (wrap)
+        m.SetWordWrap(true);
+    m.FinishWrap();
+    m.ClearUndo();
+}
+
+bool InsidePair(const QString &line, int col)
+{
+    return col > 0 && col < line.size() && line.at(col).isLowSurrogate() && line.at(col - 1).isHighSurrogate();
+}
+
+// Logical position of a row position, and back.
+void ToLogical(const TQxMemoCore &m, int col, int row, int &lcol, int &line)
+{
+    TQxLogicalLines lines(m);
+    lines.LinePos(col, row, lcol, line);
+}
+
+void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
+{
+    TQxLogicalLines lines(m);
+    line = std::clamp(line, 0, std::max(0, lines.Count() - 1));
+    row = lines.FirstRow(line);
+    const int end = lines.EndRow(line);
+    col = lcol;
+    while (row + 1 < end && col > m.Lines->At(row).size()) {
+        col -= int(m.Lines->At(row).size());
+        ++row;
+    }
+}
+
+// The fold fields and marks of a line (not whether it is collapsed or hidden).
+QString FoldOf(const TAttribute &a)
+{
+    const TQxFoldLine f = a.Fold();
+    return QStringLiteral("S%1 O%2 E%3 L%4 R%5 E%6 L%7 %8%9%10%11 [%12]")
+        .arg(f.FoldStart)
+        .arg(f.FoldOpenLine)
+        .arg(f.FoldEnd)
+        .arg(f.FoldLevel)
+        .arg(f.RegionStart)
+        .arg(f.RegionEnd)
+        .arg(f.RegionLevel)
+        .arg(int(a.FoldOpenMark))
+        .arg(int(a.FoldEndMark))
+        .arg(int(a.RegionStartMark))
+        .arg(int(a.RegionEndMark))
+        .arg(QString::fromLatin1(a.Brackets.Bytes()));
+}
+
+QString TokensOf(TQxMemoCore &m, int line)
+{
+    std::vector<TQxToken> tokens;
+    m.LineTokens(line, tokens);
+    QString out;
+    for (const TQxToken &t : tokens)
+        out += QStringLiteral("%1+%2:%3/%4/%5/%6 ")
+                   .arg(t.Start)
+                   .arg(t.Length)
+                   .arg(int(t.Role))
+                   .arg(t.Group)
+                   .arg(t.Color)
+                   .arg(t.Style);
+    return out;
+}
+
+// Where two texts part: the line, what it holds and what it should.
+QString FirstDifference(const QStringList &got, const QStringList &want)
+{
+    for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QString a = i < got.size() ? got.at(i) : QStringLiteral("(none)");
+        const QString b = i < want.size() ? want.at(i) : QStringLiteral("(none)");
+        if (a != b)
+            return QStringLiteral("%1 lines for %2, line %3 %4 for %5")
+                .arg(got.size())
+                .arg(want.size())
+                .arg(i)
+                .arg(Escape(a).left(60), Escape(b).left(60));
+    }
+    return QString();
+}
+
+// Encodings a save can take and a load reads back: code, byte-order mark.
+// (Big-endian UTF-16 without a mark is written, but a load reads a file by
+// detection then.)
+const std::pair<int, bool> kEncodings[] = {{1, false}, {2, false}, {2, true}, {3, true}, {3, false}, {4, true}};
+
+class TSessionRunner
+{
+public:
+    explicit TSessionRunner(const TSessionScript &script) : S(script) {}
+    QString Run();
+
+private:
+    const TSessionScript &S;
+    std::unique_ptr<TQxMemo> FMemo;
+    std::unique_ptr<TQxMemo> FFresh;
+    TFakeClipboard FClip;
+    QTemporaryDir FDir;
+    TFakeSearchHost FHost;
+    std::unique_ptr<TSearchResultsView> FResults;
+    QStringList FBaseline; // what undo-all gives
+    QStringList FTip;      // what redo-all gives
+    // A macro being recorded: actions left, the text, caret and selection
+    // it started from.
+    int FMacroLeft = 0;
+    QStringList FMacroText;
+    int FMacroCaret[2] = {0, 0};
+    int FMacroSel[6] = {0, 0, 0, 0, 0, 0};
+    bool FMacroColumn = false;
+
+    TQxMemo &M() { return *FMemo; }
+    QStringList Logical() const { return LogicalLines(*FMemo); }
+    void Setup();
+    void Apply(const TSessionSettings &s, TQxMemo &m, bool fresh);
+    QString Do(const TSessionAction &a);
+    QString Check(bool undoRoundTrip);
+    QString CheckUndo();
+    QString CheckFresh();
+    QString CheckSaves();
+    QString StartMacro();
+    QString EndMacro();
+    void Settle() { QCoreApplication::processEvents(); }
+    void SendText(const QString &text);
+    void SendKey(int key, Qt::KeyboardModifiers mods);
+    QPoint CellCentre(int col, int row);
+    int VisibleRowLine(int pick);
+    static bool MacroAction(const TSessionAction &a);
+};
+
+void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
+{
+    TQxSyntax reader;
+    const QString name = SyntaxFile(s.Syntax);
+    reader.LoadSyntax(m, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx"), name);
+    m.SetUndoLimit(100000);
+    m.NotepadCursor = !s.FreeCaret;
+    m.AutoIndent = s.AutoIndent;
+    m.SmartBackspace = s.SmartBackspace;
+    if (!fresh)
+        m.SetOverwrite(s.Overwrite);
+    m.SetFoldingAvailable(true);
+    m.SetAllowFolding(s.Folding);
+    m.UpdateFoldingAvailable();
+}
+
+void TSessionRunner::Setup()
+{
+    const int height = 300;
+    FMemo = std::make_unique<TQxMemo>();
+    FMemo->SetClipboard(&FClip);
+    FMemo->SetMacroFolder(FDir.path());
+    FMemo->resize(S.Settings.Width, height);
+    FMemo->show();
+    FMemo->activateWindow();
+    FMemo->setFocus();
+    Apply(S.Settings, M(), false);
+    M().SetLines(S.Start);
+    if (S.Settings.WordWrap)
+        M().SetWordWrap(true);
+    M().SetCaretPos(0, 0);
+    M().ClearSelection(false);
+    M().ClearUndo();
+
+    FFresh = std::make_unique<TQxMemo>();
+    FFresh->resize(S.Settings.Width, height);
+    FFresh->show();
+    Apply(S.Settings, *FFresh, true);
+
+    FHost.Memo = FMemo.get();
+    FResults = std::make_unique<TSearchResultsView>(FHost);
+    Settle();
+    FBaseline = FTip = Logical();
+}
+
+void TSessionRunner::SendText(const QString &text)
+{
+    // One key a UTF-16 unit: a character outside the Basic Multilingual
+    // Plane comes as its two halves, as an input method sends it.
+    for (QChar c : text) {
+        int key = Qt::Key_unknown;
+        if (c == QLatin1Char('\t'))
+            key = Qt::Key_Tab;
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            key = Qt::Key_Return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(FMemo.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(FMemo.get(), &release);
+    }
+}
+
+void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, QString());
+    QApplication::sendEvent(FMemo.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
+    QApplication::sendEvent(FMemo.get(), &release);
+}
+
+QPoint TSessionRunner::CellCentre(int col, int row)
+{
+    const QRect r = M().PosToRect(col, row);
+    return QPoint(r.left() + std::max(1, M().CharWidth / 2), r.top() + std::max(1, M().LineHeight / 2));
+}
+
+// A line shown on some row, from a drawn number.
+int TSessionRunner::VisibleRowLine(int pick)
+{
+    const int rows = std::max(1, M().VisibleLineCount());
+    return std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+}
+
+bool TSessionRunner::MacroAction(const TSessionAction &a)
+{
+    const QString &n = a.Name;
+    if (n == QLatin1String("type") || n == QLatin1String("paste"))
+        return true;
+    if (n == QLatin1String("key"))
+        return a.Args.size() >= 2 && a.Args[1] == 0 && a.Args[0] % kKeys.size() < 8;
+    if (n == QLatin1String("click"))
+        return a.Args.size() >= 3 && a.Args[2] == 0;
+    return false;
+}
+
+QString TSessionRunner::StartMacro()
+{
+    M().ExpandAll();
+    FMacroText = Logical();
+    ToLogical(M(), M().CaretCol, M().CaretLine, FMacroCaret[0], FMacroCaret[1]);
+    FMacroSel[0] = M().SelStartCol;
+    FMacroSel[1] = M().SelStartLine;
+    FMacroSel[2] = M().SelEndCol;
+    FMacroSel[3] = M().SelEndLine;
+    FMacroSel[4] = M().TrackCol;
+    FMacroSel[5] = M().TrackLine;
+    FMacroColumn = M().ColumnMode;
+    M().Macros().Clear();
+    M().MacroRecording = true;
+    return QString();
+}
+
+QString TSessionRunner::EndMacro()
+{
+    FMacroLeft = 0;
+    M().MacroRecording = false;
+    // Typing replays in insert mode: a macro typed in overwrite mode is not
+    // expected to give the same text.
+    if (M().Overwrite)
+        return QString();
+    const QStringList recorded = Logical();
+    const QStringList recordedRows = M().Lines->ToStringList();
+    const QPoint recordedCaret(M().CaretCol, M().CaretLine);
+    int caretCol = 0, caretLine = 0;
+    ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
+    const QString steps = M().Macros().Steps.join(QLatin1String(" | "));
+
+    // The start text again, the caret and selection where they were.
+    LoadText(M(), FMacroText);
+    int col = 0, row = 0;
+    ToRows(M(), FMacroCaret[0], FMacroCaret[1], col, row);
+    M().ClearSelection(false);
+    M().SetCaretPos(col, row);
+    M().ColumnMode = FMacroColumn;
+    M().SelStartCol = FMacroSel[0];
+    M().SelStartLine = FMacroSel[1];
+    M().SelEndCol = FMacroSel[2];
+    M().SelEndLine = FMacroSel[3];
+    M().TrackCol = FMacroSel[4];
+    M().TrackLine = FMacroSel[5];
+    FBaseline = FMacroText;
+    QString error;
+    if (!TQxMacroPlayer::Replay(M(), M().Macros(), &error))
+        return QStringLiteral("macro does not replay: ") + error;
+    Settle();
+    FTip = Logical();
+    if (Logical() != recorded)
+        return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
+    // On the same rows the caret stands on the same row (the end of one
+    // row and the start of the next are the same place in the text).
+    if (M().Lines->ToStringList() == recordedRows && QPoint(M().CaretCol, M().CaretLine) != recordedCaret)
+        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row %3 column %4 (steps %5)")
+            .arg(M().CaretLine)
+            .arg(M().CaretCol)
+            .arg(recordedCaret.y())
+            .arg(recordedCaret.x())
+            .arg(steps);
+    int c2 = 0, l2 = 0;
+    ToLogical(M(), M().CaretCol, M().CaretLine, c2, l2);
+    if (c2 != caretCol || l2 != caretLine)
+        return QStringLiteral("replayed macro leaves the caret at %1:%2, recorded %3:%4 (steps %5)")
+            .arg(l2)
+            .arg(c2)
+            .arg(caretLine)
+            .arg(caretCol)
+            .arg(steps);
+    return QString();
+}
+
+QString TSessionRunner::Do(const TSessionAction &a)
+{
+    const QString &n = a.Name;
+    auto arg = [&](int i) { return i < int(a.Args.size()) ? a.Args[size_t(i)] : 0; };
+    auto text = [&](int i) { return i < a.Texts.size() ? a.Texts.at(i) : QString(); };
+    const int rows = M().Lines->Count();
+
+    if (FMacroLeft > 0 && !MacroAction(a)) {
+        const QString fault = EndMacro();
+        if (!fault.isEmpty())
+            return fault;
+    }
+
+    if (n == QLatin1String("type") || n == QLatin1String("typehalves")) {
+        SendText(text(0));
+    } else if (n == QLatin1String("key")) {
+        const QString key = kKeys.at(std::abs(arg(0)) % kKeys.size());
+        const Qt::KeyboardModifiers mods = arg(1) ? Qt::ShiftModifier : Qt::NoModifier;
+        static const std::map<QString, int> qtKeys{
+            {QStringLiteral("left"), Qt::Key_Left},      {QStringLiteral("right"), Qt::Key_Right},
+            {QStringLiteral("up"), Qt::Key_Up},          {QStringLiteral("down"), Qt::Key_Down},
+            {QStringLiteral("bs"), Qt::Key_Backspace},   {QStringLiteral("del"), Qt::Key_Delete},
+            {QStringLiteral("ret"), Qt::Key_Return},     {QStringLiteral("tab"), Qt::Key_Tab}};
+        const auto it = qtKeys.find(key);
+        if (it != qtKeys.end()) {
+            const bool move = it->second == Qt::Key_Left || it->second == Qt::Key_Right ||
+                              it->second == Qt::Key_Up || it->second == Qt::Key_Down;
+            SendKey(it->second, move ? mods : Qt::NoModifier);
+        } else if (key == QLatin1String("home")) {
+            arg(1) ? M().SelectToLineHome() : M().GotoLineHome();
+        } else if (key == QLatin1String("end")) {
+            arg(1) ? M().SelectToLineEnd() : M().GotoLineEnd();
+        } else if (key == QLatin1String("pgdn")) {
+            arg(1) ? M().SelectPageDown() : M().PageDown();
+        } else {
+            arg(1) ? M().SelectPageUp() : M().PageUp();
+        }
+    } else if (n == QLatin1String("click")) {
+        const int line = VisibleRowLine(arg(0));
+        const int col = std::abs(arg(1)) % (int(M().Lines->At(line).size()) + 3);
+        const QPoint p = CellCentre(col, line);
+        if (M().ComputeTextRect().contains(p)) {
+            const Qt::KeyboardModifiers mods = arg(2) ? Qt::ShiftModifier : Qt::NoModifier;
+            M().MouseDown(Qt::LeftButton, mods, p.x(), p.y());
+            M().MouseUp(Qt::LeftButton, mods, p.x(), p.y());
+        }
+    } else if (n == QLatin1String("sel")) {
+        const int l1 = VisibleRowLine(arg(0));
+        const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines->At(l1).size()) + 1), false);
+        int l2 = l1;
+        for (int i = 0; i < arg(2) && l2 + 1 < rows; ++i)
+            l2 = std::min(rows - 1, std::max(l2 + 1, M().NextVisibleLine(l2)));
+        const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines->At(l2).size()) + 1), false);
+        M().ClearSelection(false);
+        M().ColumnMode = arg(4) != 0;
+        M().SetCaretPos(c1, l1);
+        M().ExtendSelectionToCaret();
+        M().SetCaretPos(c2, l2);
+        M().ExtendSelectionToCaret();
+    } else if (n == QLatin1String("paste")) {
+        FClip.Value = text(0);
+        M().PasteFromClipboard();
+    } else if (n == QLatin1String("cut")) {
+        M().CutToClipboard();
+    } else if (n == QLatin1String("copy")) {
+        M().CopyToClipboard();
+    } else if (n == QLatin1String("undo")) {
+        for (int i = 0; i < arg(0); ++i)
+            M().Undo();
+    } else if (n == QLatin1String("redo")) {
+        for (int i = 0; i < arg(0); ++i)
+            M().Redo();
+    } else if (n == QLatin1String("delline")) {
+        M().DeleteLine();
+    } else if (n == QLatin1String("delcur")) {
+        M().DeleteCurrentLine();
+    } else if (n == QLatin1String("enterafter")) {
+        // Enter with a selection, then a paste.
+        SendKey(Qt::Key_Return, Qt::NoModifier);
+        FClip.Value = QStringLiteral("pasted");
+        M().PasteFromClipboard();
+    } else if (n == QLatin1String("gutter")) {
+        if (M().FoldingInForce() && M().LineHeight > 0) {
+            const int visible = std::max(1, M().VisibleMetric(1));
+            const int row = std::abs(arg(0)) % visible;
+            const QRect t = M().ComputeTextRect();
+            const int x = t.left() - M().TextMargin - 5;
+            const int y = t.top() + row * M().LineHeight + 1 + M().LineHeight / 2 + 2;
+            M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
+            M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+        }
+    } else if (n == QLatin1String("collapse")) {
+        M().CollapseAll();
+    } else if (n == QLatin1String("expand")) {
+        M().ExpandAll();
+    } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
+        // The rows change under the selection: it stays what it was, and a
+        // Shift move still extends it.
+        const bool selected = M().HasSelection() && !M().ColumnMode;
+        const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
+        const QString selText = selected ? M().GetSelText() : QString();
+        if (n == QLatin1String("resize")) {
+            FMemo->resize(std::max(60, arg(0)), FMemo->height());
+            FFresh->resize(FMemo->size());
+        } else if (bool(arg(0)) != M().WordWrap) {
+            M().SetWordWrap(arg(0) != 0);
+            FBaseline = FTip = Logical();
+        }
+        if (selected && M().GetSelText() != selText)
+            return QStringLiteral("the rows changed the selection");
+        if (tracking && (M().TrackCol != M().CaretCol || M().TrackLine != M().CaretLine))
+            return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
+                .arg(M().TrackLine)
+                .arg(M().TrackCol)
+                .arg(M().CaretLine)
+                .arg(M().CaretCol);
+    } else if (n == QLatin1String("over")) {
+        M().SetOverwrite(arg(0) != 0);
+    } else if (n == QLatin1String("free")) {
+        M().NotepadCursor = arg(0) == 0;
+    } else if (n == QLatin1String("indent")) {
+        M().AutoIndent = arg(0) != 0;
+    } else if (n == QLatin1String("smartbs")) {
+        M().SmartBackspace = arg(0) != 0;
+    } else if (n == QLatin1String("fold")) {
+        if (!M().IsWrapped())
+            M().SetAllowFolding(arg(0) != 0);
+    } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
+        if (M().FindText(text(0), foForward) > 0 && n == QLatin1String("replace"))
+            M().SetSelText(text(1));
+    } else if (n == QLatin1String("replaceall")) {
+        TQxSearchQuery q;
+        q.Text = text(0);
+        if (!q.Text.isEmpty() && !text(1).isEmpty()) {
+            TQxTextSearcher searcher(q);
+            ReplaceAllInMemo(M(), searcher, text(1), false, *FResults);
+        }
+    } else if (n == QLatin1String("cmd")) {
+        const QString c = kCommands.at(std::abs(arg(0)) % kCommands.size());
+        if (c == QLatin1String("indent"))
+            M().BlockIndent();
+        else if (c == QLatin1String("unindent"))
+            M().BlockUnindent();
+        else if (c == QLatin1String("comment"))
+            M().BlockComment();
+        else if (c == QLatin1String("uncomment"))
+            M().BlockUncomment();
+        else if (c == QLatin1String("togglecomment"))
+            M().ToggleComment();
+        else if (c == QLatin1String("upper"))
+            M().UpperCaseCommand();
+        else if (c == QLatin1String("lower"))
+            M().LowerCaseCommand();
+        else if (c == QLatin1String("capitalize"))
+            M().CapitalizeSelection();
+        else if (c == QLatin1String("sort"))
+            M().SortLines();
+        else if (c == QLatin1String("sortdesc"))
+            M().SortLinesDescending();
+        else if (c == QLatin1String("striptags"))
+            M().StripTags();
+        else if (c == QLatin1String("br"))
+            M().AppendBrToLines();
+        else if (c == QLatin1String("tabkey"))
+            M().TabKey();
+        else if (c == QLatin1String("selectall"))
+            M().SelectAll();
+        else if (c == QLatin1String("wordleft"))
+            M().WordLeft();
+        else if (c == QLatin1String("wordright"))
+            M().WordRight();
+        else if (c == QLatin1String("docstart"))
+            M().GotoDocumentStart();
+        else if (c == QLatin1String("docend"))
+            M().GotoDocumentEnd();
+        else if (c == QLatin1String("fill"))
+            M().FillColumnBlock(QStringLiteral("f"));
+        else if (c == QLatin1String("colclear"))
+            M().ClearColumnBlock();
+        else if (c == QLatin1String("colinsert"))
+            M().InsertColumnBlock(QStringLiteral("c1\r\nc2"), false);
+        else if (c == QLatin1String("deletesel"))
+            M().DeleteSelection(true, true, false);
+        else if (c == QLatin1String("collapsecaret"))
+            M().CollapseRegionAtCaret();
+        else if (c == QLatin1String("expandcaret"))
+            M().ExpandRegionAtCaret();
+        else if (c == QLatin1String("duplicate"))
+            M().DuplicateLine();
+    } else if (n == QLatin1String("macro")) {
+        if (FMacroLeft == 0) {
+            FMacroLeft = std::max(1, arg(0)) + 1;
+            StartMacro();
+        }
+    } else if (n == QLatin1String("save")) {
+        return CheckSaves();
+    }
+    if (FMacroLeft > 0 && --FMacroLeft == 0)
+        return EndMacro();
+    return QString();
+}
+
+QString TSessionRunner::CheckUndo()
+{
+    TQxUndoList &undo = M().UndoList;
+    // With the free caret, blanks at a line end are free space: typing
+    // beyond the end puts them there, and a line the caret leaves loses
+    // them without a record. Undo and redo are exact up to them.
+    const bool free = !M().NotepadCursor;
+    const auto Logical = [&] {
+        QStringList lines = LogicalLines(*FMemo);
+        if (free)
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+        return lines;
+    };
+    QStringList baseline = FBaseline, tip = FTip;
+    if (free)
+        for (QStringList *list : {&baseline, &tip})
+            for (QString &l : *list)
+                l = TrimTrailingSpaces(l);
+    const QStringList now = Logical();
+    const int caretCol = M().CaretCol, caretLine = M().CaretLine;
+    const int all = undo.Count();
+    const int done = all - undo.UndoneCount();
+    for (int i = 0; i < done; ++i)
+        M().Undo();
+    if (Logical() != baseline)
+        return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
+    if (!LoneSurrogate(M()).isEmpty())
+        return QStringLiteral("undo-all leaves a lone surrogate");
+    for (int i = 0; i < all; ++i)
+        M().Redo();
+    if (Logical() != tip)
+        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
+    for (int i = done; i < all; ++i)
+        M().Undo();
+    if (Logical() != now)
+        return QStringLiteral("undo and redo do not come back to the text");
+    if (caretLine < M().Lines->Count())
+        M().SetCaretPos(caretCol, caretLine);
+    return QString();
+}
+
+QString TSessionRunner::CheckFresh()
+{
+    TQxMemo &m = M();
+    TQxMemo &f = *FFresh;
+    m.FinishWrap();
+    if (f.WordWrap != m.WordWrap)
+        f.SetWordWrap(m.WordWrap);
+    if (!m.WordWrap)
+        f.SetAllowFolding(m.AllowFolding);
+    f.NotepadCursor = m.NotepadCursor;
+    LoadText(f, Logical());
+    // Narrower than 16 columns the rows stay as they were: a fresh load
+    // leaves its lines whole.
+    if (m.WordWrap && m.VisibleMetric(0) <= 16)
+        return QString();
+    const int count = m.Lines->Count();
+    if (f.Lines->Count() != count)
+        return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2").arg(count).arg(f.Lines->Count());
+    for (int i = 0; i < count; ++i)
+        if (m.Lines->At(i) != f.Lines->At(i) || m.IsWrapJoin(i) != f.IsWrapJoin(i))
+            return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
+                .arg(i)
+                .arg(Escape(m.Lines->At(i)).left(80), Escape(f.Lines->At(i)).left(80));
+    if (m.FoldingInForce() != f.FoldingInForce())
+        return QStringLiteral("folding in force %1, fresh %2").arg(m.FoldingInForce()).arg(f.FoldingInForce());
+    TStyle a, b;
+    m.LineScanner().GetLineStyle(count - 1, a);
+    f.LineScanner().GetLineStyle(count - 1, b);
+    for (int i = 0; i < count; ++i) {
+        m.LineScanner().GetLineStyle(i, a);
+        f.LineScanner().GetLineStyle(i, b);
+        if (!SameOpenState(a, b))
+            return QStringLiteral("line state after line %1 differs from a fresh load: %2 / %3")
+                .arg(i)
+                .arg(DumpStyle(a), DumpStyle(b));
+        if (m.FoldingInForce()) {
+            const QString fm = FoldOf(*m.Attribute(i)), ff = FoldOf(*f.Attribute(i));
+            if (fm != ff)
+                return QStringLiteral("fold data of line %1 differs from a fresh load: %2 / %3").arg(i).arg(fm, ff);
+        }
+        const QString tm = TokensOf(m, i), tf = TokensOf(f, i);
+        if (tm != tf)
+            return QStringLiteral("tokens of line %1 differ from a fresh load: %2 / %3").arg(i).arg(tm, tf);
+    }
+    return QString();
+}
+
+QString TSessionRunner::CheckSaves()
+{
+    const QStringList text = Logical();
+    const int encoding = M().Encoding;
+    const bool bom = M().SaveWithBom;
+    const QString path = FDir.filePath(QStringLiteral("saved.txt"));
+    QString fault;
+    for (const auto &[code, mark] : kEncodings) {
+        M().Encoding = code;
+        M().SaveWithBom = mark;
+        try {
+            M().SaveToFile(path, true);
+        } catch (const std::exception &e) {
+            fault = QStringLiteral("save in encoding %1 fails: %2").arg(code).arg(QString::fromUtf8(e.what()));
+            break;
+        }
+        if (code == 1 && M().Lines->LastSaveLossy())
+            continue; // characters the code page lacks were written as "?"
+        TQxMemoStrings loaded;
+        loaded.SetEncodingCode(code);
+        loaded.SetBomFlag(mark);
+        try {
+            loaded.LoadFromFile(path);
+        } catch (const std::exception &e) {
+            fault = QStringLiteral("reload in encoding %1 fails: %2").arg(code).arg(QString::fromUtf8(e.what()));
+            break;
+        }
+        QStringList back = loaded.ToStringList();
+        if (back.isEmpty())
+            back << QString();
+        if (back != text) {
+            fault = QStringLiteral("save and reload in encoding %1 bom %2 gives another text (%3 lines, %4)")
+                        .arg(code)
+                        .arg(int(mark))
+                        .arg(back.size())
+                        .arg(text.size());
+            break;
+        }
+    }
+    M().Encoding = encoding;
+    M().SaveWithBom = bom;
+    return fault;
+}
+
+QString TSessionRunner::Check(bool undoRoundTrip)
+{
+    TQxMemo &m = M();
+    const int count = m.Lines->Count();
+    if (count <= 0)
+        return QStringLiteral("no rows");
+    for (int i = 0; i < count; ++i) {
+        const QString &row = m.Lines->At(i);
+        if (row.contains(QLatin1Char('\r')) || row.contains(QLatin1Char('\n')))
+            return QStringLiteral("line break inside row %1").arg(i);
+    }
+    const QString lone = LoneSurrogate(m);
+    if (!lone.isEmpty())
+        return lone;
+    // Caret, selection and the selection's tracking end.
+    auto placeFault = [&](const char *what, int col, int line) -> QString {
+        if (line < 0 || line >= count || col < 0)
+            return QStringLiteral("%1 outside the text at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
+        const QString &row = m.Lines->At(line);
+        if (m.NotepadCursor && col > row.size())
+            return QStringLiteral("%1 past the line end at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
+        if (InsidePair(row, col))
+            return QStringLiteral("%1 inside a surrogate pair at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
+        return QString();
+    };
+    QString place = placeFault("caret", m.CaretCol, m.CaretLine);
+    if (place.isEmpty() && m.HasSelection()) {
+        place = placeFault("selection start", m.SelStartCol, m.SelStartLine);
+        if (place.isEmpty())
+            place = placeFault("selection end", m.SelEndCol, m.SelEndLine);
+        if (place.isEmpty() && (m.TrackLine < 0 || m.TrackLine >= count))
+            place = QStringLiteral("selection tracking outside the rows at %1:%2").arg(m.TrackLine).arg(m.TrackCol);
+    }
+    if (!place.isEmpty())
+        return place;
+    if (m.IsLineHidden(m.CaretLine))
+        return QStringLiteral("caret on hidden line %1").arg(m.CaretLine);
+    const QString hidden = HiddenLinesDisagree(m);
+    if (!hidden.isEmpty())
+        return hidden;
+    // Narrower than 16 columns the rows are not wrapped.
+    const bool wrapsRows = m.VisibleMetric(0) > 16;
+    if (m.WordWrap && wrapsRows) {
+        const int columns = m.VisibleMetric(0);
+        for (int i = 0; i < count; ++i)
+            if (m.CharsToColumn(i, int(m.Lines->At(i).size())) > columns)
+                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn(i, int(m.Lines->At(i).size()))).arg(columns);
+    }
+    if (m.WordWrap && wrapsRows && m.NotepadCursor && m.HorzScrollBar.Visible)
+        return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
+            .arg(m.HorzScrollBar.Max)
+            .arg(m.VisibleMetric(0));
+    if (m.VertScrollBar.Visible != (m.VisibleLineCount() >= m.VisibleMetric(1)))
+        return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
+            .arg(int(m.VertScrollBar.Visible))
+            .arg(m.VisibleLineCount())
+            .arg(m.VisibleMetric(1));
+    QString fault = CheckFresh();
+    if (fault.isEmpty() && undoRoundTrip)
+        fault = CheckUndo();
+    return fault;
+}
+
+QString TSessionRunner::Run()
+{
+    if (!FDir.isValid())
+        return QStringLiteral("no temporary folder");
+    Setup();
+    QString fault = Check(true);
+    if (!fault.isEmpty())
+        return QStringLiteral("after loading: ") + fault;
+    for (size_t i = 0; i < S.Actions.size(); ++i) {
+        const TSessionAction &a = S.Actions[i];
+        const QStringList before = Logical();
+        fault = Do(a);
+        Settle();
+        if (fault.isEmpty()) {
+            // Records may only go with a change that clears them (a wrap
+            // switch); a text change always leaves one.
+            if (M().UndoList.Count() == 0) {
+                if (Logical() != before)
+                    fault = QStringLiteral("text changed without an undo record");
+                FBaseline = Logical();
+            }
+            if (M().UndoList.UndoneCount() == 0)
+                FTip = Logical();
+        }
+        if (fault.isEmpty())
+            fault = Check(S.Settings.UndoEveryStep);
+        if (!fault.isEmpty())
+            return QStringLiteral("after action %1 (%2): %3").arg(i).arg(a.Format().left(60), fault);
+    }
+    if (FMacroLeft > 0)
+        fault = EndMacro();
+    if (fault.isEmpty())
+        fault = Check(true);
+    if (fault.isEmpty())
+        fault = CheckSaves();
+    if (!fault.isEmpty())
+        return QStringLiteral("at the end: ") + fault;
+    return QString();
+}
+
+} // namespace
+
+QString RunSession(const TSessionScript &script)
+{
+    TSessionRunner runner(script);
+    return runner.Run();
+}
+
+// ---- shrinking ----------------------------------------------------------------------------
+
+TSessionScript ShrinkSession(const TSessionScript &failing, const QString &fault, int budgetMs)
+{
+    const QString kind = FaultKind(fault);
+    QElapsedTimer clock;
+    clock.start();
+    TSessionScript best = failing;
+    auto stillFails = [&](const TSessionScript &s) {
+        const QString f = RunSession(s);
+        return !f.isEmpty() && FaultKind(f) == kind;
+    };
+    // Actions after the failing one never matter.
+    static const QRegularExpression at(QStringLiteral("after action (\\d+)"));
+    const QRegularExpressionMatch m = at.match(fault);
+    if (m.hasMatch()) {
+        const size_t keep = m.captured(1).toUInt() + 1;
+        if (keep < best.Actions.size()) {
+            TSessionScript s = best;
+            s.Actions.resize(keep);
+            if (stillFails(s))
+                best = s;
+        }
+    }
+    // Chunks of actions, then start lines, then single texts made shorter.
+    bool progress = true;
+    while (progress && clock.elapsed() < budgetMs) {
+        progress = false;
+        for (size_t chunk = std::max<size_t>(1, best.Actions.size() / 2); chunk >= 1 && clock.elapsed() < budgetMs;
+             chunk /= 2) {
+            for (size_t from = 0; from < best.Actions.size() && clock.elapsed() < budgetMs;) {
+                TSessionScript s = best;
+                s.Actions.erase(s.Actions.begin() + long(from),
+                                s.Actions.begin() + long(std::min(from + chunk, s.Actions.size())));
+                if (stillFails(s)) {
+                    best = s;
+                    progress = true;
+                } else {
+                    from += chunk;
+                }
+            }
+            if (chunk == 1)
+                break;
+        }
+        for (int i = 0; i < best.Start.size() && clock.elapsed() < budgetMs;) {
+            TSessionScript s = best;
+            s.Start.removeAt(i);
+            if (stillFails(s)) {
+                best = s;
+                progress = true;
+            } else {
+                ++i;
+            }
+        }
+        for (size_t i = 0; i < best.Actions.size() && clock.elapsed() < budgetMs; ++i) {
+            for (int t = 0; t < best.Actions[i].Texts.size(); ++t) {
+                const QString &text = best.Actions[i].Texts.at(t);
+                if (text.size() < 2)
+                    continue;
+                TSessionScript s = best;
+                QString shorter = text.left(text.size() / 2);
+                if (shorter.size() && shorter.back().isHighSurrogate())
+                    shorter.chop(1);
+                s.Actions[i].Texts[t] = shorter;
+                if (stillFails(s)) {
+                    best = s;
+                    progress = true;
+                }
+            }
+        }
+        // Settings back to their plain values.
+        for (int k = 0; k < 6 && clock.elapsed() < budgetMs; ++k) {
+            TSessionScript s = best;
+            bool *flags[] = {&s.Settings.Folding, &s.Settings.Overwrite, &s.Settings.AutoIndent,
+                             &s.Settings.SmartBackspace, &s.Settings.WordWrap, &s.Settings.UndoEveryStep};
+            if (!*flags[k])
+                continue;
+            *flags[k] = false;
+            if (stillFails(s)) {
+                best = s;
+                progress = true;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace qx::test
