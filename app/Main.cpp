@@ -761,6 +761,9 @@ void TMainForm::SelectVisiblePage(QTabWidget *tabs, int index)
 void TMainForm::FormCreate()
 {
     InitDataFolder();
+    // The plain text of encrypted documents' previews that a run which died
+    // (a crash, a kill) could not remove.
+    platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
     FOpenMode = 0;
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
     SettingsIni = FSettingsIni.get();
