@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -1079,13 +1080,28 @@ QList<QAction *> TMainForm::Actions() const
 
 quint32 TMainForm::WMCopyData(quint32 kind, const QByteArray &data)
 {
+    // The sender waits for this reply: a question asked here (a password, a
+    // message) would hold it, and the question's event loop could end its
+    // connection under the reader.
     if (kind != CopyDataKind) {
-        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
+        QTimer::singleShot(0, this, [this] {
+            MsgBox(QStringLiteral("Qx Scrivo"),
+                   QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
+        });
         return 0;
     }
-    for (const QString &name : DecodeFileList(data))
-        OpenFileIfExists(name);
+    FHandedFiles += DecodeFileList(data);
+    QTimer::singleShot(0, this, &TMainForm::OpenHandedFiles);
     return 1;
+}
+
+void TMainForm::OpenHandedFiles()
+{
+    if (FOpeningHandedFiles)
+        return;
+    QScopedValueRollback<bool> busy(FOpeningHandedFiles, true);
+    while (!FHandedFiles.isEmpty())
+        OpenFileIfExists(FHandedFiles.takeFirst());
 }
 
 void TMainForm::WMBringToFront()

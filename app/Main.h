@@ -303,6 +303,8 @@ public:
     void ConvertLineEnds(int style);
 
     // Single-instance receiving side; results are the reply (1 accepted).
+    // The reply comes at once: the handed files open afterwards, from the
+    // event loop, so that no question they ask runs inside the hand-over.
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
 
@@ -466,6 +468,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Opens FHandedFiles in turn; a hand-over during one of its questions
+    // adds to the list instead of opening inside that question.
+    void OpenHandedFiles();
     // False when the close is refused.
     bool FormClose();
 
@@ -543,6 +548,9 @@ private:
     QString FDataFolder;
     std::unique_ptr<TSettingsIni> FSettingsIni;
     TInstanceServer *FInstanceServer = nullptr;
+    // Names handed over by later starts, waiting to be opened in order.
+    QStringList FHandedFiles;
+    bool FOpeningHandedFiles = false;
     QHash<QString, QAction *> FActions;
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
