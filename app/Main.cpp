@@ -878,7 +878,9 @@ void TMainForm::FormShow()
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
         ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
-        NewDocument(QStringLiteral("New") + FDefaultExt, 1, false);
+        int encoding = 1;
+        const bool bom = DefaultEncoding(encoding);
+        NewDocument(QStringLiteral("New") + FDefaultExt, encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
         OpenFileIfExists(file);

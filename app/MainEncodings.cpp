@@ -325,7 +325,8 @@ void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
 bool TMainForm::DefaultEncoding(int &encoding) const
 {
     const auto [code, bom] =
-        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0));
+        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
+                                                    DefaultEncodingIndex));
     encoding = code;
     return bom;
 }
