@@ -44,6 +44,7 @@ class TInstanceServer;
 class TQxSearchCommands;
 class TQxMacroCommands;
 class TQxMemo;
+class TQxMemoStrings;
 class TQxSyntax;
 class TNewFile;
 struct TPrintChoices;
@@ -519,11 +520,19 @@ private:
     void BindEncodingHandlers();
     void BindEncodingItems();
     void ApplyAutoSaveSettings();
-    // Writes the document (text or hex) to `path` as it stands; throws.
+    // Writes the document (text or hex) to `path` as it stands; throws. A
+    // text its encoding could not hold whole is read back from the file, so
+    // that the editor shows what was written.
     void WriteDocument(TDocumentTab *document, const QString &path);
     // Re-reads a text document from `path`; false (text kept) on failure.
     bool ReloadMemo(TQxMemo &memo, const QString &path, QString *error);
-    bool AskAnsiLoss(int oldEncoding, int newIndex);
+    // Asks before a save of `text` in its encoding as it stands when that
+    // encoding cannot hold every character (whatever the encoding was), and
+    // when a document in a Unicode encoding (`oldEncoding`) becomes ANSI.
+    // True when the save may go ahead.
+    bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
+    // After a save that wrote "?" for characters: the document as `path` holds it.
+    void ShowWrittenText(TQxMemo &memo, const QString &path);
     void SaveAsHtmlFile(bool coloured);
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
