@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -761,6 +762,9 @@ void TMainForm::SelectVisiblePage(QTabWidget *tabs, int index)
 void TMainForm::FormCreate()
 {
     InitDataFolder();
+    // The plain text of encrypted documents' previews that a run which died
+    // (a crash, a kill) could not remove.
+    platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
     FOpenMode = 0;
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
     SettingsIni = FSettingsIni.get();
@@ -874,7 +878,9 @@ void TMainForm::FormShow()
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
         ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
-        NewDocument(QStringLiteral("New") + FDefaultExt, 1, false);
+        int encoding = 1;
+        const bool bom = DefaultEncoding(encoding);
+        NewDocument(QStringLiteral("New") + FDefaultExt, encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
         OpenFileIfExists(file);
@@ -1076,13 +1082,28 @@ QList<QAction *> TMainForm::Actions() const
 
 quint32 TMainForm::WMCopyData(quint32 kind, const QByteArray &data)
 {
+    // The sender waits for this reply: a question asked here (a password, a
+    // message) would hold it, and the question's event loop could end its
+    // connection under the reader.
     if (kind != CopyDataKind) {
-        MsgBox(QStringLiteral("Qx Scrivo"), QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
+        QTimer::singleShot(0, this, [this] {
+            MsgBox(QStringLiteral("Qx Scrivo"),
+                   QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
+        });
         return 0;
     }
-    for (const QString &name : DecodeFileList(data))
-        OpenFileIfExists(name);
+    FHandedFiles += DecodeFileList(data);
+    QTimer::singleShot(0, this, &TMainForm::OpenHandedFiles);
     return 1;
+}
+
+void TMainForm::OpenHandedFiles()
+{
+    if (FOpeningHandedFiles)
+        return;
+    QScopedValueRollback<bool> busy(FOpeningHandedFiles, true);
+    while (!FHandedFiles.isEmpty())
+        OpenFileIfExists(FHandedFiles.takeFirst());
 }
 
 void TMainForm::WMBringToFront()

@@ -44,6 +44,7 @@ class TInstanceServer;
 class TQxSearchCommands;
 class TQxMacroCommands;
 class TQxMemo;
+class TQxMemoStrings;
 class TQxSyntax;
 class TNewFile;
 struct TPrintChoices;
@@ -303,6 +304,8 @@ public:
     void ConvertLineEnds(int style);
 
     // Single-instance receiving side; results are the reply (1 accepted).
+    // The reply comes at once: the handed files open afterwards, from the
+    // event loop, so that no question they ask runs inside the hand-over.
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
 
@@ -466,6 +469,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Opens FHandedFiles in turn; a hand-over during one of its questions
+    // adds to the list instead of opening inside that question.
+    void OpenHandedFiles();
     // False when the close is refused.
     bool FormClose();
 
@@ -514,11 +520,19 @@ private:
     void BindEncodingHandlers();
     void BindEncodingItems();
     void ApplyAutoSaveSettings();
-    // Writes the document (text or hex) to `path` as it stands; throws.
+    // Writes the document (text or hex) to `path` as it stands; throws. A
+    // text its encoding could not hold whole is read back from the file, so
+    // that the editor shows what was written.
     void WriteDocument(TDocumentTab *document, const QString &path);
     // Re-reads a text document from `path`; false (text kept) on failure.
     bool ReloadMemo(TQxMemo &memo, const QString &path, QString *error);
-    bool AskAnsiLoss(int oldEncoding, int newIndex);
+    // Asks before a save of `text` in its encoding as it stands when that
+    // encoding cannot hold every character (whatever the encoding was), and
+    // when a document in a Unicode encoding (`oldEncoding`) becomes ANSI.
+    // True when the save may go ahead.
+    bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
+    // After a save that wrote "?" for characters: the document as `path` holds it.
+    void ShowWrittenText(TQxMemo &memo, const QString &path);
     void SaveAsHtmlFile(bool coloured);
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
@@ -543,6 +557,9 @@ private:
     QString FDataFolder;
     std::unique_ptr<TSettingsIni> FSettingsIni;
     TInstanceServer *FInstanceServer = nullptr;
+    // Names handed over by later starts, waiting to be opened in order.
+    QStringList FHandedFiles;
+    bool FOpeningHandedFiles = false;
     QHash<QString, QAction *> FActions;
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;

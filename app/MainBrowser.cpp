@@ -193,13 +193,11 @@ QString TMainForm::WritePreviewFile()
         if (!memo->Password.isEmpty() || EncryptedWithoutPassword(*memo)) {
             // The plain text of an encrypted document goes only into a
             // folder of this user's own, removed when the preview is left.
-            FBrowser->PrivatePreview = std::make_unique<QTemporaryDir>(
-                QDir::tempPath() + QStringLiteral("/scrivo-preview-XXXXXX"));
-            if (!FBrowser->PrivatePreview->isValid())
+            FBrowser->PrivatePreview =
+                std::make_unique<platform::TPrivateFolder>(QString::fromLatin1(kPreviewFolderPrefix));
+            if (!FBrowser->PrivatePreview->IsValid())
                 throw std::runtime_error("Could not create a private folder for the preview.");
-            QFile::setPermissions(FBrowser->PrivatePreview->path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            target = FBrowser->PrivatePreview->path() + QStringLiteral("/~") + name;
+            target = FBrowser->PrivatePreview->Path() + QStringLiteral("/~") + name;
         } else if (!exists) {
             const QString temp = FDataFolder + QStringLiteral("/temp");
             QDir().mkpath(temp);

@@ -5,16 +5,20 @@
 // that open addresses.
 
 #include "app/MapiControl.h"
+#include "platform/PrivateFolder.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 namespace qx {
+
+// The names of the private folders of previews begin with this, in the
+// system's temporary folder.
+inline constexpr char kPreviewFolderPrefix[] = "scrivo-preview-";
 
 // The drag format of a clip from the clip library: its text as UTF-8.
 inline constexpr char kClipMimeType[] = "application/x-qx-scrivo-clip";
@@ -52,7 +56,7 @@ struct TMainBrowser
 {
     TMapiControl MapiControl1;
     // Holds the plain text of an encrypted document's preview (mode 0700).
-    std::unique_ptr<QTemporaryDir> PrivatePreview;
+    std::unique_ptr<platform::TPrivateFolder> PrivatePreview;
     // Program that opens web addresses and local files in their handlers.
     QString OpenProgram = QStringLiteral("xdg-open");
 };

@@ -215,10 +215,6 @@ bool TMainForm::SaveActiveDocumentEncrypted()
         MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
     }
     const int index = FSaveDialog.EncodingIndex;
-    if (!AskAnsiLoss(oldEncoding, index)) {
-        answeredNo = true;
-        return false;
-    }
     const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
     const int keepEncoding = memo->Encoding;
     const bool keepBom = memo->SaveWithBom;
@@ -226,6 +222,13 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     const QVariant keepSuspect = memo->property(kSuspectFile);
     const QVariant keepNoPassword = memo->property(kEncryptedNoPassword);
     std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
+    if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
+        memo->Encoding = keepEncoding;
+        memo->SaveWithBom = keepBom;
+        answeredNo = true;
+        return false;
+    }
+    const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
     memo->Password = password;
     memo->setProperty(kSuspectFile, QVariant()); // a new password, chosen knowingly
     memo->setProperty(kEncryptedNoPassword, QVariant());
@@ -242,6 +245,8 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     memo->FileName = path;
     memo->SetModified(false);
     memo->MarkLinesSaved();
+    if (lossy)
+        ShowWrittenText(*memo, path);
     const int tab = PageControl->indexOf(document);
     PageControl->setTabText(tab, QFileInfo(path).fileName());
     PageControl->setTabToolTip(tab, path);
@@ -325,7 +330,8 @@ void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
 bool TMainForm::DefaultEncoding(int &encoding) const
 {
     const auto [code, bom] =
-        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0));
+        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
+                                                    DefaultEncodingIndex));
     encoding = code;
     return bom;
 }

@@ -91,17 +91,20 @@ void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
     if (TQxMemo *memo = document->Memo()) {
         if (EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
+        const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
         if (memo->Password.isEmpty()) {
             memo->SaveToFile(path);
-            return;
+        } else {
+            // An encrypted document is never written as plain text.
+            if (!FOptions.SaveEncrypted)
+                throw std::runtime_error("Encrypted documents cannot be written yet.");
+            const QString error = FOptions.SaveEncrypted(*memo, path);
+            if (!error.isEmpty())
+                throw std::runtime_error(error.toStdString());
+            memo->MarkLinesSaved();
         }
-        // An encrypted document is never written as plain text.
-        if (!FOptions.SaveEncrypted)
-            throw std::runtime_error("Encrypted documents cannot be written yet.");
-        const QString error = FOptions.SaveEncrypted(*memo, path);
-        if (!error.isEmpty())
-            throw std::runtime_error(error.toStdString());
-        memo->MarkLinesSaved();
+        if (lossy)
+            ShowWrittenText(*memo, path);
         return;
     }
     if (TQxHexView *hex = document->Hex()) {
@@ -140,6 +143,9 @@ void TMainForm::SaveActiveDocument()
             SaveActiveDocumentEncrypted();
             return;
         }
+        // Without a file of its own it goes to Save As, which asks there.
+        if (HasRealFile(memo->FileName) && !AskEncodingLoss(*memo->CurrentLines(), memo->Encoding))
+            return;
         SaveMemoFile(memo, true);
         memo->FileDate = FileDateOf(memo->FileName);
     } else if (TQxHexView *hex = document->Hex()) {
@@ -193,9 +199,11 @@ bool TMainForm::FileSaveAsClick()
     return SaveActiveDocumentAs();
 }
 
-bool TMainForm::AskAnsiLoss(int oldEncoding, int newIndex)
+bool TMainForm::AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding)
 {
-    if (newIndex != 0 || oldEncoding == 1)
+    auto unicode = [](int encoding) { return encoding >= 2 && encoding <= 4; };
+    const bool becomesAnsi = unicode(oldEncoding) && !unicode(text.EncodingCode());
+    if (!becomesAnsi && text.EncodingHoldsText())
         return true;
     return MsgBox(QString(),
                   Text(sMessages, QStringLiteral("038"),
@@ -203,6 +211,26 @@ bool TMainForm::AskAnsiLoss(int oldEncoding, int newIndex)
                                       "if saved as ANSI! Do want to save anyway?")),
                   mbYes | mbNo)
            == mrYes;
+}
+
+void TMainForm::ShowWrittenText(TQxMemo &memo, const QString &path)
+{
+    const int line = memo.CaretLine;
+    const int col = memo.CaretCol;
+    QString error;
+    if (!ReloadMemo(memo, path, &error)) {
+        // The file is written; the editor still shows the characters it lacks.
+        memo.SetModified(true);
+        MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                              + QStringLiteral("\n\n") + path + QStringLiteral("\n") + error,
+               mbOK);
+        return;
+    }
+    const int lines = memo.Lines->Count();
+    if (lines > 0) {
+        const int caretLine = qBound(0, line, lines - 1);
+        memo.SetCaretPos(qBound(0, col, int(memo.Lines->View(caretLine).size())), caretLine);
+    }
 }
 
 bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
@@ -241,11 +269,14 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
     QString label;
     if (memo) {
         const int index = FSaveDialog.EncodingIndex;
-        if (!AskAnsiLoss(oldEncoding, index))
-            return false;
         const int keepEncoding = memo->Encoding;
         const bool keepBom = memo->SaveWithBom;
         std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
+        if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
+            memo->Encoding = keepEncoding;
+            memo->SaveWithBom = keepBom;
+            return false;
+        }
         try {
             WriteDocument(document, path);
         } catch (const std::exception &e) {
@@ -291,7 +322,12 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
 bool TMainForm::SaveAllDocuments()
 {
     const QString saveError = Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"));
-    auto write = [&](TDocumentTab *document, const QString &path) {
+    // False when the write failed. A document whose lost characters the user
+    // refused is passed over (`written` false) and stays modified.
+    auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
+        written = false;
+        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->Encoding))
+            return true;
         try {
             WriteDocument(document, path);
         } catch (const std::exception &e) {
@@ -305,6 +341,7 @@ bool TMainForm::SaveAllDocuments()
             memo->FileDate = FileDateOf(path);
         else if (TQxHexView *hex = document->Hex())
             hex->FileDate = FileDateOf(path);
+        written = true;
         return true;
     };
     for (TDocumentTab *document : Documents()) {
@@ -314,7 +351,8 @@ bool TMainForm::SaveAllDocuments()
         // path (or fails there, with the message), not asked about.
         if (!document->Untitled() && !QFileInfo(document->FileName()).fileName().isEmpty()) {
             // A failed write ends Save All at that document.
-            if (!write(document, document->FileName()))
+            bool written = false;
+            if (!write(document, document->FileName(), written))
                 break;
             continue;
         }
@@ -325,8 +363,11 @@ bool TMainForm::SaveAllDocuments()
         if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
             continue;
         const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
-        if (!write(document, path))
+        bool written = false;
+        if (!write(document, path, written))
             break;
+        if (!written)
+            continue;
         FRecent.Add(path);
         RebuildRecentMenu();
     }
@@ -392,8 +433,6 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
         return;
     const int index = FSaveDialog.EncodingIndex;
-    if (!AskAnsiLoss(oldEncoding, index))
-        return;
     const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
     // The export is a copy: the document keeps its encoding and its
     // Modified flag.
@@ -405,6 +444,8 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     page.SetBomFlag(bom);
     for (const QString &line : ExportHtmlLines(*memo, coloured, encoding))
         page.Add(line);
+    if (!AskEncodingLoss(page, oldEncoding))
+        return;
     try {
         page.SaveToFile(path);
     } catch (const std::exception &e) {
@@ -459,9 +500,14 @@ void TMainForm::SaveAsTemplateActionExecute()
     const QString path = dialog.TemplatePath;
     try {
         if (memo) {
-            if (!AskAnsiLoss(memo->Encoding, FSaveDialog.EncodingIndex))
-                return;
+            const int keepEncoding = memo->Encoding;
+            const bool keepBom = memo->SaveWithBom;
             std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(FSaveDialog.EncodingIndex, memo->SaveWithBom);
+            if (!AskEncodingLoss(*memo->CurrentLines(), keepEncoding)) {
+                memo->Encoding = keepEncoding;
+                memo->SaveWithBom = keepBom;
+                return;
+            }
             // A template is always plain text, also of an encrypted document.
             memo->SaveToFile(path);
             ShowEncodingStatus();
@@ -496,6 +542,10 @@ void TMainForm::TimerAutoSaveTimer()
             return;
         // Nor one read with an empty password: it has none to be written under.
         if (EncryptedWithoutPassword(*memo))
+            return;
+        // Nor one whose encoding lacks some of its characters: only a Save,
+        // which asks first, may turn them into "?".
+        if (!memo->CurrentLines()->EncodingHoldsText())
             return;
         try {
             SaveMemoFile(memo, reset);

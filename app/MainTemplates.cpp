@@ -37,7 +37,8 @@ void TMainForm::FileNewClick()
 void TMainForm::NewFromExtension(const QString &extension)
 {
     const auto [encoding, bom] =
-        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0));
+        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
+                                                    DefaultEncodingIndex));
     NewDocument(QStringLiteral("New") + extension, encoding, bom);
 }
 

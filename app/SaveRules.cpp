@@ -22,7 +22,9 @@ std::pair<int, bool> EncodingOfIndex(int index, bool bom)
 
 std::pair<int, bool> DefaultEncodingOf(int index)
 {
-    return index >= 1 && index <= 6 ? EncodingOfIndex(index) : std::pair<int, bool>{1, true};
+    if (index == 0)
+        return {1, true};
+    return EncodingOfIndex(index >= 1 && index <= 6 ? index : DefaultEncodingIndex);
 }
 
 int IndexOfEncoding(int encoding, bool bom)

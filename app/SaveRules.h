@@ -12,8 +12,12 @@ namespace qx {
 // The encoding code (1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE) and mark
 // flag an index sets; ANSI keeps `bom` as it was.
 std::pair<int, bool> EncodingOfIndex(int index, bool bom = false);
+// [EditorMisc] DefaultEncoding when the settings do not say: UTF-8 without
+// a mark, which holds every character.
+inline constexpr int DefaultEncodingIndex = 2;
 // [EditorMisc] DefaultEncoding as the encoding code and mark flag of new
-// documents: 0 is ANSI with the mark flag on, values outside 0..6 too.
+// documents: 0 is ANSI with the mark flag on; values outside 0..6 give
+// DefaultEncodingIndex's.
 std::pair<int, bool> DefaultEncodingOf(int index);
 // The index that shows a document's encoding code and mark flag.
 int IndexOfEncoding(int encoding, bool bom);

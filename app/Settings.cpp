@@ -107,7 +107,7 @@ const std::vector<TSettingDefault> Defaults = {
     {"EditorMisc", "ShowLineBreak", T::Bool, "0"},
     {"EditorMisc", "WarnChange", T::Bool, "0"},
     {"EditorMisc", "AutoCompleteDelay", T::Integer, "2"},
-    {"EditorMisc", "DefaultEncoding", T::Integer, "0"},
+    {"EditorMisc", "DefaultEncoding", T::Integer, "2"}, // DefaultEncodingIndex: UTF-8 without mark
     {"EditorMisc", "Fold1", T::Bool, "0"},
     {"EditorMisc", "Fold2", T::Bool, "0"},
     {"EditorMisc", "Fold3", T::Bool, "0"},

@@ -256,10 +256,16 @@ void TInstanceServer::ReadFrames(QLocalSocket *socket)
             break;
         TPending frame{socket, message, kind, buffer.mid(12, length)};
         buffer.remove(0, 12 + length);
-        if (FAccepting)
+        if (FAccepting) {
+            // A handler that runs an event loop can see the connection end
+            // and the socket deleted.
+            const QPointer<QLocalSocket> alive(socket);
             Dispatch(frame);
-        else
+            if (!alive)
+                return;
+        } else {
             FPending.append(frame);
+        }
     }
     socket->setProperty("qxBuffer", buffer);
 }

@@ -731,6 +731,23 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
 
 // ---------------------------------------------------------------- saving
 
+bool TQxMemoStrings::EncodingHoldsText() const
+{
+    const int code = EncodingCode();
+    if (code >= 2 && code <= 4)
+        return true;
+    const auto page = platform::TCodePage::Get(CodePage);
+    if (!page)
+        return true; // nothing is written at all: the save reports the missing page
+    bool lossy = false;
+    QByteArray scratch;
+    for (int i = 0, count = Count(); i < count && !lossy; ++i) {
+        scratch.clear();
+        page->Encode(View(i), scratch, &lossy);
+    }
+    return !lossy;
+}
+
 QByteArray TQxMemoStrings::Encoded()
 {
     FLastSaveLossy = false;

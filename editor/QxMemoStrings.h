@@ -51,6 +51,10 @@ public:
     void SetBomFlag(bool value);
     // The last ANSI save had to write "?" for characters the code page lacks.
     bool LastSaveLossy() const { return FLastSaveLossy; }
+    // False when a save in the encoding code as it stands would write "?"
+    // for a character: ANSI text whose code page lacks one. The Unicode
+    // encodings hold every text.
+    bool EncodingHoldsText() const;
 
     int Add(const QString &s) override;
     int AddRaw(const QString &s);

@@ -5,6 +5,7 @@
 #include "html/HtmlDialogs.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlTidy.h"
+#include "html/PageEncoding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,13 +127,16 @@ void THtmlCommands::HtmlAdvTidyClick()
     FHost.ShowMessages();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
     const TTidyOptions options = dialog.Options();
-    TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), 1, true);
+    TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), 2, false);
     const TTidyResult result = RunTidy(utf8, options, true);
     FHost.MessageList()->addItems(result.Lines);
     for (const QString &message : result.ConfigMessages)
         FHost.ShowMessage(message);
-    if (target && result.Output.size() > 2)
-        target->InsertText(QString::fromUtf8(result.Output));
+    if (target && result.Output.size() > 2) {
+        const QString output = QString::fromUtf8(result.Output);
+        target->InsertText(output);
+        ApplyPageEncoding(*target, DeclaredPageEncoding(output));
+    }
 }
 
 void THtmlCommands::HtmlValidateClick()
@@ -189,13 +193,17 @@ void THtmlCommands::RemoveTagsActionExecute()
     const int width = dialog.cbNoMargin->isChecked() ? -1
                       : dialog.cbWindow->isChecked() ? source->VisibleMetric(2) - 1
                                                      : dialog.Edit1->value();
-    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileName), QStringLiteral(".txt")), 1, true);
+    const QString page = LogicalText(*source);
+    const TPageEncoding encoding = DeclaredPageEncoding(page);
+    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileName), QStringLiteral(".txt")),
+                                        encoding.Encoding, encoding.Bom);
     if (!target)
         return;
+    ApplyPageEncoding(*target, encoding);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
     working.ShowNow();
-    target->ReplaceLogicalText(TextLines(HtmlToText->Convert(LogicalText(*source))));
+    target->ReplaceLogicalText(TextLines(HtmlToText->Convert(page)));
     if (width >= 0)
         target->HardWrap(width);
     target->SetModified(true);

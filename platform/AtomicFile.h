@@ -15,7 +15,10 @@ namespace qx::platform {
 // keeps its permission bits and, where the process may set them, its owner and
 // group. A target that exists but is not a regular file (a folder, a named
 // pipe, a device) is refused. Another hard link to the old file keeps the old
-// content: the saved name gets a new file. Returns an empty string on success,
+// content: the saved name gets a new file. The new file is hidden
+// (".name.xxxx.tmp") and never readable by more than the old one while it is
+// written; one that a killed save left behind is removed by the next save of
+// that file. Returns an empty string on success,
 // else what failed, in the system's words (for example "No space left on
 // device").
 QString WriteFileAtomically(const QString &path, const QByteArray &data);

@@ -7,11 +7,15 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace qx {
 
 // Answers from a script, for tests. Each question is recorded in Asked as
 // "title|text" (message box) or "caption|prompt" (input box). When the script
 // runs dry, message boxes answer mrCancel and input boxes cancel.
+// WhileAsking, when set, runs while a question is open, before its answer is
+// taken: a real dialog runs an event loop there.
 class TScriptedPrompts : public IQxPrompts
 {
 public:
@@ -22,12 +26,16 @@ public:
     {
         Asked.append(title + QLatin1Char('|') + text);
         AskedButtons.append(buttons);
+        if (WhileAsking)
+            WhileAsking();
         return FAnswers.isEmpty() ? mrCancel : FAnswers.takeFirst();
     }
     bool WideInputQuery(const QString &caption, const QString &prompt, QString &value, bool) override
     {
         Asked.append(caption + QLatin1Char('|') + prompt);
         AskedButtons.append(mbOK | mbCancel);
+        if (WhileAsking)
+            WhileAsking();
         if (FInputs.isEmpty())
             return false;
         const QString answer = FInputs.takeFirst();
@@ -48,6 +56,7 @@ public:
 
     QStringList Asked;
     QList<TMsgDlgButtons> AskedButtons;
+    std::function<void()> WhileAsking;
     int AboutShown = 0;
 
 private:

@@ -111,6 +111,11 @@ void TestOptions::okWithoutChangesKeepsTheFile()
     {
         TSettingsIni ini(IniPath());
         auto dialog = Dialog(ini);
+        // New documents are UTF-8 without mark unless chosen; every encoding is offered.
+        auto *encoding = dialog->findChild<QComboBox *>(QStringLiteral("cboDefaultEncoding"));
+        QVERIFY(encoding);
+        QCOMPARE(encoding->count(), 7);
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8 (w/o BOM)"));
         dialog->BitBtn1Click();
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
@@ -146,6 +151,7 @@ void TestOptions::okWithoutChangesKeepsTheFile()
     QCOMPARE(after.value("customize/font"), QStringLiteral("MS Sans Serif"));
     QCOMPARE(after.value("hex general/color1"), QString::number(0xFF0000));
     QCOMPARE(after.value("text gutter/linetype"), QStringLiteral("1"));
+    QCOMPARE(after.value("editormisc/defaultencoding"), QStringLiteral("2"));
 }
 
 void TestOptions::okWritesKeysInOrder()

@@ -50,6 +50,8 @@ private slots:
 
     void encodingIndexesRoundTrip_data();
     void encodingIndexesRoundTrip();
+    void lostCharactersAreAskedForAndShown_data();
+    void lostCharactersAreAskedForAndShown();
     void saveOnUntitledProposesNameWithoutStar();
     void hexDocumentSavesAsACopy();
     void failedWritesKeepEverything_data();
@@ -184,6 +186,82 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(ReadFile(target), expected);
 }
 
+// No character becomes "?" unasked, whatever the encoding was before; after
+// such a save the editor shows what the file holds.
+void tst_Saving::lostCharactersAreAskedForAndShown_data()
+{
+    QTest::addColumn<QByteArray>("source"); // null: a new document
+    QTest::addColumn<QString>("command");   // "save", "save as" or "save all"
+    QTest::addColumn<int>("index");         // Save As's encoding; -1 the document's
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("written"); // the file after; null: none
+    QTest::addColumn<QString>("shown");      // the editor's text after
+
+    const QByteArray ansi("caf\xE9\r\n");
+    const QString greek = QStringLiteral("\u03a9\u03bc");
+    QTest::newRow("new document: UTF-8 without mark, unasked")
+        << QByteArray() << "save" << -1 << int(mrYes) << false << QByteArray("\xCE\xA9\xCE\xBC\r\n") << greek + "\r\n";
+    QTest::newRow("ANSI file, Save, No: nothing written")
+        << ansi << "save" << -1 << int(mrNo) << true << ansi << greek + QStringLiteral("caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save, Yes: the file's text shown")
+        << ansi << "save" << -1 << int(mrYes) << true << QByteArray("??caf\xE9\r\n") << QStringLiteral("??caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save As ANSI, Yes")
+        << ansi << "save as" << 0 << int(mrYes) << true << QByteArray("??caf\xE9\r\n") << QStringLiteral("??caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save As ANSI, No")
+        << ansi << "save as" << 0 << int(mrNo) << true << QByteArray() << greek + QStringLiteral("caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save As UTF-8: unasked")
+        << ansi << "save as" << 2 << int(mrNo) << false << QByteArray("\xCE\xA9\xCE\xBC" "caf\xC3\xA9\r\n")
+        << greek + QStringLiteral("caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save All, No: passed over")
+        << ansi << "save all" << -1 << int(mrNo) << true << ansi << greek + QStringLiteral("caf\u00e9\r\n");
+    QTest::newRow("ANSI file, Save All, Yes")
+        << ansi << "save all" << -1 << int(mrYes) << true << QByteArray("??caf\xE9\r\n") << QStringLiteral("??caf\u00e9\r\n");
+}
+
+void tst_Saving::lostCharactersAreAskedForAndShown()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, command);
+    QFETCH(int, index);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, shown);
+    const QString opened = Path(QStringLiteral("doc.txt"));
+    const QString target = Path(QStringLiteral("saved.txt"));
+    std::unique_ptr<TMainForm> form;
+    if (source.isNull()) {
+        form = MakeForm();
+        form->NewFromExtension(QStringLiteral(".txt"));
+    } else {
+        WriteFile(opened, source);
+        form = MakeForm({opened});
+    }
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    memo->InsertText(QStringLiteral("\u03a9\u03bc"));
+    FDialogs.Names = {target};
+    FDialogs.Encoding = index;
+    FPrompts.Answers = {answer};
+    if (command == QLatin1String("save"))
+        form->FileSaveClick();
+    else if (command == QLatin1String("save as"))
+        form->FileSaveAsClick();
+    else
+        form->SaveAllDocuments();
+
+    QCOMPARE(FPrompts.Asked.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Some characters might be lost")));
+    const QString file = source.isNull() || command == QLatin1String("save as") ? target : opened;
+    QCOMPARE(ReadFile(file), written);
+    QCOMPARE(QFileInfo::exists(file), !written.isNull());
+    QCOMPARE(memo->Lines->GetTextStr(), shown);
+    // Saved, the document is its file; refused, it keeps its edits to save later.
+    QCOMPARE(memo->Modified, written.isNull() || (!source.isNull() && written == source));
+}
+
 void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 {
     auto form = MakeForm();
@@ -259,7 +337,7 @@ void tst_Saving::failedWritesKeepEverything()
     FPrompts.Answers = {mrOk};
     QVERIFY(saveAs ? !form->FileSaveAsClick() : !form->FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
-    QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")));
+    QVERIFY2(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")), qPrintable(FPrompts.Asked.first()));
     // Nothing of the failed write is taken: name, flag, encoding, tab, list.
     QVERIFY(memo->Modified);
     QCOMPARE(memo->FileName, file);

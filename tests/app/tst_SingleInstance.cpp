@@ -1,10 +1,14 @@
 // The hand-over of a second start's command line to the running instance.
 
 #include "app/DocumentTab.h"
+#include "app/EncryptedFile.h"
 #include "app/Main.h"
 #include "app/UStartup.h"
 
 #include "ScriptedPrompts.h"
+
+#include "editor/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <utility>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -33,6 +39,7 @@ private slots:
     void secondStartHandsFilesToRunningInstance();
     void secondStartWithoutFilesOnlyBringsToFront();
     void loadInTabOffStartsSecondInstance();
+    void questionsOfHandedFilesComeAfterTheAnswer();
     void wrongKindTagIsRefusedWithMessage();
     void oversizedPayloadIsRefused();
 
@@ -217,6 +224,54 @@ void tst_SingleInstance::loadInTabOffStartsSecondInstance()
     QCOMPARE(FForm->Documents().size(), before);
 }
 
+// Opening a handed-over file can ask (the password of an encrypted file); the
+// question's event loop must not hold the sender, which is answered at once
+// and ends, and files handed over meanwhile wait for it and open in order.
+void tst_SingleInstance::questionsOfHandedFilesComeAfterTheAnswer()
+{
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
+    QFile secret(FDocs + QStringLiteral("/secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write(EncryptDocument("top secret\r\n", "pass word"));
+    secret.close();
+    const int before = FForm->Documents().size();
+
+    auto start = [this](QProcess &process, const QString &name) {
+        process.setProcessEnvironment(ChildEnvironment());
+        process.setWorkingDirectory(FDocs);
+        process.start(Program(), {name});
+        return process.waitForStarted(10000);
+    };
+    auto ended = [](QProcess &process) {
+        return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000)
+               && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    QProcess first;
+    QProcess second;
+    bool firstEnded = false;
+    bool secondEnded = false;
+    int openWhileAsking = -1;
+    FPrompts->PushInput(QStringLiteral("pass word"));
+    bool asked = false;
+    FPrompts->WhileAsking = [&] {
+        if (std::exchange(asked, true))
+            return;
+        firstEnded = ended(first);
+        secondEnded = start(second, QStringLiteral("two.txt")) && ended(second);
+        openWhileAsking = FForm->Documents().size();
+    };
+    QVERIFY(start(first, QStringLiteral("secret.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(FForm->Documents().size(), before + 2, 40000);
+    FPrompts->WhileAsking = nullptr;
+    QVERIFY(firstEnded);
+    QVERIFY(secondEnded);
+    QCOMPARE(openWhileAsking, before);
+    const QList<TDocumentTab *> documents = FForm->Documents();
+    QCOMPARE(documents.at(before)->FileName(), FDocs + QStringLiteral("/secret.txt"));
+    QCOMPARE(documents.at(before)->Memo()->Lines->GetTextStr(), QStringLiteral("top secret\r\n"));
+    QCOMPARE(documents.at(before + 1)->FileName(), FDocs + QStringLiteral("/two.txt"));
+}
+
 void tst_SingleInstance::wrongKindTagIsRefusedWithMessage()
 {
     QLocalSocket socket;
@@ -232,8 +287,9 @@ void tst_SingleInstance::wrongKindTagIsRefusedWithMessage()
     const int asked = FPrompts->Asked.size();
     QVERIFY(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000));
     QCOMPARE(qFromLittleEndian<quint32>(socket.read(4).constData()), 0u);
+    // The message comes after the answer, from the event loop.
+    QTRY_COMPARE(FPrompts->Asked.size(), asked + 1);
     QCOMPARE(FForm->Documents().size(), before);
-    QCOMPARE(FPrompts->Asked.size(), asked + 1);
     QVERIFY2(FPrompts->Asked.last().endsWith(QStringLiteral("Another start of Scrivo sent data that this version cannot read")),
              qPrintable(FPrompts->Asked.last()));
 }

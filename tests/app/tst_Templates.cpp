@@ -264,13 +264,14 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
 
 void tst_Templates::defaultEncodingOfNewDocuments_data()
 {
-    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("setting"); // null: not in the settings
     QTest::addColumn<int>("encoding");
     QTest::addColumn<bool>("bom");
+    QTest::newRow("unset: UTF-8 without mark") << QString() << 2 << false;
     QTest::newRow("0 ANSI") << "0" << 1 << true;
     QTest::newRow("2 UTF-8 without mark") << "2" << 2 << false;
     QTest::newRow("5 UTF-16 BE") << "5" << 4 << true;
-    QTest::newRow("9 out of range: ANSI") << "9" << 1 << true;
+    QTest::newRow("9 out of range: UTF-8 without mark") << "9" << 2 << false;
 }
 
 void tst_Templates::defaultEncodingOfNewDocuments()
@@ -278,12 +279,23 @@ void tst_Templates::defaultEncodingOfNewDocuments()
     QFETCH(QString, setting);
     QFETCH(int, encoding);
     QFETCH(bool, bom);
+    {
+        TSettingsIni ini(FData + QStringLiteral("/Scrivo.ini"));
+        if (!setting.isNull())
+            ini.WriteString(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), setting);
+        ini.WriteBool(QStringLiteral("Customize"), QStringLiteral("BlankAtStartup"), true);
+        QVERIFY(ini.UpdateFile().isEmpty());
+    }
     auto form = MakeForm();
-    form->Settings()->WriteString(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), setting);
-    form->NewFromExtension(QStringLiteral(".txt"));
-    QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-    QCOMPARE(form->ActiveMemo()->Encoding, encoding);
-    QCOMPARE(form->ActiveMemo()->SaveWithBom, bom);
+    // The blank document of the start, then one from the New menu.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            form->NewFromExtension(QStringLiteral(".txt"));
+        QCOMPARE(form->Documents().size(), round + 1);
+        QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
+        QCOMPARE(form->ActiveMemo()->Encoding, encoding);
+        QCOMPARE(form->ActiveMemo()->SaveWithBom, bom);
+    }
 }
 
 void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()

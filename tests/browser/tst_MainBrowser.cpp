@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QTreeView>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace qx;
@@ -66,6 +67,7 @@ private slots:
     void newDocumentPreviewsFromTemp();
     void nothingToPreview();
     void encryptedDocumentPreviewsPrivately();
+    void previewLeftoversGoAtTheNextStart();
     void startPageLinks();
     void outsideBrowserGetsFileAddress();
     void internalPreviewAsksToSave();
@@ -241,6 +243,27 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     form->ElMainPageControl->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!folder.absoluteDir().exists(folder.fileName()));
+}
+
+// A run that died with an encrypted document's preview open left its plain
+// copy behind; the next start removes it.
+void TestMainBrowser::previewLeftoversGoAtTheNextStart()
+{
+    QTemporaryDir temp;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    auto restore = qScopeGuard([&] { hadTemp ? qputenv("TMPDIR", oldTemp) : qunsetenv("TMPDIR"); });
+    const QString left = temp.filePath(QString::fromLatin1(kPreviewFolderPrefix) + "k1ll3d");
+    QVERIFY(QDir().mkpath(left));
+    QFile::setPermissions(left, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    WriteFile(left + "/~secret.html", "<p>the plain text</p>");
+    const QString theirs = temp.filePath("mine");
+    QVERIFY(QDir().mkpath(theirs));
+
+    auto form = MakeForm();
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo(theirs).isDir());
 }
 
 void TestMainBrowser::startPageLinks()

@@ -471,6 +471,42 @@ private slots:
         QVERIFY(!store.LastSaveLossy());
     }
 
+    // Told before a save, from the encoding code and the code page.
+    void encodingHoldsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<unsigned>("codePage");
+        QTest::addColumn<bool>("holds");
+        const QString cyrillic = QString::fromUtf16(u"a\u0416");
+        QTest::newRow("ANSI 1252, Latin") << QStringLiteral("caf\u00e9 \u20ac") << 1 << 1252u << true;
+        QTest::newRow("ANSI 1252, Cyrillic") << cyrillic << 1 << 1252u << false;
+        QTest::newRow("ANSI 1251, Cyrillic") << cyrillic << 1 << 1251u << true;
+        QTest::newRow("not known yet: ANSI") << cyrillic << 0 << 1252u << false;
+        QTest::newRow("ANSI 1252, in a later line") << QStringLiteral("a\n\u65e5") << 1 << 1252u << false;
+        QTest::newRow("UTF-8") << cyrillic << 2 << 1252u << true;
+        QTest::newRow("UTF-16 LE") << cyrillic << 3 << 1252u << true;
+        QTest::newRow("UTF-16 BE") << cyrillic << 4 << 1252u << true;
+        QTest::newRow("empty") << QString() << 1 << 1252u << true;
+    }
+
+    void encodingHoldsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(unsigned, codePage);
+        QFETCH(bool, holds);
+        TQxMemoStrings store;
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            store.AddRaw(line);
+        store.SetEncodingCode(encoding);
+        store.CodePage = codePage;
+        QCOMPARE(store.EncodingHoldsText(), holds);
+        QTemporaryDir dir;
+        store.SaveToFile(dir.filePath(QStringLiteral("held.txt")));
+        QCOMPARE(store.LastSaveLossy(), !holds);
+    }
+
     // ---------------------------------------------------------------- mends
 
     void failedLoadKeepsEverything()

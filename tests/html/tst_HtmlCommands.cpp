@@ -37,6 +37,8 @@ private slots:
     void htmlToTextWrapsAtTheMargin();
     void htmlToTextWithoutMarginKeepsLongLines();
     void htmlToTextWindowWidthFollowsTheView();
+    void outputTabsSaveInTheDeclaredEncoding_data();
+    void outputTabsSaveInTheDeclaredEncoding();
     void stripAndBreaksNeedASelection();
     void logicalTextOfWrappedRows();
 
@@ -213,6 +215,55 @@ void TestHtmlCommands::htmlToTextWindowWidthFollowsTheView()
     QVERIFY(lines.size() > 5);
     for (const QString &line : lines)
         QVERIFY2(line.size() <= width, qPrintable(line));
+}
+
+// The new tab of a tool saves its text in the encoding the page declares,
+// else in UTF-8: no character of it is lost to an ANSI code page.
+void TestHtmlCommands::outputTabsSaveInTheDeclaredEncoding_data()
+{
+    QTest::addColumn<bool>("tidy"); // else HTML to text
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("written"); // the text's bytes in the saved file
+
+    // "Жук" and "日本" in the page, in the bytes of each encoding.
+    const QByteArray none("<title>t</title>");
+    const QByteArray cp1251("<title>t</title><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">");
+    QTest::newRow("Tidy, nothing declared: UTF-8")
+        << true << none << QByteArray("\xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5\xE6\x9C\xAC");
+    QTest::newRow("HTML to text, nothing declared: UTF-8")
+        << false << none << QByteArray("\xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5\xE6\x9C\xAC");
+    // Tidy's page declares what Tidy wrote: UTF-8.
+    QTest::newRow("Tidy, windows-1251 in the source") << true << cp1251 << QByteArray("\xD0\x96\xD1\x83\xD0\xBA");
+    QTest::newRow("HTML to text, windows-1251") << false << cp1251 << QByteArray("\xC6\xF3\xEA");
+}
+
+void TestHtmlCommands::outputTabsSaveInTheDeclaredEncoding()
+{
+    QFETCH(bool, tidy);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, written);
+    // The page holds what its head allows: "Жук" also in windows-1251.
+    const QByteArray text = head.contains("charset") ? QByteArray("\xD0\x96\xD1\x83\xD0\xBA")
+                                                     : QByteArray("\xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5\xE6\x9C\xAC");
+    TQxMemo *source = OpenPage(QStringLiteral("page.html"),
+                               "<html><head>" + head + "</head><body>\n<p>" + text + "</p>\n</body></html>\n");
+    QVERIFY(source);
+    Commands()->ExecDialog = [](QDialog &) { return true; };
+    if (tidy)
+        Commands()->HtmlAdvTidyClick();
+    else
+        Commands()->RemoveTagsActionExecute();
+    TQxMemo *copy = FForm->ActiveMemo();
+    QVERIFY(copy != source);
+    QVERIFY(LogicalText(*copy).contains(QString::fromUtf8(text)));
+
+    const QString file = FRoot->filePath(QStringLiteral("out.txt"));
+    FDialogs.Names = {file};
+    FPrompts.Answers = {mrNo}; // a question about lost characters is refused
+    QVERIFY(FForm->FileSaveAsClick());
+    QVERIFY2(FPrompts.Asked.isEmpty(), qPrintable(FPrompts.Asked.join(QLatin1Char('\n'))));
+    const QByteArray bytes = ReadFile(file);
+    QVERIFY2(bytes.contains(written), bytes.constData());
 }
 
 void TestHtmlCommands::stripAndBreaksNeedASelection()

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +42,39 @@ TFileWriter FailingWriter(int code)
         errno = code;
         return -1;
     };
+}
+
+// The test binary started again with this variable set saves a big file to
+// the path it names, reports "writing" once part of it is written and then
+// waits to be killed.
+constexpr char kSaveChildTarget[] = "QX_ATOMIC_SAVE_CHILD";
+
+int SaveUntilKilled(const QString &path)
+{
+    ::umask(022); // the usual one: what a new file would get without the target's mode
+    const QByteArray data(64 * 1024 * 1024, 'x');
+    const QString error = WriteFileAtomically(path, data, [](int fd, const char *p, std::size_t n) -> ssize_t {
+        static bool reported = false;
+        if (reported) {
+            ::pause();
+            errno = EINTR;
+            return -1;
+        }
+        const ssize_t written = ::write(fd, p, std::min<std::size_t>(n, 1024 * 1024));
+        reported = true;
+        std::fputs("writing\n", stdout);
+        std::fflush(stdout);
+        return written;
+    });
+    std::fprintf(stderr, "the save ended: %s\n", qPrintable(error));
+    return 1;
+}
+
+// The hidden temporaries of saves of `name` in `folder`.
+QStringList Temporaries(const QString &folder, const QString &name)
+{
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[0-9a-z]{1,7}\\.tmp$").arg(QRegularExpression::escape(name)));
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(ours);
 }
 
 } // namespace
@@ -165,7 +202,75 @@ private slots:
         QCOMPARE(ReadAll(a), QByteArray("new"));
         QCOMPARE(ReadAll(b), QByteArray("old"));
     }
+
+    // A save killed part way: its partial copy was never more readable than
+    // the file, the file stays whole, and the next save of that file removes
+    // the leftover, but never the temporary of a save still running nor a
+    // file that only looks like one.
+    void killedSaveLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("secret.txt");
+        QVERIFY(WriteFileAtomically(path, "precious").isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        const QStringList decoys{".secret.txt.tmp", ".secret.txt.my notes.tmp", ".secret.txt.Abc.tmp",
+                                 ".secret.txt.abcdefgh.tmp", ".other.txt.abc.tmp", "secret.txt.abc.tmp"};
+        for (const QString &decoy : decoys)
+            QVERIFY(WriteFileAtomically(dir.filePath(decoy), "mine").isEmpty());
+
+        auto startSave = [&](QProcess &child) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kSaveChildTarget), path);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            return child.waitForStarted(10000) && child.waitForReadyRead(30000)
+                   && child.readAllStandardOutput() == "writing\n";
+        };
+        auto kill = [](QProcess &child) {
+            child.kill();
+            return child.waitForFinished(10000) && child.exitStatus() == QProcess::CrashExit;
+        };
+
+        QProcess child;
+        auto end = qScopeGuard([&] {
+            child.kill();
+            child.waitForFinished(10000);
+        });
+        QVERIFY(startSave(child));
+        const QStringList temporaries = Temporaries(dir.path(), "secret.txt");
+        QCOMPARE(temporaries.size(), 1);
+        const QString partial = dir.filePath(temporaries.first());
+        QVERIFY(QFileInfo(partial).size() > 0);
+        QCOMPARE(int(StatOf(partial).st_mode & 0777), 0600);
+
+        // A save meanwhile leaves the running one's temporary alone.
+        QVERIFY(WriteFileAtomically(path, "saved meanwhile").isEmpty());
+        QCOMPARE(Temporaries(dir.path(), "secret.txt"), temporaries);
+
+        QVERIFY(kill(child));
+        QCOMPARE(ReadAll(path), QByteArray("saved meanwhile"));
+        QVERIFY(QFileInfo::exists(partial)); // what a kill leaves
+
+        QVERIFY(WriteFileAtomically(path, "last").isEmpty());
+        QCOMPARE(ReadAll(path), QByteArray("last"));
+        QCOMPARE(int(StatOf(path).st_mode & 0777), 0600);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne("secret.txt");
+        QStringList expected = decoys;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestAtomicFile)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kSaveChildTarget))
+        return SaveUntilKilled(qEnvironmentVariable(kSaveChildTarget));
+    QCoreApplication app(argc, argv);
+    TestAtomicFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_AtomicFile.moc"
