@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -89,6 +90,20 @@ void CheckCommand(const QByteArray &line)
     // run as a second command.
     if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
         throw EQxFtpError(QStringLiteral("Command refused: it contains a line break or NUL"));
+}
+
+// The command as the log shows it: the argument of PASS and ACCT becomes
+// "***", whatever the case of the verb and however it was sent (Quote too).
+QByteArray LoggedCommand(const QByteArray &line)
+{
+    qsizetype verb = 0;
+    while (verb < line.size() && (line[verb] == ' ' || line[verb] == '\t'))
+        ++verb;
+    const QByteArray word = line.mid(verb, 4).toUpper();
+    const qsizetype after = verb + 4;
+    const bool secret = (word == "PASS" || word == "ACCT")
+                        && (after == line.size() || !std::isalpha(uchar(line[after])));
+    return secret ? line.left(after) + " ***" : line;
 }
 
 } // namespace
@@ -221,10 +236,7 @@ QString TFtpClient::Decode(const QByteArray &bytes) const
 void TFtpClient::SendLine(const QByteArray &line)
 {
     CheckCommand(line);
-    if (line.startsWith("PASS ") || line == "PASS")
-        Log("PASS ***");
-    else
-        Log(line);
+    Log(LoggedCommand(line));
     QByteArray wire = line;
     wire.append("\r\n");
     FControl.WriteAll(wire.constData(), size_t(wire.size()), FSettings.ReadTimeoutMs);

@@ -164,7 +164,7 @@ public:
     std::function<void(TFtpWorkMode)> OnWorkEnd;
     std::function<void(TFtpStatus, const QString &text)> OnStatus;
     // Every protocol line sent or received, without its line end; the
-    // argument of PASS is shown as "***".
+    // argument of PASS and ACCT (in any case) is shown as "***".
     std::function<void(const QByteArray &line)> OnLog;
 
 private:

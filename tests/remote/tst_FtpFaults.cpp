@@ -157,6 +157,7 @@ private slots:
                          "-rw-r--r--   1 u g   10 Jan 01  2020 ../evil\r\n"
                          "-rw-r--r--   1 u g   11 Jan 01  2020 a|b\r\n"
                          "-rw-r--r--   1 u g   12 Jan 01  2020 x/y\r\n"
+                         "-rw-r--r--   1 u g   13 Jan 01  2020 \x1B]0;title\x07" "bell\r\n"
                          "garbage line that is no entry\r\n"
                          "12-14-24  03:04PM       <DIR>          Dos Folder\r\n"
                          "12-14-24  11:30AM                 4096 dos file.txt\r\n";
@@ -167,13 +168,48 @@ private slots:
         QStringList names;
         for (const TFtpListEntry &e : entries)
             names << e.Name;
-        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "Dos Folder", "dos file.txt"}));
+        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "\x1B]0;title\x07" "bell", "Dos Folder",
+                                     "dos file.txt"}));
         // Names are kept as listed; whoever builds a local path checks them.
         QVERIFY(!IsPlainEntryName(entries[0].Name));
         QVERIFY(IsPlainEntryName(entries[1].Name));
         QVERIFY(!IsPlainEntryName(entries[2].Name));
-        QCOMPARE(entries[3].Kind, TFtpEntryKind::Folder);
-        QCOMPARE(entries[4].Size, qint64(4096));
+        QVERIFY(!IsPlainEntryName(entries[3].Name));
+        QCOMPARE(entries[4].Kind, TFtpEntryKind::Folder);
+        QCOMPARE(entries[5].Size, qint64(4096));
+    }
+
+    // The protocol log never shows a password or account, whatever the case
+    // of the command or however it was sent.
+    void logMasksPassAndAcctInAnyCase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("quoted lower-case pass") << "pass s3cret" << QByteArray("pass ***");
+        QTest::newRow("mixed case") << "Pass s3cret" << QByteArray("Pass ***");
+        QTest::newRow("upper case") << "PASS s3cret" << QByteArray("PASS ***");
+        QTest::newRow("tab after the verb") << "PASS\ts3cret" << QByteArray("PASS ***");
+        QTest::newRow("leading blank") << " pass s3cret" << QByteArray(" pass ***");
+        QTest::newRow("account") << "ACCT s3cret" << QByteArray("ACCT ***");
+        QTest::newRow("lower-case account") << "acct s3cret" << QByteArray("acct ***");
+        QTest::newRow("other verbs as sent") << "NOOP s3cret" << QByteArray("NOOP s3cret");
+    }
+    void logMasksPassAndAcctInAnyCase()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, logged);
+        TFakeFtpServer server;
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start({})));
+        QByteArrayList log;
+        c.OnLog = [&log](const QByteArray &line) { log << line; };
+        c.Connect();
+        const qsizetype before = log.size();
+        c.Quote(command);
+        QVERIFY(server.Commands().contains(command)); // sent as it was given
+        QCOMPARE(log.value(before), logged);
+        if (!logged.contains("s3cret"))
+            QVERIFY(!log.join('\n').contains("s3cret"));
     }
 
     // Without UTF8 among the server's features, names travel in the ANSI code
