@@ -24,8 +24,6 @@ namespace qx {
 
 namespace {
 
-constexpr int MaxReplyLine = 64 * 1024;
-constexpr int MaxReplyLines = 10000;
 constexpr size_t TransferChunk = 256 * 1024;
 // How long a closing session waits for the server's goodbye.
 constexpr int QuitTimeoutMs = 2000;
@@ -228,11 +226,6 @@ QByteArray TFtpClient::Encode(const QString &text) const
     return out;
 }
 
-QString TFtpClient::Decode(const QByteArray &bytes) const
-{
-    return DecodeServerText(bytes, FUtf8);
-}
-
 void TFtpClient::SendLine(const QByteArray &line)
 {
     CheckCommand(line);
@@ -244,41 +237,14 @@ void TFtpClient::SendLine(const QByteArray &line)
 
 TFtpReply TFtpClient::ReadReply()
 {
-    TFtpReply reply;
-    const auto codeOf = [](const QByteArray &line) {
-        if (line.size() < 3)
-            return -1;
-        for (int i = 0; i < 3; ++i)
-            if (line[i] < '0' || line[i] > '9')
-                return -1;
-        if (line[0] < '1' || line[0] > '5')
-            return -1;
-        if (line.size() > 3 && line[3] != ' ' && line[3] != '-')
-            return -1;
-        return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    };
-    QByteArray line = FControl.ReadLine(MaxReplyLine, FSettings.ReadTimeoutMs);
-    Log(line);
-    const int code = codeOf(line);
-    if (code < 0)
-        throw EQxFtpError(
-            QStringLiteral("Malformed reply from the server: %1").arg(Decode(line.left(80))));
-    reply.Code = code;
-    reply.Lines << Decode(line);
-    if (line.size() > 3 && line[3] == '-') {
-        const QByteArray end = line.left(3) + ' ';
-        for (;;) {
-            if (reply.Lines.size() >= MaxReplyLines)
-                throw EQxFtpError(QStringLiteral("Reply without an end"));
-            line = FControl.ReadLine(MaxReplyLine, FSettings.ReadTimeoutMs);
-            Log(line);
-            reply.Lines << Decode(line);
-            if (line.startsWith(end) || line == end.left(3))
-                break;
-        }
-    }
-    FLastReply = reply;
-    return reply;
+    FLastReply = ReadFtpReply(FControl, FSettings.ReadTimeoutMs, FUtf8, OnLog);
+    return FLastReply;
+}
+
+TFtpReply TFtpClient::ReadFinalReply()
+{
+    FLastReply = ReadFtpFinalReply(FControl, FSettings.ReadTimeoutMs, FUtf8, OnLog);
+    return FLastReply;
 }
 
 TFtpReply TFtpClient::Command(const QString &command, bool startsTransfer)
@@ -287,11 +253,8 @@ TFtpReply TFtpClient::Command(const QString &command, bool startsTransfer)
         throw EQxFtpError(QStringLiteral("Not connected"));
     try {
         SendLine(Encode(command));
-        TFtpReply reply = ReadReply();
         // A preliminary 1xx outside a transfer: the real answer follows.
-        while (!startsTransfer && ReplyClass(reply.Code) == 1)
-            reply = ReadReply();
-        return reply;
+        return startsTransfer ? ReadReply() : ReadFinalReply();
     } catch (const EQxFtpError &e) {
         if (e.Message().startsWith(QLatin1String("Command refused")))
             throw;
@@ -442,9 +405,7 @@ void TFtpClient::Connect()
         ConnectControl();
         if (FSettings.Tls == TFtpTlsMode::Implicit)
             StartTlsOnControl();
-        TFtpReply greeting = ReadReply();
-        while (ReplyClass(greeting.Code) == 1)
-            greeting = ReadReply();
+        const TFtpReply greeting = ReadFinalReply();
         if (ReplyClass(greeting.Code) != 2)
             throw EQxFtpError(
                 QStringLiteral("Server refused the connection: %1").arg(greeting.Text()),

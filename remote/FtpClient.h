@@ -2,6 +2,7 @@
 
 #include "remote/FtpChannel.h"
 #include "remote/FtpListParser.h"
+#include "remote/FtpReply.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -70,13 +71,6 @@ struct TFtpSettings
     QByteArray KeyPassword;           // password of an encrypted key
     int ReadTimeoutMs = 60000;        // longest silence of the server in any call
     int ConnectTimeoutMs = 30000;
-};
-
-struct TFtpReply
-{
-    int Code = 0;
-    QStringList Lines; // every line as received
-    QString Text() const { return Lines.join(QLatin1Char('\n')); }
 };
 
 // The FTP client: one session that logs in once and stays, over POSIX
@@ -180,12 +174,13 @@ private:
 
     void SendLine(const QByteArray &line);
     TFtpReply ReadReply();
+    // The final reply, after a bounded number of 1xx replies.
+    TFtpReply ReadFinalReply();
     // With `startsTransfer`, a 1xx reply is returned; otherwise it is
     // skipped and the final reply returned.
     TFtpReply Command(const QString &command, bool startsTransfer = false);
     TFtpReply Expect(const QString &command, std::initializer_list<int> classes);
     QByteArray Encode(const QString &text) const;
-    QString Decode(const QByteArray &bytes) const;
 
     void EnsureType();
     void OpenData(TData &data);

@@ -271,6 +271,95 @@ private slots:
         QVERIFY(!c.Connected()); // the conversation is out of step: the session ends
     }
 
+    // A server that keeps saying "wait" is given up on after a few
+    // preliminary replies, and the log holds only those.
+    void preliminaryRepliesAreBounded_data()
+    {
+        QTest::addColumn<bool>("greeting");
+        QTest::newRow("greeting") << true;
+        QTest::newRow("command") << false;
+    }
+    void preliminaryRepliesAreBounded()
+    {
+        QFETCH(bool, greeting);
+        QByteArray waits;
+        for (int i = 0; i < 100000; ++i)
+            waits += "150 still working\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        if (greeting)
+            script.Greeting = waits + "220 ready\r\n";
+        else
+            script.Raw.insert("NOOP", waits + "200 done\r\n");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        qsizetype logged = 0;
+        c.OnLog = [&logged](const QByteArray &) { ++logged; };
+        const QString why = Failure([&] {
+            c.Connect();
+            c.Noop();
+        });
+        QVERIFY2(why.contains(QLatin1String("preliminary")), qPrintable(why));
+        QVERIFY2(logged < 100, qPrintable(QString::number(logged)));
+        QVERIFY(!c.Connected());
+    }
+
+    // A long reply is read whole, but the log takes only a bounded share of
+    // it: so many lines, each cut to a bounded length.
+    void longRepliesAddABoundedShareToTheLog()
+    {
+        QByteArray reply = "211-features\r\n";
+        for (int i = 0; i < 5000; ++i)
+            reply += " line " + QByteArray::number(i) + "\r\n";
+        reply += " " + QByteArray(60000, 'w') + "\r\n";
+        reply += "211 end\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("NOOP", reply);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QByteArrayList log;
+        c.OnLog = [&log](const QByteArray &line) { log << line; };
+        c.Noop();
+        QCOMPARE(c.LastReply().Lines.size(), 5003);
+        QCOMPARE(c.LastReply().Lines.last(), QStringLiteral("211 end"));
+        QVERIFY2(log.size() < 100, qPrintable(QString::number(log.size())));
+        QVERIFY(log.join('\n').size() < 64 * 1024);
+        QVERIFY(log.last().contains("not logged"));
+    }
+
+    // The time-out bounds a whole reply, so a server sending one byte at a
+    // time cannot hold a call for longer.
+    void drippedReplyMeetsItsDeadline_data()
+    {
+        QTest::addColumn<bool>("greeting");
+        QTest::newRow("greeting") << true;
+        QTest::newRow("multi-line reply") << false;
+    }
+    void drippedReplyMeetsItsDeadline()
+    {
+        QFETCH(bool, greeting);
+        // 55 bytes at 100 ms each: every byte comes well within the time-out.
+        const QByteArray slow = "<drip>220-this reply comes one byte at a time\r\n220 ready\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        if (greeting)
+            script.Greeting = slow;
+        else
+            script.Raw.insert("NOOP", slow);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 600));
+        if (!greeting)
+            c.Connect();
+        QElapsedTimer timer;
+        timer.start();
+        const QString why = Failure([&] { greeting ? c.Connect() : c.Noop(); });
+        QVERIFY2(why.contains(QLatin1String("Timed out")), qPrintable(why));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!c.Connected());
+    }
+
     void serverClosingTheSessionIsSeenWithoutACommand()
     {
         TFakeFtpServer server;
