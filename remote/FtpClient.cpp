@@ -852,28 +852,57 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
     Transfer(command, data, &sink, nullptr, -1);
 }
 
+QString TFtpClient::PartialFileName(const QString &localFile)
+{
+    const QFileInfo info(localFile);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
 void TFtpClient::Get(const QString &remote, const QString &localFile, bool resume)
 {
-    // The local file is opened when the first bytes arrive (or the transfer
-    // ends empty), so a refused RETR leaves an existing file as it was.
-    QFile file(localFile);
-    const QIODevice::OpenMode mode =
-        QIODevice::Unbuffered | (resume ? (QIODevice::WriteOnly | QIODevice::Append)
-                                        : (QIODevice::WriteOnly | QIODevice::Truncate));
-    const auto open = [&] {
-        if (!file.isOpen() && !file.open(mode))
-            throw EQxFtpError(
-                QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
+    // The bytes go to a partial file beside the target, put in its place once
+    // the server confirms the whole transfer: a cut or stalled download leaves
+    // the local file as it was, and a resume continues the partial file.
+    QString target = localFile;
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
+        target = QFileInfo(target).symLinkTarget(); // the file a link names is replaced
+    const QString partialName = PartialFileName(target);
+    // A private file's partial copy is private from its first byte.
+    struct stat old {};
+    const bool replaces = ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions permissions =
+        replaces ? owner : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                               | QFileDevice::WriteOther; // as the umask allows
+    QFile partial(partialName);
+    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(partialName).size()) : 0;
+    const auto fail = [&](const QString &why) {
+        throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(partialName, why));
     };
-    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(localFile).size()) : 0;
+    // Opened when the first bytes arrive (or the transfer ends empty), so a
+    // refused RETR leaves an earlier partial file as it was.
+    const auto open = [&] {
+        if (partial.isOpen())
+            return;
+        const QIODevice::OpenMode mode =
+            QIODevice::WriteOnly | QIODevice::Unbuffered | (offset > 0 ? QIODevice::Append : QIODevice::Truncate);
+        if (!partial.open(mode, permissions))
+            fail(partial.errorString());
+        if (replaces && ::fchmod(partial.handle(), old.st_mode & 07777) != 0)
+            fail(QString::fromLocal8Bit(std::strerror(errno)));
+    };
     const TSink sink = [&](const char *data, size_t n) {
         open();
-        if (file.write(data, qint64(n)) != qint64(n))
-            throw EQxFtpError(
-                QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
+        if (partial.write(data, qint64(n)) != qint64(n))
+            fail(partial.errorString());
     };
     Get(remote, sink, offset);
     open();
+    if (::fsync(partial.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    partial.close();
+    if (::rename(QFile::encodeName(partialName).constData(), QFile::encodeName(target).constData()) != 0)
+        throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(localFile, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void TFtpClient::Put(const TSource &source, const QString &remote, bool append,

@@ -136,9 +136,13 @@ public:
     using TSource = std::function<size_t(char *data, size_t size)>; // 0 at the end
     // RETR; with `offset` > 0 after REST.
     void Get(const QString &remote, const TSink &sink, qint64 offset = 0);
-    // RETR into a local file: a new file, or appended from its current length
-    // when `resume` is set. A refused RETR leaves the local file untouched.
+    // RETR into a local file. The bytes fill the partial file beside it
+    // (afresh, or from its current length when `resume` is set), which
+    // replaces the local file once the server confirms the transfer; until
+    // then the local file stays as it was, whatever goes wrong.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
+    // The partial file a download into `localFile` fills: ".name.part" beside it.
+    static QString PartialFileName(const QString &localFile);
     // STOR, or APPE with `append`.
     void Put(const TSource &source, const QString &remote, bool append = false,
              qint64 announcedSize = -1);

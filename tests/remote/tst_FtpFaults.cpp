@@ -30,6 +30,13 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
 TFtpSettings FakeSettings(int port, int timeoutMs = 5000)
 {
     TFtpSettings s;
@@ -59,7 +66,9 @@ class TestFtpFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void cutRetrieveResumesToAnIdenticalFile()
+    // A cut download leaves the local file as it was; the bytes that came
+    // wait in a partial file beside it, which a resume continues.
+    void cutRetrieveKeepsTheLocalFileAndResumesToAnIdenticalFile()
     {
         const QByteArray data = RandomBytes(3 * 1024 * 1024);
         TFakeFtpServer server;
@@ -73,14 +82,40 @@ private slots:
         c.OnStatus = [&](TFtpStatus s, const QString &) { statuses << s; };
         QTemporaryDir dir;
         const QString local = dir.filePath("big.bin");
+        const QString partial = TFtpClient::PartialFileName(local);
+        QCOMPARE(QFileInfo(partial).path(), dir.path());
+        WriteFile(local, "the older copy");
+        QVERIFY(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner));
         // The server's 426 makes the short transfer an error, not a success.
         QVERIFY(!Failure([&] { c.Get("big.bin", local); }).isEmpty());
         QVERIFY(statuses.contains(TFtpStatus::Aborted));
-        QCOMPARE(QFileInfo(local).size(), qint64(1000000));
+        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
+        QCOMPARE(QFileInfo(partial).size(), qint64(1000000));
+        // The partial copy of a private file is private too.
+        QCOMPARE(QFile::permissions(partial) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
         QVERIFY(c.Connected());
         c.Get("big.bin", local, true);
         QCOMPARE(ReadFile(local), data);
+        QVERIFY(!QFile::exists(partial));
         QVERIFY(server.Commands().contains("REST 1000000"));
+        QCOMPARE(QFile::permissions(local) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    // A download that stalls until the time-out leaves the local file as it was.
+    void stalledRetrieveKeepsTheLocalFile()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.StallRetrAfter = 3;
+        server.PutFile("slow.bin", "new content");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 500));
+        c.Connect();
+        QTemporaryDir dir;
+        const QString local = dir.filePath("slow.bin");
+        WriteFile(local, "the older copy");
+        QVERIFY(Failure([&] { c.Get("slow.bin", local); }).contains(QLatin1String("Timed out")));
+        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
     }
 
     void cutStoreResumesToAnIdenticalFile()

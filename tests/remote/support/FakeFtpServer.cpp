@@ -244,7 +244,8 @@ void TFakeFtpServer::Serve(int control)
             const int data = AcceptData();
             if (data < 0)
                 continue;
-            if (FScript.StallRetr) {
+            if (FScript.StallRetr || FScript.StallRetrAfter >= 0) {
+                SendAll(data, content.left(std::max<qint64>(0, FScript.StallRetrAfter)));
                 // Until the client gives up and closes the session.
                 char probe;
                 while (!FStop.load()) {

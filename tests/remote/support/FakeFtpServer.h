@@ -28,6 +28,7 @@ public:
         qint64 CutRetrAfter = -1; // the next RETR sends this many bytes, then breaks
         qint64 CutStorAfter = -1; // the next STOR/APPE takes this many bytes, then breaks
         bool StallRetr = false;   // RETR opens the data connection and sends nothing
+        qint64 StallRetrAfter = -1; // RETR sends this many bytes, then nothing more
         bool RefuseSize = false;
         bool RefuseMdtm = false;
         bool FailList = false;
