@@ -88,7 +88,8 @@ void TFtpChannel::WaitUntil(TWait what, TFtpClock::time_point deadline, const ch
         if (FFd < 0)
             throw EQxFtpError(QStringLiteral("Not connected"));
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TFtpClock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TFtpClock::now())
+                .count();
         if (left <= 0)
             throw EQxFtpError(QStringLiteral("Timed out %1").arg(QString::fromLatin1(doing)));
         pollfd p{FFd, short(what == TWait::Read ? POLLIN : POLLOUT), 0};

@@ -99,8 +99,8 @@ QByteArray LoggedCommand(const QByteArray &line)
         ++verb;
     const QByteArray word = line.mid(verb, 4).toUpper();
     const qsizetype after = verb + 4;
-    const bool secret = (word == "PASS" || word == "ACCT")
-                        && (after == line.size() || !std::isalpha(uchar(line[after])));
+    const bool secret = (word == "PASS" || word == "ACCT") &&
+                        (after == line.size() || !std::isalpha(uchar(line[after])));
     return secret ? line.left(after) + " ***" : line;
 }
 
@@ -868,12 +868,16 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
         target = QFileInfo(target).symLinkTarget(); // the file a link names is replaced
     const QString partialName = PartialFileName(target);
     // A private file's partial copy is private from its first byte.
-    struct stat old {};
-    const bool replaces = ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    struct stat old
+    {
+    };
+    const bool replaces =
+        ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions permissions =
-        replaces ? owner : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                               | QFileDevice::WriteOther; // as the umask allows
+        replaces ? owner
+                 : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther; // as the umask allows
     QFile partial(partialName);
     const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(partialName).size()) : 0;
     const auto fail = [&](const QString &why) {
@@ -884,8 +888,8 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
     const auto open = [&] {
         if (partial.isOpen())
             return;
-        const QIODevice::OpenMode mode =
-            QIODevice::WriteOnly | QIODevice::Unbuffered | (offset > 0 ? QIODevice::Append : QIODevice::Truncate);
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
+                                         (offset > 0 ? QIODevice::Append : QIODevice::Truncate);
         if (!partial.open(mode, permissions))
             fail(partial.errorString());
         if (replaces && ::fchmod(partial.handle(), old.st_mode & 07777) != 0)
@@ -901,8 +905,10 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
     if (::fsync(partial.handle()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     partial.close();
-    if (::rename(QFile::encodeName(partialName).constData(), QFile::encodeName(target).constData()) != 0)
-        throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(localFile, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::rename(QFile::encodeName(partialName).constData(),
+                 QFile::encodeName(target).constData()) != 0)
+        throw EQxFtpError(QStringLiteral("Cannot write %1: %2")
+                              .arg(localFile, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void TFtpClient::Put(const TSource &source, const QString &remote, bool append,

@@ -67,8 +67,8 @@ TFtpReply ReadFtpReply(TFtpChannel &channel, int timeoutMs, bool utf8, const TFt
     TFtpReply reply;
     reply.Code = FtpReplyCode(line);
     if (reply.Code < 0)
-        throw EQxFtpError(
-            QStringLiteral("Malformed reply from the server: %1").arg(DecodeServerText(line.left(80), utf8)));
+        throw EQxFtpError(QStringLiteral("Malformed reply from the server: %1")
+                              .arg(DecodeServerText(line.left(80), utf8)));
     reply.Lines << DecodeServerText(line, utf8);
     if (line.size() > 3 && line[3] == '-') {
         // Ended by a line of the same code and a blank (or the bare code).

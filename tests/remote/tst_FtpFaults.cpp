@@ -92,13 +92,15 @@ private slots:
         QCOMPARE(ReadFile(local), QByteArray("the older copy"));
         QCOMPARE(QFileInfo(partial).size(), qint64(1000000));
         // The partial copy of a private file is private too.
-        QCOMPARE(QFile::permissions(partial) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QFile::permissions(partial) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
         QVERIFY(c.Connected());
         c.Get("big.bin", local, true);
         QCOMPARE(ReadFile(local), data);
         QVERIFY(!QFile::exists(partial));
         QVERIFY(server.Commands().contains("REST 1000000"));
-        QCOMPARE(QFile::permissions(local) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QFile::permissions(local) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
     }
 
     // A download that stalls until the time-out leaves the local file as it was.
@@ -192,7 +194,7 @@ private slots:
                          "-rw-r--r--   1 u g   10 Jan 01  2020 ../evil\r\n"
                          "-rw-r--r--   1 u g   11 Jan 01  2020 a|b\r\n"
                          "-rw-r--r--   1 u g   12 Jan 01  2020 x/y\r\n"
-                         "-rw-r--r--   1 u g   13 Jan 01  2020 \x1B]0;title\x07" "bell\r\n"
+                         "-rw-r--r--   1 u g   13 Jan 01  2020 \x1B]0;title\abell\r\n"
                          "garbage line that is no entry\r\n"
                          "12-14-24  03:04PM       <DIR>          Dos Folder\r\n"
                          "12-14-24  11:30AM                 4096 dos file.txt\r\n";
@@ -203,7 +205,7 @@ private slots:
         QStringList names;
         for (const TFtpListEntry &e : entries)
             names << e.Name;
-        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "\x1B]0;title\x07" "bell", "Dos Folder",
+        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "\x1B]0;title\abell", "Dos Folder",
                                      "dos file.txt"}));
         // Names are kept as listed; whoever builds a local path checks them.
         QVERIFY(!IsPlainEntryName(entries[0].Name));

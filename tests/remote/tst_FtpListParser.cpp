@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << false;
         // Control characters would reach terminals and file managers as commands.
         QTest::newRow("ESC sequence") << QStringLiteral("\x1B[2Jcleared") << false;
-        QTest::newRow("SOH") << QStringLiteral("a\x01" "b") << false;
+        QTest::newRow("SOH") << QStringLiteral("a\001b") << false;
         QTest::newRow("TAB") << QStringLiteral("a\tb") << false;
         QTest::newRow("line feed") << QStringLiteral("a\nb") << false;
         QTest::newRow("DEL") << QStringLiteral("a\x7F") << false;
