@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,7 @@ private slots:
     void backupsAreMadeOnceAndNeverSearched();
     void replaceRefusesWhatCannotBeWrittenBack();
     void abortLeavesTheCurrentFileAsItWas();
+    void namesThatAreNotUtf8AreSearchedAndReplaced();
     void decodeEncodeRoundTripsRandomTexts();
     void progressBoxStopsTheWorker_data();
     void progressBoxStopsTheWorker();
@@ -495,6 +497,49 @@ void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
             untouched += ReadBytes(f.filePath()) == "needle\n";
         QCOMPARE(untouched, 40 - stopAt);
     }
+}
+
+// Linux names are bytes: a name that is no UTF-8 is found, searched,
+// replaced in and backed up like any other.
+void TestSearchInFiles::namesThatAreNotUtf8AreSearchedAndReplaced()
+{
+    const QByteArray root = QFile::encodeName(FTemp.filePath(QStringLiteral("bytes")));
+    const QByteArray latin = root + "/caf\xE9.txt";
+    const QByteArray folder = root + "/d\xFF";
+    const QByteArray inner = folder + "/x\x80y.txt";
+    QVERIFY(::mkdir(root.constData(), 0700) == 0);
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    for (const QByteArray &name : {latin, inner}) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "a needle\n", 9), ssize_t(9));
+        ::close(fd);
+    }
+    TAdvSearchOptions o = FolderOptions(QFile::decodeName(root), QStringLiteral("needle"));
+    TCollectSink found;
+    RunEngine(o, found);
+    QCOMPARE(found.Hits.size(), size_t(2));
+    QVERIFY(found.Notes.empty());
+
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("pin");
+    o.Backup = true;
+    o.BackupFolder = true;
+    TCollectSink replaced;
+    RunEngine(o, replaced);
+    QVERIFY(replaced.Notes.empty());
+    QCOMPARE(replaced.Hits.size(), size_t(2));
+    const auto raw = [](const QByteArray &name) {
+        QFile f;
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArray("<missing>");
+        return f.readAll();
+    };
+    QCOMPARE(raw(latin), QByteArray("a pin\n"));
+    QCOMPARE(raw(inner), QByteArray("a pin\n"));
+    QCOMPARE(raw(root + "/_Backup/caf\xE9.txt"), QByteArray("a needle\n"));
+    QCOMPARE(raw(folder + "/_Backup/x\x80y.txt"), QByteArray("a needle\n"));
 }
 
 void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()
