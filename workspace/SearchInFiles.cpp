@@ -3,6 +3,7 @@
 #include "editor/QxMemoStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
 #include "platform/Utf8.h"
 #include "workspace/FileWalker.h"
@@ -386,6 +387,11 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return;
     }
     const QByteArray &bytes = FBuffer;
+    // Cipher text: a hit in it means nothing, and a replacement would ruin it.
+    if (platform::HasEncryptedSignature(bytes)) {
+        sink.FileSkipped({fileName, NoteText("an encrypted document: not searched")});
+        return;
+    }
     if (!FPrefilter.MayMatch(bytes))
         return;
     TQxFileText text;

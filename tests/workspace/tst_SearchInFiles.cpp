@@ -170,6 +170,8 @@ private slots:
     void backupsAreMadeOnceAndNeverSearched();
     void replaceRefusesWhatCannotBeWrittenBack();
     void abortLeavesTheCurrentFileAsItWas();
+    void encryptedDocumentsAreNeverRewritten_data();
+    void encryptedDocumentsAreNeverRewritten();
     void namesThatAreNotUtf8AreSearchedAndReplaced();
     void decodeEncodeRoundTripsRandomTexts();
     void progressBoxStopsTheWorker_data();
@@ -497,6 +499,49 @@ void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
             untouched += ReadBytes(f.filePath()) == "needle\n";
         QCOMPARE(untouched, 40 - stopAt);
     }
+}
+
+void TestSearchInFiles::encryptedDocumentsAreNeverRewritten_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("find") << false;
+    QTest::newRow("replace") << true;
+}
+
+// An encrypted document's bytes are cipher text: a hit in them means
+// nothing, and replacing would ruin the document. Such files are passed
+// over and named, as the binary files are.
+void TestSearchInFiles::encryptedDocumentsAreNeverRewritten()
+{
+    QFETCH(bool, replace);
+    const QString root = FTemp.filePath(replace ? QStringLiteral("encrypted-replace")
+                                                : QStringLiteral("encrypted-find"));
+    const QByteArray head = QByteArray("\x01\x01Qx Scrivo Encrypted\x01\x02", 23);
+    const QByteArray tail = QByteArray("\x06\x01\x01", 3);
+    QMap<QString, QByteArray> encrypted;
+    encrypted["current.txt"] = head + '\x06' + tail + "\x93\xC2needle\x8F\x11z\xFE needle";
+    encrypted["lines.txt"] = head + '\x05' + tail + "\r\nbmVlZGxlneedle==\r\nQUJD\r\n";
+    for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
+        WriteBytes(root + QLatin1Char('/') + it.key(), it.value());
+    WriteBytes(root + QStringLiteral("/plain.txt"), "a needle\n");
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Replace = replace;
+    o.ReplaceText = QStringLiteral("pin");
+    TCollectSink sink;
+    RunEngine(o, sink);
+
+    QCOMPARE(sink.LinesPerFile().keys(), QStringList{root + QStringLiteral("/plain.txt")});
+    QCOMPARE(ReadBytes(root + QStringLiteral("/plain.txt")),
+             replace ? QByteArray("a pin\n") : QByteArray("a needle\n"));
+    QStringList noted;
+    for (const TQxFileNote &n : sink.Notes) {
+        noted << QFileInfo(n.FileName).fileName();
+        QVERIFY2(n.Reason.contains(QLatin1String("encrypted")), qPrintable(n.Reason));
+    }
+    noted.sort();
+    QCOMPARE(noted, (QStringList{"current.txt", "lines.txt"}));
+    for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
+        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key()), it.value());
 }
 
 // Linux names are bytes: a name that is no UTF-8 is found, searched,
