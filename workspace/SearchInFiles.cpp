@@ -381,9 +381,8 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
     if (!ReadWholeFile(fileName, FBuffer, failure)) {
-        // A file gone since the folder was listed is passed over without a word.
-        if (!failure.isEmpty() || FOptions.Project)
-            sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
+        // Also a file gone since the folder was listed.
+        sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
         return;
     }
     const QByteArray &bytes = FBuffer;

@@ -173,6 +173,7 @@ private slots:
     void encryptedDocumentsAreNeverRewritten_data();
     void encryptedDocumentsAreNeverRewritten();
     void namesThatAreNotUtf8AreSearchedAndReplaced();
+    void filesThatVanishOrCannotBeWrittenAreNoted();
     void decodeEncodeRoundTripsRandomTexts();
     void progressBoxStopsTheWorker_data();
     void progressBoxStopsTheWorker();
@@ -585,6 +586,54 @@ void TestSearchInFiles::namesThatAreNotUtf8AreSearchedAndReplaced()
     QCOMPARE(raw(inner), QByteArray("a pin\n"));
     QCOMPARE(raw(root + "/_Backup/caf\xE9.txt"), QByteArray("a needle\n"));
     QCOMPARE(raw(folder + "/_Backup/x\x80y.txt"), QByteArray("a needle\n"));
+}
+
+// A file gone when its turn comes, or one that cannot be written, is named
+// with the reason; nothing is passed over without a word.
+void TestSearchInFiles::filesThatVanishOrCannotBeWrittenAreNoted()
+{
+    const QString root = FTemp.filePath(QStringLiteral("vanish"));
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        WriteBytes(root + QLatin1Char('/') + QLatin1String(name), "needle\n");
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("pin");
+    const QStringList files = SearchInFilesList(o, {});
+    QCOMPARE(files.size(), 3);
+    // Once the first file is under way, the second is removed and the
+    // third becomes a folder.
+    TCollectSink sink;
+    sink.OnStart = [&](const QString &) {
+        if (sink.Started.size() == 1) {
+            QFile::remove(files[1]);
+            QFile::remove(files[2]);
+            QDir().mkdir(files[2]);
+        }
+    };
+    std::atomic<bool> abort{false};
+    TQxFileSearch search(o, abort);
+    search.Run(files, sink);
+    QCOMPARE(ReadBytes(files[0]), QByteArray("pin\n"));
+    QCOMPARE(sink.Notes.size(), size_t(2));
+    QCOMPARE(sink.Notes[0].FileName, files[1]);
+    QCOMPARE(sink.Notes[1].FileName, files[2]);
+    for (const TQxFileNote &n : sink.Notes)
+        QVERIFY(!n.Reason.isEmpty());
+
+    // A file whose folder takes no new file (a /proc folder, whatever the
+    // user's rights) stays as it was and is named with the system's reason.
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    QVERIFY(comm.open(QIODevice::ReadOnly));
+    const QByteArray name = comm.readAll();
+    o.Folder = false;
+    o.Project = true;
+    o.FindText = QString::fromLatin1(name.left(3));
+    TCollectSink refused;
+    RunEngine(o, refused, {QStringLiteral("/proc/self/comm")});
+    QCOMPARE(refused.Notes.size(), size_t(1));
+    QVERIFY2(refused.Notes[0].Reason.contains(QLatin1String("Cannot")),
+             qPrintable(refused.Notes[0].Reason));
+    QVERIFY(refused.Hits.empty());
 }
 
 void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()
