@@ -5,28 +5,6 @@
 
 namespace qx {
 
-namespace {
-
-QByteArray Signature(char formatByte)
-{
-    QByteArray bytes("\x01\x01Qx Scrivo Encrypted\x01\x02", 23);
-    bytes.append(formatByte);
-    bytes.append("\x06\x01\x01", 3);
-    return bytes;
-}
-
-} // namespace
-
-QByteArray EncryptedSignature()
-{
-    return Signature('\x06');
-}
-
-QByteArray EncryptedLinesSignature()
-{
-    return Signature('\x05');
-}
-
 quint8 DetectBom(const QByteArray &buffer)
 {
     if (buffer.startsWith("\xEF\xBB\xBF"))

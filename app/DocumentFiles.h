@@ -2,6 +2,8 @@
 
 // What the open routine decides about a file before it loads it.
 
+#include "platform/EncryptedSignature.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,8 +18,8 @@ enum TSniffKind : quint8 {
 };
 
 // The 27-byte signatures at the start of an encrypted document.
-QByteArray EncryptedSignature();
-QByteArray EncryptedLinesSignature();
+using platform::EncryptedLinesSignature;
+using platform::EncryptedSignature;
 
 // Encoding code from leading file bytes: 2 UTF-8 mark, 4 UTF-16 big-endian
 // mark, 3 UTF-16 little-endian mark, else 1 (ANSI).

@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
 
-#include <QFileInfo>
+#include "platform/FileNames.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,26 +29,29 @@ QString Failure(const char *what, const QByteArray &name, int code)
         .arg(QLatin1String(what), QString::fromLocal8Bit(name), SystemError(code));
 }
 
-// The file a save replaces: a symbolic link (also a chain of them) gives the
-// file it names, so the link itself survives the save.
-QByteArray ResolveTarget(const QString &path)
-{
-    QString target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
-    return QFile::encodeName(target);
-}
-
 QByteArray FolderOf(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
     if (slash < 0)
         return ".";
     return slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
+// The file a save replaces: a symbolic link (also a chain of them) gives the
+// file it names, so the link itself survives the save. Worked on the name's
+// bytes, which need not be UTF-8.
+QByteArray ResolveTarget(const QString &path)
+{
+    QByteArray target = EncodeFileName(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.constData(), link, sizeof link);
+        if (n <= 0 || n == ssize_t(sizeof link))
+            break; // not a link (or one too long to follow)
+        const QByteArray to(link, n);
+        target = to.startsWith('/') ? to : FolderOf(target) + '/' + to;
+    }
+    return target;
 }
 
 // Temporaries are named "." + the file's name + "." + up to seven base-36

@@ -78,14 +78,18 @@ void TFtpChannel::CheckInterrupted() const
 
 void TFtpChannel::WaitFor(TWait what, int timeoutMs, const char *doing)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    WaitUntil(what, TFtpClock::now() + std::chrono::milliseconds(timeoutMs), doing);
+}
+
+void TFtpChannel::WaitUntil(TWait what, TFtpClock::time_point deadline, const char *doing)
+{
     for (;;) {
         CheckInterrupted();
         if (FFd < 0)
             throw EQxFtpError(QStringLiteral("Not connected"));
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TFtpClock::now())
+                .count();
         if (left <= 0)
             throw EQxFtpError(QStringLiteral("Timed out %1").arg(QString::fromLatin1(doing)));
         pollfd p{FFd, short(what == TWait::Read ? POLLIN : POLLOUT), 0};
@@ -259,10 +263,10 @@ size_t TFtpChannel::ReadSome(char *data, size_t size, int timeoutMs)
         FBufferPos += qsizetype(n);
         return n;
     }
-    return RawRead(data, size, timeoutMs);
+    return RawRead(data, size, TFtpClock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
-size_t TFtpChannel::RawRead(char *data, size_t size, int timeoutMs)
+size_t TFtpChannel::RawRead(char *data, size_t size, TFtpClock::time_point deadline)
 {
     for (;;) {
         CheckInterrupted();
@@ -277,9 +281,9 @@ size_t TFtpChannel::RawRead(char *data, size_t size, int timeoutMs)
             if (err == SSL_ERROR_ZERO_RETURN)
                 return 0;
             if (err == SSL_ERROR_WANT_READ)
-                WaitFor(TWait::Read, timeoutMs, "reading");
+                WaitUntil(TWait::Read, deadline, "reading");
             else if (err == SSL_ERROR_WANT_WRITE)
-                WaitFor(TWait::Write, timeoutMs, "reading");
+                WaitUntil(TWait::Write, deadline, "reading");
             else if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && errno == 0)
                 return 0; // the peer closed without close_notify
             else
@@ -289,7 +293,7 @@ size_t TFtpChannel::RawRead(char *data, size_t size, int timeoutMs)
             if (n >= 0)
                 return size_t(n);
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                WaitFor(TWait::Read, timeoutMs, "reading");
+                WaitUntil(TWait::Read, deadline, "reading");
             else if (errno != EINTR) {
                 CheckInterrupted();
                 throw EQxFtpError(SysError("read", errno));
@@ -334,7 +338,7 @@ void TFtpChannel::WriteAll(const char *data, size_t size, int timeoutMs)
     }
 }
 
-QByteArray TFtpChannel::ReadLine(int maxLength, int timeoutMs)
+QByteArray TFtpChannel::ReadLine(int maxLength, TFtpClock::time_point deadline)
 {
     for (;;) {
         const qsizetype nl = FBuffer.indexOf('\n', FBufferPos);
@@ -353,8 +357,11 @@ QByteArray TFtpChannel::ReadLine(int maxLength, int timeoutMs)
             FBuffer.remove(0, FBufferPos);
             FBufferPos = 0;
         }
+        // Also where bytes keep coming without a wait in between.
+        if (TFtpClock::now() >= deadline)
+            throw EQxFtpError(QStringLiteral("Timed out reading"));
         char chunk[4096];
-        const size_t n = RawRead(chunk, sizeof chunk, timeoutMs);
+        const size_t n = RawRead(chunk, sizeof chunk, deadline);
         if (n == 0)
             throw EQxFtpError(QStringLiteral("Connection closed by the server"));
         FBuffer.append(chunk, qsizetype(n));

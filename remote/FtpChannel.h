@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ public:
 private:
     int FCode;
 };
+
+using TFtpClock = std::chrono::steady_clock;
 
 // One TCP connection, optionally wrapped in TLS, with blocking-style calls
 // over a non-blocking socket: every wait is a poll() bounded by a time-out
@@ -67,8 +70,9 @@ public:
     // Up to `size` bytes; 0 at the end of the stream.
     size_t ReadSome(char *data, size_t size, int timeoutMs);
     void WriteAll(const char *data, size_t size, int timeoutMs);
-    // A line without its CR LF; throws when it grows beyond `maxLength`.
-    QByteArray ReadLine(int maxLength, int timeoutMs);
+    // A line without its CR LF; throws when it grows beyond `maxLength` or
+    // is not whole by `deadline`, however the bytes trickle in.
+    QByteArray ReadLine(int maxLength, TFtpClock::time_point deadline);
     bool HasBufferedData() const { return FBufferPos < FBuffer.size(); }
 
     // Orderly close (TLS close_notify when `graceful`).
@@ -86,9 +90,10 @@ private:
         Write
     };
     void WaitFor(TWait what, int timeoutMs, const char *doing);
+    void WaitUntil(TWait what, TFtpClock::time_point deadline, const char *doing);
     [[noreturn]] void ThrowTls(const char *doing, int ret);
     void CheckInterrupted() const;
-    size_t RawRead(char *data, size_t size, int timeoutMs);
+    size_t RawRead(char *data, size_t size, TFtpClock::time_point deadline);
 
     const std::atomic<bool> &FInterrupted;
     mutable std::mutex FLock; // guards FFd against a shutdown from another thread

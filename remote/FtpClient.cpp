@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -23,8 +24,6 @@ namespace qx {
 
 namespace {
 
-constexpr int MaxReplyLine = 64 * 1024;
-constexpr int MaxReplyLines = 10000;
 constexpr size_t TransferChunk = 256 * 1024;
 // How long a closing session waits for the server's goodbye.
 constexpr int QuitTimeoutMs = 2000;
@@ -89,6 +88,20 @@ void CheckCommand(const QByteArray &line)
     // run as a second command.
     if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
         throw EQxFtpError(QStringLiteral("Command refused: it contains a line break or NUL"));
+}
+
+// The command as the log shows it: the argument of PASS and ACCT becomes
+// "***", whatever the case of the verb and however it was sent (Quote too).
+QByteArray LoggedCommand(const QByteArray &line)
+{
+    qsizetype verb = 0;
+    while (verb < line.size() && (line[verb] == ' ' || line[verb] == '\t'))
+        ++verb;
+    const QByteArray word = line.mid(verb, 4).toUpper();
+    const qsizetype after = verb + 4;
+    const bool secret = (word == "PASS" || word == "ACCT") &&
+                        (after == line.size() || !std::isalpha(uchar(line[after])));
+    return secret ? line.left(after) + " ***" : line;
 }
 
 } // namespace
@@ -213,18 +226,10 @@ QByteArray TFtpClient::Encode(const QString &text) const
     return out;
 }
 
-QString TFtpClient::Decode(const QByteArray &bytes) const
-{
-    return DecodeServerText(bytes, FUtf8);
-}
-
 void TFtpClient::SendLine(const QByteArray &line)
 {
     CheckCommand(line);
-    if (line.startsWith("PASS ") || line == "PASS")
-        Log("PASS ***");
-    else
-        Log(line);
+    Log(LoggedCommand(line));
     QByteArray wire = line;
     wire.append("\r\n");
     FControl.WriteAll(wire.constData(), size_t(wire.size()), FSettings.ReadTimeoutMs);
@@ -232,41 +237,14 @@ void TFtpClient::SendLine(const QByteArray &line)
 
 TFtpReply TFtpClient::ReadReply()
 {
-    TFtpReply reply;
-    const auto codeOf = [](const QByteArray &line) {
-        if (line.size() < 3)
-            return -1;
-        for (int i = 0; i < 3; ++i)
-            if (line[i] < '0' || line[i] > '9')
-                return -1;
-        if (line[0] < '1' || line[0] > '5')
-            return -1;
-        if (line.size() > 3 && line[3] != ' ' && line[3] != '-')
-            return -1;
-        return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    };
-    QByteArray line = FControl.ReadLine(MaxReplyLine, FSettings.ReadTimeoutMs);
-    Log(line);
-    const int code = codeOf(line);
-    if (code < 0)
-        throw EQxFtpError(
-            QStringLiteral("Malformed reply from the server: %1").arg(Decode(line.left(80))));
-    reply.Code = code;
-    reply.Lines << Decode(line);
-    if (line.size() > 3 && line[3] == '-') {
-        const QByteArray end = line.left(3) + ' ';
-        for (;;) {
-            if (reply.Lines.size() >= MaxReplyLines)
-                throw EQxFtpError(QStringLiteral("Reply without an end"));
-            line = FControl.ReadLine(MaxReplyLine, FSettings.ReadTimeoutMs);
-            Log(line);
-            reply.Lines << Decode(line);
-            if (line.startsWith(end) || line == end.left(3))
-                break;
-        }
-    }
-    FLastReply = reply;
-    return reply;
+    FLastReply = ReadFtpReply(FControl, FSettings.ReadTimeoutMs, FUtf8, OnLog);
+    return FLastReply;
+}
+
+TFtpReply TFtpClient::ReadFinalReply()
+{
+    FLastReply = ReadFtpFinalReply(FControl, FSettings.ReadTimeoutMs, FUtf8, OnLog);
+    return FLastReply;
 }
 
 TFtpReply TFtpClient::Command(const QString &command, bool startsTransfer)
@@ -275,11 +253,8 @@ TFtpReply TFtpClient::Command(const QString &command, bool startsTransfer)
         throw EQxFtpError(QStringLiteral("Not connected"));
     try {
         SendLine(Encode(command));
-        TFtpReply reply = ReadReply();
         // A preliminary 1xx outside a transfer: the real answer follows.
-        while (!startsTransfer && ReplyClass(reply.Code) == 1)
-            reply = ReadReply();
-        return reply;
+        return startsTransfer ? ReadReply() : ReadFinalReply();
     } catch (const EQxFtpError &e) {
         if (e.Message().startsWith(QLatin1String("Command refused")))
             throw;
@@ -430,9 +405,7 @@ void TFtpClient::Connect()
         ConnectControl();
         if (FSettings.Tls == TFtpTlsMode::Implicit)
             StartTlsOnControl();
-        TFtpReply greeting = ReadReply();
-        while (ReplyClass(greeting.Code) == 1)
-            greeting = ReadReply();
+        const TFtpReply greeting = ReadFinalReply();
         if (ReplyClass(greeting.Code) != 2)
             throw EQxFtpError(
                 QStringLiteral("Server refused the connection: %1").arg(greeting.Text()),
@@ -879,28 +852,63 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
     Transfer(command, data, &sink, nullptr, -1);
 }
 
+QString TFtpClient::PartialFileName(const QString &localFile)
+{
+    const QFileInfo info(localFile);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
 void TFtpClient::Get(const QString &remote, const QString &localFile, bool resume)
 {
-    // The local file is opened when the first bytes arrive (or the transfer
-    // ends empty), so a refused RETR leaves an existing file as it was.
-    QFile file(localFile);
-    const QIODevice::OpenMode mode =
-        QIODevice::Unbuffered | (resume ? (QIODevice::WriteOnly | QIODevice::Append)
-                                        : (QIODevice::WriteOnly | QIODevice::Truncate));
-    const auto open = [&] {
-        if (!file.isOpen() && !file.open(mode))
-            throw EQxFtpError(
-                QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
+    // The bytes go to a partial file beside the target, put in its place once
+    // the server confirms the whole transfer: a cut or stalled download leaves
+    // the local file as it was, and a resume continues the partial file.
+    QString target = localFile;
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
+        target = QFileInfo(target).symLinkTarget(); // the file a link names is replaced
+    const QString partialName = PartialFileName(target);
+    // A private file's partial copy is private from its first byte.
+    struct stat old
+    {
     };
-    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(localFile).size()) : 0;
+    const bool replaces =
+        ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions permissions =
+        replaces ? owner
+                 : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther; // as the umask allows
+    QFile partial(partialName);
+    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(partialName).size()) : 0;
+    const auto fail = [&](const QString &why) {
+        throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(partialName, why));
+    };
+    // Opened when the first bytes arrive (or the transfer ends empty), so a
+    // refused RETR leaves an earlier partial file as it was.
+    const auto open = [&] {
+        if (partial.isOpen())
+            return;
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
+                                         (offset > 0 ? QIODevice::Append : QIODevice::Truncate);
+        if (!partial.open(mode, permissions))
+            fail(partial.errorString());
+        if (replaces && ::fchmod(partial.handle(), old.st_mode & 07777) != 0)
+            fail(QString::fromLocal8Bit(std::strerror(errno)));
+    };
     const TSink sink = [&](const char *data, size_t n) {
         open();
-        if (file.write(data, qint64(n)) != qint64(n))
-            throw EQxFtpError(
-                QStringLiteral("Cannot write %1: %2").arg(localFile, file.errorString()));
+        if (partial.write(data, qint64(n)) != qint64(n))
+            fail(partial.errorString());
     };
     Get(remote, sink, offset);
     open();
+    if (::fsync(partial.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    partial.close();
+    if (::rename(QFile::encodeName(partialName).constData(),
+                 QFile::encodeName(target).constData()) != 0)
+        throw EQxFtpError(QStringLiteral("Cannot write %1: %2")
+                              .arg(localFile, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void TFtpClient::Put(const TSource &source, const QString &remote, bool append,

@@ -2,6 +2,7 @@
 
 #include "remote/FtpChannel.h"
 #include "remote/FtpListParser.h"
+#include "remote/FtpReply.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -72,13 +73,6 @@ struct TFtpSettings
     int ConnectTimeoutMs = 30000;
 };
 
-struct TFtpReply
-{
-    int Code = 0;
-    QStringList Lines; // every line as received
-    QString Text() const { return Lines.join(QLatin1Char('\n')); }
-};
-
 // The FTP client: one session that logs in once and stays, over POSIX
 // sockets and OpenSSL. Every call blocks until it is done, fails or times
 // out; failures throw EQxFtpError. A transport fault ends the session; an
@@ -142,9 +136,13 @@ public:
     using TSource = std::function<size_t(char *data, size_t size)>; // 0 at the end
     // RETR; with `offset` > 0 after REST.
     void Get(const QString &remote, const TSink &sink, qint64 offset = 0);
-    // RETR into a local file: a new file, or appended from its current length
-    // when `resume` is set. A refused RETR leaves the local file untouched.
+    // RETR into a local file. The bytes fill the partial file beside it
+    // (afresh, or from its current length when `resume` is set), which
+    // replaces the local file once the server confirms the transfer; until
+    // then the local file stays as it was, whatever goes wrong.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
+    // The partial file a download into `localFile` fills: ".name.part" beside it.
+    static QString PartialFileName(const QString &localFile);
     // STOR, or APPE with `append`.
     void Put(const TSource &source, const QString &remote, bool append = false,
              qint64 announcedSize = -1);
@@ -164,7 +162,7 @@ public:
     std::function<void(TFtpWorkMode)> OnWorkEnd;
     std::function<void(TFtpStatus, const QString &text)> OnStatus;
     // Every protocol line sent or received, without its line end; the
-    // argument of PASS is shown as "***".
+    // argument of PASS and ACCT (in any case) is shown as "***".
     std::function<void(const QByteArray &line)> OnLog;
 
 private:
@@ -180,12 +178,13 @@ private:
 
     void SendLine(const QByteArray &line);
     TFtpReply ReadReply();
+    // The final reply, after a bounded number of 1xx replies.
+    TFtpReply ReadFinalReply();
     // With `startsTransfer`, a 1xx reply is returned; otherwise it is
     // skipped and the final reply returned.
     TFtpReply Command(const QString &command, bool startsTransfer = false);
     TFtpReply Expect(const QString &command, std::initializer_list<int> classes);
     QByteArray Encode(const QString &text) const;
-    QString Decode(const QByteArray &bytes) const;
 
     void EnsureType();
     void OpenData(TData &data);

@@ -322,8 +322,10 @@ bool IsPlainEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
+    // Control characters (C0, DEL, C1) would reach terminals and file
+    // managers as commands; NUL is one of them.
     for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == QChar(0))
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             return false;
     return true;
 }

@@ -42,8 +42,9 @@ QList<TFtpListEntry> ParseFtpList(const QByteArray &listing,
 bool ParseFtpListLine(const QByteArray &line, const QDateTime &now, TFtpListEntry &entry);
 
 // True for a name that can be used as one component of a local path: not
-// empty, not "." or "..", and without "/", "\" or NUL. Names from a server
-// must pass this before they reach the disk.
+// empty, not "." or "..", and without "/", "\" or control characters (NUL,
+// TAB, ESC and the rest of C0, DEL, C1). Names from a server must pass this
+// before they reach the disk.
 bool IsPlainEntryName(const QString &name);
 
 // Bytes from the server as text: UTF-8 when valid (and `utf8`), else the

@@ -1,6 +1,6 @@
 #include "workspace/FileWalker.h"
 
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -54,7 +54,7 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
         const QByteArray path = folder + '/' + name;
         switch (KindOf(path, entry)) {
         case TEntryKind::File: {
-            const QString file = QFile::decodeName(path);
+            const QString file = platform::DecodeFileName(path);
             if (FileTypeQualifies(file, options.FileTypes))
                 out << file;
             break;
@@ -75,7 +75,7 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
 QStringList ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort)
 {
     QStringList files;
-    QByteArray root = QFile::encodeName(folder);
+    QByteArray root = platform::EncodeFileName(folder);
     while (root.size() > 1 && root.endsWith('/'))
         root.chop(1);
     if (root.isEmpty())

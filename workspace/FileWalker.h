@@ -26,7 +26,8 @@ struct TQxFileWalkOptions
 // inside the tree are not followed (a link to a parent folder would never
 // end), nor are named pipes, devices and sockets read. Listing stops early,
 // returning what it has, once `abort` is set. A folder that does not exist
-// or cannot be read gives nothing.
+// or cannot be read gives nothing. Names are as platform::DecodeFileName
+// gives them, so a name that is no UTF-8 is listed too and opens again.
 QStringList ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options,
                             const std::atomic<bool> *abort = nullptr);
 

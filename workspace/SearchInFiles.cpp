@@ -3,12 +3,12 @@
 #include "editor/QxMemoStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/EncryptedSignature.h"
+#include "platform/FileNames.h"
 #include "platform/Utf8.h"
 #include "workspace/FileWalker.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -80,7 +80,8 @@ QString ErrorText(int code)
 bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure)
 {
     // Not blocking: a named pipe must not hold the search up.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(platform::EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
             failure = ErrorText(errno);
@@ -380,12 +381,16 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
     if (!ReadWholeFile(fileName, FBuffer, failure)) {
-        // A file gone since the folder was listed is passed over without a word.
-        if (!failure.isEmpty() || FOptions.Project)
-            sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
+        // Also a file gone since the folder was listed.
+        sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
         return;
     }
     const QByteArray &bytes = FBuffer;
+    // Cipher text: a hit in it means nothing, and a replacement would ruin it.
+    if (platform::HasEncryptedSignature(bytes)) {
+        sink.FileSkipped({fileName, NoteText("an encrypted document: not searched")});
+        return;
+    }
     if (!FPrefilter.MayMatch(bytes))
         return;
     TQxFileText text;
@@ -435,8 +440,8 @@ bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes,
     const QString target = BackupTarget(fileName);
     if (FBackups.contains(target))
         return true; // made earlier in this run: it holds the file as it was first found
-    if (!FOptions.BackupSame)
-        QDir().mkdir(QFileInfo(target).path());
+    if (!FOptions.BackupSame) // one folder level; a failure shows when the backup is written
+        ::mkdir(platform::EncodeFileName(QFileInfo(target).path()).constData(), 0777);
     const QString failure = platform::WriteFileAtomically(target, bytes);
     if (!failure.isEmpty()) {
         sink.FileSkipped({fileName, QStringLiteral("no backup (%1): not changed").arg(failure)});

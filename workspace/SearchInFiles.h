@@ -4,7 +4,8 @@
 // worked through on a thread of its own. Files are read as documents are
 // (byte-order mark, then UTF-8 validity, then the ANSI code page) and a file
 // with a replacement is written back in the encoding it was read in, every
-// other byte as it was.
+// other byte as it was. Encrypted documents are passed over, never searched
+// nor written; file names are as platform::DecodeFileName gives them.
 
 #include "workspace/AdvancedSearchDialog.h"
 #include "workspace/TextSearch.h"

@@ -192,10 +192,13 @@ private slots:
         c->Get(QStringLiteral("empty.txt"), local.filePath("keep.txt"));
         QCOMPARE(ReadFile(local.filePath("keep.txt")), QByteArray());
 
-        // Resuming into a local file continues from its length.
-        WriteFile(local.filePath("part.txt"), "first ");
+        // Resuming continues the partial file from its length and puts the
+        // whole file in place.
+        WriteFile(local.filePath("part.txt"), "older copy");
+        WriteFile(TFtpClient::PartialFileName(local.filePath("part.txt")), "first ");
         c->Get(QStringLiteral("log.txt"), local.filePath("part.txt"), true);
         QCOMPARE(ReadFile(local.filePath("part.txt")), QByteArray("first part, appended"));
+        QVERIFY(!QFile::exists(TFtpClient::PartialFileName(local.filePath("part.txt"))));
     }
 
     void sizeAndMdtm()

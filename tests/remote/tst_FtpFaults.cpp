@@ -30,6 +30,13 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
 TFtpSettings FakeSettings(int port, int timeoutMs = 5000)
 {
     TFtpSettings s;
@@ -59,7 +66,9 @@ class TestFtpFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void cutRetrieveResumesToAnIdenticalFile()
+    // A cut download leaves the local file as it was; the bytes that came
+    // wait in a partial file beside it, which a resume continues.
+    void cutRetrieveKeepsTheLocalFileAndResumesToAnIdenticalFile()
     {
         const QByteArray data = RandomBytes(3 * 1024 * 1024);
         TFakeFtpServer server;
@@ -73,14 +82,42 @@ private slots:
         c.OnStatus = [&](TFtpStatus s, const QString &) { statuses << s; };
         QTemporaryDir dir;
         const QString local = dir.filePath("big.bin");
+        const QString partial = TFtpClient::PartialFileName(local);
+        QCOMPARE(QFileInfo(partial).path(), dir.path());
+        WriteFile(local, "the older copy");
+        QVERIFY(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner));
         // The server's 426 makes the short transfer an error, not a success.
         QVERIFY(!Failure([&] { c.Get("big.bin", local); }).isEmpty());
         QVERIFY(statuses.contains(TFtpStatus::Aborted));
-        QCOMPARE(QFileInfo(local).size(), qint64(1000000));
+        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
+        QCOMPARE(QFileInfo(partial).size(), qint64(1000000));
+        // The partial copy of a private file is private too.
+        QCOMPARE(QFile::permissions(partial) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
         QVERIFY(c.Connected());
         c.Get("big.bin", local, true);
         QCOMPARE(ReadFile(local), data);
+        QVERIFY(!QFile::exists(partial));
         QVERIFY(server.Commands().contains("REST 1000000"));
+        QCOMPARE(QFile::permissions(local) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+
+    // A download that stalls until the time-out leaves the local file as it was.
+    void stalledRetrieveKeepsTheLocalFile()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.StallRetrAfter = 3;
+        server.PutFile("slow.bin", "new content");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 500));
+        c.Connect();
+        QTemporaryDir dir;
+        const QString local = dir.filePath("slow.bin");
+        WriteFile(local, "the older copy");
+        QVERIFY(Failure([&] { c.Get("slow.bin", local); }).contains(QLatin1String("Timed out")));
+        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
     }
 
     void cutStoreResumesToAnIdenticalFile()
@@ -157,6 +194,7 @@ private slots:
                          "-rw-r--r--   1 u g   10 Jan 01  2020 ../evil\r\n"
                          "-rw-r--r--   1 u g   11 Jan 01  2020 a|b\r\n"
                          "-rw-r--r--   1 u g   12 Jan 01  2020 x/y\r\n"
+                         "-rw-r--r--   1 u g   13 Jan 01  2020 \x1B]0;title\abell\r\n"
                          "garbage line that is no entry\r\n"
                          "12-14-24  03:04PM       <DIR>          Dos Folder\r\n"
                          "12-14-24  11:30AM                 4096 dos file.txt\r\n";
@@ -167,13 +205,48 @@ private slots:
         QStringList names;
         for (const TFtpListEntry &e : entries)
             names << e.Name;
-        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "Dos Folder", "dos file.txt"}));
+        QCOMPARE(names, (QStringList{"../evil", "a|b", "x/y", "\x1B]0;title\abell", "Dos Folder",
+                                     "dos file.txt"}));
         // Names are kept as listed; whoever builds a local path checks them.
         QVERIFY(!IsPlainEntryName(entries[0].Name));
         QVERIFY(IsPlainEntryName(entries[1].Name));
         QVERIFY(!IsPlainEntryName(entries[2].Name));
-        QCOMPARE(entries[3].Kind, TFtpEntryKind::Folder);
-        QCOMPARE(entries[4].Size, qint64(4096));
+        QVERIFY(!IsPlainEntryName(entries[3].Name));
+        QCOMPARE(entries[4].Kind, TFtpEntryKind::Folder);
+        QCOMPARE(entries[5].Size, qint64(4096));
+    }
+
+    // The protocol log never shows a password or account, whatever the case
+    // of the command or however it was sent.
+    void logMasksPassAndAcctInAnyCase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("quoted lower-case pass") << "pass s3cret" << QByteArray("pass ***");
+        QTest::newRow("mixed case") << "Pass s3cret" << QByteArray("Pass ***");
+        QTest::newRow("upper case") << "PASS s3cret" << QByteArray("PASS ***");
+        QTest::newRow("tab after the verb") << "PASS\ts3cret" << QByteArray("PASS ***");
+        QTest::newRow("leading blank") << " pass s3cret" << QByteArray(" pass ***");
+        QTest::newRow("account") << "ACCT s3cret" << QByteArray("ACCT ***");
+        QTest::newRow("lower-case account") << "acct s3cret" << QByteArray("acct ***");
+        QTest::newRow("other verbs as sent") << "NOOP s3cret" << QByteArray("NOOP s3cret");
+    }
+    void logMasksPassAndAcctInAnyCase()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, logged);
+        TFakeFtpServer server;
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start({})));
+        QByteArrayList log;
+        c.OnLog = [&log](const QByteArray &line) { log << line; };
+        c.Connect();
+        const qsizetype before = log.size();
+        c.Quote(command);
+        QVERIFY(server.Commands().contains(command)); // sent as it was given
+        QCOMPARE(log.value(before), logged);
+        if (!logged.contains("s3cret"))
+            QVERIFY(!log.join('\n').contains("s3cret"));
     }
 
     // Without UTF8 among the server's features, names travel in the ANSI code
@@ -233,6 +306,95 @@ private slots:
         QVERIFY2(why.contains(expected), qPrintable(why));
         QVERIFY(timer.elapsed() < 5000);
         QVERIFY(!c.Connected()); // the conversation is out of step: the session ends
+    }
+
+    // A server that keeps saying "wait" is given up on after a few
+    // preliminary replies, and the log holds only those.
+    void preliminaryRepliesAreBounded_data()
+    {
+        QTest::addColumn<bool>("greeting");
+        QTest::newRow("greeting") << true;
+        QTest::newRow("command") << false;
+    }
+    void preliminaryRepliesAreBounded()
+    {
+        QFETCH(bool, greeting);
+        QByteArray waits;
+        for (int i = 0; i < 100000; ++i)
+            waits += "150 still working\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        if (greeting)
+            script.Greeting = waits + "220 ready\r\n";
+        else
+            script.Raw.insert("NOOP", waits + "200 done\r\n");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        qsizetype logged = 0;
+        c.OnLog = [&logged](const QByteArray &) { ++logged; };
+        const QString why = Failure([&] {
+            c.Connect();
+            c.Noop();
+        });
+        QVERIFY2(why.contains(QLatin1String("preliminary")), qPrintable(why));
+        QVERIFY2(logged < 100, qPrintable(QString::number(logged)));
+        QVERIFY(!c.Connected());
+    }
+
+    // A long reply is read whole, but the log takes only a bounded share of
+    // it: so many lines, each cut to a bounded length.
+    void longRepliesAddABoundedShareToTheLog()
+    {
+        QByteArray reply = "211-features\r\n";
+        for (int i = 0; i < 5000; ++i)
+            reply += " line " + QByteArray::number(i) + "\r\n";
+        reply += " " + QByteArray(60000, 'w') + "\r\n";
+        reply += "211 end\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Raw.insert("NOOP", reply);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        QByteArrayList log;
+        c.OnLog = [&log](const QByteArray &line) { log << line; };
+        c.Noop();
+        QCOMPARE(c.LastReply().Lines.size(), 5003);
+        QCOMPARE(c.LastReply().Lines.last(), QStringLiteral("211 end"));
+        QVERIFY2(log.size() < 100, qPrintable(QString::number(log.size())));
+        QVERIFY(log.join('\n').size() < 64 * 1024);
+        QVERIFY(log.last().contains("not logged"));
+    }
+
+    // The time-out bounds a whole reply, so a server sending one byte at a
+    // time cannot hold a call for longer.
+    void drippedReplyMeetsItsDeadline_data()
+    {
+        QTest::addColumn<bool>("greeting");
+        QTest::newRow("greeting") << true;
+        QTest::newRow("multi-line reply") << false;
+    }
+    void drippedReplyMeetsItsDeadline()
+    {
+        QFETCH(bool, greeting);
+        // 55 bytes at 100 ms each: every byte comes well within the time-out.
+        const QByteArray slow = "<drip>220-this reply comes one byte at a time\r\n220 ready\r\n";
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        if (greeting)
+            script.Greeting = slow;
+        else
+            script.Raw.insert("NOOP", slow);
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script), 600));
+        if (!greeting)
+            c.Connect();
+        QElapsedTimer timer;
+        timer.start();
+        const QString why = Failure([&] { greeting ? c.Connect() : c.Noop(); });
+        QVERIFY2(why.contains(QLatin1String("Timed out")), qPrintable(why));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!c.Connected());
     }
 
     void serverClosingTheSessionIsSeenWithoutACommand()

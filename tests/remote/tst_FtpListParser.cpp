@@ -167,6 +167,13 @@ private slots:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("backslash") << "a\\b" << false;
         QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << false;
+        // Control characters would reach terminals and file managers as commands.
+        QTest::newRow("ESC sequence") << QStringLiteral("\x1B[2Jcleared") << false;
+        QTest::newRow("SOH") << QStringLiteral("a\001b") << false;
+        QTest::newRow("TAB") << QStringLiteral("a\tb") << false;
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << false;
+        QTest::newRow("DEL") << QStringLiteral("a\x7F") << false;
+        QTest::newRow("C1 CSI") << QStringLiteral("a\u009B31m") << false;
     }
     void plainEntryNames()
     {

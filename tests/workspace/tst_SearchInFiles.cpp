@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,10 @@ private slots:
     void backupsAreMadeOnceAndNeverSearched();
     void replaceRefusesWhatCannotBeWrittenBack();
     void abortLeavesTheCurrentFileAsItWas();
+    void encryptedDocumentsAreNeverRewritten_data();
+    void encryptedDocumentsAreNeverRewritten();
+    void namesThatAreNotUtf8AreSearchedAndReplaced();
+    void filesThatVanishOrCannotBeWrittenAreNoted();
     void decodeEncodeRoundTripsRandomTexts();
     void progressBoxStopsTheWorker_data();
     void progressBoxStopsTheWorker();
@@ -495,6 +500,140 @@ void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
             untouched += ReadBytes(f.filePath()) == "needle\n";
         QCOMPARE(untouched, 40 - stopAt);
     }
+}
+
+void TestSearchInFiles::encryptedDocumentsAreNeverRewritten_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("find") << false;
+    QTest::newRow("replace") << true;
+}
+
+// An encrypted document's bytes are cipher text: a hit in them means
+// nothing, and replacing would ruin the document. Such files are passed
+// over and named, as the binary files are.
+void TestSearchInFiles::encryptedDocumentsAreNeverRewritten()
+{
+    QFETCH(bool, replace);
+    const QString root = FTemp.filePath(replace ? QStringLiteral("encrypted-replace")
+                                                : QStringLiteral("encrypted-find"));
+    const QByteArray head = QByteArray("\x01\x01Qx Scrivo Encrypted\x01\x02", 23);
+    const QByteArray tail = QByteArray("\x06\x01\x01", 3);
+    QMap<QString, QByteArray> encrypted;
+    encrypted["current.txt"] = head + '\x06' + tail + "\x93\xC2needle\x8F\x11z\xFE needle";
+    encrypted["lines.txt"] = head + '\x05' + tail + "\r\nbmVlZGxlneedle==\r\nQUJD\r\n";
+    for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
+        WriteBytes(root + QLatin1Char('/') + it.key(), it.value());
+    WriteBytes(root + QStringLiteral("/plain.txt"), "a needle\n");
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Replace = replace;
+    o.ReplaceText = QStringLiteral("pin");
+    TCollectSink sink;
+    RunEngine(o, sink);
+
+    QCOMPARE(sink.LinesPerFile().keys(), QStringList{root + QStringLiteral("/plain.txt")});
+    QCOMPARE(ReadBytes(root + QStringLiteral("/plain.txt")),
+             replace ? QByteArray("a pin\n") : QByteArray("a needle\n"));
+    QStringList noted;
+    for (const TQxFileNote &n : sink.Notes) {
+        noted << QFileInfo(n.FileName).fileName();
+        QVERIFY2(n.Reason.contains(QLatin1String("encrypted")), qPrintable(n.Reason));
+    }
+    noted.sort();
+    QCOMPARE(noted, (QStringList{"current.txt", "lines.txt"}));
+    for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
+        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key()), it.value());
+}
+
+// Linux names are bytes: a name that is no UTF-8 is found, searched,
+// replaced in and backed up like any other.
+void TestSearchInFiles::namesThatAreNotUtf8AreSearchedAndReplaced()
+{
+    const QByteArray root = QFile::encodeName(FTemp.filePath(QStringLiteral("bytes")));
+    const QByteArray latin = root + "/caf\xE9.txt";
+    const QByteArray folder = root + "/d\xFF";
+    const QByteArray inner = folder + "/x\x80y.txt";
+    QVERIFY(::mkdir(root.constData(), 0700) == 0);
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    for (const QByteArray &name : {latin, inner}) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "a needle\n", 9), ssize_t(9));
+        ::close(fd);
+    }
+    TAdvSearchOptions o = FolderOptions(QFile::decodeName(root), QStringLiteral("needle"));
+    TCollectSink found;
+    RunEngine(o, found);
+    QCOMPARE(found.Hits.size(), size_t(2));
+    QVERIFY(found.Notes.empty());
+
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("pin");
+    o.Backup = true;
+    o.BackupFolder = true;
+    TCollectSink replaced;
+    RunEngine(o, replaced);
+    QVERIFY(replaced.Notes.empty());
+    QCOMPARE(replaced.Hits.size(), size_t(2));
+    const auto raw = [](const QByteArray &name) {
+        QFile f;
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArray("<missing>");
+        return f.readAll();
+    };
+    QCOMPARE(raw(latin), QByteArray("a pin\n"));
+    QCOMPARE(raw(inner), QByteArray("a pin\n"));
+    QCOMPARE(raw(root + "/_Backup/caf\xE9.txt"), QByteArray("a needle\n"));
+    QCOMPARE(raw(folder + "/_Backup/x\x80y.txt"), QByteArray("a needle\n"));
+}
+
+// A file gone when its turn comes, or one that cannot be written, is named
+// with the reason; nothing is passed over without a word.
+void TestSearchInFiles::filesThatVanishOrCannotBeWrittenAreNoted()
+{
+    const QString root = FTemp.filePath(QStringLiteral("vanish"));
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        WriteBytes(root + QLatin1Char('/') + QLatin1String(name), "needle\n");
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+    o.Replace = true;
+    o.ReplaceText = QStringLiteral("pin");
+    const QStringList files = SearchInFilesList(o, {});
+    QCOMPARE(files.size(), 3);
+    // Once the first file is under way, the second is removed and the
+    // third becomes a folder.
+    TCollectSink sink;
+    sink.OnStart = [&](const QString &) {
+        if (sink.Started.size() == 1) {
+            QFile::remove(files[1]);
+            QFile::remove(files[2]);
+            QDir().mkdir(files[2]);
+        }
+    };
+    std::atomic<bool> abort{false};
+    TQxFileSearch search(o, abort);
+    search.Run(files, sink);
+    QCOMPARE(ReadBytes(files[0]), QByteArray("pin\n"));
+    QCOMPARE(sink.Notes.size(), size_t(2));
+    QCOMPARE(sink.Notes[0].FileName, files[1]);
+    QCOMPARE(sink.Notes[1].FileName, files[2]);
+    for (const TQxFileNote &n : sink.Notes)
+        QVERIFY(!n.Reason.isEmpty());
+
+    // A file whose folder takes no new file (a /proc folder, whatever the
+    // user's rights) stays as it was and is named with the system's reason.
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    QVERIFY(comm.open(QIODevice::ReadOnly));
+    const QByteArray name = comm.readAll();
+    o.Folder = false;
+    o.Project = true;
+    o.FindText = QString::fromLatin1(name.left(3));
+    TCollectSink refused;
+    RunEngine(o, refused, {QStringLiteral("/proc/self/comm")});
+    QCOMPARE(refused.Notes.size(), size_t(1));
+    QVERIFY2(refused.Notes[0].Reason.contains(QLatin1String("Cannot")),
+             qPrintable(refused.Notes[0].Reason));
+    QVERIFY(refused.Hits.empty());
 }
 
 void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()

@@ -101,6 +101,18 @@ bool TFakeFtpServer::SendAll(int fd, const QByteArray &data)
     return true;
 }
 
+bool TFakeFtpServer::SendScripted(int fd, const QByteArray &data)
+{
+    if (!data.startsWith("<drip>"))
+        return SendAll(fd, data);
+    for (char c : data.mid(6)) {
+        if (FStop.load() || !SendAll(fd, QByteArray(1, c)))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(FScript.DripMs));
+    }
+    return true;
+}
+
 int TFakeFtpServer::AcceptData()
 {
     if (FDataListen < 0 || !WaitReadable(FDataListen, FStop, 5000))
@@ -129,7 +141,7 @@ void TFakeFtpServer::Run()
 
 void TFakeFtpServer::Serve(int control)
 {
-    if (!SendAll(control, FScript.Greeting))
+    if (!SendScripted(control, FScript.Greeting))
         return;
     QByteArray buffer;
     qint64 restOffset = 0;
@@ -161,7 +173,7 @@ void TFakeFtpServer::Serve(int control)
             const bool close = raw.endsWith("<close>");
             if (close)
                 raw.chop(7);
-            SendAll(control, raw);
+            SendScripted(control, raw);
             if (close)
                 return;
             continue;
@@ -232,7 +244,8 @@ void TFakeFtpServer::Serve(int control)
             const int data = AcceptData();
             if (data < 0)
                 continue;
-            if (FScript.StallRetr) {
+            if (FScript.StallRetr || FScript.StallRetrAfter >= 0) {
+                SendAll(data, content.left(std::max<qint64>(0, FScript.StallRetrAfter)));
                 // Until the client gives up and closes the session.
                 char probe;
                 while (!FStop.load()) {

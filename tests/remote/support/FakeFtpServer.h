@@ -23,14 +23,17 @@ public:
         QByteArray Greeting = "220 fake server ready\r\n";
         // Verb -> bytes sent instead of the normal reply. "<silent>" sends
         // nothing; a value ending in "<close>" closes the connection after.
+        // A value (or greeting) starting with "<drip>" goes one byte per DripMs.
         QHash<QByteArray, QByteArray> Raw;
         qint64 CutRetrAfter = -1; // the next RETR sends this many bytes, then breaks
         qint64 CutStorAfter = -1; // the next STOR/APPE takes this many bytes, then breaks
         bool StallRetr = false;   // RETR opens the data connection and sends nothing
+        qint64 StallRetrAfter = -1; // RETR sends this many bytes, then nothing more
         bool RefuseSize = false;
         bool RefuseMdtm = false;
         bool FailList = false;
         QByteArray Listing; // what LIST sends
+        int DripMs = 100;
     };
 
     TFakeFtpServer();
@@ -51,6 +54,7 @@ private:
     void Run();
     void Serve(int control);
     bool SendAll(int fd, const QByteArray &data);
+    bool SendScripted(int fd, const QByteArray &data);
     int AcceptData();
 
     TScript FScript;
