@@ -66,6 +66,47 @@ void SetAttribute(QDomElement &element, const QString &name, const QString &valu
     element.setAttribute(name, value);
 }
 
+// Bytes that parse as XML and give themselves again when written: only such
+// a page is written, so that no refresh spoils it a little more.
+bool ReadsBack(const QByteArray &bytes)
+{
+    QDomDocument doc;
+    return doc.setContent(bytes, true) && doc.toByteArray(1) == bytes;
+}
+
+// The page is written as UTF-8 (QDomDocument::toByteArray); a declaration
+// naming another encoding would make the next reading take its bytes for that.
+// Written the way QDomDocument writes a declaration it has read.
+void DeclareUtf8(QDomDocument &doc)
+{
+    const QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
+        doc.replaceChild(doc.createProcessingInstruction(
+                             QStringLiteral("xml"), QStringLiteral("version='1.0' encoding='UTF-8'")),
+                         first);
+}
+
+// Processing instructions the reader let through but refuses once written
+// (a target that is no XML name, "<?l~?>") are dropped: they carry nothing
+// the page uses.
+void DropUnwritableInstructions(QDomNode parent)
+{
+    QDomNode node = parent.firstChild();
+    while (!node.isNull()) {
+        const QDomNode next = node.nextSibling();
+        if (node.isProcessingInstruction() && node.nodeName() != QLatin1String("xml")) {
+            QDomDocument probe;
+            probe.appendChild(probe.importNode(node, false));
+            probe.appendChild(probe.createElement(QStringLiteral("r")));
+            if (!ReadsBack(probe.toByteArray(1)))
+                parent.removeChild(node);
+        } else if (node.hasChildNodes()) {
+            DropUnwritableInstructions(node);
+        }
+        node = next;
+    }
+}
+
 } // namespace
 
 QStringList StartPageStyleLines(const TQxSkin *skin)
@@ -192,7 +233,13 @@ QString WriteStartPage(const TStartPageInput &input)
         SetText(doc, messageElement, message);
     }
 
-    if (QString error = WriteWhole(homePath, doc.toByteArray(1)); !error.isEmpty())
+    DeclareUtf8(doc);
+    DropUnwritableInstructions(doc);
+    const QByteArray page = doc.toByteArray(1);
+    if (!ReadsBack(page))
+        errors.append(QStringLiteral("%1: the rebuilt page would not read back; it was left as it is.")
+                          .arg(QDir::toNativeSeparators(homePath)));
+    else if (QString error = WriteWhole(homePath, page); !error.isEmpty())
         errors.append(error);
     return errors.join(QLatin1Char('\n'));
 }

@@ -24,7 +24,9 @@ QStringList StartPageStyleLines(const TQxSkin *skin);
 // Writes mall.css and rebuilds home.xml in input.HomeFolder: the "recent"
 // list, the labels and the update-check texts under "main". Returns an empty
 // string, or what could not be written (each file is replaced whole or not
-// at all). A missing or unreadable home.xml is started afresh.
+// at all). A missing or unreadable home.xml is started afresh. home.xml is
+// written as UTF-8 and only when it reads back as the same XML; processing
+// instructions that would not are dropped.
 QString WriteStartPage(const TStartPageInput &input);
 
 } // namespace qx

@@ -15,8 +15,7 @@ void TQxMemoCore::SetCaretCol(int value)
     const bool clampToLine = IsWrapped() || NotepadCursor;
     if (!clampToLine && value == CaretCol)
         return;
-    if (value < 0)
-        value = 0;
+    value = std::clamp(value, 0, MaxCaretCol(CaretLine));
     // Never between the halves of a surrogate pair: a move to the right
     // steps over the pair, anything else lands at its start.
     value = PairBoundary(CaretLine, value, value > CaretCol);
@@ -85,7 +84,8 @@ void TQxMemoCore::SetCaretLine(int value)
                 HideParamHint();
         }
     }
-    CaretCol = PairBoundary(value, ColumnToCharIndex(value, visual), false);
+    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), MaxCaretCol(value)),
+                            false);
     EnsureCaretVisible(false, true);
     DoStatusChange();
     if ((HighlightLine || HighlightBraces) && !HasSelection())
@@ -137,26 +137,29 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
             MoveWordLeft();
     } else {
         const bool clamped = IsWrapped() || NotepadCursor;
-        if (deltaCol < 0 && CaretCol + deltaCol < 0) {
+        // Distances come from macro files too: any int must do.
+        const int col = SaturatedSum(CaretCol, deltaCol);
+        const int line = std::clamp(SaturatedSum(CaretLine, deltaLine), 0,
+                                    std::max(0, StoreCount(CurrentLines()) - 1));
+        if (deltaCol < 0 && col < 0) {
             MoveLeftPastStart();
-        } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
-                   CaretCol + deltaCol > LineLength(CaretLine)) {
+        } else if (clamped && deltaLine == 0 && deltaCol > 0 && col > LineLength(CaretLine)) {
             const int next = CaretLine + 1;
             if (next < StoreCount(CurrentLines()) && (IsWrapJoin(next) || NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);
             } else {
-                SetCaretCol(CaretCol + deltaCol);
+                SetCaretCol(col);
             }
         } else {
             if (deltaLine > 0)
-                SetCaretLine(LineBelow(CaretLine, CaretLine + deltaLine));
+                SetCaretLine(LineBelow(CaretLine, line));
             else if (deltaLine < 0)
-                SetCaretLine(LineAbove(CaretLine, CaretLine + deltaLine));
+                SetCaretLine(LineAbove(CaretLine, line));
             else if (!clamped)
                 SetCaretLine(CaretLine);
-            SetCaretCol(CaretCol + deltaCol);
+            SetCaretCol(SaturatedSum(CaretCol, deltaCol));
         }
         // Only the move that Backspace makes may wrap to the line above.
         BackspaceMove = false;

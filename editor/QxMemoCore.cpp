@@ -392,6 +392,11 @@ int TQxMemoCore::LineLength(int line) const
     return int(StoreLine(s, line).size());
 }
 
+int TQxMemoCore::MaxCaretCol(int line) const
+{
+    return SaturatedSum(LineLength(line), kMaxFreeColumns);
+}
+
 QString TQxMemoCore::LineText(int line) const
 {
     const TQxMemoStrings *s = CurrentLines();
@@ -434,7 +439,7 @@ int TQxMemoCore::CharsToColumn(int line, int count) const
         return count;
     const QString &text = StoreLine(s, line);
     const int tab = TabSize > 0 ? TabSize : 1;
-    int col = 0;
+    qint64 col = 0;
     const int n = std::min<int>(count, int(text.size()));
     const QChar *p = text.constData();
     for (int i = 0; i < n; ++i) {
@@ -443,7 +448,7 @@ int TQxMemoCore::CharsToColumn(int line, int count) const
         else
             col += CellsOf(p[i]);
     }
-    return col + (count - n);
+    return int(std::min<qint64>(col + (count - n), std::numeric_limits<int>::max()));
 }
 
 int TQxMemoCore::ExtentUnjoined() const

@@ -468,6 +468,11 @@ public:
     TQxMemoCore(const TQxMemoCore &) = delete;
     TQxMemoCore &operator=(const TQxMemoCore &) = delete;
 
+    // How far beyond the end of its line the free caret may stand, in
+    // characters: typing there pads the line up to the caret, so a column
+    // from a macro file or a message must not take it further.
+    static constexpr int kMaxFreeColumns = 1 << 16;
+
     IQxMemoView *View() const { return FView; }
     // The widget hands itself in when it is created; metrics are taken again.
     void SetView(IQxMemoView *view);
@@ -1200,6 +1205,8 @@ protected:
     int TextWidth();
     int TextHeight();
     int LineLength(int line) const;
+    // The furthest the caret may stand on `line`: kMaxFreeColumns beyond its end.
+    int MaxCaretCol(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
     // The column after line's text when the text starts at column `col`: a

@@ -87,13 +87,14 @@ int TQxMemoCore::ColumnToCharIndex(int line, int visualColumn) const
     const QString &text = StoreLine(CurrentLines(), line);
     const int tab = TabSize > 0 ? TabSize : 1;
     int i = 0;
-    int c = 0;
+    qint64 c = 0;
     while (c < visualColumn) {
-        const bool inText = i < text.size();
-        const int next = inText && text.at(i) == QLatin1Char('\t') ? (c / tab + 1) * tab
-                         : inText                               ? c + CellsOf(text.at(i))
-                                                                : c + 1;
-        const int span = next - c;
+        // Beyond the text every column is one character.
+        if (i >= text.size())
+            return int(i + (visualColumn - c));
+        const qint64 next = text.at(i) == QLatin1Char('\t') ? (c / tab + 1) * tab
+                                                            : c + CellsOf(text.at(i));
+        const qint64 span = next - c;
         ++i;
         // The left half of a tab's span (or of a wide character) maps to
         // the character itself.
@@ -102,6 +103,11 @@ int TQxMemoCore::ColumnToCharIndex(int line, int visualColumn) const
         c = next;
     }
     return i;
+}
+
+static int SaturatedPixels(qint64 x)
+{
+    return int(std::clamp<qint64>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int TQxMemoCore::ColumnToX(int line, int col, bool printing) const
@@ -117,9 +123,9 @@ int TQxMemoCore::ColumnToX(int line, int col, bool printing) const
         const int cells = CellsBefore(display, int(display.size()));
         if (visual <= cells)
             return shaper.CharToX(display, IndexAtCell(display, visual), printing);
-        return shaper.LineWidth(display, printing) + (visual - cells) * CharWidth;
+        return SaturatedPixels(shaper.LineWidth(display, printing) + qint64(visual - cells) * CharWidth);
     }
-    return visual * CharWidth;
+    return SaturatedPixels(qint64(visual) * CharWidth);
 }
 
 void TQxMemoCore::PointToPos(int x, int y, bool printing, int &col, int &line)

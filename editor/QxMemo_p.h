@@ -7,6 +7,9 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <limits>
+
 namespace qx::memo_p {
 
 // The line store's calls, in one place.
@@ -46,6 +49,13 @@ inline bool IsFindSeparator(QChar c)
 {
     static const char16_t set[] = u" \"\r\n()[]{},.:;=<>+-/\\?!\u00A4%&\u00B4`^*'";
     return InSet(c, set);
+}
+
+// a + b held within int: caret moves take their distances from macro files.
+inline int SaturatedSum(int a, int b)
+{
+    return int(std::clamp<qint64>(qint64(a) + b, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 // Switches caret tracking off for a scope.

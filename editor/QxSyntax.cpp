@@ -234,6 +234,14 @@ QString TQxSyntax::Unescape(const QString &text)
     return out;
 }
 
+QString TQxSyntax::InfoText(const QString &line)
+{
+    QString info = Trim(line).mid(1);
+    if (info.endsWith(QLatin1Char('}')))
+        info.chop(1);
+    return Trim(info);
+}
+
 QString TQxSyntax::StripComment(const QString &line)
 {
     const qsizetype q1 = line.indexOf(Quote);
@@ -548,7 +556,9 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
             }
             if (content.empty())
                 content = SectionContentTable(lines);
-            if (!content[size_t(li) + 1])
+            // The sample is raw text: lines that start with "{" or ";" are
+            // sample lines too, not comments that leave the section empty.
+            if (header != THeader::BeginSample && !content[size_t(li) + 1])
                 continue;
             inSample = false;
             switch (header) {
@@ -577,9 +587,7 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
 
         if (forOptions && !headerSeen && h.size() > 2 && h.at(0) == QLatin1Char('{')
             && h.at(1) != QLatin1Char('*')) {
-            QString info = Trim(raw).mid(1);
-            DeleteFirst(info, QLatin1Char('}'));
-            infoLines->append(Trim(info));
+            infoLines->append(InfoText(raw));
             continue;
         }
 

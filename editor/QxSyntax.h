@@ -76,6 +76,9 @@ public:
     static QString GetItemCaption(const QString &line);
     static QString GetItemText(const QString &line);
     static QChar GetItemKind(const QString &line);  // U+0000 when none
+    // The text of an author line "{ text }": without the opening brace and,
+    // when the line ends in one, the closing brace; braces inside are text.
+    static QString InfoText(const QString &line);
     static bool SectionHasContent(int index, const QStringList &lines);
     // SectionHasContent for every line at once, in one pass: element k + 1
     // is the answer for a header at line k.

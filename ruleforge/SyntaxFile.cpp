@@ -33,13 +33,6 @@ bool IsYes(const QString &v)
     return l == QLatin1String("yes") || l == QLatin1String("y");
 }
 
-void DeleteFirst(QString &s, QChar c)
-{
-    const qsizetype at = s.indexOf(c);
-    if (at >= 0)
-        s.remove(at, 1);
-}
-
 // Sets entry `offset` of the last group of `size` entries; nothing before
 // the first group.
 void SetLastEntry(QStringList &list, int size, int offset, const QString &value)
@@ -214,7 +207,9 @@ void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
             }
             if (content.empty())
                 content = TQxSyntax::SectionContentTable(lines);
-            if (!content[size_t(li) + 1])
+            // The sample is raw text: lines that start with "{" or ";" are
+            // sample lines too, not comments that leave the section empty.
+            if (header != THeader::BeginSample && !content[size_t(li) + 1])
                 continue;
             switch (header) {
             case THeader::Tags:
@@ -243,11 +238,8 @@ void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
         }
 
         if (!headerSeen) {
-            if (s.size() > 2 && s.at(0) == QLatin1Char('{') && s.at(1) != QLatin1Char('*')) {
-                QString info = TQxSyntax::Trim(raw).mid(1);
-                DeleteFirst(info, QLatin1Char('}'));
-                lists.Info.append(TQxSyntax::Trim(info));
-            }
+            if (s.size() > 2 && s.at(0) == QLatin1Char('{') && s.at(1) != QLatin1Char('*'))
+                lists.Info.append(TQxSyntax::InfoText(raw));
             continue;
         }
 

@@ -66,6 +66,8 @@ private slots:
     void versionTexts();
     void documentWithoutMainStillGetsItsRecentList();
     void brokenHomeFileIsStartedAfresh();
+    void oddHomeFileIsRewrittenSoItReadsBack_data();
+    void oddHomeFileIsRewrittenSoItReadsBack();
     void mainWindowRefreshesFromTheRecentFilesModel();
 
 private:
@@ -282,6 +284,51 @@ void tst_StartPage::brokenHomeFileIsStartedAfresh()
     WriteFile(FRoot->filePath("plain"), "x");
     input.HomeFolder = FRoot->filePath("plain/Home");
     QVERIFY(!WriteStartPage(input).isEmpty());
+}
+
+void tst_StartPage::oddHomeFileIsRewrittenSoItReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray links = "<links><homepage>caf\xC3\xA9</homepage></links>";
+    QTest::newRow("odd processing instruction before the root")
+        << "<?xml version=\"1.0\"?>\n<?l~?>\n<home><main/>" + links + "<recent/></home>\n";
+    QTest::newRow("odd processing instruction inside")
+        << "<home><main><?l~?></main>" + links + "<?a~b?><recent/></home>";
+    // The page is written in UTF-8: the declaration must say so.
+    QTest::newRow("declared Latin-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                      "<home><main/><links><homepage>caf\xE9</homepage></links></home>");
+    const QString utf16 = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><home><main/><links><homepage>caf\u00E9"
+        "</homepage></links></home>");
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE", 2)
+                                   + QByteArray(reinterpret_cast<const char *>(utf16.utf16()),
+                                                utf16.size() * 2);
+}
+
+// Whatever home.xml held, the page written reads back as XML with the same
+// content, and writing it again changes nothing.
+void tst_StartPage::oddHomeFileIsRewrittenSoItReadsBack()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = Home() + QStringLiteral("/home.xml");
+    WriteFile(path, bytes);
+    TStartPageInput input;
+    input.HomeFolder = Home();
+    input.RecentFiles = {MakeFile("a.txt")};
+    QVERIFY(WriteStartPage(input).isEmpty());
+    const QByteArray first = ReadFile(path);
+    QDomDocument doc;
+    QString error;
+    QVERIFY2(doc.setContent(first, true, &error),
+             qPrintable(error + QLatin1Char('\n') + QString::fromUtf8(first)));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.firstChildElement("links").firstChildElement("homepage").text(),
+             QStringLiteral("caf\u00E9"));
+    QCOMPARE(Children(root.firstChildElement("recent"), "file").size(), 1);
+    QCOMPARE(root.firstChildElement("main").firstChildElement("Check").text(), QStringLiteral("Check"));
+    QVERIFY(WriteStartPage(input).isEmpty());
+    QCOMPARE(ReadFile(path), first);
 }
 
 void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()

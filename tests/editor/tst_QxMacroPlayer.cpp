@@ -5,6 +5,7 @@
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoCore.h"
 #include "editor/QxMemoStrings.h"
+#include "MemoTestFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +54,8 @@ private slots:
     void snippetSurvivesTheFile();
     void acceptedEntryReplays_data();
     void acceptedEntryReplays();
+    void stepsBeyondTheDocumentStayInIt_data();
+    void stepsBeyondTheDocumentStayInIt();
 };
 
 void tst_QxMacroPlayer::commandCodes_data()
@@ -207,6 +210,59 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
     run(replayed, false);
     QVERIFY(TQxMacroPlayer::Replay(replayed.memo, live.memo.Macros()));
     QCOMPARE(replayed.State(), live.State());
+}
+
+void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("notepad");
+    QTest::addColumn<QPoint>("caret");  // after typing "Z", in logical lines
+    QTest::addColumn<int>("length");    // of the caret's logical line then
+    // Line 10 is "\tword10 next, more" (18 characters, 21 cells), the caret
+    // starts in column 4 of it.
+    const int room = TQxMemoCore::kMaxFreeColumns;
+    QTest::newRow("5 2000000000") << QStringList{"5 2000000000 "} << false
+                                  << QPoint(18 + room + 1, 10) << 18 + room + 1;
+    QTest::newRow("5 2147483647") << QStringList{"5 2147483647 "} << false
+                                  << QPoint(18 + room + 1, 10) << 18 + room + 1;
+    QTest::newRow("5 2147483647 twice") << QStringList{"5 2147483647 ", "5 2147483647 "} << false
+                                        << QPoint(18 + room + 1, 10) << 18 + room + 1;
+    QTest::newRow("5 -2147483648") << QStringList{"5 -2147483648 "} << false << QPoint(1, 10) << 19;
+    QTest::newRow("notepad caret: 5 2147483647") << QStringList{"5 2147483647 "} << true
+                                                 << QPoint(1, 11) << 20;
+    QTest::newRow("6 2147483647") << QStringList{"6 2147483647 "} << false << QPoint(8, 19) << 20;
+    QTest::newRow("6 -2147483648") << QStringList{"6 -2147483648 "} << false << QPoint(8, 0) << 19;
+    QTest::newRow("5 2147483647 then 6 1") << QStringList{"5 2147483647 ", "6 1 "} << false
+                                           << QPoint(19 + room + 1, 11) << 19 + room + 1;
+    QTest::newRow("6 1 then 5 2147483647 then 6 -1")
+        << QStringList{"6 1 ", "5 2147483647 ", "6 -1 "} << false
+        << QPoint(16 + room + 1, 10) << 16 + room + 1;
+}
+
+// A step from a macro file moves the caret no further than the document
+// and the free caret's room beyond a line end allow, whatever its value.
+void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, notepad);
+    QFETCH(QPoint, caret);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    TFixture f;
+    f.memo.Lines->Put(10, QStringLiteral("\tword10 next, more"));
+    f.memo.NotepadCursor = notepad;
+    f.memo.SetCaretPos(4, 10);
+    TMacroHolder holder(dir.path());
+    holder.Steps = steps;
+    holder.Steps << QStringLiteral("0 0 Z");
+    QVERIFY(TQxMacroPlayer::Replay(f.memo, holder));
+    // A line that long is soft-wrapped: the caret stands after the "Z" in
+    // its row, and the logical line holds it where the caret was.
+    QCOMPARE(f.memo.Lines->At(f.memo.CaretLine).at(f.memo.CaretCol - 1), QLatin1Char('Z'));
+    const QStringList lines = test::LogicalLines(f.memo);
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.at(caret.y()).size(), length);
+    QCOMPARE(lines.at(caret.y()).indexOf(QLatin1Char('Z')), caret.x() - 1);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMacroPlayer)

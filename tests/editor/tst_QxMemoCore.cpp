@@ -51,6 +51,7 @@ private slots:
     void offsetMappingRoundTrips();
     void columnToCharIndexSplitsTabSpans_data();
     void columnToCharIndexSplitsTabSpans();
+    void columnConversionsSaturate();
     void leftAtColumnZero_data();
     void leftAtColumnZero();
     void leavingLineTrimsTrailingSpaces_data();
@@ -380,6 +381,21 @@ void tst_QxMemoCore::columnToCharIndexSplitsTabSpans()
     QCOMPARE(f->ColumnToCharIndex(0, visual), index);
     // A line beyond the text returns the column as it is.
     QCOMPARE(f->ColumnToCharIndex(5, visual), visual);
+}
+
+// Columns near the int limit convert without overflow and at once.
+void tst_QxMemoCore::columnConversionsSaturate()
+{
+    TFixture f({QStringLiteral("\ta")});
+    const int most = std::numeric_limits<int>::max();
+    QCOMPARE(f->CharsToColumn(0, most), most);
+    QCOMPARE(f->CharsToColumn(0, most - 2), most);
+    QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
+    QCOMPARE(f->ColumnToX(0, most, false), most);
+    f->SetCaretPos(most, 0);
+    QCOMPARE(f->CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
+    f->MoveCaret(most, most, 0);
+    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
 }
 
 void tst_QxMemoCore::leftAtColumnZero_data()

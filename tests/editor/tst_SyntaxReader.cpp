@@ -360,7 +360,7 @@ void TestSyntaxReader::optionsReaderCollectsAuthorLinesAndSample()
                              "[End]", "[Keywords]", "k", "[End]", "[BeginSample]",
                              "  raw ; kept", "\t", "[Tags]", "div", "[End]"}),
                       true);
-    QCOMPARE(r->Info, (QStringList{"Written by someone", "indented", "ab  }"}));
+    QCOMPARE(r->Info, (QStringList{"Written by someone", "indented", "a}b"}));
     // A sample line that reads as a header ends the sample.
     QCOMPARE(r->Sample, (QStringList{"  raw ; kept", "\t"}));
     QVERIFY(r->Model().HintParameter.Parameters.isEmpty());

@@ -427,7 +427,7 @@ private slots:
             "[AutoComplete]\n->\"lost\" + p\n\"A\"\n[End]\n", "class completion:\n[A.]");
         QTest::newRow("author line with a brace")
             << QStringLiteral("{ a}b") + QString(57, QLatin1Char(' ')) + QStringLiteral("}\n[Options]\n")
-            << QStringLiteral("info: ab") + QString(57, QLatin1Char(' ')) + QStringLiteral("}\n");
+            << QStringLiteral("info: a}b\n");
         row("frame lines carry nothing",
             "{*****}\n{ Author }\n{*****}\n[Options]\n", "info: Author");
         row("sample kept raw, header inside starts a section",
@@ -531,6 +531,62 @@ private slots:
         TSyntaxLists d;
         LoadSyntaxForEditing(d, saved);
         CheckScrivoReadsBack(d, saved);
+    }
+
+    // Lines the look-ahead and the brace rules once cut or changed: both of
+    // Scrivo's readers and Ruleforge's see the same author lines and sample,
+    // and saving what was read gives a file that reads back unchanged.
+    void edgeCasesReadBackUnchanged_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("info");
+        QTest::addColumn<QStringList>("sample");
+        const QStringList options = {"[Options]", "  Escape = \"\\\\\"", "[End]", ""};
+        QTest::newRow("sample of brace comments")
+            << options + QStringList{"[BeginSample]", "{ a Pascal comment }", "  {indented}",
+                                     "{ unclosed", "[EndSample]"}
+            << QStringList() << QStringList{"{ a Pascal comment }", "  {indented}", "{ unclosed"};
+        QTest::newRow("sample of one brace line")
+            << options + QStringList{"[BeginSample]", "{x}"} << QStringList() << QStringList{"{x}"};
+        QTest::newRow("sample of blanks and comment marks")
+            << options + QStringList{"[BeginSample]", "", "> quoted", "; semi", "// slashes", "\t",
+                                     "[EndSample]"}
+            << QStringList() << QStringList{"", "> quoted", "; semi", "// slashes", "\t"};
+        QTest::newRow("sample before other sections")
+            << QStringList{"[BeginSample]", "{ comment }", "[EndSample]"} + options
+            << QStringList() << QStringList{"{ comment }"};
+        QTest::newRow("author line with an inner brace")
+            << QStringList{"{ Copyright {c} 2004 A. Person }", "{ a}b  }"} + options
+            << QStringList{"Copyright {c} 2004 A. Person", "a}b"} << QStringList();
+        QTest::newRow("author line with braces at its end")
+            << QStringList{"{ a}}", "{ b } c", "{ d"} + options
+            << QStringList{"a}", "b } c", "d"} << QStringList();
+        QTest::newRow("author line with comment marks")
+            << QStringList{"{ see http://example.org; ok }"} + options
+            << QStringList{"see http://example.org; ok"} << QStringList();
+    }
+    void edgeCasesReadBackUnchanged()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, info);
+        QFETCH(QStringList, sample);
+        const QString path = Path(QStringLiteral("edge.syx"));
+        WriteBytes(path, EncodeSyntax(lines, seUtf8));
+        TSyntaxLists d;
+        LoadSyntaxForEditing(d, path);
+        QCOMPARE(d.Info, info);
+        QCOMPARE(d.Sample, sample);
+        CheckScrivoReadsBack(d, path);
+        if (QTest::currentTestFailed())
+            return;
+        QString saved;
+        CheckFixedPoint(path, &saved);
+        if (QTest::currentTestFailed())
+            return;
+        TSyntaxLists back;
+        LoadSyntaxForEditing(back, saved);
+        CompareText(Dump(back), Dump(d));
+        CheckScrivoReadsBack(back, saved);
     }
 
     // Random bytes, cut files, huge lines and groups, unknown sections: the
