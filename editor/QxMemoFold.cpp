@@ -1204,7 +1204,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
                                : (a->FoldStart() == line ? a->FoldEnd() : -1);
         if (end <= line || a->Hidden)
             continue;
-        (marked ? a->RegionCollapsed : a->FoldCollapsed) = true;
+        if (marked)
+            a->RegionCollapsed = true;
+        else
+            a->FoldCollapsed = true;
         for (int k = line + 1; k <= end && k < count; ++k)
             SetLineHidden(k, true);
     }

@@ -1,7 +1,11 @@
 #include "html/HtmlTidy.h"
 
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
+#include "html/TidyProtocol.h"
+
+#include <tidy/tidyenum.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -9,89 +13,162 @@ namespace qx {
 
 namespace {
 
-// The message callback rather than the older report filter: the filter of
-// newer libraries gets the message with "line L column C - Level: " in front.
-Bool TIDY_CALL ReportMessage(TidyMessage message)
+void PutNumber(QByteArray &out, qint32 value)
 {
-    auto *result = static_cast<TTidyResult *>(tidyGetAppData(tidyGetMessageDoc(message)));
-    const TidyReportLevel level = tidyGetMessageLevel(message);
-    const QString text = QString::fromUtf8(tidyGetMessage(message));
-    const int line = std::max(0, tidyGetMessageLine(message));
-    const int column = std::max(0, tidyGetMessageColumn(message));
-    if (level == TidyConfig)
-        result->ConfigMessages << text;
-    else if (const QString entry = TidyReportLine(level, unsigned(line), unsigned(column), text); !entry.isEmpty())
-        result->Lines << entry;
-    return no; // the library prints nothing itself
+    const auto bits = quint32(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((bits >> shift) & 0xFF));
 }
 
-void SetOptions(TidyDoc doc, const TTidyOptions &options)
+void PutText(QByteArray &out, const QByteArray &text)
 {
-    tidyOptSetValue(doc, TidyCharEncoding, "utf8");
-    tidyOptSetValue(doc, TidyInCharEncoding, "utf8");
-    tidyOptSetValue(doc, TidyOutCharEncoding, "utf8");
-    if (options.AccessibilityLevel >= 0)
-        tidyOptSetInt(doc, TidyAccessibilityCheckLevel, options.AccessibilityLevel);
-    tidyOptSetInt(doc, TidyIndentSpaces, options.IndentSpaces);
-    tidyOptSetInt(doc, TidyWrapLen, options.Wrap);
-    tidyOptSetInt(doc, TidyIndentContent,
-                  options.Indent == TTidyOptions::IndentYes  ? TidyYesState
-                  : options.Indent == TTidyOptions::IndentNo ? TidyNoState
-                                                             : TidyAutoState);
-    tidyOptSetBool(doc, TidyIndentAttributes, options.IndentAttributes ? yes : no);
-    tidyOptSetBool(doc, TidyUpperCaseTags, options.UppercaseTags ? yes : no);
-    // An enumeration (no, yes, preserve) in newer libraries, not a Boolean.
-    tidyOptSetValue(doc, TidyUpperCaseAttrs, options.UppercaseAttributes ? "yes" : "no");
-    tidyOptSetBool(doc, TidyForceOutput, options.ForceOutput ? yes : no);
-    switch (options.Output) {
-    case TTidyOptions::OutputHtml: tidyOptSetBool(doc, TidyHtmlOut, yes); break;
-    case TTidyOptions::OutputXhtml: tidyOptSetBool(doc, TidyXhtmlOut, yes); break;
-    case TTidyOptions::OutputXml:
-        tidyOptSetBool(doc, TidyXmlDecl, yes);
-        tidyOptSetBool(doc, TidyXmlTags, yes);
-        tidyOptSetBool(doc, TidyXmlOut, yes);
-        break;
+    const auto length = quint64(text.size());
+    for (int shift = 0; shift < 64; shift += 8)
+        out.append(char((length >> shift) & 0xFF));
+    out.append(text);
+}
+
+QByteArray Request(const QByteArray &utf8, const TTidyOptions &options, bool keepOutput)
+{
+    qint32 values[kTidySlotCount] = {};
+    values[kTidyIndentSlot] = options.Indent;
+    values[kTidyIndentSpacesSlot] = options.IndentSpaces;
+    values[kTidyIndentAttributesSlot] = options.IndentAttributes;
+    values[kTidyUppercaseTagsSlot] = options.UppercaseTags;
+    values[kTidyUppercaseAttributesSlot] = options.UppercaseAttributes;
+    values[kTidyWrapSlot] = options.Wrap;
+    values[kTidyForceOutputSlot] = options.ForceOutput;
+    values[kTidyOutputSlot] = options.Output;
+    values[kTidyAccessibilityLevelSlot] = options.AccessibilityLevel;
+    values[kTidyKeepOutputSlot] = keepOutput;
+    QByteArray request(kTidyRequestMagic, sizeof kTidyRequestMagic);
+    request.reserve(request.size() + 4 * kTidySlotCount + 8 + utf8.size());
+    for (const qint32 value : values)
+        PutNumber(request, value);
+    PutText(request, utf8);
+    return request;
+}
+
+// Reads the helper's reply into `result`; false when it is cut short or
+// malformed. The records before the fault are kept either way.
+class TReplyReader
+{
+public:
+    explicit TReplyReader(const QByteArray &bytes) : FBytes(bytes) {}
+
+    bool Read(TTidyResult &result)
+    {
+        while (FAt < FBytes.size()) {
+            const char kind = FBytes.at(FAt++);
+            qint32 level = 0, line = 0, column = 0;
+            QByteArray text;
+            switch (kind) {
+            case kTidyMessageRecord:
+                if (!Number(level) || !Number(line) || !Number(column) || !Text(text))
+                    return false;
+                if (const QString entry = TidyReportLine(level, unsigned(std::max(0, line)),
+                                                         unsigned(std::max(0, column)), QString::fromUtf8(text));
+                    !entry.isEmpty())
+                    result.Lines << entry;
+                break;
+            case kTidyConfigRecord:
+                if (!Text(text))
+                    return false;
+                result.ConfigMessages << QString::fromUtf8(text);
+                break;
+            case kTidyOutputRecord:
+                if (!Text(result.Output))
+                    return false;
+                break;
+            case kTidyStatusRecord:
+                return Number(result.Status) && FAt == FBytes.size();
+            default:
+                return false;
+            }
+        }
+        return false; // no status: the helper did not finish
     }
+
+private:
+    bool Number(qint32 &value)
+    {
+        if (FBytes.size() - FAt < 4)
+            return false;
+        quint32 bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits |= quint32(quint8(FBytes.at(FAt + k))) << (8 * k);
+        value = qint32(bits);
+        FAt += 4;
+        return true;
+    }
+
+    bool Text(QByteArray &text)
+    {
+        if (FBytes.size() - FAt < 8)
+            return false;
+        quint64 length = 0;
+        for (int k = 0; k < 8; ++k)
+            length |= quint64(quint8(FBytes.at(FAt + k))) << (8 * k);
+        FAt += 8;
+        if (length > quint64(FBytes.size() - FAt))
+            return false;
+        text = FBytes.mid(FAt, qsizetype(length));
+        FAt += qsizetype(length);
+        return true;
+    }
+
+    const QByteArray &FBytes;
+    qsizetype FAt = 0;
+};
+
+// Why the helper ended without a whole reply: the library's own words when it
+// left any (its panic), else how the process ended.
+QString AbnormalEnd(QProcess &helper)
+{
+    const QString said = QString::fromUtf8(helper.readAllStandardError()).simplified();
+    if (!said.isEmpty())
+        return said;
+    if (helper.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("Tidy ended abnormally (signal %1).").arg(helper.exitCode());
+    return QStringLiteral("Tidy ended abnormally (exit code %1).").arg(helper.exitCode());
 }
 
 } // namespace
 
+QString TidyHelperPath()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kTidyHelperName);
+}
+
 TTidyResult RunTidy(const QByteArray &utf8, const TTidyOptions &options, bool keepOutput)
 {
-    TTidyResult result;
-    TidyDoc doc = tidyCreate();
-    tidySetAppData(doc, &result);
-    SetOptions(doc, options);
-    tidySetMessageCallback(doc, ReportMessage);
-    // What the library still writes by itself (summaries, notes) goes here
-    // rather than to the program's standard error.
-    TidyBuffer errors;
-    tidyBufInit(&errors);
-    tidySetErrorBuffer(doc, &errors);
+    return RunTidyWith(TidyHelperPath(), utf8, options, keepOutput);
+}
 
-    // The same steps, in the same order, as the tidy program.
-    TidyBuffer input;
-    tidyBufInit(&input);
-    tidyBufAppend(&input, const_cast<char *>(utf8.constData()), uint(utf8.size()));
-    int status = tidyParseBuffer(doc, &input);
-    if (status >= 0)
-        status = tidyCleanAndRepair(doc);
-    if (status >= 0)
-        status = tidyRunDiagnostics(doc);
-    if (status > 1 && !options.ForceOutput)
-        status = -1;
-    if (status >= 0 && keepOutput) {
-        TidyBuffer output;
-        tidyBufInit(&output);
-        tidySaveBuffer(doc, &output);
-        if (output.bp)
-            result.Output = QByteArray(reinterpret_cast<const char *>(output.bp), int(output.size));
-        tidyBufFree(&output);
+TTidyResult RunTidyWith(const QString &helper, const QByteArray &utf8, const TTidyOptions &options, bool keepOutput)
+{
+    TTidyResult result;
+    QProcess process;
+    // The options travel with the document on standard input; the helper
+    // takes no arguments.
+    process.start(helper, {}, QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1)) {
+        result.Status = -1;
+        result.Lines << TidyReportLine(TidyFatal, 0, 0,
+                                       QStringLiteral("Tidy could not be started (%1): %2")
+                                           .arg(helper, process.errorString()));
+        return result;
     }
-    result.Status = status;
-    tidyBufFree(&input);
-    tidyRelease(doc);
-    tidyBufFree(&errors);
+    process.write(Request(utf8, options, keepOutput));
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const bool whole = TReplyReader(process.readAllStandardOutput()).Read(result);
+    if (!whole || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        result.Output.clear();
+        result.Status = -1;
+        result.Lines << TidyReportLine(TidyFatal, 0, 0, AbnormalEnd(process));
+        return result;
+    }
     // An output of a line end alone counts as none.
     if (result.Output.size() < 3 && (result.Output.startsWith('\r') || result.Output.startsWith('\n')))
         result.Output.clear();

@@ -2,7 +2,10 @@
 
 // Format, repair and validate HTML with libtidy. The text goes in and comes
 // out as UTF-8 (a raw-in, Latin-1-out setup turns the UTF-8 bytes 0x80-0x9F
-// into entities and so breaks every non-ASCII character).
+// into entities and so breaks every non-ASCII character). The library runs in
+// the helper program scrivo-tidy, never in this process: it ends the process
+// it runs in when its document tree breaks, and that must not take the
+// editor's unsaved documents with it.
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +40,16 @@ struct TTidyResult
     int Status = 0;             // the library's status: 0 clean, 1 warnings, 2 errors, <0 failed
 };
 
-// Runs parse, clean and repair, diagnostics and, with keepOutput, the save.
+// Runs parse, clean and repair, diagnostics and, with keepOutput, the save,
+// in the helper beside the running executable. A helper that cannot start or
+// ends before its reply (the library's panic, a crash) gives a "Fatal: " line
+// with the reason after the lines reported so far, a status below 0 and no
+// output.
 TTidyResult RunTidy(const QByteArray &utf8, const TTidyOptions &options, bool keepOutput);
+// The same through the helper program `helper`.
+TTidyResult RunTidyWith(const QString &helper, const QByteArray &utf8, const TTidyOptions &options, bool keepOutput);
+// scrivo-tidy beside the running executable.
+QString TidyHelperPath();
 
 // The message list line for one report of the library; empty for a level
 // that adds no line.

@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build ccache pkg-config
+    # the second compiler CI builds with (scripts/check-clang.sh)
+    clang
     # libraries
     qt6-base-dev libqt6svg6 libicu-dev libbenchmark-dev libpcre2-dev
     # HTML clean-up and validation; the program is the reference in its tests

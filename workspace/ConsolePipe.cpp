@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace qx {
 
 namespace {
@@ -15,6 +19,25 @@ QString ReasonOf(const QProcess &process)
     return colon >= 0 ? text.mid(colon + 2) : text;
 }
 
+// Kills a running child together with every process it started: the child
+// leads a process group of its own (see Execute), and the whole group goes.
+void KillGroup(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(-pid), SIGKILL);
+    process.kill();
+}
+
+// KillGroup, then a short wait for the child's end so no zombie stays.
+void StopChild(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    KillGroup(process);
+    process.waitForFinished(2000);
+}
+
 } // namespace
 
 TPipe::TPipe(QObject *owner) : QObject(owner) {}
@@ -23,10 +46,7 @@ TPipe::~TPipe()
 {
     if (FProcess) {
         FProcess->disconnect(this);
-        if (FProcess->state() != QProcess::NotRunning) {
-            FProcess->kill();
-            FProcess->waitForFinished(2000);
-        }
+        StopChild(*FProcess);
     }
 }
 
@@ -41,10 +61,7 @@ void TPipe::Execute(const QString &program, const QStringList &arguments)
         // The earlier child is forgotten: none of its events arrive any more.
         QProcess *old = FProcess;
         old->disconnect(this);
-        if (old->state() != QProcess::NotRunning) {
-            old->kill();
-            old->waitForFinished(2000);
-        }
+        StopChild(*old);
         old->deleteLater();
         FProcess = nullptr;
     }
@@ -52,6 +69,9 @@ void TPipe::Execute(const QString &program, const QStringList &arguments)
     process->setProcessChannelMode(QProcess::MergedChannels);
     if (!InitDir.isEmpty())
         process->setWorkingDirectory(InitDir);
+    // A group of its own, so that stopping the tool also stops the programs it
+    // started (a build's compilers, a script's background jobs).
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(process, &QProcess::readyReadStandardOutput, this, &TPipe::DeliverAvailable);
     connect(process, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { ChildEnded(exitCode, status == QProcess::CrashExit); });
@@ -71,7 +91,7 @@ void TPipe::Execute(const QString &program, const QStringList &arguments)
 void TPipe::Terminate()
 {
     if (Running())
-        FProcess->kill();
+        KillGroup(*FProcess);
 }
 
 void TPipe::DeliverAvailable()

@@ -36,7 +36,8 @@ private:
 // child writes reaches OnData, in order and unchanged, before OnFinished.
 // The program is started directly with its argument list, never through a
 // shell, in the folder InitDir; the process-wide current folder is never
-// changed.
+// changed. The child leads a process group of its own: stopping it (Terminate,
+// the next Execute, the pipe's end) kills what it started as well.
 class TPipe : public QObject
 {
     Q_OBJECT

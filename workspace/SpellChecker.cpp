@@ -66,8 +66,13 @@ void TSpellChecker::CheckMemo(TQxMemo *memo)
     if (FMemo)
         disconnect(FMemo, nullptr, this, nullptr);
     FMemo = memo;
-    // A document closed while the dialog waits ends the check at once.
-    connect(memo, &QObject::destroyed, this, [this] { Abandon(); });
+    // A document closed while the dialog waits ends the check at once. The
+    // signal comes from inside the widget's destructor, when the object is no
+    // editor any more: the pointer is dropped without being read.
+    connect(memo, &QObject::destroyed, this, [this] {
+        FMemo.clear();
+        Abandon();
+    });
     NextLine = 0;
     MisspelledWord.clear();
     LoadChunk();

@@ -1,6 +1,7 @@
 // Format/Repair of a big page beside the tidy program with the same options
-// (same run, same machine), and HTML to text at a quarter and at full size
-// so anything worse than linear shows.
+// (same run, same machine), of a page of ordinary size where the fixed cost of
+// a run shows, and HTML to text at a quarter and at full size so anything
+// worse than linear shows.
 
 #include "html/HtmlConvert.h"
 #include "html/HtmlTidy.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 using namespace qx;
 
@@ -32,6 +35,23 @@ QString Page(qint64 bytes)
     return page + QStringLiteral("</body></html>\r\n");
 }
 
+// Processor time of the waited-for child processes so far, in milliseconds:
+// the library runs in a helper, whose time the benchmark's own CPU column
+// leaves out.
+double ChildCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void CountChildCpu(benchmark::State &state, double before)
+{
+    state.counters["helper_cpu_ms"] =
+        benchmark::Counter(ChildCpuMs() - before, benchmark::Counter::kAvgIterations);
+}
+
 TTidyOptions Options()
 {
     TTidyOptions o; // the dialog's defaults: indent auto, 1 space, no wrap
@@ -41,12 +61,26 @@ TTidyOptions Options()
 void BM_FormatRepair(benchmark::State &state)
 {
     const QString page = Page(state.range(0) << 20);
+    const double childCpu = ChildCpuMs();
     for (auto _ : state) {
         // The command's whole road: text to UTF-8, the library, UTF-8 back.
         const TTidyResult result = RunTidy(page.toUtf8(), Options(), true);
         const QString output = QString::fromUtf8(result.Output);
         benchmark::DoNotOptimize(output.size());
     }
+    CountChildCpu(state, childCpu);
+    state.SetBytesProcessed(state.iterations() * page.toUtf8().size());
+}
+
+void BM_FormatRepairSmallPage(benchmark::State &state)
+{
+    const QString page = Page(state.range(0) << 10);
+    const double childCpu = ChildCpuMs();
+    for (auto _ : state) {
+        const TTidyResult result = RunTidy(page.toUtf8(), Options(), true);
+        benchmark::DoNotOptimize(result.Output.size());
+    }
+    CountChildCpu(state, childCpu);
     state.SetBytesProcessed(state.iterations() * page.toUtf8().size());
 }
 
@@ -69,11 +103,13 @@ void BM_TidyProgram(benchmark::State &state)
     const QStringList args = {"-q", "--char-encoding", "utf8", "--input-encoding", "utf8", "--output-encoding",
                               "utf8", "--indent", "auto", "--indent-spaces", "1", "--wrap", "0",
                               "-o", dir.filePath(QStringLiteral("out.html")), input};
+    const double childCpu = ChildCpuMs();
     for (auto _ : state) {
         QProcess tidy;
         tidy.start(program, args);
         tidy.waitForFinished(-1);
     }
+    CountChildCpu(state, childCpu);
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 
@@ -91,6 +127,7 @@ void BM_HtmlToText(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FormatRepair)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatRepairSmallPage)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TidyProgram)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HtmlToText)->Arg(5)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,9 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace qxtest {
 
 inline bool WriteText(const QString &path, const QByteArray &text)
@@ -100,7 +103,10 @@ inline quint16 FreePort()
     return probe.serverPort();
 }
 
-// `python3 -m http.server` on 127.0.0.1 serving one folder; stopped on destruction.
+// `python3 -m http.server` on 127.0.0.1 serving one folder; stopped on
+// destruction, and with the test process when that ends any other way (a
+// crash, a sanitizer's abort), so no server outlives its test holding CTest's
+// output pipe.
 class TPythonHttpServer
 {
 public:
@@ -116,6 +122,7 @@ public:
     {
         Port = FreePort();
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         FProcess.start(QStringLiteral("python3"),
                        {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(Port),
                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});

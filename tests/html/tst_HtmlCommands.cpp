@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void formatRepairOpensTheRepairedCopy();
     void warningLineJumpsAndInfoLineDoesNot();
+    void aTidyPanicIsListedAndTheDocumentsStay();
     void validateCancelLeavesEmptyList();
     void validateHighestGivesAccessLines();
     void htmlToTextWrapsAtTheMargin();
@@ -129,6 +130,31 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     source->FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
+}
+
+void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
+{
+    TQxMemo *source = OpenPage(QStringLiteral("plain.txt"), "hello");
+    QVERIFY(source);
+    source->InsertText(QStringLiteral(" unsaved"));
+    Commands()->ExecDialog = [](QDialog &dialog) {
+        if (auto *output = dialog.findChild<QComboBox *>(QStringLiteral("cboOutput")))
+            output->setCurrentText(QStringLiteral("xml"));
+        else if (auto *as = dialog.findChild<QComboBox *>(QStringLiteral("cboAs")))
+            as->setCurrentText(QStringLiteral("xml"));
+        return true;
+    };
+    const QString panic = QStringLiteral("Fatal: Panic - tree has lost its integrity");
+    Commands()->HtmlAdvTidyClick();
+    QVERIFY(FForm->MessageListBox->isVisible());
+    QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
+
+    FForm->PageControl->setCurrentIndex(0);
+    QCOMPARE(FForm->ActiveMemo(), source);
+    Commands()->HtmlValidateClick();
+    QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
+    QVERIFY(source->GetModified());
+    QVERIFY(LogicalText(*source).contains(QStringLiteral("unsaved")));
 }
 
 void TestHtmlCommands::validateCancelLeavesEmptyList()

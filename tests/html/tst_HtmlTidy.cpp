@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qx;
@@ -58,6 +59,10 @@ private slots:
     void xmlOutputStartsWithDeclaration();
     void highestValidationLevelGivesAccessLines();
     void reportLinesByLevel();
+    void aLibraryPanicIsReportedAndTheProgramLives_data();
+    void aLibraryPanicIsReportedAndTheProgramLives();
+    void aHelperThatFailsIsReported_data();
+    void aHelperThatFailsIsReported();
     void jumpTargetOfDiagnosticLines_data();
     void jumpTargetOfDiagnosticLines();
 };
@@ -157,6 +162,71 @@ void TestHtmlTidy::highestValidationLevelGivesAccessLines()
     const TTidyResult checked = RunTidy(page, highest, false);
     QVERIFY2(accessLines(checked) > 0, qPrintable(checked.Lines.join('\n')));
     QVERIFY(checked.Output.isEmpty());
+}
+
+void TestHtmlTidy::aLibraryPanicIsReportedAndTheProgramLives_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("plain text") << QByteArray("hello");
+    QTest::newRow("blanks") << QByteArray("  \r\n\t ");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("broken doctype") << QByteArray("<!DOCTYPE");
+}
+
+void TestHtmlTidy::aLibraryPanicIsReportedAndTheProgramLives()
+{
+    // XML output of a document without tags makes the library give up on
+    // its own tree and end the process it runs in.
+    QFETCH(QByteArray, document);
+    TTidyOptions xml;
+    xml.Output = TTidyOptions::OutputXml;
+    for (const bool keepOutput : {true, false}) {
+        const TTidyResult result = RunTidy(document, xml, keepOutput);
+        QVERIFY(result.Status < 0);
+        QVERIFY(result.Output.isEmpty());
+        QVERIFY2(!result.Lines.isEmpty(), "no report");
+        QCOMPARE(result.Lines.last(), QStringLiteral("Fatal: Panic - tree has lost its integrity"));
+    }
+    // The next run works as before.
+    QVERIFY(RunTidy("<note><to>me</to></note>", xml, true).Output.startsWith("<?xml"));
+}
+
+void TestHtmlTidy::aHelperThatFailsIsReported_data()
+{
+    QTest::addColumn<QByteArray>("script"); // empty: no helper at all
+    QTest::addColumn<QString>("report");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Fatal: Tidy could not be started (");
+    QTest::newRow("killed") << QByteArray("kill -SEGV $$") << QStringLiteral("Fatal: Tidy ended abnormally (signal 11).");
+    QTest::newRow("silent") << QByteArray("exit 0") << QStringLiteral("Fatal: Tidy ended abnormally (exit code 0).");
+    // A reply cut after its first message (a warning, level 351) keeps it.
+    QTest::newRow("cut short") << QByteArray("cat >/dev/null; printf 'M\\137\\001\\0\\0\\002\\0\\0\\0\\003\\0\\0\\0"
+                                             "\\001\\0\\0\\0\\0\\0\\0\\0xM'; echo gone >&2; exit 1")
+                               << QStringLiteral("Fatal: gone");
+}
+
+void TestHtmlTidy::aHelperThatFailsIsReported()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, report);
+    QTemporaryDir dir;
+    const QString helper = dir.filePath(QStringLiteral("scrivo-tidy"));
+    if (!script.isEmpty()) {
+        QFile file(helper);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
+    // A document bigger than a pipe's buffer, so the helper's end meets a write.
+    const QByteArray page = "<p>" + QByteArray(1 << 20, 'x') + "</p>";
+    const TTidyResult result = RunTidyWith(helper, page, {}, true);
+    QVERIFY(result.Status < 0);
+    QVERIFY(result.Output.isEmpty());
+    QVERIFY2(!result.Lines.isEmpty() && result.Lines.last().startsWith(report), qPrintable(result.Lines.join('\n')));
+    if (QTest::currentDataTag() == QLatin1String("cut short"))
+        QCOMPARE(result.Lines, (QStringList{"2:3 Warning: x", "Fatal: gone"}));
+    else
+        QCOMPARE(result.Lines.size(), 1);
 }
 
 void TestHtmlTidy::reportLinesByLevel()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace qx;
 
 namespace {
@@ -56,6 +58,19 @@ TRun RunToEnd(const QString &program, const QStringList &arguments, const QStrin
     return run;
 }
 
+// True while process `pid` runs; a zombie waiting for its parent counts as
+// ended.
+bool ProcessRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() && text.at(close + 2) != 'Z';
+}
+
 } // namespace
 
 class TestConsole : public QObject
@@ -73,6 +88,8 @@ private slots:
     void aMissingProgramFailsToSpawn();
     void theChildRunsInItsOwnFolder();
     void aChildWaitingForInputSeesEndOfFile();
+    void stoppingAToolEndsTheChildrenItStarted_data();
+    void stoppingAToolEndsTheChildrenItStarted();
 };
 
 void TestConsole::splitterCutsAtEveryLineEnd_data()
@@ -244,6 +261,40 @@ void TestConsole::aChildWaitingForInputSeesEndOfFile()
 {
     const TRun run = RunToEnd(QStringLiteral("/bin/cat"), {});
     QVERIFY(run.Data.isEmpty());
+}
+
+void TestConsole::stoppingAToolEndsTheChildrenItStarted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stopped") << QStringLiteral("stop");
+    QTest::newRow("replaced by the next tool") << QStringLiteral("replace");
+    QTest::newRow("pipe closed with the program") << QStringLiteral("close");
+}
+
+void TestConsole::stoppingAToolEndsTheChildrenItStarted()
+{
+    QFETCH(QString, how);
+    auto pipe = std::make_unique<TPipe>();
+    QByteArray output;
+    bool finished = false;
+    pipe->OnData = [&](const QByteArray &data) { output += data; };
+    pipe->OnFinished = [&] { finished = true; };
+    // The tool starts a child of its own and waits for it.
+    pipe->Execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $!; wait")});
+    QTRY_VERIFY_WITH_TIMEOUT(output.endsWith('\n'), 20000);
+    bool ok = false;
+    const qint64 grandchild = output.trimmed().toLongLong(&ok);
+    QVERIFY2(ok && ProcessRuns(grandchild), output.constData());
+
+    if (how == QLatin1String("stop")) {
+        pipe->Terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    } else if (how == QLatin1String("replace")) {
+        pipe->Execute(QStringLiteral("/bin/true"), {});
+    } else {
+        pipe.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessRuns(grandchild), 5000);
 }
 
 QTEST_MAIN(TestConsole)
