@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -108,6 +109,25 @@ QIcon TextIcon(const QString &text)
     painter.setPen(QColor(0x1c, 0x3f, 0x94));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
     return QIcon(pixmap);
+}
+
+// The command a menu item runs (a QAction), when it is not the command itself.
+const char *const kItemCommand = "qxCommand";
+
+// An item shows the key of its command while its menu is open, and holds no
+// key otherwise: closed, the key belongs to the command alone (two holders
+// would make Qt run neither).
+void ShowCommandKeys(QMenu *menu, bool shown)
+{
+    QSet<QObject *> keyed;
+    for (QAction *item : menu->actions()) {
+        auto *command = qobject_cast<QAction *>(item->property(kItemCommand).value<QObject *>());
+        if (!command)
+            continue;
+        const bool first = !keyed.contains(command);
+        keyed.insert(command);
+        item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
+    }
 }
 
 } // namespace
@@ -229,17 +249,20 @@ void TMainForm::BuildMenus()
         if (target) {
             // The item runs its action and follows its state.
             item->setEnabled(target->isEnabled());
-            item->setShortcut(target->shortcut());
-            item->setShortcutContext(Qt::WidgetShortcut); // the action owns the key
+            item->setShortcutContext(Qt::WidgetShortcut);
+            item->setProperty(kItemCommand, QVariant::fromValue<QObject *>(target));
             item->setIcon(target->icon());
             connect(item, &QAction::triggered, target, [target] { target->trigger(); });
             connect(target, &QAction::changed, item, [item, target] {
                 item->setEnabled(target->isEnabled());
-                item->setShortcut(target->shortcut());
                 if (target->isCheckable())
                     item->setChecked(target->isChecked());
             });
         }
+    }
+    for (QMenu *menu : std::as_const(menus)) {
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { ShowCommandKeys(menu, true); });
+        connect(menu, &QMenu::aboutToHide, menu, [menu] { ShowCommandKeys(menu, false); });
     }
     FileMenu = menus.value(QStringLiteral("FileMenu"));
     EditMenu = menus.value(QStringLiteral("EditMenu"));
@@ -616,7 +639,7 @@ void TMainForm::BindHandlers()
     };
     bind("ToggleSidebarAction", &TMainForm::ViewSideBarClick);
     bind("ToggleMessagebarAction", &TMainForm::ViewMenuMessagesClick);
-    bindItem("FileExit", &TMainForm::FileExitClick);
+    bind("ExitAction", &TMainForm::FileExitClick);
     bindItem("HelpAbout", &TMainForm::HelpAboutClick);
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
@@ -770,9 +793,16 @@ void TMainForm::FormCreate()
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
     TagActions(this);
-    if (!QFileInfo::exists(FKeyboardFile))
+    if (!QFileInfo::exists(FKeyboardFile)) {
+        // A fresh file holds the second keys too; an existing one keeps
+        // what its user set.
+        for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
+            if (QAction *target = FActions.value(QString::fromLatin1(entry.Action)))
+                AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
         WriteDefaultShortcuts(FKeyboardFile, this);
+    }
     LoadShortcuts(FKeyboardFile, this);
+    ResolveMenuAccelerators(ElMenuBar, this);
     MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
