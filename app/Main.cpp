@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
@@ -128,6 +129,32 @@ void ShowCommandKeys(QMenu *menu, bool shown)
         keyed.insert(command);
         item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
     }
+}
+
+// Where a window of frame top-left `place.topLeft()` and about `place.size()`
+// goes so that its title bar can be reached: where it was when a screen shows
+// enough of its top edge, else moved onto the screen nearest to it (the
+// primary one when none is), as far as its size allows.
+QPoint VisiblePlacement(const QRect &place)
+{
+    constexpr int titleHeight = 20, reachable = 100;
+    const QRect title(place.topLeft(), QSize(place.width(), titleHeight));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect shown = screen->availableGeometry().intersected(title);
+        if (shown.height() == titleHeight && shown.width() >= qMin(reachable, place.width()))
+            return place.topLeft();
+    }
+    const QScreen *target = QGuiApplication::screenAt(place.center());
+    if (!target)
+        target = QGuiApplication::screenAt(place.topLeft());
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return place.topLeft();
+    const QRect area = target->availableGeometry();
+    return QPoint(qBound(area.left(), place.left(), qMax(area.left(), area.right() + 1 - place.width())),
+                  qBound(area.top(), place.top(), qMax(area.top(), area.bottom() + 1 - place.height())));
 }
 
 } // namespace
@@ -803,6 +830,7 @@ void TMainForm::FormCreate()
     }
     LoadShortcuts(FKeyboardFile, this);
     ResolveMenuAccelerators(ElMenuBar, this);
+    RestorePlacement();
     MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
@@ -851,12 +879,26 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
+void TMainForm::RestorePlacement()
+{
+    const TSettingsIni &ini = *FSettingsIni;
+    const QSize size(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
+                     qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
+    const QPoint frame = VisiblePlacement(
+        QRect(QPoint(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0)),
+              size));
+    // Left and Top are where the frame was (pos() includes it). Placed before
+    // the window exists, the window manager puts the frame there; placed
+    // later (when shown), Qt would take the point for the inner window while
+    // the frame is still unknown, and each start would put the title bar
+    // higher.
+    move(frame);
+    resize(size);
+}
+
 void TMainForm::FormShow()
 {
     TSettingsIni &ini = *FSettingsIni;
-    move(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0));
-    resize(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
-           qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
     const int leftWidth = qMax(ini.ReadInteger(sWindow, QStringLiteral("LeftWidth"), 200), 0);
     const int messageHeight = qMax(ini.ReadInteger(sWindow, QStringLiteral("MessageHeight"), 150), 0);
     // The splitters divide what the window finally has: apply their sizes

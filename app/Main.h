@@ -466,6 +466,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Puts the window where [Window] says its frame was, on a screen.
+    void RestorePlacement();
     // False when the close is refused.
     bool FormClose();
 
