@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Scrivo with the given files.
+# The build's progress shows on the terminal (the first build takes several
+# minutes). The web engine's start-up report shows with SCRIVO_DEBUG=1.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh >/dev/null
+echo "Building Scrivo..."
+scripts/build.sh
 if [ -x build/bin/scrivo ]; then
     exec build/bin/scrivo "$@"
 fi

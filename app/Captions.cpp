@@ -2,6 +2,7 @@
 // named in the caption table takes its text from the language file.
 
 #include "app/Main.h"
+#include "app/Shortcuts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -97,6 +98,8 @@ void TMainForm::LoadLanguage()
             it->second->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())
         tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    // The texts may underline letters that keys or other items hold.
+    ResolveMenuAccelerators(ElMenuBar, this);
 }
 
 } // namespace qx

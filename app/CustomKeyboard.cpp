@@ -26,6 +26,40 @@ template <class T> T *Named(T *widget, const char *name)
     return widget;
 }
 
+// What an added key's entry shows: its command's caption and the key.
+QString AddedKeyText(const QAction *added)
+{
+    return CommandCaption(added) + QStringLiteral(" (") + ShortcutToText(added->shortcut()) + QLatin1Char(')');
+}
+
+// The texts of a category's commands: their captions, an added key's with
+// its key; commands of one caption show their hints, or their names when
+// those do not tell them apart either.
+QStringList CommandTexts(const QList<QAction *> &commands)
+{
+    QStringList texts, hints;
+    for (const QAction *action : commands) {
+        const bool added = ActionTag(action) == tagAddedShortcut;
+        texts << (added ? AddedKeyText(action) : CommandCaption(action));
+        hints << (added ? QString() : ActionHint(action));
+    }
+    const QStringList captions = texts;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (captions.count(captions.at(i)) < 2)
+            continue;
+        const bool hintTells = !hints.at(i).isEmpty() && hints.at(i) != captions.at(i) && hints.count(hints.at(i)) == 1
+                               && !captions.contains(hints.at(i));
+        texts[i] = hintTells ? hints.at(i)
+                             : captions.at(i) + QStringLiteral(" (") + commands.at(i)->objectName() + QLatin1Char(')');
+    }
+    return texts;
+}
+
+QAction *ItemAction(const QListWidgetItem *item)
+{
+    return item ? qobject_cast<QAction *>(item->data(Qt::UserRole).value<QObject *>()) : nullptr;
+}
+
 } // namespace
 
 TfrmCustomKeyboard::TfrmCustomKeyboard(QWidget *parent) : QDialog(parent)
@@ -169,21 +203,31 @@ void TfrmCustomKeyboard::ShowCommands(int index)
     lbCommands->clear();
     if (index < 0 || index >= FCategories.size())
         return;
-    for (const QAction *action : FCategories[index].Commands)
-        lbCommands->addItem(action->objectName());
+    const QList<QAction *> &commands = FCategories[index].Commands;
+    const QStringList texts = CommandTexts(commands);
+    for (qsizetype i = 0; i < commands.size(); ++i)
+        AddCommandItem(texts.at(i), commands.at(i));
+}
+
+void TfrmCustomKeyboard::AddCommandItem(const QString &text, QAction *action)
+{
+    auto *item = new QListWidgetItem(text, lbCommands);
+    item->setData(Qt::UserRole, QVariant::fromValue<QObject *>(action));
+}
+
+QString TfrmCustomKeyboard::CaptionOf(const QString &name) const
+{
+    const QAction *action = FOwner ? FindAction(FOwner, name) : nullptr;
+    return action ? CommandCaption(action) : name;
 }
 
 QAction *TfrmCustomKeyboard::SelectedAction() const
 {
     const int category = lbCategories->currentRow();
-    const int command = lbCommands->currentRow();
-    if (category < 0 || category >= FCategories.size() || command < 0)
+    if (category < 0 || category >= FCategories.size())
         return nullptr;
-    const QString name = lbCommands->item(command)->text();
-    for (QAction *action : FCategories[category].Commands)
-        if (action->objectName() == name)
-            return action;
-    return nullptr;
+    QAction *action = ItemAction(lbCommands->currentItem());
+    return FCategories[category].Commands.contains(action) ? action : nullptr;
 }
 
 void TfrmCustomKeyboard::showEvent(QShowEvent *event)
@@ -209,7 +253,7 @@ void TfrmCustomKeyboard::lbCommandsClick()
     btnRemove->setEnabled(false);
     if (!action)
         return;
-    lblDescription->setText(ActionHint(action));
+    lblDescription->setText(ActionTag(action) == tagAddedShortcut ? CaptionOf(ActionHint(action)) : ActionHint(action));
     if (action->shortcut().isEmpty())
         return;
     // Its own key first, then its added keys, as the key map holds them.
@@ -292,9 +336,9 @@ void TfrmCustomKeyboard::edNewShortcutKeyUp()
         lblAssignedTo->setText(sUnassigned);
         btnAssign->setEnabled(true);
     } else {
-        lblAssignedTo->setText(index >= 0 ? FKeyMap[index].second
-                                          : (ActionTag(holder) == tagAddedShortcut ? ActionHint(holder)
-                                                                                   : holder->objectName()));
+        lblAssignedTo->setText(CaptionOf(index >= 0 ? FKeyMap[index].second
+                                                    : (ActionTag(holder) == tagAddedShortcut ? ActionHint(holder)
+                                                                                             : holder->objectName())));
         btnAssign->setEnabled(false);
     }
 }
@@ -336,7 +380,7 @@ void TfrmCustomKeyboard::btnAssignClick()
         if (TCategory *category = Category(ActionCategory(action), false)) {
             category->Commands.append(added);
             const QSignalBlocker block(lbCommands);
-            lbCommands->addItem(added->objectName());
+            AddCommandItem(AddedKeyText(added), added);
         }
     }
     FKeyMap.append({ShortcutToText(key), action->objectName()});
@@ -354,9 +398,9 @@ void TfrmCustomKeyboard::btnRemoveClick()
     auto dropAdded = [this](QAction *added) {
         for (TCategory &category : FCategories)
             category.Commands.removeAll(added);
-        const auto items = lbCommands->findItems(added->objectName(), Qt::MatchExactly);
-        for (QListWidgetItem *item : items)
-            delete item;
+        for (int i = lbCommands->count() - 1; i >= 0; --i)
+            if (ItemAction(lbCommands->item(i)) == added)
+                delete lbCommands->takeItem(i);
         FOwner->removeAction(added);
         delete added;
     };

@@ -68,6 +68,10 @@ private:
     };
     TCategory *Category(const QString &name, bool create);
     int KeyMapIndex(const QString &shortcutText) const;
+    // A command's entry in lbCommands: its text, and the action it stands for.
+    void AddCommandItem(const QString &text, QAction *action);
+    // The caption of the owner's action `name` (the name when there is none).
+    QString CaptionOf(const QString &name) const;
     void Refuse();
 
     QWidget *FOwner = nullptr;

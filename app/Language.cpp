@@ -139,6 +139,7 @@ const std::vector<TCaptionEntry> &MainFormCaptionTable()
     {"Menu", "00062", "FileSaveAsCrypt", false, nullptr},
     {"Menu", "0008", "FilePrintPreview", false, nullptr},
     {"Menu", "0009", "FilePrint", false, nullptr},
+    {"Menu", "0015", "FileClose", false, nullptr},
     {"Menu", "0011", "FileExit", false, nullptr},
     {"Menu", "0012", "FileSendTo", false, nullptr},
     {"Menu", "0013", "SendToAsAttached", false, nullptr},

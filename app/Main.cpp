@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -109,6 +111,51 @@ QIcon TextIcon(const QString &text)
     painter.setPen(QColor(0x1c, 0x3f, 0x94));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
     return QIcon(pixmap);
+}
+
+// The command a menu item runs (a QAction), when it is not the command itself.
+const char *const kItemCommand = "qxCommand";
+
+// An item shows the key of its command while its menu is open, and holds no
+// key otherwise: closed, the key belongs to the command alone (two holders
+// would make Qt run neither).
+void ShowCommandKeys(QMenu *menu, bool shown)
+{
+    QSet<QObject *> keyed;
+    for (QAction *item : menu->actions()) {
+        auto *command = qobject_cast<QAction *>(item->property(kItemCommand).value<QObject *>());
+        if (!command)
+            continue;
+        const bool first = !keyed.contains(command);
+        keyed.insert(command);
+        item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
+    }
+}
+
+// Where a window of frame top-left `place.topLeft()` and about `place.size()`
+// goes so that its title bar can be reached: where it was when a screen shows
+// enough of its top edge, else moved onto the screen nearest to it (the
+// primary one when none is), as far as its size allows.
+QPoint VisiblePlacement(const QRect &place)
+{
+    constexpr int titleHeight = 20, reachable = 100;
+    const QRect title(place.topLeft(), QSize(place.width(), titleHeight));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect shown = screen->availableGeometry().intersected(title);
+        if (shown.height() == titleHeight && shown.width() >= qMin(reachable, place.width()))
+            return place.topLeft();
+    }
+    const QScreen *target = QGuiApplication::screenAt(place.center());
+    if (!target)
+        target = QGuiApplication::screenAt(place.topLeft());
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return place.topLeft();
+    const QRect area = target->availableGeometry();
+    return QPoint(qBound(area.left(), place.left(), qMax(area.left(), area.right() + 1 - place.width())),
+                  qBound(area.top(), place.top(), qMax(area.top(), area.bottom() + 1 - place.height())));
 }
 
 } // namespace
@@ -230,17 +277,20 @@ void TMainForm::BuildMenus()
         if (target) {
             // The item runs its action and follows its state.
             item->setEnabled(target->isEnabled());
-            item->setShortcut(target->shortcut());
-            item->setShortcutContext(Qt::WidgetShortcut); // the action owns the key
+            item->setShortcutContext(Qt::WidgetShortcut);
+            item->setProperty(kItemCommand, QVariant::fromValue<QObject *>(target));
             item->setIcon(target->icon());
             connect(item, &QAction::triggered, target, [target] { target->trigger(); });
             connect(target, &QAction::changed, item, [item, target] {
                 item->setEnabled(target->isEnabled());
-                item->setShortcut(target->shortcut());
                 if (target->isCheckable())
                     item->setChecked(target->isChecked());
             });
         }
+    }
+    for (QMenu *menu : std::as_const(menus)) {
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { ShowCommandKeys(menu, true); });
+        connect(menu, &QMenu::aboutToHide, menu, [menu] { ShowCommandKeys(menu, false); });
     }
     FileMenu = menus.value(QStringLiteral("FileMenu"));
     EditMenu = menus.value(QStringLiteral("EditMenu"));
@@ -617,7 +667,7 @@ void TMainForm::BindHandlers()
     };
     bind("ToggleSidebarAction", &TMainForm::ViewSideBarClick);
     bind("ToggleMessagebarAction", &TMainForm::ViewMenuMessagesClick);
-    bindItem("FileExit", &TMainForm::FileExitClick);
+    bind("ExitAction", &TMainForm::FileExitClick);
     bindItem("HelpAbout", &TMainForm::HelpAboutClick);
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
@@ -774,9 +824,17 @@ void TMainForm::FormCreate()
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
     TagActions(this);
-    if (!QFileInfo::exists(FKeyboardFile))
+    if (!QFileInfo::exists(FKeyboardFile)) {
+        // A fresh file holds the second keys too; an existing one keeps
+        // what its user set.
+        for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
+            if (QAction *target = FActions.value(QString::fromLatin1(entry.Action)))
+                AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
         WriteDefaultShortcuts(FKeyboardFile, this);
+    }
     LoadShortcuts(FKeyboardFile, this);
+    ResolveMenuAccelerators(ElMenuBar, this);
+    RestorePlacement();
     MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
@@ -825,12 +883,26 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
+void TMainForm::RestorePlacement()
+{
+    const TSettingsIni &ini = *FSettingsIni;
+    const QSize size(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
+                     qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
+    const QPoint frame = VisiblePlacement(
+        QRect(QPoint(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0)),
+              size));
+    // Left and Top are where the frame was (pos() includes it). Placed before
+    // the window exists, the window manager puts the frame there; placed
+    // later (when shown), Qt would take the point for the inner window while
+    // the frame is still unknown, and each start would put the title bar
+    // higher.
+    move(frame);
+    resize(size);
+}
+
 void TMainForm::FormShow()
 {
     TSettingsIni &ini = *FSettingsIni;
-    move(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0));
-    resize(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
-           qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
     const int leftWidth = qMax(ini.ReadInteger(sWindow, QStringLiteral("LeftWidth"), 200), 0);
     const int messageHeight = qMax(ini.ReadInteger(sWindow, QStringLiteral("MessageHeight"), 150), 0);
     // The splitters divide what the window finally has: apply their sizes

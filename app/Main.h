@@ -472,6 +472,8 @@ private:
     // Opens FHandedFiles in turn; a hand-over during one of its questions
     // adds to the list instead of opening inside that question.
     void OpenHandedFiles();
+    // Puts the window where [Window] says its frame was, on a screen.
+    void RestorePlacement();
     // False when the close is refused.
     bool FormClose();
 

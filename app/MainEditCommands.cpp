@@ -498,7 +498,11 @@ void TMainForm::OptionsKeyboardClick()
     dialog->ApplyLanguage([this](const QString &section, const QString &key, const QString &def) {
         return Text(section, key, def);
     });
-    if (!dialog->Execute(this))
+    const bool accepted = dialog->Execute(this);
+    // Keys changed in the dialog act at once, also when it was cancelled: a
+    // menu whose Alt key a command took underlines another letter.
+    ResolveMenuAccelerators(ElMenuBar, this);
+    if (!accepted)
         return;
     const QString error = WriteDefaultShortcuts(FKeyboardFile, this);
     dialog->ClearLists();

@@ -11,7 +11,7 @@ const TActionEntry ActionTable[] = {
     {"CSSFontAction", "CSSFont", ""},
     {"CapitalizeAction", "Capitalize", ""},
     {"CenterAlignBlockAction", "Center Align", ""},
-    {"CloseAction", "Close", ""},
+    {"CloseAction", "Close", "Ctrl+W"},
     {"ColumnClearAction", "Clear", ""},
     {"ColumnFillAction", "Insert/Fill", ""},
     {"ColumnModeAction", "BlockSelect", "Alt+C"},
@@ -27,6 +27,7 @@ const TActionEntry ActionTable[] = {
     {"EndAction", "End", "End"},
     {"ExplorerCopyAction", "Explorer Copy", ""},
     {"ExplorerDeleteAction", "Explorer Delete", ""},
+    {"ExitAction", "Exit", "Ctrl+Q"},
     {"ExplorerMoveAction", "Explorer Move", ""},
     {"ExtendedSearchAction", "Extended Search", ""},
     {"FindAction", "Find", "Ctrl+F"},
@@ -101,8 +102,8 @@ const TActionEntry ActionTable[] = {
     {"LeftAlignBlockAction", "Left Align", ""},
     {"LowercaseAction", "LowerCase", ""},
     {"MatchingBraceAction", "Go to matching brace", "Ctrl+."},
-    {"NewFileAction", "New", ""},
-    {"NextEditorTabAction", "Next Editor Tab", ""},
+    {"NewFileAction", "New", "Ctrl+N"},
+    {"NextEditorTabAction", "Next Editor Tab", "Ctrl+Tab"},
     {"NextOccurrenceAction", "Next Occurence", "Ctrl+Shift+Down"},
     {"NextQuickTabAction", "Next Quick Tab", ""},
     {"NextWordAction", "Next Word", "Ctrl+Right"},
@@ -114,7 +115,7 @@ const TActionEntry ActionTable[] = {
     {"OpenCmdAction", "Open Cmd", ""},
     {"OpenColorsAction", "Open Colors", ""},
     {"OpenCurrentToolTreeAction", "Open Current Tool Tree", ""},
-    {"OpenFileAction", "Open...", ""},
+    {"OpenFileAction", "Open...", "Ctrl+O"},
     {"OpenFontAction", "Open Font", ""},
     {"OpenFormAction", "Open Form", ""},
     {"OpenFormatAction", "Open Format", ""},
@@ -138,24 +139,25 @@ const TActionEntry ActionTable[] = {
     {"OpenWinCharmapAction", "Open Win Charmap", ""},
     {"PasteAction", "Paste (Ctrl+V)", "Ctrl+V"},
     {"PrevQuickTabAction", "Prev Quick Tab", ""},
-    {"PreviousEditorTabAction", "Previous Editor Tab", ""},
+    {"PreviousEditorTabAction", "Previous Editor Tab", "Shift+Ctrl+Tab"},
     {"PreviousOccurrenceAction", "Previous Occurence", "Ctrl+Shift+Up"},
     {"PreviousWordAction", "Previous Word", "Ctrl+Left"},
-    {"PrintAction", "Print...", ""},
+    {"PrintAction", "Print...", "Ctrl+P"},
     {"RedoAction", "Redo (Ctrl+Shift+Z)", "Shift+Ctrl+Z"},
     {"RedrawAllFoldsAction", "Redraw All", ""},
     {"ReformatBlockAction", "Reformat Block", ""},
     {"ReformatBlockIndentAction", "Reformat Block (with indent)", ""},
     {"ReformatParagraphAction", "Reformat Paragraph", ""},
     {"RemoveTagsAction", "Remove Tags", ""},
+    {"ReplaceAction", "Replace...", "Ctrl+H"},
     {"RightAlignBlockAction", "Right Align", ""},
     {"SBGotoBookmarkAction", "SBGoto Bookmark", ""},
     {"SBOpenAction", "SBOpen", ""},
     {"SBSetBookmarkAction", "SBSet Bookmark", ""},
     {"SBUploadAction", "SBUpload", ""},
-    {"SaveAction", "Save", ""},
+    {"SaveAction", "Save", "Ctrl+S"},
     {"SaveAllAction", "Save All", ""},
-    {"SaveAsAction", "Save As...", ""},
+    {"SaveAsAction", "Save As...", "Shift+Ctrl+S"},
     {"SaveAsHtmlAction", "Save As Html", ""},
     {"SaveAsHtmlAction2", "Save As Html", ""},
     {"SaveAsTemplateAction", "Save As Template", ""},
@@ -227,6 +229,12 @@ const TActionEntry ActionTable[] = {
     {"xsltValueOfAction", "xslt Value Of", ""},
 };
 
+// Second keys of commands, given by a fresh keyboard file.
+const TAddedKeyEntry AddedKeyTable[] = {
+    {"Ctrl+Y", "RedoAction"},
+    {"Ctrl+F4", "CloseAction"},
+};
+
 constexpr int Item = TMenuEntry::Item;
 constexpr int Sub = TMenuEntry::SubMenu;
 constexpr int Sep = TMenuEntry::Separator;
@@ -240,6 +248,7 @@ const TMenuEntry MenuTable[] = {
     {"FileMenu", "FileNew", "New...", "NewFileAction", Item},
     {"FileMenu", "FileOpen", "Open...", "OpenFileAction", Item},
     {"FileMenu", "mruReopen", "Reopen", "", Sub},
+    {"FileMenu", "FileClose", "Close", "CloseAction", Item},
     {"FileMenu", "", "", "", Sep},
     {"FileMenu", "FileSave", "Save", "SaveAction", Item},
     {"FileMenu", "FileSaveAs", "Save As...", "SaveAsAction", Item},
@@ -257,7 +266,7 @@ const TMenuEntry MenuTable[] = {
     {"FileSendTo", "SendToAsAttached", "Mail as attachment...", "SendMailAsAttachmentAction", Item},
     {"FileSendTo", "SendToAsText", "Mail as text...", "SendMailAsTextAction", Item},
     {"FileMenu", "", "", "", Sep},
-    {"FileMenu", "FileExit", "Exit", "", Item},
+    {"FileMenu", "FileExit", "Exit", "ExitAction", Item},
 
     {"", "EditMenu", "&Edit", "", Sub},
     {"EditMenu", "EditUndo", "Undo", "UndoAction", Item},
@@ -281,6 +290,7 @@ const TMenuEntry MenuTable[] = {
 
     {"", "SearchMenu", "&Search", "", Sub},
     {"SearchMenu", "SearchFind", "Find...", "FindAction", Item},
+    {"SearchMenu", "SearchReplace", "&Replace...", "ReplaceAction", Item},
     {"SearchMenu", "SearchAdvanced", "Find in files...", "ExtendedSearchAction", Item},
     {"SearchMenu", "FindNextAction", "", "FindNextAction", Item},
     {"SearchMenu", "FindPreviousAction", "", "FindPreviousAction", Item},
@@ -598,6 +608,11 @@ const TMenuEntry MenuTable[] = {
 std::span<const TActionEntry> ActionCatalogue()
 {
     return ActionTable;
+}
+
+std::span<const TAddedKeyEntry> AddedKeyCatalogue()
+{
+    return AddedKeyTable;
 }
 
 std::span<const TMenuEntry> MainMenuTable()

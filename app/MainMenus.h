@@ -13,6 +13,14 @@ struct TActionEntry
     const char *Shortcut;
 };
 
+// A second key of a command: a fresh keyboard file gives it as an added
+// shortcut ("Ctrl+Y" for RedoAction beside its own Ctrl+Shift+Z).
+struct TAddedKeyEntry
+{
+    const char *Shortcut;
+    const char *Action;
+};
+
 // One entry of the main menu or a pop-up menu. Parent "" is the menu bar
 // (a Popup entry with parent "" is a stand-alone pop-up menu). An item whose
 // Action names an action triggers it and follows its enabled state; an item
@@ -28,6 +36,7 @@ struct TMenuEntry
 };
 
 std::span<const TActionEntry> ActionCatalogue();
+std::span<const TAddedKeyEntry> AddedKeyCatalogue();
 std::span<const TMenuEntry> MainMenuTable();
 
 } // namespace qx

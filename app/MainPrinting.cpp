@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -32,6 +33,16 @@ namespace qx {
 namespace {
 
 constexpr int PreviewAbort = 3; // the preview's result after a printer set-up
+
+// The PDF a document prints to unless the user picks another: its name with
+// ".pdf", beside it (in the home folder for a document without a file).
+QString DefaultPdfName(const QString &documentName)
+{
+    const bool untitled = documentName.startsWith(QLatin1Char('*'));
+    const QFileInfo document(untitled ? documentName.mid(1) : documentName);
+    const QString folder = untitled || !document.isAbsolute() ? QDir::homePath() : document.absolutePath();
+    return folder + QLatin1Char('/') + document.completeBaseName() + QStringLiteral(".pdf");
+}
 
 } // namespace
 
@@ -107,10 +118,13 @@ void TMainForm::RunPrintCommand(bool preview)
     TPrintChoices choices;
     choices.Syntax = dialog.Syntax->isChecked();
     choices.WordWrap = dialog.WordWrap->isEnabled() && dialog.WordWrap->isChecked();
-    if (!preview && QxPrinter().PrinterName() == PdfPrinterName()) {
-        const QString suggested = QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
-        const QString file = QFileDialog::getSaveFileName(this, dialog.windowTitle(), suggested,
-                                                          QStringLiteral("PDF (*.pdf)"));
+    if (QxPrinter().PrinterName() == PdfPrinterName()) {
+        // Printed at once, the file is asked for now; from the preview, its
+        // print dialog proposes it.
+        const QString suggested = DefaultPdfName(name);
+        const QString file = preview ? suggested
+                                     : QFileDialog::getSaveFileName(this, dialog.windowTitle(), suggested,
+                                                                    QStringLiteral("PDF (*.pdf)"));
         if (file.isEmpty())
             return;
         QxPrinter().PdfFileName = file;

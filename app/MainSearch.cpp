@@ -103,6 +103,7 @@ void TMainForm::BuildSearch()
     FSearch = new TQxSearchCommands(*FSearchHost, ElFindTab, ElAdvSearchTab, this);
     const std::pair<const char *, void (TQxSearchCommands::*)()> commands[] = {
         {"FindAction", &TQxSearchCommands::SearchFindClick},
+        {"ReplaceAction", &TQxSearchCommands::SearchReplaceClick},
         {"FindNextAction", &TQxSearchCommands::FindNextActionExecute},
         {"FindPreviousAction", &TQxSearchCommands::FindPreviousActionExecute},
         {"NextOccurrenceAction", &TQxSearchCommands::NextOccurrence},
@@ -115,7 +116,7 @@ void TMainForm::BuildSearch()
     // Enabled states, refreshed with the window's other commands.
     auto update = [this] {
         const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
-        for (const char *name : {"FindAction", "FindNextAction", "FindPreviousAction"})
+        for (const char *name : {"FindAction", "ReplaceAction", "FindNextAction", "FindPreviousAction"})
             Action(QString::fromLatin1(name))->setEnabled(documents);
         const bool focused = ActiveMemo() && ActiveMemo()->hasFocus();
         for (const char *name : {"NextOccurrenceAction", "PreviousOccurrenceAction"})

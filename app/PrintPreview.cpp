@@ -262,6 +262,9 @@ void TQxPrinterPreviewDlg::PrintClick()
     dialog.setMinMax(1, FPrinter.PageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The PDF printer writes where the dialog's file field says.
+    if (FPrinter.PrinterName() == PdfPrinterName() && !dialog.printer()->outputFileName().isEmpty())
+        FPrinter.PdfFileName = dialog.printer()->outputFileName();
     const int from = std::max(1, dialog.fromPage());
     int to = dialog.toPage();
     if (to < 1 || to > FPrinter.PageCount())

@@ -9,12 +9,15 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx {
 
@@ -22,6 +25,35 @@ QString PdfPrinterName()
 {
     return QStringLiteral("PDF file");
 }
+
+namespace {
+
+// A new empty file beside `target` for a job to write into. It has the mode a
+// new file gets under the umask, or the target's when that exists, so that
+// the finished file renamed over the target has the usual mode. Empty when
+// no file could be made.
+QString CreatePartialFile(const QString &target)
+{
+    const QFileInfo info(target);
+    const QByteArray stem = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = stem + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        struct stat old {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+            (void)::fchmod(fd, old.st_mode & 07777);
+        ::close(fd);
+        return QFile::decodeName(name);
+    }
+    return {};
+}
+
+} // namespace
 
 int MarginToPixels(int millimetres, int pixels, int sizeMM100)
 {
@@ -84,7 +116,7 @@ QPrinter &TQxPrinter::Printer()
         // keep the drawing inside what the device can print.
         FPrinter->setFullPage(true);
     }
-    if (PrinterName() == PdfPrinterName() && FPartialPdf.isEmpty())
+    if (PrinterName() == PdfPrinterName() && FPartialPdf.isEmpty() && !PdfFileName.isEmpty())
         FPrinter->setOutputFileName(PdfFileName);
     return *FPrinter;
 }
@@ -196,13 +228,10 @@ void TQxPrinter::BeginOutput(QPainter &painter)
     if (PrinterName() == PdfPrinterName()) {
         // A unique name beside the target, on the same file system, so the
         // finished file can be renamed over it.
-        const QFileInfo target(PdfFileName);
-        QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                               + QStringLiteral(".XXXXXX"));
-        if (PdfFileName.isEmpty() || !partial.open())
+        const QString partial = PdfFileName.isEmpty() ? QString() : CreatePartialFile(PdfFileName);
+        if (partial.isEmpty())
             throw EPrinterError("Could not write " + PdfFileName.toStdString());
-        partial.setAutoRemove(false);
-        FPartialPdf = partial.fileName();
+        FPartialPdf = partial;
         printer.setOutputFileName(FPartialPdf);
     }
     if (!painter.begin(&printer)) {

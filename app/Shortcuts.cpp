@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QWidget>
 
@@ -50,7 +52,7 @@ QString CategoryForName(const QString &name)
                      "FoldNestedNodesInCurrentAction", "FoldNestedRgnInCurrentAction", "RedrawAllFoldsAction"});
         put("Search", {"MatchingBraceAction", "GotoLineAction", "FindAction", "FindNextAction",
                        "FindPreviousAction", "ExtendedSearchAction", "NextOccurrenceAction",
-                       "PreviousOccurrenceAction"});
+                       "PreviousOccurrenceAction", "ReplaceAction"});
         put("Format", {"CapitalizeAction", "UppercaseAction", "LowercaseAction", "IndentAction", "UnIndentAction",
                        "CommentAction", "WrapAction", "InsLineBreaksAction", "DelLineBreaksAction",
                        "SortLinesAction", "SortLinesDescAction", "ReformatParagraphAction", "ReformatBlockAction",
@@ -59,7 +61,7 @@ QString CategoryForName(const QString &name)
         put("File", {"NewFileAction", "OpenFileAction", "CloseAction", "SaveAction", "SaveAllAction",
                      "SaveAsAction", "SaveAsHtmlAction", "SaveAsHtmlAction2", "SaveAsTemplateAction",
                      "SaveEncryptedAction", "PrintAction", "SendMailAsAttachmentAction", "SendMailAsTextAction",
-                     "OpenInBrowserAction"});
+                     "OpenInBrowserAction", "ExitAction"});
         put("View", {"ToggleMessagebarAction", "ToggleSidebarAction", "StatusbarAction", "NextEditorTabAction",
                      "PreviousEditorTabAction", "NextQuickTabAction", "PrevQuickTabAction",
                      "InternalFirefoxAction", "InternalIEAction", "BrowsersAction"});
@@ -149,7 +151,26 @@ QString ActionCategory(const QAction *action)
 QString ActionHint(const QAction *action)
 {
     const QVariant value = action->property(kHint);
-    return value.isValid() ? value.toString() : action->text();
+    return value.isValid() ? value.toString() : action->toolTip();
+}
+
+QString CommandCaption(const QAction *action)
+{
+    QString caption;
+    const QString text = action->text();
+    caption.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i; // "&x" shows x underlined, "&&" one ampersand
+        caption += text.at(i);
+    }
+    // "Undo (Ctrl+Z)": the key is shown beside the caption anyway.
+    if (caption.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = caption.lastIndexOf(QLatin1String(" ("));
+        if (open > 0 && !TextToShortcut(caption.mid(open + 2, caption.size() - open - 3)).isEmpty())
+            caption.truncate(open);
+    }
+    return caption;
 }
 
 void TagActions(QWidget *owner)
@@ -280,6 +301,87 @@ QAction *ActionWithShortcut(QWidget *owner, const QKeySequence &key, const QActi
         if (action != except && action->shortcuts().contains(key))
             return action;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- menu accelerators
+
+namespace {
+
+// Where the underlined character of `text` is ("&&" is a plain "&"); -1 for none.
+qsizetype MnemonicIndex(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+// Gives `text` a mark whose key `taken` does not hold, the old letter when
+// free, else the next free letter or digit after it, then before it; no mark
+// when every one is taken. Returns the key it underlines (none: empty).
+QKeySequence FreeMnemonic(QString &text, const QSet<QKeySequence> &taken)
+{
+    const qsizetype marked = MnemonicIndex(text);
+    if (marked < 0)
+        return {};
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty() && !taken.contains(key))
+        return key;
+    text.remove(marked - 1, 1);
+    const qsizetype start = marked - 1;
+    for (qsizetype step = 0; step < text.size(); ++step) {
+        const qsizetype i = (start + step) % text.size();
+        const QChar c = text.at(i);
+        if (!c.isLetterOrNumber())
+            continue;
+        const QKeySequence candidate = QKeySequence::mnemonic(QStringLiteral("&") + c);
+        if (!candidate.isEmpty() && !taken.contains(candidate)) {
+            text.insert(i, QLatin1Char('&'));
+            return candidate;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void ResolveMenuAccelerators(QMenuBar *bar, QWidget *owner)
+{
+    // The menu bar's Alt keys yield to the commands' keys and to earlier menus.
+    QSet<QKeySequence> taken;
+    for (const QAction *action : owner->actions())
+        for (const QKeySequence &key : action->shortcuts())
+            taken.insert(key);
+    if (bar) {
+        for (QAction *menu : bar->actions()) {
+            if (menu->isSeparator())
+                continue; // hidden menus too: they may be shown later
+            QString text = menu->text();
+            const QKeySequence key = FreeMnemonic(text, taken);
+            if (text != menu->text())
+                menu->setText(text);
+            if (!key.isEmpty())
+                taken.insert(key);
+        }
+    }
+    // Inside a menu a letter picks one item.
+    for (QMenu *menu : owner->findChildren<QMenu *>()) {
+        QSet<QKeySequence> letters;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            QString text = item->text();
+            const QKeySequence key = FreeMnemonic(text, letters);
+            if (text != item->text())
+                item->setText(text);
+            if (!key.isEmpty())
+                letters.insert(key);
+        }
+    }
 }
 
 QAction *AddShortcutAction(QWidget *owner, QAction *target, const QKeySequence &key)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QMenuBar;
 class QWidget;
 
 namespace qx {
@@ -18,8 +19,12 @@ constexpr int tagAddedShortcut = -2;
 
 int ActionTag(const QAction *action);
 QString ActionCategory(const QAction *action);
-// The description shown for the action; an added shortcut's is its target's name.
+// The description shown for the action (its hint); an added shortcut's is
+// its target's name.
 QString ActionHint(const QAction *action);
+// The caption the keyboard settings show for an action: its text without the
+// underline mark and without a key in brackets ("Undo (Ctrl+Z)" is "Undo").
+QString CommandCaption(const QAction *action);
 // Gives every action of `owner` its category and tag (from its name).
 void TagActions(QWidget *owner);
 
@@ -49,6 +54,12 @@ QString WriteDefaultShortcuts(const QString &fileName, QWidget *owner);
 // action that had it, and an added shortcut never takes a key in use: no two
 // actions ever share a key (Qt would run neither).
 void LoadShortcuts(const QString &fileName, QWidget *owner);
+
+// No two of the owner's keys alike, menu accelerators included: a menu-bar
+// title whose Alt key a command or an earlier title holds, and a menu item
+// whose letter an earlier item of its menu underlines, underline another
+// letter of their text (none when every one is taken).
+void ResolveMenuAccelerators(QMenuBar *bar, QWidget *owner);
 
 // A new added-shortcut action of `owner` that runs `target`, named from the
 // key; null when the key is empty or an action of that name exists.

@@ -9,6 +9,7 @@
 #include "browser/WebForm.h"
 
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,6 +28,17 @@ void PrepareWebEngineEnvironment()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if ((platform == "offscreen" || platform == "minimal") && !flags.contains("--disable-gpu"))
         flags += " --disable-gpu";
+    // The engine's start-up report (sandbox, GL context, Chromium's log) is
+    // for developers: SCRIVO_DEBUG shows it. Otherwise Chromium reports only
+    // fatal errors and the engine's categories are off; the user's
+    // QT_LOGGING_RULES still come after these rules and win.
+    if (qEnvironmentVariableIsEmpty("SCRIVO_DEBUG")) {
+        if (!flags.contains("--log-level"))
+            flags += " --log-level=3";
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false\n"
+                                                        "js=false\n"
+                                                        "default.info=false"));
+    }
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (!flags.trimmed().isEmpty())

@@ -20,8 +20,9 @@ class TMainForm;
 
 // Sets what the web engine needs before the application object exists:
 // without a GPU when there is no display, and without its sandbox for the
-// superuser, which the engine refuses to run otherwise. Keeps values the
-// environment already sets.
+// superuser, which the engine refuses to run otherwise; and, unless
+// SCRIVO_DEBUG is set, quiet: no start-up report of the engine on the
+// terminal. Keeps values the environment already sets.
 void PrepareWebEngineEnvironment();
 
 class TQxBrowserServices : public IQxHtmlServices, public IQxBrowserHost

@@ -17,6 +17,8 @@ packages=(
     fonts-dejavu-core
     # print output checked through rendered PDF pages
     poppler-utils
+    # window placement checked on a virtual display with a window manager
+    xvfb openbox xdotool x11-utils
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
     # add-on archives

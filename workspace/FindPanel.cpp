@@ -176,16 +176,28 @@ void TFindPanel::UpdateButtons(bool fromReplaceBox)
 
 void TFindPanel::SearchFindClick()
 {
+    OpenPanel(txtFind);
+}
+
+void TFindPanel::SearchReplaceClick()
+{
+    if (OpenPanel(txtReplace))
+        txtReplace->selectAll();
+}
+
+bool TFindPanel::OpenPanel(QLineEdit *field)
+{
     TQxMemo *memo = FHost.ActiveMemo();
     if (!memo || memo->SyncEditActive)
-        return;
+        return false;
     if (!FHost.ConfirmStopMacroRecording())
-        return;
+        return false;
     txtFind->setText(memo->HasSelection() ? memo->GetSelText() : QString());
     FHost.ShowMessagePage(2);
-    txtFind->setFocus();
+    field->setFocus();
     SetFindCaption(false);
     UpdateButtons(false);
+    return true;
 }
 
 void TFindPanel::UpdateSearchOptions(bool newSearch)

@@ -39,6 +39,8 @@ public:
 
     // Ctrl+F: fills the find box from the selection and shows the panel.
     void SearchFindClick();
+    // Ctrl+H: the same, with the focus in the replacement box.
+    void SearchReplaceClick();
     // One find step (F3, Shift+F3); true when a hit is selected.
     bool FindInDocument(bool backward);
     void btnFindNextClick();
@@ -67,6 +69,9 @@ public:
 
 private:
     void BuildControls();
+    // Fills the find box and shows the panel with the focus in `field`;
+    // false when there is no document to search or the user declined.
+    bool OpenPanel(QLineEdit *field);
     void UpdateSearchOptions(bool newSearch);
     bool RegexFindFromCaret(TQxMemo &memo);
     bool PlainFind(TQxMemo &memo);

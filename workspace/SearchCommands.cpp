@@ -56,6 +56,11 @@ void TQxSearchCommands::SearchFindClick()
     FFindPanel->SearchFindClick();
 }
 
+void TQxSearchCommands::SearchReplaceClick()
+{
+    FFindPanel->SearchReplaceClick();
+}
+
 void TQxSearchCommands::FindNextActionExecute()
 {
     FFindPanel->FindInDocument(false);

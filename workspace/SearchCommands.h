@@ -28,6 +28,8 @@ public:
     TSearchResultsView &Results() { return *FResults; }
 
     void SearchFindClick();
+    // The find panel with the focus in its replacement field.
+    void SearchReplaceClick();
     void FindNextActionExecute();
     void FindPreviousActionExecute();
     void NextOccurrence();

@@ -168,7 +168,7 @@ void tst_MainForm::actionsAreFoundByName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("file") << "NewFileAction" << "";
+    QTest::newRow("file") << "NewFileAction" << "Ctrl+N";
     QTest::newRow("undo") << "UndoAction" << "Ctrl+Z";
     QTest::newRow("redo, modifiers in either order") << "RedoAction" << "Ctrl+Shift+Z";
     QTest::newRow("page down") << "ScrollPageDownAction" << "PgDown";

@@ -15,6 +15,12 @@
 #include "platform/AppPaths.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace qx;
 
@@ -70,6 +78,8 @@ private slots:
     void textPageShowsHeaderNumbersColoursAndFooter();
     void noPrinterShowsTheMessage();
     void selectionEitherWayAndAbort();
+    void pdfGoesBesideTheDocument_data();
+    void pdfGoesBesideTheDocument();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files);
@@ -413,6 +423,96 @@ void tst_Printing::selectionEitherWayAndAbort()
     QVERIFY(!PrintAborted);
     QCOMPARE(form->QxPrinter().PageCount(), 0);
     QVERIFY(!QFile::exists(form->QxPrinter().PdfFileName));
+}
+
+void tst_Printing::pdfGoesBesideTheDocument_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("printed from the preview") << true;
+    QTest::newRow("printed at once") << false;
+}
+
+void tst_Printing::pdfGoesBesideTheDocument()
+{
+    QFETCH(bool, preview);
+    if (!HasPoppler())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // The document lives elsewhere than the working folder.
+    const QString folder = Path(QStringLiteral("docs"));
+    WriteFile(folder + QStringLiteral("/main.txt"), "the printed line\n");
+    auto form = MakeForm({folder + QStringLiteral("/main.txt")});
+    form->QxPrinter().PdfFileName.clear(); // as in a fresh session
+    const QString pdf = folder + QStringLiteral("/main.pdf");
+
+    // The dialogs on the way, each answered as a user would. An answer runs
+    // from an event of its own: it may open the next dialog, whose loop must
+    // see this timer again.
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(20);
+    QWidget *answered = nullptr;
+    std::function<void(QWidget *)> Answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == answered)
+            return;
+        answered = modal;
+        QTimer::singleShot(0, modal, [&Answer, modal] { Answer(modal); });
+    });
+    Answer = [&](QWidget *modal) {
+        if (auto *print = qobject_cast<TQxPrintDialog *>(modal)) {
+            seen << QStringLiteral("print");
+            (preview ? print->btnPreview : print->btnOk)->click();
+        } else if (auto *shown = qobject_cast<TQxPrinterPreviewDlg *>(modal)) {
+            if (seen.contains(QStringLiteral("printer"))) {
+                seen << QStringLiteral("closed");
+                shown->CloseBtn->click();
+            } else {
+                seen << QStringLiteral("preview");
+                shown->btnPrint->click();
+            }
+        } else if (auto *printer = qobject_cast<QPrintDialog *>(modal)) {
+            // The PDF printer's file, proposed beside the document; asked
+            // again (the name refused), it is cancelled.
+            if (seen.contains(QStringLiteral("printer"))) {
+                printer->reject();
+                return;
+            }
+            seen << QStringLiteral("printer") << printer->printer()->outputFileName();
+            if (const QString pictures = qEnvironmentVariable("QX_PICTURES"); !pictures.isEmpty())
+                printer->grab().save(QDir(pictures).filePath(QStringLiteral("preview-print-dialog.png")));
+            printer->accept();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            if (seen.contains(QStringLiteral("file"))) {
+                files->reject();
+                return;
+            }
+            seen << QStringLiteral("file") << files->directory().absolutePath();
+            files->selectFile(pdf);
+            QMetaObject::invokeMethod(files, &QDialog::accept);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->text();
+            box->reject();
+        }
+    };
+    answer.start();
+    form->findChild<QAction *>(preview ? QStringLiteral("FilePrintPreview") : QStringLiteral("FilePrint"))->trigger();
+    answer.stop();
+
+    const QStringList expected = preview ? QStringList{QStringLiteral("print"), QStringLiteral("preview"),
+                                                       QStringLiteral("printer"), pdf, QStringLiteral("closed")}
+                                         : QStringList{QStringLiteral("print"), QStringLiteral("file"), folder};
+    QCOMPARE(seen.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+    QVERIFY(FPrompts.Asked.isEmpty());
+    QVERIFY2(PdfPageTexts(pdf).value(0).contains(QStringLiteral("the printed line")), qPrintable(pdf));
+    // Written with the mode a new file gets under the umask, not a private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), int(0666 & ~mask));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("main.pdf"),
+                                                                             QStringLiteral("main.txt")}));
 }
 
 QTEST_MAIN(tst_Printing)

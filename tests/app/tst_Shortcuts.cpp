@@ -7,17 +7,22 @@
 
 #include "app/CustomKeyboard.h"
 #include "app/Main.h"
+#include "app/DocumentTab.h"
 #include "app/Shortcuts.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "workspace/FindPanel.h"
+#include "workspace/SearchCommands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -44,18 +49,33 @@ private slots:
     void damagedFilesStartWithUsableKeys();
     void randomBytesStartWithDefaults();
 
+    void desktopKeysAreDefaults_data();
+    void desktopKeysAreDefaults();
+    void existingFileKeepsUserKeys();
+    void desktopKeysWorkInTheEditor();
+
+    void noTwoCommandsShareAKey();
+    void columnModeKeyIsNoMenu();
+    void undoAfterClosingAMenuWithEsc();
+
     void secondKeySurvivesRestart();
     void keyFieldRefusesTypingKeys();
     void removeOwnKeyPromotesAddedKey();
     void cancelKeepsKeysUntilRestart();
+    void dialogShowsCaptions();
 
 private:
     std::unique_ptr<TMainForm> MakeForm();
     QString KbdFile() const { return FData + QStringLiteral("/Data/Scrivo.kbd"); }
     // Runs "Customize keyboard..." and hands the open dialog to `work`.
     void WithDialog(TMainForm &form, const std::function<void(TfrmCustomKeyboard &)> &work);
-    static void Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &command);
+    static void Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &caption,
+                       const QString &command);
     static void VerifyNoSharedKeys(TMainForm &form);
+    // Keys, menu-bar Alt keys and each menu's underlined letters: no two alike.
+    static void VerifyNoSharedAccelerators(TMainForm &form);
+    // The memo of a new file of this test, focused.
+    TQxMemo *OpenFocused(TMainForm &form, const QString &name, const QByteArray &text);
 };
 
 void tst_Shortcuts::init()
@@ -88,12 +108,13 @@ void tst_Shortcuts::WithDialog(TMainForm &form, const std::function<void(TfrmCus
     QVERIFY(ran);
 }
 
-void tst_Shortcuts::Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &command)
+void tst_Shortcuts::Choose(TfrmCustomKeyboard &dialog, const QString &category, const QString &caption,
+                           const QString &command)
 {
     const auto categories = dialog.lbCategories->findItems(category, Qt::MatchExactly);
     QCOMPARE(categories.size(), 1);
     dialog.lbCategories->setCurrentItem(categories.first());
-    const auto commands = dialog.lbCommands->findItems(command, Qt::MatchExactly);
+    const auto commands = dialog.lbCommands->findItems(caption, Qt::MatchExactly);
     QCOMPARE(commands.size(), 1);
     dialog.lbCommands->setCurrentItem(commands.first());
     QCOMPARE(dialog.SelectedAction()->objectName(), command);
@@ -109,6 +130,21 @@ void tst_Shortcuts::VerifyNoSharedKeys(TMainForm &form)
             seen.insert(key, action->objectName());
         }
     }
+}
+
+TQxMemo *tst_Shortcuts::OpenFocused(TMainForm &form, const QString &name, const QByteArray &text)
+{
+    const QString path = FRoot->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write(text);
+    file.close();
+    if (!form.OpenFile(path) || !form.ActiveMemo())
+        return nullptr;
+    TQxMemo *memo = form.ActiveMemo();
+    memo->setFocus();
+    return QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000) ? memo : nullptr;
 }
 
 // ---------------------------------------------------------------- codec
@@ -199,20 +235,25 @@ void tst_Shortcuts::freshStartWritesDefaults()
     QVERIFY(QFileInfo::exists(KbdFile()));
     platform::TMemIniFile ini(KbdFile());
     const QStringList names = ini.ReadSection(QStringLiteral("DEFAULT"));
-    int ordinary = 0;
+    int ordinary = 0, added = 0;
     for (QAction *action : form->actions()) {
+        if (ActionTag(action) == tagAddedShortcut) {
+            ++added; // the second keys, in [DYNAMIC]
+            continue;
+        }
         const bool never = ActionTag(action) == tagNeverListed;
         QVERIFY2(names.contains(action->objectName()) != never, qPrintable(action->objectName()));
         ordinary += never ? 0 : 1;
     }
     QCOMPARE(names.size(), ordinary);
-    QCOMPARE(form->actions().size() - ordinary, 13);
+    QCOMPARE(form->actions().size() - ordinary - added, 13);
     QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("CutAction"), QString()), QStringLiteral("Ctrl+X"));
     QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("RedoAction"), QStringLiteral("?")),
              QStringLiteral("Ctrl+Shift+Z"));
     QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("ColumnFillAction"), QStringLiteral("?")),
              QString());
-    QVERIFY(!ini.SectionExists(QStringLiteral("DYNAMIC")) || ini.ReadSection(QStringLiteral("DYNAMIC")).isEmpty());
+    QCOMPARE(ini.ReadSection(QStringLiteral("DYNAMIC")), (QStringList{QStringLiteral("Ctrl+Y"), QStringLiteral("Ctrl+F4")}));
+    QCOMPARE(added, 2);
     VerifyNoSharedKeys(*form);
 }
 
@@ -293,6 +334,228 @@ void tst_Shortcuts::randomBytesStartWithDefaults()
     }
 }
 
+// ---------------------------------------------------------------- desktop keys
+
+void tst_Shortcuts::desktopKeysAreDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("added"); // a second key of its command
+
+    QTest::newRow("new") << "Ctrl+N" << "NewFileAction" << false;
+    QTest::newRow("open") << "Ctrl+O" << "OpenFileAction" << false;
+    QTest::newRow("save") << "Ctrl+S" << "SaveAction" << false;
+    QTest::newRow("save as") << "Ctrl+Shift+S" << "SaveAsAction" << false;
+    QTest::newRow("print") << "Ctrl+P" << "PrintAction" << false;
+    QTest::newRow("close") << "Ctrl+W" << "CloseAction" << false;
+    QTest::newRow("close, second key") << "Ctrl+F4" << "CloseAction" << true;
+    QTest::newRow("replace") << "Ctrl+H" << "ReplaceAction" << false;
+    QTest::newRow("redo, second key") << "Ctrl+Y" << "RedoAction" << true;
+    QTest::newRow("next tab") << "Ctrl+Tab" << "NextEditorTabAction" << false;
+    QTest::newRow("previous tab") << "Ctrl+Shift+Tab" << "PreviousEditorTabAction" << false;
+    QTest::newRow("quit") << "Ctrl+Q" << "ExitAction" << false;
+}
+
+void tst_Shortcuts::desktopKeysAreDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, command);
+    QFETCH(bool, added);
+    auto form = MakeForm();
+    QAction *holder = ActionWithShortcut(form.get(), TextToShortcut(key));
+    QVERIFY2(holder, qPrintable(key));
+    QCOMPARE(ActionTag(holder) == tagAddedShortcut ? ActionHint(holder) : holder->objectName(), command);
+    // Written to the keyboard file like every other default.
+    platform::TMemIniFile ini(KbdFile());
+    if (added)
+        QCOMPARE(ini.ReadString(QStringLiteral("DYNAMIC"), key, QString()), command);
+    else
+        QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), command, QString()), key);
+    VerifyNoSharedKeys(*form);
+}
+
+void tst_Shortcuts::existingFileKeepsUserKeys()
+{
+    // A file written before these keys were defaults: what it says stands,
+    // and a default key it gave to another command stays there.
+    QDir().mkpath(FData + QStringLiteral("/Data"));
+    QFile out(KbdFile());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("[DEFAULT]\r\nSaveAction=F2\r\nNewFileAction=\r\nSortLinesAction=Ctrl+Q\r\n"
+              "[DYNAMIC]\r\nCtrl+Shift+F2=SaveAction\r\n");
+    out.close();
+    const QByteArray before = ReadFile(KbdFile());
+    auto form = MakeForm();
+    QCOMPARE(ShortcutToText(form->Action(QStringLiteral("SaveAction"))->shortcut()), QStringLiteral("F2"));
+    QVERIFY(form->Action(QStringLiteral("NewFileAction"))->shortcut().isEmpty());
+    QCOMPARE(ShortcutToText(form->Action(QStringLiteral("SortLinesAction"))->shortcut()), QStringLiteral("Ctrl+Q"));
+    QVERIFY(form->Action(QStringLiteral("ExitAction"))->shortcut().isEmpty());
+    QVERIFY(!FindAction(form.get(), QStringLiteral("keyCtrl_Y"))); // the file names no second Redo key
+    QCOMPARE(ActionHint(ActionWithShortcut(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2))),
+             QStringLiteral("SaveAction"));
+    VerifyNoSharedKeys(*form);
+    QCOMPARE(ReadFile(KbdFile()), before);
+}
+
+void tst_Shortcuts::desktopKeysWorkInTheEditor()
+{
+    auto form = MakeForm();
+    QVERIFY(OpenFocused(*form, QStringLiteral("a.txt"), "alpha"));
+    TQxMemo *memo = OpenFocused(*form, QStringLiteral("b.txt"), "beta");
+    QVERIFY(memo);
+    const QString b = FRoot->filePath(QStringLiteral("b.txt"));
+
+    // Tabs: Ctrl+Shift+Tab back to a.txt, Ctrl+Tab forward again.
+    QTest::keyClick(memo, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form->ActiveDocument()->FileName(), FRoot->filePath(QStringLiteral("a.txt")));
+    form->ActiveMemo()->setFocus();
+    QTRY_VERIFY(form->ActiveMemo()->HasCaret());
+    QTest::keyClick(form->ActiveMemo(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(form->ActiveDocument()->FileName(), b);
+    memo->setFocus();
+    QTRY_VERIFY(memo->HasCaret());
+
+    // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo.
+    memo->SetCaretPos(0, 0);
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled()); // refreshed when idle
+    QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(b).trimmed(), QByteArray("xbeta"));
+    form->UpdateEditCommands();
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("beta"));
+    form->UpdateEditCommands();
+    QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("xbeta"));
+    QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled());
+    QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!form->Action(QStringLiteral("SaveAction"))->isEnabled());
+
+    // Ctrl+H: the find panel, ready for the replacement.
+    QTest::keyClick(memo, Qt::Key_H, Qt::ControlModifier);
+    QLineEdit *replace = form->SearchCommands()->FindPanel().txtReplace;
+    QTRY_VERIFY(replace->hasFocus());
+
+    // Ctrl+W and Ctrl+F4 close a tab each; Ctrl+Q closes the window.
+    memo->setFocus();
+    QTRY_VERIFY(memo->HasCaret());
+    QTest::keyClick(memo, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(form->Documents().size(), 1);
+    form->ActiveMemo()->setFocus();
+    QTRY_VERIFY(form->ActiveMemo()->HasCaret());
+    QTest::keyClick(form->ActiveMemo(), Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(form->Documents().size(), 0);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form->isVisible());
+}
+
+// ---------------------------------------------------------------- conflicts
+
+void tst_Shortcuts::VerifyNoSharedAccelerators(TMainForm &form)
+{
+    // Every action's keys, menu items included: one holder each.
+    QHash<QKeySequence, QString> holders;
+    QList<QAction *> actions = form.findChildren<QAction *>();
+    for (QAction *action : form.actions())
+        if (!actions.contains(action))
+            actions.append(action);
+    for (const QAction *action : std::as_const(actions))
+        for (const QKeySequence &key : action->shortcuts()) {
+            QVERIFY2(!holders.contains(key), qPrintable(key.toString() + QStringLiteral(": ") + holders.value(key)
+                                                         + QStringLiteral(" and ") + action->objectName()));
+            holders.insert(key, action->objectName());
+        }
+    // The menu bar's Alt keys: none taken by a command or another menu.
+    for (const QAction *menu : form.ElMenuBar->actions()) {
+        if (!menu->isVisible())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        if (key.isEmpty())
+            continue;
+        QVERIFY2(!holders.contains(key), qPrintable(menu->text() + QStringLiteral(" and ") + holders.value(key)));
+        holders.insert(key, menu->text());
+    }
+    // Inside each menu, one item per underlined letter.
+    for (const QMenu *menu : form.findChildren<QMenu *>()) {
+        QHash<QKeySequence, QString> letters;
+        for (const QAction *item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!letters.contains(key), qPrintable(menu->objectName() + QStringLiteral(": ") + item->text()
+                                                        + QStringLiteral(" and ") + letters.value(key)));
+            letters.insert(key, item->text());
+        }
+    }
+}
+
+void tst_Shortcuts::noTwoCommandsShareAKey()
+{
+    auto form = MakeForm();
+    VerifyNoSharedAccelerators(*form);
+    QVERIFY(!QKeySequence::mnemonic(form->FileMenu->title()).isEmpty());
+    // With $QX_PICTURES set, the menu bar and the open menus showing their
+    // keys are saved there to be looked at.
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty()) {
+        form->ElMenuBar->grab().save(QDir(folder).filePath(QStringLiteral("menubar.png")));
+        for (QMenu *menu : {form->FileMenu, form->EditMenu, form->SearchMenu}) {
+            menu->popup(form->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(menu->isVisible());
+            menu->grab().save(QDir(folder).filePath(menu->objectName() + QStringLiteral(".png")));
+            menu->hide();
+        }
+        VerifyNoSharedAccelerators(*form);
+    }
+    // A command given a menu's Alt key takes it; the menu underlines another letter.
+    const QKeySequence fileKey = QKeySequence::mnemonic(form->FileMenu->title());
+    WithDialog(*form, [fileKey](TfrmCustomKeyboard &dialog) {
+        Choose(dialog, QStringLiteral("Format"), QStringLiteral("Asc sort"), QStringLiteral("SortLinesAction"));
+        QTest::keyClick(dialog.edNewShortcut, fileKey[0].key(), fileKey[0].keyboardModifiers());
+        QVERIFY(dialog.btnAssign->isEnabled());
+        dialog.btnAssign->click();
+        dialog.btnOK->click();
+    });
+    QCOMPARE(form->Action(QStringLiteral("SortLinesAction"))->shortcut(), fileKey);
+    VerifyNoSharedAccelerators(*form);
+    QVERIFY(!QKeySequence::mnemonic(form->FileMenu->title()).isEmpty());
+}
+
+void tst_Shortcuts::columnModeKeyIsNoMenu()
+{
+    auto form = MakeForm();
+    TQxMemo *memo = OpenFocused(*form, QStringLiteral("c.txt"), "one\ntwo\n");
+    QVERIFY(memo);
+    form->UpdateEditCommands();
+    QAction *column = form->Action(QStringLiteral("ColumnModeAction"));
+    QVERIFY(column->isEnabled() && !column->isChecked());
+    QTest::keyClick(memo, Qt::Key_C, Qt::AltModifier);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(column->isChecked());
+    QVERIFY(memo->ColumnMode);
+}
+
+void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
+{
+    auto form = MakeForm();
+    TQxMemo *memo = OpenFocused(*form, QStringLiteral("u.txt"), "abc");
+    QVERIFY(memo);
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("xabc"));
+    form->UpdateEditCommands();
+    // Alt+E opens the Edit menu; one Esc closes it and leaves the menu bar active.
+    const QKeySequence editKey = QKeySequence::mnemonic(form->EditMenu->title());
+    QVERIFY(!editKey.isEmpty());
+    QTest::keyClick(memo, editKey[0].key(), editKey[0].keyboardModifiers());
+    QTRY_COMPARE(QApplication::activePopupWidget(), form->EditMenu);
+    QTest::keyClick(form->EditMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->Lines->At(0), QStringLiteral("abc"));
+}
+
 // ---------------------------------------------------------------- the dialog
 
 void tst_Shortcuts::secondKeySurvivesRestart()
@@ -300,7 +563,7 @@ void tst_Shortcuts::secondKeySurvivesRestart()
     {
         auto form = MakeForm();
         WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
-            Choose(dialog, QStringLiteral("Edit"), QStringLiteral("CutAction"));
+            Choose(dialog, QStringLiteral("Edit"), QStringLiteral("Cut"), QStringLiteral("CutAction"));
             QCOMPARE(dialog.lbCurrentKeys->count(), 1);
             QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
             QCOMPARE(dialog.edNewShortcut->text(), QStringLiteral("Ctrl+Shift+A"));
@@ -312,7 +575,7 @@ void tst_Shortcuts::secondKeySurvivesRestart()
             QCOMPARE(dialog.lbCurrentKeys->item(1)->text(), QStringLiteral("Ctrl+Shift+A"));
             // The same key once more is taken now.
             QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-            QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("CutAction"));
+            QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("Cut"));
             QVERIFY(!dialog.btnAssign->isEnabled());
             dialog.btnOK->click();
         });
@@ -350,7 +613,7 @@ void tst_Shortcuts::keyFieldRefusesTypingKeys()
 {
     auto form = MakeForm();
     WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
-        Choose(dialog, QStringLiteral("Format"), QStringLiteral("SortLinesAction"));
+        Choose(dialog, QStringLiteral("Format"), QStringLiteral("Asc sort"), QStringLiteral("SortLinesAction"));
         QTest::keyClick(dialog.edNewShortcut, Qt::Key_A);
         QCOMPARE(dialog.edNewShortcut->text(), QString());
         QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ShiftModifier);
@@ -359,7 +622,7 @@ void tst_Shortcuts::keyFieldRefusesTypingKeys()
         QCOMPARE(dialog.edNewShortcut->text(), QString());
         QTest::keyClick(dialog.edNewShortcut, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(dialog.edNewShortcut->text(), QStringLiteral("Ctrl+A"));
-        QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("SelectAllAction"));
+        QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("Select All"));
         QVERIFY(!dialog.btnAssign->isEnabled());
         QTest::keyClick(dialog.edNewShortcut, Qt::Key_Backspace);
         QCOMPARE(dialog.edNewShortcut->text(), QString());
@@ -376,7 +639,7 @@ void tst_Shortcuts::removeOwnKeyPromotesAddedKey()
 {
     auto form = MakeForm();
     WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
-        Choose(dialog, QStringLiteral("Edit"), QStringLiteral("DupLineAction"));
+        Choose(dialog, QStringLiteral("Edit"), QStringLiteral("Duplicate line"), QStringLiteral("DupLineAction"));
         QTest::keyClick(dialog.edNewShortcut, Qt::Key_F9, Qt::ControlModifier);
         dialog.btnAssign->click();
         QCOMPARE(dialog.lbCurrentKeys->count(), 2);
@@ -408,7 +671,7 @@ void tst_Shortcuts::cancelKeepsKeysUntilRestart()
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
-            Choose(dialog, QStringLiteral("Format"), QStringLiteral("SortLinesAction"));
+            Choose(dialog, QStringLiteral("Format"), QStringLiteral("Asc sort"), QStringLiteral("SortLinesAction"));
             QTest::keyClick(dialog.edNewShortcut, Qt::Key_F8, Qt::AltModifier);
             dialog.btnAssign->click();
             dialog.btnCancel->click();
@@ -420,6 +683,38 @@ void tst_Shortcuts::cancelKeepsKeysUntilRestart()
     }
     auto form = MakeForm();
     QVERIFY(form->Action(QStringLiteral("SortLinesAction"))->shortcut().isEmpty());
+}
+
+void tst_Shortcuts::dialogShowsCaptions()
+{
+    auto form = MakeForm();
+    WithDialog(*form, [](TfrmCustomKeyboard &dialog) {
+        const auto categories = dialog.lbCategories->findItems(QStringLiteral("File"), Qt::MatchExactly);
+        QCOMPARE(categories.size(), 1);
+        dialog.lbCategories->setCurrentItem(categories.first());
+        QStringList shown;
+        for (int i = 0; i < dialog.lbCommands->count(); ++i)
+            shown << dialog.lbCommands->item(i)->text();
+        QVERIFY2(shown.contains(QStringLiteral("Save")) && shown.contains(QStringLiteral("Exit")), qPrintable(shown.join(',')));
+        for (const QString &text : std::as_const(shown))
+            QVERIFY2(!text.endsWith(QLatin1String("Action")) && !text.contains(QLatin1Char('&')), qPrintable(text));
+        QCOMPARE(shown.removeDuplicates(), 0);
+        // A key in use names its command by caption; no category lists one caption twice.
+        Choose(dialog, QStringLiteral("Edit"), QStringLiteral("Undo"), QStringLiteral("UndoAction"));
+        QTest::keyClick(dialog.edNewShortcut, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(dialog.lblAssignedTo->text(), QStringLiteral("Redo"));
+        for (int c = 0; c < dialog.lbCategories->count(); ++c) {
+            dialog.lbCategories->setCurrentRow(c);
+            QStringList captions;
+            for (int i = 0; i < dialog.lbCommands->count(); ++i)
+                captions << dialog.lbCommands->item(i)->text();
+            QVERIFY2(captions.removeDuplicates() == 0, qPrintable(captions.join(',')));
+        }
+        if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty()) {
+            Choose(dialog, QStringLiteral("File"), QStringLiteral("Save"), QStringLiteral("SaveAction"));
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("keyboard-dialog.png")));
+        }
+    });
 }
 
 QTEST_MAIN(tst_Shortcuts)
