@@ -24,6 +24,8 @@ private slots:
     void f3SearchesTheSelectionUntilTextIsTyped();
     void regexMatchAcrossLineBreak();
     void regexNotFoundShowsMessage();
+    void f3KeepsTheRegexPattern();
+    void f3MovesPastEmptyRegexMatches();
     void replaceAllIsOneUndoStep();
     void replaceAllNeverSearchesItsOwnText();
     void replaceButtonInsertsTextLiterally();
@@ -138,6 +140,45 @@ void TestFindPanel::regexNotFoundShowsMessage()
     QCOMPARE(FHost->Messages.size(), 1);
     QVERIFY(FPanel->btnFindNext->text().startsWith(QStringLiteral("Find (F3)")));
     QVERIFY(!FPanel->btnDelete->isEnabled());
+}
+
+void TestFindPanel::f3KeepsTheRegexPattern()
+{
+    // The selected hit is the next search text for plain text only: a regular
+    // expression goes on with the pattern as typed.
+    SetText(QStringLiteral("cat cot cut"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("c.t"));
+    const qint64 expected[] = {0, 4, 8, 0};
+    for (qint64 offset : expected) {
+        QVERIFY(FPanel->FindInDocument(false));
+        QCOMPARE(FMemo->GetSelStart(), offset);
+        QCOMPARE(FPanel->txtFind->text(), QStringLiteral("c.t"));
+    }
+}
+
+void TestFindPanel::f3MovesPastEmptyRegexMatches()
+{
+    // "b*" on "ab": empty at 0, "b" at 1, empty at 2, then round to the start.
+    SetText(QStringLiteral("ab"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("b*"));
+    const struct
+    {
+        int Caret;
+        const char *Selected;
+    } steps[] = {{0, ""}, {2, "b"}, {2, ""}, {0, ""}, {2, "b"}};
+    for (const auto &step : steps) {
+        QVERIFY(FPanel->FindInDocument(false));
+        QCOMPARE(FMemo->CaretCol, step.Caret);
+        QCOMPARE(FMemo->GetSelText(), QString::fromLatin1(step.Selected));
+    }
+    // A pattern that matches only the empty string at the start still finds it after the wrap.
+    FPanel->txtFind->setText(QStringLiteral("^"));
+    QVERIFY(FPanel->FindInDocument(false));
+    QVERIFY(FPanel->FindInDocument(false));
+    QCOMPARE(FMemo->CaretCol, 0);
+    QVERIFY(FHost->Messages.isEmpty());
 }
 
 void TestFindPanel::replaceAllIsOneUndoStep()
