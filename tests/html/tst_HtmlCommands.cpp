@@ -99,7 +99,8 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
 void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
 {
     TQxMemo *source = OpenPage(QStringLiteral("jump.html"),
-                               "<html><head><title>t</title></head><body>\n<p>one\n<div>x</span></div>\n</body></html>\n");
+                               "<html><head><title>t</title></head><body>\n<p>one\n<div>x</span></div>\n"
+                               "\t\t<div>y</span></div>\n</body></html>\n");
     QVERIFY(source);
     Commands()->ExecDialog = [](QDialog &) { return true; };
     Commands()->HtmlAdvTidyClick();
@@ -121,6 +122,13 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     QCOMPARE(source->CaretLine, 2);
     QCOMPARE(source->CaretCol, 6);
     QVERIFY(!source->CenterOnScroll);
+    // Tidy counts a tab to the next multiple of 8: "4:23" is the tag after two tabs.
+    const QList<QListWidgetItem *> tabbed = list->findItems(QStringLiteral("4:23 Warning: "), Qt::MatchStartsWith);
+    QCOMPARE(tabbed.size(), 1);
+    list->setCurrentItem(tabbed.first());
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(source->CaretLine, 3);
+    QCOMPARE(source->CaretCol, 8);
 
     // A checked document that was closed: nothing happens.
     FForm->PageControl->setCurrentWidget(FForm->PageControl->widget(1));
