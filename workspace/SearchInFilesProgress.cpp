@@ -36,14 +36,11 @@ bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &opti
 {
     if (!options.Folder && !options.Project)
         return false;
-    const QString projectText = host.ProjectFiles().join(QLatin1Char('\n')).toLower();
-    const QString folder = options.szFolder.toLower();
+    const QStringList projectFiles = options.Project ? host.ProjectFiles() : QStringList();
     for (TQxMemo *memo : host.OpenMemos()) {
-        if (!memo->GetModified())
-            continue;
-        const QString name = memo->FileName.toLower();
-        const bool inScope = options.Folder ? name.contains(folder) : projectText.contains(name);
-        if (!inScope)
+        // Only a document whose file the search reads: the others are searched
+        // nowhere, however modified.
+        if (!memo->GetModified() || !SearchReadsFile(options, projectFiles, memo->FileName))
             continue;
         // Asked once, at the first such document, whatever the answer.
         const QString text = host.Text(QStringLiteral("Messages"), QStringLiteral("062"),

@@ -46,8 +46,9 @@ struct TQxSearchInFilesStats
     qint64 LongestDrainMs = 0;
 };
 
-// Before a folder or project search: when an open document in its scope is
-// modified, asks once whether to save all modified documents. True when asked.
+// Before a folder or project search: when a modified open document is one
+// whose file the search reads, asks once whether to save all modified
+// documents. True when asked.
 bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options);
 
 // Searches (or replaces in) the folder tree or the project's files on a
