@@ -6,6 +6,7 @@
 #include "app/HexView.h"
 #include "app/Main.h"
 #include "app/MainBrowser.h"
+#include "app/TabCharsForm.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -408,12 +410,10 @@ void TMainForm::WarnTabCharacters(TQxMemo &memo)
 {
     if (memo.TabCount <= 0 || FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
         return;
-    MsgBox(Text(sMessages, QStringLiteral("021"), QString()),
-           Text(sMessages, QStringLiteral("080"), QString()) + QStringLiteral("\n")
-               + Text(sMessages, QStringLiteral("081"), QString()) + QLatin1Char(' ') + QString::number(memo.TabCount)
-               + QStringLiteral("\n") + Text(sMessages, QStringLiteral("082"), QString()) + QLatin1Char(' ')
-               + QString::number(memo.FirstTabLine),
-           mbOK);
+    TTabCharsForm form(this);
+    form.SetCounts(memo.TabCount, memo.FirstTabLine);
+    if (FPrompts->ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
+        FSettingsIni->WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -14,6 +14,8 @@
 #include "platform/AppPaths.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -61,6 +63,7 @@ private slots:
     void badInput();
     void recentFilesAreStoredAndClickedEntriesLeave();
     void warnChangeIsOffByDefault();
+    void tabWarningFormCanBeTurnedOff();
     void twoDocumentsScreenshot();
 
 private:
@@ -569,6 +572,38 @@ void tst_Documents::warnChangeIsOffByDefault()
     form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
     form->ApplySettings();
     QVERIFY(form->WarnChange());
+}
+
+void tst_Documents::tabWarningFormCanBeTurnedOff()
+{
+    auto form = MakeForm();
+    QStringList shown;
+    FPrompts.OnDialog = [&shown](QDialog &dialog) {
+        auto text = [&dialog](const char *name) {
+            return dialog.findChild<QLabel *>(QString::fromLatin1(name))->text();
+        };
+        shown << dialog.windowTitle() + QLatin1Char('|') + text("lblHead") + QLatin1Char('|') + text("lblTabs")
+                     + text("lblTabNr") + QLatin1Char('|') + text("lblLines") + text("lblLineNr");
+        dialog.grab().save(QStringLiteral(QX_BINARY_DIR "/tests/tab-warning.png"));
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(OpenTextFile(*form, QStringLiteral("tabs.txt"), QStringLiteral("a\nb\tc\n\t\td\n")));
+    QCOMPARE(FPrompts.Dialogs, QStringList{"TabCharsForm"});
+    QCOMPARE(shown, QStringList{"Message|Tab characters were found in the file.|Tab characters found:3|"
+                                "Lines changed:2"});
+    QVERIFY(!form->Settings()->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("NoTabsWarning"), false));
+    QVERIFY(FPrompts.Asked.isEmpty());
+
+    // OK with "Don't show this dialog" ticked: no warning from then on.
+    FPrompts.OnDialog = [](QDialog &dialog) {
+        dialog.findChild<QCheckBox *>(QStringLiteral("cbDontShow"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(OpenTextFile(*form, QStringLiteral("more.txt"), QStringLiteral("\tx\n")));
+    QCOMPARE(FPrompts.Dialogs.size(), 2);
+    QVERIFY(form->Settings()->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("NoTabsWarning"), false));
+    QVERIFY(OpenTextFile(*form, QStringLiteral("last.txt"), QStringLiteral("\ty\n")));
+    QCOMPARE(FPrompts.Dialogs.size(), 2);
 }
 
 void tst_Documents::twoDocumentsScreenshot()
