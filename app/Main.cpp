@@ -625,14 +625,15 @@ void TMainForm::BindHandlers()
     }
     bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
     bind("NextEditorTabAction", [this] {
-        if (PageControl->count() > 1)
+        if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
     });
     bind("PreviousEditorTabAction", [this] {
-        if (PageControl->count() > 1)
+        if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1)
                                          % PageControl->count());
     });
+    InstallDocumentTabGuard();
 
     BindViewCommands();
     BindBrowserHandlers();

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -414,6 +415,73 @@ void TMainForm::WarnTabCharacters(TQxMemo &memo)
     form.SetCounts(memo.TabCount, memo.FirstTabLine);
     if (FPrompts->ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
         FSettingsIni->WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
+}
+
+namespace {
+
+// Holds back the user's own ways of switching document tabs until `allow`
+// agrees: a click or the wheel on the tab strip, its arrow keys, and the
+// tab widget's Ctrl+Tab and Ctrl+Page Up/Down.
+class TDocumentTabGuard : public QObject
+{
+public:
+    TDocumentTabGuard(QTabWidget *tabs, std::function<bool()> allow)
+        : QObject(tabs), FTabs(tabs), FAllow(std::move(allow))
+    {
+        tabs->installEventFilter(this);
+        tabs->tabBar()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return Switches(watched, event) && !FAllow();
+    }
+
+private:
+    bool Switches(QObject *watched, QEvent *event) const
+    {
+        const QTabBar *bar = FTabs->tabBar();
+        if (FTabs->count() < 2)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int index = bar->tabAt(mouse->position().toPoint());
+            return watched == bar && mouse->button() == Qt::LeftButton && index >= 0
+                   && index != bar->currentIndex();
+        }
+        case QEvent::Wheel:
+            return watched == bar;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (watched == bar)
+                return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+                       || key->key() == Qt::Key_Down || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+            return (key->modifiers() & Qt::ControlModifier)
+                   && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
+                       || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+        }
+        default:
+            return false;
+        }
+    }
+
+    QTabWidget *FTabs;
+    std::function<bool()> FAllow;
+};
+
+} // namespace
+
+bool TMainForm::DocumentTabChanging()
+{
+    return !MacroRecording() || ConfirmStopMacroRecording();
+}
+
+void TMainForm::InstallDocumentTabGuard()
+{
+    new TDocumentTabGuard(PageControl, [this] { return DocumentTabChanging(); });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
