@@ -200,7 +200,7 @@ bool TMainForm::AskAnsiLoss(int oldEncoding, int newIndex)
     return MsgBox(QString(),
                   Text(sMessages, QStringLiteral("038"),
                        QStringLiteral("The document contains Unicode characters! Some characters might be lost "
-                                      "if saved as ANSI! Do want to save anyway?")),
+                                      "if saved as ANSI! Do you want to save anyway?")),
                   mbYes | mbNo)
            == mrYes;
 }
