@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -65,6 +66,7 @@ private slots:
     void warnChangeIsOffByDefault();
     void tabWarningFormCanBeTurnedOff();
     void twoDocumentsScreenshot();
+    void longDocumentOpensAtItsFirstLine();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
@@ -634,6 +636,20 @@ void tst_Documents::twoDocumentsScreenshot()
             coloured += qAbs(c.red() - c.green()) > 40 || qAbs(c.green() - c.blue()) > 40;
         }
     QVERIFY(coloured > 20);
+}
+
+void tst_Documents::longDocumentOpensAtItsFirstLine()
+{
+    // Longer than the window: the tab is filled before it is laid out.
+    QString text;
+    for (int i = 1; i <= 2000; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    auto form = MakeForm();
+    QVERIFY(OpenTextFile(*form, QStringLiteral("long.txt"), text));
+    TQxMemo *memo = form->ActiveMemo();
+    QCOMPARE(memo->TopLine, 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(memo->CaretLine, 0);
 }
 
 QTEST_MAIN(tst_Documents)
