@@ -4,6 +4,7 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"
+#include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include <QApplication>
@@ -426,7 +427,7 @@ void TFindPanel::ReplaceAllWith(bool deleting)
     bool changed = false;
     if (!FFindText.isEmpty() && (deleting || !FReplaceText.isEmpty()) && Compile(searcher, Query())) {
         try {
-            changed = ReplaceAllInMemo(*memo, *searcher, FReplaceText, deleting, FResults);
+            changed = RunReplaceAllInMemo(FHost, *memo, *searcher, FReplaceText, deleting, FResults, window());
         } catch (const EQxRegexError &e) {
             FHost.ShowError(e.Message()); // nothing changed
         }

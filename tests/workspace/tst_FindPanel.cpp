@@ -1,10 +1,13 @@
 // The find and replace panel on a real editor control, and the results tree.
 
 #include "SearchFixture.h"
+#include "editor/QxMemoStrings.h"
 #include "workspace/FindPanel.h"
+#include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +31,8 @@ private slots:
     void f3MovesPastEmptyRegexMatches();
     void replaceAllIsOneUndoStep();
     void replaceAllNeverSearchesItsOwnText();
+    void longReplaceAllShowsTheProgressBox();
+    void abortedReplaceAllChangesNothing();
     void replaceButtonInsertsTextLiterally();
     void deleteAllReportsZeroLengthHits();
     void findAllEmptyPatternHitsEveryPosition();
@@ -212,6 +217,56 @@ void TestFindPanel::replaceAllNeverSearchesItsOwnText()
     FPanel->txtReplace->setText(QStringLiteral("aa"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("aaaaaa"));
+}
+
+// Many lines, so that the worker is still busy when the box comes up.
+static QStringList ManyLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 200000; ++i)
+        lines << QStringLiteral("name_%1 = value").arg(i);
+    return lines;
+}
+
+void TestFindPanel::longReplaceAllShowsTheProgressBox()
+{
+    FMemo->SetLines(ManyLines());
+    FMemo->ClearUndo();
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("name_(\\d+)"), true, true, false, false});
+    // The box's own event loop runs the check while the worker computes.
+    bool shown = false;
+    QVERIFY(RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("$1_n"), false, *FResults, nullptr, 0,
+                                [&](TSearchProgress &box) {
+                                    shown = box.isVisible() && box.isModal();
+                                    QCOMPARE(box.lblFile->text(), QStringLiteral("doc.txt"));
+                                    // Not changed while the box is up.
+                                    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("name_1 = value"));
+                                }));
+    QVERIFY(shown);
+    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("1_n = value"));
+    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("199999_n = value"));
+    FResults->Flush();
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 200000);
+    FMemo->Undo();
+    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("name_199999 = value"));
+    QVERIFY(!FMemo->CanUndo());
+}
+
+void TestFindPanel::abortedReplaceAllChangesNothing()
+{
+    FMemo->SetLines(ManyLines());
+    FMemo->ClearUndo();
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("value"), false, true, false, false});
+    bool shown = false;
+    QVERIFY(!RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("x"), false, *FResults, nullptr, 0,
+                                 [&shown](TSearchProgress &box) {
+                                     shown = true;
+                                     box.TntBitBtn1->click();
+                                 }));
+    QVERIFY(shown);
+    QCOMPARE(FMemo->Lines->Get(5), QStringLiteral("name_5 = value"));
+    QVERIFY(!FMemo->CanUndo());
+    QCOMPARE(FResults->topLevelItemCount(), 0);
 }
 
 void TestFindPanel::replaceButtonInsertsTextLiterally()
