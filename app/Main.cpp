@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/MainBrowser.h"
 
+#include "app/DialogTitles.h"
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/MainMenus.h"
@@ -151,6 +152,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     InstallMacros();
     InstallClips();
     InstallSpelling();
+    qApp->installEventFilter(new TDialogTitleFitter(this));
     FormCreate();
 }
 

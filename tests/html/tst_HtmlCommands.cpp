@@ -3,6 +3,7 @@
 
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/DialogTitles.h"
 #include "app/Main.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -35,6 +36,7 @@ private slots:
     void validateCancelLeavesEmptyList();
     void validateHighestGivesAccessLines();
     void htmlToTextWrapsAtTheMargin();
+    void removeTagsDialogIsWideEnoughForItsTitle();
     void htmlToTextWithoutMarginKeepsLongLines();
     void htmlToTextWindowWidthFollowsTheView();
     void stripAndBreaksNeedASelection();
@@ -135,6 +137,25 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     source->FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
+}
+
+void TestHtmlCommands::removeTagsDialogIsWideEnoughForItsTitle()
+{
+    QVERIFY(OpenPage(QStringLiteral("t.html"), "<p>x"));
+    int width = 0, needed = 0;
+    Commands()->ExecDialog = [&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            width = dialog.width();
+            needed = TitleBarWidth(dialog.windowTitle(), dialog.font());
+            if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
+                dialog.grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/remove-tags.png");
+        }
+        return false;
+    };
+    Commands()->RemoveTagsActionExecute();
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 void TestHtmlCommands::validateCancelLeavesEmptyList()
