@@ -177,6 +177,46 @@ void TQxHexView::changeEvent(QEvent *event)
     }
 }
 
+// ---------------------------------------------------------------- offsets
+
+THexOffsetFormat THexOffsetFormat::Parse(const QString &format)
+{
+    const qsizetype bang = format.indexOf(QLatin1Char('!'));
+    const qsizetype colon = format.indexOf(QLatin1Char(':'), bang + 1);
+    const qsizetype bar = format.indexOf(QLatin1Char('|'), colon + 1);
+    if (bang < 0 || colon < 0 || bar < 0)
+        return {};
+    THexOffsetFormat f;
+    const QString digits = format.left(bang);
+    bool digitsOk = digits == QLatin1String("-");
+    f.Digits = digitsOk ? 0 : digits.toInt(&digitsOk);
+    bool radixOk = false;
+    const int radix = format.mid(bang + 1, colon - bang - 1).toInt(&radixOk, 16);
+    if (!digitsOk || !radixOk || f.Digits < 0 || f.Digits > 64 || radix < 2 || radix > 36)
+        return {};
+    f.Radix = radix;
+    f.Prefix = format.mid(colon + 1, bar - colon - 1);
+    f.Suffix = format.mid(bar + 1);
+    return f;
+}
+
+QString THexOffsetFormat::Text(qint64 offset, qint64 size) const
+{
+    int digits = Digits;
+    if (digits == 0) {
+        const qint64 lastRow = size > 0 ? (size - 1) / 16 * 16 : 0;
+        digits = int(QString::number(lastRow, Radix).size());
+    }
+    return Prefix + QString::number(offset, Radix).toUpper().rightJustified(digits, QLatin1Char('0')) + Suffix;
+}
+
+void TQxHexView::SetOffsetFormat(const QString &format)
+{
+    FOffsetFormat = THexOffsetFormat::Parse(format);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 // ---------------------------------------------------------------- geometry
 
 void TQxHexView::UpdateMetrics()
@@ -331,8 +371,12 @@ void TQxHexView::PaintRow(QPainter &p, TPaintRuns &runs, qint64 row, int y, cons
     if (caretRow)
         p.fillRect(QRect(0, y, GutterWidth(), rh), FColors.CurrentOffsetBackground);
     TTextRun &offsets = caretRow ? runs.CurrentOffset : runs.Offsets;
-    for (int i = 0; i < 8; ++i)
-        offsets.Add(HexChars[(offset >> (4 * (7 - i))) & 15], cw * (1 + i) + cw / 2, baseline);
+    const QString offsetText = OffsetText(offset);
+    for (int i = 0; i < offsetText.size(); ++i) {
+        const QChar c = offsetText[i];
+        offsets.Add(c.unicode() >= 32 && c.unicode() < 127 ? char(c.unicode()) : '?', cw * (1 + i) + cw / 2,
+                    baseline);
+    }
     for (int n = 0; n < 10; ++n)
         if (FBookmarks[n] >= offset && FBookmarks[n] < offset + BytesPerRow &&
             (FBookmarks[n] < FBuffer.Size() || FBookmarks[n] == offset)) {

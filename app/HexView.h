@@ -31,6 +31,24 @@ struct THexColors
     QColor CurrentOffsetBackground = QColor(0x80, 0x80, 0x80);
 };
 
+// How the offset gutter writes a row's offset, read from a format text
+// "<digits>!<radix>:<prefix>|<suffix>": <digits> a count of digits, with
+// leading zeros, or "-" for as many as the document's last row needs;
+// <radix> written in hexadecimal ("10" is sixteen, "A" ten); upper-case
+// digits. "8!10:|" is the documents' own; the options dialog's preview
+// shows "-!10:0x|".
+struct THexOffsetFormat
+{
+    int Digits = 8; // 0: as many as the last row's offset needs
+    int Radix = 16;
+    QString Prefix, Suffix;
+
+    // A text that does not read as a format gives the documents' own.
+    static THexOffsetFormat Parse(const QString &format);
+    // The offset of a row as the gutter shows it in a document of `size` bytes.
+    QString Text(qint64 offset, qint64 size) const;
+};
+
 // The hex editor of a binary document: offset gutter, sixteen bytes a row
 // as hexadecimal pairs and as characters. The file is read once into one
 // buffer; edits go to a piece table over it (THexBuffer), so an edit or its
@@ -119,6 +137,10 @@ public:
     void SetColors(const THexColors &colors);
     // [Hex General] font and colours, [Hex Gutter] offset colours.
     void ApplyColors(const TSettingsIni &ini);
+    // The offset gutter's format (THexOffsetFormat); the gutter widens to it.
+    void SetOffsetFormat(const QString &format);
+    // A row's offset as the gutter shows it.
+    QString OffsetText(qint64 offset) const { return FOffsetFormat.Text(offset, FBuffer.Size()); }
     // The first row shown.
     qint64 TopRow() const;
     void SetTopRow(qint64 row);
@@ -168,7 +190,8 @@ private:
     // Geometry, in viewport pixels.
     int CharWidth() const { return FCharWidth; }
     int RowHeight() const { return FRowHeight; }
-    int GutterWidth() const { return FCharWidth * 10; }
+    // The offset text and one cell either side (the left one holds a bookmark's mark).
+    int GutterWidth() const { return FCharWidth * (int(OffsetText(0).size()) + 2); }
     int HexLeft() const { return GutterWidth() + FCharWidth; }
     int CharsLeft() const { return HexLeft() + FCharWidth * (3 * 16 + 1); }
     int ContentWidth() const { return CharsLeft() + FCharWidth * 17; }
@@ -212,6 +235,7 @@ private:
     bool FInsertMode = false;
     bool FReadOnly = false;
     bool FSwapNibbles = false;
+    THexOffsetFormat FOffsetFormat;
     bool FDragging = false;
     qint64 FDragOrigin = 0;
     std::array<qint64, 10> FBookmarks;

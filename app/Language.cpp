@@ -206,6 +206,8 @@ const std::vector<TCaptionEntry> &MainFormCaptionTable()
     {"Html", "000", "HtmlMenu", false, nullptr},
     {"Html", "050", "StripTagsAction", false, nullptr},
     {"Html", "051", "AddHtmlLineBreaksAction", false, nullptr},
+    {"Html", "050", "popStripTags", false, nullptr},
+    {"Html", "051", "popAddHtmlLineBreaks", false, nullptr},
     {"Html", "101", "HtmlTitle", false, nullptr},
     {"Html", "102", "HtmlBold", false, nullptr},
     {"Html", "103", "HtmlItalics", false, nullptr},

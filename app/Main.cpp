@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/MainBrowser.h"
 
+#include "app/DialogTitles.h"
 #include "app/DocumentTab.h"
 #include "app/HexView.h"
 #include "app/MainMenus.h"
@@ -199,6 +200,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     InstallMacros();
     InstallClips();
     InstallSpelling();
+    qApp->installEventFilter(new TDialogTitleFitter(this));
     FormCreate();
 }
 
@@ -676,14 +678,15 @@ void TMainForm::BindHandlers()
     }
     bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
     bind("NextEditorTabAction", [this] {
-        if (PageControl->count() > 1)
+        if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
     });
     bind("PreviousEditorTabAction", [this] {
-        if (PageControl->count() > 1)
+        if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1)
                                          % PageControl->count());
     });
+    InstallDocumentTabGuard();
 
     BindViewCommands();
     BindBrowserHandlers();

@@ -177,6 +177,10 @@ public:
     // Closes the active tab after asking.
     void LTBCloseClick();
     void WarnTabCharacters(TQxMemo &memo);
+    // A switch of document tabs by the user: allowed unless a macro is being
+    // recorded and the user keeps recording.
+    bool DocumentTabChanging();
+    void InstallDocumentTabGuard();
 
     // Editor configuration and the syntax of a document.
     void ApplyEditorOptions(TQxMemo &memo);

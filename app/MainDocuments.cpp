@@ -6,6 +6,7 @@
 #include "app/HexView.h"
 #include "app/Main.h"
 #include "app/MainBrowser.h"
+#include "app/TabCharsForm.h"
 #include "editor/QxMemoCompletion.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/QxScanner.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -408,12 +411,77 @@ void TMainForm::WarnTabCharacters(TQxMemo &memo)
 {
     if (memo.TabCount <= 0 || FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
         return;
-    MsgBox(Text(sMessages, QStringLiteral("021"), QString()),
-           Text(sMessages, QStringLiteral("080"), QString()) + QStringLiteral("\n")
-               + Text(sMessages, QStringLiteral("081"), QString()) + QLatin1Char(' ') + QString::number(memo.TabCount)
-               + QStringLiteral("\n") + Text(sMessages, QStringLiteral("082"), QString()) + QLatin1Char(' ')
-               + QString::number(memo.FirstTabLine),
-           mbOK);
+    TTabCharsForm form(this);
+    form.SetCounts(memo.TabCount, memo.FirstTabLine);
+    if (FPrompts->ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
+        FSettingsIni->WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
+}
+
+namespace {
+
+// Holds back the user's own ways of switching document tabs until `allow`
+// agrees: a click or the wheel on the tab strip, its arrow keys, and the
+// tab widget's Ctrl+Tab and Ctrl+Page Up/Down.
+class TDocumentTabGuard : public QObject
+{
+public:
+    TDocumentTabGuard(QTabWidget *tabs, std::function<bool()> allow)
+        : QObject(tabs), FTabs(tabs), FAllow(std::move(allow))
+    {
+        tabs->installEventFilter(this);
+        tabs->tabBar()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return Switches(watched, event) && !FAllow();
+    }
+
+private:
+    bool Switches(QObject *watched, QEvent *event) const
+    {
+        const QTabBar *bar = FTabs->tabBar();
+        if (FTabs->count() < 2)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int index = bar->tabAt(mouse->position().toPoint());
+            return watched == bar && mouse->button() == Qt::LeftButton && index >= 0
+                   && index != bar->currentIndex();
+        }
+        case QEvent::Wheel:
+            return watched == bar;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (watched == bar)
+                return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+                       || key->key() == Qt::Key_Down || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+            return (key->modifiers() & Qt::ControlModifier)
+                   && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
+                       || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+        }
+        default:
+            return false;
+        }
+    }
+
+    QTabWidget *FTabs;
+    std::function<bool()> FAllow;
+};
+
+} // namespace
+
+bool TMainForm::DocumentTabChanging()
+{
+    return !MacroRecording() || ConfirmStopMacroRecording();
+}
+
+void TMainForm::InstallDocumentTabGuard()
+{
+    new TDocumentTabGuard(PageControl, [this] { return DocumentTabChanging(); });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -208,7 +208,7 @@ bool TMainForm::AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding)
     return MsgBox(QString(),
                   Text(sMessages, QStringLiteral("038"),
                        QStringLiteral("The document contains Unicode characters! Some characters might be lost "
-                                      "if saved as ANSI! Do want to save anyway?")),
+                                      "if saved as ANSI! Do you want to save anyway?")),
                   mbYes | mbNo)
            == mrYes;
 }

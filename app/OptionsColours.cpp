@@ -192,6 +192,7 @@ void TOptionDialog::BuildHexPage()
     g->addWidget(ColorBox("HexGutterSelBkColor"), 1, 3);
     layout->addWidget(gutter);
     MemoHex = Add(new TQxHexView(page), "MemoHex");
+    MemoHex->SetOffsetFormat(QStringLiteral("-!10:0x|"));
     MemoHex->setMinimumHeight(110);
     layout->addWidget(MemoHex, 1);
 }

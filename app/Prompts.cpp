@@ -4,6 +4,7 @@
 #include "app/QxInputDialog.h"
 #include "platform/CodePages.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QLabel>
@@ -34,6 +35,11 @@ void TQtPrompts::SetAboutLinks(const QString &web, const QString &mail)
 {
     FWeb = web;
     FMail = mail;
+}
+
+int TQtPrompts::ExecDialog(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 int TQtPrompts::MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace qx {
@@ -38,6 +39,8 @@ public:
     virtual bool AnsiInputQuery(const QString &caption, const QString &prompt,
                                 QByteArray &value, bool masked) = 0;
     virtual void ShowAbout() = 0;
+    // Shows one of the window's own small modal forms; its modal result.
+    virtual int ExecDialog(QDialog &dialog) = 0;
 };
 
 // Conversions through the system ANSI code page; characters the page lacks
@@ -60,6 +63,7 @@ public:
     bool AnsiInputQuery(const QString &caption, const QString &prompt, QByteArray &value,
                         bool masked) override;
     void ShowAbout() override;
+    int ExecDialog(QDialog &dialog) override;
 
 private:
     QPointer<QWidget> FParent;

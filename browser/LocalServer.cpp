@@ -4,7 +4,29 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace qx {
+
+namespace {
+
+// The path of a decoded "file:" address: what follows "file:" and, for
+// "file://host/...", the host part (the local machine's only).
+std::optional<QStringView> FileAddressPath(QStringView decoded)
+{
+    QStringView path = decoded.mid(5);
+    if (!path.startsWith(u"//"))
+        return path;
+    const qsizetype slash = path.indexOf(u'/', 2);
+    if (slash < 0)
+        return std::nullopt;
+    const QStringView host = path.mid(2, slash - 2);
+    if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return path.mid(slash);
+}
+
+} // namespace
 
 QString UrlDecode(const QString &address)
 {
@@ -26,10 +48,11 @@ QString LocalServerAddress(const QString &address, const QString &folder, const 
     if (!address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         return {};
     const QString decoded = UrlDecode(address);
-    const int at = decoded.indexOf(root);
-    if (at < 0)
+    // Only a file whose path begins with the folder is served.
+    const std::optional<QStringView> path = FileAddressPath(decoded);
+    if (!path || !path->startsWith(root))
         return {};
-    const QString rest = decoded.mid(at + root.size());
+    const QString rest = path->mid(root.size()).toString();
     // The folder must be a whole path: "/srv/www" is not in "/srv/www2".
     if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('/')) && !rest.startsWith(QLatin1Char('?'))
         && !rest.startsWith(QLatin1Char('#')))
@@ -44,8 +67,8 @@ QString LocalServerAddress(const QString &address, const QString &folder, const 
         end = query;
     if (fragment >= 0 && fragment < end)
         end = fragment;
-    const QString path = rest.left(end);
-    url.setPath(path.isEmpty() ? QStringLiteral("/") : path, QUrl::DecodedMode);
+    const QString served = rest.left(end);
+    url.setPath(served.isEmpty() ? QStringLiteral("/") : served, QUrl::DecodedMode);
     if (fragment >= 0 && (query < 0 || fragment > query))
         url.setFragment(rest.mid(fragment + 1), QUrl::DecodedMode);
     if (query >= 0)

@@ -18,7 +18,8 @@ QString UrlDecode(const QString &address);
 // ("file:///srv/www/site/a.htm" with folder "/srv/www" gives
 // "http://127.0.0.1/site/a.htm"); empty when it does not: another scheme,
 // an empty folder, or a path that only begins with the folder's text
-// ("/srv/www2/a.htm"). `host` may carry a port.
+// ("/srv/www2/a.htm") or holds it further in ("/home/srv/www/a.htm").
+// `host` may carry a port.
 QString LocalServerAddress(const QString &address, const QString &folder,
                            const QString &host = QString::fromLatin1(kLocalServerHost));
 

@@ -246,6 +246,14 @@ void TQxMemoCore::EnsureCaretVisible(bool horizontal, bool vertical)
     }
     if (vertical) {
         const int rows = VisibleMetric(1);
+        if (rows <= 1) {
+            // A view not laid out yet shows no row or one, where the rule
+            // below (the caret above the last row) leaves no room: the
+            // caret's line becomes the top one, line 0 stays where it is.
+            if (CaretLine != TopLine)
+                SetTopLine(CaretLine);
+            return;
+        }
         const int y = CaretLine * LineHeight;
         const int lastVisible = VisibleMetric(3);
         const int b = lastVisible * LineHeight;

@@ -171,8 +171,11 @@ void THtmlCommands::MessageListBoxDblClick()
     TQxMemo *memo = FHost.SelectDocument(FCheckedFileName);
     if (!memo)
         return;
+    const int line = target->first - 1;
+    const TQxMemoStrings &lines = *memo->CurrentLines();
+    const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
     memo->CenterOnScroll = true;
-    memo->SetCaretPos(target->second - 1, target->first - 1);
+    memo->SetCaretPos(TidyColumnToIndex(lineText, target->second), line);
     memo->CenterOnScroll = false;
     memo->setFocus();
 }

@@ -27,7 +27,7 @@ const char *const Latin1Names[] = {
     "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
     "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
-// Every entity after "&amp;": name (without "&" and ";") to its character.
+// Every entity but "&amp;": name (without "&" and ";") to its character.
 const QHash<QString, QChar> &EntityTable()
 {
     static const QHash<QString, QChar> table = [] {
@@ -219,14 +219,9 @@ QString THtmlToText::DecodeEntities(const QString &text)
         }
         qsizetype length = 0;
         if (QStringView(text).mid(i, 5) == QLatin1String("&amp;")) {
-            // The "&" it leaves may begin one of the later entities.
+            // Decoded once: "&amp;copy;" is the text "&copy;", not the sign.
+            out += c;
             i += 5;
-            if (auto ch = EntityAt(text, i, length)) {
-                out += *ch;
-                i += length;
-            } else {
-                out += QLatin1Char('&');
-            }
         } else if (auto ch = EntityAt(text, i + 1, length)) {
             out += *ch;
             i += 1 + length;
@@ -235,6 +230,27 @@ QString THtmlToText::DecodeEntities(const QString &text)
             ++i;
         }
     }
+    return out;
+}
+
+QString THtmlToText::RemoveComments(const QString &text)
+{
+    static const QString open = QStringLiteral("<!--");
+    static const QString close = QStringLiteral("-->");
+    QString out;
+    out.reserve(text.size());
+    qsizetype r = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(open, r);
+        if (p < 0)
+            break;
+        const qsizetype e = text.indexOf(close, p + open.size());
+        if (e < 0)
+            break; // an unclosed comment is left to the tag pass
+        out += QStringView(text).mid(r, p - r);
+        r = e + close.size();
+    }
+    out += QStringView(text).mid(r);
     return out;
 }
 
@@ -299,7 +315,7 @@ QString THtmlToText::RemoveTags(const QString &text)
 
 void THtmlToText::Convert(const QString &source, QString &dest) const
 {
-    dest = RemoveTags(BreakBlocks(DecodeEntities(source)));
+    dest = RemoveTags(BreakBlocks(RemoveComments(DecodeEntities(source))));
 }
 
 } // namespace qx

@@ -1,8 +1,8 @@
 #pragma once
 
-// HTML to readable text: entities, block tags to line breaks and tabs, the
-// remaining tags removed. Every pass is one walk over the text, so a page
-// converts in time linear in its size.
+// HTML to readable text: entities, comments removed, block tags to line
+// breaks and tabs, the remaining tags removed. Every pass is one walk over
+// the text, so a page converts in time linear in its size.
 
 #include <QObject>
 #include <QString>
@@ -29,6 +29,8 @@ public:
 
     // The passes, in the order Convert runs them.
     static QString DecodeEntities(const QString &text);
+    // Comments go whole, tags and text inside them with them.
+    static QString RemoveComments(const QString &text);
     QString BreakBlocks(const QString &text) const;
     static QString RemoveTags(const QString &text);
 };

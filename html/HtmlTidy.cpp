@@ -203,4 +203,16 @@ std::optional<std::pair<int, int>> TidyJumpTarget(const QString &text)
     return std::make_pair(line, column);
 }
 
+int TidyColumnToIndex(QStringView line, int column, int tabSize)
+{
+    int at = 1;
+    qsizetype index = 0;
+    while (index < line.size() && at < column) {
+        const QChar c = line[index];
+        at = c == QLatin1Char('\t') ? ((at - 1) / tabSize + 1) * tabSize + 1 : at + 1;
+        index += c.isHighSurrogate() && index + 1 < line.size() && line[index + 1].isLowSurrogate() ? 2 : 1;
+    }
+    return int(index) + std::max(0, column - at);
+}
+
 } // namespace qx

@@ -59,4 +59,10 @@ QString TidyReportLine(int level, unsigned line, unsigned column, const QString 
 // for a line without a place (info, bad document, fatal).
 std::optional<std::pair<int, int>> TidyJumpTarget(const QString &text);
 
+// The 0-based index in `line` of Tidy's 1-based `column`: Tidy counts a tab
+// to the next multiple of its tab size (8 unless set) and a character outside
+// the basic plane as one column. A column beyond the line's end lies as far
+// behind it.
+int TidyColumnToIndex(QStringView line, int column, int tabSize = 8);
+
 } // namespace qx

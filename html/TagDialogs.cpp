@@ -304,8 +304,9 @@ THtmlTableDialog::THtmlTableDialog(const TTagDialogServices &services, QWidget *
     auto *rf = NewForm(right);
     txtCaption = Edit(lf, QStringLiteral("txtCaption"), QStringLiteral("Caption:"));
     ColorBox1 = ColorBox(lf, QStringLiteral("ColorBox1"), QStringLiteral("Bgcolor:"));
-    txtCols = Edit(lf, QStringLiteral("txtCols"), QStringLiteral("Columns:"), QStringLiteral("0"));
-    txtRows = Edit(lf, QStringLiteral("txtRows"), QStringLiteral("Rows:"), QStringLiteral("0"));
+    // A table of no cells is no start: two rows of two cells.
+    txtCols = Edit(lf, QStringLiteral("txtCols"), QStringLiteral("Columns:"), QStringLiteral("2"));
+    txtRows = Edit(lf, QStringLiteral("txtRows"), QStringLiteral("Rows:"), QStringLiteral("2"));
     cboFrame = Combo(lf, QStringLiteral("cboFrame"), QStringLiteral("Frame:"),
                      {QStringLiteral("void"), QStringLiteral("border"), QStringLiteral("box"), QStringLiteral("vsides"),
                       QStringLiteral("hsides"), QStringLiteral("above"), QStringLiteral("below"), QStringLiteral("rhs"),

@@ -520,10 +520,10 @@ QString KeywordLine(const QString &word)
     const QString w = TQxSyntax::Trim(word);
     if (w.isEmpty())
         return w;
-    auto escaped = [](const QString &text) {
+    auto escaped = [](const QString &text, bool quotes) {
         QString out;
         for (QChar c : text) {
-            if (c == Backslash || c == Quote)
+            if (c == Backslash || (quotes && c == Quote))
                 out += Backslash;
             out += c;
         }
@@ -531,9 +531,12 @@ QString KeywordLine(const QString &word)
     };
     // Bare when that reads back, else quoted; a backslash right after the
     // opening quote is taken literally, so a leading one is written bare.
+    // A word that begins or ends with a double quote keeps its quotes inside
+    // the outer pair ("q" as ""q""): the reader drops only the outermost ones.
     const QStringList candidates = {
-        w, Quote + escaped(w) + Quote,
-        w.startsWith(Backslash) ? QStringLiteral("\"\\") + escaped(w.mid(1)) + Quote : QString()};
+        w, Quote + escaped(w, true) + Quote,
+        w.startsWith(Backslash) ? QStringLiteral("\"\\") + escaped(w.mid(1), true) + Quote : QString(),
+        Quote + escaped(w, false) + Quote};
     for (const QString &line : candidates) {
         QString kept;
         if (!line.isEmpty() && ReadKeywordLine(line, &kept) == w && kept == line)

@@ -27,6 +27,19 @@ T *Named(T *widget, const char *name)
     return widget;
 }
 
+// A menu caption as a window title: its "&" accelerator marks go, "&&" is one "&".
+QString WithoutAccelerator(const QString &caption)
+{
+    QString title;
+    title.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        title += caption[i];
+    }
+    return title;
+}
+
 } // namespace
 
 TAdvancedSearchDialog::TAdvancedSearchDialog(IQxSearchHost &host, QWidget *parent)
@@ -135,7 +148,9 @@ void TAdvancedSearchDialog::ApplyLanguage()
     auto text = [this](const char *key, const char *def) {
         return FHost.Text(QStringLiteral("FindReplace"), QString::fromLatin1(key), QString::fromLatin1(def));
     };
-    setWindowTitle(FHost.Text(QStringLiteral("Menu"), QStringLiteral("2002"), QStringLiteral("Advanced Search...")));
+    // The caption is the menu item's, accelerator included.
+    setWindowTitle(WithoutAccelerator(
+        FHost.Text(QStringLiteral("Menu"), QStringLiteral("2002"), QStringLiteral("Advanced Search..."))));
     FFindLabel->setText(text("003", "Text to find"));
     FReplaceLabel->setText(text("004", "Replace with"));
     FScopeBox->setTitle(text("011", "Search in"));

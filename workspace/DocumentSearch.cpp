@@ -44,42 +44,52 @@ void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResult
     }
 }
 
+TQxReplaceAll ComputeReplaceAll(QString subject, const TQxTextSearcher &searcher, const QString &replacement,
+                                bool deleting, const std::atomic<bool> *abort)
+{
+    TQxReplaceAll change;
+    // Every hit is found in the text as it was; nothing inserted is searched again.
+    QString text = searcher.ReplaceAll(subject, deleting ? QString() : replacement, &change.Hits, abort);
+    if (change.Hits.empty() || (abort && abort->load()))
+        return {};
+    // Where each hit lands, taken from the new text before it goes into the editor.
+    change.Places.reserve(change.Hits.size());
+    TQxLineLocator locator(text);
+    for (const TQxSearchHit &h : change.Hits) {
+        TQxReplaceAllPlace p;
+        locator.Locate(h.Offset, p.Line, p.Column, p.LineText);
+        change.Places.push_back(std::move(p));
+    }
+    // One change over the span from the first hit to the last: one undo step.
+    change.Start = change.Hits.front().Offset;
+    const qsizetype tail = text.size() - (change.Hits.back().Offset + change.Hits.back().Length);
+    change.OldEnd = subject.size() - tail;
+    subject = QString(); // large documents: keep fewer copies alive
+    text.truncate(text.size() - tail);
+    text.remove(0, change.Start);
+    change.Text = std::move(text);
+    return change;
+}
+
+void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearchResultsView &results)
+{
+    SelectRange(memo, change.Start, change.OldEnd);
+    memo.SetSelText(change.Text);
+    change.Text = QString();
+    for (size_t i = 0; i < change.Hits.size(); ++i) {
+        const TQxReplaceAllPlace &p = change.Places[i];
+        results.AddSearchHit(memo.FileName, p.LineText, true, deleting ? 0 : int(change.Hits[i].Length), p.Column,
+                             p.Line);
+    }
+}
+
 bool ReplaceAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, const QString &replacement,
                       bool deleting, TSearchResultsView &results)
 {
-    QString subject = DocumentText(memo);
-    std::vector<TQxSearchHit> hits;
-    // Every hit is found in the text as it was; nothing inserted is searched again.
-    QString text = searcher.ReplaceAll(subject, deleting ? QString() : replacement, &hits);
-    if (hits.empty())
+    TQxReplaceAll change = ComputeReplaceAll(DocumentText(memo), searcher, replacement, deleting);
+    if (change.Hits.empty())
         return false;
-    // Where each hit lands, taken from the new text before it goes into the editor.
-    struct TPlace
-    {
-        int Line, Column;
-        QString LineText;
-    };
-    std::vector<TPlace> places;
-    places.reserve(hits.size());
-    TQxLineLocator locator(text);
-    for (const TQxSearchHit &h : hits) {
-        TPlace p;
-        locator.Locate(h.Offset, p.Line, p.Column, p.LineText);
-        places.push_back(std::move(p));
-    }
-    // One change over the span from the first hit to the last: one undo step.
-    const qsizetype start = hits.front().Offset;
-    const qsizetype tail = text.size() - (hits.back().Offset + hits.back().Length);
-    const qsizetype oldEnd = subject.size() - tail;
-    subject = QString(); // large documents: keep fewer copies alive
-    text.truncate(text.size() - tail);
-    text.remove(0, start);
-    SelectRange(memo, start, oldEnd);
-    memo.SetSelText(text);
-    text = QString();
-    for (size_t i = 0; i < hits.size(); ++i)
-        results.AddSearchHit(memo.FileName, places[i].LineText, true, deleting ? 0 : int(hits[i].Length),
-                             places[i].Column, places[i].Line);
+    ApplyReplaceAll(memo, change, deleting, results);
     return true;
 }
 

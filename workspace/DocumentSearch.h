@@ -23,4 +23,26 @@ void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResult
 bool ReplaceAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, const QString &replacement,
                       bool deleting, TSearchResultsView &results);
 
+// Replace All in two halves, so that the first can run off the window's
+// thread: the new text of the span from the first hit to the last, and
+// where each inserted piece lands in the new document.
+struct TQxReplaceAllPlace
+{
+    int Line = 0, Column = 0;
+    QString LineText;
+};
+struct TQxReplaceAll
+{
+    qsizetype Start = 0, OldEnd = 0; // the span replaced, offsets of the old text
+    QString Text;                    // what takes its place
+    std::vector<TQxSearchHit> Hits;
+    std::vector<TQxReplaceAllPlace> Places;
+};
+// Works on the text alone (DocumentText of the editor). No hits when
+// nothing matched or `abort` was set. Throws EQxRegexError.
+TQxReplaceAll ComputeReplaceAll(QString subject, const TQxTextSearcher &searcher, const QString &replacement,
+                                bool deleting, const std::atomic<bool> *abort = nullptr);
+// Puts the computed change into the editor (one undo step) and reports the hits.
+void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearchResultsView &results);
+
 } // namespace qx

@@ -4,6 +4,7 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"
+#include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include <QApplication>
@@ -214,6 +215,8 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
         FSearchOptions |= soMatchCase;
     if (ElRadioBeginning->isChecked() && newSearch)
         memo->SetCaretPos(0, 0);
+    if (newSearch)
+        FEmptyHitOffset = -1; // a new search may find the empty hit at the caret
     if (ElCheckTags->isChecked())
         FSearchOptions |= soSkipTags;
     if (ElCheckRegular->isChecked())
@@ -251,17 +254,27 @@ QString TFindPanel::NotFoundText() const
     return FHost.Text(QStringLiteral("Messages"), QStringLiteral("010"), QStringLiteral("The text was not found."));
 }
 
-bool TFindPanel::RegexFindFromCaret(TQxMemo &memo)
+bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 {
     std::unique_ptr<TQxTextSearcher> searcher;
     if (!Compile(searcher, Query()))
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
-    const qsizetype start = memo.PosToOffset(memo.CaretCol, memo.CaretLine);
+    qsizetype start = std::min(memo.PosToOffset(memo.CaretCol, memo.CaretLine), subject.size());
+    // The caret still stands on the empty hit found last: go on one position
+    // further, as Find All does, or F3 would find it again and again.
+    if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.HasSelection()) {
+        if (subject.mid(start, 2) == QLatin1String("\r\n"))
+            start += 2;
+        else
+            start = NextCharacter(subject, start);
+    }
     TQxRegexMatch m;
-    if (!searcher->Next(subject, std::min(start, subject.size()), m))
+    if (!searcher->Next(subject, start, m))
         return false;
     SelectRange(memo, m.Start(), m.End());
+    FEmptyHitMemo = &memo;
+    FEmptyHitOffset = m.Empty() ? m.Start() : -1;
     return true;
 }
 
@@ -277,7 +290,10 @@ bool TFindPanel::FindInDocument(bool backward)
         FNewSearch = false;
         return false;
     }
-    FFindText = (FNewSearch || !memo->HasSelection()) ? txtFind->text() : memo->GetSelText();
+    // The selection is the next text to find for plain text only: after a
+    // regular expression's hit it is the matched text, not the pattern.
+    const bool selectionFinds = !FNewSearch && memo->HasSelection() && !(FSearchOptions & soRegex);
+    FFindText = selectionFinds ? memo->GetSelText() : txtFind->text();
     if (FFindText.isEmpty())
         return false;
     const QString findText = FFindText;
@@ -291,10 +307,10 @@ bool TFindPanel::FindInDocument(bool backward)
         if (backward)
             return false;
         try {
-            found = RegexFindFromCaret(*memo);
+            found = RegexFindFromCaret(*memo, true);
             if (!found) {
                 memo->SetCaretPos(0, 0);
-                found = RegexFindFromCaret(*memo);
+                found = RegexFindFromCaret(*memo, false);
             }
         } catch (const EQxRegexError &e) {
             if (!e.Message().isEmpty())
@@ -423,7 +439,7 @@ void TFindPanel::ReplaceAllWith(bool deleting)
     bool changed = false;
     if (!FFindText.isEmpty() && (deleting || !FReplaceText.isEmpty()) && Compile(searcher, Query())) {
         try {
-            changed = ReplaceAllInMemo(*memo, *searcher, FReplaceText, deleting, FResults);
+            changed = RunReplaceAllInMemo(FHost, *memo, *searcher, FReplaceText, deleting, FResults, window());
         } catch (const EQxRegexError &e) {
             FHost.ShowError(e.Message()); // nothing changed
         }

@@ -5,6 +5,7 @@
 
 #include "workspace/TextSearch.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -73,7 +74,8 @@ private:
     // false when there is no document to search or the user declined.
     bool OpenPanel(QLineEdit *field);
     void UpdateSearchOptions(bool newSearch);
-    bool RegexFindFromCaret(TQxMemo &memo);
+    // passEmptyHit: an empty hit found last under the caret is not found again.
+    bool RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit);
     bool PlainFind(TQxMemo &memo);
     void SetFindCaption(bool continued);
     void UpdateButtons(bool fromReplaceBox);
@@ -96,6 +98,9 @@ private:
     bool FNewSearch = true;
     bool FContinued = false;
     bool FResultsOfCurrent = false;
+    // Where the last regular-expression hit was empty (-1: it was not).
+    QPointer<TQxMemo> FEmptyHitMemo;
+    qsizetype FEmptyHitOffset = -1;
 };
 
 } // namespace qx

@@ -141,7 +141,8 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
             const TQxTextSearcher searcher(query);
             for (TQxMemo *memo : memos) {
                 if (options.Replace)
-                    ReplaceAllInMemo(*memo, searcher, options.ReplaceText, false, *FResults);
+                    RunReplaceAllInMemo(FHost, *memo, searcher, options.ReplaceText, false, *FResults,
+                                        FFindPanel->window());
                 else
                     FindAllInMemo(*memo, searcher, *FResults);
             }

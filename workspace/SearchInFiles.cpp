@@ -517,6 +517,26 @@ QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringLis
     return projectFiles; // no file-type filter for the project
 }
 
+bool SearchReadsFile(const TAdvSearchOptions &options, const QStringList &projectFiles, const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('*')))
+        return false;
+    const QString file = QDir::cleanPath(fileName);
+    if (options.Project) {
+        for (const QString &path : projectFiles)
+            if (QDir::cleanPath(path) == file)
+                return true;
+        return false;
+    }
+    if (!options.Folder || options.szFolder.isEmpty())
+        return false;
+    const QString folder = QDir::cleanPath(options.szFolder);
+    const QString parent = QFileInfo(file).path();
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const bool inFolder = parent == folder || (options.SubFolders && parent.startsWith(prefix));
+    return inFolder && FileTypeQualifies(QFileInfo(file).fileName(), options.Ext);
+}
+
 // ---------------------------------------------------------------- the worker
 
 TAdvSearchThread::TAdvSearchThread(const TAdvSearchOptions &options, const QStringList &projectFiles,

@@ -132,6 +132,12 @@ private:
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
                               const std::atomic<bool> *abort = nullptr);
 
+// True when a folder or project search would read the file `fileName`: one
+// of the project's files, or a file of a searched type in the folder (in a
+// sub-folder of it when those are searched). An untitled document ("*name")
+// has no file to read.
+bool SearchReadsFile(const TAdvSearchOptions &options, const QStringList &projectFiles, const QString &fileName);
+
 // The worker: lists the files and searches them, keeping what it finds
 // until the main thread takes it. ResultsReady is sent when something new
 // waits after the last take.

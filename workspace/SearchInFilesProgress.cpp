@@ -5,13 +5,20 @@
 #include "workspace/SearchHost.h"
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchResults.h"
+#include "workspace/TextSearch.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+#include <optional>
 
 namespace qx {
 
@@ -36,14 +43,11 @@ bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &opti
 {
     if (!options.Folder && !options.Project)
         return false;
-    const QString projectText = host.ProjectFiles().join(QLatin1Char('\n')).toLower();
-    const QString folder = options.szFolder.toLower();
+    const QStringList projectFiles = options.Project ? host.ProjectFiles() : QStringList();
     for (TQxMemo *memo : host.OpenMemos()) {
-        if (!memo->GetModified())
-            continue;
-        const QString name = memo->FileName.toLower();
-        const bool inScope = options.Folder ? name.contains(folder) : projectText.contains(name);
-        if (!inScope)
+        // Only a document whose file the search reads: the others are searched
+        // nowhere, however modified.
+        if (!memo->GetModified() || !SearchReadsFile(options, projectFiles, memo->FileName))
             continue;
         // Asked once, at the first such document, whatever the answer.
         const QString text = host.Text(QStringLiteral("Messages"), QStringLiteral("062"),
@@ -201,6 +205,58 @@ TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView
     find.Replace = false;
     TAdvSearchThread worker(find, {}, std::move(documents));
     return RunBehindProgressBox(host, results, worker, parent, onShown);
+}
+
+bool RunReplaceAllInMemo(IQxSearchHost &host, TQxMemo &memo, const TQxTextSearcher &searcher,
+                         const QString &replacement, bool deleting, TSearchResultsView &results, QWidget *parent,
+                         int showAfterMs, const std::function<void(TSearchProgress &)> &onShown)
+{
+    std::atomic<bool> abort{false}, done{false};
+    TQxReplaceAll change;
+    std::optional<EQxRegexError> error;
+    QString subject = DocumentText(memo);
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            change = ComputeReplaceAll(std::move(subject), searcher, replacement, deleting, &abort);
+        } catch (const EQxRegexError &e) {
+            error = e;
+        }
+        done = true;
+    }));
+    TSearchProgress box(host, parent);
+    box.lblFile->setText(FileNameOnly(memo.FileName));
+    bool applied = false;
+    // With the box up, the change goes in while it still shows, then it closes.
+    QObject::connect(worker.get(), &QThread::finished, &box, [&] {
+        if (!box.isVisible())
+            return;
+        box.TntBitBtn1->setEnabled(false);
+        box.repaint();
+        if (!error && !change.Hits.empty()) {
+            ApplyReplaceAll(memo, change, deleting, results);
+            applied = true;
+        }
+        box.done(QDialog::Accepted);
+    });
+    QEventLoop wait;
+    QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(std::max(0, showAfterMs), &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        if (onShown)
+            QTimer::singleShot(0, &box, [&] { onShown(box); });
+        if (box.exec() != QDialog::Accepted)
+            abort = true; // nothing went in: the worker's text is dropped
+    }
+    worker->wait();
+    if (error)
+        throw *error;
+    if (abort || change.Hits.empty())
+        return applied;
+    if (!applied)
+        ApplyReplaceAll(memo, change, deleting, results);
+    return true;
 }
 
 } // namespace qx

@@ -17,6 +17,7 @@ namespace qx {
 
 class IQxSearchHost;
 class TQxMemo;
+class TQxTextSearcher;
 class TSearchResultsView;
 class TAdvSearchThread;
 
@@ -46,8 +47,9 @@ struct TQxSearchInFilesStats
     qint64 LongestDrainMs = 0;
 };
 
-// Before a folder or project search: when an open document in its scope is
-// modified, asks once whether to save all modified documents. True when asked.
+// Before a folder or project search: when a modified open document is one
+// whose file the search reads, asks once whether to save all modified
+// documents. True when asked.
 bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &options);
 
 // Searches (or replaces in) the folder tree or the project's files on a
@@ -64,5 +66,15 @@ TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView
                                          const TAdvSearchOptions &options, const QList<TQxMemo *> &memos,
                                          QWidget *parent,
                                          const std::function<void(TSearchProgress &)> &onShown = {});
+
+// Replace All (or Delete All) in one editor. The new text is computed on a
+// worker; should that take longer than `showAfterMs`, the progress box comes
+// up, whose Abort leaves the document as it was. The window repaints
+// meanwhile but takes no input. Then the change goes into the editor as one
+// undo step, the hits into `results`. False when nothing changed. Throws
+// EQxRegexError, before anything changed, for a pattern that hits a limit.
+bool RunReplaceAllInMemo(IQxSearchHost &host, TQxMemo &memo, const TQxTextSearcher &searcher,
+                         const QString &replacement, bool deleting, TSearchResultsView &results, QWidget *parent,
+                         int showAfterMs = 250, const std::function<void(TSearchProgress &)> &onShown = {});
 
 } // namespace qx

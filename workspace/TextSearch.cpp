@@ -74,7 +74,7 @@ std::vector<TQxSearchHit> TQxTextSearcher::FindAll(QStringView subject) const
 }
 
 QString TQxTextSearcher::ReplaceAll(QStringView subject, QStringView replacement,
-                                    std::vector<TQxSearchHit> *hits) const
+                                    std::vector<TQxSearchHit> *hits, const std::atomic<bool> *abort) const
 {
     QString out;
     out.reserve(subject.size());
@@ -82,6 +82,8 @@ QString TQxTextSearcher::ReplaceAll(QStringView subject, QStringView replacement
     qsizetype copied = 0; // subject copied up to here
     qsizetype start = 0;
     while (start <= subject.size() && Next(subject, start, m)) {
+        if (abort && abort->load(std::memory_order_relaxed))
+            return {};
         out += subject.mid(copied, m.Start() - copied);
         const qsizetype at = out.size();
         if (FQuery.Regex)

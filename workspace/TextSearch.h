@@ -5,6 +5,7 @@
 
 #include "workspace/QxRegex.h"
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -43,7 +44,9 @@ public:
     // replacement's group references; plain searches insert it as it
     // stands). Hits are found in the original text, so inserted text is never
     // searched again. `hits` receives the inserted pieces in the new text.
-    QString ReplaceAll(QStringView subject, QStringView replacement, std::vector<TQxSearchHit> *hits) const;
+    // Once `abort` is set the walk stops early; what it returns then is of no use.
+    QString ReplaceAll(QStringView subject, QStringView replacement, std::vector<TQxSearchHit> *hits,
+                       const std::atomic<bool> *abort = nullptr) const;
 
     const TQxRegex &Regex() const { return FRegex; }
     const TQxSearchQuery &Query() const { return FQuery; }

@@ -54,9 +54,12 @@
       <td><a class="link" href="{links/update}"><xsl:value-of select="main/Updates"/></a></td>
       <td class="text">
        <a class="link" href="{links/update}"><xsl:value-of select="main/Check"/></a>
-       <xsl:text> </xsl:text>
-       <xsl:value-of select="main/VersionDownload"/>
-       <xsl:value-of select="main/VersionMessage"/>
+       <!-- The result of a check on a line of its own, not read as part of the link. -->
+       <xsl:if test="string(main/VersionDownload) != '' or string(main/VersionMessage) != ''">
+        <br/>
+        <xsl:value-of select="main/VersionDownload"/>
+        <xsl:value-of select="main/VersionMessage"/>
+       </xsl:if>
       </td>
      </tr>
     </table>

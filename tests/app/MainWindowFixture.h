@@ -9,12 +9,14 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace qx {
@@ -55,8 +57,17 @@ public:
         return RecordInput(caption);
     }
     void ShowAbout() override {}
+    // The window's own forms are recorded by name and closed as by their
+    // Close box, unless OnDialog answers them.
+    int ExecDialog(QDialog &dialog) override
+    {
+        Dialogs.append(dialog.objectName());
+        return OnDialog ? OnDialog(dialog) : 0;
+    }
 
     QList<int> Answers;
+    QStringList Dialogs;
+    std::function<int(QDialog &)> OnDialog;
     QStringList Asked;
     int DefaultAnswer = mrCancel;
     bool RecordInputs = false;

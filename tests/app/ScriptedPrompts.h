@@ -4,6 +4,7 @@
 
 #include "app/Prompts.h"
 
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -53,8 +54,17 @@ public:
         return true;
     }
     void ShowAbout() override { ++AboutShown; }
+    // The window's own forms are recorded by name and closed as by their
+    // Close box, unless OnDialog answers them.
+    int ExecDialog(QDialog &dialog) override
+    {
+        Dialogs.append(dialog.objectName());
+        return OnDialog ? OnDialog(dialog) : 0;
+    }
 
     QStringList Asked;
+    QStringList Dialogs;
+    std::function<int(QDialog &)> OnDialog;
     QList<TMsgDlgButtons> AskedButtons;
     std::function<void()> WhileAsking;
     int AboutShown = 0;

@@ -14,11 +14,14 @@
 #include "platform/AppPaths.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -61,7 +64,9 @@ private slots:
     void badInput();
     void recentFilesAreStoredAndClickedEntriesLeave();
     void warnChangeIsOffByDefault();
+    void tabWarningFormCanBeTurnedOff();
     void twoDocumentsScreenshot();
+    void longDocumentOpensAtItsFirstLine();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
@@ -571,6 +576,38 @@ void tst_Documents::warnChangeIsOffByDefault()
     QVERIFY(form->WarnChange());
 }
 
+void tst_Documents::tabWarningFormCanBeTurnedOff()
+{
+    auto form = MakeForm();
+    QStringList shown;
+    FPrompts.OnDialog = [&shown](QDialog &dialog) {
+        auto text = [&dialog](const char *name) {
+            return dialog.findChild<QLabel *>(QString::fromLatin1(name))->text();
+        };
+        shown << dialog.windowTitle() + QLatin1Char('|') + text("lblHead") + QLatin1Char('|') + text("lblTabs")
+                     + text("lblTabNr") + QLatin1Char('|') + text("lblLines") + text("lblLineNr");
+        dialog.grab().save(QStringLiteral(QX_BINARY_DIR "/tests/tab-warning.png"));
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(OpenTextFile(*form, QStringLiteral("tabs.txt"), QStringLiteral("a\nb\tc\n\t\td\n")));
+    QCOMPARE(FPrompts.Dialogs, QStringList{"TabCharsForm"});
+    QCOMPARE(shown, QStringList{"Message|Tab characters were found in the file.|Tab characters found:3|"
+                                "Lines changed:2"});
+    QVERIFY(!form->Settings()->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("NoTabsWarning"), false));
+    QVERIFY(FPrompts.Asked.isEmpty());
+
+    // OK with "Don't show this dialog" ticked: no warning from then on.
+    FPrompts.OnDialog = [](QDialog &dialog) {
+        dialog.findChild<QCheckBox *>(QStringLiteral("cbDontShow"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(OpenTextFile(*form, QStringLiteral("more.txt"), QStringLiteral("\tx\n")));
+    QCOMPARE(FPrompts.Dialogs.size(), 2);
+    QVERIFY(form->Settings()->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("NoTabsWarning"), false));
+    QVERIFY(OpenTextFile(*form, QStringLiteral("last.txt"), QStringLiteral("\ty\n")));
+    QCOMPARE(FPrompts.Dialogs.size(), 2);
+}
+
 void tst_Documents::twoDocumentsScreenshot()
 {
     const QString source = Path(QStringLiteral("hello.c"));
@@ -599,6 +636,20 @@ void tst_Documents::twoDocumentsScreenshot()
             coloured += qAbs(c.red() - c.green()) > 40 || qAbs(c.green() - c.blue()) > 40;
         }
     QVERIFY(coloured > 20);
+}
+
+void tst_Documents::longDocumentOpensAtItsFirstLine()
+{
+    // Longer than the window: the tab is filled before it is laid out.
+    QString text;
+    for (int i = 1; i <= 2000; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    auto form = MakeForm();
+    QVERIFY(OpenTextFile(*form, QStringLiteral("long.txt"), text));
+    TQxMemo *memo = form->ActiveMemo();
+    QCOMPARE(memo->TopLine, 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(memo->CaretLine, 0);
 }
 
 QTEST_MAIN(tst_Documents)

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +69,7 @@ private slots:
     void hexTabStates();
     void commentNeedsLineComments();
     void macroRecordingAsksFirst();
+    void tabSwitchWhileRecordingAsksFirst();
     void wrapAndColumnMode();
     void gotoLineAndBookmarks();
     void insertLineBreaksDialog();
@@ -387,6 +389,45 @@ void tst_EditCommands::macroRecordingAsksFirst()
     Run(*form, QStringLiteral("IndentAction"));
     QVERIFY(Text(memo) != QStringLiteral("abc"));
     QVERIFY(!form->MacroRecording());
+}
+
+void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
+{
+    auto form = MakeForm({});
+    QVERIFY(OpenText(*form, QStringLiteral("a.txt"), QStringLiteral("a")));
+    QVERIFY(OpenText(*form, QStringLiteral("b.txt"), QStringLiteral("b")));
+    QTabWidget *tabs = form->PageControl;
+    QCOMPARE(tabs->currentIndex(), 1);
+    form->SetMacroRecording(true);
+    QTabBar *bar = tabs->tabBar();
+    // Kept recording: the click on the other tab, the next-tab command and
+    // the arrow key on the tab strip leave the tab as it is.
+    for (int i = 0; i < 3; ++i)
+        FPrompts.PushAnswer(mrNo);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QAction *next = form->Action(QStringLiteral("NextEditorTabAction"));
+    QTRY_VERIFY(next->isEnabled());
+    next->trigger();
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(FPrompts.Asked.size(), 3);
+    QVERIFY(form->MacroRecording());
+    // A click on the tab already shown asks nothing.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(FPrompts.Asked.size(), 3);
+    // Stopped: the switch goes ahead.
+    FPrompts.PushAnswer(mrYes);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(!form->MacroRecording());
+    QCOMPARE(FPrompts.Asked.size(), 4);
+    next->trigger();
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(FPrompts.Asked.size(), 4);
 }
 
 void tst_EditCommands::wrapAndColumnMode()

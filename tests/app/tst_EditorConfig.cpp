@@ -34,6 +34,7 @@ public:
     bool WideInputQuery(const QString &, const QString &, QString &, bool) override { return false; }
     bool AnsiInputQuery(const QString &, const QString &, QByteArray &, bool) override { return false; }
     void ShowAbout() override {}
+    int ExecDialog(QDialog &) override { return mrCancel; }
     QStringList Asked;
 };
 

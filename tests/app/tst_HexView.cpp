@@ -76,6 +76,8 @@ private slots:
     void emptyAndLargeDocuments();
     void nibbleSwapInPrintedRows();
     void paintsSixtyNineBytes();
+    void offsetFormats_data();
+    void offsetFormats();
 
     // Hex tabs in the main window.
     void copyAsPutsExactTextOnClipboard_data();
@@ -648,6 +650,32 @@ void tst_HexView::paintsSixtyNineBytes()
     QCOMPARE(HexPrintRow(*hex, 4), QStringLiteral("00000040 | 74 65 78 74 2E ") +
                                        QString(3 * 11, QLatin1Char(' ')) +
                                        QStringLiteral("| text.") + QString(11, QLatin1Char(' ')));
+}
+
+void tst_HexView::offsetFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("documents: eight digits") << "8!10:|" << qint64(69) << qint64(0x40) << "00000040";
+    QTest::newRow("preview: as the last row needs") << "-!10:0x|" << qint64(69) << qint64(0x40) << "0x40";
+    QTest::newRow("preview, first row") << "-!10:0x|" << qint64(69) << qint64(0) << "0x00";
+    QTest::newRow("one row") << "-!10:0x|" << qint64(16) << qint64(0) << "0x0";
+    QTest::newRow("empty") << "-!10:0x|" << qint64(0) << qint64(0) << "0x0";
+    QTest::newRow("upper case, more digits") << "-!10:0x|" << qint64(0x10000) << qint64(0xFFF0) << "0xFFF0";
+    QTest::newRow("decimal with suffix") << "4!A:|:" << qint64(100) << qint64(96) << "0096:";
+    QTest::newRow("unreadable: documents' own") << "0x" << qint64(69) << qint64(0x40) << "00000040";
+    QTest::newRow("radix out of range") << "-!1:|" << qint64(69) << qint64(0x40) << "00000040";
+}
+
+void tst_HexView::offsetFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, size);
+    QFETCH(qint64, offset);
+    QFETCH(QString, text);
+    QCOMPARE(THexOffsetFormat::Parse(format).Text(offset, size), text);
 }
 
 // ---------------------------------------------------------------- main window

@@ -175,10 +175,15 @@ private slots:
             {"Home", "001"}, {"Misc", "024"}, {"Templates", "0001"}, {"Templates", "0005"},
             {"Messages", "065"}, {"Messages", "074"}, {"Messages", "075"}, {"Messages", "080"},
             {"Messages", "083"}, {"Buttons", "100"}, {"Buttons", "128"}, {"About", "001"},
+            {"Misc", "051"}, {"Messages", "064"},
         };
         for (const auto &[section, key] : required)
             QVERIFY2(!LangText(eng, section, key).isEmpty(), key);
         QCOMPARE(LangText(eng, "Home", "001"), QString("Recently opened documents"));
+        // The two conversions that make HTML say so; the ANSI question reads as a question.
+        QCOMPARE(LangText(eng, "Convert", "003"), QString("Text to Html (Syntax)"));
+        QCOMPARE(LangText(eng, "Convert", "004"), QString("Text to Html (B/W)"));
+        QVERIFY(LangText(eng, "Messages", "038").endsWith(QString("Do you want to save anyway?")));
         QCOMPARE(LangText(eng, "Buttons", "101"), QString("Cancel"));
     }
 

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "app/HexView.h"
 #include "app/Language.h"
 #include "app/Options.h"
 #include "app/OptionsColorBox.h"
@@ -64,6 +65,7 @@ private slots:
     void dependentControls();
     void gutterPresets();
     void plainHighlighterColours();
+    void hexPreviewWritesOffsetsInItsOwnFormat();
     void headerMacrosAppend();
     void toolsPage();
     void toolsFileFailureStillFlushesSettings();
@@ -351,6 +353,23 @@ void TestOptions::gutterPresets()
     QCOMPARE(Value("Text Gutter", "Preset"), QStringLiteral("0"));
     QCOMPARE(Value("Text Gutter", "GutterBkColor"), QString::number(0x0000FF));
     QCOMPARE(Value("Text Gutter", "LineType"), QStringLiteral("0"));
+}
+
+void TestOptions::hexPreviewWritesOffsetsInItsOwnFormat()
+{
+    TSettingsIni ini(IniPath());
+    auto dialog = Dialog(ini);
+    dialog->SelectEntry(12);
+    QCOMPARE(dialog->CurrentPage(), int(TOptionDialog::pgHexGeneral));
+    dialog->resize(700, 520);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // 69 bytes: five rows, numbered with two hexadecimal digits after "0x".
+    QCOMPARE(dialog->MemoHex->Size(), qint64(69));
+    QCOMPARE(dialog->MemoHex->OffsetText(0), QStringLiteral("0x00"));
+    QCOMPARE(dialog->MemoHex->OffsetText(0x40), QStringLiteral("0x40"));
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
+        dialog->MemoHex->grab().save(QDir(folder).filePath(QStringLiteral("options-hex-preview.png")));
 }
 
 void TestOptions::plainHighlighterColours()

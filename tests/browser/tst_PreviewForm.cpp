@@ -81,6 +81,10 @@ void TestPreviewForm::mapsAddresses_data()
     QTest::newRow("root folder") << "file:///srv/www/a.htm" << "/" << "";
     QTest::newRow("already served") << "http://127.0.0.1/srv/www/a.htm" << "/srv/www" << "";
     QTest::newRow("case differs") << "file:///SRV/www/a.htm" << "/srv/www" << "";
+    QTest::newRow("folder deeper in the path") << "file:///home/u/srv/www/a.htm" << "/srv/www" << "";
+    QTest::newRow("folder text in the query") << "file:///tmp/a.htm?p=/srv/www/b" << "/srv/www" << "";
+    QTest::newRow("relative folder") << "file:///srv/www/a.htm" << "www" << "";
+    QTest::newRow("local host") << "file://localhost/srv/www/a.htm" << "/srv/www" << "http://127.0.0.1/a.htm";
 }
 
 void TestPreviewForm::mapsAddresses()

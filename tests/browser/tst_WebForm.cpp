@@ -32,6 +32,7 @@ private slots:
     void comparesVersions_data();
     void comparesVersions();
     void rendersStartPage();
+    void updateMessageStandsApartFromTheCheckLink();
     void linksBecomeActions();
     void pagesInsideHomeStayInThePanel();
     void updateCheckAgainstServer_data();
@@ -153,6 +154,26 @@ void TestWebForm::rendersStartPage()
     QTRY_VERIFY_WITH_TIMEOUT(painted(), 10000);
     if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
         form.grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/startpage.png");
+}
+
+void TestWebForm::updateMessageStandsApartFromTheCheckLink()
+{
+    TStartPageInput input;
+    input.HomeFolder = FHome;
+    input.RecentFiles = {FText};
+    input.UpdateResult = QStringLiteral("Error");
+    QCOMPARE(WriteStartPage(input), QString());
+    TQxWebForm form(&FHost);
+    ShowHome(form);
+    // The second "Check for updates" link is the one in the text column.
+    const QString cell = RunScript(*form.Browser(), "document.querySelector(\"td.text a[href='command:checkupdate']\")"
+                                                    ".parentElement.innerText")
+                             .toString();
+    if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
+        form.grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/startpage-update.png");
+    input.UpdateResult.clear();
+    QCOMPARE(WriteStartPage(input), QString());
+    QCOMPARE(cell, QStringLiteral("Check\nCould not connect to server"));
 }
 
 void TestWebForm::linksBecomeActions()

@@ -64,6 +64,7 @@ private slots:
     void pageMovesExtendSelection();
     void strictModeKeepsCaretInView();
     void caretScrollsIntoView();
+    void viewWithoutRowsScrollsToTheCaretLine();
     void selectionText_data();
     void selectionText();
     void selStartAndLength();
@@ -604,6 +605,26 @@ void tst_QxMemoCore::caretScrollsIntoView()
     f->SetCaretPos(0, 499);
     QCOMPARE(f->TopLine, f->MaxTopLine());
     QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
+}
+
+void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
+{
+    // A document put in a tab before the tab is laid out: no row is shown,
+    // or one.
+    for (int rows : {0, 1}) {
+        TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
+        f->SetCaretPos(0, 0);
+        QCOMPARE(f->TopLine, 0);
+        f->SetCaretPos(0, 100);
+        QCOMPARE(f->TopLine, 100);
+        f->SetCaretPos(0, 40);
+        QCOMPARE(f->TopLine, 40);
+        f->SetCaretPos(0, 0);
+        QCOMPARE(f->TopLine, 0);
+        f->SetLines(QStringList(600, QStringLiteral("new")));
+        f->SetCaretPos(0, 0);
+        QCOMPARE(f->TopLine, 0);
+    }
 }
 
 void tst_QxMemoCore::selectionText_data()

@@ -3,6 +3,7 @@
 
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/DialogTitles.h"
 #include "app/Main.h"
 #include "editor/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -36,6 +37,7 @@ private slots:
     void validateCancelLeavesEmptyList();
     void validateHighestGivesAccessLines();
     void htmlToTextWrapsAtTheMargin();
+    void removeTagsDialogIsWideEnoughForItsTitle();
     void htmlToTextWithoutMarginKeepsLongLines();
     void htmlToTextWindowWidthFollowsTheView();
     void outputTabsSaveInTheDeclaredEncoding_data();
@@ -102,7 +104,8 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
 void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
 {
     TQxMemo *source = OpenPage(QStringLiteral("jump.html"),
-                               "<html><head><title>t</title></head><body>\n<p>one\n<div>x</span></div>\n</body></html>\n");
+                               "<html><head><title>t</title></head><body>\n<p>one\n<div>x</span></div>\n"
+                               "\t\t<div>y</span></div>\n</body></html>\n");
     QVERIFY(source);
     Commands()->ExecDialog = [](QDialog &) { return true; };
     Commands()->HtmlAdvTidyClick();
@@ -124,6 +127,13 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     QCOMPARE(source->CaretLine, 2);
     QCOMPARE(source->CaretCol, 6);
     QVERIFY(!source->CenterOnScroll);
+    // Tidy counts a tab to the next multiple of 8: "4:23" is the tag after two tabs.
+    const QList<QListWidgetItem *> tabbed = list->findItems(QStringLiteral("4:23 Warning: "), Qt::MatchStartsWith);
+    QCOMPARE(tabbed.size(), 1);
+    list->setCurrentItem(tabbed.first());
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(source->CaretLine, 3);
+    QCOMPARE(source->CaretCol, 8);
 
     // A checked document that was closed: nothing happens.
     FForm->PageControl->setCurrentWidget(FForm->PageControl->widget(1));
@@ -155,6 +165,23 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
     QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
     QVERIFY(source->GetModified());
     QVERIFY(LogicalText(*source).contains(QStringLiteral("unsaved")));
+void TestHtmlCommands::removeTagsDialogIsWideEnoughForItsTitle()
+{
+    QVERIFY(OpenPage(QStringLiteral("t.html"), "<p>x"));
+    int width = 0, needed = 0;
+    Commands()->ExecDialog = [&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            width = dialog.width();
+            needed = TitleBarWidth(dialog.windowTitle(), dialog.font());
+            if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
+                dialog.grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/remove-tags.png");
+        }
+        return false;
+    };
+    Commands()->RemoveTagsActionExecute();
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 void TestHtmlCommands::validateCancelLeavesEmptyList()

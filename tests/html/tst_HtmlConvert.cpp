@@ -28,14 +28,24 @@ const char *const Names[] = {
 QString LiteralConvert(QString t)
 {
     const QString crlf = QStringLiteral("\r\n");
-    // Entities: each rule replaces all its occurrences without rescanning.
+    // Entities: each rule replaces all its occurrences without rescanning;
+    // "&amp;" goes last, so the "&" it leaves starts no entity.
     if (!t.isEmpty()) {
-        QList<std::pair<QString, QString>> rules = {{"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+        QList<std::pair<QString, QString>> rules = {{"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
         char16_t code = 0xA1;
         for (const char *name : Names)
             rules.append({QStringLiteral("&%1;").arg(QLatin1String(name)), QString(QChar(code++))});
+        rules.append({QStringLiteral("&amp;"), QStringLiteral("&")});
         for (const auto &[from, to] : rules)
             t.replace(from, to);
+    }
+    // Comments: from "<!--" through the next "-->"; the search goes on where
+    // the comment was, and an unclosed comment stays.
+    for (qsizetype from = 0, p; (p = t.indexOf(QStringLiteral("<!--"), from)) >= 0; from = p) {
+        const qsizetype e = t.indexOf(QStringLiteral("-->"), p + 4);
+        if (e < 0)
+            break;
+        t.remove(p, e + 3 - p);
     }
     // Joining lines.
     for (qsizetype i = 0; i < t.size();) {
@@ -121,7 +131,8 @@ QString RandomPage(QRandomGenerator &random)
         "<cite>", "</cite>", "<br>", "<br />", "<BR>", "<body>", "<body class=a>", "<script>", "</script>",
         "<scr", "ipt>", "</scr", "<", ">", "-", " ", "  ", "\r\n", "\r\n\r\n", "\r\n\r\n\r\n", "\n", "\r",
         "&amp;", "&amp;copy;", "&amp;amp;", "&quot;", "&#39;", "&nbsp;", "&lt;", "&gt;", "&copy;", "&yuml;",
-        "&", ";", "amp;", "word", "x", "é", "日本", "\t"};
+        "&", ";", "amp;", "word", "x", "é", "日本", "\t", "<!--", "-->", "--", "<!-- c -->", "<!-- <p> > -->",
+        "<!---->", "<!"};
     QString page;
     const int count = random.bounded(0, 40);
     for (int i = 0; i < count; ++i)
@@ -153,7 +164,7 @@ void TestHtmlConvert::convertsPages_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("amp entity") << "a&amp;b" << "a&b";
     QTest::newRow("lt and gt stay") << "&lt;b&gt;" << "&lt;b&gt;";
-    QTest::newRow("escaped entity decodes inner") << "&amp;copy; &amp;amp;" << "© &amp;";
+    QTest::newRow("escaped entity decodes once") << "&amp;copy; &amp;amp; &amp;&copy;" << "&copy; &amp; &©";
     QTest::newRow("latin-1 names") << "&iexcl;&eacute;&yuml;&nbsp;&quot;&#39;" << "¡éÿ \"'";
     QTest::newRow("numeric kept") << "&#233;" << "&#233;";
     QTest::newRow("line join") << "x\r\n   y" << "x y";
@@ -169,6 +180,11 @@ void TestHtmlConvert::convertsPages_data()
     QTest::newRow("stray end of script") << "<body>a</script>b<script>c</script>d" << "abd";
     QTest::newRow("stray gt dropped") << "a>b<i>c" << "abc";
     QTest::newRow("no gt left") << "a<b" << "a<b";
+    QTest::newRow("comment") << "<body>a<!-- x > y -->b" << "ab";
+    QTest::newRow("comment with tags") << "<body>a<!-- <p>x</p>\r\n<br> -->b" << "ab";
+    QTest::newRow("empty comment") << "<body>a<!---->b" << "ab";
+    QTest::newRow("comment in the head") << "<head><!-- <body> --></head><body>a" << "a";
+    QTest::newRow("unclosed comment") << "<body>a<!-- x" << "a<!-- x";
     QTest::newRow("rule") << "<body>x<hr>y" << "x\r\n" + QString(70, '-') + "y";
     QTest::newRow("heading") << "<body>a<h2>T</h2>b" << "a\r\nT\r\nb";
     QTest::newRow("quote") << "<body>a<blockquote>q</blockquote>" << "a\"q\"";

@@ -203,6 +203,11 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord_data()
                            << "<table align=\"left\" frame=\"border\" rules=\"all\">\r\n  <tr>\r\n    <td></td>\r\n"
                               "    <td></td>\r\n  </tr>\r\n</table>|"
                            << "22 0 ";
+    QTest::newRow("table as it opens") << "OpenTableEditorAction" << ""
+                                       << "<table align=\"left\" frame=\"border\" rules=\"all\">\r\n"
+                                          "  <tr>\r\n    <td></td>\r\n    <td></td>\r\n  </tr>\r\n"
+                                          "  <tr>\r\n    <td></td>\r\n    <td></td>\r\n  </tr>\r\n</table>|"
+                                       << "22 0 ";
     QTest::newRow("frames") << "OpenFrameAction" << "click=btnDisplay"
                             << "<frameset cols=\"100%\" rows=\"*\">\r\n  <frame name=\"Frame 1\" src=\"\" "
                                "scrolling=\"auto\">\r\n</frameset>|"

@@ -65,6 +65,8 @@ private slots:
     void aHelperThatFailsIsReported();
     void jumpTargetOfDiagnosticLines_data();
     void jumpTargetOfDiagnosticLines();
+    void jumpColumnCountsTabsAsTidyDoes_data();
+    void jumpColumnCountsTabsAsTidyDoes();
 };
 
 void TestHtmlTidy::outputIsTheTidyProgramsByteForByte_data()
@@ -266,6 +268,32 @@ void TestHtmlTidy::jumpTargetOfDiagnosticLines()
         QCOMPARE(target->first, row);
         QCOMPARE(target->second, column);
     }
+}
+
+void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no tab") << "<div>x</span></div>";
+    QTest::newRow("two tabs") << "\t\t<div>x</span></div>";
+    QTest::newRow("blank then tab") << " \t<div>x</span></div>";
+    QTest::newRow("tab inside the line") << "<div>abc\tx</span></div>";
+    QTest::newRow("tab after a full stop") << "<div>abcdef\tx</span></div>";
+    QTest::newRow("outside the basic plane") << "\t<div>\U0001F600\u65E5</span></div>";
+}
+
+// The column of Tidy's report for the stray end tag leads to that tag in the line.
+void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes()
+{
+    QFETCH(QString, line);
+    const QString page = QStringLiteral("<html><head><title>t</title></head><body>\n<p>one\n%1\n</body></html>\n").arg(line);
+    const TTidyResult result = RunTidy(page.toUtf8(), {}, false);
+    std::optional<std::pair<int, int>> target;
+    for (const QString &report : result.Lines)
+        if (report.endsWith(QStringLiteral("discarding unexpected </span>")))
+            target = TidyJumpTarget(report);
+    QVERIFY2(target, qPrintable(result.Lines.join('\n')));
+    QCOMPARE(target->first, 3);
+    QCOMPARE(TidyColumnToIndex(line, target->second), line.indexOf(QStringLiteral("</span>")));
 }
 
 QTEST_GUILESS_MAIN(TestHtmlTidy)

@@ -48,6 +48,8 @@ private slots:
     void currentToolTreeFollowsTheQuickBarTab();
     void dropDownMenusCarryTheirCaptions();
     void dropDownItemsRunTheirCommands();
+    void htmlMenuOrderAndAdvancedSubmenu();
+    void editorPopupStripsTagsAndAddsLineBreaks();
     void phpMenuWithoutLanguageKeysStillWorks();
     void charsPanelInsertsEntitiesInTagMode();
     void charsPanelRecordsMacroKinds();
@@ -549,6 +551,70 @@ void TestQuickMenus::objectPickerWithNoControls()
     QCOMPARE(listed, 1);
     QCOMPARE(memo->GetAllText(),
              QStringLiteral("<object\r\n  id=\"Gauge\"\r\n  classid=\"clsid:1234\"\r\n  width=\"120\">\r\n</object>\r\n"));
+}
+
+void TestQuickMenus::htmlMenuOrderAndAdvancedSubmenu()
+{
+    auto names = [](const QMenu *menu) {
+        QStringList out;
+        for (const QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+        return out;
+    };
+    QCOMPARE(names(FForm->HtmlMenu),
+             (QStringList{"HtmlTitle", "HtmlBold", "HtmlItalics", "HtmlUnderline", "HtmlParagraph", "HtmlLinebreak",
+                          "HtmlComment", "-", "StripTagsAction", "AddHtmlLineBreaksAction", "-", "HtmlOpenImage",
+                          "HtmlOpenAnchor", "HtmlBody", "HtmlHR", "-", "HtmlMenuText", "HtmlMenuParagraph",
+                          "HtmlMenuList", "HtmlMenuTable", "HtmlMenuFrames", "-", "HtmlCSS", "HtmlLorem"}));
+    auto *advanced = FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuFrames"));
+    QCOMPARE(advanced->title(), QStringLiteral("Advanced"));
+    QCOMPARE(names(advanced),
+             (QStringList{"HtmlFrameset", "HtmlFrame", "HtmlNoframes", "HtmlFrameEditor", "-", "HtmlForm", "HtmlInput",
+                          "HtmlTextarea", "HtmlSelect", "HtmlButton", "-", "HtmlMeta", "-", "HtmlValidate",
+                          "HtmlAdvTidy"}));
+    QCOMPARE(names(FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuText"))),
+             (QStringList{"HtmlEmphasis", "HtmlStrongEmphasis", "HtmlCite", "HtmlSamp", "HtmlCode", "HtmlStrike",
+                          "HtmlBig", "HtmlSmall", "HtmlSuper", "HtmlSub"}));
+    QCOMPARE(names(FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuParagraph"))),
+             (QStringList{"HtmlPre", "-", "HtmlPLeft", "HtmlPCenter", "HtmlPRight", "-", "HtmlDiv", "HtmlDivCenter",
+                          "HtmlDivRight", "-", "HtmlFont", "HtmlFontPlus", "HtmlFontMinus", "-", "HtmlAbbr",
+                          "HtmlAcronym"}));
+    QCOMPARE(names(FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuList"))),
+             (QStringList{"HtmlList", "-", "HtmlUL", "HtmlOL", "HtmlLI", "-", "Htmldeflist", "HtmlDT", "HtmlDD", "-",
+                          "HtmlListMenus"}));
+    QCOMPARE(names(FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuTable"))),
+             (QStringList{"HtmlTableEditor", "-", "HtmlTable", "HtmlCaption", "HtmlHeader", "HtmlRow", "HtmlCell"}));
+    FForm->HtmlMenu->popup(FForm->mapToGlobal(QPoint(200, 40)));
+    QTRY_VERIFY(FForm->HtmlMenu->isVisible());
+    SavePicture(FForm->HtmlMenu, QStringLiteral("html-menu.png"));
+    FForm->HtmlMenu->hide();
+}
+
+void TestQuickMenus::editorPopupStripsTagsAndAddsLineBreaks()
+{
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("<p>one</p>\n<b>two</b>"));
+    QVERIFY(memo);
+    QMenu *popup = FForm->Menu(QStringLiteral("PopupMenu"));
+    auto *strip = popup->findChild<QAction *>(QStringLiteral("popStripTags"));
+    auto *breaks = popup->findChild<QAction *>(QStringLiteral("popAddHtmlLineBreaks"));
+    QVERIFY(strip && breaks);
+    QVERIFY(popup->actions().contains(strip) && popup->actions().contains(breaks));
+    QCOMPARE(strip->text(), QStringLiteral("Strip Tags"));
+    QCOMPARE(breaks->text(), QStringLiteral("Add HTML Line Breaks"));
+    // They follow their commands: no selection, nothing to do.
+    QTRY_VERIFY(!strip->isEnabled());
+    memo->SelectAll();
+    QTRY_VERIFY(strip->isEnabled() && breaks->isEnabled());
+    popup->popup(memo->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(popup->isVisible());
+    SavePicture(popup, QStringLiteral("editor-popup.png"));
+    popup->hide();
+    breaks->trigger();
+    QCOMPARE(memo->GetAllText(), QStringLiteral("<p>one</p><br />\r\n<b>two</b><br />\r\n"));
+    memo->SelectAll();
+    QTRY_VERIFY(strip->isEnabled());
+    strip->trigger();
+    QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\ntwo\r\n"));
 }
 
 void TestQuickMenus::pictures()

@@ -272,6 +272,12 @@ private slots:
                                              << "\"\\\\\"\"";
         QTest::newRow("brace") << "{x}"
                                << "\"{x}\"";
+        QTest::newRow("quoted word") << "\"q\""
+                                     << "\"\"q\"\"";
+        QTest::newRow("opening quote") << "\"q"
+                                       << "\"\"q\"";
+        QTest::newRow("quoted with backslash") << "\"a\\b\""
+                                               << "\"\"a\\\\b\"\"";
     }
     void keywordLinesReadBackAsTyped()
     {

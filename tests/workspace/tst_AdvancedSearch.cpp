@@ -26,7 +26,35 @@ private slots:
     void expressionAndSkipTagsExcludeEachOther();
     void findStoresTheSettingsCancelStoresNothing();
     void openDocumentsSearchEveryTab();
+    void titleShowsTheMenuCaptionWithoutItsAccelerator_data();
+    void titleShowsTheMenuCaptionWithoutItsAccelerator();
 };
+
+void TestAdvancedSearch::titleShowsTheMenuCaptionWithoutItsAccelerator_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("accelerator") << "&Advanced Find and Replace..." << "Advanced Find and Replace...";
+    QTest::newRow("doubled ampersand") << "Find && Replace" << "Find & Replace";
+    QTest::newRow("none") << "Advanced Search..." << "Advanced Search...";
+}
+
+void TestAdvancedSearch::titleShowsTheMenuCaptionWithoutItsAccelerator()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    struct TCaptionHost : TFakeSearchHost
+    {
+        QString Caption;
+        QString Text(const QString &section, const QString &key, const QString &def) const override
+        {
+            return section == QLatin1String("Menu") && key == QLatin1String("2002") ? Caption : def;
+        }
+    } host;
+    host.Caption = caption;
+    TAdvancedSearchDialog dialog(host);
+    QCOMPARE(dialog.windowTitle(), title);
+}
 
 void TestAdvancedSearch::storedFolderAndBackupEnableTheBackupChoices()
 {

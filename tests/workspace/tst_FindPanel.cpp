@@ -3,12 +3,14 @@
 #include "SearchFixture.h"
 #include "workspace/FindPanel.h"
 #include "workspace/SearchCommands.h"
+#include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include "editor/QxLogicalLines.h"
 #include "editor/QxMemoStrings.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,8 +31,12 @@ private slots:
     void f3SearchesTheSelectionUntilTextIsTyped();
     void regexMatchAcrossLineBreak();
     void regexNotFoundShowsMessage();
+    void f3KeepsTheRegexPattern();
+    void f3MovesPastEmptyRegexMatches();
     void replaceAllIsOneUndoStep();
     void replaceAllNeverSearchesItsOwnText();
+    void longReplaceAllShowsTheProgressBox();
+    void abortedReplaceAllChangesNothing();
     void replaceButtonInsertsTextLiterally();
     void deleteAllReportsZeroLengthHits();
     void findAllEmptyPatternHitsEveryPosition();
@@ -159,6 +165,45 @@ void TestFindPanel::regexNotFoundShowsMessage()
     QVERIFY(!FPanel->btnDelete->isEnabled());
 }
 
+void TestFindPanel::f3KeepsTheRegexPattern()
+{
+    // The selected hit is the next search text for plain text only: a regular
+    // expression goes on with the pattern as typed.
+    SetText(QStringLiteral("cat cot cut"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("c.t"));
+    const qint64 expected[] = {0, 4, 8, 0};
+    for (qint64 offset : expected) {
+        QVERIFY(FPanel->FindInDocument(false));
+        QCOMPARE(FMemo->GetSelStart(), offset);
+        QCOMPARE(FPanel->txtFind->text(), QStringLiteral("c.t"));
+    }
+}
+
+void TestFindPanel::f3MovesPastEmptyRegexMatches()
+{
+    // "b*" on "ab": empty at 0, "b" at 1, empty at 2, then round to the start.
+    SetText(QStringLiteral("ab"));
+    FPanel->ElCheckRegular->setChecked(true);
+    FPanel->txtFind->setText(QStringLiteral("b*"));
+    const struct
+    {
+        int Caret;
+        const char *Selected;
+    } steps[] = {{0, ""}, {2, "b"}, {2, ""}, {0, ""}, {2, "b"}};
+    for (const auto &step : steps) {
+        QVERIFY(FPanel->FindInDocument(false));
+        QCOMPARE(FMemo->CaretCol, step.Caret);
+        QCOMPARE(FMemo->GetSelText(), QString::fromLatin1(step.Selected));
+    }
+    // A pattern that matches only the empty string at the start still finds it after the wrap.
+    FPanel->txtFind->setText(QStringLiteral("^"));
+    QVERIFY(FPanel->FindInDocument(false));
+    QVERIFY(FPanel->FindInDocument(false));
+    QCOMPARE(FMemo->CaretCol, 0);
+    QVERIFY(FHost->Messages.isEmpty());
+}
+
 void TestFindPanel::replaceAllIsOneUndoStep()
 {
     const QString original = QStringLiteral("hello world\r\n\tfoo bar\r\n日本 😀 é");
@@ -190,6 +235,56 @@ void TestFindPanel::replaceAllNeverSearchesItsOwnText()
     FPanel->txtReplace->setText(QStringLiteral("aa"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("aaaaaa"));
+}
+
+// Many lines, so that the worker is still busy when the box comes up.
+static QStringList ManyLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 200000; ++i)
+        lines << QStringLiteral("name_%1 = value").arg(i);
+    return lines;
+}
+
+void TestFindPanel::longReplaceAllShowsTheProgressBox()
+{
+    FMemo->SetLines(ManyLines());
+    FMemo->ClearUndo();
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("name_(\\d+)"), true, true, false, false});
+    // The box's own event loop runs the check while the worker computes.
+    bool shown = false;
+    QVERIFY(RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("$1_n"), false, *FResults, nullptr, 0,
+                                [&](TSearchProgress &box) {
+                                    shown = box.isVisible() && box.isModal();
+                                    QCOMPARE(box.lblFile->text(), QStringLiteral("doc.txt"));
+                                    // Not changed while the box is up.
+                                    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("name_1 = value"));
+                                }));
+    QVERIFY(shown);
+    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("1_n = value"));
+    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("199999_n = value"));
+    FResults->Flush();
+    QCOMPARE(FResults->topLevelItem(0)->childCount(), 200000);
+    FMemo->Undo();
+    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("name_199999 = value"));
+    QVERIFY(!FMemo->CanUndo());
+}
+
+void TestFindPanel::abortedReplaceAllChangesNothing()
+{
+    FMemo->SetLines(ManyLines());
+    FMemo->ClearUndo();
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("value"), false, true, false, false});
+    bool shown = false;
+    QVERIFY(!RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("x"), false, *FResults, nullptr, 0,
+                                 [&shown](TSearchProgress &box) {
+                                     shown = true;
+                                     box.TntBitBtn1->click();
+                                 }));
+    QVERIFY(shown);
+    QCOMPARE(FMemo->Lines->Get(5), QStringLiteral("name_5 = value"));
+    QVERIFY(!FMemo->CanUndo());
+    QCOMPARE(FResults->topLevelItemCount(), 0);
 }
 
 void TestFindPanel::replaceButtonInsertsTextLiterally()

@@ -179,6 +179,8 @@ private slots:
     void progressBoxStopsTheWorker();
     void folderScopeFromTheCommands();
     void modifiedDocumentsInScopeAreOfferedForSaving();
+    void saveQuestionOnlyForDocumentsTheSearchReads_data();
+    void saveQuestionOnlyForDocumentsTheSearchReads();
     void findInOpenDocumentsRunsOnTheWorker();
 
 private:
@@ -772,7 +774,7 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
         void SaveAllDocuments() override { ++Saves; }
     } host;
     TQxMemo a, b;
-    a.FileName = QStringLiteral("/Srv/Www/index.html");
+    a.FileName = QStringLiteral("/srv/www/index.html");
     b.FileName = QStringLiteral("/home/me/notes.txt");
     host.Memos = {&a, &b};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
@@ -781,12 +783,12 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
     b.SetModified(true);
     QVERIFY(!SaveModifiedBeforeSearch(host, o)); // modified, but outside the folder
     a.SetModified(true);
-    QVERIFY(SaveModifiedBeforeSearch(host, o)); // the folder is compared ignoring case
+    QVERIFY(SaveModifiedBeforeSearch(host, o));
     QCOMPARE(host.Saves, 1);
     host.Answer = false;
     o.Folder = false;
     o.Project = true;
-    host.Files = {QStringLiteral("/HOME/me/Notes.txt")};
+    host.Files = {QStringLiteral("/home/me/notes.txt")};
     QVERIFY(SaveModifiedBeforeSearch(host, o));
     QCOMPARE(host.Saves, 1);
     QCOMPARE(host.Questions.size(), 2);
@@ -794,6 +796,61 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
     o.Project = false;
     o.Current = true;
     QVERIFY(!SaveModifiedBeforeSearch(host, o));
+}
+
+void TestSearchInFiles::saveQuestionOnlyForDocumentsTheSearchReads_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<bool>("subFolders");
+    QTest::addColumn<QString>("fileTypes");
+    QTest::addColumn<bool>("asked");
+    // Folder /srv/www; the project holds /srv/www/index.html and /home/me/a.txt.
+    QTest::newRow("in the folder") << "/srv/www/index.html" << false << false << "*.*" << true;
+    QTest::newRow("in a sub-folder, searched") << "/srv/www/sub/x.html" << false << true << "*.*" << true;
+    QTest::newRow("in a sub-folder, not searched") << "/srv/www/sub/x.html" << false << false << "*.*" << false;
+    QTest::newRow("a folder that only begins alike") << "/srv/www2/index.html" << false << true << "*.*" << false;
+    QTest::newRow("the folder deeper in the path") << "/home/srv/www/index.html" << false << true << "*.*" << false;
+    QTest::newRow("another case") << "/SRV/www/index.html" << false << true << "*.*" << false;
+    QTest::newRow("a type not searched") << "/srv/www/notes.txt" << false << true << "*.html" << false;
+    QTest::newRow("a type searched") << "/srv/www/page.htm" << false << true << "*.htm,*.html" << true;
+    QTest::newRow("untitled") << "*New.txt" << false << true << "*.*" << false;
+    QTest::newRow("project file") << "/home/me/a.txt" << true << false << "*.*" << true;
+    QTest::newRow("name inside a project path") << "/srv/www/index.htm" << true << false << "*.*" << false;
+    QTest::newRow("untitled, project") << "*a.txt" << true << false << "*.*" << false;
+}
+
+void TestSearchInFiles::saveQuestionOnlyForDocumentsTheSearchReads()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, project);
+    QFETCH(bool, subFolders);
+    QFETCH(QString, fileTypes);
+    QFETCH(bool, asked);
+    struct TAskingHost : TFakeSearchHost
+    {
+        int Questions = 0;
+        QStringList ProjectFiles() const override
+        {
+            return {QStringLiteral("/srv/www/index.html"), QStringLiteral("/home/me/a.txt")};
+        }
+        bool AskYesNo(const QString &, const QString &) override
+        {
+            ++Questions;
+            return false;
+        }
+    } host;
+    TQxMemo memo;
+    memo.FileName = fileName;
+    memo.SetModified(true);
+    host.Memos = {&memo};
+    TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
+    o.Folder = !project;
+    o.Project = project;
+    o.SubFolders = subFolders;
+    o.Ext = fileTypes;
+    QCOMPARE(SaveModifiedBeforeSearch(host, o), asked);
+    QCOMPARE(host.Questions, asked ? 1 : 0);
 }
 
 void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
