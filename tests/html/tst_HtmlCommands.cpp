@@ -165,6 +165,8 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
     QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
     QVERIFY(source->GetModified());
     QVERIFY(LogicalText(*source).contains(QStringLiteral("unsaved")));
+}
+
 void TestHtmlCommands::removeTagsDialogIsWideEnoughForItsTitle()
 {
     QVERIFY(OpenPage(QStringLiteral("t.html"), "<p>x"));
