@@ -4,10 +4,10 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/Language.h"
-#include "app/Options.h"
-#include "app/OptionsColorBox.h"
-#include "app/Settings.h"
+#include "app/settings/Language.h"
+#include "app/options/Options.h"
+#include "app/options/OptionsColorBox.h"
+#include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The hand-over of a second start's command line to the running instance.
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "app/UStartup.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "app/shell/UStartup.h"
 
 #include "ScriptedPrompts.h"
 

@@ -1,7 +1,7 @@
 // Soft word wrap of the control core.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
