@@ -1,6 +1,6 @@
 #include "browser/BrowserBars.h"
 
-#include "app/Main.h"
+#include "app/shell/Main.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

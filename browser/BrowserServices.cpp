@@ -1,8 +1,8 @@
 #include "browser/BrowserServices.h"
 
-#include "app/Language.h"
-#include "app/Main.h"
-#include "app/ScrivoConstants.h"
+#include "app/settings/Language.h"
+#include "app/shell/Main.h"
+#include "app/settings/ScrivoConstants.h"
 #include "browser/LocalServer.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"

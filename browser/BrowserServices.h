@@ -4,7 +4,7 @@
 // the preview panel and free preview windows, printing their pages, and
 // the main window as the panels' host.
 
-#include "app/Services.h"
+#include "app/api/Services.h"
 #include "browser/BrowserHost.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"

@@ -1,6 +1,6 @@
 #include "browser/PreviewForm.h"
 
-#include "app/Main.h"
+#include "app/shell/Main.h"
 #include "browser/BrowserBars.h"
 #include "browser/BrowserHost.h"
 #include "browser/LocalServer.h"

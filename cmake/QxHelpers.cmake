@@ -1,22 +1,51 @@
 # Small helpers shared by every folder of the build.
 
 set(QX_WARNING_FLAGS -Wall -Wextra)
+# CI builds with warnings as errors, so a new warning cannot land unseen.
+option(QX_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
+if(QX_WERROR)
+    list(APPEND QX_WARNING_FLAGS -Werror)
+endif()
 
-# qx_add_library(name [WIDGETS] SOURCES ... LIBS ...)
-# A static library; the repository root is its include root ("editor/QxMemo.h").
+# Layers. Every library and program includes headers as "<folder>/<file>.h" from
+# a view of its own: a build folder holding links to the source folders it owns
+# (OWNS) and nothing else. A library hands its view on to whatever links it, so a
+# target sees its own folders and those of the layers below it, and an include of
+# a layer it does not link (a text/ file naming a widget, a feature naming the
+# main window) fails to compile.
+function(qx_layer_view target scope)
+    set(view "${CMAKE_BINARY_DIR}/views/${target}")
+    foreach(folder ${ARGN})
+        get_filename_component(parent "${view}/${folder}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        if(NOT EXISTS "${view}/${folder}")
+            file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${target} ${scope} "${view}")
+endfunction()
+
+# qx_add_library(name OWNS folders... SOURCES ... LIBS ...)
+# A static library owning the given source folders (default: the calling folder).
 function(qx_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "OWNS;SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_OWNS)
+        file(RELATIVE_PATH ARG_OWNS "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    qx_layer_view(${name} PUBLIC ${ARG_OWNS})
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# qx_add_program(name SOURCES ... LIBS ...)
+# qx_add_program(name OWNS folders... SOURCES ... LIBS ...)
 function(qx_add_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "OWNS;SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_OWNS)
+        file(RELATIVE_PATH ARG_OWNS "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    qx_layer_view(${name} PRIVATE ${ARG_OWNS})
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

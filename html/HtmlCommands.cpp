@@ -1,6 +1,6 @@
 #include "html/HtmlCommands.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlDialogs.h"
 #include "html/HtmlHost.h"

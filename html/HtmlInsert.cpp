@@ -1,7 +1,7 @@
 #include "html/HtmlInsert.h"
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QColor>
 

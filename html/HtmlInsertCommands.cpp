@@ -1,7 +1,7 @@
 #include "html/HtmlInsertCommands.h"
 
-#include "editor/MacroHolder.h"
-#include "editor/QxMemoStyles.h"
+#include "editor/core/MacroHolder.h"
+#include "syntax/QxMemoStyles.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlInsert.h"

@@ -1,6 +1,6 @@
 #include "html/PageEncoding.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"
 

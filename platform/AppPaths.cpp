@@ -36,6 +36,11 @@ QString ShippedDataFolder()
     const QString fromEnv = qEnvironmentVariable("QX_DATA_DIR");
     if (!fromEnv.isEmpty())
         return QFileInfo(fromEnv).isDir() ? QDir(fromEnv).absolutePath() : QString();
+    // Installed: <prefix>/bin/scrivo beside <prefix>/share/scrivo/data.
+    const QString installed = ProgramFolder() + QStringLiteral("/../share/scrivo/data");
+    if (QFileInfo(installed + QStringLiteral("/Language")).isDir())
+        return QDir(installed).absolutePath();
+    // In the build tree the repository's data/ lies a few folders above the program.
     QDir dir(ProgramFolder());
     for (int up = 0; up <= 3; ++up) {
         const QString candidate = dir.filePath(QStringLiteral("data"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Auto.h"
+#include "syntax/Auto.h"
 
 #include <QString>
 

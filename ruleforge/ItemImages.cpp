@@ -1,6 +1,6 @@
 #include "ruleforge/ItemImages.h"
 
-#include "editor/QxItemImages.h"
+#include "editor/core/QxItemImages.h"
 
 #include <QApplication>
 #include <QListWidget>

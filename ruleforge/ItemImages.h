@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/QxMemoCompletion.h"
+#include "editor/core/QxMemoCompletion.h"
 
 #include <QIcon>
 #include <QPixmap>

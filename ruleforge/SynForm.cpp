@@ -4,11 +4,11 @@
 #include "ruleforge/ItemImages.h"
 #include "ruleforge/RuleforgePrompts.h"
 #include "ruleforge/SyntaxAbout.h"
-#include "ruleforge/UserMenuForm.h"
+#include "ruleforge/UserMenuItemForm.h"
 #include "ruleforge/ValueTree.h"
 
-#include "editor/QxSyntax.h"
-#include "editor/QxWideStrings.h"
+#include "syntax/QxSyntax.h"
+#include "text/QxWideStrings.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
@@ -281,7 +281,7 @@ TSynForm::TSynForm(IRuleforgePrompts *prompts, const QString &userDataFolder, QW
     auto *right = new QVBoxLayout;
     right->setSpacing(0);
     FAddForm = new TAddForm(this);
-    FUserMenuForm = new TUserMenuForm(this);
+    FUserMenuForm = new TUserMenuItemForm(this);
     FHeader = new QLabel(QStringLiteral("Options"), central);
     FHeader->setObjectName(QStringLiteral("HeaderCaption"));
     FHeader->setContentsMargins(10, 6, 10, 6);

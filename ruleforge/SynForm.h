@@ -21,7 +21,7 @@ namespace qx {
 
 class IRuleforgePrompts;
 class TAddForm;
-class TUserMenuForm;
+class TUserMenuItemForm;
 
 // A link of the side bar: blue and underlined under the mouse.
 class TSideLink : public QLabel
@@ -119,7 +119,7 @@ public:
     void tbUserSortClick();
     void tbUserDeleteClick();
     TAddForm *AddForm() const { return FAddForm; }
-    TUserMenuForm *UserMenuForm() const { return FUserMenuForm; }
+    TUserMenuItemForm *UserMenuForm() const { return FUserMenuForm; }
 
     // ---- hints, sample and author pages ------------------------------------------
     void BtnHintsAddClick();
@@ -193,7 +193,7 @@ private:
     QListWidget *HintsList = nullptr;
     QLineEdit *HintsEdit = nullptr;
     TAddForm *FAddForm = nullptr;
-    TUserMenuForm *FUserMenuForm = nullptr;
+    TUserMenuItemForm *FUserMenuForm = nullptr;
     QPlainTextEdit *SampleMemo = nullptr;
     QPlainTextEdit *InfoMemo = nullptr;
 };

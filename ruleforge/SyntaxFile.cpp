@@ -1,7 +1,7 @@
 #include "ruleforge/SyntaxFile.h"
 
-#include "editor/QxSyntax.h"
-#include "editor/QxWideStrings.h"
+#include "syntax/QxSyntax.h"
+#include "text/QxWideStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/Utf8.h"

@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+# QX_WERROR=ON (as CI sets it) makes compiler warnings errors.
 if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQX_WERROR="${QX_WERROR:-OFF}" >/dev/null
 fi
 cmake --build build --parallel "$(nproc)"

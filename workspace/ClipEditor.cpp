@@ -13,7 +13,7 @@
 
 namespace qx {
 
-TUserMenuForm::TUserMenuForm(IQxClipHost &host, const QStringList &keyLines, QWidget *parent)
+TClipEditorForm::TClipEditorForm(IQxClipHost &host, const QStringList &keyLines, QWidget *parent)
     : QDialog(parent), FHost(host), KeyLines(keyLines)
 {
     setObjectName(QStringLiteral("UserMenuForm"));
@@ -78,7 +78,7 @@ TUserMenuForm::TUserMenuForm(IQxClipHost &host, const QStringList &keyLines, QWi
     ApplyLanguage();
 }
 
-void TUserMenuForm::SetValues(const QString &name, const QString &start, const QString &end,
+void TClipEditorForm::SetValues(const QString &name, const QString &start, const QString &end,
                               const QString &key)
 {
     txtItem->setText(name);
@@ -91,38 +91,38 @@ void TUserMenuForm::SetValues(const QString &name, const QString &start, const Q
     ComboBox1->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QString TUserMenuForm::Name() const
+QString TClipEditorForm::Name() const
 {
     return txtItem->text();
 }
 
-QString TUserMenuForm::StartText() const
+QString TClipEditorForm::StartText() const
 {
     return DataMemo->toPlainText();
 }
 
-QString TUserMenuForm::EndText() const
+QString TClipEditorForm::EndText() const
 {
     return DataMemo2->toPlainText();
 }
 
-QString TUserMenuForm::Shortcut() const
+QString TClipEditorForm::Shortcut() const
 {
     return FDuplicate ? QString() : ComboBox1->currentText();
 }
 
-void TUserMenuForm::ChooseShortcut(const QString &key)
+void TClipEditorForm::ChooseShortcut(const QString &key)
 {
     const int index = ComboBox1->findText(key);
     ComboBox1->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-bool TUserMenuForm::Warned() const
+bool TClipEditorForm::Warned() const
 {
     return FDuplicate;
 }
 
-void TUserMenuForm::ApplyLanguage()
+void TClipEditorForm::ApplyLanguage()
 {
     const QString misc = QStringLiteral("Misc");
     TntLabel2->setText(FHost.Text(misc, QStringLiteral("003"), QString()));
@@ -133,7 +133,7 @@ void TUserMenuForm::ApplyLanguage()
     TntBitBtn2->setText(FHost.Text(QStringLiteral("Buttons"), QStringLiteral("101"), QStringLiteral("Cancel")));
 }
 
-void TUserMenuForm::ComboBox1Change()
+void TClipEditorForm::ComboBox1Change()
 {
     const QString key = ComboBox1->currentText();
     if (key.isEmpty())
@@ -145,7 +145,7 @@ void TUserMenuForm::ComboBox1Change()
                                    : QString());
 }
 
-void TUserMenuForm::showEvent(QShowEvent *event)
+void TClipEditorForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     txtItem->setFocus();

@@ -13,12 +13,13 @@ namespace qx {
 
 class IQxClipHost;
 
-// The clip editor: name, start text, end text and shortcut of one clip.
-class TUserMenuForm : public QDialog
+// The clip editor: name, start text, end text and shortcut of one clip
+// (TUserMenuForm in the clip library's design).
+class TClipEditorForm : public QDialog
 {
     Q_OBJECT
 public:
-    TUserMenuForm(IQxClipHost &host, const QStringList &keyLines, QWidget *parent = nullptr);
+    TClipEditorForm(IQxClipHost &host, const QStringList &keyLines, QWidget *parent = nullptr);
 
     void SetValues(const QString &name, const QString &start, const QString &end, const QString &key);
     QString Name() const;

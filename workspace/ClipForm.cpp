@@ -81,7 +81,7 @@ TQxClipForm::TQxClipForm(IQxClipHost &host, QWidget *parent)
       FLibrary(std::make_unique<TClipLibrary>(host.DataFolder() + QStringLiteral("/Data/Clips")))
 {
     setObjectName(QStringLiteral("ClipForm"));
-    ShowEditor = [](TUserMenuForm &editor) { return editor.exec(); };
+    ShowEditor = [](TClipEditorForm &editor) { return editor.exec(); };
     ClipGlyph = MakeClipGlyph();
     CurrentCategory = DefaultCategory();
     BuildControls();
@@ -661,7 +661,7 @@ void TQxClipForm::tbSubUserAddClick()
     QString proposal;
     if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->HasSelection())
         proposal = memo->GetSelText();
-    TUserMenuForm editor(FHost, FLibrary->KeysExist() ? FLibrary->ReadKeyLines() : QStringList(), window());
+    TClipEditorForm editor(FHost, FLibrary->KeysExist() ? FLibrary->ReadKeyLines() : QStringList(), window());
     editor.setWindowTitle(FHost.Text(QStringLiteral("Misc"), QStringLiteral("001"), QStringLiteral("Add Item")));
     editor.SetValues(QString(), proposal, QString(), QString());
     if (ShowEditor(editor) != QDialog::Accepted)
@@ -695,7 +695,7 @@ void TQxClipForm::tbSubUserEditClick()
     const int clipRow = MenuListBox2->currentRow();
     const QString oldName = clipItem->text();
     const TClipText old = FLibrary->ReadClip(CurrentCategory, CurrentMenu, oldName);
-    TUserMenuForm editor(FHost, FLibrary->KeysExist() ? FLibrary->ReadKeyLines() : QStringList(), window());
+    TClipEditorForm editor(FHost, FLibrary->KeysExist() ? FLibrary->ReadKeyLines() : QStringList(), window());
     editor.setWindowTitle(FHost.Text(QStringLiteral("Misc"), QStringLiteral("005"), QStringLiteral("Edit Code")));
     editor.SetValues(oldName, old.Start, old.End, old.Key);
     if (ShowEditor(editor) != QDialog::Accepted)

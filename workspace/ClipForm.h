@@ -21,7 +21,7 @@ class QToolButton;
 namespace qx {
 
 class IQxClipHost;
-class TUserMenuForm;
+class TClipEditorForm;
 
 // Drag data of a clip row: its Keys.txt path "category\menu\clip" as UTF-8.
 inline constexpr char ClipMimeType[] = "application/x-qx-scrivo-clip";
@@ -36,7 +36,7 @@ public:
     ~TQxClipForm() override;
 
     // Shows the clip editor; the default runs it modally. Tests fill it in.
-    std::function<int(TUserMenuForm &editor)> ShowEditor;
+    std::function<int(TClipEditorForm &editor)> ShowEditor;
 
     // Reads the library again and starts at "(Default)" (every showing).
     void FormShow();

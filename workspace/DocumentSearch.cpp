@@ -1,6 +1,6 @@
 #include "workspace/DocumentSearch.h"
 
-#include "editor/QxLogicalLines.h"
+#include "editor/core/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchResults.h"
 

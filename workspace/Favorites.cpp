@@ -1,6 +1,6 @@
 #include "workspace/Favorites.h"
 
-#include "editor/QxWideStrings.h"
+#include "text/QxWideStrings.h"
 
 #include <QCollator>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "workspace/FindPanel.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"

@@ -1,7 +1,7 @@
 #include "workspace/MacroCommands.h"
 
-#include "editor/MacroHolder.h"
-#include "editor/QxMacroRecorder.h"
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/MacroDialog.h"
 #include "workspace/MacroHost.h"

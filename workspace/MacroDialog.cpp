@@ -1,6 +1,6 @@
 #include "workspace/MacroDialog.h"
 
-#include "editor/QxWideStrings.h"
+#include "text/QxWideStrings.h"
 #include "workspace/MacroList.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "workspace/MacroList.h"
 
-#include "editor/MacroHolder.h"
-#include "editor/QxWideStrings.h"
+#include "editor/core/MacroHolder.h"
+#include "text/QxWideStrings.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>

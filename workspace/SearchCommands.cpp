@@ -1,6 +1,6 @@
 #include "workspace/SearchCommands.h"
 
-#include "editor/QxLogicalLines.h"
+#include "editor/core/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/FindPanel.h"

@@ -1,6 +1,6 @@
 #include "workspace/SearchInFiles.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/EncryptedSignature.h"

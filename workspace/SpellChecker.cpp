@@ -1,7 +1,7 @@
 #include "workspace/SpellChecker.h"
 
 #include "editor/widget/QxMemo.h"
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "workspace/SpellDialog.h"
 
 #include <QMessageBox>

@@ -2,8 +2,8 @@
 // folder seeded from the shipped data, shown offscreen.
 #pragma once
 
-#include "app/Main.h"
-#include "app/Settings.h"
+#include "app/shell/Main.h"
+#include "app/settings/Settings.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 // 25 and 100 MB (the quarter size shows anything worse than linear);
 // MB_per_s = bytes / time.
 
-#include "app/EncryptedFile.h"
+#include "app/documents/EncryptedFile.h"
 
 #include <QByteArray>
 

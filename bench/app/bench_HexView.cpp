@@ -14,9 +14,9 @@
 //
 // The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench).
 
-#include "app/DocumentTab.h"
-#include "app/HexView.h"
-#include "app/Main.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/Main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

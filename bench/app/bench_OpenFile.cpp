@@ -14,9 +14,9 @@
 // $QX_BENCH_STEPS set, a child also tells when OpenFile returned (the rest up
 // to the figure is the first paint).
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

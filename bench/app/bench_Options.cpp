@@ -9,8 +9,8 @@
 //
 // With "--pictures DIR" it writes a picture of every page to DIR instead.
 
-#include "app/Main.h"
-#include "app/Options.h"
+#include "app/shell/Main.h"
+#include "app/options/Options.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>

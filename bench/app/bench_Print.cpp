@@ -14,11 +14,11 @@
 //
 // Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
 
-#include "app/Main.h"
-#include "app/PrintDocument.h"
-#include "app/PrintPreview.h"
-#include "app/QxPrinter.h"
-#include "editor/QxMemoStrings.h"
+#include "app/shell/Main.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/PrintPreview.h"
+#include "app/printing/QxPrinter.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

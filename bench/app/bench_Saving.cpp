@@ -15,10 +15,10 @@
 //
 // The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench).
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "app/Settings.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "app/settings/Settings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"

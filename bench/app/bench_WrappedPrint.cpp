@@ -9,10 +9,10 @@
 // Inputs come from bench/whole/gen.py: $QX_WHOLE_DIR (default /tmp/qx-whole).
 
 #include "bench/common/BenchMemory.h"
-#include "app/Main.h"
-#include "app/PrintDocument.h"
-#include "app/QxPrinter.h"
-#include "editor/QxMemoStrings.h"
+#include "app/shell/Main.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/QxPrinter.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // text, collapse all and expand all, scrolling to the end with 10,000
 // collapsed regions, and caret moves that match brackets.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>

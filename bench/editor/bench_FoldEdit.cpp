@@ -4,10 +4,10 @@
 // one namespace-like block), at full and quarter size. The edit is timed
 // with its refresh; taking it back again is not.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // process's high-water mark (VmHWM, reset through clear_refs) over its
 // resident size before the load.
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 
 #include <QFile>
 #include <QFileInfo>

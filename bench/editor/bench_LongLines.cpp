@@ -4,10 +4,10 @@
 // plain C in lines per second. Every case runs at full and quarter size, so
 // anything worse than linear shows as a ratio above four.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The control core on a 100,000-line document: find, offset mapping and
 // paging.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // Each timed step is taken back with the timer paused, so the document stays
 // the same from one iteration to the next.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // Targets: cold scan >= 1M lines/s (C) and >= 500k lines/s (HTML with
 // scripts); export >= 50 MB/s of source text.
 
-#include "editor/QxHtmlExport.h"
-#include "editor/QxLineTokens.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/export/QxHtmlExport.h"
+#include "syntax/QxLineTokens.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>

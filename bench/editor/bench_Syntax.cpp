@@ -1,7 +1,7 @@
 // LoadSyntax of a definition with 20,000 keywords, then keyword lookups.
 // Targets: load under 20 ms; lookups at 20 million per second or more.
 
-#include "editor/QxSyntax.h"
+#include "syntax/QxSyntax.h"
 
 #include <QFile>
 #include <QTemporaryDir>

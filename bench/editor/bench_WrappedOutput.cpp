@@ -9,9 +9,9 @@
 // must hold prose1m.txt and prose1mq.txt.
 
 #include "bench/common/BenchMemory.h"
-#include "editor/QxLogicalLines.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QDir>
 #include <QFile>

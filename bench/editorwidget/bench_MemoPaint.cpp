@@ -8,8 +8,8 @@
 //   KeystrokePlainTextEdit  the same keystroke in Qt's own plain-text widget,
 //                measured in the same run for scale
 
-#include "editor/QxMemoStrings.h"
-#include "editor/QxSyntax.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 // takes the keyboard focus: the control hands it every key while it is open
 // (IQxPopupKeySink), and the logic lives in TQxCompletion.
 
-#include "editor/QxMemoCompletion.h"
+#include "editor/core/QxMemoCompletion.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QListWidget>
@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/QxItemImages.h"
+#include "editor/core/QxItemImages.h"
 
 #include <array>
 

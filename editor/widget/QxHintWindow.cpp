@@ -2,7 +2,7 @@
 
 #include "editor/widget/QxHintWindow.h"
 
-#include "editor/QxMemoCompletion.h"
+#include "editor/core/QxMemoCompletion.h"
 #include "editor/widget/QxCompletionPopup.h"
 #include "editor/widget/QxMemo.h"
 

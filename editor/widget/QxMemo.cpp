@@ -4,8 +4,8 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
-#include "editor/QxHtmlExport.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/export/QxHtmlExport.h"
+#include "text/QxMemoStrings.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/QxLineTokens.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxScanner.h"
+#include "syntax/QxLineTokens.h"
+#include "editor/core/QxMemoCore.h"
+#include "syntax/QxScanner.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

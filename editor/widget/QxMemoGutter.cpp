@@ -3,7 +3,7 @@
 
 #include "editor/widget/QxMemo.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 
 #include <QFontMetrics>
 #include <QPainter>

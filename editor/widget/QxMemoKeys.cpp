@@ -3,8 +3,8 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "text/QxMemoStrings.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

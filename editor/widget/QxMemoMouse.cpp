@@ -4,8 +4,8 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
-#include "editor/QxLinks.h"
-#include "editor/QxMemoStrings.h"
+#include "text/QxLinks.h"
+#include "text/QxMemoStrings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
-#include "editor/QxMemoStrings.h"
-#include "editor/QxUniUtils.h"
+#include "text/QxMemoStrings.h"
+#include "text/QxUniUtils.h"
 
 #include <QGlyphRun>
 #include <QPaintEvent>

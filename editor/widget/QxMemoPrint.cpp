@@ -1,11 +1,11 @@
 // Rendering of document lines onto a page canvas for printing.
 
-#include "editor/QxUniUtils.h"
+#include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
-#include "editor/QxHtmlExport.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/export/QxHtmlExport.h"
+#include "text/QxMemoStrings.h"
 
 #include <QPainter>
 #include <QGlyphRun>

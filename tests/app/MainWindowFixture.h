@@ -3,9 +3,9 @@
 // What the main-window tests share: file helpers, scripted prompts and file
 // dialogs, and a fresh user data folder and registry for each test.
 
-#include "app/FileDialogs.h"
-#include "app/Main.h"
-#include "app/Prompts.h"
+#include "app/documents/FileDialogs.h"
+#include "app/shell/Main.h"
+#include "app/shell/Prompts.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

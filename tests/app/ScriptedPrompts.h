@@ -2,7 +2,7 @@
 
 // A prompt double for the app tests.
 
-#include "app/Prompts.h"
+#include "app/shell/Prompts.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,11 +2,11 @@
 // roles, menu fonts and styles, the auto-save timer and the open documents;
 // the view commands of the side and quick tabs.
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "app/MenuStyles.h"
-#include "app/Skin.h"
-#include "app/SystemColors.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "app/shell/MenuStyles.h"
+#include "app/settings/Skin.h"
+#include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

@@ -1,8 +1,8 @@
 // The caption pass over the main window: the shipped English file reaches
 // every named control, and a Cyrillic file shows in menus, tabs and hints.
 
-#include "app/Language.h"
-#include "app/Main.h"
+#include "app/settings/Language.h"
+#include "app/shell/Main.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"

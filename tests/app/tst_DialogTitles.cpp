@@ -1,7 +1,7 @@
 // Dialogs shown at least as wide as their title needs, so that a window
 // manager shows the title whole.
 
-#include "app/DialogTitles.h"
+#include "app/shell/DialogTitles.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,12 +4,12 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/DocumentFiles.h"
-#include "app/DocumentTab.h"
-#include "app/HexView.h"
-#include "app/Main.h"
-#include "app/RecentFiles.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/Main.h"
+#include "app/documents/RecentFiles.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

@@ -5,10 +5,10 @@
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "app/MainMenus.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainMenus.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

@@ -2,12 +2,12 @@
 // presets, plain and OEM colours, the numbered syntax entries and the syntax
 // list of the menu.
 
-#include "app/DocumentTab.h"
-#include "app/EditorConfig.h"
-#include "app/Main.h"
-#include "app/Settings.h"
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxSyntax.h"
+#include "app/documents/DocumentTab.h"
+#include "app/settings/EditorConfig.h"
+#include "app/shell/Main.h"
+#include "app/settings/Settings.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

@@ -1,8 +1,8 @@
 // The encrypted-document codec byte for byte: known values, sizes, both
 // formats, and files cut or damaged anywhere.
 
-#include "app/DocumentFiles.h"
-#include "app/EncryptedFile.h"
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/EncryptedFile.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -4,11 +4,11 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
-#include "app/HexView.h"
-#include "app/Main.h"
-#include "app/PrintDocument.h"
-#include "app/QxPrinter.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/Main.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/QxPrinter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // with libzip, hostile ones included (escaping names, links, encryption,
 // bombs, damage), unpacked into a temporary data folder.
 
-#include "app/InstallWizard.h"
-#include "app/MainFormServices.h"
+#include "app/shell/InstallWizard.h"
+#include "app/api/MainFormServices.h"
 
 #include "ScriptedPrompts.h"
 

@@ -1,4 +1,4 @@
-#include "app/Language.h"
+#include "app/settings/Language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The main window: its controls and actions, placement kept between runs,
 // the close question and the language pass.
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"

@@ -4,11 +4,11 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/HexView.h"
-#include "app/Language.h"
-#include "app/Options.h"
-#include "app/OptionsColorBox.h"
-#include "app/Settings.h"
+#include "hexedit/HexView.h"
+#include "app/settings/Language.h"
+#include "app/options/Options.h"
+#include "app/options/OptionsColorBox.h"
+#include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QCheckBox>

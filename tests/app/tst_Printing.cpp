@@ -4,13 +4,13 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
-#include "app/HexView.h"
-#include "app/Main.h"
-#include "app/PrintDialog.h"
-#include "app/PrintDocument.h"
-#include "app/PrintPreview.h"
-#include "app/QxPrinter.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/Main.h"
+#include "app/printing/PrintDialog.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/PrintPreview.h"
+#include "app/printing/QxPrinter.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

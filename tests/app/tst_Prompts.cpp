@@ -1,8 +1,8 @@
 // Message box, input boxes and the About box behind the prompts interface.
 
-#include "app/AboutBox.h"
-#include "app/Prompts.h"
-#include "app/QxInputDialog.h"
+#include "app/shell/AboutBox.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/QxInputDialog.h"
 
 #include "ScriptedPrompts.h"
 

@@ -1,7 +1,7 @@
 // The page recorder: margins, page list and playback to the PDF printer.
 
-#include "app/PrintPreview.h"
-#include "app/QxPrinter.h"
+#include "app/printing/PrintPreview.h"
+#include "app/printing/QxPrinter.h"
 
 #include <QComboBox>
 #include <QLineEdit>

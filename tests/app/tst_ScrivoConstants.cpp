@@ -1,5 +1,5 @@
-#include "app/ScrivoConstants.h"
-#include "app/Settings.h"
+#include "app/settings/ScrivoConstants.h"
+#include "app/settings/Settings.h"
 
 #include <QtTest>
 

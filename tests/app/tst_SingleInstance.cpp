@@ -1,13 +1,13 @@
 // The hand-over of a second start's command line to the running instance.
 
-#include "app/DocumentTab.h"
-#include "app/EncryptedFile.h"
-#include "app/Main.h"
-#include "app/UStartup.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/EncryptedFile.h"
+#include "app/shell/Main.h"
+#include "app/shell/UStartup.h"
 
 #include "ScriptedPrompts.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QDir>

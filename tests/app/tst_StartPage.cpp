@@ -1,10 +1,10 @@
 // The start page: its style sheet in the skin's colours and home.xml with the
 // recent documents, the labels and the update-check texts.
 
-#include "app/Main.h"
-#include "app/Skin.h"
-#include "app/StartPage.h"
-#include "app/SystemColors.h"
+#include "app/shell/Main.h"
+#include "app/settings/Skin.h"
+#include "app/shell/StartPage.h"
+#include "app/settings/SystemColors.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"

@@ -5,14 +5,14 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/ColourSchemes.h"
-#include "app/EditorConfig.h"
-#include "editor/QxSyntax.h"
-#include "app/Language.h"
-#include "app/Options.h"
-#include "app/OptionsColorBox.h"
-#include "app/Settings.h"
-#include "editor/QxMemoStrings.h"
+#include "app/options/ColourSchemes.h"
+#include "app/settings/EditorConfig.h"
+#include "syntax/QxSyntax.h"
+#include "app/settings/Language.h"
+#include "app/options/Options.h"
+#include "app/options/OptionsColorBox.h"
+#include "app/settings/Settings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/Options.h"
-#include "app/Settings.h"
-#include "app/SyntaxWizard.h"
+#include "app/options/Options.h"
+#include "app/settings/Settings.h"
+#include "app/options/SyntaxWizard.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QComboBox>

@@ -4,13 +4,13 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
-#include "app/HexView.h"
-#include "app/Main.h"
-#include "app/NewFile.h"
-#include "app/Settings.h"
-#include "app/Templates.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/Main.h"
+#include "app/documents/NewFile.h"
+#include "app/settings/Settings.h"
+#include "app/documents/Templates.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 

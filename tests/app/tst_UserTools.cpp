@@ -2,7 +2,7 @@
 // stray lines), writing it where its folder is missing or cannot be made,
 // and the form that edits one tool.
 
-#include "app/UserTools.h"
+#include "app/commands/UserTools.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -5,11 +5,11 @@
 
 #include "MainWindowFixture.h"
 
-#include "app/EncryptedFile.h"
-#include "app/Main.h"
-#include "app/PrintDocument.h"
-#include "app/QxPrinter.h"
-#include "editor/QxMemoStrings.h"
+#include "app/documents/EncryptedFile.h"
+#include "app/shell/Main.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/QxPrinter.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QProcess>

@@ -6,15 +6,15 @@
 #include "BrowserTestMain.h"
 #include "BrowserTestUtil.h"
 
-#include "app/DocumentTab.h"
-#include "app/MainBrowser.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/MainBrowser.h"
 #include "workspace/ClipLibrary.h"
 #include "browser/BrowserServices.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
 #include "browser/WebForm.h"
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "tests/app/MainWindowFixture.h"
 

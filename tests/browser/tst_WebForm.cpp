@@ -6,8 +6,8 @@
 #include "BrowserTestUtil.h"
 #include "FakeBrowserHost.h"
 
-#include "app/Language.h"
-#include "app/StartPage.h"
+#include "app/settings/Language.h"
+#include "app/shell/StartPage.h"
 #include "browser/UpdateCheck.h"
 #include "browser/WebForm.h"
 

@@ -3,8 +3,8 @@
 // A headless control core for the editor tests: a view of 80 x 25 cells of
 // 8 x 16 pixels, the given lines, the caret placed and no undo records.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QStringList>
 

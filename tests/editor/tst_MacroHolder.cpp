@@ -1,4 +1,4 @@
-#include "editor/MacroHolder.h"
+#include "editor/core/MacroHolder.h"
 
 #include <QtTest>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "editor/QxMemoStyles.h"
+#include "syntax/QxMemoStyles.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "editor/Auto.h"
+#include "syntax/Auto.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The block table behind the per-line tables: random edit sequences against
 // std::vector, across block borders, with small and large ranges.
 
-#include "editor/QxGapVector.h"
+#include "text/QxGapVector.h"
 
 #include <QRandomGenerator>
 #include <QString>

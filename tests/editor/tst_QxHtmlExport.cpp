@@ -1,8 +1,8 @@
 // HTML export: page and fragment layout, escaping, spans across lines,
 // class words and the charset.
 
-#include "editor/QxHtmlExport.h"
-#include "editor/QxSyntax.h"
+#include "editor/export/QxHtmlExport.h"
+#include "syntax/QxSyntax.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>

@@ -3,7 +3,7 @@
 // fold fields (one region's start and level in the word, the rest on the
 // heap); the same values either way.
 
-#include "editor/QxMemoCore.h"
+#include "editor/core/QxMemoCore.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The line-state cache: which lines get scanned, what an edit invalidates,
 // and when stale entries become valid again.
 
-#include "editor/QxLineState.h"
-#include "editor/QxScanner.h"
+#include "syntax/QxLineState.h"
+#include "syntax/QxScanner.h"
 
 #include <QtTest>
 

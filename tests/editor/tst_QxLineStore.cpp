@@ -3,7 +3,7 @@
 // lines, very long lines and surrogate pairs, blocks split and merged, text
 // taken from the store itself, and the builder the loader feeds.
 
-#include "editor/QxLineStore.h"
+#include "text/QxLineStore.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 // Links in a line: one rule for the painter's tokens, the export and a
 // Ctrl+click.
 
-#include "editor/QxLineTokens.h"
-#include "editor/QxLinks.h"
-#include "editor/QxScanner.h"
+#include "syntax/QxLineTokens.h"
+#include "text/QxLinks.h"
+#include "syntax/QxScanner.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,9 +3,9 @@
 // against the same text in a control that is not wrapped, with some rows
 // still waiting for their reflow; the wrapped control is left untouched.
 
-#include "editor/QxLogicalLines.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // Replay of the control's own macro step codes, without a window.
 
-#include "editor/MacroHolder.h"
-#include "editor/QxMacroRecorder.h"
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "MemoTestFixture.h"
 
 #include <QTemporaryDir>

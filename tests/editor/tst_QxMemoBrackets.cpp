@@ -1,10 +1,10 @@
 // Bracket and quote matching, the jump to the partner and closing-tag
 // completion.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

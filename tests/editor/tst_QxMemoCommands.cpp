@@ -2,11 +2,11 @@
 // selections and on none, then Undo (the text exactly as before) and Redo
 // (the result again).
 
-#include "editor/MacroHolder.h"
-#include "editor/QxMacroRecorder.h"
-#include "editor/QxMemoCommands.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxMemoCommands.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>

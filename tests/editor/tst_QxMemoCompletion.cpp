@@ -1,9 +1,9 @@
 // Completion lists, their selection and acceptance, the parameter hint and
 // auto-correct, without a window.
 
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The editor control core over a headless view (char width 8, line
 // height 16, 80 x 25 cells).
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QtTest>
 

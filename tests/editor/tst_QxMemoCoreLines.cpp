@@ -2,8 +2,8 @@
 // deletions, replacements and loads keep the per-line records, bookmarks,
 // caret and offsets in step.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Text insertion and deletion primitives of the control core.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
 #include <QtTest>

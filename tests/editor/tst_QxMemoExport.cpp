@@ -2,8 +2,8 @@
 // lines, fragments of the selected lines, and the unwrapped text while
 // soft wrap is on.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "platform/CodePages.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Find in a document with collapsed regions: a hit never stays hidden.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QtTest>
 

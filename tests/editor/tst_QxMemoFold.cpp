@@ -2,10 +2,10 @@
 // reference/fold/ (scripts/regen-golden.sh rewrites them), and the refresh after
 // edits.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
 

@@ -2,8 +2,8 @@
 // after collapses in reference/fold/rows-*.txt (scripts/regen-golden.sh
 // rewrites them), the commands, caret moves and scrolling.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
 #include "tests/common/GoldenFile.h"

@@ -2,10 +2,10 @@
 // the cache following store edits (in place, inserted, removed, replaced,
 // behind the unwrapped copy) and the styles and switches.
 
-#include "editor/QxLineTokens.h"
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
+#include "syntax/QxLineTokens.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 
 #include "platform/CodePages.h"
 

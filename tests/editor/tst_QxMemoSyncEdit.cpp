@@ -1,8 +1,8 @@
 // Synchronised editing: every whole-word occurrence in the range follows the
 // edit, and the whole edit is undone in one step.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The tab statistics a load leaves on the control for the main window's
 // tab warning.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

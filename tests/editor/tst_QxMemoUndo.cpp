@@ -1,8 +1,8 @@
 // Undo and redo of the control core: records, merging, the list, change
 // marks, and a seeded random edit sequence undone and redone as a whole.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Soft word wrap of the control core.
 
-#include "editor/QxMemoCore.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxUniUtils.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "text/QxUniUtils.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

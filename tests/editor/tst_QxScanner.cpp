@@ -1,9 +1,9 @@
 // Line-state scanner and painter tokeniser: cross-line states, the colour
 // rules and the golden dumps of the shipped samples.
 
-#include "editor/QxLineTokens.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "syntax/QxLineTokens.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
 

@@ -1,7 +1,7 @@
 // The step vector against a plain vector: every read equals after any mix of
 // writes, inserts and erases, whatever the order of the writes.
 
-#include "editor/QxStepVector.h"
+#include "text/QxStepVector.h"
 
 #include <QtTest>
 

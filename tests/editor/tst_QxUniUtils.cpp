@@ -1,4 +1,4 @@
-#include "editor/QxUniUtils.h"
+#include "text/QxUniUtils.h"
 
 #include <QBuffer>
 #include <QtTest>

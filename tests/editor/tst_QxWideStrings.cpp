@@ -1,4 +1,4 @@
-#include "editor/QxWideStrings.h"
+#include "text/QxWideStrings.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "editor/QxSyntax.h"
+#include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
 

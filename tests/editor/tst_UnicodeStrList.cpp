@@ -1,4 +1,4 @@
-#include "editor/UnicodeStrList.h"
+#include "text/UnicodeStrList.h"
 
 #include <QtTest>
 

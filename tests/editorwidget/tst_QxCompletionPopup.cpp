@@ -3,9 +3,9 @@
 // through it, and draw. With QX_POPUP_PICTURES set to a folder the test
 // writes completion.png and hint.png there.
 
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxSyntax.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxCompletionPopup.h"
 #include "editor/widget/QxHintWindow.h"
 #include "editor/widget/QxMemo.h"

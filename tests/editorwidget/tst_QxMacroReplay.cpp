@@ -2,10 +2,10 @@
 // list in the offscreen control, saved, loaded and replayed on the original
 // text.
 
-#include "editor/MacroHolder.h"
-#include "editor/QxMacroRecorder.h"
-#include "editor/QxMemoCompletion.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxCompletionPopup.h"
 #include "editor/widget/QxMemo.h"
 

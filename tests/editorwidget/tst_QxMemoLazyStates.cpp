@@ -2,10 +2,10 @@
 // guess, stores nothing it guessed, and the states catch up on the event
 // loop in slices, after which the view shows them.
 
-#include "editor/QxLineState.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "syntax/QxLineState.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QtTest>

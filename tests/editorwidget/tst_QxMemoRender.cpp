@@ -2,8 +2,8 @@
 // offscreen, and the colours of keywords, strings, comments, the selection
 // and the gutter are checked at places computed from the control's metrics.
 
-#include "editor/QxMemoStrings.h"
-#include "editor/QxSyntax.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QPainter>

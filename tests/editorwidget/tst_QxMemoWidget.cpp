@@ -1,9 +1,9 @@
 // The editor control as a widget: keys, mouse, clipboard, pop-up seam,
 // shaping and print rows, driven with QTest events offscreen.
 
-#include "editor/QxMemoStrings.h"
-#include "editor/QxSyntax.h"
-#include "editor/QxUniUtils.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
+#include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QApplication>

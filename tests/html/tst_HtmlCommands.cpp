@@ -3,9 +3,9 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/DialogTitles.h"
-#include "app/Main.h"
-#include "editor/QxMemoStrings.h"
+#include "app/shell/DialogTitles.h"
+#include "app/shell/Main.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlDialogs.h"

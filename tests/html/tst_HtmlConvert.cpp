@@ -1,7 +1,7 @@
 // HTML to text: the cases a user meets, and the one-walk converter against a
 // slow step-by-step rendering of the same rules on random pages.
 
-#include "editor/QxMemoCommands.h"
+#include "editor/core/QxMemoCommands.h"
 #include "html/HtmlConvert.h"
 
 #include <QRandomGenerator>

@@ -6,9 +6,9 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/Main.h"
-#include "editor/MacroHolder.h"
-#include "editor/QxMacroRecorder.h"
+#include "app/shell/Main.h"
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
 #include "editor/widget/QxMemo.h"
 #include "html/EntityPicker.h"
 #include "html/HtmlInsertCommands.h"

@@ -2,11 +2,11 @@
 #include "ruleforge/ItemImages.h"
 #include "ruleforge/RuleforgePrompts.h"
 #include "ruleforge/SynForm.h"
-#include "ruleforge/UserMenuForm.h"
+#include "ruleforge/UserMenuItemForm.h"
 #include "ruleforge/ValueTree.h"
 
-#include "editor/QxSyntax.h"
-#include "editor/QxSyntaxTarget.h"
+#include "syntax/QxSyntax.h"
+#include "syntax/QxSyntaxTarget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,9 +70,9 @@ std::function<void(QDialog &)> FillItem(const QString &caption, const QString &c
                                         QString *shownCode = nullptr, int *shownKind = nullptr)
 {
     return [=](QDialog &dialog) {
-        auto *item = qobject_cast<TUserMenuForm *>(&dialog);
+        auto *item = qobject_cast<TUserMenuItemForm *>(&dialog);
         QVERIFY(item);
-        TUserMenuForm &form = *item;
+        TUserMenuItemForm &form = *item;
         if (shownCaption)
             *shownCaption = form.txtItem->text();
         if (shownCode)
@@ -311,7 +311,7 @@ private slots:
             QCOMPARE(TSynForm::ComboIndexToImageIndex(i), 20);
         for (int i : {-1, 20, 99})
             QCOMPARE(TSynForm::ImageIndexToComboIndex(i), -1);
-        TUserMenuForm dialog;
+        TUserMenuItemForm dialog;
         QCOMPARE(dialog.ComboBoxEx1->count(), 21);
         QCOMPARE(dialog.ComboBoxEx1->itemText(0), QStringLiteral("Load"));
         QCOMPARE(dialog.ComboBoxEx1->itemText(8), QStringLiteral("Method 2"));
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(shown, code);
         // Cancel changes nothing.
         FPrompts->PushDialog(
-            [](QDialog &dialog) { static_cast<TUserMenuForm &>(dialog).btnCancel->click(); });
+            [](QDialog &dialog) { static_cast<TUserMenuItemForm &>(dialog).btnCancel->click(); });
         form->MenuItemEditClick();
         QCOMPARE(lists.GetItemTextAndImage(0, 0, image), QStringLiteral("say \"hi\"\r\ndone"));
 
@@ -421,7 +421,7 @@ private slots:
 
     void itemDialogWarnsOfCharactersTheFileCannotKeep()
     {
-        TUserMenuForm dialog;
+        TUserMenuItemForm dialog;
         dialog.show();
         dialog.PrepareAdd();
         QVERIFY(dialog.Warning->isHidden());
@@ -898,7 +898,7 @@ private slots:
         add->show();
         QVERIFY(add->grab().save(folder + QStringLiteral("/dialog-add.png")));
         add->hide();
-        TUserMenuForm *item = form->UserMenuForm();
+        TUserMenuItemForm *item = form->UserMenuForm();
         item->PrepareEdit(QStringLiteral("for loop"),
                           QStringLiteral("for (int i = 0; i < n; ++i) {\r\n    say(\"hi\");\r\n}"),
                           5);

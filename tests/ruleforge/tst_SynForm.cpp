@@ -3,8 +3,8 @@
 #include "ruleforge/SyntaxAbout.h"
 #include "ruleforge/ValueTree.h"
 
-#include "editor/QxSyntax.h"
-#include "editor/QxWideStrings.h"
+#include "syntax/QxSyntax.h"
+#include "text/QxWideStrings.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ruleforge/SyntaxFile.h"
 
-#include "editor/QxSyntax.h"
-#include "editor/QxWideStrings.h"
+#include "syntax/QxSyntax.h"
+#include "text/QxWideStrings.h"
 
 #include <QDir>
 #include <QFile>

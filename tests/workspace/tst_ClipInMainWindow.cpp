@@ -3,8 +3,8 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/Main.h"
-#include "editor/QxMemoStrings.h"
+#include "app/shell/Main.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/ClipForm.h"
 #include "workspace/ClipLibrary.h"

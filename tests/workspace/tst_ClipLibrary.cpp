@@ -8,7 +8,7 @@
 #include "workspace/ClipHost.h"
 #include "workspace/ClipLibrary.h"
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -160,7 +160,7 @@ TQxClipForm &TestClipLibrary::Panel()
         FWindow = std::make_unique<QWidget>();
         FWindow->resize(240, 400);
         FPanel = new TQxClipForm(FHost, FWindow.get());
-        FPanel->ShowEditor = [this](TUserMenuForm &editor) {
+        FPanel->ShowEditor = [this](TClipEditorForm &editor) {
             if (FScripts.isEmpty())
                 return int(QDialog::Rejected);
             const TEditorScript script = FScripts.takeFirst();
@@ -459,7 +459,7 @@ void TestClipLibrary::shortcutWarningDropsTheShortcut()
     QString preselected;
     bool warnedAtFirst = true;
     auto show = panel.ShowEditor;
-    panel.ShowEditor = [&](TUserMenuForm &editor) -> int {
+    panel.ShowEditor = [&](TClipEditorForm &editor) -> int {
         // The stored shortcut is preselected without a warning.
         preselected = editor.ComboBox1->currentText();
         warnedAtFirst = editor.Warned();

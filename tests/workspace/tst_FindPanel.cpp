@@ -6,8 +6,8 @@
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
-#include "editor/QxLogicalLines.h"
-#include "editor/QxMemoStrings.h"
+#include "editor/core/QxLogicalLines.h"
+#include "text/QxMemoStrings.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,8 +5,8 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/Main.h"
-#include "editor/MacroHolder.h"
+#include "app/shell/Main.h"
+#include "editor/core/MacroHolder.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlInsertCommands.h"
 #include "workspace/MacroCommands.h"

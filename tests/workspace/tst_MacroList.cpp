@@ -1,7 +1,7 @@
 // The macro list file, the shortcut values and names, and the macro dialog
 // on a folder of its own.
 
-#include "editor/QxWideStrings.h"
+#include "text/QxWideStrings.h"
 #include "workspace/MacroDialog.h"
 #include "workspace/MacroList.h"
 

@@ -3,8 +3,8 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 #include "workspace/FindPanel.h"

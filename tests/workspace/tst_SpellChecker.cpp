@@ -2,7 +2,7 @@
 // dictionary folder the test writes), over small fake checkers that split
 // or cut their replies, and the Office engine's registry lookup.
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"
 #include "platform/Registry.h"

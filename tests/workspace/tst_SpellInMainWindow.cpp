@@ -3,9 +3,9 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/Main.h"
-#include "app/Settings.h"
-#include "editor/QxMemoStrings.h"
+#include "app/shell/Main.h"
+#include "app/settings/Settings.h"
+#include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/IniFile.h"
 #include "workspace/SpellChecker.h"

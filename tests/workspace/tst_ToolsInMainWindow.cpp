@@ -4,10 +4,10 @@
 
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/DocumentTab.h"
-#include "app/Main.h"
-#include "app/MainShellTools.h"
-#include "app/Settings.h"
+#include "app/documents/DocumentTab.h"
+#include "app/shell/Main.h"
+#include "app/commands/MainShellTools.h"
+#include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/Explorer.h"
 #include "workspace/ProjectPanel.h"

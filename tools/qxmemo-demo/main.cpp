@@ -13,10 +13,10 @@
 // the median milliseconds of one, to the end of the paint it causes (timed
 // as bench/whole/keystrokes.h does for Qt's plain text widget too).
 
-#include "app/EditorConfig.h"
+#include "app/settings/EditorConfig.h"
 #include "bench/whole/keystrokes.h"
-#include "editor/QxMemoStrings.h"
-#include "editor/QxSyntax.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 
 #include "platform/CodePages.h"

@@ -5,11 +5,11 @@
 // only. --dump writes the scanner states and the painter's tokens instead
 // (golden tests); --sample takes the syntax file's own sample text as FILE.
 
-#include "app/EditorConfig.h"
-#include "editor/QxHtmlExport.h"
-#include "editor/QxLineTokens.h"
-#include "editor/QxScanner.h"
-#include "editor/QxSyntax.h"
+#include "app/settings/EditorConfig.h"
+#include "editor/export/QxHtmlExport.h"
+#include "syntax/QxLineTokens.h"
+#include "syntax/QxScanner.h"
+#include "syntax/QxSyntax.h"
 
 #include <QCoreApplication>
 #include <QFile>

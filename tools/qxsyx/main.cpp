@@ -1,7 +1,7 @@
 // qxsyx dump FILE.syx   prints the style model read from FILE.syx
 // qxsyx dump --synfile  prints the built-in model for definition files
 
-#include "editor/QxSyntax.h"
+#include "syntax/QxSyntax.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // qxtext convert IN OUT [--encoding E] [--bom 0|1] [--breaks 0|1|2]
 //                       [--codepage CP] [--force ansi|utf8|utf16]
 
-#include "editor/QxMemoStrings.h"
+#include "text/QxMemoStrings.h"
 #include "platform/CodePages.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,90 @@
+#include "app/documents/DocumentFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qx {
+
+quint8 DetectBom(const QByteArray &buffer)
+{
+    if (buffer.startsWith("\xEF\xBB\xBF"))
+        return 2;
+    if (buffer.startsWith("\xFE\xFF"))
+        return 4;
+    if (buffer.startsWith("\xFF\xFE"))
+        return 3;
+    return 1;
+}
+
+TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding)
+{
+    const QByteArray bytes = head.left(200);
+    TSniffKind kind = skText;
+    if (bytes.startsWith(EncryptedSignature()))
+        kind = skEncrypted;
+    else if (bytes.startsWith(EncryptedLinesSignature()))
+        kind = skEncryptedLines;
+    encoding = DetectBom(bytes);
+    if (kind == skText && encoding == 1) {
+        int controls = 0;
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 32 && b != 9 && b != 10 && b != 13 && ++controls >= 5)
+                return skBinary;
+        }
+    }
+    return kind;
+}
+
+TSniffKind SniffFile(const QString &fileName, quint8 &encoding)
+{
+    encoding = 1;
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix == QLatin1String("nfo") || suffix == QLatin1String("diz"))
+        return skText;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return skText;
+    return SniffBytes(file.read(200), encoding);
+}
+
+int OpenModeEncoding(int openMode)
+{
+    switch (openMode) {
+    case 1:
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    case 5: return 4;
+    default: return 0;
+    }
+}
+
+QString EncodingStatusName(int encoding, bool bom)
+{
+    const QString without = bom ? QString() : QStringLiteral(" (w/o BOM)");
+    switch (encoding) {
+    case 1: return QStringLiteral("Ansi");
+    case 2: return QStringLiteral("UTF-8") + without;
+    case 3: return QStringLiteral("UTF-16") + without;
+    case 4: return QStringLiteral("UTF-16 BE") + without;
+    default: return {};
+    }
+}
+
+QString FileOpenProblem(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (info.isDir())
+        return QStringLiteral("It is a folder.");
+    if (!info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return {};
+}
+
+} // namespace qx

@@ -1,0 +1,63 @@
+#include "app/documents/DocumentTab.h"
+
+#include "hexedit/HexView.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QVBoxLayout>
+
+namespace qx {
+
+TDocumentTab::TDocumentTab(QWidget *parent) : QWidget(parent)
+{
+    FMemo = new TQxMemo(this);
+    FMemo->setObjectName(QStringLiteral("Memo"));
+    Host(FMemo);
+}
+
+TDocumentTab::TDocumentTab(THex, QWidget *parent) : QWidget(parent)
+{
+    FHex = new TQxHexView(this);
+    Host(FHex);
+}
+
+void TDocumentTab::Host(QWidget *editor)
+{
+    setObjectName(QStringLiteral("DocumentTab"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor);
+    setFocusProxy(editor);
+}
+
+QWidget *TDocumentTab::Editor() const
+{
+    return FMemo ? static_cast<QWidget *>(FMemo) : static_cast<QWidget *>(FHex);
+}
+
+QString TDocumentTab::FileName() const
+{
+    return FMemo ? FMemo->FileName : FHex->FileName;
+}
+
+void TDocumentTab::SetFileName(const QString &fileName)
+{
+    if (FMemo)
+        FMemo->FileName = fileName;
+    else
+        FHex->FileName = fileName;
+}
+
+bool TDocumentTab::Modified() const
+{
+    return FMemo ? FMemo->Modified : FHex->Modified();
+}
+
+void TDocumentTab::SetModified(bool modified)
+{
+    if (FMemo)
+        FMemo->SetModified(modified);
+    else
+        FHex->SetModified(modified);
+}
+
+} // namespace qx

@@ -1,0 +1,415 @@
+// The main window's encrypted documents, encodings, code pages and line ends.
+
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/EncryptedFile.h"
+#include "app/shell/Main.h"
+#include "app/documents/SaveRules.h"
+#include "text/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace qx {
+
+namespace {
+
+const QString sMessages = QStringLiteral("Messages");
+// The encrypted file a document was read from when its password looked
+// wrong; Save asks before it writes over that file, auto-save leaves it.
+constexpr const char *kSuspectFile = "qxSuspectPasswordFile";
+// Set on a document read from an encrypted file with an empty password: its
+// empty Password must not make it count as plain text.
+constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
+
+QString WithoutFirstStar(QString name)
+{
+    const int star = name.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        name.remove(star, 1);
+    return name;
+}
+
+// The bytes a plain save of the document writes: its encoding, mark and
+// line ends. The store's own writer leaves the soft breaks of a wrap out, so
+// the rows are read as they stand; its flags are put back afterwards.
+QByteArray PlainBytes(TQxMemo &memo)
+{
+    TQxMemoStrings &store = *memo.CurrentLines();
+    const bool flags[] = {store.WriteBOM, store.ForceUtf16, store.ForceUtf16BE, store.ForceUtf8, store.ForceAnsi};
+    auto restore = qScopeGuard([&] {
+        store.WriteBOM = flags[0];
+        store.ForceUtf16 = flags[1];
+        store.ForceUtf16BE = flags[2];
+        store.ForceUtf8 = flags[3];
+        store.ForceAnsi = flags[4];
+    });
+    store.WriteBOM = store.BomFlag();
+    store.ForceUtf16 = store.ForceUtf16BE = store.ForceUtf8 = store.ForceAnsi = false;
+    switch (store.EncodingCode()) {
+    case 2: store.ForceUtf8 = true; break;
+    case 3: store.ForceUtf16 = true; break;
+    case 4: store.ForceUtf16BE = true; break;
+    default: store.ForceAnsi = true; break;
+    }
+    return store.Encoded();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- encrypted documents
+
+bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
+{
+    QByteArray plain;
+    QString error;
+    bool ok = false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        try {
+            if (kind == skEncryptedLines) {
+                QList<QByteArray> lines;
+                ok = DecryptDocumentLines(bytes, password, lines, &error);
+                if (ok) {
+                    TQxMemoStrings &store = *memo.Lines;
+                    store.BeginUpdate();
+                    store.Clear();
+                    const unsigned page = platform::SystemAnsiCodePage();
+                    for (const QByteArray &line : lines) {
+                        QString text;
+                        if (!platform::DecodeCodePage(page, line, text))
+                            text = QString::fromLatin1(line);
+                        store.InsertLine(store.Count(), text);
+                        plain += line;
+                        plain += "\r\n";
+                    }
+                    store.EndUpdate();
+                    memo.Encoding = 1;
+                }
+            } else {
+                ok = DecryptDocument(bytes, password, plain, &error);
+                if (ok) {
+                    // A leading mark decides; without one the usual detection runs.
+                    const int code = DetectBom(plain.left(200));
+                    TQxMemoStrings &store = *memo.Lines;
+                    store.ForceAnsi = false;
+                    store.ForceUtf8 = code == 2;
+                    store.ForceUtf16 = code == 3;
+                    store.ForceUtf16BE = code == 4;
+                    QBuffer buffer(&plain);
+                    buffer.open(QIODevice::ReadOnly);
+                    store.LoadFromStream(buffer);
+                    if (code != 1)
+                        memo.Encoding = code;
+                }
+            }
+        } catch (const std::exception &e) {
+            ok = false;
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }
+    memo.viewport()->update();
+    if (ok) {
+        memo.ClearUndo();
+        memo.SetCaretPos(0, 0);
+        memo.SetModified(false);
+    } else {
+        MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                              + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
+               mbOK);
+        return false;
+    }
+    memo.setProperty(kEncryptedNoPassword, password.isEmpty());
+    memo.setProperty(kSuspectFile, QVariant());
+    if (!LooksLikePlainText(plain)) {
+        // No check value exists: noise is the only sign of a wrong password.
+        memo.setProperty(kSuspectFile, QFileInfo(fileName).absoluteFilePath());
+        MsgBox(QString(),
+               QStringLiteral("The password seems to be wrong: the deciphered document does not look like text.\n\n")
+                   + fileName
+                   + QStringLiteral("\n\nIt is not saved over the encrypted file unless you confirm it."),
+               mbOK);
+    }
+    return true;
+}
+
+bool TMainForm::SuspectPassword(const TQxMemo &memo) const
+{
+    return !memo.property(kSuspectFile).toString().isEmpty();
+}
+
+bool TMainForm::EncryptedWithoutPassword(const TQxMemo &memo) const
+{
+    return memo.Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
+}
+
+QString TMainForm::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString suspect = memo.property(kSuspectFile).toString();
+    if (!suspect.isEmpty() && suspect == path) {
+        const int answer = MsgBox(
+            QString(),
+            QStringLiteral("The password of this document seemed to be wrong when it was opened. "
+                           "Saving may destroy the encrypted original.\n\n")
+                + path + QStringLiteral("\n\nSave it anyway?"),
+            mbYes | mbNo);
+        if (answer != mrYes)
+            return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
+        memo.setProperty(kSuspectFile, QVariant());
+    }
+    QByteArray password = WideToAnsi(memo.Password);
+    QByteArray plain = PlainBytes(memo);
+    QByteArray file;
+    try {
+        file = EncryptDocument(plain, password);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    explicit_bzero(plain.data(), size_t(plain.size()));
+    explicit_bzero(password.data(), size_t(password.size()));
+    return platform::WriteFileAtomically(fileName, file);
+}
+
+bool TMainForm::SaveActiveDocumentEncrypted()
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return false;
+    const int oldEncoding = memo->Encoding;
+    FSaveDialog.FileName = document->FileName();
+    FSaveDialog.EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    FSaveDialog.DefaultExt = QFileInfo(FSaveDialog.FileName).suffix();
+    FSaveDialog.FileName = WithoutFirstStar(FSaveDialog.FileName);
+    FSaveDialog.Title = QStringLiteral("Save As");
+    bool answeredNo = false;
+    auto finally = qScopeGuard([this, &answeredNo] {
+        if (answeredNo)
+            return;
+        FSaveDialog.DefaultExt.clear();
+        FOptions.Services.Workspace->RefreshExplorerFiles();
+    });
+    if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
+        return false;
+    QString password;
+    for (;;) {
+        if (!FPrompts->WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
+            return false;
+        if (!password.isEmpty())
+            break;
+        // An empty password would leave the document counted as plain.
+        MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+    }
+    const int index = FSaveDialog.EncodingIndex;
+    const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
+    const int keepEncoding = memo->Encoding;
+    const bool keepBom = memo->SaveWithBom;
+    const QString keepPassword = memo->Password;
+    const QVariant keepSuspect = memo->property(kSuspectFile);
+    const QVariant keepNoPassword = memo->property(kEncryptedNoPassword);
+    std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
+    if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
+        memo->Encoding = keepEncoding;
+        memo->SaveWithBom = keepBom;
+        answeredNo = true;
+        return false;
+    }
+    const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
+    memo->Password = password;
+    memo->setProperty(kSuspectFile, QVariant()); // a new password, chosen knowingly
+    memo->setProperty(kEncryptedNoPassword, QVariant());
+    const QString error = SaveEncryptedDocument(*memo, path);
+    if (!error.isEmpty()) {
+        memo->Encoding = keepEncoding;
+        memo->SaveWithBom = keepBom;
+        memo->Password = keepPassword;
+        memo->setProperty(kSuspectFile, keepSuspect);
+        memo->setProperty(kEncryptedNoPassword, keepNoPassword);
+        throw std::runtime_error(error.toStdString());
+    }
+    memo->FileDate = FileDateOf(path);
+    memo->FileName = path;
+    memo->SetModified(false);
+    memo->MarkLinesSaved();
+    if (lossy)
+        ShowWrittenText(*memo, path);
+    const int tab = PageControl->indexOf(document);
+    PageControl->setTabText(tab, QFileInfo(path).fileName());
+    PageControl->setTabToolTip(tab, path);
+    FRecent.Add(path);
+    RebuildRecentMenu();
+    SetStatusPanel(4, path);
+    ShowEncodingStatus();
+    UpdateDocumentPanels();
+    return true;
+}
+
+void TMainForm::FileSaveAsCryptClick()
+{
+    try {
+        SaveActiveDocumentEncrypted();
+    } catch (const std::exception &e) {
+        MsgBox(QString(), Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                              + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()),
+               mbOK);
+    }
+}
+
+void TMainForm::SaveEncryptedActionUpdate()
+{
+    TDocumentTab *document = ActiveDocument();
+    if (QAction *action = FActions.value(QStringLiteral("SaveEncryptedAction")))
+        action->setEnabled(ElMainPageControl->currentWidget() == ElTabEditor && document && document->Memo());
+}
+
+// ---------------------------------------------------------------- encodings
+
+namespace {
+
+struct TEncodingItem
+{
+    const char *Name;
+    int Encoding;
+    bool Bom;
+};
+const TEncodingItem kEncodingItems[] = {
+    {"mEncodingAnsi", 1, false},         {"mEncodingUTF8", 2, true},     {"mEncodingUTF8NoBOM", 2, false},
+    {"mEncodingUTF16", 3, true},         {"mEncodingUTF16NoBOM", 3, false}, {"mEncodingUTF16Big", 4, true},
+    {"mEncodingUTF16BigNoBOM", 4, false}};
+
+struct TCodePageItem
+{
+    const char *Name;
+    unsigned CodePage;
+};
+const TCodePageItem kCodePageItems[] = {
+    {"ViewCPArabic", 1256}, {"ViewCPBaltic", 1257}, {"ViewCPCentral", 1250}, {"ViewCPChinese", 936},
+    {"ViewCPChineseTrad", 950}, {"ViewCPCyrillic", 1251}, {"ViewCPGreek", 1253}, {"ViewCPHebrew", 1255},
+    {"ViewCPJapaneseShift", 932}, {"ViewCPThai", 874}, {"ViewCPTurkish", 1254}, {"ViewCPVietnamese", 1258},
+    {"ViewCPWestern", 1252},
+    {"DosArabic", 864}, {"DosBaltic", 775}, {"DosCanadian", 863}, {"DosCyrillic", 855}, {"DosGreek", 737},
+    {"DosHebrew", 862}, {"DosIcelandic", 861}, {"DosLatin2", 852}, {"DosModernGreek", 869}, {"DosLatin1", 850},
+    {"DosNordic", 865}, {"DosPorto", 860}, {"DosRussian", 866}, {"DosTurkish", 857}, {"DosUS", 437},
+    {"MacArabic", 10004}, {"MacCroatia", 10082}, {"MacCyrillic", 10007}, {"MacGreek1", 10006},
+    {"MacHebrew", 10005}, {"MacIcelandic", 10079}, {"MacJapanese", 10001}, {"MacKorean", 10003},
+    {"MacLatin2", 10029}, {"MacRoman", 10000}, {"MacRomania", 10010}, {"MacSimpleChinese", 10008},
+    {"MacThai", 10021}, {"MacTraditionalChinese", 10002}, {"MacTurkish", 10091}, {"MacUkraine", 10017},
+    {"ViewCPBalticISO", 28594}, {"ViewCPCentralISO", 28592}, {"ViewCPCyrillicISO", 28595},
+    {"ViewCPCyrillicR", 20866}, {"ViewCPCyrillicU", 21866}, {"ViewCPChineseGB", 20936},
+    {"ViewCPChineseHZ", 52936}, {"ViewCPGreekISO", 28597}, {"ViewCPJapaneseEUC", 51932},
+    {"ViewCPLatin9", 28605}, {"ViewCPWesternISO", 28591}};
+
+} // namespace
+
+void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
+{
+    TQxMemo *memo = ActiveMemo();
+    if (!memo)
+        return;
+    // Only the next save changes: the text stays as it is.
+    memo->Encoding = encoding;
+    memo->SaveWithBom = writeBom;
+    memo->SetModified(true);
+    UpdateDocumentPanels();
+}
+
+bool TMainForm::DefaultEncoding(int &encoding) const
+{
+    const auto [code, bom] =
+        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
+                                                    DefaultEncodingIndex));
+    encoding = code;
+    return bom;
+}
+
+TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
+{
+    if (!ConfirmStopMacroRecording())
+        return nullptr;
+    TQxMemo *source = ActiveMemo();
+    if (!source || !platform::TCodePage::IsAvailable(codePage))
+        return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString text = source->GetAllText();
+    const unsigned oldPage = source->Lines->CodePage;
+    const int oldEncoding = source->Encoding;
+    QString name = source->FileName;
+    if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
+        name = name.chopped(4) + QStringLiteral(".txt");
+    TDocumentTab *document = NewDocument(name, 1, true);
+    TQxMemo &memo = *document->Memo();
+    memo.Lines->CodePage = oldPage;
+    memo.Encoding = oldEncoding;
+    memo.InsertText(text);
+    memo.ReinterpretCodePage(codePage);
+    ShowEncodingStatus();
+    return document;
+}
+
+void TMainForm::ConvertLineEnds(int style)
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return;
+    // The lines stay; the style is what the next save writes.
+    memo->Lines->LineBreakStyle = quint8(style);
+    memo->SetModified(true);
+    SetConversionItems(style);
+    SetStatusPanel(0, StatusLabel(document));
+    UpdateDocumentPanels();
+}
+
+void TMainForm::BindEncodingItems()
+{
+    for (const TEncodingItem &entry : kEncodingItems)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, [this, entry] {
+                SetDocumentEncoding(entry.Encoding, entry.Bom);
+                ShowEncodingStatus();
+            });
+        }
+    // A code page without a converter here stays disabled: it is never guessed.
+    for (const TCodePageItem &entry : kCodePageItems)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
+            item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
+            connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { ReloadWithCodePage(page); });
+        }
+    const char *lineEnds[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"};
+    for (int style = 0; style < 3; ++style)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(lineEnds[style])))
+            connect(item, &QAction::triggered, this, [this, style] { ConvertLineEnds(style); });
+}
+
+void TMainForm::BindEncodingHandlers()
+{
+    BindEncodingItems();
+    if (!FOptions.LoadEncrypted)
+        FOptions.LoadEncrypted = [this](TQxMemo &memo, const QString &path, const QByteArray &password, int kind) {
+            return LoadEncryptedDocument(memo, path, password, kind);
+        };
+    if (!FOptions.SaveEncrypted)
+        FOptions.SaveEncrypted = [this](TQxMemo &memo, const QString &path) {
+            return SaveEncryptedDocument(memo, path);
+        };
+    if (QAction *action = FActions.value(QStringLiteral("SaveEncryptedAction")))
+        connect(action, &QAction::triggered, this, &TMainForm::FileSaveAsCryptClick);
+}
+
+} // namespace qx

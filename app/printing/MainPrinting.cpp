@@ -1,0 +1,273 @@
+// The main window's print and print-preview commands.
+
+#include "app/shell/Main.h"
+
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/printing/PrintDialog.h"
+#include "app/printing/PrintDocument.h"
+#include "app/printing/QxPrinter.h"
+#include "editor/core/QxLogicalLines.h"
+#include "text/QxMemoStrings.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <optional>
+
+namespace qx {
+
+namespace {
+
+constexpr int PreviewAbort = 3; // the preview's result after a printer set-up
+
+// The PDF a document prints to unless the user picks another: its name with
+// ".pdf", beside it (in the home folder for a document without a file).
+QString DefaultPdfName(const QString &documentName)
+{
+    const bool untitled = documentName.startsWith(QLatin1Char('*'));
+    const QFileInfo document(untitled ? documentName.mid(1) : documentName);
+    const QString folder = untitled || !document.isAbsolute() ? QDir::homePath() : document.absolutePath();
+    return folder + QLatin1Char('/') + document.completeBaseName() + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+TQxPrinter &TMainForm::QxPrinter()
+{
+    if (!FQxPrinter)
+        FQxPrinter = std::make_unique<TQxPrinter>();
+    return *FQxPrinter;
+}
+
+void TMainForm::BindPrintActions()
+{
+    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+        connect(action, &QAction::triggered, this, &TMainForm::FilePrintClick);
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        connect(item, &QAction::triggered, this, &TMainForm::FilePrintPreviewClick);
+}
+
+void TMainForm::UpdatePrintActions()
+{
+    // Document tabs print here; the start page and the preview print the
+    // page their browser shows.
+    QWidget *page = ElMainPageControl->currentWidget();
+    const bool documents = (page == ElTabEditor && PageControl->count() > 0)
+                           || (page == ElTabHome && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::WebForm))
+                           || (page == ElTabHtml && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::PreviewForm));
+    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+        action->setEnabled(documents);
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        item->setEnabled(documents);
+}
+
+void TMainForm::FilePrintClick()
+{
+    RunPrintCommand(false);
+}
+
+void TMainForm::FilePrintPreviewClick()
+{
+    RunPrintCommand(true);
+}
+
+void TMainForm::RunPrintCommand(bool preview)
+{
+    if (ElMainPageControl->currentWidget() == ElTabHome || ElMainPageControl->currentWidget() == ElTabHtml) {
+        FOptions.Services.Html->PrintBrowser(ElMainPageControl->currentWidget() == ElTabHome ? TQxPanelKind::WebForm
+                                                                                            : TQxPanelKind::PreviewForm,
+                                             preview);
+        return;
+    }
+    TDocumentTab *document = ActiveDocument();
+    if (!document || ElMainPageControl->currentWidget() != ElTabEditor)
+        return;
+    TQxPrintDialog dialog(QxPrinter(), this);
+    dialog.setWindowTitle(preview ? Text("Buttons", "103", "Preview") : Text("Print", "000", "Print"));
+    dialog.btnOk->setVisible(!preview);
+    dialog.btnPreview->setVisible(preview);
+    QString name;
+    bool hasSelection = false;
+    if (TQxMemo *memo = document->Memo()) {
+        name = memo->FileName;
+        hasSelection = memo->HasSelection();
+        dialog.WordWrap->setEnabled(true);
+    } else if (TQxHexView *hex = document->Hex()) {
+        name = hex->FileName;
+        hasSelection = hex->HasSelection();
+        dialog.WordWrap->setEnabled(false);
+    }
+    dialog.FileLabel->setText(QFileInfo(name).fileName());
+    dialog.SetHasSelection(hasSelection);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TPrintChoices choices;
+    choices.Syntax = dialog.Syntax->isChecked();
+    choices.WordWrap = dialog.WordWrap->isEnabled() && dialog.WordWrap->isChecked();
+    if (QxPrinter().PrinterName() == PdfPrinterName()) {
+        // Printed at once, the file is asked for now; from the preview, its
+        // print dialog proposes it.
+        const QString suggested = DefaultPdfName(name);
+        const QString file = preview ? suggested
+                                     : QFileDialog::getSaveFileName(this, dialog.windowTitle(), suggested,
+                                                                    QStringLiteral("PDF (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        QxPrinter().PdfFileName = file;
+    }
+    if (dialog.PrintSelection->isChecked()) {
+        PrintSelection(preview, choices);
+    } else if (dialog.PrintPages->isChecked()) {
+        int from = 0, to = 0;
+        if (ReadPageRange(dialog.EditFrom->text(), dialog.EditTo->text(), from, to).isEmpty())
+            PrintPageRange(from, to, preview, choices);
+    } else {
+        PrintDocument(preview, choices);
+    }
+}
+
+bool TMainForm::PrintDocument(bool preview, const TPrintChoices &choices)
+{
+    return RunPrintJob(0, 0, false, preview, choices);
+}
+
+bool TMainForm::PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices)
+{
+    if (to < from || to < 1)
+        return false;
+    return RunPrintJob(std::max(1, from), to, false, preview, choices);
+}
+
+bool TMainForm::PrintSelection(bool preview, const TPrintChoices &choices)
+{
+    return RunPrintJob(0, 0, true, preview, choices);
+}
+
+bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return false;
+    TQxMemo *memo = document->Memo();
+    TQxHexView *hex = memo ? nullptr : document->Hex();
+    if (!memo && !hex)
+        return false;
+    TQxPrinter &printer = QxPrinter();
+    const TPrintSettings settings = TPrintSettings::Read(Settings());
+    for (;;) {
+        printer.SetLeftMargin(settings.Margins[0]);
+        printer.SetRightMargin(settings.Margins[2]);
+        printer.SetTopMargin(settings.Margins[1]);
+        printer.SetBottomMargin(settings.Margins[3]);
+        TPrintAbort abort(this);
+        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
+        try {
+            // Without a preview the pages go straight to the printer.
+            printer.BeginDoc(preview);
+        } catch (const EPrinterError &e) {
+            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            return false;
+        }
+        // The document must stay as it is while the job reads it between
+        // events: the window takes no input meanwhile.
+        abort.setWindowModality(Qt::ApplicationModal);
+        abort.show();
+        QApplication::processEvents();
+
+        // Document lines are printed, not the rows of a soft wrap: they are
+        // read from the rows, which no wrap slice changes meanwhile.
+        std::optional<QScopedValueRollback<bool>> held;
+        std::optional<TQxLogicalLines> lines;
+        if (memo) {
+            held.emplace(memo->WrapHeld, true);
+            lines.emplace(*memo);
+        }
+        int first = 0, last = 0;
+        int selStartCol = 0, selStartLine = 0, selEndCol = 0, selEndLine = 0;
+        const bool hadSelection = selection && memo && memo->HasSelection();
+        if (memo) {
+            last = lines->Count() - 1;
+            if (hadSelection) {
+                selStartCol = memo->SelStartCol;
+                selStartLine = memo->SelStartLine;
+                selEndCol = memo->SelEndCol;
+                selEndLine = memo->SelEndLine;
+                // The selection's ends are rows: the lines they fall in.
+                first = lines->LineOfRow(std::min(selStartLine, selEndLine));
+                last = lines->LineOfRow(std::max(selStartLine, selEndLine));
+                memo->ClearSelection(false); // not drawn on the page
+            }
+        } else if (selection && hex->HasSelection()) {
+            first = int(hex->SelStart() / 16);
+            last = int((hex->SelEnd() - 1) / 16);
+        } else {
+            last = int(HexRowCount(hex->Size())) - 1;
+        }
+        TDocumentPrintJob job(printer, settings, choices, memo, hex);
+        job.Lines = lines ? &*lines : nullptr;
+        abort.ProgressBar->setRange(first, std::max(first, last));
+        job.Aborted = [] { return PrintAborted; };
+        // The abort window answers a few times a second; handling events
+        // for every tenth line would cost more than the printing.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        job.Progress = [&abort, &sinceEvents](int line) {
+            if (sinceEvents.elapsed() < 40)
+                return;
+            abort.ProgressBar->setValue(line);
+            QApplication::processEvents();
+            sinceEvents.restart();
+        };
+        const bool done = job.Record(first, last, fromPage, toPage);
+        QApplication::processEvents();
+        if (hadSelection) {
+            memo->SelStartCol = selStartCol;
+            memo->SelStartLine = selStartLine;
+            memo->SelEndCol = selEndCol;
+            memo->SelEndLine = selEndLine;
+            memo->viewport()->update();
+        }
+        auto finish = [&] {
+            abort.close();
+            lines.reset();
+            held.reset();
+        };
+        if (!done) {
+            PrintAborted = false;
+            printer.AbortDoc();
+            finish();
+            return false;
+        }
+        abort.Label1->setText(Text("Messages", "009", "Finnishing..."));
+        QApplication::processEvents();
+        try {
+            printer.EndDoc();
+        } catch (const EPrinterError &e) {
+            finish();
+            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            return false;
+        }
+        finish();
+        if (!preview)
+            return true;
+        // Setup in the preview: lay the document out again for the new printer.
+        if (printer.Preview(this) != PreviewAbort)
+            return true;
+    }
+}
+
+} // namespace qx

@@ -1,0 +1,428 @@
+#include "app/settings/EditorConfig.h"
+
+#include "app/settings/Settings.h"
+#include "syntax/QxLineTokens.h"
+#include "editor/core/QxMemoCompletion.h"
+#include "text/QxMemoStrings.h"
+#include "syntax/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QFileInfo>
+
+namespace qx {
+
+namespace {
+
+const QString sEditorMisc = QStringLiteral("EditorMisc");
+const QString sTextGutter = QStringLiteral("Text Gutter");
+const QString sSyntaxGeneral = QStringLiteral("Syntax General");
+
+TColor Rgb(int r, int g, int b)
+{
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+
+QFont EditorFont(const QString &family, int pointSize)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSize(pointSize > 0 ? pointSize : 10);
+    return font;
+}
+
+// Default colour and styles of one numbered entry of a syntax section.
+struct TEntryDefault
+{
+    TColor Color;
+    TFontStyles Style;
+};
+
+constexpr TEntryDefault CharLiteralDefault{0x008000, fsItalic};
+constexpr TEntryDefault StringDefault{0xFF00FF, fsBold};
+constexpr TEntryDefault SymbolDefault{0xFF00FF, fsBold};
+constexpr TEntryDefault GroupDefault{0xFF0000, 0};
+constexpr TEntryDefault CommentDefault{0x008000, fsItalic};
+constexpr TEntryDefault NumberDefault{0xFF00FF, fsBold};
+constexpr TEntryDefault TextDefault{0x000000, 0};
+constexpr TEntryDefault UrlDefault{0xFF0000, 0};
+constexpr TEntryDefault AttributeNameDefault{0x0000FF, fsBold};
+constexpr TEntryDefault AttributeValueDefault{0xFF0000, fsBold};
+
+// Entry n of section: Color<n>, Bold<n>, Italic<n>, Underline<n>.
+TEntryDefault ReadEntry(const TSettingsIni &ini, const QString &section, int n, TEntryDefault def)
+{
+    const QString suffix = QString::number(n);
+    TEntryDefault entry;
+    entry.Color = ini.ReadColour(section, QStringLiteral("Color") + suffix, def.Color);
+    entry.Style = 0;
+    if (ini.ReadBool(section, QStringLiteral("Bold") + suffix, def.Style & fsBold))
+        entry.Style |= fsBold;
+    if (ini.ReadBool(section, QStringLiteral("Italic") + suffix, def.Style & fsItalic))
+        entry.Style |= fsItalic;
+    if (ini.ReadBool(section, QStringLiteral("Underline") + suffix, def.Style & fsUnderline))
+        entry.Style |= fsUnderline;
+    return entry;
+}
+
+void SetSlot(TCharStyle &slot, TEntryDefault entry, TColor background)
+{
+    slot.TextColor = entry.Color;
+    slot.Style = entry.Style;
+    slot.BkColor = background;
+}
+
+bool IsOemExtension(const QString &extension)
+{
+    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
+}
+
+QString LowerExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+}
+
+// Scanning and colouring follow the styles' name: the words are indexed anew.
+void Reindex(TQxCustomMemo &memo)
+{
+    memo.SetStyles(memo.Styles);
+}
+
+} // namespace
+
+QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension)
+{
+    if (extension == QLatin1String(".syx"))
+        return QStringLiteral("SynFile");
+    return ini.ReadString(QStringLiteral("FileExt"), extension, QString());
+}
+
+bool IsOemDocument(const TQxCustomMemo &memo, int openMode)
+{
+    return memo.Oem || openMode == 1 || IsOemExtension(LowerExtension(memo.FileName));
+}
+
+void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
+{
+    auto flag = [&ini](const char *key, bool def) { return ini.ReadBool(sEditorMisc, QString::fromLatin1(key), def); };
+    memo.SysColors = flag("Syscolors", false);
+    memo.DragDropEnabled = !flag("Disdrag", false);
+    memo.HScrollMargin = ini.ReadInteger(sEditorMisc, QStringLiteral("Distance"), 10);
+    memo.SetRightMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80));
+    memo.SetAllowFolding(flag("AllowFolding", true));
+    memo.SetHighlightLine(flag("HighlightLine", true));
+    memo.HighlightLineBorder = flag("HighlightLineBorder", true);
+    memo.HighlightBraces = flag("HighlightBraces", true);
+    memo.AutoIndent = flag("Indent", true);
+    memo.SmartBackspace = flag("SmartBackspace", true);
+    memo.SmartPaste = flag("SmartPaste", false);
+    memo.SmartTab = flag("SmartTab", false);
+    memo.SetShowRuler(flag("ShowRuler", false));
+    memo.NotepadCursor = flag("NotepadCursor", false);
+    memo.ResetUndo = flag("ResetUndo", false);
+    memo.SetTabOptions(flag("PreserveTabs", true), flag("TabAsSpaces", true));
+    memo.ShowTabs = flag("ShowTabs", false);
+    memo.ShowLineBreak = flag("ShowLineBreak", false);
+    static const int delays[] = {5, 500, 1000, 1500};
+    const int delay = ini.ReadInteger(sEditorMisc, QStringLiteral("AutoCompleteDelay"), 2);
+    if (delay >= 0 && delay <= 3)
+        memo.Completion().SetDelay(delays[delay]);
+    memo.viewport()->update();
+}
+
+void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
+{
+    const bool all = ini.ReadBool(sEditorMisc, QStringLiteral("Fold1"), false);
+    const bool inner = !all && ini.ReadBool(sEditorMisc, QStringLiteral("Fold2"), false);
+    // Fold data is otherwise built as lines are scanned for painting; only
+    // collapsing on open needs the regions of the whole text now.
+    if ((all || inner) && memo.Lines->Count() > 0 && memo.FoldingInForce())
+        memo.ResetFolding(0, memo.Lines->Count() - 1);
+    if (all)
+        memo.CollapseAll();
+    else if (inner)
+        memo.CollapseInnerRegions();
+    memo.KeepInnerCollapsed = ini.ReadBool(sEditorMisc, QStringLiteral("Fold3"), false);
+}
+
+void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
+{
+    switch (preset) {
+    case 0: {
+        memo.SetGutterColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterBkColor"), clBtnFace));
+        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true) ? memo.BkColor : clNone);
+        memo.SetGutterTextColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterColor"), 0x000000));
+        memo.GutterLineColor = ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080);
+        memo.SetLineNumbers(ini.ReadBool(sTextGutter, QStringLiteral("SyntaxLines"), false));
+        const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 2);
+        memo.GutterLineStyle = (type == 0 || type == 1) ? type : 2;
+        break;
+    }
+    case 2:
+        memo.SetGutterColor(Rgb(250, 250, 250));
+        memo.SetGutterTextColor(Rgb(150, 150, 190));
+        memo.GutterLineColor = 0x808080;
+        memo.SetLineNumbers(true);
+        memo.GutterLineStyle = 2;
+        break;
+    case 3:
+        memo.SetGutterColor(0xFFFFFF);
+        memo.SetGutterTextColor(0x808000);
+        memo.GutterLineColor = 0x808000;
+        memo.SetLineNumbers(true);
+        memo.GutterLineStyle = 1;
+        break;
+    case 4:
+        memo.SetGutterColor(0xFFFFFF);
+        memo.SetGutterTextColor(0x808080);
+        memo.GutterLineColor = 0x808080;
+        memo.SetLineNumbers(true);
+        memo.GutterLineStyle = 2;
+        break;
+    default:
+        memo.SetGutterColor(memo.FaceColor);
+        memo.SetGutterColorTo(0xFFFFFF);
+        memo.SetGutterTextColor(0x000000);
+        memo.GutterLineColor = 0x808080;
+        memo.SetLineNumbers(true);
+        memo.GutterLineStyle = 1;
+        break;
+    }
+}
+
+void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
+{
+    const QString section = oem ? QStringLiteral("Terminal") : QStringLiteral("Text");
+    auto colour = [&](const char *key, TColor text, TColor terminal) {
+        return ini.ReadColour(section, QString::fromLatin1(key), oem ? terminal : text);
+    };
+    memo.FontColor = colour("Color", 0x000000, 0xFFFFFF);
+    memo.FontStyle = 0;
+    memo.SetIndexedColor(0, colour("BkColor", 0xFFFFFF, 0x000000));
+    memo.SetIndexedColor(1, colour("SelColor", 0xFFFFFF, 0x800000));
+    memo.SetIndexedColor(2, colour("SelBkColor", 0x800000, 0xFFFFFF));
+    TCharStyle url = memo.UrlStyle;
+    url.TextColor = colour("HypColor", 0xFF0000, 0xFF0000);
+    url.BkColor = colour("HypBkColor", 0xFFFFFF, 0x000000);
+    memo.SetUrlStyle(url);
+    memo.LineHighlightColor = colour("LineHighlightColor", 0xF0FBFF, 0x000080);
+    memo.SetFont(EditorFont(ini.ReadString(section, QStringLiteral("Font"), QStringLiteral("Courier New")),
+                            ini.ReadNumberText(section, QStringLiteral("FontSize"), QStringLiteral("10"))));
+    memo.SetExtraLineSpacing(ini.ReadNumberText(section, QStringLiteral("FontEx"), oem ? QStringLiteral("0") : QStringLiteral("2")));
+    memo.TabSize = qMax(1, ini.ReadNumberText(section, QStringLiteral("TabSize"), QStringLiteral("4")));
+
+    ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
+    memo.SetLineNumbers(ini.ReadBool(sTextGutter, oem ? QStringLiteral("TerminalLines") : QStringLiteral("TextLines"), true));
+    memo.HighlightBraces = false;
+    const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 3);
+    if (type >= 0 && type <= 3)
+        memo.GutterLineStyle = type;
+    memo.viewport()->update();
+}
+
+TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoStyles &styles,
+                                       const TSettingsIni &ini, TColor background)
+{
+    const QString &s = syntaxName;
+    const int tags = int(styles.Tags.size());
+    TSyntaxEntryColours result;
+    int n = 1;
+    SetSlot(styles.CharLiteralStyle, ReadEntry(ini, s, n++, CharLiteralDefault), background);
+    SetSlot(styles.StringStyle, ReadEntry(ini, s, n++, StringDefault), background);
+    SetSlot(styles.SymbolStyle, ReadEntry(ini, s, n++, SymbolDefault), background);
+    for (auto &group : styles.Tags) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        group->Color = entry.Color;
+        group->Style = entry.Style;
+    }
+    for (auto &group : styles.KeyWords) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        group->Color = entry.Color;
+        group->Style = entry.Style;
+    }
+    SetSlot(styles.CommentStyle, ReadEntry(ini, s, n++, CommentDefault), background);
+    SetSlot(styles.NumberStyle, ReadEntry(ini, s, n++, NumberDefault), background);
+    const TEntryDefault text = ReadEntry(ini, s, n++, TextDefault);
+    result.FontColor = text.Color;
+    result.FontStyle = text.Style;
+    result.Url = TCharStyle{UrlDefault.Color, background, UrlDefault.Style};
+    if (syntaxName != QLatin1String("SynFile")) {
+        const TEntryDefault link = ReadEntry(ini, s, n++, UrlDefault);
+        result.Url.TextColor = link.Color;
+        result.Url.Style = link.Style;
+    }
+    if (tags > 0) {
+        SetSlot(styles.AttributeNameStyle, ReadEntry(ini, s, n++, AttributeNameDefault), background);
+        SetSlot(styles.AttributeValueStyle, ReadEntry(ini, s, n++, AttributeValueDefault), background);
+    }
+    for (TBlock &block : styles.Blocks) {
+        const TEntryDefault entry = ReadEntry(ini, s, n++, GroupDefault);
+        block.Color = entry.Color;
+        block.Style = entry.Style;
+    }
+    return result;
+}
+
+void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, int openMode)
+{
+    if (!memo.Styles) {
+        ApplyTextColors(memo, ini, IsOemDocument(memo, openMode));
+        return;
+    }
+    TQxCustomMemoStyles &styles = *memo.Styles;
+    const QString &s = syntaxName;
+    styles.SyntaxName = syntaxName;
+
+    const TColor background = ini.ReadColour(s, QStringLiteral("BkColor"), 0xFFFFFF);
+    memo.SetIndexedColor(0, background);
+    memo.SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
+    memo.SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
+    memo.LineHighlightColor = ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
+    memo.BraceHighlightColor = ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
+    ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
+    memo.SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
+
+    styles.CommentStyle.BkColor = background;
+    styles.NumberStyle.BkColor = background;
+    TCharStyle url = memo.UrlStyle;
+    url.BkColor = background;
+
+    memo.SetFont(EditorFont(ini.ReadString(sSyntaxGeneral, QStringLiteral("Font"), QStringLiteral("Courier New")),
+                            ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontSize"), QStringLiteral("10"))));
+    memo.SetExtraLineSpacing(ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontEx"), QStringLiteral("2")));
+    memo.TabSize = qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2")));
+
+    const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
+    memo.FontColor = entries.FontColor;
+    memo.FontStyle = entries.FontStyle;
+    if (syntaxName != QLatin1String("SynFile")) {
+        url.TextColor = entries.Url.TextColor;
+        url.Style = entries.Url.Style;
+    }
+    memo.SetUrlStyle(url);
+    Reindex(memo);
+    memo.viewport()->update();
+}
+
+bool LoadSyntaxByName(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
+                      const QString &dataFolder, const QString &syntaxName, QString *error)
+{
+    const QString file = ini.ReadString(syntaxName, QStringLiteral("File"), QString());
+    if (file.isEmpty())
+        return true;
+    bool ok = true;
+    try {
+        reader.LoadSyntax(memo, platform::DataPath(dataFolder, QStringLiteral("Syntax/") + file), syntaxName);
+    } catch (const std::exception &e) {
+        ok = false;
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+    }
+    ini.WriteInteger(syntaxName, QStringLiteral("Keys"), int(reader.KeywordGroupNames.size()));
+    ini.WriteInteger(syntaxName, QStringLiteral("Tags"), int(reader.TagGroupNames.size()));
+    ini.WriteInteger(syntaxName, QStringLiteral("Blocks"), int(reader.BlockNames.size()));
+    return ok;
+}
+
+TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
+                                 const QString &dataFolder, const QString &extension, int openMode)
+{
+    TSyntaxChoice choice;
+    memo.SetStyles(nullptr);
+    memo.SetTagMode(false);
+    memo.SetCaseSensitive(false);
+    if (openMode == 1 || IsOemExtension(extension)) {
+        // Empty styles: nothing to colour, but links still show.
+        memo.SetStyles(std::make_shared<TQxCustomMemoStyles>());
+        memo.SetUrlAware(true);
+        ApplyTextColors(memo, ini, true);
+        choice.Kind = TSyntaxKind::Ascii;
+        return choice;
+    }
+    if (extension == QLatin1String(".syx")) {
+        reader.ApplySynFileStyles(memo);
+        ApplySyntaxColors(QStringLiteral("SynFile"), memo, ini, openMode);
+        choice.Kind = TSyntaxKind::SynFile;
+        choice.SyntaxName = QStringLiteral("SynFile");
+        return choice;
+    }
+    QString name;
+    if (extension.size() > 1) {
+        name = SyntaxNameForExt(ini, extension);
+        if (!name.isEmpty())
+            choice.LoadFailed = !LoadSyntaxByName(reader, memo, ini, dataFolder, name, &choice.Error);
+    }
+    if (!name.isEmpty()) {
+        ApplySyntaxColors(name, memo, ini, openMode);
+        choice.Kind = memo.Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
+        choice.SyntaxName = name;
+    } else {
+        memo.SetStyles(nullptr);
+        memo.SetUrlAware(true);
+        ApplyTextColors(memo, ini, IsOemDocument(memo, openMode));
+        choice.Kind = TSyntaxKind::Plain;
+    }
+    return choice;
+}
+
+TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
+                                     const QString &dataFolder, const QString &fileName)
+{
+    ApplyEditorOptions(memo, ini);
+    if (memo.FileName.isEmpty())
+        memo.FileName = fileName;
+    return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
+}
+
+QString SyntaxNameForFile(const TSettingsIni &ini, const QString &syntaxFile)
+{
+    const QString file = QFileInfo(syntaxFile).fileName();
+    for (const QString &extension : ini.ReadSection(QStringLiteral("FileExt"))) {
+        const QString name = ini.ReadString(QStringLiteral("FileExt"), extension, QString());
+        if (ini.ReadString(name, QStringLiteral("File"), QString()).compare(file, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QFileInfo(syntaxFile).completeBaseName();
+}
+
+void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile)
+{
+    TSettingsIni ini;
+    ShippedConfiguration(ini);
+    const QString name = SyntaxNameForFile(ini, syntaxFile);
+    // What the main window's reading of the file would have noted.
+    if (memo.Styles)
+        ini.WriteInteger(name, QStringLiteral("Tags"), int(memo.Styles->Tags.size()));
+    ApplySyntaxColors(name, memo, ini);
+}
+
+TQxColourSettings ApplyShippedSyntaxColors(TQxCustomMemoStyles &styles, const QString &syntaxFile)
+{
+    TSettingsIni ini;
+    ShippedConfiguration(ini);
+    const QString name = SyntaxNameForFile(ini, syntaxFile);
+    TQxColourSettings colours;
+    colours.BkColor = ini.ReadColour(name, QStringLiteral("BkColor"), 0xFFFFFF);
+    styles.CommentStyle.BkColor = colours.BkColor;
+    styles.NumberStyle.BkColor = colours.BkColor;
+    const TSyntaxEntryColours entries = ApplySyntaxEntries(name, styles, ini, colours.BkColor);
+    colours.FontColor = entries.FontColor;
+    colours.FontStyle = entries.FontStyle;
+    colours.UrlStyle = entries.Url;
+    return colours;
+}
+
+TShippedConfiguration ShippedConfiguration(TSettingsIni &ini)
+{
+    TShippedConfiguration result;
+    result.DataFolder = platform::ShippedDataFolder();
+    if (result.DataFolder.isEmpty())
+        return result;
+    ini = TSettingsIni(SettingsFilePath(result.DataFolder));
+    result.Found = true;
+    return result;
+}
+
+} // namespace qx

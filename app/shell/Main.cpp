@@ -1,0 +1,1235 @@
+#include "app/shell/Main.h"
+#include "app/shell/MainBrowser.h"
+
+#include "app/shell/DialogTitles.h"
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "app/shell/MainMenus.h"
+#include "app/shell/MenuStyles.h"
+#include "app/commands/Shortcuts.h"
+#include "app/shell/UStartup.h"
+#include "workspace/SearchHost.h"
+#include "syntax/QxSyntax.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qx {
+
+TMainForm *MainForm = nullptr;
+QString DataFolder;
+TSettingsIni *SettingsIni = nullptr;
+QDialog *TransferDialog = nullptr;
+QDialog *frmCustomKeyboard = nullptr;
+
+namespace {
+
+const QString sWindow = QStringLiteral("Window");
+const QString sCustomize = QStringLiteral("Customize");
+const QString sEditorMisc = QStringLiteral("EditorMisc");
+
+// Shortcut texts as the action list writes them ("PgDn") in Qt's spelling.
+QKeySequence ShortcutFromText(QString text)
+{
+    text.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
+    return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+// Icons for the actions that have a fitting one in the style.
+QIcon ActionIcon(const QString &name)
+{
+    static const QHash<QString, QStyle::StandardPixmap> icons = {
+        {QStringLiteral("NewFileAction"), QStyle::SP_FileIcon},
+        {QStringLiteral("OpenFileAction"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("SaveAction"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("SaveAllAction"), QStyle::SP_DriveFDIcon},
+        {QStringLiteral("UndoAction"), QStyle::SP_ArrowBack},
+        {QStringLiteral("RedoAction"), QStyle::SP_ArrowForward},
+        {QStringLiteral("FindAction"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("CloseAction"), QStyle::SP_DialogCloseButton},
+        {QStringLiteral("SBOpenAction"), QStyle::SP_DirOpenIcon},
+        {QStringLiteral("SBUploadAction"), QStyle::SP_ArrowUp},
+        {QStringLiteral("IndentAction"), QStyle::SP_MediaSeekForward},
+        {QStringLiteral("UnIndentAction"), QStyle::SP_MediaSeekBackward},
+        {QStringLiteral("ToggleSidebarAction"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("OpenInBrowserAction"), QStyle::SP_DesktopIcon},
+        {QStringLiteral("OpenWinCharmapAction"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("CutAction"), QStyle::SP_DialogDiscardButton},
+        {QStringLiteral("CopyAction"), QStyle::SP_FileLinkIcon},
+        {QStringLiteral("PasteAction"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("SyncEditAction"), QStyle::SP_BrowserReload},
+        {QStringLiteral("HtmlCharsAction"), QStyle::SP_FileDialogInfoView},
+    };
+    const auto it = icons.constFind(name);
+    return it == icons.constEnd() ? QIcon() : StandardIcon(it.value());
+}
+
+// A small picture of a short text, for buttons without a picture of their own.
+QIcon TextIcon(const QString &text)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(text.size() <= 2 ? 18 : text.size() <= 3 ? 14 : 10);
+    painter.setFont(font);
+    painter.setPen(QColor(0x1c, 0x3f, 0x94));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    return QIcon(pixmap);
+}
+
+// The command a menu item runs (a QAction), when it is not the command itself.
+const char *const kItemCommand = "qxCommand";
+
+// An item shows the key of its command while its menu is open, and holds no
+// key otherwise: closed, the key belongs to the command alone (two holders
+// would make Qt run neither).
+void ShowCommandKeys(QMenu *menu, bool shown)
+{
+    QSet<QObject *> keyed;
+    for (QAction *item : menu->actions()) {
+        auto *command = qobject_cast<QAction *>(item->property(kItemCommand).value<QObject *>());
+        if (!command)
+            continue;
+        const bool first = !keyed.contains(command);
+        keyed.insert(command);
+        item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
+    }
+}
+
+// Where a window of frame top-left `place.topLeft()` and about `place.size()`
+// goes so that its title bar can be reached: where it was when a screen shows
+// enough of its top edge, else moved onto the screen nearest to it (the
+// primary one when none is), as far as its size allows.
+QPoint VisiblePlacement(const QRect &place)
+{
+    constexpr int titleHeight = 20, reachable = 100;
+    const QRect title(place.topLeft(), QSize(place.width(), titleHeight));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect shown = screen->availableGeometry().intersected(title);
+        if (shown.height() == titleHeight && shown.width() >= qMin(reachable, place.width()))
+            return place.topLeft();
+    }
+    const QScreen *target = QGuiApplication::screenAt(place.center());
+    if (!target)
+        target = QGuiApplication::screenAt(place.topLeft());
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return place.topLeft();
+    const QRect area = target->availableGeometry();
+    return QPoint(qBound(area.left(), place.left(), qMax(area.left(), area.right() + 1 - place.width())),
+                  qBound(area.top(), place.top(), qMax(area.top(), area.bottom() + 1 - place.height())));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
+    : QMainWindow(parent), FOptions(std::move(options))
+{
+    MainForm = this;
+    if (FOptions.Prompts) {
+        FPrompts = FOptions.Prompts;
+    } else {
+        FQtPrompts = std::make_unique<TQtPrompts>(this);
+        FPrompts = FQtPrompts.get();
+    }
+    if (FOptions.FileDialogs) {
+        FFileDialogs = FOptions.FileDialogs;
+    } else {
+        FQtFileDialogs = std::make_unique<TQtFileDialogs>(this);
+        FFileDialogs = FQtFileDialogs.get();
+    }
+    FSyntax = std::make_unique<TQxSyntax>();
+    FMenuStyle = new TQxMenuStyle;
+    FMenuStyle->setParent(this);
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral(" Qx Scrivo"));
+    resize(760, 550);
+    setMinimumSize(200, 200);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setAcceptDrops(true);
+
+    BuildActions();
+    BuildMenus();
+    BuildToolBars();
+    BuildLayout();
+    BuildStatusBar();
+    BindHandlers();
+    InstallShellTools();
+    BuildSearch();
+    InstallHtmlTools();
+    InstallMacros();
+    InstallClips();
+    InstallSpelling();
+    qApp->installEventFilter(new TDialogTitleFitter(this));
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    // Focus changes while the widgets go away must not reach the handlers.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (SettingsIni == FSettingsIni.get())
+        SettingsIni = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+// ---------------------------------------------------------------- building
+
+void TMainForm::BuildActions()
+{
+    for (const TActionEntry &entry : ActionCatalogue()) {
+        const QString name = QString::fromLatin1(entry.Name);
+        auto *action = new QAction(QString::fromUtf8(entry.Caption), this);
+        action->setObjectName(name);
+        action->setIcon(ActionIcon(name));
+        if (*entry.Shortcut) {
+            action->setShortcut(ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        // Commands whose subsystem has not filled them in stay disabled.
+        action->setEnabled(false);
+        addAction(action);
+        FActions.insert(name, action);
+    }
+    for (const char *name : {"ToggleSidebarAction", "ToggleMessagebarAction", "ColumnModeAction",
+                             "WrapAction", "InsertModeAction", "SyncEditAction"})
+        FActions.value(QString::fromLatin1(name))->setCheckable(true);
+}
+
+void TMainForm::BuildMenus()
+{
+    ElMenuBar = menuBar();
+    ElMenuBar->setObjectName(QStringLiteral("ElMenuBar"));
+    QHash<QString, QMenu *> menus;
+    for (const TMenuEntry &entry : MainMenuTable()) {
+        const QString parentName = QString::fromLatin1(entry.Parent);
+        const QString name = QString::fromLatin1(entry.Name);
+        const QString caption = QString::fromUtf8(entry.Caption);
+        QMenu *parentMenu = parentName.isEmpty() ? nullptr : menus.value(parentName);
+        if (entry.Flags & TMenuEntry::Separator) {
+            if (parentMenu)
+                parentMenu->addSeparator();
+            continue;
+        }
+        if (entry.Flags & TMenuEntry::Popup) {
+            auto *menu = new QMenu(this);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            continue;
+        }
+        if (entry.Flags & TMenuEntry::SubMenu) {
+            auto *menu = parentMenu ? parentMenu->addMenu(caption) : ElMenuBar->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
+            menus.insert(name, menu);
+            continue;
+        }
+        if (!parentMenu)
+            continue;
+        QAction *target = FActions.value(QString::fromLatin1(entry.Action));
+        if (target && name == target->objectName()) {
+            parentMenu->addAction(target);
+            continue;
+        }
+        auto *item = parentMenu->addAction(caption);
+        item->setObjectName(name);
+        item->setCheckable(entry.Flags & (TMenuEntry::Checkable | TMenuEntry::Radio));
+        item->setEnabled(false); // until its command is bound
+        if (target) {
+            // The item runs its action and follows its state.
+            item->setEnabled(target->isEnabled());
+            item->setShortcutContext(Qt::WidgetShortcut);
+            item->setProperty(kItemCommand, QVariant::fromValue<QObject *>(target));
+            item->setIcon(target->icon());
+            connect(item, &QAction::triggered, target, [target] { target->trigger(); });
+            connect(target, &QAction::changed, item, [item, target] {
+                item->setEnabled(target->isEnabled());
+                if (target->isCheckable())
+                    item->setChecked(target->isChecked());
+            });
+        }
+    }
+    for (QMenu *menu : std::as_const(menus)) {
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { ShowCommandKeys(menu, true); });
+        connect(menu, &QMenu::aboutToHide, menu, [menu] { ShowCommandKeys(menu, false); });
+    }
+    FileMenu = menus.value(QStringLiteral("FileMenu"));
+    EditMenu = menus.value(QStringLiteral("EditMenu"));
+    SearchMenu = menus.value(QStringLiteral("SearchMenu"));
+    ViewMenu = menus.value(QStringLiteral("ViewMenu"));
+    FormatMenu = menus.value(QStringLiteral("FormatMenu"));
+    HtmlMenu = menus.value(QStringLiteral("HtmlMenu"));
+    ConvertMenu = menus.value(QStringLiteral("ConvertMenu"));
+    OptionsMenu = menus.value(QStringLiteral("OptionsMenu"));
+    ToolsMenu = menus.value(QStringLiteral("ToolsMenu"));
+    HelpMenu = menus.value(QStringLiteral("HelpMenu"));
+    mruReopen = menus.value(QStringLiteral("mruReopen"));
+
+    FPopupMenus = menus;
+
+    // The encoding items are one radio group.
+    if (QMenu *encodings = menus.value(QStringLiteral("ConvertEncoding"))) {
+        auto *group = new QActionGroup(encodings);
+        for (QAction *item : encodings->actions())
+            group->addAction(item);
+    }
+}
+
+QToolButton *TMainForm::AddToolButton(QToolBar *bar, const QString &name,
+                                      const QString &actionName, const QString &text)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    if (QAction *action = FActions.value(actionName)) {
+        if (action->icon().isNull() && !text.isEmpty())
+            action->setIcon(TextIcon(text));
+        button->setDefaultAction(action);
+    } else {
+        button->setText(text);
+        button->setEnabled(false);
+    }
+    // Buttons without a picture of their own show their short text as one.
+    if (button->icon().isNull() && !text.isEmpty())
+        button->setIcon(TextIcon(text));
+    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    bar->addWidget(button);
+    return button;
+}
+
+void TMainForm::BuildToolBars()
+{
+    ToolBar = addToolBar(QStringLiteral("ToolBar"));
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setIconSize(QSize(16, 16));
+    struct TButton
+    {
+        const char *Name;
+        const char *Action;
+        const char *Text;
+    };
+    static const TButton mainButtons[] = {
+        {"TBNew", "NewFileAction", "New"},       {"TBOpen", "OpenFileAction", "Open"},
+        {"TBSave", "SaveAction", "Save"},        {"TBSaveAs", "SaveAllAction", "Save All"},
+        {nullptr, nullptr, nullptr},             {"TBUndo", "UndoAction", "Undo"},
+        {"TBRedo", "RedoAction", "Redo"},        {nullptr, nullptr, nullptr},
+        {"TBCut", "CutAction", "Cut"},           {"TBCopy", "CopyAction", "Copy"},
+        {"TBPaste", "PasteAction", "Paste"},     {nullptr, nullptr, nullptr},
+        {"TBFind", "FindAction", "Find"},        {"TBCharmap", "OpenWinCharmapAction", "\u03A9"},
+        {"tbBrowsers", "OpenInBrowserAction", "W"},
+        {"TBOptions", "", "Options"},            {nullptr, nullptr, nullptr},
+        {"tbMacroPlay", "", "\u25B6"},           {"tbMacroRec", "", "\u25CF"},
+        {"tbMacroStop", "", "\u25A0"},           {"tbMacroManage", "", "M"},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const TButton &b : mainButtons) {
+        if (!b.Name) {
+            ToolBar->addSeparator();
+            continue;
+        }
+        QToolButton *button = AddToolButton(ToolBar, QString::fromLatin1(b.Name),
+                                            QString::fromLatin1(b.Action), QString::fromUtf8(b.Text));
+        const QString name = button->objectName();
+        if (name == QLatin1String("TBNew") || name == QLatin1String("TBOpen")
+            || name == QLatin1String("tbBrowsers"))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        if (name == QLatin1String("TBOpen") && mruReopen)
+            button->setMenu(mruReopen);
+        if (name == QLatin1String("TBOptions")) {
+            button->setEnabled(true);
+            button->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
+        }
+    }
+    // The syntax and spell-language buttons show their choice as text.
+    tbSyntax = AddToolButton(ToolBar, QStringLiteral("tbSyntax"), {}, QString());
+    tbSpellCheck = AddToolButton(ToolBar, QStringLiteral("tbSpellCheck"), {}, QString());
+    for (QToolButton *button : {tbSyntax, tbSpellCheck}) {
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    ElSyntaxMenu = new QMenu(this);
+    ElSyntaxMenu->setObjectName(QStringLiteral("ElSyntaxMenu"));
+    FPopupMenus.insert(ElSyntaxMenu->objectName(), ElSyntaxMenu);
+    tbSyntax->setMenu(ElSyntaxMenu);
+    tbSyntax->setText(QStringLiteral("None"));
+}
+
+QWidget *TMainForm::AddPage(QTabWidget *tabs, const QString &name, const QString &caption)
+{
+    auto *page = new QWidget(tabs);
+    page->setObjectName(name);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+void TMainForm::BuildLayout()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    // Side bar: the explorer bar and the six side tabs.
+    ElMainSidePageControl = new QTabWidget(Splitter1);
+    ElMainSidePageControl->setObjectName(QStringLiteral("ElMainSidePageControl"));
+    ElMainSidePageControl->setTabPosition(QTabWidget::South);
+    ElMainSidePageControl->setDocumentMode(true);
+    AdvTabSheet1 = AddPage(ElMainSidePageControl, QStringLiteral("AdvTabSheet1"), QStringLiteral("Commands"));
+    AdvTabSheet2 = AddPage(ElMainSidePageControl, QStringLiteral("AdvTabSheet2"), QStringLiteral("Sidebar"));
+    auto *sideLayout = new QVBoxLayout(AdvTabSheet2);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    PageSideControl = new QTabWidget(AdvTabSheet2);
+    PageSideControl->setObjectName(QStringLiteral("PageSideControl"));
+    PageSideControl->setUsesScrollButtons(true);
+    PageSideControl->setElideMode(Qt::ElideNone);
+    sideLayout->addWidget(PageSideControl);
+    SideTabExplorer = AddPage(PageSideControl, QStringLiteral("SideTabExplorer"), QStringLiteral("Explorer"));
+    SideTabExplorer2 = AddPage(PageSideControl, QStringLiteral("SideTabExplorer2"), QStringLiteral("Explorer 2"));
+    TabMenu = AddPage(PageSideControl, QStringLiteral("TabMenu"), QStringLiteral("Clips"));
+    TabFTP = AddPage(PageSideControl, QStringLiteral("TabFTP"), QStringLiteral("FTP"));
+    TabProject = AddPage(PageSideControl, QStringLiteral("TabProject"), QStringLiteral("Project"));
+    TabFavorites = AddPage(PageSideControl, QStringLiteral("TabFavorites"), QStringLiteral("Favorites"));
+    for (QWidget *page : {SideTabExplorer, SideTabExplorer2, TabMenu, TabFTP, TabProject, TabFavorites}) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    ElMainSidePageControl->setCurrentIndex(1);
+
+    // Right: the client panel above the message area.
+    MessageSplitter = new QSplitter(Qt::Vertical, Splitter1);
+    MessageSplitter->setObjectName(QStringLiteral("MessageSplitter"));
+    MessageSplitter->setChildrenCollapsible(false);
+
+    ElPanel5 = new QWidget(MessageSplitter);
+    ElPanel5->setObjectName(QStringLiteral("ElPanel5"));
+    auto *clientLayout = new QHBoxLayout(ElPanel5);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    ElToolBar1 = new QToolBar(ElPanel5);
+    ElToolBar1->setObjectName(QStringLiteral("ElToolBar1"));
+    ElToolBar1->setOrientation(Qt::Vertical);
+    ElToolBar1->setIconSize(QSize(16, 16));
+    struct TSideButton
+    {
+        const char *Name;
+        const char *Action;
+        const char *Text;
+    };
+    static const TSideButton sideButtons[] = {
+        {"LTBClose", "CloseAction", "Close"},       {"LTBOpen", "SBOpenAction", "Load"},
+        {"LTBInsert", "InsertAction", "Ins"},       {"LTBUpload", "SBUploadAction", "Up"},
+        {nullptr, nullptr, nullptr},
+        {"LTBIndent", "IndentAction", "Ind"},       {"LTBUnindent", "UnIndentAction", "Unind"},
+        {"LTBSetBm", "SBSetBookmarkAction", "Bm"},  {"LTBGotoBm", "SBGotoBookmarkAction", "GoBm"},
+        {"LTBCommentBlock", "CommentAction", "//"}, {"LTBSync", "SyncEditAction", "Sync"},
+        {nullptr, nullptr, nullptr},
+        {"TBToggle", "ToggleSidebarAction", "Side"}, {"TBColor", "OpenColorsAction", "Col"},
+        {"tbLorem", "HtmlLoremAction", "Lorem"},
+    };
+    for (const TSideButton &b : sideButtons) {
+        if (!b.Name)
+            ElToolBar1->addSeparator();
+        else
+            AddToolButton(ElToolBar1, QString::fromLatin1(b.Name), QString::fromLatin1(b.Action),
+                          QString::fromLatin1(b.Text));
+    }
+    if (auto *load = ElToolBar1->findChild<QToolButton *>(QStringLiteral("LTBOpen"))) {
+        load->setMenu(FPopupMenus.value(QStringLiteral("ElPopupOpenMenu")));
+        load->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (auto *upload = ElToolBar1->findChild<QToolButton *>(QStringLiteral("LTBUpload"))) {
+        upload->setMenu(FPopupMenus.value(QStringLiteral("ElPopupUploadMenu")));
+        upload->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    clientLayout->addWidget(ElToolBar1);
+
+    ElMainPageControl = new QTabWidget(ElPanel5);
+    ElMainPageControl->setObjectName(QStringLiteral("ElMainPageControl"));
+    clientLayout->addWidget(ElMainPageControl, 1);
+    ElTabHome = AddPage(ElMainPageControl, QStringLiteral("ElTabHome"), QStringLiteral("Start"));
+    ElTabEditor = AddPage(ElMainPageControl, QStringLiteral("ElTabEditor"), QStringLiteral("Editor"));
+    ElTabHtml = AddPage(ElMainPageControl, QStringLiteral("ElTabHtml"), QStringLiteral("Preview"));
+    ElTabFirefox = AddPage(ElMainPageControl, QStringLiteral("ElTabFirefox"), QStringLiteral("Preview"));
+    ElTabFTP = AddPage(ElMainPageControl, QStringLiteral("ElTabFTP"), QStringLiteral("Publish"));
+    for (QWidget *page : {ElTabHome, ElTabHtml, ElTabFirefox, ElTabFTP}) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    auto *editorLayout = new QVBoxLayout(ElTabEditor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(2);
+    etPageControl = new QTabWidget(ElTabEditor);
+    etPageControl->setObjectName(QStringLiteral("etPageControl"));
+    etPageControl->setDocumentMode(true);
+    etPageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    struct TQuickPage
+    {
+        const char *Name;
+        const char *Caption;
+        std::initializer_list<TSideButton> Buttons;
+    };
+    const TQuickPage quickPages[] = {
+        {"etHtml", "HTML",
+         {{"etHtmlTree", "OpenHtmlTreeAction", "Tags"}, {"etHtmlBold", "InsertBoldAction", "B"},
+          {"etHtmlItalics", "InsertItalicsAction", "I"}, {"etHtmlUnderline", "InsertUnderlineAction", "U"},
+          {"etHtmlParagraph", "InsertParagraphAction", "P"}, {"etHtmlBreak", "InsertLinebreakAction", "BR"},
+          {"etHtmlImage", "OpenImageAction", "Img"}, {"etHtmlAnchor", "OpenAnchorAction", "A"},
+          {"etHtmlTable", "OpenTableEditorAction", "Table"}, {"etHtmlChars", "HtmlCharsAction", "&&"}}},
+        {"etCSS", "CSS",
+         {{"etCSSTree", "OpenCSSTreeAction", "CSS"}, {"etCSSColor", "OpenColorsAction", "Color"},
+          {"etCSSFont", "CSSFontAction", "Font"}}},
+        {"etScript", "Script",
+         {{"etScriptTree", "scriptOpenTreeAction", "Script"}, {"etScriptWrite", "scriptWriteAction", "write"},
+          {"etScriptActiveX", "scriptOpenActiveXAction", "ActiveX"}}},
+        {"etPHP", "PHP",
+         {{"etPHPTree", "phpOpenTreeAction", "PHP"}, {"etPHPLineComment", "phpLineCommentAction", "//"},
+          {"etPHPCommentBlock", "phpCommentBlockAction", "/*"}, {"etPHPInsertBrace", "phpInserBraceAction", "{ }"},
+          {"etPHPto", "phpToPHPAction", "<?"}, {"etPHPDocumentor", "phpDocumentorAction", "Doc"}}},
+        {"etXSLT", "XSLT",
+         {{"etXSLTTree", "xslOpenTreeAction", "XSLT"}, {"etXSLTValueOf", "xsltValueOfAction", "value-of"},
+          {"etXSLTForEach", "xsltForEachAction", "for-each"}, {"etXSLTTemplate", "xsltTemplateAction", "template"}}},
+    };
+    for (const TQuickPage &quick : quickPages) {
+        QWidget *page = AddPage(etPageControl, QString::fromLatin1(quick.Name), QString::fromLatin1(quick.Caption));
+        auto *layout = new QHBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QToolBar(page);
+        bar->setObjectName(QString::fromLatin1(quick.Name) + QStringLiteral("ToolBar"));
+        bar->setIconSize(QSize(16, 16));
+        for (const TSideButton &b : quick.Buttons)
+            AddToolButton(bar, QString::fromLatin1(b.Name), QString::fromLatin1(b.Action),
+                          QString::fromLatin1(b.Text));
+        layout->addWidget(bar);
+    }
+    etHtml = etPageControl->widget(0);
+    etCSS = etPageControl->widget(1);
+    etScript = etPageControl->widget(2);
+    etPHP = etPageControl->widget(3);
+    etXSLT = etPageControl->widget(4);
+    editorLayout->addWidget(etPageControl);
+
+    PageControl = new QTabWidget(ElTabEditor);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setTabsClosable(true);
+    PageControl->setMovable(true);
+    PageControl->setDocumentMode(true);
+    editorLayout->addWidget(PageControl, 1);
+
+    // Message area: thin panel and the four message tabs.
+    auto *messageArea = new QWidget(MessageSplitter);
+    messageArea->setObjectName(QStringLiteral("MessageArea"));
+    auto *messageLayout = new QVBoxLayout(messageArea);
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->setSpacing(0);
+    Panel15 = new QWidget(messageArea);
+    Panel15->setObjectName(QStringLiteral("Panel15"));
+    Panel15->setFixedHeight(3);
+    messageLayout->addWidget(Panel15);
+    ElMessagePageControl = new QTabWidget(messageArea);
+    ElMessagePageControl->setObjectName(QStringLiteral("ElMessagePageControl"));
+    ElMessagePageControl->setTabPosition(QTabWidget::South);
+    ElMessagePageControl->setDocumentMode(true);
+    messageLayout->addWidget(ElMessagePageControl);
+    struct TMessagePage
+    {
+        const char *Name;
+        const char *Caption;
+        const char *PanelName;
+        const char *ButtonName;
+    };
+    static const TMessagePage messagePages[] = {
+        {"ElMessageTab", "Messages", "ElPanelMessage", "ElPopupButton1"},
+        {"ElAdvSearchTab", "Search results", "ElPanelSearch", "ElPopupButton2"},
+        {"ElFindTab", "Find", "ElPanelFind", "ElPopupButton3"},
+        {"ElSymbolsTab", "HTML characters", "ElPanelSymbols", "ElPopupButton4"},
+    };
+    for (const TMessagePage &m : messagePages) {
+        QWidget *page = AddPage(ElMessagePageControl, QString::fromLatin1(m.Name), QString::fromLatin1(m.Caption));
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        // Caption panel with its close button.
+        auto *captionPanel = new QWidget(page);
+        captionPanel->setObjectName(QString::fromLatin1(m.PanelName) + QStringLiteral("Bar"));
+        captionPanel->setAutoFillBackground(true);
+        captionPanel->setBackgroundRole(QPalette::Midlight);
+        auto *captionLayout = new QHBoxLayout(captionPanel);
+        captionLayout->setContentsMargins(4, 1, 1, 1);
+        auto *caption = new QLabel(QLatin1Char(' ') + QString::fromLatin1(m.Caption), captionPanel);
+        caption->setObjectName(QString::fromLatin1(m.PanelName));
+        captionLayout->addWidget(caption, 1);
+        auto *close = new QToolButton(captionPanel);
+        close->setObjectName(QString::fromLatin1(m.ButtonName));
+        close->setAutoRaise(true);
+        close->setIcon(StandardIcon(QStyle::SP_TitleBarCloseButton));
+        close->setIconSize(QSize(10, 10));
+        connect(close, &QToolButton::clicked, this, [this] { ShowMessagePanel(false); });
+        captionLayout->addWidget(close);
+        layout->addWidget(captionPanel);
+    }
+    ElMessageTab = ElMessagePageControl->widget(0);
+    ElAdvSearchTab = ElMessagePageControl->widget(1);
+    ElFindTab = ElMessagePageControl->widget(2);
+    ElSymbolsTab = ElMessagePageControl->widget(3);
+    MessageListBox = new QListWidget(ElMessageTab);
+    MessageListBox->setObjectName(QStringLiteral("MessageListBox"));
+    ElMessageTab->layout()->addWidget(MessageListBox);
+    for (QWidget *page : {ElAdvSearchTab, ElFindTab, ElSymbolsTab})
+        static_cast<QVBoxLayout *>(page->layout())->addStretch(1);
+
+    MessageSplitter->setStretchFactor(0, 1);
+    MessageSplitter->setStretchFactor(1, 0);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(10 * 60 * 1000);
+    KeepFTPAliveTimer = new QTimer(this);
+    KeepFTPAliveTimer->setObjectName(QStringLiteral("KeepFTPAliveTimer"));
+    KeepFTPAliveTimer->setInterval(90 * 1000);
+}
+
+void TMainForm::BuildStatusBar()
+{
+    StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    static const int widths[5] = {150, 100, 100, 120, 50};
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(StatusBar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setMinimumWidth(widths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        StatusBar->addWidget(panel, i == 4 ? 1 : 0);
+        FStatusPanels[i] = panel;
+    }
+    SetStatusSimple(true);
+}
+
+void TMainForm::BindHandlers()
+{
+    auto bind = [this](const char *name, auto handler) {
+        if (QAction *action = FActions.value(QString::fromLatin1(name))) {
+            action->setEnabled(true);
+            connect(action, &QAction::triggered, this, handler);
+        }
+    };
+    auto bindItem = [this](const char *name, auto handler) {
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, handler);
+        }
+    };
+    bind("ToggleSidebarAction", &TMainForm::ViewSideBarClick);
+    bind("ToggleMessagebarAction", &TMainForm::ViewMenuMessagesClick);
+    bind("ExitAction", &TMainForm::FileExitClick);
+    bindItem("HelpAbout", &TMainForm::HelpAboutClick);
+    bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
+    if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, &TMainForm::OptionsSettingsClick);
+    }
+    bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
+    bind("NextEditorTabAction", [this] {
+        if (PageControl->count() > 1 && DocumentTabChanging())
+            PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
+    });
+    bind("PreviousEditorTabAction", [this] {
+        if (PageControl->count() > 1 && DocumentTabChanging())
+            PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1)
+                                         % PageControl->count());
+    });
+    InstallDocumentTabGuard();
+
+    BindViewCommands();
+    BindBrowserHandlers();
+
+    connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        // The close button asks about the document it sits on.
+        PageControl->setCurrentIndex(index);
+        if (auto *document = ActiveDocument(); document && QueryCloseTab())
+            CloseDocumentTab(document);
+    });
+    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+    BindEditorActions();
+    BindSavingHandlers();
+    BindEncodingHandlers();
+    connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
+    BindPrintActions();
+    connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            Panel(TQxPanelKind::FileCommanderBarForm);
+    });
+    connect(ElMessagePageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 3)
+            Panel(TQxPanelKind::HtmlCharsForm);
+    });
+
+    // Enabled states of the commands this window handles itself, refreshed when idle.
+    FUpdateTimer = new QTimer(this);
+    FUpdateTimer->setInterval(250);
+    connect(FUpdateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+    FUpdateTimer->start();
+}
+
+void TMainForm::UpdateActions()
+{
+    const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
+    for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
+        FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
+    FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
+    SavingActionsUpdate();
+    SaveEncryptedActionUpdate();
+    TQxMemo *memo = ActiveMemo();
+    UpdateEditCommands();
+    // Quick-tab navigation keys act while a text editor has the focus.
+    for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
+        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+            action->setEnabled(memo && memo->hasFocus());
+    UpdatePrintActions();
+    UpdateBrowserActions();
+    // The side tool bar's Load acts only where a neighbour offers a file.
+    const int page = PageSideControl->currentIndex();
+    const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
+                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty())
+                      || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
+    FActions.value(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(load);
+}
+
+// ---------------------------------------------------------------- panels
+
+IQxPanel *TMainForm::Panel(TQxPanelKind kind)
+{
+    auto it = FPanels.find(kind);
+    if (it != FPanels.end())
+        return it->second.get();
+    QWidget *host = nullptr;
+    IQxHtmlServices *html = FOptions.Services.Html.get();
+    IQxWorkspaceServices *workspace = FOptions.Services.Workspace.get();
+    IQxRemoteServices *remote = FOptions.Services.Remote.get();
+    std::unique_ptr<IQxPanel> panel;
+    switch (kind) {
+    case TQxPanelKind::WebForm: host = ElTabHome; panel = html->CreatePanel(kind, host); break;
+    case TQxPanelKind::PreviewForm: host = ElTabHtml; panel = html->CreatePanel(kind, host); break;
+    case TQxPanelKind::MozillaPreviewForm: host = ElTabFirefox; panel = html->CreatePanel(kind, host); break;
+    case TQxPanelKind::HtmlCharsForm: host = ElSymbolsTab; panel = html->CreatePanel(kind, host); break;
+    case TQxPanelKind::ExplorerForm1: host = SideTabExplorer; panel = workspace->CreatePanel(kind, host); break;
+    case TQxPanelKind::ExplorerForm2: host = SideTabExplorer2; panel = workspace->CreatePanel(kind, host); break;
+    case TQxPanelKind::ClipForm: host = TabMenu; panel = CreateClipPanel(workspace->CreatePanel(kind, host), host); break;
+    case TQxPanelKind::ProjectForm: host = TabProject; panel = workspace->CreatePanel(kind, host); break;
+    case TQxPanelKind::FavoritesForm:
+        // The favourites show pages on the start page, beside the browser panels.
+        host = TabFavorites;
+        panel = html->CreatePanel(kind, host);
+        if (!panel)
+            panel = workspace->CreatePanel(kind, host);
+        break;
+    case TQxPanelKind::FtpPanelForm: host = TabFTP; panel = remote->CreatePanel(kind, host); break;
+    case TQxPanelKind::FileCommanderForm: host = ElTabFTP; panel = remote->CreatePanel(kind, host); break;
+    case TQxPanelKind::FileCommanderBarForm: host = AdvTabSheet1; panel = remote->CreatePanel(kind, host); break;
+    }
+    if (!panel)
+        return nullptr;
+    if (QWidget *widget = panel->Widget()) {
+        if (!host->layout()) {
+            auto *layout = new QVBoxLayout(host);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        host->layout()->addWidget(widget);
+        widget->show();
+    }
+    panel->ApplyLanguage();
+    // A panel made after ApplySettings takes its colours now.
+    if (FColorRoles.FormColor.isValid())
+        panel->ApplyColors(PanelColors(kind));
+    return FPanels.emplace(kind, std::move(panel)).first->second.get();
+}
+
+void TMainForm::SelectVisiblePage(QTabWidget *tabs, int index)
+{
+    if (index >= 0 && index < tabs->count() && tabs->isTabVisible(index)) {
+        tabs->setCurrentIndex(index);
+        return;
+    }
+    for (int step = 1; step <= tabs->count(); ++step) {
+        const int candidate = (qMax(index, 0) + step) % tabs->count();
+        if (tabs->isTabVisible(candidate)) {
+            tabs->setCurrentIndex(candidate);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TMainForm::FormCreate()
+{
+    InitDataFolder();
+    // The plain text of encrypted documents' previews that a run which died
+    // (a crash, a kill) could not remove.
+    platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
+    FOpenMode = 0;
+    FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
+    SettingsIni = FSettingsIni.get();
+    if (!FSettingsIni->LoadError().isEmpty())
+        qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));
+    LangIni().Clear();
+    SetStatusSimple(true);
+    FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
+    TagActions(this);
+    if (!QFileInfo::exists(FKeyboardFile)) {
+        // A fresh file holds the second keys too; an existing one keeps
+        // what its user set.
+        for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
+            if (QAction *target = FActions.value(QString::fromLatin1(entry.Action)))
+                AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+        WriteDefaultShortcuts(FKeyboardFile, this);
+    }
+    LoadShortcuts(FKeyboardFile, this);
+    ResolveMenuAccelerators(ElMenuBar, this);
+    RestorePlacement();
+    MergeShippedSyntaxSettings();
+
+    ElMainPageControl->setCurrentIndex(1);
+    SelectVisiblePage(PageSideControl, 0);
+    if (!FSettingsIni->ReadBool(sWindow, QStringLiteral("Sidebar"), true))
+        ViewSideBarClick();
+    else
+        FActions.value(QStringLiteral("ToggleSidebarAction"))->setChecked(true);
+    FActions.value(QStringLiteral("ToggleMessagebarAction"))->setChecked(true);
+    FPanelsReady = true;
+    if (ElMainPageControl->isTabVisible(0)) {
+        Panel(TQxPanelKind::WebForm);
+        FOptions.Services.Html->SetStartPageLocal(QStringLiteral("local: home.xml"));
+    }
+    if (etPageControl->isTabVisible(0))
+        etPageControl->setCurrentIndex(0);
+    FOptions.Services.Workspace->Startup();
+    FRemoteListingState = 2;
+    FSaveUploadChoice = 100;
+    FOverwriteMode = 5;
+
+    // The window is findable by later starts from here on; their files are
+    // opened once the window has been shown.
+    if (FOptions.ListenForInstances) {
+        FInstanceServer = new TInstanceServer(this);
+        FInstanceServer->SetHandler([this](quint32 message, quint32 kind, const QByteArray &data) -> quint32 {
+            if (message == WM_COPYDATA_MSG)
+                return WMCopyData(kind, data);
+            if (message == WM_BRINGTOFRONT_MSG) {
+                WMBringToFront();
+                return 1;
+            }
+            return 0;
+        });
+        if (!FInstanceServer->Listen() && HoldsInstanceMarker())
+            qWarning("Scrivo: cannot receive files from later starts (%s)", qPrintable(InstanceSocketPath()));
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        FormShow();
+    }
+}
+
+void TMainForm::RestorePlacement()
+{
+    const TSettingsIni &ini = *FSettingsIni;
+    const QSize size(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
+                     qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
+    const QPoint frame = VisiblePlacement(
+        QRect(QPoint(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0)),
+              size));
+    // Left and Top are where the frame was (pos() includes it). Placed before
+    // the window exists, the window manager puts the frame there; placed
+    // later (when shown), Qt would take the point for the inner window while
+    // the frame is still unknown, and each start would put the title bar
+    // higher.
+    move(frame);
+    resize(size);
+}
+
+void TMainForm::FormShow()
+{
+    TSettingsIni &ini = *FSettingsIni;
+    const int leftWidth = qMax(ini.ReadInteger(sWindow, QStringLiteral("LeftWidth"), 200), 0);
+    const int messageHeight = qMax(ini.ReadInteger(sWindow, QStringLiteral("MessageHeight"), 150), 0);
+    // The splitters divide what the window finally has: apply their sizes
+    // now and again once the new window size has been laid out.
+    auto applySplits = [this, leftWidth, messageHeight] {
+        auto split = [](QSplitter *splitter, int fixed, bool fixedFirst) {
+            const QList<int> sizes = splitter->sizes();
+            int total = 0;
+            for (int size : sizes)
+                total += size;
+            if (total <= 0)
+                total = fixedFirst ? splitter->width() : splitter->height();
+            const int rest = qMax(total - fixed, 1);
+            splitter->setSizes(fixedFirst ? QList<int>{fixed, rest} : QList<int>{rest, fixed});
+        };
+        split(Splitter1, leftWidth, true);
+        split(MessageSplitter, messageHeight, false);
+    };
+    applySplits();
+    QTimer::singleShot(0, this, applySplits);
+    if (ini.ReadBool(sWindow, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (ini.ReadBool(sWindow, QStringLiteral("Minimized"), false))
+        setWindowState(windowState() | Qt::WindowMinimized);
+    FShownHeight = height();
+
+    // Recent files from the registry store.
+    FRecent.Load(FOptions.RegistryFile);
+    RebuildRecentMenu();
+
+    ApplySettings();
+    FPanelsReady = true;
+    if (ElMainPageControl->isTabVisible(0))
+        ElMainPageControl->setCurrentIndex(0);
+    // Re-select the current side tab, so that its panel is made.
+    emit PageSideControl->currentChanged(PageSideControl->currentIndex());
+    BuildSpellLanguageMenu();
+    tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    RestoreSpellDictionary();
+    BuildSyntaxMenu();
+    // The start page lists the recent files read above.
+    RefreshStartPage();
+
+    const QStringList &arguments = FOptions.CommandLine;
+    if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
+        ReopenOpenFiles();
+    } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
+        int encoding = 1;
+        const bool bom = DefaultEncoding(encoding);
+        NewDocument(QStringLiteral("New") + FDefaultExt, encoding, bom);
+    }
+    for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
+        OpenFileIfExists(file);
+
+    if (FInstanceServer)
+        FInstanceServer->SetAccepting(true);
+    emit Shown();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (FClosed || FormClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainForm::FormClose()
+{
+    // Ask first: a cancelled close leaves the program as it was (no dropped
+    // connection, no emptied temporary folder).
+    if (!QueryCloseAll())
+        return false;
+    FClosed = true;
+
+    FOptions.Services.Remote->DisconnectAndCleanup();
+    CleanTempFolder();
+    TSettingsIni &ini = *FSettingsIni;
+    if (PanelExists(TQxPanelKind::ExplorerForm1))
+        ini.WriteString(sWindow, QStringLiteral("ExplPath1"), FOptions.Services.Workspace->ExplorerPath(1));
+    if (PanelExists(TQxPanelKind::ExplorerForm2))
+        ini.WriteString(sWindow, QStringLiteral("ExplPath2"), FOptions.Services.Workspace->ExplorerPath(2));
+    if (PanelExists(TQxPanelKind::FileCommanderForm)) {
+        ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), FOptions.Services.Remote->FileCommanderPath(false));
+        ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), FOptions.Services.Remote->FileCommanderPath(true));
+    }
+    if (ini.ReadBool(sCustomize, QStringLiteral("SaveMain"), true))
+        OptionsLayoutClick();
+    if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false))
+        SaveOpenFilesList();
+    if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
+        ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
+    const QString recentError = FRecent.Save(FOptions.RegistryFile);
+    if (!recentError.isEmpty())
+        qWarning("Scrivo: the recent-files list was not stored: %s", qPrintable(recentError));
+    const QString error = ini.UpdateFile();
+    if (!error.isEmpty())
+        MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
+               Text(QStringLiteral("Messages"), QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                   + QStringLiteral("\n\n") + ini.FileName() + QStringLiteral("\n") + error,
+               mbOK);
+
+    FOptions.Services.Workspace->Shutdown();
+    SettingsIni = nullptr;
+    FSettingsIni.reset();
+    LangIni().Clear();
+    setAcceptDrops(false);
+    RemovePreviewCopy();
+    return true;
+}
+
+void TMainForm::CreateStartupDialogs()
+{
+    TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
+    if (TransferDialog)
+        TransferDialog->hide();
+    CreateKeyboardDialog();
+}
+
+void TMainForm::InitDataFolder()
+{
+    FDataFolder = FOptions.DataFolder.isEmpty() ? platform::UserDataFolder() : FOptions.DataFolder;
+    DataFolder = FDataFolder;
+}
+
+void TMainForm::CleanTempFolder()
+{
+    const QString folder = FDataFolder + QStringLiteral("/temp");
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        return;
+    // Files only; sub-folders stay, and a link is removed, never followed.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        QFile::remove(entry.absoluteFilePath());
+}
+
+void TMainForm::OptionsLayoutClick()
+{
+    if (!FSettingsIni)
+        return;
+    TSettingsIni &ini = *FSettingsIni;
+    const bool maximized = isMaximized();
+    const bool minimized = isMinimized();
+    if (!maximized && !minimized) {
+        ini.WriteInteger(sWindow, QStringLiteral("Left"), x());
+        ini.WriteInteger(sWindow, QStringLiteral("Top"), y());
+        if (std::abs(height() - FShownHeight) > 10)
+            ini.WriteInteger(sWindow, QStringLiteral("Height"), height());
+        ini.WriteInteger(sWindow, QStringLiteral("Width"), width());
+    }
+    const int upper = FOptions.Services.Workspace->ClipUpperHeight();
+    if (PanelExists(TQxPanelKind::ClipForm) && upper >= 0) {
+        const int total = PageSideControl->height();
+        const double ratio = (upper < 20 || upper > total - 50 || total <= 0) ? 0.3 : double(upper) / total;
+        ini.WriteString(sWindow, QStringLiteral("CodeMenuHeight"), QLocale().toString(ratio));
+    }
+    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), FActions.value(QStringLiteral("ToggleSidebarAction"))->isChecked());
+    ini.WriteInteger(sWindow, QStringLiteral("LeftWidth"), ElMainSidePageControl->width());
+    ini.WriteInteger(sWindow, QStringLiteral("MessageHeight"),
+                     MessageSplitter->sizes().value(1, ElMessagePageControl->height()));
+    ini.WriteBool(sWindow, QStringLiteral("Maximized"), maximized);
+    ini.WriteBool(sWindow, QStringLiteral("Minimized"), minimized);
+}
+
+void TMainForm::SaveSideTabFlags()
+{
+    if (!FSettingsIni)
+        return;
+    for (const char *name : {"ViewExp1", "ViewExp2", "ViewUser", "ViewFTP", "ViewProject", "ViewFavorites"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            FSettingsIni->WriteBool(sCustomize, QString::fromLatin1(name), item->isChecked());
+}
+
+void TMainForm::SaveQuickTabFlags()
+{
+    if (!FSettingsIni)
+        return;
+    const std::pair<const char *, const char *> flags[] = {
+        {"ViewQuickHtml", "ViewQuickHtml"}, {"ViewQuickCSS", "ViewQuickCSS"},
+        {"ViewQuickScript", "ViewQuickJavascript"}, {"ViewQuickPHP", "ViewQuickPHP"},
+        {"ViewQuickXSLT", "ViewQuickXSLT"}};
+    for (const auto &[key, item] : flags)
+        if (auto *action = findChild<QAction *>(QString::fromLatin1(item)))
+            FSettingsIni->WriteBool(sCustomize, QString::fromLatin1(key), action->isChecked());
+}
+
+void TMainForm::FileExitClick()
+{
+    if (!ConfirmStopMacroRecording())
+        return;
+    close();
+}
+
+void TMainForm::HelpAboutClick()
+{
+    if (FQtPrompts && FSettingsIni)
+        FQtPrompts->SetAboutLinks(FSettingsIni->InstallValue(QString::fromLatin1(install::WebPage)),
+                                  FSettingsIni->InstallValue(QString::fromLatin1(install::SupportAddress)));
+    FPrompts->ShowAbout();
+}
+
+// ---------------------------------------------------------------- documents
+
+QWidget *TMainForm::ActiveEditor() const
+{
+    TDocumentTab *document = ActiveDocument();
+    return document ? document->Editor() : nullptr;
+}
+
+TDocumentTab *TMainForm::ActiveDocument() const
+{
+    return qobject_cast<TDocumentTab *>(PageControl->currentWidget());
+}
+
+QList<TDocumentTab *> TMainForm::Documents() const
+{
+    QList<TDocumentTab *> documents;
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
+            documents.append(document);
+    return documents;
+}
+
+// ---------------------------------------------------------------- services
+
+QString TMainForm::Text(const QString &section, const QString &key, const QString &def) const
+{
+    return LangText(section, key, def);
+}
+
+int TMainForm::MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons)
+{
+    return FPrompts->MsgBox(title, text, buttons);
+}
+
+QAction *TMainForm::Action(const QString &name) const
+{
+    return FActions.value(name);
+}
+
+QList<QAction *> TMainForm::Actions() const
+{
+    return FActions.values();
+}
+
+// ---------------------------------------------------------------- single instance
+
+quint32 TMainForm::WMCopyData(quint32 kind, const QByteArray &data)
+{
+    // The sender waits for this reply: a question asked here (a password, a
+    // message) would hold it, and the question's event loop could end its
+    // connection under the reader.
+    if (kind != CopyDataKind) {
+        QTimer::singleShot(0, this, [this] {
+            MsgBox(QStringLiteral("Qx Scrivo"),
+                   QStringLiteral("Another start of Scrivo sent data that this version cannot read"), mbOK);
+        });
+        return 0;
+    }
+    FHandedFiles += DecodeFileList(data);
+    QTimer::singleShot(0, this, &TMainForm::OpenHandedFiles);
+    return 1;
+}
+
+void TMainForm::OpenHandedFiles()
+{
+    if (FOpeningHandedFiles)
+        return;
+    QScopedValueRollback<bool> busy(FOpeningHandedFiles, true);
+    while (!FHandedFiles.isEmpty())
+        OpenFileIfExists(FHandedFiles.takeFirst());
+}
+
+void TMainForm::WMBringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------- status bar and views
+
+void TMainForm::SetStatusSimple(bool simple)
+{
+    for (QLabel *panel : FStatusPanels)
+        panel->setVisible(!simple);
+    if (!simple)
+        StatusBar->clearMessage();
+}
+
+void TMainForm::SetStatusPanel(int index, const QString &text)
+{
+    if (index < 0 || index >= 5)
+        return;
+    SetStatusSimple(false);
+    FStatusPanels[index]->setText(text);
+}
+
+QString TMainForm::StatusPanel(int index) const
+{
+    return index >= 0 && index < 5 ? FStatusPanels[index]->text() : QString();
+}
+
+void TMainForm::ViewSideBarClick()
+{
+    const bool show = !ElMainSidePageControl->isVisibleTo(this);
+    ElMainSidePageControl->setVisible(show);
+    FActions.value(QStringLiteral("ToggleSidebarAction"))->setChecked(show);
+}
+
+void TMainForm::ShowMessagePanel(bool show)
+{
+    MessageSplitter->widget(1)->setVisible(show);
+    FActions.value(QStringLiteral("ToggleMessagebarAction"))->setChecked(show);
+}
+
+void TMainForm::ViewMenuMessagesClick()
+{
+    ShowMessagePanel(!MessageSplitter->widget(1)->isVisibleTo(this));
+}
+
+} // namespace qx

@@ -1,0 +1,623 @@
+#pragma once
+
+#include "app/settings/EditorConfig.h"
+#include "app/documents/FileDialogs.h"
+#include "app/settings/Language.h"
+#include "app/api/MainFormServices.h"
+#include "app/shell/Prompts.h"
+#include "app/printing/QxPrinter.h"
+#include "app/documents/RecentFiles.h"
+#include "app/api/Services.h"
+#include "app/settings/Settings.h"
+#include "app/settings/Skin.h"
+#include "app/commands/UserTools.h"
+#include "workspace/ClipHost.h"
+#include "workspace/SpellEngines.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace qx {
+
+class TDocumentTab;
+class TQxHexView;
+class IQxSearchHost;
+class TInstanceServer;
+class TQxSearchCommands;
+class TQxMacroCommands;
+class TQxMemo;
+class TQxMemoStrings;
+class TQxSyntax;
+class TNewFile;
+struct TPrintChoices;
+class TMainForm;
+class TQxMenuStyle;
+class TOptionDialog;
+class TQxClipForm;
+class TSpellChecker;
+struct TMainBrowser;
+
+// The six colours ApplySettings derives from the skin, or from the system
+// colours without one, and hands to the window's parts.
+struct TColorRoles
+{
+    QColor FormColor, MenuBarColor, TabColor, LightColor, MidColor, BorderColor;
+};
+// The roles for `skin` (null or inactive: the system colours).
+TColorRoles DeriveColorRoles(const TQxSkin *skin);
+// The editor's theme colours from the roles: ThemeLight white when the mid
+// and light colours are equal, else the light colour; ThemeDark the inactive
+// caption gradient when the mid colour is the button face, else the mid colour.
+QColor ThemeLightFor(const TColorRoles &roles);
+QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
+// Height of the clip library's upper part in a side bar `height` pixels high:
+// the stored ratio ([Window] CodeMenuHeight, either decimal separator) times
+// the height, or 0.3 of it when the ratio is missing, no number, or gives
+// less than 20 or more than height - 50 pixels.
+int ClipUpperHeight(const QString &storedRatio, int height);
+
+// Process-wide state, set once at start-up.
+extern TMainForm *MainForm;
+extern QString DataFolder;          // the per-user data folder
+extern TSettingsIni *SettingsIni;   // owned by the main window; null after its close
+extern QDialog *TransferDialog;
+extern QDialog *frmCustomKeyboard; // the keyboard dialog, made at start-up
+
+// Where the main window finds its data folder, prompts and neighbours. The
+// defaults are the real ones; tests replace them.
+struct TMainFormOptions
+{
+    QString DataFolder;                      // empty: the per-user data folder
+    IQxPrompts *Prompts = nullptr;           // null: the real dialogs
+    TQxServices Services;
+    QStringList CommandLine;                 // arguments 1..n
+    bool ListenForInstances = true;          // receive hand-overs from later starts
+    IQxFileDialogs *FileDialogs = nullptr;   // null: the real open and save dialogs
+    QString RegistryFile;                    // empty: the default registry store
+    // Reads an encrypted document (kind 1 current format, 3 line format)
+    // into the editor; false when it could not. Until encrypted documents
+    // are read, such files are refused rather than shown as raw bytes.
+    std::function<bool(TQxMemo &memo, const QString &path, const QByteArray &password, int kind)> LoadEncrypted;
+    // Writes the document encrypted with its password to `path` (atomically);
+    // an empty string on success, else what failed. Until encrypted documents
+    // are written, a document with a password is not saved at all rather
+    // than written as plain text.
+    std::function<QString(TQxMemo &memo, const QString &path)> SaveEncrypted;
+    // Shows the new-file dialog (modal); null: exec(). Tests answer it here.
+    std::function<int(TNewFile &dialog)> ShowNewFile;
+    // The add-on installer (kind 1 skins, 2 languages, 3 syntax files, 4
+    // dictionaries), shown modally; true on OK with "open" checked. Unset: the
+    // real wizard (tests script it here).
+    std::function<bool(QWidget *parent, int kind)> InstallWizard;
+    // Runs a user tool of the Tools menu (the console capture connects here);
+    // unset: the call is only recorded (UserToolCalls).
+    std::function<void(const TToolItem &tool)> RunUserTool;
+    // Shows the options dialog (modal); null: exec(). Tests answer it here.
+    std::function<int(TOptionDialog &dialog)> ShowOptions;
+};
+
+// The main window: documents in tabs, side bar, message area, menus, tool
+// bars, action list and the application-wide state.
+class TMainForm : public QMainWindow, public IQxMainFormServices
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(TMainFormOptions options = {}, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // IQxMainFormServices
+    QWidget *ActiveEditor() const override;
+    QString Text(const QString &section, const QString &key, const QString &def) const override;
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
+    bool OpenFile(const QString &fileName, bool asUntitledCopy = false,
+                  bool fromRemote = false) override;
+    TSettingsIni *Settings() override { return FSettingsIni.get(); }
+    QString DataFolderPath() const override { return FDataFolder; }
+    IQxPrompts &Prompts() override { return *FPrompts; }
+
+    // Actions by name; null for an unknown name.
+    QAction *Action(const QString &name) const;
+    QList<QAction *> Actions() const;
+    // A menu or pop-up menu by name ("PopupMenu", "HexPopupMenu", "FileMenu").
+    QMenu *Menu(const QString &name) const { return FPopupMenus.value(name); }
+
+    // Documents.
+    TDocumentTab *ActiveDocument() const;
+    QList<TDocumentTab *> Documents() const;
+    // Opens the file in a new tab when it exists, else does nothing.
+    void OpenFileIfExists(const QString &fileName);
+    // A new untitled text document "*" + name; encoding code and mark flag
+    // are the ones its first save writes.
+    TDocumentTab *NewDocument(const QString &name, int encoding, bool writeBom);
+    // Index of the first tab whose text document is named exactly fileName; -1.
+    int FindDocumentTab(const QString &fileName) const;
+    // The text editor of the active tab, or null.
+    TQxMemo *ActiveMemo() const;
+
+    // ---- printing (MainPrinting.cpp)
+    TQxPrinter &QxPrinter();
+    void FilePrintClick();
+    void FilePrintPreviewClick();
+    // The active document laid out and previewed or printed; false when
+    // nothing was printed (no document or printer, aborted, empty range).
+    bool PrintDocument(bool preview, const TPrintChoices &choices);
+    bool PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices);
+    bool PrintSelection(bool preview, const TPrintChoices &choices);
+    // The forced reading choice of the next open (0 detect .. 6 binary).
+    int OpenMode() const { return FOpenMode; }
+    void SetOpenMode(int mode) { FOpenMode = mode; }
+
+    // Commands on documents.
+    void FileOpenClick();
+    // The side tool bar's Load and its "Open as" items.
+    void LTBOpenClick();
+    void OpenAsClick(int openMode);
+    // The file the side tool bar's Load opens from an explorer page.
+    void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
+    // Asks whether the active document may be closed; true to close.
+    bool QueryCloseTab();
+    // Closes the active tab after asking.
+    void LTBCloseClick();
+    void WarnTabCharacters(TQxMemo &memo);
+    // A switch of document tabs by the user: allowed unless a macro is being
+    // recorded and the user keeps recording.
+    bool DocumentTabChanging();
+    void InstallDocumentTabGuard();
+
+    // Editor configuration and the syntax of a document.
+    void ApplyEditorOptions(TQxMemo &memo);
+    void ApplyFoldOptions(TQxMemo &memo);
+    // Gives the editor the syntax for `extension` (lower case with its dot);
+    // label receives the status label.
+    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label);
+    void BuildSyntaxMenu();
+    void MergeSyntaxLists();
+    void AddSyntaxMenuItems(QString list, int count);
+    void SyntaxMenuItemClick(QAction *item);
+    int TabImageForSyntax(const QString &label) const;
+
+    // Status of the active document.
+    void PageControlChange();
+    void ShowEncodingStatus();
+    QString LineEndName(int style) const;
+
+    TRecentFiles &RecentFiles() { return FRecent; }
+    void RebuildRecentMenu();
+    bool WarnChange() const { return FWarnChange; }
+
+    // Life cycle.
+    // The application-wide dialogs the program block makes after the window.
+    void CreateStartupDialogs();
+    void InitDataFolder();
+    void CleanTempFolder();
+    void OptionsLayoutClick();
+    void SaveSideTabFlags();
+    void SaveQuickTabFlags();
+    void FileExitClick();
+    void HelpAboutClick();
+    void OptionsSettingsClick();
+    // The options dialog, on the tools page when forTools; after OK the
+    // settings are applied and the menus that depend on them rebuilt.
+    void OpenOptions(bool forTools);
+    // The user's tools at the end of the Tools menu, from the tools file.
+    void BuildToolsMenu();
+    void RunUserTool(const TToolItem &tool);
+    const TToolList &UserToolCalls() const { return FUserToolCalls; }
+    void LoadLanguage();
+    void ApplySettings();
+
+    // Saving (MainSaving.cpp). The Save command; true when the document is
+    // no longer modified.
+    bool FileSaveClick();
+    // Throw on a failed write; the document then stays as it was.
+    void SaveActiveDocument();
+    void SaveMemoFile(TQxMemo *memo, bool clearModified);
+    bool FileSaveAsClick();
+    // Save As with the encoding choice; false when cancelled or failed.
+    bool SaveActiveDocumentAs(const QString &proposedName = QString());
+    void SaveAllActionExecute() { SaveAllDocuments(); }
+    // True when no document is left modified.
+    // Keeps the clip library's upper part at its stored share of the side bar.
+    void FormResize();
+    // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
+    void RefreshStartPage();
+
+    // The start page file last handed to the start-page panel; empty before.
+    QString StartPageShown() const { return FStartPageShown; }
+
+    // Skin and colours of the last ApplySettings.
+    const TQxSkin &Skin() const { return FSkin; }
+    const TColorRoles &ColorRoles() const { return FColorRoles; }
+    int MenuStyleSetting() const { return FMenuStyleSetting; }
+    TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
+    QString LocalServerPath() const { return FLocalServerPath; }
+    // The frame of a selected top-level menu caption under the skin.
+    QColor DarkMenuHighlight() const;
+    // The menus ApplySettings gives fonts and draw styles.
+    QList<QMenu *> MenuList() const;
+    bool SaveAllDocuments();
+    // The question before the program closes; false cancels the close.
+    bool QueryCloseAll();
+    void SaveAsHtmlBWActionExecute() { SaveAsHtmlFile(false); }
+    void FileSaveHtmlClick() { SaveAsHtmlFile(true); }
+    void ConvertHtmlSyntaxClick() { ConvertToHtml(true); }
+    void ConvertHtmlBWClick() { ConvertToHtml(false); }
+    void SaveAsTemplateActionExecute();
+    void TimerAutoSaveTimer();
+    void CheckFileChanged();
+    // The tool runner's hand-over: reload `file` into the active document
+    // when the tool ends (ReloadAfterTool).
+    void SetReloadAfterTool(const QString &file);
+    void SetWarnChange(bool on) { FWarnChange = on; }
+    void ReloadAfterTool();
+    void SaveOpenFilesList();
+    void ReopenOpenFiles();
+    TSaveDialogState &SaveDialog() { return FSaveDialog; }
+    bool UploadFromSave() const { return FUploadFromSave; }
+
+    // New documents and templates (MainTemplates.cpp).
+    void FileNewClick();
+    void BuildNewMenu();
+    QMenu *NewMenu() const { return ElPopupMenuNew; }
+    void NewFromExtension(const QString &extension);
+    TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
+    TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
+
+    // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
+    // Reads an encrypted file (kind 1 current, 3 line format) into the
+    // editor; shows the failure and returns false when it cannot.
+    bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
+    // Writes the document encrypted with its password; "" or what failed.
+    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    // Read with a password whose result did not look like text.
+    bool SuspectPassword(const TQxMemo &memo) const;
+    // Read from an encrypted file with an empty password: still encrypted,
+    // saved only through Save As Encrypted, never as plain text.
+    bool EncryptedWithoutPassword(const TQxMemo &memo) const;
+    // Save As Encrypted; throws when the write fails.
+    bool SaveActiveDocumentEncrypted();
+    void FileSaveAsCryptClick();
+    void SaveEncryptedActionUpdate();
+    // Sets the active text document's encoding code and mark flag for its
+    // next save and marks it modified.
+    void SetDocumentEncoding(int encoding, bool writeBom);
+    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
+    bool DefaultEncoding(int &encoding) const;
+    // "To Character Set": the active document reread through `codePage` in
+    // a new untitled tab (returned; null when nothing was done).
+    TDocumentTab *ReloadWithCodePage(unsigned codePage);
+    // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
+    void ConvertLineEnds(int style);
+
+    // Single-instance receiving side; results are the reply (1 accepted).
+    // The reply comes at once: the handed files open afterwards, from the
+    // event loop, so that no question they ask runs inside the hand-over.
+    quint32 WMCopyData(quint32 kind, const QByteArray &data);
+    void WMBringToFront();
+
+    // Status bar: simple-text mode or the five panels.
+    void SetStatusSimple(bool simple);
+    void SetStatusPanel(int index, const QString &text);
+    QString StatusPanel(int index) const;
+
+    // Side panels of the neighbours, created on first use.
+    IQxPanel *Panel(TQxPanelKind kind);
+    bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
+
+    // Editing commands on the active editor (MainEditCommands.cpp).
+    // Documents page shown with at least one document tab.
+    bool DocumentsShown() const;
+    // The active editor is a text editor that owns the caret.
+    bool ActiveMemoFocused() const;
+    // The hex view of the active tab, or null.
+    TQxHexView *ActiveHex() const;
+    // True while a clip-library list has the focus: update handlers keep
+    // their actions' states then.
+    bool ClipGuard() const;
+    // Asks to stop a running macro recording; false leaves it running.
+    // (MainMacros.cpp) A recording runs while the macro commands or the
+    // workspace neighbour say so.
+    bool ConfirmStopMacroRecording();
+    bool MacroRecording() const;
+    void SetMacroRecording(bool on);
+    TQxMacroCommands *MacroCommands() const { return FMacros; }
+    void SetBookmarkN(int n);
+    void GotoBookmarkN(int n);
+    void DeleteActionExecute();
+    void ColumnModeActionExecute();
+    void TimeDateActionExecute();
+    void WrapActionExecute();
+    void InsLineBreaksActionExecute();
+    void UpdateEditCommands();
+    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
+    void OptionsKeyboardClick();
+    void CreateKeyboardDialog();
+    QString KeyboardFile() const { return FKeyboardFile; }
+
+    void ViewSideBarClick();
+    void ShowMessagePanel(bool show);
+    void ViewMenuMessagesClick();
+    // Side-tab and quick-tab view commands by their menu item's name
+    // ("ViewExp1", "ViewQuickCSS").
+    void ViewSideTabClick(const QString &itemName);
+    void ViewQuickTabClick(const QString &itemName);
+    int VisibleSideTabCount() const;
+    int VisibleQuickTabCount() const;
+    void NextQuickTabActionExecute();
+    void PrevQuickTabActionExecute();
+    void PageSideControlChange();
+    // Whether the main page may change: yes unless a macro is being
+    // recorded and the user keeps recording.
+    bool ElMainPageControlChanging();
+    void EnableHtmlMenus(bool enable);
+    // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
+    // 4 dictionaries), the keyboard dialog and the tools page of the options.
+    void InstallNewClick(int kind);
+    bool RunInstallWizard(int kind);
+    void ToolsCfgClick();
+    void CenterFileCommanderPanes();
+
+    // The find panel, the results tree and the Search menu's commands.
+    TQxSearchCommands *SearchCommands() const { return FSearch; }
+
+    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
+    // The clip panel, made on first use.
+    TQxClipForm *ClipForm();
+    // Inserts the clip Keys.txt assigns to a Ctrl+Alt key text ("Ctrl+Alt+B");
+    // true when the key was used.
+    bool PlayClipShortcut(const QString &shortcutText);
+    void BuildSpellLanguageMenu();
+    void SpellLanguageItemClick(int index);
+    void tbSpellCheckClick();
+    TSpellChecker *SpellChecker() const { return FSpellChecker; }
+    QMenu *ElPopupMenuSpell = nullptr;
+    QList<TSpellListObj> SpellDictionaries;
+
+    QString LanguageFile() const { return FLanguageFile; }
+    int ShownHeight() const { return FShownHeight; }
+    bool PanelsReady() const { return FPanelsReady; }
+
+    // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
+    void ElMainPageControlChange();
+    // The preview copy written for the last preview; empty when none is kept.
+    QString PreviewTempFile() const { return FPreviewFile; }
+    void OpenClickedUrl(const QString &url);
+    void OpenInBrowser(const QString &programFile);
+    void tbBrowsersArrowClick();
+    void pmInternalIEClick();
+    void HelpContentsClick();
+    void HelpKeysClick();
+    // Shows a help page ("" the contents); a clear message when help is missing.
+    void OpenHelpTopic(const QString &topic);
+    void SendToAsAttachedClick();
+    void SendToAsTextClick();
+    void mHelpBugReportClick();
+    void MapiControl1MapiError(int code);
+    TMainBrowser &BrowserState() { return *FBrowser; }
+    // A mailto: address handed to the mail program.
+    void OpenMailUrl(const QString &url);
+    // An ftp:// address opened in the file commander.
+    void ConnectFtpUrl(const QString &url);
+    // The status bar as simple text.
+    void SetStatusText(const QString &text);
+    // A clip dropped on `memo` at `pos` (its widget coordinates): the caret
+    // moves there and the clip's text is inserted; false when nothing was.
+    bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
+    // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
+    bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
+    QMenu *ElPopupBrowsers = nullptr;
+
+    // Controls, named as the rest of the program addresses them.
+    QMenuBar *ElMenuBar = nullptr;
+    QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ViewMenu = nullptr,
+          *FormatMenu = nullptr, *HtmlMenu = nullptr, *ConvertMenu = nullptr,
+          *OptionsMenu = nullptr, *ToolsMenu = nullptr, *HelpMenu = nullptr;
+    QMenu *mruReopen = nullptr;
+    QToolBar *ToolBar = nullptr;
+    QToolButton *tbSyntax = nullptr, *tbSpellCheck = nullptr;
+    QMenu *ElSyntaxMenu = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QTabWidget *ElMainSidePageControl = nullptr;
+    QWidget *AdvTabSheet1 = nullptr, *AdvTabSheet2 = nullptr;
+    QTabWidget *PageSideControl = nullptr;
+    QWidget *SideTabExplorer = nullptr, *SideTabExplorer2 = nullptr, *TabMenu = nullptr,
+            *TabFTP = nullptr, *TabProject = nullptr, *TabFavorites = nullptr;
+    QSplitter *MessageSplitter = nullptr;
+    QWidget *ElPanel5 = nullptr;
+    QToolBar *ElToolBar1 = nullptr;
+    QTabWidget *ElMainPageControl = nullptr;
+    QWidget *ElTabHome = nullptr, *ElTabEditor = nullptr, *ElTabHtml = nullptr,
+            *ElTabFirefox = nullptr, *ElTabFTP = nullptr;
+    QTabWidget *etPageControl = nullptr;
+    QWidget *etHtml = nullptr, *etCSS = nullptr, *etScript = nullptr, *etPHP = nullptr,
+            *etXSLT = nullptr;
+    QTabWidget *PageControl = nullptr;
+    QWidget *Panel15 = nullptr;
+    QTabWidget *ElMessagePageControl = nullptr;
+    QWidget *ElMessageTab = nullptr, *ElAdvSearchTab = nullptr, *ElFindTab = nullptr,
+            *ElSymbolsTab = nullptr;
+    QListWidget *MessageListBox = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QTimer *TimerAutoSave = nullptr;
+    QTimer *KeepFTPAliveTimer = nullptr;
+
+signals:
+    // Emitted once the window has been shown and its start-up documents opened.
+    void Shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    // Opens FHandedFiles in turn; a hand-over during one of its questions
+    // adds to the list instead of opening inside that question.
+    void OpenHandedFiles();
+    // Puts the window where [Window] says its frame was, on a screen.
+    void RestorePlacement();
+    // False when the close is refused.
+    bool FormClose();
+
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBars();
+    void BuildLayout();
+    void BuildStatusBar();
+    void BindHandlers();
+    // The tool runner, the explorer and project panels (MainShellTools.cpp).
+    void InstallShellTools();
+    void BuildSearch();
+    // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
+    void InstallHtmlTools();
+    // Keyboard macros: buttons, play menu and the shortcut hook (MainMacros.cpp).
+    void InstallMacros();
+    void InstallClips();
+    void InstallSpelling();
+    // The clip library panel, unless the workspace offers a panel of its own
+    // in place of the plain placeholder.
+    std::unique_ptr<IQxPanel> CreateClipPanel(std::unique_ptr<IQxPanel> offered, QWidget *host);
+    // Chooses the dictionary remembered in [Customize] Dictionary.
+    void RestoreSpellDictionary();
+    std::unique_ptr<IQxClipHost> FClipHost;
+    TSpellChecker *FSpellChecker = nullptr;
+    void UpdateActions();
+    QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
+                               const QString &text);
+    QWidget *AddPage(QTabWidget *tabs, const QString &name, const QString &caption);
+    void SelectVisiblePage(QTabWidget *tabs, int index);
+    // A new text editor with the settings every document gets.
+    void SetUpMemo(TQxMemo &memo);
+    void BindEditorActions();
+    void BindEditCommands();
+    int RightMargin() const;
+    void InsertDocumentTab(TDocumentTab *document, const QString &caption);
+    void CloseDocumentTab(TDocumentTab *document);
+    QString StatusLabel(TDocumentTab *document) const;
+    void SetConversionItems(int style);
+    void SetSyntaxButton(const QString &caption, bool enabled);
+    void CheckSyntaxItem(const QString &caption);
+    void UpdateDocumentPanels();
+    void MergeShippedSyntaxSettings();
+    void SavingActionsUpdate();
+    void BindSavingHandlers();
+    void BindEncodingHandlers();
+    void BindEncodingItems();
+    void ApplyAutoSaveSettings();
+    // Writes the document (text or hex) to `path` as it stands; throws. A
+    // text its encoding could not hold whole is read back from the file, so
+    // that the editor shows what was written.
+    void WriteDocument(TDocumentTab *document, const QString &path);
+    // Re-reads a text document from `path`; false (text kept) on failure.
+    bool ReloadMemo(TQxMemo &memo, const QString &path, QString *error);
+    // Asks before a save of `text` in its encoding as it stands when that
+    // encoding cannot hold every character (whatever the encoding was), and
+    // when a document in a Unicode encoding (`oldEncoding`) becomes ANSI.
+    // True when the save may go ahead.
+    bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
+    // After a save that wrote "?" for characters: the document as `path` holds it.
+    void ShowWrittenText(TQxMemo &memo, const QString &path);
+    void SaveAsHtmlFile(bool coloured);
+    void ConvertToHtml(bool coloured);
+    void AddExtensionItems(QMenu *item, const QString &syntaxName);
+    TDocumentTab *NewDataFile(const QString &name, bool syntax);
+    void ApplySkin(TSettingsIni &ini);
+    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
+    void ApplyColors();
+    // The colours a side panel's hook gets from the last ApplySettings.
+    TQxPanelColors PanelColors(TQxPanelKind kind) const;
+    // The theme colours of the last ApplySettings on one editor.
+    void ApplyMemoTheme(TQxMemo &memo);
+    void BindViewCommands();
+
+    TMainFormOptions FOptions;
+    void BindPrintActions();
+    void UpdatePrintActions();
+    void RunPrintCommand(bool preview);
+    bool RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices);
+    std::unique_ptr<TQxPrinter> FQxPrinter;
+    std::unique_ptr<TQtPrompts> FQtPrompts;
+    IQxPrompts *FPrompts = nullptr;
+    QString FDataFolder;
+    std::unique_ptr<TSettingsIni> FSettingsIni;
+    TInstanceServer *FInstanceServer = nullptr;
+    // Names handed over by later starts, waiting to be opened in order.
+    QStringList FHandedFiles;
+    bool FOpeningHandedFiles = false;
+    QHash<QString, QAction *> FActions;
+    QHash<QString, QMenu *> FPopupMenus; // every menu by name
+    std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
+    QLabel *FStatusPanels[5] = {};
+    QTimer *FUpdateTimer = nullptr;
+    std::unique_ptr<TQtFileDialogs> FQtFileDialogs;
+    IQxFileDialogs *FFileDialogs = nullptr;
+    std::unique_ptr<TQxSyntax> FSyntax;
+    TRecentFiles FRecent;
+    std::unique_ptr<IQxSearchHost> FSearchHost;
+    TQxSearchCommands *FSearch = nullptr; // a child of the window
+
+    // Shared state of the main window.
+    int FOpenMode = 0;
+    TQxSkin FSkin;
+    TColorRoles FColorRoles;
+    TQxMenuStyle *FMenuStyle = nullptr;
+    int FMenuStyleSetting = 2;
+    QString FLocalServerPath;
+    QString FStartPageShown;
+    int FMainPage = -1; // the main page before the current one, for the recording guard
+    bool FRevertingMainPage = false;
+    QString FLanguageFile;
+    QString FDefaultExt = QStringLiteral(".txt");
+    bool FWarnChange = false;
+    QString FKeyboardFile;
+    bool FPanelsReady = false;
+    int FShownHeight = 0;
+    int FOverwriteMode = 0;
+    int FSaveUploadChoice = 0;
+    bool FUploadFromSave = false;
+    bool FReloadAfterTool = false;
+    QString FReloadFile;
+    bool FCheckingFileChanged = false;
+    TSaveDialogState FSaveDialog;
+    QMenu *ElPopupMenuNew = nullptr;
+    int FRemoteListingState = 0;
+    QString FPreviewFile;
+    std::unique_ptr<TMainBrowser> FBrowser;
+    void BindBrowserHandlers();
+    void UpdateBrowserActions();
+    bool SaveBeforeBrowsing();
+    QString WritePreviewFile();
+    void RemovePreviewCopy();
+    QString FSideOpenFile;
+    bool FShownOnce = false;
+    bool FClosed = false;
+    TQxMacroCommands *FMacros = nullptr; // a child of the window
+    bool FClipboardHasText = false;          // kept by the clipboard's change signal
+    QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
+    QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items
+    TToolList FUserToolCalls;                // tools run from the Tools menu
+};
+
+} // namespace qx

@@ -1,0 +1,145 @@
+// The document's lines read from the rows of a soft-wrapped control, for
+// export, printing and encoding without an unwrapped copy of the text.
+
+#include "editor/core/QxLogicalLines.h"
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentLines())
+{
+    FRows = StoreCount(FStore);
+    // Joins count only while wrapped (a record may keep a stale one), and
+    // never on the unwrapped copy (IsWrapJoin answers false there).
+    const bool wrapped = memo.IsWrapped();
+    int joins = 0;
+    if (wrapped)
+        for (int row = 1; row < FRows; ++row)
+            joins += memo.IsWrapJoin(row) ? 1 : 0;
+    FCount = FRows - joins;
+    if (joins == 0)
+        return;
+    if (joins <= FCount) {
+        FJoins.reserve(size_t(joins));
+        for (int row = 1; row < FRows; ++row)
+            if (memo.IsWrapJoin(row))
+                FJoins.push_back(row);
+    } else {
+        FHeads.reserve(size_t(FCount));
+        for (int row = 0; row < FRows; ++row)
+            if (row == 0 || !memo.IsWrapJoin(row))
+                FHeads.push_back(row);
+    }
+}
+
+int TQxLogicalLines::FirstRow(int line) const
+{
+    if (!FHeads.empty())
+        return FHeads[size_t(line)];
+    // The continuation FJoins[k] belongs to line FJoins[k] - k - 1, which
+    // never falls as k grows: the first row of line is the line plus the
+    // continuations of the lines above it.
+    size_t lo = 0;
+    size_t hi = FJoins.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (FJoins[mid] - int(mid) <= line)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return line + int(lo);
+}
+
+int TQxLogicalLines::LineOfRow(int row) const
+{
+    if (FRows == 0)
+        return 0;
+    row = std::clamp(row, 0, FRows - 1);
+    if (!FHeads.empty())
+        return int(std::upper_bound(FHeads.begin(), FHeads.end(), row) - FHeads.begin()) - 1;
+    return row - int(std::upper_bound(FJoins.begin(), FJoins.end(), row) - FJoins.begin());
+}
+
+QString TQxLogicalLines::Text(int line) const
+{
+    const int first = FirstRow(line);
+    const int end = EndRow(line);
+    if (end - first == 1)
+        return StoreLine(FStore, first);
+    qsizetype size = 0;
+    for (int row = first; row < end; ++row)
+        size += FStore->View(row).size();
+    QString text;
+    text.reserve(size);
+    for (int row = first; row < end; ++row)
+        text += FStore->View(row);
+    return text;
+}
+
+void TQxLogicalLines::LinePos(int col, int row, int &lineCol, int &line) const
+{
+    line = LineOfRow(row);
+    lineCol = col;
+    if (FRows == 0)
+        return;
+    row = std::clamp(row, 0, FRows - 1);
+    for (int r = FirstRow(line); r < row; ++r)
+        lineCol += int(FStore->View(r).size());
+}
+
+void TQxLogicalLines::RowPos(int lineCol, int line, int &col, int &row) const
+{
+    col = lineCol;
+    if (line < 0 || line >= FCount) {
+        row = line < 0 ? line : FRows + (line - FCount);
+        return;
+    }
+    row = FirstRow(line);
+    for (const int end = EndRow(line); row + 1 < end; ++row) {
+        const int length = int(FStore->View(row).size());
+        if (col < length)
+            break;
+        col -= length;
+    }
+}
+
+// ---- start states ------------------------------------------------------------------------
+
+TQxLogicalStates::TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lines)
+    : FMemo(memo), FLines(lines), FSource(lines)
+{
+    if (!lines.Joined())
+        return;
+    // A scanner of its own over the joined lines, with the control's syntax
+    // and switches; without the control's hooks (they belong to its rows).
+    FScanner = std::make_unique<TQxLineScanner>();
+    FScanner->SetSyntax(memo.Styles, memo.LineScanner().Index().Settings());
+    FScanner->SetSource(&FSource);
+}
+
+TQxLogicalStates::~TQxLogicalStates() = default;
+
+TStyle TQxLogicalStates::StartOf(int line)
+{
+    if (!FScanner)
+        return FMemo.LineStartState(line);
+    if (line < FNext) {
+        FNext = 0;
+        FState = TStyle();
+    }
+    line = std::min(line, FLines.Count());
+    while (FNext < line) {
+        FScanner->ScanLineState(FNext, 0, FState, -1);
+        ++FNext;
+    }
+    return FState;
+}
+
+} // namespace qx

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "syntax/QxScanner.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace qx {
+
+class TQxMemoCore;
+class TQxMemoStrings;
+
+// The document's lines as they are saved, read straight from the control's
+// rows: while soft wrap is on, a line is its first row joined with the rows
+// after it that carry WrapJoin; rows still waiting for their reflow are
+// whole lines already. Made from the rows' join flags (counted, then
+// indexed), without reading or copying the text; valid until the document
+// or its wrap changes.
+//
+// The index keeps, for whichever is shorter, the first row of every line or
+// the rows that continue a line: at most 4 bytes a line, and nothing at all
+// while no row continues another.
+class TQxLogicalLines
+{
+public:
+    explicit TQxLogicalLines(const TQxMemoCore &memo);
+
+    int Count() const { return FCount; }
+    int RowCount() const { return FRows; }
+    // Some line spans more than one row.
+    bool Joined() const { return FCount != FRows; }
+    // The text of line (0 <= line < Count()). A line of one row is handed
+    // out without a copy, valid only until the store next changes (see
+    // TWideStrings::At): use it at once.
+    QString Text(int line) const;
+    // The rows of line: FirstRow(line) up to, not including, EndRow(line).
+    int FirstRow(int line) const;
+    int EndRow(int line) const { return line + 1 < FCount ? FirstRow(line + 1) : FRows; }
+    // The line a row belongs to (rows outside the document are clamped).
+    int LineOfRow(int row) const;
+    // A position in rows (a caret or selection end) as the same place in
+    // lines: the column counts the units of the line's rows before it.
+    void LinePos(int col, int row, int &lineCol, int &line) const;
+    // The other way: a position in lines (a search hit, a line of the file)
+    // as the same place in rows; a column at a soft break opens the next
+    // row. Lines past the end stay as many rows past the last row.
+    void RowPos(int lineCol, int line, int &col, int &row) const;
+
+private:
+    const TQxMemoStrings *FStore;
+    int FRows = 0;
+    int FCount = 0;
+    // One of the two is filled while lines span rows: the first row of each
+    // line, or (sorted) each row that continues the line above.
+    std::vector<int> FHeads;
+    std::vector<int> FJoins;
+};
+
+// The lines of a TQxLogicalLines for the HTML exporter and the scanner.
+// LineText goes through the store's last-block cache: one reader thread.
+class TQxLogicalSource final : public IQxLineSource
+{
+public:
+    explicit TQxLogicalSource(const TQxLogicalLines &lines) : FLines(lines) {}
+    int LineCount() const override { return FLines.Count(); }
+    QString LineText(int line) const override { return FLines.Text(line); }
+
+private:
+    const TQxLogicalLines &FLines;
+};
+
+// The lexer state at the start of each line of a TQxLogicalLines, for a
+// reader that goes down the lines (printing): the control's cached states
+// while no line spans rows (rows are then the lines), else the joined lines
+// scanned from the top once, the state carried from line to line, as a
+// scan of the unwrapped text gives it. Asking for an earlier line than the
+// last one starts the scan over.
+class TQxLogicalStates
+{
+public:
+    TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lines);
+    ~TQxLogicalStates();
+    TStyle StartOf(int line);
+
+private:
+    TQxMemoCore &FMemo;
+    const TQxLogicalLines &FLines;
+    TQxLogicalSource FSource;
+    std::unique_ptr<TQxLineScanner> FScanner;
+    int FNext = 0;  // FState is the state at the start of this line
+    TStyle FState;
+};
+
+} // namespace qx

@@ -1,0 +1,132 @@
+// Keyboard macros: recording steps and replaying the control's own codes.
+
+#include "editor/core/QxMacroRecorder.h"
+
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMemoCore.h"
+
+#include "platform/AppPaths.h"
+
+namespace qx {
+
+TMacroHolder &TQxMemoCore::Macros()
+{
+    if (!FMacros) {
+        const QString folder = FMacroFolder.isEmpty()
+            ? platform::UserDataFolder() + QStringLiteral("/Data/Macros/")
+            : FMacroFolder;
+        FMacros = std::make_shared<TMacroHolder>(folder);
+    }
+    return *FMacros;
+}
+
+void TQxMemoCore::SetMacroFolder(const QString &folder)
+{
+    FMacroFolder = folder;
+    FMacros.reset();
+}
+
+void TQxMemoCore::RecordMacroStep(int code, int value, const QString &text)
+{
+    if (!MacroRecording)
+        return;
+    Macros().AddStep(std::uint8_t(code), value, text);
+}
+
+// ---- replay ------------------------------------------------------------------------
+
+bool TQxMacroPlayer::IsControlStep(int code)
+{
+    return (code >= 0 && code <= 11) || code == 24 || (code >= 27 && code <= 43);
+}
+
+bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QString &text)
+{
+    if (!IsControlStep(code))
+        return false;
+    switch (code) {
+    case 0:
+        if (text.size() == 1) {
+            // Typed in insert mode whatever the control's mode is now.
+            const bool overwrite = memo.Overwrite;
+            memo.Overwrite = false;
+            memo.InsertChar(text.at(0));
+            memo.Overwrite = overwrite;
+        } else if (!text.isEmpty()) {
+            memo.ClearSelection(false);
+            memo.InsertText(text);
+        }
+        break;
+    case 1: memo.InsertText(text); break;
+    case 2:
+        if (value == 1)
+            memo.DeleteChar(-1, -1);
+        else if (value == -1)
+            memo.Backspace();
+        break;
+    // The Tab key as it was pressed: a tab, or spaces when tabs are typed as
+    // spaces, so that the replayed text is the recorded one.
+    case 3: memo.TabKey(); break;
+    case 4: memo.InsertLineBreak(); break;
+    case 5: memo.MoveCaret(value, 0, 0); break;
+    case 6: memo.MoveCaret(0, value, 0); break;
+    case 7: memo.GotoLineHome(); break;
+    case 8: memo.GotoLineEnd(); break;
+    case 9: memo.DuplicateLine(); break;
+    case 10: memo.DeleteLine(); break;
+    case 11: memo.InsertSnippet(text, value, 11); break;
+    case 24: memo.InsertIndentedText(text); break;
+    case 27: memo.SelectLineUp(); break;
+    case 28: memo.SelectLineDown(); break;
+    case 29: memo.SelectCharLeft(); break;
+    case 30: memo.SelectCharRight(); break;
+    case 31: memo.SelectWordLeft(); break;
+    case 32: memo.SelectWordRight(); break;
+    case 33: memo.SelectPageUp(); break;
+    case 34: memo.SelectPageDown(); break;
+    case 35: memo.SelectToDocumentStart(); break;
+    case 36: memo.SelectToDocumentEnd(); break;
+    case 37: memo.SelectToLineHome(); break;
+    case 38: memo.SelectToLineEnd(); break;
+    case 39:
+        if (memo.HasSelection())
+            memo.DeleteSelection(true, true, false);
+        break;
+    case 40: memo.GotoDocumentStart(); break;
+    case 41: memo.GotoDocumentEnd(); break;
+    case 42: memo.WordRight(); break;
+    case 43: memo.WordLeft(); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QString *error,
+                            const TMacroStepHandler &other)
+{
+    // Playing must not append to the steps it plays.
+    const bool recording = memo.MacroRecording;
+    memo.MacroRecording = false;
+    bool ok = true;
+    for (int i = 0; i < holder.GetCount(); ++i) {
+        int code = 0;
+        std::int32_t value = 0;
+        QString text;
+        try {
+            holder.GetStep(i, code, value, text);
+        } catch (const EQxMacroError &e) {
+            if (error)
+                *error = e.Message();
+            ok = false;
+            break;
+        }
+        if (code < 0 || code > 43)
+            continue;
+        if (!ReplayStep(memo, code, value, text) && other)
+            other(code, value, text);
+    }
+    memo.MacroRecording = recording;
+    return ok;
+}
+
+} // namespace qx

@@ -1,0 +1,505 @@
+// Bracket and quote matching, the jump to the partner, and closing-tag
+// completion.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+#include "syntax/QxScanner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+const char kOpen[4] = {0, '(', '{', '['};
+const char kClose[4] = {0, ')', '}', ']'};
+
+int OpenKind(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': return 1;
+    case '{': return 2;
+    case '[': return 3;
+    default: return 0;
+    }
+}
+
+int CloseKind(QChar c)
+{
+    switch (c.unicode()) {
+    case ')': return 1;
+    case '}': return 2;
+    case ']': return 3;
+    default: return 0;
+    }
+}
+
+
+// A quote that ends or starts a string: not escaped by a backslash. The
+// backslashes right in front of it pair up first (two are one escaped
+// backslash), so only an odd run escapes it.
+bool Unescaped(const QString &text, qsizetype i)
+{
+    qsizetype run = 0;
+    while (i - run > 0 && text[i - run - 1] == QLatin1Char('\\'))
+        ++run;
+    return run % 2 == 0;
+}
+
+} // namespace
+
+void TQxMemoCore::CollectBrackets(QChar c, int line)
+{
+    const char16_t u = c.unicode();
+    if (u != '(' && u != ')' && u != '{' && u != '}' && u != '[' && u != ']')
+        return;  // most token starts: no record looked up
+    TAttribute *a = Attribute(line);
+    if (!a)
+        return;
+    a->Brackets.append(char(u));
+}
+
+bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
+{
+    if (!Styles || kind < 1 || kind > 3)
+        return false;
+    const TQxCustomMemoStyles &S = *Styles;
+    if (TagMode && !state.InScript)
+        return false;
+    const QString open{QLatin1Char(kOpen[kind])};
+    const QString close{QLatin1Char(kClose[kind])};
+    const bool noString = state.StringKind < 0;
+    if (S.CommentStartA != open && S.CommentStartB != open && S.CommentEndA != close
+        && S.CommentEndB != close) {
+        // A bracket inside a block comment does not count either.
+        return noString && !state.InLineComment && !state.InComment
+            && state.BlockState.Block <= 0;
+    }
+    for (const TBlock &b : S.Blocks)
+        if (b.BlockStart == open || b.BlockEnd == close)
+            return !state.InComment && noString && !state.InLineComment;
+    if (S.Symbols.contains(open) && S.Symbols.contains(close))
+        return !state.InComment && noString && !state.InLineComment
+            && !state.BlockState.BlockAsString;
+    return false;
+}
+
+namespace {
+
+// The lexer state in front of column col (0-based) of line.
+TStyle StateBefore(TQxLineScanner &scanner, int line, int col)
+{
+    TStyle s;
+    scanner.GetColourStyle(line - 1, s);
+    if (col > 0)
+        scanner.ScanLineState(line, 1, s, col);
+    return s;
+}
+
+// Which brackets of one kind on a line count, from one scan of the line:
+// the state in front of each token start decides; a bracket that no token
+// starts at stands inside a comment, a literal or a block painted whole.
+struct TLineBrackets final : IQxTokenObserver
+{
+    const TQxMemoCore &M;
+    const QString &Text;
+    int Kind;
+    std::vector<std::int8_t> Counts;  // per column: 1 counts, 0 not, -1 not seen
+
+    TLineBrackets(const TQxMemoCore &m, const QString &text, int kind)
+        : M(m), Text(text), Kind(kind), Counts(std::size_t(text.size()), -1)
+    {
+    }
+
+    void StateAt(qsizetype from, qsizetype to, const TStyle &state) override
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        to = std::min<qsizetype>(to, Text.size());
+        std::int8_t counts = -1;  // decided once for the span
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
+            if (Text[i] != open && Text[i] != close)
+                continue;
+            if (counts < 0)
+                counts = M.BracketCounts(state, Kind) ? 1 : 0;
+            Counts[std::size_t(i)] = counts;
+        }
+    }
+};
+
+struct TMatcher
+{
+    TQxMemoCore &M;
+    TQxLineScanner &Sc;
+    int Kind;
+
+    bool Counts(int line, int col) const { return M.BracketCounts(StateBefore(Sc, line, col), Kind); }
+
+    // A bracket inside a block painted whole may still count when a comment
+    // delimiter is this bracket and a block starts or ends with it; only
+    // then is the state in front of an unseen bracket worked out alone.
+    bool UnseenMayCount() const
+    {
+        const QString open{QLatin1Char(kOpen[Kind])}, close{QLatin1Char(kClose[Kind])};
+        for (const TBlock &b : M.Styles->Blocks)
+            if (b.BlockStart == open || b.BlockEnd == close)
+                return true;
+        return false;
+    }
+
+    // The brackets of line that count, from one scan from its start state.
+    std::vector<std::int8_t> LineCounts(int line, const QString &text) const
+    {
+        TLineBrackets seen(M, text, Kind);
+        TStyle s;
+        Sc.GetColourStyle(line - 1, s);
+        Sc.ScanLineObserved(line, s, seen);
+        if (UnseenMayCount()) {
+            const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+            for (int i = 0; i < int(text.size()); ++i)
+                if (seen.Counts[std::size_t(i)] < 0 && (text[i] == open || text[i] == close))
+                    seen.Counts[std::size_t(i)] = Counts(line, i) ? 1 : 0;
+        }
+        return std::move(seen.Counts);
+    }
+
+    // Forward walk of line from col; depth in and out. The column of the
+    // closing bracket at depth 0, else -1.
+    int WalkForward(const QString &text, int line, int col, int &depth) const
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        std::vector<std::int8_t> counts;
+        for (int i = col; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != open && c != close)
+                continue;
+            if (counts.empty())
+                counts = LineCounts(line, text);
+            if (counts[std::size_t(i)] <= 0)
+                continue;
+            if (c == close) {
+                if (depth == 0)
+                    return i;
+                --depth;
+            } else {
+                ++depth;
+            }
+        }
+        return -1;
+    }
+
+    int WalkBackward(const QString &text, int line, int col, int &depth) const
+    {
+        const QChar open = QLatin1Char(kOpen[Kind]), close = QLatin1Char(kClose[Kind]);
+        std::vector<std::int8_t> counts;
+        for (int i = std::min<int>(col, int(text.size()) - 1); i >= 0; --i) {
+            const QChar c = text[i];
+            if (c != open && c != close)
+                continue;
+            if (counts.empty())
+                counts = LineCounts(line, text);
+            if (counts[std::size_t(i)] <= 0)
+                continue;
+            if (c == open) {
+                if (depth == 0)
+                    return i;
+                --depth;
+            } else {
+                ++depth;
+            }
+        }
+        return -1;
+    }
+
+    // The record of line with its bracket strings brought up to date.
+    const TAttribute *Scanned(int line) const
+    {
+        // A line scanned for its colours only has its brackets collected
+        // too.
+        if (!Sc.Cache().IsValid(line) && !(Sc.ColourStatesApart() && Sc.ColourCache().IsValid(line))) {
+            TStyle s;
+            Sc.GetColourStyle(line, s);
+        }
+        return M.Attribute(line);
+    }
+
+    QPoint FindClosing(int line, int col) const
+    {
+        const TQxMemoStrings *store = M.CurrentLines();
+        const int count = StoreCount(store);
+        int depth = 0;
+        int hit = WalkForward(StoreLine(store, line), line, col + 1, depth);
+        if (hit >= 0)
+            return QPoint(hit + 1, line);
+        for (int l = line + 1; l < count; ++l) {
+            const TAttribute *a = Scanned(l);
+            if (!a)
+                break;
+            const TQxLineBytes &str = a->Brackets;
+            int d = depth;
+            bool here = false;
+            for (qsizetype i = 0, n = str.size(); i < n; ++i) {
+                const char c = str.at(i);
+                if (c != kOpen[Kind] && c != kClose[Kind])
+                    continue;
+                if (c == kClose[Kind]) {
+                    if (d == 0) {
+                        here = true;
+                        break;
+                    }
+                    --d;
+                } else {
+                    ++d;
+                }
+            }
+            if (here) {
+                int dd = depth;
+                hit = WalkForward(StoreLine(store, l), l, 0, dd);
+                return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
+            }
+            depth = d;
+        }
+        return QPoint(-1, -1);
+    }
+
+    QPoint FindOpening(int line, int col) const
+    {
+        const TQxMemoStrings *store = M.CurrentLines();
+        int depth = 0;
+        int hit = col > 0 ? WalkBackward(StoreLine(store, line), line, col - 1, depth) : -1;
+        if (hit >= 0)
+            return QPoint(hit + 1, line);
+        for (int l = line - 1; l >= 0; --l) {
+            const TAttribute *a = Scanned(l);
+            if (!a)
+                break;
+            const TQxLineBytes &str = a->Brackets;
+            int d = depth;
+            bool here = false;
+            for (qsizetype i = str.size() - 1; i >= 0; --i) {
+                const char c = str.at(i);
+                if (c != kOpen[Kind] && c != kClose[Kind])
+                    continue;
+                if (c == kOpen[Kind]) {
+                    if (d == 0) {
+                        here = true;
+                        break;
+                    }
+                    --d;
+                } else {
+                    ++d;
+                }
+            }
+            if (here) {
+                int dd = depth;
+                const QString &text = StoreLine(store, l);
+                hit = WalkBackward(text, l, int(text.size()) - 1, dd);
+                return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
+            }
+            depth = d;
+        }
+        return QPoint(-1, -1);
+    }
+};
+
+} // namespace
+
+bool TQxMemoCore::MatchBracketPair()
+{
+    if (!Styles)
+        return false;
+    const QPoint old1 = BracePos1, old2 = BracePos2;
+    BracePos1 = BracePos2 = QPoint(-1, -1);
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    if (!HighlightBraces || CaretLine < 0 || CaretLine >= count)
+        return false;
+    const QString &text = StoreLine(store, CaretLine);
+    if (CaretCol < 0 || CaretCol >= text.size())
+        return false;
+    const QChar ch = text[CaretCol];
+    TQxLineScanner &scanner = FoldScanner();
+    // Far from any known line state (just after a jump to the end of a big
+    // file) the pair is looked for once the states have caught up with the
+    // screen, rather than scanning there now with the window frozen.
+    if (!UnwrappedActive && scanner.Index().Active()
+        && CaretLine - 1 - scanner.ColourKnownAtOrBefore(CaretLine - 1) > kPaintScanLimit) {
+        FBracketsPending = true;
+        return BracePos1 != old1 || BracePos2 != old2;
+    }
+    const TQxCustomMemoStyles &S = *Styles;
+    auto changed = [&] { return BracePos1 != old1 || BracePos2 != old2; };
+
+    // Quotes.
+    if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
+        // Whether Ch opens or closes a string: the state in front of it, then
+        // the step over Ch alone (a scan over both ends of a short string
+        // reports both).
+        TStyle s = StateBefore(scanner, CaretLine, CaretCol);
+        const bool inString = s.StringKind >= 0;
+        scanner.ScanLineState(CaretLine, CaretCol + 1, s, 1);
+        const bool opened = !inString && s.StringOpened;
+        const bool closed = inString && s.StringClosed;
+        if (opened) {
+            BracePos1 = QPoint(CaretCol + 1, CaretLine);
+            qsizetype from = CaretCol + 1;
+            for (int l = CaretLine; l < count; ++l, from = 0) {
+                const QString &t = StoreLine(store, l);
+                for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
+                    if (Unescaped(t, i)) {
+                        BracePos2 = QPoint(int(i) + 1, l);
+                        return changed();
+                    }
+                }
+            }
+        } else if (closed) {
+            BracePos2 = QPoint(CaretCol + 1, CaretLine);
+            for (int l = CaretLine; l >= 0; --l) {
+                const QString &t = StoreLine(store, l);
+                qsizetype from = l == CaretLine ? CaretCol - 1 : t.size() - 1;
+                for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
+                     i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
+                    if (Unescaped(t, i)) {
+                        BracePos1 = QPoint(int(i) + 1, l);
+                        return changed();
+                    }
+                }
+            }
+        }
+        if (changed())
+            return true;
+    }
+
+    if (const int kind = OpenKind(ch)) {
+        TMatcher m{*this, scanner, kind};
+        if (m.Counts(CaretLine, CaretCol)) {
+            BracePos1 = QPoint(CaretCol + 1, CaretLine);
+            BracePos2 = m.FindClosing(CaretLine, CaretCol);
+        }
+        return changed();
+    }
+    if (const int kind = CloseKind(ch)) {
+        TMatcher m{*this, scanner, kind};
+        if (m.Counts(CaretLine, CaretCol)) {
+            BracePos2 = QPoint(CaretCol + 1, CaretLine);
+            BracePos1 = m.FindOpening(CaretLine, CaretCol);
+        }
+        return changed();
+    }
+    return false;
+}
+
+void TQxMemoCore::UpdateBracketPair(int oldLine, int newLine, bool textChanged)
+{
+    auto refresh = [&](int line) {
+        if (textChanged)
+            RepaintLine(line);
+        else
+            RedrawLine(line);
+    };
+    const QPoint old1 = BracePos1, old2 = BracePos2;
+    BracePos1.setX(-1);
+    BracePos2.setX(-1);
+    if (HighlightBraces) {
+        if (old1.y() >= 0 && old1.y() != oldLine && old1.y() != newLine)
+            refresh(old1.y());
+        else if (old2.y() >= 0 && old2.y() != oldLine && old2.y() != newLine)
+            refresh(old2.y());
+    }
+    // The comparison is with the pair as it was, not the cleared columns.
+    BracePos1 = old1;
+    BracePos2 = old2;
+    if (MatchBracket()) {
+        const int line = BracePos1.y() >= 0 ? BracePos1.y() : BracePos2.y();
+        if (line >= 0 && line != oldLine && line != newLine)
+            refresh(line);
+    }
+    if (oldLine == newLine && BracePos1.x() == old1.x() && BracePos2.x() == old2.x()) {
+        if (textChanged)
+            RepaintLine(newLine);
+        else if (HasCaret())
+            ShowCaret(true);
+        return;
+    }
+    if (oldLine != newLine)
+        refresh(oldLine);
+    refresh(newLine);
+}
+
+void TQxMemoCore::DoGotoMatchingBracket()
+{
+    QPoint target;
+    if (CaretCol + 1 == BracePos1.x() && CaretLine == BracePos1.y())
+        target = BracePos2;
+    else if (CaretCol + 1 == BracePos2.x() && CaretLine == BracePos2.y())
+        target = BracePos1;
+    else
+        return;
+    if (target.x() < 0 || target.y() < 0)
+        return;
+    ShowCaret(false);
+    SetCaretLine(target.y());
+    SetCaretCol(target.x() - 1);
+    if (HasCaret())
+        ShowCaret(true);
+}
+
+void TQxMemoCore::AutoCloseTag()
+{
+    if (!Styles)
+        return;
+    const TQxMemoStrings *store = CurrentLines();
+    if (CaretLine < 0 || CaretLine >= StoreCount(store))
+        return;
+    const QString &text = StoreLine(store, CaretLine);
+    // The ">" just typed stands left of the caret; the tag is judged by the
+    // state in front of it.
+    const int gt = CaretCol - 1;
+    if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
+        return;
+    const TStyle s = StateBefore(FoldScanner(), CaretLine, gt);
+    bool acts = TagMode && s.InTag && s.StringKind != 1;
+    if (!acts && s.BlockState.Block > 0) {
+        for (const TBlock &b : Styles->Blocks)
+            if (b.BlockStart == QLatin1String("<") && b.BlockEnd == QLatin1String(">"))
+                acts = true;
+    }
+    if (!acts)
+        return;
+    if (gt >= 1 && text[gt - 1] == QLatin1Char('/'))
+        return;
+    if (gt >= 2 && text[gt - 1] == QLatin1Char(' ') && text[gt - 2] == QLatin1Char('/'))
+        return;
+    // The nearest "<" to the left, up through the lines above.
+    for (int l = CaretLine; l >= 0; --l) {
+        const QString &t = StoreLine(store, l);
+        const qsizetype from = l == CaretLine ? gt - 1 : t.size() - 1;
+        const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
+        if (lt < 0)
+            continue;
+        if (lt + 1 < t.size() && t[lt + 1] == QLatin1Char('/'))
+            return;
+        // Only an element has a closing tag: its name starts with a letter,
+        // which leaves out declarations ("<!"), processing instructions
+        // ("<?") and comments.
+        if (lt + 1 >= t.size() || !(t[lt + 1].isLetter() || t[lt + 1] == QLatin1Char('_')))
+            return;
+        // The name ends at the first white space or ">" after it, whichever
+        // comes first (text behind the tag may hold blanks of its own).
+        qsizetype end = t.size();
+        for (qsizetype i = lt + 1; i < t.size(); ++i) {
+            if (t[i].isSpace() || t[i] == QLatin1Char('>')) {
+                end = i;
+                break;
+            }
+        }
+        const QString name = t.mid(lt + 1, end - lt - 1);
+        InsertSnippet(QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
+        return;
+    }
+}
+
+} // namespace qx

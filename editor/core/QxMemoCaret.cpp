@@ -1,0 +1,502 @@
+// Caret placement and the caret moves of the control core, and the words
+// and tokens at a position.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+void TQxMemoCore::SetCaretCol(int value)
+{
+    const bool clampToLine = IsWrapped() || NotepadCursor;
+    if (!clampToLine && value == CaretCol)
+        return;
+    value = std::clamp(value, 0, MaxCaretCol(CaretLine));
+    // Never between the halves of a surrogate pair: a move to the right
+    // steps over the pair, anything else lands at its start.
+    value = PairBoundary(CaretLine, value, value > CaretCol);
+    const int visual = CharsToColumn(CaretLine, value);
+    CaretCol = value;
+    const int oldLeft = LeftCol;
+    if (CaretLine >= 0 && CaretLine < StoreCount(CurrentLines())) {
+        TTrackingOff off(this);
+        if (MaxLineWidth < visual) {
+            LeftCol = std::max(0, visual - VisibleMetric(0));
+            if (!MouseSelecting) {
+                MaxLineWidth = visual + 100;
+                HorzScrollBar.Max = MaxLineWidth;
+                PushScrollBars();
+            }
+        } else {
+            UpdateMaxLineWidth(false);
+        }
+        if (clampToLine)
+            CaretCol = std::min(CaretCol, LineLength(CaretLine));
+    }
+    EnsureCaretVisible(true, false);
+    HorzScrollBar.Position = LeftCol;
+    PushScrollBars();
+    DoStatusChange();
+    if (HighlightBraces && !HasSelection() && LeftCol == oldLeft)
+        UpdateBracketHighlight(CaretLine, CaretLine, false);
+    else
+        ShowCaretIfAllowed();
+    if (AutoHintParameters == hpAuto && ParamHintOpen)
+        RefreshParamHint();
+}
+
+void TQxMemoCore::SetCaretLine(int value)
+{
+    TQxMemoStrings *lines = CurrentLines();
+    if (StoreCount(lines) == 0) {
+        TTrackingOff off(this);
+        StoreAddRaw(lines, QString());
+        TextChangedFrom(0);
+    }
+    if (LineHeight == 0)
+        SetFont(Font);
+
+    const int visual = CharsToColumn(CaretLine, CaretCol);
+    const int oldLine = CaretLine;
+    value = std::clamp(value, 0, StoreCount(lines) - 1);
+    CaretLine = value;
+    {
+        TTrackingOff off(this);
+        if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
+            // A line left behind never keeps trailing blanks (except while
+            // undo replays: it must give back exactly what it took).
+            if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying()) {
+                const QString text = StoreCopy(lines, oldLine);
+                if (text.endsWith(QLatin1Char(' '))) {
+                    const QString trimmed = TrimTrailingSpaces(text);
+                    // The newest undo record keeps it, so that replay sees
+                    // the text as it was.
+                    NoteTrim(oldLine, int(trimmed.size()), text.mid(trimmed.size()));
+                    StorePut(lines, oldLine, trimmed);
+                    RedrawLine(oldLine);
+                }
+            }
+            if (ShowingParamHint)
+                HideParamHint();
+        }
+    }
+    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), MaxCaretCol(value)),
+                            false);
+    EnsureCaretVisible(false, true);
+    DoStatusChange();
+    if ((HighlightLine || HighlightBraces) && !HasSelection())
+        UpdateBracketHighlight(oldLine, value, false);
+    ShowCaretIfAllowed();
+}
+
+int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return col;
+    const QString &text = StoreLine(s, line);
+    if (col > 0 && col < text.size() && text.at(col).isLowSurrogate() &&
+        text.at(col - 1).isHighSurrogate())
+        return forward ? col + 1 : col - 1;
+    return col;
+}
+
+void TQxMemoCore::SetCaretPos(int col, int line)
+{
+    ClearSelection(true);
+    SetCaretLine(line);
+    SetCaretCol(col);
+}
+
+void TQxMemoCore::MoveLeftPastStart()
+{
+    bool stay;
+    if (!IsWrapped())
+        stay = !BackspaceMove && !NotepadCursor;
+    else
+        stay = !BackspaceMove && !IsWrapJoin(CaretLine);
+    if (stay || CaretLine == 0) {
+        SetCaretCol(0);
+    } else {
+        SetCaretLine(LineAbove(CaretLine, CaretLine - 1));
+        SetCaretCol(LineLength(CaretLine));
+    }
+}
+
+void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
+{
+    const bool extend = (flags & mfExtend) && CaretCol == TrackCol && CaretLine == TrackLine;
+    if (flags & mfWord) {
+        if (deltaCol > 0)
+            MoveWordRight();
+        else if (deltaCol < 0)
+            MoveWordLeft();
+    } else {
+        const bool clamped = IsWrapped() || NotepadCursor;
+        // Distances come from macro files too: any int must do.
+        const int col = SaturatedSum(CaretCol, deltaCol);
+        const int line = std::clamp(SaturatedSum(CaretLine, deltaLine), 0,
+                                    std::max(0, StoreCount(CurrentLines()) - 1));
+        if (deltaCol < 0 && col < 0) {
+            MoveLeftPastStart();
+        } else if (clamped && deltaLine == 0 && deltaCol > 0 && col > LineLength(CaretLine)) {
+            const int next = CaretLine + 1;
+            if (next < StoreCount(CurrentLines()) && (IsWrapJoin(next) || NotepadCursor)) {
+                SetCaretLine(next);
+                SetCaretCol(0);
+                SetLeftCol(0);
+            } else {
+                SetCaretCol(col);
+            }
+        } else {
+            if (deltaLine > 0)
+                SetCaretLine(LineBelow(CaretLine, line));
+            else if (deltaLine < 0)
+                SetCaretLine(LineAbove(CaretLine, line));
+            else if (!clamped)
+                SetCaretLine(CaretLine);
+            SetCaretCol(SaturatedSum(CaretCol, deltaCol));
+        }
+        // Only the move that Backspace makes may wrap to the line above.
+        BackspaceMove = false;
+    }
+    if (SyncEditActive) {
+        SyncEditRefresh();
+        RepaintAll();
+    }
+    if (extend)
+        ExtendSelectionToCaret();
+    else
+        ClearSelection(true);
+}
+
+// A word starts at index a of `t` when its character is not blank and
+// either follows a blank without being a separator, or is a separator after
+// something that is not one.
+static bool IsWordStop(const TQxMemoCore &memo, QStringView t, int a)
+{
+    if (a <= 0 || a >= t.size())
+        return false;
+    const QChar c = t[a];
+    const QChar before = t[a - 1];
+    if (memo.IsBlank(c))
+        return false;
+    const bool sep = memo.IsSeparator(c);
+    return (memo.IsBlank(before) && !sep) || (!memo.IsSeparator(before) && sep);
+}
+
+void TQxMemoCore::MoveWordLeft()
+{
+    if (ColumnMode && CaretCol == 0)
+        return;
+    const QString t = TrimTrailingSpaces(LineText(CaretLine));
+    int start = CaretCol - 1;
+    if (start > t.size())
+        start = int(t.size()) - 1;
+    if (start < 0) {
+        if (CaretLine > 0) {
+            SetCaretLine(LineAbove(CaretLine, CaretLine - 1));
+            SetCaretCol(LineLength(CaretLine));
+        } else {
+            SetCaretCol(0);
+        }
+        return;
+    }
+    int a = start;
+    while (a > 0 && !IsWordStop(*this, t, a))
+        --a;
+    SetCaretCol(std::max(a, 0));
+}
+
+void TQxMemoCore::MoveWordRight()
+{
+    const QString t = TrimTrailingSpaces(LineText(CaretLine));
+    const int start = CaretCol + 1;
+    if (start > t.size()) {
+        if (ColumnMode)
+            return;
+        if (CaretLine + 1 < StoreCount(CurrentLines())) {
+            SetCaretLine(LineBelow(CaretLine, CaretLine + 1));
+            SetCaretCol(0);
+        } else {
+            SetCaretCol(start);
+        }
+        return;
+    }
+    int a = start;
+    while (a < t.size() && !IsWordStop(*this, t, a))
+        ++a;
+    SetCaretCol(a);
+}
+
+void TQxMemoCore::MovePage(int direction, int flags)
+{
+    if (LineHeight == 0)
+        return;
+    const bool extend = (flags & mfExtend) && CaretCol == TrackCol && CaretLine == TrackLine;
+    // The moves below collapse the selection; an extending page move keeps
+    // its anchor.
+    const int anchorCol = SelStartCol, anchorLine = SelStartLine;
+    const int r = TextHeight() / LineHeight - 1;
+    if (flags & mfWord) {
+        const int target = direction <= 0 ? TopLine : TopLine + r;
+        MoveCaret(0, target - CaretLine, 0);
+    } else {
+        ScrollPages(sbVertical, direction > 0 ? 1 : -1);
+        MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
+        VertScrollBar.Position = RowDistance(0, TopLine);
+        PushScrollBars();
+    }
+    if (extend) {
+        SelStartCol = anchorCol;
+        SelStartLine = anchorLine;
+        ExtendSelectionToCaret();
+        DoSelectionChange();
+    } else {
+        ClearSelection(true);
+    }
+}
+
+void TQxMemoCore::MoveHome(int flags)
+{
+    const bool extend = (flags & mfExtend) && CaretCol == TrackCol && CaretLine == TrackLine;
+    const int anchorCol = SelStartCol, anchorLine = SelStartLine;
+    if (flags & mfWord) {
+        SetCaretLine(0);
+        SetCaretCol(0);
+    }
+    if (CaretCol != 0) {
+        SetCaretCol(0);
+        SetLeftCol(0);
+    } else {
+        const QString text = LineText(CaretLine);
+        int i = 0;
+        while (i < text.size() && IsBlank(text.at(i)))
+            ++i;
+        if (i < text.size())
+            SetCaretCol(i);
+    }
+    if (extend) {
+        SelStartCol = anchorCol;
+        SelStartLine = anchorLine;
+        ExtendSelectionToCaret();
+    } else {
+        ClearSelection(true);
+    }
+}
+
+void TQxMemoCore::MoveEnd(int flags)
+{
+    const bool extend = (flags & mfExtend) && CaretCol == TrackCol && CaretLine == TrackLine;
+    const int anchorCol = SelStartCol, anchorLine = SelStartLine;
+    if (flags & mfWord) {
+        const int last = StoreCount(CurrentLines()) - 1;
+        SetCaretLine(last);
+        SetCaretCol(LineLength(last));
+    }
+    if (IsWrapped() || NotepadCursor)
+        SetCaretCol(LineLength(CaretLine));
+    else
+        SetCaretCol(int(TrimTrailingSpaces(LineText(CaretLine)).size()));
+    if (extend) {
+        SelStartCol = anchorCol;
+        SelStartLine = anchorLine;
+        ExtendSelectionToCaret();
+    } else {
+        ClearSelection(true);
+    }
+}
+
+void TQxMemoCore::GotoLineCol(int line, int col)
+{
+    SelStartCol = SelEndCol = TrackCol = col;
+    SelStartLine = SelEndLine = TrackLine = line;
+    QScopedValueRollback<bool> center(CenterOnScroll, true);
+    SetCaretLine(line);
+    SetCaretCol(col);
+}
+
+void TQxMemoCore::MoveCaretTo(int line, int col)
+{
+    {
+        QScopedValueRollback<bool> center(CenterOnScroll, true);
+        SetCaretLine(line);
+        SetCaretCol(col);
+    }
+    RepaintAll();
+}
+
+void TQxMemoCore::MoveCaretToPoint(int x, int y)
+{
+    if (HasSelection())
+        return;
+    MouseX = x;
+    MouseY = y;
+    const QRect text = FView->TextRect();
+    if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
+        y > text.top() + text.height())
+        return;
+    int col = 0, line = 0;
+    PointToPos(x, y, false, col, line);
+    SetCaretCol(std::max(0, col));
+    SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(CurrentLines()) - 1)));
+}
+
+void TQxMemoCore::Clear()
+{
+    CaretCol = CaretLine = 0;
+    LeftCol = TopLine = 0;
+    {
+        TTrackingOff off(this);
+        CurrentLines()->Clear();
+        RepaintAll();
+        CaretCol = CaretLine = 0;
+        SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
+        TrackCol = TrackLine = 0;
+    }
+    CaretTracking = true;
+    LineStates.clear();
+    // A new text starts with fresh records: stale soft-wrap joins would
+    // otherwise shift the offsets of lines added later.
+    Attributes.assign(Attributes.size(), TAttribute());
+    ClearBookmarks();
+    TextChangedFrom(0);
+    LinesChanged(false);
+}
+
+void TQxMemoCore::ShowCaretIfAllowed()
+{
+    if (!InTextUpdate)
+        ShowCaret(true);
+}
+
+void TQxMemoCore::ShowCaret(bool show)
+{
+    if (!CaretCreated)
+        return;
+    if (!show) {
+        CaretShown = !FView->HideCaret();
+        return;
+    }
+    if (!FView->HasFocus() && !CompletionOpen)
+        return;
+    const QRect r = PosToRect(CaretCol, CaretLine);
+    const int x = r.left();
+    const int y = r.top() + 1;
+    if (x != LastCaretX || y != LastCaretY) {
+        LastCaretX = x;
+        LastCaretY = y;
+    }
+    CaretShown = FView->ShowCaretAt(x, y);
+}
+
+// ---- words and tokens -----------------------------------------------------------
+
+namespace {
+
+// The run around position col of characters for which `inside` holds: left
+// from col - 1, right from col.
+template <typename Pred>
+QString RunAround(const QString &text, int col, Pred inside, int *start = nullptr)
+{
+    int a = col;
+    while (a > 0 && inside(text.at(a - 1)))
+        --a;
+    int b = col;
+    while (b < text.size() && inside(text.at(b)))
+        ++b;
+    if (start)
+        *start = a + 1;
+    return text.mid(a, b - a);
+}
+
+} // namespace
+
+QString TQxMemoCore::WordAt(int col, int line) const
+{
+    const QString text = LineText(line);
+    if (col < 0 || col > text.size())
+        return QString();
+    return RunAround(text, col, [this](QChar c) { return !IsBlank(c); });
+}
+
+QString TQxMemoCore::TokenAt(int col, int line) const
+{
+    if (line < 0 || line >= StoreCount(CurrentLines()))
+        return QString();
+    const QString text = LineText(line);
+    if (col < 0 || col > text.size())
+        return QString();
+    return RunAround(text, col, [this](QChar c) { return !IsDelimiter(c); });
+}
+
+QString TQxMemoCore::TokenBefore(int col, int line) const
+{
+    if (line < 0 || line >= StoreCount(CurrentLines()))
+        return QString();
+    const QString text = LineText(line);
+    if (col < 0 || col > text.size())
+        return QString();
+    int a = col;
+    while (a > 0 && !IsDelimiter(text.at(a - 1)))
+        --a;
+    return text.mid(a, col - a);
+}
+
+QString TQxMemoCore::WordAroundCaret(int &start) const
+{
+    start = 0;
+    const int count = StoreCount(CurrentLines());
+    if (count == 0)
+        return QString();
+    const QString text = LineText(std::min(CaretLine, count - 1));
+    if (CaretCol < 0 || CaretCol > text.size())
+        return QString();
+    if (SyncEditActive)
+        return RunAround(text, CaretCol, [this](QChar c) { return !IsWordBreak(c); }, &start);
+    return RunAround(text, CaretCol, [this](QChar c) { return !IsBlank(c); }, &start);
+}
+
+QString TQxMemoCore::WordAtCaret() const
+{
+    int start = 0;
+    return WordAroundCaret(start);
+}
+
+QString TQxMemoCore::BlankWordBeforeCaret() const
+{
+    const int count = StoreCount(CurrentLines());
+    if (count == 0)
+        return QString();
+    const QString text = LineText(std::min(CaretLine, count - 1));
+    if (CaretCol < 0 || CaretCol > text.size())
+        return QString();
+    int a = CaretCol;
+    while (a > 0 && text.at(a - 1) != QLatin1Char(' ') && text.at(a - 1) != QLatin1Char('\t'))
+        --a;
+    return text.mid(a, CaretCol - a);
+}
+
+QString TQxMemoCore::TagTokenAtCaret() const
+{
+    const int count = StoreCount(CurrentLines());
+    if (count == 0)
+        return QString();
+    const QString text = LineText(std::min(CaretLine, count - 1));
+    if (CaretCol < 0 || CaretCol > text.size())
+        return QString();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    int a = CaretCol;
+    while (a > 0 && !blank(text.at(a - 1)) && text.at(a - 1) != QLatin1Char('>'))
+        --a;
+    int b = CaretCol;
+    while (b < text.size() && !blank(text.at(b)) && text.at(b) != QLatin1Char('<'))
+        ++b;
+    return text.mid(a, b - a);
+}
+
+} // namespace qx

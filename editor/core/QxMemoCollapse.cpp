@@ -1,0 +1,594 @@
+// Collapsing and expanding fold regions, and the row mapping over the lines
+// they hide.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+#include <future>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+enum TKind { kFold = 1, kRegion = 2 };
+
+int RegionEndOf(const TAttribute &a, TKind kind)
+{
+    return kind == kFold ? a.FoldEnd() : a.RegionEnd();
+}
+
+bool StartsRegion(const TAttribute &a, int line, TKind kind)
+{
+    return kind == kFold ? (a.FoldStart() == line && a.FoldEnd() > line)
+                         : (a.RegionStart() == line && a.RegionEnd() > line);
+}
+
+bool CollapsedFlag(const TAttribute &a, TKind kind)
+{
+    return kind == kFold ? a.FoldCollapsed : a.RegionCollapsed;
+}
+
+void SetCollapsedFlag(TAttribute &a, TKind kind, bool value)
+{
+    if (kind == kFold)
+        a.FoldCollapsed = value;
+    else
+        a.RegionCollapsed = value;
+}
+
+} // namespace
+
+// Sets the region of kind at line collapsed or expanded without any refresh:
+// the lines after the start up to its end are hidden or shown and lose their
+// own collapsed flags (inner regions open up with the outer one).
+static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
+{
+    TAttribute *a = m.Attribute(line);
+    if (!a || !StartsRegion(*a, line, kind))
+        return false;
+    SetCollapsedFlag(*a, kind, collapsed);
+    m.CollapsedAny = m.CollapsedAny || collapsed;
+    const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
+    // How far the collapsed regions that open up here hid lines: one that
+    // starts on this region's last line ("} else {") reaches past its end.
+    int reach = end;
+    for (int k = line + 1; k <= end; ++k) {
+        m.SetLineHidden(k, collapsed);
+        TAttribute &b = m.Attributes[size_t(k)];
+        if (b.FoldCollapsed && b.FoldStart() == k)
+            reach = std::max(reach, b.FoldEnd());
+        if (b.RegionCollapsed && b.RegionStart() == k)
+            reach = std::max(reach, b.RegionEnd());
+        b.FoldCollapsed = false;
+        b.RegionCollapsed = false;
+    }
+    // Lines past the end, or a start hidden in another collapsed region:
+    // the hidden flags are taken afresh from the collapsed regions.
+    if (reach > end || m.IsLineHidden(line))
+        m.SyncHiddenLines();
+    return true;
+}
+
+// After lines were hidden: the top line and the caret stand on visible lines.
+static void KeepVisible(TQxMemoCore &m, int regionStart)
+{
+    auto visibleAncestor = [&m](int line) {
+        while (line > 0 && m.IsLineHidden(line))
+            line = m.PrevVisibleLine(line);
+        return std::max(line, 0);
+    };
+    if (m.IsLineHidden(m.TopLine))
+        m.TopLine = visibleAncestor(m.TopLine);
+    if (m.IsLineHidden(m.CaretLine)) {
+        const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
+            ? regionStart
+            : visibleAncestor(m.CaretLine);
+        m.SetCaretLine(target);
+    }
+}
+
+bool TQxMemoCore::IsCollapsedRegionStart(int line) const
+{
+    const TAttribute *a = Attribute(line);
+    return FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
+}
+
+bool TQxMemoCore::IsCollapsedRegion2Start(int line) const
+{
+    const TAttribute *a = Attribute(line);
+    return FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
+}
+
+static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
+{
+    if (!m.FoldingInForce() || !SetCollapsed(m, line, kind, !expand))
+        return;
+    m.ClearSelection(true);
+    if (!expand)
+        KeepVisible(m, line);
+    m.LayoutScrollBars(true);
+}
+
+void TQxMemoCore::CollapseRegion(int line, bool expand)
+{
+    CollapseRegionOf(*this, line, expand, kFold);
+}
+
+void TQxMemoCore::CollapseRegion2(int line, bool expand)
+{
+    CollapseRegionOf(*this, line, expand, kRegion);
+}
+
+static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
+{
+    if (!m.FoldingInForce())
+        return;
+    TAttribute *a = m.Attribute(line);
+    if (!a || !StartsRegion(*a, line, kind))
+        return;
+    const bool collapse = !CollapsedFlag(*a, kind);
+    SetCollapsed(m, line, kind, collapse);
+    if (noRefresh)
+        return;
+    m.ClearSelection(true);
+    if (!collapse && m.KeepInnerCollapsed) {
+        if (kind == kFold)
+            m.CollapseNestedRegions(line);
+        else
+            m.CollapseNestedRegions2(line);
+    }
+    m.SetCaretLine(line);
+    m.SetCaretCol(0);
+    KeepVisible(m, line);
+    m.LayoutScrollBars(true);
+}
+
+void TQxMemoCore::ToggleRegion(int line, bool noRefresh)
+{
+    ToggleRegionOf(*this, line, noRefresh, kFold);
+}
+
+void TQxMemoCore::ToggleRegion2(int line, bool noRefresh)
+{
+    ToggleRegionOf(*this, line, noRefresh, kRegion);
+}
+
+bool TQxMemoCore::ToggleRegionAtLine(int line)
+{
+    const TAttribute *a = Attribute(line);
+    if (!FoldingInForce() || !a)
+        return false;
+    if (StartsRegion(*a, line, kFold)) {
+        ToggleRegion(line, false);
+        return true;
+    }
+    if (StartsRegion(*a, line, kRegion)) {
+        ToggleRegion2(line, false);
+        return true;
+    }
+    return false;
+}
+
+bool TQxMemoCore::ExpandCollapsedAt(int line)
+{
+    if (!FoldingInForce())
+        return false;
+    bool any = false;
+    if (IsCollapsedRegionStart(line))
+        any = SetCollapsed(*this, line, kFold, false);
+    if (IsCollapsedRegion2Start(line))
+        any = SetCollapsed(*this, line, kRegion, false) || any;
+    if (any) {
+        LayoutScrollBars(true);
+        RepaintAll();
+    }
+    return any;
+}
+
+static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
+{
+    const TAttribute *a = m.Attribute(line);
+    if (!m.FoldingInForce() || !a || !StartsRegion(*a, line, kind))
+        return;
+    const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
+    const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
+    for (int i = line + 1; i < end;) {
+        TAttribute &b = m.Attributes[size_t(i)];
+        const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
+        if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
+            SetCollapsed(m, i, kind, true);
+            i = RegionEndOf(b, kind) + 1;
+        } else {
+            ++i;
+        }
+    }
+    KeepVisible(m, line);
+    m.LinesChanged(false);
+}
+
+void TQxMemoCore::CollapseNestedRegions(int line)
+{
+    CollapseNestedOf(*this, line, kFold);
+}
+
+void TQxMemoCore::CollapseNestedRegions2(int line)
+{
+    CollapseNestedOf(*this, line, kRegion);
+}
+
+static void CollapseChildOf(TQxMemoCore &m, TKind kind)
+{
+    const TAttribute *a = m.Attribute(m.CaretLine);
+    if (!m.FoldingInForce() || !a)
+        return;
+    int s = kind == kFold ? a->FoldStart() : a->RegionStart();
+    // Up through the enclosing regions to the outermost one.
+    while (s >= 0) {
+        const TAttribute &r = m.Attributes[size_t(s)];
+        const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
+        if (level <= 1 || s == 0)
+            break;
+        const TAttribute *above = m.Attribute(s - 1);
+        const int up = above ? (kind == kFold ? above->FoldStart() : above->RegionStart()) : -1;
+        if (up < 0 || up >= s)
+            break;
+        s = up;
+    }
+    if (s >= 0)
+        CollapseNestedOf(m, s, kind);
+}
+
+void TQxMemoCore::CollapseChildRegions()
+{
+    CollapseChildOf(*this, kFold);
+}
+
+void TQxMemoCore::CollapseChildRegions2()
+{
+    CollapseChildOf(*this, kRegion);
+}
+
+// CollapseAll and CollapseInnerRegions: minLevel 1 and 2.
+static void CollapseWalk(TQxMemoCore &m, int minLevel)
+{
+    if (!m.FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(m.CurrentLines()), int(m.Attributes.size()));
+    for (int i = 0; i < count;) {
+        TAttribute &a = m.Attributes[size_t(i)];
+        if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
+            SetCollapsed(m, i, kFold, true);
+            i = a.FoldEnd() + 1;
+        } else if (StartsRegion(a, i, kRegion) && !a.RegionCollapsed && a.RegionLevel() >= minLevel) {
+            SetCollapsed(m, i, kRegion, true);
+            i = a.RegionEnd() + 1;
+        } else {
+            ++i;
+        }
+    }
+    KeepVisible(m, -1);
+    m.LinesChanged(false);
+}
+
+void TQxMemoCore::CollapseAll()
+{
+    CollapseWalk(*this, 1);
+}
+
+void TQxMemoCore::CollapseInnerRegions()
+{
+    CollapseWalk(*this, 2);
+}
+
+void TQxMemoCore::ExpandAll()
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    // Nothing collapsed and nothing hidden: nothing to walk.
+    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+        return;
+    for (int i = 0; i < count;) {
+        TAttribute &a = Attributes[size_t(i)];
+        if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
+            SetCollapsed(*this, i, kFold, false);
+            i = a.FoldEnd() + 1;
+        } else if (StartsRegion(a, i, kRegion) && a.RegionCollapsed) {
+            SetCollapsed(*this, i, kRegion, false);
+            i = a.RegionEnd() + 1;
+        } else {
+            ++i;
+        }
+    }
+    LinesChanged(false);
+}
+
+void TQxMemoCore::CollapseRegionAtCaret()
+{
+    const TAttribute *a = Attribute(CaretLine);
+    if (FoldingInForce() && a && a->FoldStart() >= 0 && !Attributes[size_t(a->FoldStart())].FoldCollapsed)
+        ToggleRegion(a->FoldStart(), false);
+}
+
+void TQxMemoCore::ExpandRegionAtCaret()
+{
+    const TAttribute *a = Attribute(CaretLine);
+    if (FoldingInForce() && a && a->FoldStart() >= 0 && Attributes[size_t(a->FoldStart())].FoldCollapsed)
+        ToggleRegion(a->FoldStart(), false);
+}
+
+void TQxMemoCore::CollapseRegion2AtCaret()
+{
+    const TAttribute *a = Attribute(CaretLine);
+    if (FoldingInForce() && a && a->RegionStart() >= 0
+        && !Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        ToggleRegion2(a->RegionStart(), false);
+}
+
+void TQxMemoCore::ExpandRegion2AtCaret()
+{
+    const TAttribute *a = Attribute(CaretLine);
+    if (FoldingInForce() && a && a->RegionStart() >= 0
+        && Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        ToggleRegion2(a->RegionStart(), false);
+}
+
+void TQxMemoCore::ShiftFoldLines(int from, int delta)
+{
+    if (!FoldingInForce() || delta == 0 || from < 0)
+        return;
+    const int size = int(Attributes.size());
+    auto move = [from, delta, size](int &v) {
+        if (v < from)
+            return;
+        if (delta < 0 && v < from - delta)
+            v = from;
+        else
+            v += delta;
+        if (v >= size)
+            v = size - 1;
+    };
+    // Every record is changed alike, whatever its line: straight passes
+    // over the storage, shared out between threads in a big document (the
+    // pass is bound by memory, which several cores read faster than one).
+    auto shift = [&](TAttribute &a) {
+        if (a.Folds.ShiftInPlace(from, delta, size))
+            return;
+        TQxFoldLine f = a.Fold();
+        const TQxFoldLine was = f;
+        move(f.FoldStart);
+        move(f.FoldOpenLine);
+        move(f.FoldEnd);
+        move(f.RegionStart);
+        move(f.RegionEnd);
+        if (!(f == was))
+            a.SetFold(f);
+    };
+    // Lines behind the last that may carry fold data have none to move.
+    const int end = FoldDataEnd;
+    if (delta > 0 && end > from)
+        FoldDataEnd = end + delta;
+    const std::size_t slotCount = Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
+    constexpr std::size_t kShareMin = 1 << 18;
+    const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
+    if (threads == 1) {
+        Attributes.ForEachSlotIn(0, slotCount, shift);
+        return;
+    }
+    const std::size_t share = (slotCount + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (std::size_t t = 1; t < threads; ++t)
+        others.push_back(std::async(std::launch::async, [&, t] {
+            Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
+        }));
+    Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
+    for (std::future<void> &f : others)
+        f.get();
+}
+
+void TQxMemoCore::SyncHiddenLines()
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    // Nothing collapsed and nothing hidden: nothing to walk.
+    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+        return;
+    bool collapsed = false;
+    // A rebuild of some lines' fold data shows them again, also those that
+    // a region starting above still hides while it stays collapsed.
+    int hideTo = -1;
+    int visible = 0;
+    for (int i = 0; i < count; ++i) {
+        TAttribute &a = Attributes[size_t(i)];
+        a.Hidden = i <= hideTo;
+        visible += a.Hidden ? 0 : 1;
+        if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
+            hideTo = std::max(hideTo, a.FoldEnd());
+        if (a.RegionCollapsed && a.RegionStart() == i && a.RegionEnd() > i)
+            hideTo = std::max(hideTo, a.RegionEnd());
+        collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
+    }
+    CollapsedAny = collapsed;
+    MayHideLines = visible < count;
+    // The count is taken afresh too: line inserts and deletes count the
+    // lines they move as shown.
+    Lines->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    // A record that replays may stand on a line it is about to show.
+    if (CaretTracking && !UndoList.Replaying())
+        KeepVisible(*this, -1);
+}
+
+void TQxMemoCore::RevealLines(int first, int last)
+{
+    if (!FoldingInForce())
+        return;
+    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    first = std::max(0, first);
+    last = std::min(last, count - 1);
+    for (int line = first; line <= last; ++line) {
+        // Each step opens the region that starts at the nearest shown line
+        // above; the count of regions bounds the loop.
+        for (int guard = 0; IsLineHidden(line) && guard < count; ++guard) {
+            const int start = PrevVisibleLine(line);
+            if (start < 0 || !ExpandCollapsedAt(start))
+                break;
+        }
+    }
+}
+
+// ---- row mapping over hidden lines ----------------------------------------------
+
+int TQxMemoCore::NextVisibleLine(int line) const
+{
+    const int count = StoreCount(CurrentLines());
+    const int size = int(Attributes.size());
+    if (line < 0)
+        return 0;
+    if (line >= count || line >= size)
+        return line + 1;
+    const TAttribute &a = Attributes[size_t(line)];
+    int next = line + 1;
+    if (a.FoldCollapsed && a.FoldStart() == line && a.FoldEnd() > line)
+        next = a.FoldEnd() + 1;
+    else if (a.RegionCollapsed && a.RegionStart() == line && a.RegionEnd() > line)
+        next = a.RegionEnd() + 1;
+    // Lines hidden by anything else are stepped over one by one.
+    while (next < count && next < size && Attributes[size_t(next)].Hidden)
+        ++next;
+    return std::min(next, count);
+}
+
+int TQxMemoCore::PrevVisibleLine(int line) const
+{
+    const int size = int(Attributes.size());
+    int p = std::min(line, size) - 1;
+    while (p >= 0 && Attributes[size_t(p)].Hidden) {
+        const TAttribute &a = Attributes[size_t(p)];
+        // The nearest region start above is where the hiding began.
+        int up = -1;
+        if (a.FoldStart() >= 0 && a.FoldStart() < p)
+            up = a.FoldStart();
+        if (a.RegionStart() >= 0 && a.RegionStart() < p)
+            up = std::max(up, a.RegionStart());
+        p = up >= 0 ? up : p - 1;
+    }
+    return p;
+}
+
+int TQxMemoCore::FoldMaxTopLine(int base) const
+{
+    if (base <= 0)
+        return 0;
+    return FoldLineAbove(StoreCount(CurrentLines()), base);
+}
+
+int TQxMemoCore::FoldRowToLine(int row) const
+{
+    if (!MayHideLines)
+        return TopLine + row;
+    const int count = StoreCount(CurrentLines());
+    const int last = count - 1;
+    int line = TopLine;
+    if (row >= 0) {
+        for (int r = 0; r < row; ++r) {
+            const int next = NextVisibleLine(line);
+            if (next > last)
+                return std::max(line, last) + (row - r);
+            line = next;
+        }
+        return line;
+    }
+    for (int r = 0; r > row; --r) {
+        const int prev = PrevVisibleLine(line);
+        if (prev < 0)
+            return line + (row - r);
+        line = prev;
+    }
+    return line;
+}
+
+int TQxMemoCore::FoldLineBelow(int from, int target) const
+{
+    const int last = StoreCount(CurrentLines()) - 1;
+    if (target <= from)
+        return std::max(0, std::min(target, last));
+    if (!MayHideLines)
+        return std::max(0, std::min(std::max(from, 0) + (target - from), last));
+    int line = std::max(from, 0);
+    for (int k = target - from; k > 0; --k) {
+        const int next = NextVisibleLine(line);
+        if (next > last)
+            break;
+        line = next;
+    }
+    return std::min(line, last);
+}
+
+int TQxMemoCore::FoldLineAbove(int from, int target) const
+{
+    if (target >= from)
+        return target;
+    if (!MayHideLines)
+        return std::max(target, 0);
+    int line = from;
+    for (int k = from - target; k > 0; --k) {
+        const int prev = PrevVisibleLine(line);
+        if (prev < 0)
+            break;
+        line = prev;
+    }
+    return std::max(line, 0);
+}
+
+// The visible line that shows line: itself, or the start of the collapsed
+// region that hides it.
+static int ShownAt(const TQxMemoCore &m, int line)
+{
+    if (!m.IsLineHidden(line))
+        return line;
+    return std::max(0, m.PrevVisibleLine(line));
+}
+
+// Visible lines from a up to b (a <= b, both shown).
+static int CountVisible(const TQxMemoCore &m, int a, int b)
+{
+    if (!m.MayHideLines)
+        return std::max(0, b - a);
+    int n = 0;
+    for (int line = a; line < b; line = m.NextVisibleLine(line))
+        ++n;
+    return n;
+}
+
+int TQxMemoCore::FoldLineToRow(int line) const
+{
+    if (line >= int(Attributes.size()) || line >= StoreCount(CurrentLines()))
+        return line - TopLine;
+    const int shown = ShownAt(*this, line);
+    const int top = ShownAt(*this, TopLine);
+    if (shown >= top)
+        return CountVisible(*this, top, shown);
+    return -CountVisible(*this, shown, top);
+}
+
+int TQxMemoCore::FoldVisibleLinesBetween(int a, int b) const
+{
+    const int last = StoreCount(CurrentLines()) - 1;
+    const int lo = ShownAt(*this, std::clamp(std::min(a, b), 0, std::max(last, 0)));
+    const int hi = ShownAt(*this, std::clamp(std::max(a, b), 0, std::max(last, 0)));
+    return CountVisible(*this, lo, hi);
+}
+
+int TQxMemoCore::FoldRowDistance(int from, int to) const
+{
+    const int last = std::max(0, StoreCount(CurrentLines()) - 1);
+    const int f = ShownAt(*this, std::clamp(from, 0, last));
+    const int t = ShownAt(*this, std::clamp(to, 0, last));
+    return t >= f ? CountVisible(*this, f, t) : -CountVisible(*this, t, f);
+}
+
+} // namespace qx

@@ -1,0 +1,1601 @@
+// Construction, the per-line records, bookmarks, LinesChanged and the
+// property setters of the control core.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+#include "text/QxUniUtils.h"
+#include "syntax/QxScanner.h"
+#include "platform/CodePages.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
+#include <cmath>
+
+namespace qx {
+
+using namespace memo_p;
+
+// The document store of a control. It tells the control which line a
+// single-line replacement touched, so that the offsets of the lines after it
+// are moved instead of measured again.
+class TQxMemoLineStore final : public TQxMemoStrings
+{
+public:
+    explicit TQxMemoLineStore(TQxMemoCore *core) : FCore(core) {}
+
+    void Put(int index, const QString &s) override
+    {
+        if (index < 0 || index >= Count())
+            return;
+        const int oldLength = int(At(index).size());
+        FCore->BeginLinePut(this, index);
+        TQxMemoStrings::Put(index, s);
+        FCore->EndLinePut(this, index, oldLength);
+    }
+
+private:
+    TQxMemoCore *FCore;
+};
+
+// Binds one store to the control. Encoding, mark and tab settings are the
+// control's for every store; what touches the per-line records, the caret,
+// the selection or the undo list only reaches the control from the store
+// that is current, so that filling the export buffer or the unwrapped copy
+// leaves the document's records alone.
+class TQxStoreBinding final : public IQxMemoStringsHost
+{
+public:
+    TQxStoreBinding(TQxMemoCore *core, const TQxMemoStrings *store) : C(core), S(store) {}
+
+    int HostEncoding() const override { return C->HostEncoding(); }
+    void HostSetEncoding(int code) override { C->HostSetEncoding(code); }
+    bool HostSaveWithBom() const override { return C->HostSaveWithBom(); }
+    void HostSetSaveWithBom(bool value) override { C->HostSetSaveWithBom(value); }
+    bool HostPreserveTabs() const override { return C->HostPreserveTabs(); }
+    int HostTabSize() const override { return C->HostTabSize(); }
+    int HostCaretCol() const override { return Current() ? C->HostCaretCol() : 0; }
+    int HostCaretLine() const override { return Current() ? C->HostCaretLine() : 0; }
+    void HostSetCaretCol(int col) override
+    {
+        if (Current())
+            C->HostSetCaretCol(col);
+    }
+    void HostSetCaretLine(int line) override
+    {
+        if (Current())
+            C->HostSetCaretLine(line);
+    }
+    void HostSetMaxLineWidth(int width) override
+    {
+        if (Current())
+            C->HostSetMaxLineWidth(width);
+    }
+    void HostRecomputeMaxLineWidth() override
+    {
+        if (Current())
+            C->HostRecomputeMaxLineWidth();
+    }
+    void HostShiftAttributesDown(int line) override
+    {
+        if (Current())
+            C->HostShiftAttributesDown(line);
+    }
+    void HostShiftAttributesDownBy(int line, int count) override
+    {
+        if (Current())
+            C->HostShiftAttributesDownBy(line, count);
+    }
+    void HostAttributesDeleted(int line, int count) override
+    {
+        if (Current())
+            C->HostAttributesDeleted(line, count);
+    }
+    void HostLinesReplaced() override
+    {
+        if (Current())
+            C->HostLinesReplaced();
+    }
+    bool HostIsLineHidden(int line) const override
+    {
+        return Current() && C->HostIsLineHidden(line);
+    }
+    int HostRowDistanceToEnd() const override
+    {
+        return Current() ? C->HostRowDistanceToEnd() : S->Count() - 1;
+    }
+    void HostDeleteLineUndoable(int line) override
+    {
+        if (Current())
+            C->HostDeleteLineUndoable(line);
+        else
+            const_cast<TQxMemoStrings *>(S)->DeleteRaw(line);
+    }
+    void HostClearSelection() override
+    {
+        if (Current())
+            C->HostClearSelection();
+    }
+    void HostClearUndo() override
+    {
+        if (Current())
+            C->HostClearUndo();
+    }
+    void HostSuspendCaretTracking(bool suspend) override
+    {
+        if (Current())
+            C->HostSuspendCaretTracking(suspend);
+    }
+    void HostLinesChanged() override
+    {
+        if (Current())
+            C->HostLinesChanged();
+    }
+    void HostTabsLoaded(int count, int firstLine) override
+    {
+        if (Current())
+            C->HostTabsLoaded(count, firstLine);
+    }
+    void HostRebuild() override
+    {
+        if (Current())
+            C->HostRebuild();
+    }
+    void HostRefresh() override
+    {
+        if (Current())
+            C->HostRefresh();
+    }
+    bool HostWordWrap() const override { return C->HostWordWrap(); }
+    bool HostIsWrapContinuation(int line) const override
+    {
+        return Current() && C->HostIsWrapContinuation(line);
+    }
+
+private:
+    bool Current() const { return C->CurrentLines() == S; }
+
+    TQxMemoCore *C;
+    const TQxMemoStrings *S;
+};
+
+namespace {
+constexpr int BookmarkCount = 10;
+// Past this many columns a line forces soft wrap.
+constexpr int LongLineLimit = 2048;
+constexpr int LongLineExtent = 612;
+} // namespace
+
+QByteArray WideToAnsiCP(const QString &text, unsigned codePage)
+{
+    QByteArray out;
+    if (text.isEmpty() || !platform::EncodeCodePage(codePage, text, out))
+        return QByteArray();
+    return out;
+}
+
+QString AnsiToWideCP(const QByteArray &text, unsigned codePage)
+{
+    QString out;
+    if (text.isEmpty() || !platform::DecodeCodePage(codePage, text, out, true))
+        return QString();
+    return out;
+}
+
+QString TrimLeadingSpaces(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString TrimTrailingSpaces(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+QString TrimSpaces(const QString &s)
+{
+    return TrimLeadingSpaces(TrimTrailingSpaces(s));
+}
+
+TColor LightenColor(TColor color)
+{
+    auto lighten = [](int c) { return c + int(std::lround((255 - c) / 10.0 * 6)); };
+    const int r = lighten(color & 0xFF);
+    const int g = lighten((color >> 8) & 0xFF);
+    const int b = lighten((color >> 16) & 0xFF);
+    return TColor(r | (g << 8) | (b << 16));
+}
+
+void OrderPositions(int &col1, int &line1, int &col2, int &line2)
+{
+    if (line2 < line1 || (line2 == line1 && col2 < col1)) {
+        std::swap(col1, col2);
+        std::swap(line1, line2);
+    }
+}
+
+QRect UnionRect(QRect a, QRect b)
+{
+    // Rectangles here are (left, top, right, bottom) exclusive, as the
+    // painter uses them.
+    const int left = std::min(a.left(), b.left());
+    const int top = std::min(a.top(), b.top());
+    const int right = std::max(a.left() + a.width(), b.left() + b.width());
+    const int bottom = std::max(a.top() + a.height(), b.top() + b.height()) + 2;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+TQxMemoCore::TQxMemoCore(IQxMemoView *view)
+{
+    if (!view) {
+        FOwnView = std::make_unique<TQxHeadlessView>();
+        view = FOwnView.get();
+    }
+    FView = view;
+
+    Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
+    Bookmarks = TIntList(BookmarkCount, -1);
+
+    Font = QFont(QStringLiteral("COURIER NEW"));
+    Font.setPixelSize(13);
+
+    FLines = std::make_unique<TQxMemoLineStore>(this);
+    FUnwrappedLines = std::make_unique<TQxMemoLineStore>(this);
+    FExportLines = std::make_unique<TQxMemoStrings>();
+    Lines = FLines.get();
+    UnwrappedLines = FUnwrappedLines.get();
+    ExportLines = FExportLines.get();
+    FLinesHost = std::make_unique<TQxStoreBinding>(this, Lines);
+    FUnwrappedHost = std::make_unique<TQxStoreBinding>(this, UnwrappedLines);
+    FExportHost = std::make_unique<TQxStoreBinding>(this, ExportLines);
+    Lines->Memo = FLinesHost.get();
+    UnwrappedLines->Memo = FUnwrappedHost.get();
+    ExportLines->Memo = FExportHost.get();
+    StoreAddRaw(Lines, QString());
+    // Every change of the document store drops the cached offsets; what is
+    // not a single-line edit also rebuilds (LinesChanged does nothing while
+    // caret tracking is off).
+    Lines->OnChange = [this] {
+        // Inserted and removed lines were reported through the records'
+        // hooks, which moved the caches along.
+        const bool shifted = std::exchange(FRowsShifted, false);
+        if (!FInLinePut && !shifted)
+            TextChangedFrom(0);
+        ScanDocumentChangedAside();
+        LinesChanged(false);
+    };
+    UnwrappedLines->OnChange = [this] {
+        if (!FInLinePut)
+            TextChangedFrom(0);
+    };
+
+    UndoList.Memo = this;
+    UndoList.Changed = [this] { UndoChanged(); };
+    EnsureAttributes(StoreCount(Lines));
+    ScanData();  // the line-state scanner follows the store from the start
+    MeasureMetrics();
+}
+
+TQxMemoCore::~TQxMemoCore()
+{
+    UndoList.Changed = nullptr;
+    for (TQxMemoStrings *store : {Lines, UnwrappedLines, ExportLines}) {
+        store->OnChange = nullptr;
+        store->Memo = nullptr;
+    }
+}
+
+void TQxMemoCore::SetView(IQxMemoView *view)
+{
+    if (!view) {
+        if (!FOwnView)
+            FOwnView = std::make_unique<TQxHeadlessView>();
+        view = FOwnView.get();
+    }
+    FView = view;
+    MeasureMetrics();
+}
+
+void TQxMemoCore::MeasureMetrics()
+{
+    int w = 0, h = 0;
+    FView->MeasureFont(Font, w, h);
+    CharWidth = w;
+    LineHeight = h > 0 ? h + ExtraLineSpacing : 0;
+}
+
+TQxMemoStrings *TQxMemoCore::CurrentLines() const
+{
+    return UnwrappedActive ? UnwrappedLines : Lines;
+}
+
+void TQxMemoCore::SetModified(bool value)
+{
+    Modified = value;
+    if (!value && ResetUndo)
+        UndoList.Clear();
+}
+
+void TQxMemoCore::TextChangedFrom(int line)
+{
+    ++FTextRevision;
+    FStartsValid = std::min(FStartsValid, std::max(0, line));
+    FStartsAnchor = -1;
+    FExtentValid = std::min(FExtentValid, std::max(1, line));
+    FExtentTailValid = false;
+}
+
+void TQxMemoCore::JoinsChangedFrom(int first, int last)
+{
+    // Joins leave the row lengths (and so the unjoined extent) alone; the
+    // starts behind an anchor past them still move together.
+    ++FTextRevision;
+    FStartsValid = std::min(FStartsValid, std::max(0, first));
+    if (FStartsAnchor <= last)
+        FStartsAnchor = -1;
+}
+
+void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
+{
+    ++FTextRevision;
+    if (store == Lines)
+        WrapRowsShifted(index, 0);
+    FInLinePut = true;
+    FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
+    if (FStartsStore == store)
+        FStartsValid = std::min(FStartsValid, index + 1);
+    // The entries behind the line move by its change of length: a common
+    // shift only while the line stands before the anchor.
+    if (FStartsAnchor >= 0 && index >= FStartsAnchor)
+        FStartsAnchor = -1;
+    if (FExtentStore == store) {
+        // Only this line changes: what lies behind it stays usable.
+        FExtentTailValid = FExtentValid == StoreCount(store) + 1;
+        FExtentValid = std::min(FExtentValid, index + 1);
+    }
+}
+
+void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLength)
+{
+    FInLinePut = false;
+    ScanLineEdited(store, index);
+    const int count = StoreCount(store);
+    // Only when the index was whole before and nobody touched it meanwhile:
+    // the starts after the line move by the change of its length.
+    if (FStartsStore != store || FPutSavedValid != count + 1 ||
+        FStartsValid != std::min(FPutSavedValid, index + 1) ||
+        FLineStarts.size() != size_t(count) + 1)
+        return;
+    const qint64 delta = qint64(StoreLine(store, index).size()) - oldLength;
+    FLineStarts.AddFrom(size_t(index) + 1, delta);
+    FStartsValid = count + 1;
+}
+
+void TQxMemoCore::EnsureAttributes(int lineCount)
+{
+    if (int(Attributes.size()) < lineCount + 10)
+        Attributes.resize(size_t(lineCount) + 100);
+}
+
+int TQxMemoCore::LineLength(int line) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return 0;
+    return int(StoreLine(s, line).size());
+}
+
+int TQxMemoCore::MaxCaretCol(int line) const
+{
+    return SaturatedSum(LineLength(line), kMaxFreeColumns);
+}
+
+QString TQxMemoCore::LineText(int line) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return QString();
+    return StoreCopy(s, line);
+}
+
+int TQxMemoCore::DisplayLength(int line) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return 0;
+    const QString &text = StoreLine(s, line);
+    if (!text.contains(QLatin1Char('\t')))
+        return int(text.size()) + WideCharCount(text);
+    return CharsToColumn(line, int(text.size()));
+}
+
+int TQxMemoCore::ColumnAfter(int line, int col) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return col;
+    const QString &text = StoreLine(s, line);
+    if (!text.contains(QLatin1Char('\t')))
+        return col + int(text.size()) + WideCharCount(text);
+    const int tab = TabSize > 0 ? TabSize : 1;
+    for (QChar c : text)
+        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
+    return col;
+}
+
+int TQxMemoCore::CharsToColumn(int line, int count) const
+{
+    if (count <= 0)
+        return count;
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return count;
+    const QString &text = StoreLine(s, line);
+    const int tab = TabSize > 0 ? TabSize : 1;
+    qint64 col = 0;
+    const int n = std::min<int>(count, int(text.size()));
+    const QChar *p = text.constData();
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == QLatin1Char('\t'))
+            col = (col / tab + 1) * tab;
+        else
+            col += CellsOf(p[i]);
+    }
+    return int(std::min<qint64>(col + (count - n), std::numeric_limits<int>::max()));
+}
+
+int TQxMemoCore::ExtentUnjoined() const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    const int count = StoreCount(s);
+    if (FExtentStore != s || FExtentBefore.size() != size_t(count) + 1) {
+        FExtentStore = s;
+        FExtentBefore.assign(size_t(count) + 1, 400);
+        FExtentValid = 1;
+        FExtentTailValid = false;
+    }
+    if (FExtentValid < count + 1) {
+        int extent = FExtentBefore[size_t(FExtentValid - 1)];
+        // A character takes at most two cells, a tab at most a tab stop: a
+        // line that short cannot widen the extent whatever it holds, and is
+        // neither searched for tabs nor measured.
+        const qsizetype widest = std::max(2, TabSize);
+        for (int i = FExtentValid - 1; i < count; ++i) {
+            const QString &text = StoreLine(s, i);
+            const int len = (text.size() * widest <= extent
+                             || (text.size() * 2 <= extent && !text.contains(QLatin1Char('\t'))))
+                ? 0 : DisplayLength(i);
+            if (len > extent)
+                extent = len + 100;
+            if (FExtentTailValid && FExtentBefore[size_t(i) + 1] == extent)
+                break;
+            FExtentBefore[size_t(i) + 1] = extent;
+        }
+        FExtentValid = count + 1;
+        FExtentTailValid = false;
+    }
+    return FExtentBefore.back();
+}
+
+int TQxMemoCore::ComputeMaxLineWidth(bool joined) const
+{
+    if (!joined)
+        return ExtentUnjoined();
+    if (FWidthCacheRevision == FTextRevision && FWidthCacheJoined == joined &&
+        FWidthCacheStore == CurrentLines())
+        return FWidthCache;
+    const TQxMemoStrings *s = CurrentLines();
+    const int count = StoreCount(s);
+    int extent = 400;
+    int run = 0;
+    for (int i = 0; i < count; ++i) {
+        const int len = DisplayLength(i);
+        run = (joined && IsWrapJoin(i)) ? run + len : len;
+        if (run > extent)
+            extent = run + 100;
+    }
+    FWidthCache = extent;
+    FWidthCacheJoined = joined;
+    FWidthCacheRevision = FTextRevision;
+    FWidthCacheStore = s;
+    return extent;
+}
+
+void TQxMemoCore::UpdateMaxLineWidth(bool joined)
+{
+    MaxLineWidth = ComputeMaxLineWidth(joined);
+}
+
+void TQxMemoCore::LinesChanged(bool repaintGutter)
+{
+    if (!CaretTracking)
+        return;
+    // Every change reported itself to the caches (line puts, the records'
+    // hooks, the store's change event, TextChangedFrom).
+    ++FTextRevision;
+    if (OnChange)
+        OnChange(this);
+    StatesDirty = true;
+
+    const int count = StoreCount(CurrentLines());
+    LineStates.resize(size_t(count));
+    EnsureAttributes(count);
+
+    // The extent over logical lines, and the longest logical line itself.
+    // Without soft-wrap joins the extent is the cached one, and it bounds
+    // the longest line: above 400 the longest is at most the extent and at
+    // least the extent - 100. Only in between the limits is it measured.
+    int extent = 400;
+    int longest = 0;
+    bool measured = false;
+    if (WordWrap) {
+        // Under the user's wrap the rows are what shows, and the long-line
+        // switch changes nothing: the cached extent of the rows will do.
+        extent = ExtentUnjoined();
+        longest = LongLineWrap ? LongLineLimit + 1 : 0;
+    } else if (!IsWrapped() && !FJoinsMaybe) {
+        extent = ExtentUnjoined();
+        if (extent < LongLineLimit)
+            longest = extent == 400 ? 0 : extent - 100;
+        else if (extent - 100 > LongLineLimit)
+            longest = extent - 100;
+        else
+            measured = true;
+    } else {
+        measured = true;
+    }
+    if (measured) {
+        const TQxMemoStrings *s = CurrentLines();
+        extent = 400;
+        int run = 0;
+        bool joins = false;
+        for (int i = 0; i < StoreCount(s); ++i) {
+            // A logical line is as long with its rows joined as unwrapped:
+            // the switch must not turn off again because the rows measure
+            // less (tabs) than the line they make.
+            const bool join = IsWrapJoin(i);
+            joins = joins || join;
+            run = join ? ColumnAfter(i, run) : DisplayLength(i);
+            longest = std::max(longest, run);
+            if (run > extent)
+                extent = run + 100;
+        }
+        FJoinsMaybe = joins;
+    }
+    MaxLineWidth = extent;
+
+    if (longest > LongLineLimit) {
+        MaxLineWidth = LongLineExtent;
+        if (!LongLineWrap && !FLongWrapApplying) {
+            LongLineWrap = true;
+            LongLineWrapChanged(true);
+        }
+    } else if (longest < LongLineLimit && LongLineWrap && !FLongWrapApplying) {
+        LongLineWrap = false;
+        LongLineWrapChanged(false);
+    }
+
+    LayoutScrollBars(repaintGutter);
+    SetCaretCol(CaretCol);
+    SetCaretLine(CaretLine);
+    StatesDirty = false;
+}
+
+void TQxMemoCore::FontChanged()
+{
+    MeasureMetrics();
+    if (CaretShown) {
+        FView->HideCaret();
+        ShowCaret(true);
+    }
+    LayoutScrollBars(false);
+    RepaintAll();
+}
+
+void TQxMemoCore::SetFont(const QFont &value)
+{
+    Font = value;
+    MeasureMetrics();
+    if (CaretShown) {
+        FView->HideCaret();
+        ShowCaret(true);
+    }
+    RepaintAll();
+}
+
+void TQxMemoCore::RepaintAll()
+{
+    FView->InvalidateAll();
+}
+
+void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
+{
+    Styles = std::move(styles);
+    ScanSyntaxChanged();
+    UpdateFoldingAvailable();
+    RepaintAll();
+}
+
+void TQxMemoCore::SetCaseSensitive(bool value)
+{
+    if (CaseSensitive == value)
+        return;
+    CaseSensitive = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetTagsCaseSensitive(bool value)
+{
+    if (TagsCaseSensitive == value)
+        return;
+    TagsCaseSensitive = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetUrlAware(bool value)
+{
+    if (UrlAware == value)
+        return;
+    UrlAware = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetTagMode(bool value)
+{
+    TagMode = value;
+}
+
+void TQxMemoCore::SetOverwrite(bool value)
+{
+    Overwrite = value;
+    // The caret's shape follows the mode.
+    if (CaretShown) {
+        FView->HideCaret();
+        ShowCaret(true);
+    }
+}
+
+void TQxMemoCore::SetExtraLineSpacing(int pixels)
+{
+    ExtraLineSpacing = pixels;
+    FontChanged();
+}
+
+void TQxMemoCore::SetShowRuler(bool value)
+{
+    ShowRuler = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
+{
+    PreserveTabs = preserveTabs;
+    TabAsSpaces = preserveTabs ? tabAsSpaces : true;
+}
+
+void TQxMemoCore::PlaceGutter()
+{
+    if (BorderStyle == bsSingle) {
+        Gutter.Left = Gutter.Top = Ctl3D ? 2 : 1;
+        Gutter.Width = GutterWidth;
+    } else {
+        Gutter.Left = Gutter.Top = 0;
+        Gutter.Width = GutterWidth + 2;
+    }
+}
+
+void TQxMemoCore::UndoChanged()
+{
+    if (OnUndoChange)
+        OnUndoChange(this, CanUndo(), CanRedo());
+}
+
+void TQxMemoCore::SetIndexedColor(int index, TColor value)
+{
+    TColor *target = index == 0 ? &BkColor : index == 1 ? &SelColor : index == 2 ? &SelBkColor
+                                                                                 : nullptr;
+    if (!target || *target == value)
+        return;
+    *target = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetHighlightLine(bool value)
+{
+    HighlightLine = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetRightMargin(int value)
+{
+    if (RightMargin == value)
+        return;
+    RightMargin = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetRightMarginColor(TColor value)
+{
+    if (RightMarginColor == value)
+        return;
+    RightMarginColor = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetLineNumbers(bool value)
+{
+    LineNumbers = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetLineNumberStart(int value)
+{
+    if (value < 0 || value == LineNumberStart)
+        return;
+    LineNumberStart = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetUrlStyle(const TCharStyle &value)
+{
+    UrlStyle = value;
+}
+
+void TQxMemoCore::SetGutterColor(TColor value)
+{
+    if (Gutter.Color == value)
+        return;
+    Gutter.Color = value;
+    FView->InvalidateGutter();
+}
+
+void TQxMemoCore::SetGutterColorTo(TColor value)
+{
+    Gutter.ColorTo = value;
+    RepaintAll();
+}
+
+void TQxMemoCore::SetGutterTextColor(TColor value)
+{
+    Gutter.TextColor = value;
+}
+
+void TQxMemoCore::SetGutterWidth(int value)
+{
+    GutterWidth = value;
+    Gutter.Width = value;
+    LayoutScrollBars(true);
+}
+
+void TQxMemoCore::SetUndoLimit(int value)
+{
+    value = std::clamp(value, 1, 100);
+    if (value == UndoLimit)
+        return;
+    UndoLimit = value;
+    UndoList.SetLimit(value);
+}
+
+void TQxMemoCore::SetScrollBars(TScrollStyle value)
+{
+    ScrollBars = value;
+    LayoutScrollBars(false);
+    RepaintAll();
+}
+
+void TQxMemoCore::SetBorderStyle(TBorderStyle value)
+{
+    BorderStyle = value;
+    PlaceGutter();
+    RepaintAll();
+}
+
+void TQxMemoCore::SetCtl3D(bool value)
+{
+    Ctl3D = value;
+    PlaceGutter();
+    RepaintAll();
+}
+
+void TQxMemoCore::SetLines(const QStringList &source)
+{
+    {
+        TTrackingOff off(this);
+        Lines->BeginUpdate();
+        Lines->Clear();
+        Lines->AddStrings(source);
+        if (StoreCount(Lines) == 0)
+            StoreAddRaw(Lines, QString());
+        Lines->EndUpdate();
+    }
+    TextChangedFrom(0);
+    LinesChanged(false);
+    RepaintAll();
+    DoSelectionChange();
+}
+
+// ---- per-line records ------------------------------------------------------
+
+TAttribute *TQxMemoCore::Attribute(int line)
+{
+    if (line < 0 || line >= int(Attributes.size()))
+        return nullptr;
+    return &Attributes[size_t(line)];
+}
+
+const TAttribute *TQxMemoCore::Attribute(int line) const
+{
+    if (line < 0 || line >= int(Attributes.size()))
+        return nullptr;
+    return &Attributes[size_t(line)];
+}
+
+bool TQxMemoCore::IsWrapJoin(int line) const
+{
+    // The unwrapped copy has no joins; the records belong to the rows.
+    if (UnwrappedActive)
+        return false;
+    const TAttribute *a = Attribute(line);
+    return a && a->WrapJoin;
+}
+
+void TQxMemoCore::SetWrapJoin(int line, bool on)
+{
+    EnsureAttributes(std::max(StoreCount(CurrentLines()), line + 1));
+    TAttribute *a = Attribute(line);
+    if (!a || a->WrapJoin == on)
+        return;
+    a->WrapJoin = on;
+    if (on)
+        FJoinsMaybe = true;
+    // A join only drops (or brings back) the 2 of the line break before
+    // `line`: the starts from there on move by that much.
+    const TQxMemoStrings *s = CurrentLines();
+    const int count = StoreCount(s);
+    const bool starts = FStartsStore == s && FLineStarts.size() == size_t(count) + 1 && line >= 1 &&
+                        line < count;
+    if (starts && (FStartsValid == count + 1 || (FStartsAnchor >= 0 && line >= FStartsAnchor))) {
+        ++FTextRevision;
+        FLineStarts.AddFrom(size_t(line), on ? -2 : 2);
+    } else {
+        JoinsChangedFrom(line, line);
+    }
+    ScanInvalidateFrom(line - 1);
+}
+
+bool TQxMemoCore::IsLineHidden(int line) const
+{
+    const TAttribute *a = Attribute(line);
+    return a && a->Hidden;
+}
+
+void TQxMemoCore::SetLineHidden(int line, bool hidden)
+{
+    TAttribute *a = Attribute(line);
+    if (!a || a->Hidden == hidden)
+        return;
+    a->Hidden = hidden;
+    MayHideLines = MayHideLines || hidden;
+    Lines->VisibleCount += hidden ? -1 : 1;
+}
+
+void TQxMemoCore::ShiftAttributesDown(int line)
+{
+    const int count = StoreCount(CurrentLines());
+    EnsureAttributes(count);
+    if (line >= int(Attributes.size()))
+        Attributes.resize(size_t(line) + 100);
+    if (line < 0)
+        line = 0;
+    const int from = std::max(0, CaretCol == 0 ? line - 1 : line);
+    const int size = int(Attributes.size());
+    if (from < size - 1) {
+        // The records from `from` on move down one place; the last one (a
+        // spare behind the text) drops off. The copy left at `from` keeps
+        // its own fields and gets the spare's bracket strings.
+        TAttribute spare = std::move(Attributes.back());
+        Attributes.pop_back();
+        TAttribute copy = Attributes[size_t(from)];
+        copy.Brackets = std::move(spare.Brackets);
+        Attributes.insert(size_t(from), std::move(copy));
+        // Markers behind `from` are taken down; only bookmarked lines carry
+        // one. The copy left behind keeps its marker only until the
+        // bookmarks are moved below.
+        for (int b : Bookmarks)
+            if (b >= from && b + 1 < size)
+                Attributes[size_t(b) + 1].Bookmarked = false;
+        if (count - 1 <= 1)
+            for (int i = from + 1; i < size; ++i)
+                Attributes[size_t(i)].Bookmarked = false;
+    }
+    TAttribute &fresh = Attributes[size_t(line)];
+    fresh.WrapJoin = false;
+    fresh.ChangeCount = 0;
+    ShiftTextCaches(line, 1, std::max(0, from - 1));
+    ShiftFoldLines(from, 1);
+
+    // The store calls this with the new line already in place.
+    if (count - 1 > 1) {
+        const int first = CaretCol == 0 ? line - 1 : line;
+        // All lines are moved at once, so a bookmark never meets one that
+        // has not moved yet.
+        for (int i = 0; i < BookmarkCount; ++i) {
+            int &b = Bookmarks[i];
+            if (b >= 0 && b >= first) {
+                if (TAttribute *old = Attribute(b))
+                    old->Bookmarked = false;
+                ++b;
+            }
+        }
+        for (int b : Bookmarks)
+            if (b >= 0)
+                SetBookmarkFlag(b, true);
+    }
+}
+
+void TQxMemoCore::ShiftAttributesUp(int line)
+{
+    EnsureAttributes(StoreCount(CurrentLines()));
+    const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
+    const int size = int(Attributes.size());
+    if (from < size) {
+        // The record at from - 1 goes; a blank spare keeps the size.
+        Attributes.erase(size_t(from) - 1, size_t(from));
+        Attributes.insert(Attributes.size(), TAttribute());
+        for (int b : Bookmarks)
+            if (b >= from && b - 1 < size - 1)
+                Attributes[size_t(b) - 1].Bookmarked = false;
+    }
+    TextChangedFrom(std::max(0, from - 2));
+    ShiftFoldLines(from - 1, -1);
+
+    const int last = StoreCount(CurrentLines()) - 1;
+    for (int i = 0; i < BookmarkCount; ++i) {
+        int &b = Bookmarks[i];
+        if (b < 0)
+            continue;
+        if (TAttribute *old = Attribute(b))
+            old->Bookmarked = false;
+        if (b >= line && b > 0)
+            --b;
+        else if (b < line && b == last && CaretCol == 0)
+            b = -1;
+    }
+    for (int b : Bookmarks)
+        if (b >= 0)
+            SetBookmarkFlag(b, true);
+}
+
+void TQxMemoCore::MarkLinesSaved()
+{
+    for (TAttribute &a : Attributes)
+        if (a.Modified)
+            a.Saved = true;
+    RepaintAll();
+}
+
+void TQxMemoCore::LineModified(int line)
+{
+    // The store has reported the change itself (offsets, widths).
+    SetModified(true);
+    TAttribute *a = Attribute(line);
+    if (!a)
+        return;
+    if (WordWrap) {
+        a->Modified = false;
+        a->ChangeCount = 0;
+        return;
+    }
+    const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
+    if (count > 0) {
+        a->Modified = true;
+        a->Saved = false;
+        a->ChangeCount = count;
+    } else {
+        a->Modified = false;
+        a->ChangeCount = 0;
+    }
+}
+
+// ---- bookmarks --------------------------------------------------------------
+
+static void CheckBookmarkIndex(int index)
+{
+    if (index < 0 || index >= BookmarkCount)
+        throw EQxMemoError("Invalid bookmark index");
+}
+
+int TQxMemoCore::GetBookmark(int index) const
+{
+    CheckBookmarkIndex(index);
+    return Bookmarks[index];
+}
+
+void TQxMemoCore::SetBookmark(int index, int line)
+{
+    CheckBookmarkIndex(index);
+    if (IsWrapped())
+        while (line > 0 && IsWrapJoin(line))
+            --line;
+    if (line >= 0) {
+        for (int i = 0; i < BookmarkCount; ++i) {
+            if (i != index && Bookmarks[i] == line) {
+                SetBookmarkFlag(line, false);
+                Bookmarks[i] = -1;
+            }
+        }
+    }
+    const int current = Bookmarks[index];
+    if (current >= 0)
+        SetBookmarkFlag(current, false);
+    if (current == line || line < 0) {
+        Bookmarks[index] = -1;
+    } else {
+        Bookmarks[index] = line;
+        SetBookmarkFlag(line, true);
+    }
+}
+
+void TQxMemoCore::GotoBookmark(int index)
+{
+    CheckBookmarkIndex(index);
+    const int line = Bookmarks[index];
+    if (line < 0)
+        return;
+    const int rows = VisibleMetric(1);
+    if (line < TopLine || line > TopLine + rows)
+        SetTopLine(std::max(0, line - rows / 2));
+    LeftCol = 0;
+    SetCaretLine(line);
+    SetCaretCol(0);
+}
+
+void TQxMemoCore::ClearBookmarks()
+{
+    for (int &b : Bookmarks)
+        b = -1;
+    for (TAttribute &a : Attributes)
+        a.Bookmarked = false;
+}
+
+bool TQxMemoCore::HasBookmarks() const
+{
+    for (int b : Bookmarks)
+        if (b >= 0)
+            return HasBookmarkFlag(b);
+    return false;
+}
+
+bool TQxMemoCore::HasBookmarkFlag(int line) const
+{
+    const TAttribute *a = Attribute(line);
+    return a && a->Bookmarked;
+}
+
+void TQxMemoCore::SetBookmarkFlag(int line, bool on)
+{
+    EnsureAttributes(StoreCount(CurrentLines()));
+    if (TAttribute *a = Attribute(line)) {
+        a->Bookmarked = on;
+        FView->InvalidateGutter();
+    }
+}
+
+// ---- hooks with their base behaviour ------------------------------------------
+
+void TQxMemoCore::RepaintLine(int line)
+{
+    FView->InvalidateLines(line, line);
+}
+
+void TQxMemoCore::RedrawLine(int line)
+{
+    FView->InvalidateLines(line, line);
+}
+
+void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
+{
+    if (Styles) {
+        UpdateBracketPair(oldLine, newLine, flag);
+        return;
+    }
+    (void)oldLine;
+    if (flag)
+        RepaintLine(newLine);
+    else
+        RedrawLine(newLine);
+}
+
+bool TQxMemoCore::MatchBracket()
+{
+    if (Styles)
+        return MatchBracketPair();
+    BracePos1 = QPoint(-1, -1);
+    BracePos2 = QPoint(-1, -1);
+    return false;
+}
+
+void TQxMemoCore::DoSelectionChange()
+{
+    if (OnSelectionChange)
+        OnSelectionChange(this);
+}
+
+void TQxMemoCore::DoStatusChange()
+{
+    if (OnStatusChange)
+        OnStatusChange(this);
+}
+
+bool TQxMemoCore::IsBlank(QChar c) const
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool TQxMemoCore::IsDelimiter(QChar c) const
+{
+    static const char16_t set[] = u" ()[]{},.;\"=<>+-/\\?!\u00A4%&\u00B4`^*#$'\t";
+    return InSet(c, set);
+}
+
+bool TQxMemoCore::IsWordBreak(QChar c) const
+{
+    static const char16_t set[] = u" ()[]{},.:;\"<>=+-/\\?!\u00A4%&*\u00B4`^'\t";
+    return InSet(c, set);
+}
+
+bool TQxMemoCore::IsSeparator(QChar c) const
+{
+    return Separators.contains(c);
+}
+
+// ---- row mapping without folding ---------------------------------------------
+
+int TQxMemoCore::VisibleRows() const
+{
+    if (LineHeight <= 0)
+        return 0;
+    return FView->TextRect().height() / LineHeight;
+}
+
+int TQxMemoCore::MaxTopLine() const
+{
+    if (FoldingInForce())
+        return FoldMaxTopLine(StoreCount(CurrentLines()) - VisibleRows() + 1);
+    return StoreCount(CurrentLines()) - VisibleRows() + 1;
+}
+
+int TQxMemoCore::RowToLine(int row) const
+{
+    if (FoldingInForce())
+        return FoldRowToLine(row);
+    return row + TopLine;
+}
+
+int TQxMemoCore::LineBelow(int from, int target) const
+{
+    if (FoldingInForce())
+        return FoldLineBelow(from, target);
+    const int last = StoreCount(CurrentLines()) - 1;
+    return std::max(0, std::min(target, last));
+}
+
+int TQxMemoCore::LineAbove(int from, int target) const
+{
+    if (FoldingInForce())
+        return FoldLineAbove(from, target);
+    return std::max(0, target);
+}
+
+int TQxMemoCore::LineToRow(int line) const
+{
+    if (FoldingInForce())
+        return FoldLineToRow(line);
+    return std::min(line, int(Attributes.size()) - 1) - TopLine;
+}
+
+int TQxMemoCore::VisibleLinesBetween(int a, int b) const
+{
+    if (FoldingInForce())
+        return FoldVisibleLinesBetween(a, b);
+    const int last = StoreCount(CurrentLines()) - 1;
+    const int lo = std::min(a, b);
+    const int hi = std::min(std::max(a, b), last);
+    return std::abs(hi - lo);
+}
+
+int TQxMemoCore::RowDistance(int from, int to) const
+{
+    if (FoldingInForce())
+        return FoldRowDistance(from, to);
+    return to - from;
+}
+
+int TQxMemoCore::VisibleLineCount() const
+{
+    if (FoldingAvailable && AllowFolding)
+        return Lines->VisibleCount;
+    return StoreCount(CurrentLines());
+}
+
+// ---- what the line store asks of its control -------------------------------------
+
+void TQxMemoCore::HostSetMaxLineWidth(int width)
+{
+    MaxLineWidth = width;
+}
+
+int TQxMemoCore::HostRowDistanceToEnd() const
+{
+    return RowDistance(0, StoreCount(CurrentLines()) - 1);
+}
+
+void TQxMemoCore::HostDeleteLineUndoable(int line)
+{
+    // The line goes through the control's own line deletion, so that it has
+    // its undo record (the store puts the caret back afterwards).
+    TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return;
+    if (CanEdit() && !SyncEditActive) {
+        SetCaretLine(line);
+        DeleteCurrentLine();
+        return;
+    }
+    // Where the control edits nothing the line still goes; the records
+    // would replay against the wrong lines then, so they go too.
+    {
+        TTrackingOff off(this);
+        s->DeleteRaw(line);
+        if (StoreCount(s) == 0)
+            StoreAddRaw(s, QString());
+    }
+    UndoList.Clear();
+    LineModified(std::min(line, StoreCount(s) - 1));
+    LinesChanged(false);
+}
+
+void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
+{
+    WrapRowsShifted(line, count);
+    ScanLinesInserted(line, count);
+    if (count == 1) {
+        ShiftAttributesDown(line);
+        return;
+    }
+    if (count <= 0)
+        return;
+    // A block of lines came in at once: fresh records for them, the rest
+    // and the bookmarks move down together.
+    const int lines = StoreCount(CurrentLines());
+    line = std::clamp(line, 0, std::max(0, lines - count));
+    EnsureAttributes(lines - count);
+    Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
+    EnsureAttributes(lines);
+    for (int &b : Bookmarks)
+        if (b >= line)
+            b += count;
+    ShiftTextCaches(line, count, line);
+    ShiftFoldLines(line, count);
+}
+
+void TQxMemoCore::HostAttributesDeleted(int line, int count)
+{
+    if (count <= 0 || line < 0)
+        return;
+    WrapRowsShifted(line, -count);
+    ScanLinesRemoved(line, count);
+    const size_t first = std::min<size_t>(size_t(line), Attributes.size());
+    const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
+    Attributes.erase(first, last);
+    EnsureAttributes(StoreCount(CurrentLines()));
+    for (int &b : Bookmarks) {
+        if (b >= line + count)
+            b -= count;
+        else if (b >= line)
+            b = -1; // its line is gone
+    }
+    ShiftTextCaches(line, -count, line);
+    ShiftFoldLines(line, -count);
+}
+
+bool TQxMemoCore::PaintStartState(int line, TStyle &state)
+{
+    TQxLineScanner &scanner = LineScanner();
+    if (line <= 0 || UnwrappedActive || !scanner.Index().Active()) {
+        scanner.GetLineStyle(line - 1, state);
+        return true;
+    }
+    const int known = scanner.ColourKnownAtOrBefore(line - 1);
+    if (line - 1 - known <= kPaintScanLimit) {
+        if (scanner.FullStatesFar(line - 1)) {
+            // Coloured from the colour-only states; the full states, and
+            // the fold data with them, follow in slices.
+            scanner.GetColourStyle(line - 1, state);
+            FFullStatesPendingLine = std::max(FFullStatesPendingLine, line - 1);
+        } else {
+            scanner.GetLineStyle(line - 1, state);
+        }
+        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
+            FStatesPendingLine = -1;
+        return true;
+    }
+    state = TStyle();
+    FStatesPendingLine = line - 1;
+    return false;
+}
+
+bool TQxMemoCore::CatchUpStates(int budgetMs)
+{
+    if (FStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
+    if (target < 0 || UnwrappedActive || !scanner.Index().Active()) {
+        FStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Steps short enough that the clock is read often; each scan starts
+    // from the step before, which is valid.
+    constexpr int kStep = 2048;
+    const bool colourOnly = scanner.FullStatesFar(target);
+    int reached = scanner.ColourKnownAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        if (colourOnly)
+            scanner.GetColourOnlyStyle(reached, state);
+        else
+            scanner.GetLineStyle(reached, state);
+    }
+    if (colourOnly)
+        FFullStatesPendingLine = std::max(FFullStatesPendingLine, target);
+    FStatesPendingLine = -1;
+    if (FBracketsPending) {
+        FBracketsPending = false;
+        UpdateBracketPair(CaretLine, CaretLine, false);
+    }
+    return true;
+}
+
+bool TQxMemoCore::CatchUpFullStates(int budgetMs)
+{
+    if (FFullStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FFullStatesPendingLine, StoreCount(CurrentLines()) - 1);
+    if (target < 0 || UnwrappedActive || !scanner.ColourStatesApart()) {
+        FFullStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kStep = 512;
+    int reached = scanner.Cache().LastValidAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        scanner.GetLineStyle(reached, state);
+    }
+    FFullStatesPendingLine = -1;
+    return true;
+}
+
+const QByteArray &TQxLineBytes::Empty()
+{
+    static const QByteArray empty;
+    return empty;
+}
+
+int TQxLineBytes::Code(char c)
+{
+    switch (c) {
+    case '(': return 1;
+    case ')': return 2;
+    case '{': return 3;
+    case '}': return 4;
+    case '[': return 5;
+    case ']': return 6;
+    default: return 0;
+    }
+}
+
+const QByteArray &TQxLineBytes::Bytes() const
+{
+    if (FBits == 0)
+        return Empty();
+    if (!Heap()) {
+        // Read as an array: the bytes move to the heap for good.
+        auto *array = new QByteArray;
+        for (qsizetype i = 0; i < size(); ++i)
+            array->append(at(i));
+        FBits = reinterpret_cast<std::uintptr_t>(array);
+    }
+    return *Heap();
+}
+
+QByteArray TQxLineBytes::Only(char a, char b) const
+{
+    QByteArray out;
+    const qsizetype n = size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = at(i);
+        if (c == a || c == b)
+            out.append(c);
+    }
+    return out;
+}
+
+void TQxLineBytes::append(char c)
+{
+    if (QByteArray *heap = Heap(); heap && FBits) {
+        heap->append(c);
+        return;
+    }
+    const qsizetype n = size();
+    const int code = Code(c);
+    if (n < kInline && code) {
+        FBits = (FBits & ~std::uintptr_t(0x3F)) | (std::uintptr_t(n + 1) << 1) | 1;
+        FBits |= std::uintptr_t(code) << (kFirstShift + 3 * n);
+        return;
+    }
+    auto *array = new QByteArray;
+    array->reserve(32);
+    for (qsizetype i = 0; i < n; ++i)
+        array->append(at(i));
+    array->append(c);
+    FBits = reinterpret_cast<std::uintptr_t>(array);
+}
+
+bool TQxLineBytes::Equals(const char *data, qsizetype count) const
+{
+    if (size() != count)
+        return false;
+    for (qsizetype i = 0; i < count; ++i)
+        if (at(i) != data[i])
+            return false;
+    return true;
+}
+
+TQxFoldLine TQxFoldWord::Get() const
+{
+    TQxFoldLine f;
+    if (FBits & 1) {
+        switch (FBits & kFormMask) {
+        case kFoldInside:
+            f.FoldStart = FoldStart();
+            f.FoldLevel = FoldLevel();
+            break;
+        case kRegionInside:
+            f.RegionStart = RegionStart();
+            f.RegionLevel = RegionLevel();
+            break;
+        default:
+            f.FoldStart = FoldStart();
+            f.FoldOpenLine = FoldOpenLine();
+            f.FoldEnd = FoldEnd();
+            f.FoldLevel = FoldLevel();
+        }
+    } else if (FBits) {
+        f = *Heap();
+    }
+    return f;
+}
+
+void TQxFoldWord::Set(const TQxFoldLine &f)
+{
+    auto below = [](int v, int bits) { return v >= -1 && std::int64_t(v) + 1 < (std::int64_t(1) << bits); };
+    const bool noRegion = f.RegionStart == -1 && f.RegionEnd == -1 && f.RegionLevel == -1;
+    const bool noFold = f.FoldStart == -1 && f.FoldOpenLine == -1 && f.FoldEnd == -1 && f.FoldLevel == -1;
+    auto inside = [&](std::uint64_t form, int start, int level) {
+        return 1 | form | std::uint64_t(start + 1) << 3 | std::uint64_t(level + 1) << 34;
+    };
+    std::uint64_t bits = 0;
+    bool packed = false;
+    if (noRegion && noFold) {
+        packed = true;
+    } else if (noRegion && f.FoldOpenLine == -1 && f.FoldEnd == -1 && below(f.FoldStart, 31)
+               && below(f.FoldLevel, 30)) {
+        packed = true;
+        bits = inside(kFoldInside, f.FoldStart, f.FoldLevel);
+    } else if (noFold && f.RegionEnd == -1 && below(f.RegionStart, 31) && below(f.RegionLevel, 30)) {
+        packed = true;
+        bits = inside(kRegionInside, f.RegionStart, f.RegionLevel);
+    } else if (noRegion && f.FoldStart >= 0 && below(f.FoldStart, 30) && f.FoldEnd >= f.FoldStart
+               && f.FoldEnd - f.FoldStart < (1 << 20) && below(f.FoldLevel, 8)
+               && (f.FoldOpenLine == -1 || (f.FoldOpenLine >= f.FoldStart && f.FoldOpenLine - f.FoldStart < 7))) {
+        packed = true;
+        const int open = f.FoldOpenLine == -1 ? 0 : f.FoldOpenLine - f.FoldStart + 1;
+        bits = 1 | kFoldStart | std::uint64_t(f.FoldStart + 1) << 3 | std::uint64_t(f.FoldEnd - f.FoldStart) << 33
+            | std::uint64_t(open) << 53 | std::uint64_t(f.FoldLevel + 1) << 56;
+    }
+    if (packed) {
+        clear();
+        FBits = bits;
+    } else if (TQxFoldLine *heap = Heap(); heap && FBits) {
+        *heap = f;
+    } else {
+        FBits = reinterpret_cast<std::uintptr_t>(new TQxFoldLine(f));
+    }
+}
+
+const TStyle &TQxLineStates::Reset()
+{
+    static const TStyle reset;
+    return reset;
+}
+
+void TQxMemoCore::HostLinesReplaced()
+{
+    // A new text: fresh records; bookmarks whose lines still exist stay.
+    const int count = StoreCount(CurrentLines());
+    StopWrap();
+    if (FPendingRecords) {
+        Attributes = std::move(*FPendingRecords);
+        FPendingRecords = nullptr;
+    } else
+        Attributes.assign(size_t(count) + 100, TAttribute());
+    for (int &b : Bookmarks) {
+        if (b >= count)
+            b = -1;
+        else if (b >= 0)
+            Attributes[size_t(b)].Bookmarked = true;
+    }
+    TextChangedFrom(0);
+    ScanTextReplaced();
+}
+
+void TQxMemoCore::HostRecomputeMaxLineWidth()
+{
+    TextChangedFrom(0);
+    // Rows built by the wrap slices come with their extents.
+    if (!FWrapExtentsKnown)
+        UpdateMaxLineWidth(false);
+}
+
+void TQxMemoCore::HostSuspendCaretTracking(bool suspend)
+{
+    if (suspend) {
+        if (FTrackingSuspended++ == 0) {
+            FSavedTracking = CaretTracking;
+            CaretTracking = false;
+        }
+    } else if (FTrackingSuspended > 0 && --FTrackingSuspended == 0) {
+        CaretTracking = FSavedTracking;
+    }
+}
+
+void TQxMemoCore::HostLinesChanged()
+{
+    TextChangedFrom(0);
+    LinesChanged(false);
+}
+
+void TQxMemoCore::HostRebuild()
+{
+    // The store calls this only after replacing the lines, which already
+    // dropped the cached offsets and widths (HostLinesReplaced): the widths
+    // the line-change rebuild just measured stay good.
+    UpdateMaxLineWidth(false);
+    LinesChanged(false);
+}
+
+void TQxMemoCore::HostRefresh()
+{
+    RepaintAll();
+}
+
+} // namespace qx

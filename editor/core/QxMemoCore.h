@@ -1,0 +1,1404 @@
+#pragma once
+
+#include "text/QxGapVector.h"
+#include "text/QxMemoStringsHost.h"
+#include "syntax/QxMemoStyles.h"
+#include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxMemoView.h"
+#include "text/QxStepVector.h"
+#include "syntax/QxSyntaxTarget.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace qx {
+
+class TQxMemoStrings;
+class TQxMemoCore;
+class TQxCompletion;
+class TMacroHolder;
+class TQxLineScanner;
+class IQxScanHooks;
+struct TQxFoldData;
+struct TQxMemoScanData;
+struct TQxToken;
+
+// One line of a synchronised edit's range: the 1-based columns of the
+// word's occurrences, ascending.
+struct TSyncRow
+{
+    int Line = 0;
+    int Count = 0;
+    QVector<int> Columns;
+    void AddColumn(int column)
+    {
+        Columns.append(column);
+        Count = int(Columns.size());
+    }
+};
+
+// Colours the control names without a property.
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clNavy = 0x800000;
+// System colours ($FF000000 + system colour index), resolved at the edge.
+constexpr TColor clBtnFace = 0xFF00000F;
+constexpr TColor clGradientActiveCaption = 0xFF00001B;
+
+using TIntList = QVector<int>;
+
+enum TScrollMode { smAuto, smStrict };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNone, bsSingle };
+enum TAutoHintParameters { hpAuto, hpManual, hpNone };
+enum TAutoHintParameterPosition { hpBelowCode, hpAboveCode };
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// Flags of the caret moves.
+enum TMoveFlag { mfExtend = 1, mfWord = 4 };
+
+// Option bits of FindText.
+enum TFindOption {
+    foMatchCase = 0x01,
+    foWholeWord = 0x02,
+    foNotInTag = 0x04,
+    foForward = 0x10,
+    foBackward = 0x20,
+};
+
+// The one error the control raises itself.
+class EQxMemoError : public std::runtime_error
+{
+public:
+    explicit EQxMemoError(const char *message) : std::runtime_error(message) {}
+};
+
+// The control's table of line states, kept one entry a line as the lines
+// change. The states themselves live in the scanner's line-state cache
+// (TQxLineStateCache), which stores each distinct state once; the entries
+// here are never valid, and one index reads a reset state.
+class TQxLineStates
+{
+public:
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    void resize(std::size_t count) { FCount = count; }
+    void reserve(std::size_t) {}
+    std::size_t capacity() const { return FCount; }
+    void clear() { FCount = 0; }
+    TStyle &operator[](std::size_t)
+    {
+        FScratch = TStyle();
+        return FScratch;
+    }
+    const TStyle &operator[](std::size_t) const { return Reset(); }
+
+private:
+    static const TStyle &Reset();
+    std::size_t FCount = 0;
+    TStyle FScratch;
+};
+
+// The brackets of one line in the order met, in one word: a run of the six
+// bracket characters takes three bits a character, so up to nineteen sit
+// in the word; longer runs, runs with other bytes, and any run read as a
+// QByteArray live on the heap. Scanning fills one for every line, so most
+// lines never allocate.
+class TQxLineBytes
+{
+public:
+    TQxLineBytes() = default;
+    TQxLineBytes(const TQxLineBytes &other) { *this = other; }
+    TQxLineBytes(TQxLineBytes &&other) noexcept : FBits(other.FBits) { other.FBits = 0; }
+    ~TQxLineBytes() { clear(); }
+    TQxLineBytes &operator=(TQxLineBytes &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            FBits = other.FBits;
+            other.FBits = 0;
+        }
+        return *this;
+    }
+    TQxLineBytes &operator=(const TQxLineBytes &other)
+    {
+        if (this != &other) {
+            clear();
+            if (other.Heap())
+                FBits = reinterpret_cast<std::uintptr_t>(new QByteArray(*other.Heap()));
+            else
+                FBits = other.FBits;
+        }
+        return *this;
+    }
+    TQxLineBytes &operator=(const QByteArray &bytes)
+    {
+        clear();
+        for (char c : bytes)
+            append(c);
+        return *this;
+    }
+    const QByteArray &Bytes() const;
+    operator const QByteArray &() const { return Bytes(); }
+    void append(char c);
+    void clear()
+    {
+        delete Heap();
+        FBits = 0;
+    }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return Heap() ? Heap()->size() : qsizetype((FBits >> 1) & 0x1F); }
+    char at(qsizetype i) const
+    {
+        return Heap() ? Heap()->at(i) : kCodes[(FBits >> (kFirstShift + 3 * i)) & 7];
+    }
+    // The bytes that are one of the two given (a bracket kind's pair), in order.
+    QByteArray Only(char a, char b) const;
+    friend bool operator==(const TQxLineBytes &a, const QByteArray &b) { return a.Equals(b.constData(), b.size()); }
+    friend bool operator==(const TQxLineBytes &a, const TQxLineBytes &b)
+    {
+        if (b.Heap())
+            return a == *b.Heap();
+        char bytes[kInline];
+        for (qsizetype i = 0; i < b.size(); ++i)
+            bytes[i] = b.at(i);
+        return a.Equals(bytes, b.size());
+    }
+
+private:
+    static constexpr int kInline = 19;
+    static constexpr int kFirstShift = 6;
+    // Code 0 is unused so that a wrong read shows; 1-6 the bracket characters.
+    static constexpr char kCodes[8] = {0, '(', ')', '{', '}', '[', ']', 0};
+    static int Code(char c);
+    static const QByteArray &Empty();
+    // Low bit set: inline, the length in bits 1-5, three bits a character
+    // from bit 6 on. Clear: a heap array or nothing.
+    QByteArray *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<QByteArray *>(FBits); }
+    bool Equals(const char *data, qsizetype size) const;
+    mutable std::uintptr_t FBits = 0;
+    static_assert(sizeof(std::uintptr_t) == 8, "nineteen codes and a length in one word");
+};
+
+// The fold and region line numbers of one line (-1 when unset; line 0 is a
+// real start).
+struct TQxFoldLine
+{
+    int FoldStart = -1;
+    int FoldOpenLine = -1;
+    int FoldEnd = -1;
+    int FoldLevel = -1;
+    int RegionStart = -1;
+    int RegionEnd = -1;
+    int RegionLevel = -1;
+    bool operator==(const TQxFoldLine &) const = default;
+};
+
+// A line's TQxFoldLine in one word. Most lines have none, and most lines
+// that have one lie inside one region (a start and a level) or start one
+// (its end and begin word close behind): those sit in the word; the rest
+// go on the heap.
+class TQxFoldWord
+{
+public:
+    TQxFoldWord() = default;
+    TQxFoldWord(const TQxFoldWord &other) { *this = other; }
+    TQxFoldWord(TQxFoldWord &&other) noexcept : FBits(other.FBits) { other.FBits = 0; }
+    ~TQxFoldWord() { clear(); }
+    TQxFoldWord &operator=(TQxFoldWord &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            FBits = other.FBits;
+            other.FBits = 0;
+        }
+        return *this;
+    }
+    TQxFoldWord &operator=(const TQxFoldWord &other)
+    {
+        if (this != &other)
+            Set(other.Get());
+        return *this;
+    }
+    TQxFoldLine Get() const;
+    void Set(const TQxFoldLine &line);
+    void clear()
+    {
+        delete Heap();
+        FBits = 0;
+    }
+    bool isEmpty() const { return FBits == 0; }
+    // Single fields without unpacking the rest.
+    int FoldStart() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldStart : -1;
+        const std::uint64_t form = FBits & kFormMask;
+        return form == kFoldInside ? Bits(3, 31) - 1 : form == kFoldStart ? Bits(3, 30) - 1 : -1;
+    }
+    int FoldLevel() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldLevel : -1;
+        const std::uint64_t form = FBits & kFormMask;
+        return form == kFoldInside ? Bits(34, 30) - 1 : form == kFoldStart ? Bits(56, 8) - 1 : -1;
+    }
+    int FoldEnd() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldEnd : -1;
+        return (FBits & kFormMask) == kFoldStart ? Bits(3, 30) - 1 + Bits(33, 20) : -1;
+    }
+    int FoldOpenLine() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->FoldOpenLine : -1;
+        if ((FBits & kFormMask) != kFoldStart || Bits(53, 3) == 0)
+            return -1;
+        return Bits(3, 30) - 1 + Bits(53, 3) - 1;
+    }
+    int RegionStart() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->RegionStart : -1;
+        return (FBits & kFormMask) == kRegionInside ? Bits(3, 31) - 1 : -1;
+    }
+    int RegionLevel() const
+    {
+        if (!(FBits & 1))
+            return FBits ? Heap()->RegionLevel : -1;
+        return (FBits & kFormMask) == kRegionInside ? Bits(34, 30) - 1 : -1;
+    }
+    int RegionEnd() const { return Heap() && FBits ? Heap()->RegionEnd : -1; }
+    // Lines from `from` on moved by delta (lines inserted or removed there),
+    // done in place where the word holds it: true when the word needs no
+    // change or was moved whole (every line it names lies behind the lines
+    // removed, none past size - 1); false leaves it to the caller.
+    Q_ALWAYS_INLINE bool ShiftInPlace(int from, int delta, int size)
+    {
+        if (!(FBits & 1))
+            return FBits == 0;
+        const bool start = (FBits & kFormMask) == kFoldStart;
+        const int first = start ? Bits(3, 30) - 1 : Bits(3, 31) - 1;
+        const int last = start ? first + Bits(33, 20) : first;
+        if (last < from)
+            return true;
+        if (first < from || first < from - delta || std::int64_t(last) + delta > size - 1
+            || std::int64_t(first) + delta + 1 >= (std::int64_t(1) << (start ? 30 : 31)))
+            return false;
+        // The start sits in the low field; ends and begin words are held as
+        // distances from it.
+        FBits = std::uintptr_t(std::int64_t(FBits) + (std::int64_t(delta) << 3));
+        return true;
+    }
+
+private:
+    // Low bit set: inline, bits 1-2 the form. Inside a region (fold or
+    // marked): the start plus one in 31 bits from bit 3, the level plus one
+    // in 30 bits from bit 34. A fold start line: the start plus one in 30
+    // bits from bit 3, the end's distance in 20 bits from bit 33, the begin
+    // word's distance plus one in 3 bits from bit 53 (0: none), the level
+    // plus one in 8 bits from bit 56. Low bit clear: a heap record or nothing.
+    static constexpr std::uint64_t kFormMask = 6;
+    static constexpr std::uint64_t kFoldInside = 0, kRegionInside = 2, kFoldStart = 4;
+    int Bits(int from, int count) const { return int((FBits >> from) & ((std::uint64_t(1) << count) - 1)); }
+    TQxFoldLine *Heap() const { return (FBits & 1) ? nullptr : reinterpret_cast<TQxFoldLine *>(FBits); }
+    std::uintptr_t FBits = 0;
+};
+
+// Per-line record of the control. Records move with their lines. The flags
+// share one word with ChangeCount; the fold and region fields, which most
+// lines never set, sit in a TQxFoldWord and are read through the accessors
+// of the same names and written with SetFold (or the setters).
+struct TAttribute
+{
+    TQxLineBytes Brackets;  // all three kinds, in the order met
+    TQxFoldWord Folds;
+    bool Bookmarked : 1 = false;
+    bool Hidden : 1 = false;
+    bool Modified : 1 = false;
+    bool Saved : 1 = false;
+    bool WrapJoin : 1 = false;
+    bool FoldOpenMark : 1 = false;
+    bool FoldEndMark : 1 = false;
+    bool FoldCollapsed : 1 = false;
+    bool RegionCollapsed : 1 = false;
+    bool RegionStartMark : 1 = false;
+    bool RegionEndMark : 1 = false;
+    // Changes to the line not undone yet; kept within kMaxChangeCount.
+    int ChangeCount : 21 = 0;
+    static constexpr int kMaxChangeCount = (1 << 20) - 1;
+
+    int FoldStart() const { return Folds.FoldStart(); }
+    int FoldOpenLine() const { return Folds.FoldOpenLine(); }
+    int FoldEnd() const { return Folds.FoldEnd(); }
+    int FoldLevel() const { return Folds.FoldLevel(); }
+    int RegionStart() const { return Folds.RegionStart(); }
+    int RegionEnd() const { return Folds.RegionEnd(); }
+    int RegionLevel() const { return Folds.RegionLevel(); }
+    TQxFoldLine Fold() const { return Folds.Get(); }
+    void SetFold(const TQxFoldLine &fold) { Folds.Set(fold); }
+    void SetFoldStart(int v) { SetOne(&TQxFoldLine::FoldStart, v); }
+    void SetFoldOpenLine(int v) { SetOne(&TQxFoldLine::FoldOpenLine, v); }
+    void SetFoldEnd(int v) { SetOne(&TQxFoldLine::FoldEnd, v); }
+    void SetFoldLevel(int v) { SetOne(&TQxFoldLine::FoldLevel, v); }
+    void SetRegionStart(int v) { SetOne(&TQxFoldLine::RegionStart, v); }
+    void SetRegionEnd(int v) { SetOne(&TQxFoldLine::RegionEnd, v); }
+    void SetRegionLevel(int v) { SetOne(&TQxFoldLine::RegionLevel, v); }
+    void SetFoldFields(int start, int open, int end, int level)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.FoldStart = start;
+        f.FoldOpenLine = open;
+        f.FoldEnd = end;
+        f.FoldLevel = level;
+        Folds.Set(f);
+    }
+    void SetRegionFields(int start, int end, int level)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.RegionStart = start;
+        f.RegionEnd = end;
+        f.RegionLevel = level;
+        Folds.Set(f);
+    }
+    // Every fold and region field and mark back to unset (Hidden stays).
+    void ClearFold()
+    {
+        Folds.clear();
+        FoldOpenMark = FoldEndMark = FoldCollapsed = false;
+        RegionStartMark = RegionEndMark = RegionCollapsed = false;
+    }
+
+    // The brackets of one kind, in order (a copy: callers that walk them
+    // read Brackets).
+    QByteArray RoundBrackets() const { return Brackets.Only('(', ')'); }
+    QByteArray CurlyBrackets() const { return Brackets.Only('{', '}'); }
+    QByteArray SquareBrackets() const { return Brackets.Only('[', ']'); }
+
+private:
+    void SetOne(int TQxFoldLine::*field, int v)
+    {
+        TQxFoldLine f = Folds.Get();
+        f.*field = v;
+        Folds.Set(f);
+    }
+};
+
+} // namespace qx
+// Moved bytewise by the per-line tables.
+Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
+namespace qx {
+
+// Gutter geometry and colours as the control keeps them; the widget paints
+// from them.
+struct TQxGutterState
+{
+    int Left = 1;
+    int Top = 1;
+    int Width = 45;
+    TColor Color = clBtnFace;
+    TColor ColorTo = clWhite;
+    TColor TextColor = clBlack;
+};
+
+// Scroll bar values the core computes; the widget shows them.
+struct TScrollBarState
+{
+    int Max = 0;
+    int PageSize = -1;
+    int Position = 0;
+    bool Visible = false;
+};
+
+using TNotifyEvent = std::function<void(TQxMemoCore *sender)>;
+using TAllowEvent = std::function<void(TQxMemoCore *sender, bool &allow)>;
+using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, bool canRedo)>;
+using TGutterClickEvent = std::function<void(TQxMemoCore *sender, int lineNo)>;
+using TURLClick = std::function<void(TQxMemoCore *sender, const QString &url)>;
+
+// Code-page conversions of the editor unit; a page that is not available
+// gives an empty result.
+QByteArray WideToAnsiCP(const QString &text, unsigned codePage);
+// Control bytes come out as their glyph characters.
+QString AnsiToWideCP(const QByteArray &text, unsigned codePage);
+
+// Trimming of code-32 spaces only (tabs stay).
+QString TrimLeadingSpaces(const QString &s);
+QString TrimTrailingSpaces(const QString &s);
+QString TrimSpaces(const QString &s);
+// Each channel 60 % of the way towards white.
+TColor LightenColor(TColor color);
+// Swaps the two positions when the second comes first.
+void OrderPositions(int &col1, int &line1, int &col2, int &line2);
+// Bounding rectangle, its bottom two pixels lower.
+QRect UnionRect(QRect a, QRect b);
+
+// The editor control without a window: the document, per-line records,
+// caret, selection, scrolling values, row mapping and find. The widget
+// derives from it (after QObject) and forwards its events; tests run it over
+// a TQxHeadlessView.
+//
+// Positions are (column, line), 0-based, the column a UTF-16 index. Offsets
+// count a line break as 2 and a soft-wrap join as 0.
+class TQxMemoCore : public IQxMemoStringsHost, public IQxSyntaxTarget
+{
+public:
+    // Without a view the core measures with a headless one of its own.
+    explicit TQxMemoCore(IQxMemoView *view = nullptr);
+    ~TQxMemoCore() override;
+    TQxMemoCore(const TQxMemoCore &) = delete;
+    TQxMemoCore &operator=(const TQxMemoCore &) = delete;
+
+    // How far beyond the end of its line the free caret may stand, in
+    // characters: typing there pads the line up to the caret, so a column
+    // from a macro file or a message must not take it further.
+    static constexpr int kMaxFreeColumns = 1 << 16;
+
+    IQxMemoView *View() const { return FView; }
+    // The widget hands itself in when it is created; metrics are taken again.
+    void SetView(IQxMemoView *view);
+
+    // ---- data model -------------------------------------------------------
+    // The store that editing and geometry work on: the unwrapped copy while
+    // it is active, else Lines.
+    TQxMemoStrings *CurrentLines() const;
+
+    bool GetModified() const { return Modified; }
+    // Moves on with every change of the text or its rows (caches key on it).
+    int TextRevision() const { return FTextRevision; }
+    void SetModified(bool value);
+    void LinesChanged(bool repaintGutter);
+    virtual bool CanEdit() const { return true; }
+    bool HasCaret() const { return CaretCreated; }
+
+    void SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles) override;
+    void SetCaseSensitive(bool value) override;
+    void SetTagsCaseSensitive(bool value) override;
+    void SetUrlAware(bool value) override;
+    void SetTagMode(bool value) override;
+    void SetCompletionShowImages(bool value) override { CompletionShowImages = value; }
+
+    void SetOverwrite(bool value);
+    void SetExtraLineSpacing(int pixels);
+    void SetShowRuler(bool value);
+    void SetTabOptions(bool preserveTabs, bool tabAsSpaces);
+    void PlaceGutter();
+    void SetFont(const QFont &value);
+    void FontChanged();
+
+    void Undo() { UndoList.Undo(); }
+    void Redo() { UndoList.Redo(); }
+    bool CanUndo() const { return UndoList.UndoneCount() < UndoList.Count(); }
+    bool CanRedo() const { return UndoList.UndoneCount() > 0; }
+    void ClearUndo() { UndoList.Clear(); }
+    void UndoChanged();
+
+    // Property setters: store, then repaint or re-lay out as each needs.
+    void SetIndexedColor(int index, TColor value); // 0 BkColor, 1 SelColor, 2 SelBkColor
+    void SetHighlightLine(bool value);
+    void SetRightMargin(int value);
+    void SetRightMarginColor(TColor value);
+    void SetLineNumbers(bool value);
+    void SetLineNumberStart(int value);
+    void SetUrlStyle(const TCharStyle &value);
+    void SetGutterColor(TColor value);
+    TColor GetGutterColor() const { return Gutter.Color; }
+    void SetGutterColorTo(TColor value);
+    TColor GetGutterColorTo() const { return Gutter.ColorTo; }
+    void SetGutterTextColor(TColor value);
+    TColor GetGutterTextColor() const { return Gutter.TextColor; }
+    void SetGutterWidth(int value);
+    void SetThemeDark(TColor value) { ThemeDark = value; }
+    void SetThemeLight(TColor value) { ThemeLight = value; }
+    void SetUndoLimit(int value);
+    void SetScrollBars(TScrollStyle value);
+    void SetBorderStyle(TBorderStyle value);
+    void SetCtl3D(bool value);
+    // Clears the store and takes every line of `source`.
+    void SetLines(const QStringList &source);
+
+    // ---- bookmarks --------------------------------------------------------
+    int GetBookmark(int index) const;
+    void SetBookmark(int index, int line);
+    void GotoBookmark(int index);
+    void ClearBookmarks();
+    bool HasBookmarks() const;
+    bool HasBookmarkFlag(int line) const;
+    void SetBookmarkFlag(int line, bool on);
+
+    // ---- per-line records and row mapping ---------------------------------
+    // The record of a line, or nullptr outside the array.
+    TAttribute *Attribute(int line);
+    const TAttribute *Attribute(int line) const;
+    bool IsWrapJoin(int line) const;
+    // Sets a line's soft-wrap join (offsets depend on it).
+    void SetWrapJoin(int line, bool on);
+    bool IsWrapped() const { return WordWrap || LongLineWrap; }
+    bool IsLineHidden(int line) const;
+    void SetLineHidden(int line, bool hidden);
+    void ShiftAttributesDown(int line);
+    void ShiftAttributesUp(int line);
+    int CharsToColumn(int line, int count) const;
+
+    // Without folding a row is a line; the folding code overrides these.
+    virtual int MaxTopLine() const;
+    virtual int RowToLine(int row) const;
+    virtual int LineBelow(int from, int target) const;
+    virtual int LineAbove(int from, int target) const;
+    virtual int LineToRow(int line) const;
+    virtual int VisibleLinesBetween(int a, int b) const;
+    virtual int RowDistance(int from, int to) const;
+    int VisibleLineCount() const;
+
+    // ---- overridable reactions (base behaviour) ----------------------------
+    virtual void RepaintLine(int line);
+    virtual void RedrawLine(int line);
+    virtual void LineModified(int line);
+    virtual void UpdateBracketHighlight(int oldLine, int newLine, bool flag);
+    virtual bool MatchBracket();
+    virtual void DoSelectionChange();
+    virtual void DoStatusChange();
+    virtual bool IsBlank(QChar c) const;
+    virtual bool IsDelimiter(QChar c) const;
+    virtual bool IsWordBreak(QChar c) const;
+    bool IsSeparator(QChar c) const;
+    void MarkLinesSaved();
+
+    // ---- typing aids and keyboard macros (QxMemoCompletion.cpp,
+    // QxMacroRecorder.cpp) ----------------------------------------------------
+    // The completion pop-up, parameter hint and auto-correct logic.
+    TQxCompletion &Completion();
+    // The control's macro holder; made on first use over the macro folder.
+    TMacroHolder &Macros();
+    void SetMacroFolder(const QString &folder);
+    // Appends one step while MacroRecording is on.
+    void RecordMacroStep(int code, int value, const QString &text = QString());
+
+    // ---- folding (QxMemoFold.cpp, QxMemoCollapse.cpp) ----------------------
+    // Folding is in force with AllowFolding, FoldingAvailable and the records.
+    bool FoldingInForce() const;
+    void SetAllowFolding(bool value);
+    void SetFoldingAvailable(bool value);
+    bool UpdateFoldingAvailable();
+    // The scanner whose whole-line scans build the fold data and the bracket
+    // strings. The owner of a scanner hands it in and sets its hooks to
+    // FoldHooks(); without one the core's own LineScanner() is used.
+    void SetFoldScanner(TQxLineScanner *scanner);
+    TQxLineScanner &FoldScanner();
+    IQxScanHooks &FoldHooks();
+    bool FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2);
+    bool IsFoldWord(QStringView word1, QStringView word2) const;
+    // The scanner's fold hook: text is the rest of line from a token start.
+    bool UpdateFoldNodes(QStringView text, int line, TStyle &state);
+    bool RangeTouchesFold(int first, int last) const;
+    // After an edit of line (its cached state still the old one).
+    void UpdateFolding(int line, bool force);
+    // Drops the fold data from the first region an edit at line may touch,
+    // to be built again by the scan (see QxMemoFold.cpp); false where the
+    // rescan serves better.
+    bool DropFoldsFrom(int edit);
+    void ResetFolding(int first, int last);
+    void ClearFoldData(int first, int last);
+    // textStart: where the begin word stands on line (its part before counts).
+    int FindAutoIdLine(int line, int textStart) const;
+    // FindAutoIdLine that also tells the topmost line it looked at; with
+    // textStart -1 line counts whole, depth is the count carried in.
+    int AutoIdSearch(int line, int textStart, int *top, int depth) const;
+    // True when a header search from a line below may reach line.
+    bool AutoIdReachesUp(int line) const;
+    // Rebuilds the fold data from first (or the start of a region open
+    // there) on, through last and the lines edited since the last rebuild,
+    // until the scan meets the old states again.
+    void RefreshFolds(int first, int last);
+    // The parts on lines from..to of the regions state leaves open, whose
+    // ends oldEnd(start line, marked region, level, begin line out) tells.
+    bool ReapplyOpenRegions(const TStyle &state, int from, int to,
+                            const std::function<int(int, bool, int, int *)> &oldEnd);
+    bool IsCollapsedRegionStart(int line) const;
+    bool IsCollapsedRegion2Start(int line) const;
+    void ToggleRegion(int line, bool noRefresh);
+    void ToggleRegion2(int line, bool noRefresh);
+    void CollapseRegion(int line, bool expand);
+    void CollapseRegion2(int line, bool expand);
+    void CollapseAll();
+    void CollapseInnerRegions();
+    void ExpandAll();
+    void CollapseRegionAtCaret();
+    void CollapseRegion2AtCaret();
+    void ExpandRegionAtCaret();
+    void ExpandRegion2AtCaret();
+    void CollapseChildRegions();
+    void CollapseChildRegions2();
+    void CollapseNestedRegions(int line);
+    void CollapseNestedRegions2(int line);
+    // The gutter's fold glyph on line: the region starting there (kind 1
+    // first) flips. False when none starts there.
+    bool ToggleRegionAtLine(int line);
+    // Editing primitives call this before they change line: a collapsed
+    // region starting there is expanded first. True when one was.
+    bool ExpandCollapsedAt(int line);
+    // Records moved (delta lines inserted at from, or -delta removed there):
+    // the fold and region line numbers follow, until UpdateFolding rebuilds
+    // them; a number that named a removed line names from.
+    void ShiftFoldLines(int from, int delta);
+    // Sets every line's hidden flag from the collapsed region starts (after
+    // the fold data of some lines was rebuilt) and keeps the top line and
+    // the caret on visible lines.
+    void SyncHiddenLines();
+    // Opens the collapsed regions that hide any of the lines first..last.
+    void RevealLines(int first, int last);
+    // Some region was collapsed since the last sync found none.
+    bool CollapsedAny = false;
+    // Some line may be hidden: set whenever one is hidden, cleared where a
+    // walk finds none. While clear, rows and lines map one to one and the
+    // row mapping below is arithmetic, not a walk over the lines.
+    bool MayHideLines = false;
+    // No line at or after this one carries fold data (an upper bound, moved
+    // with inserted lines): line shifts need not look behind it.
+    int FoldDataEnd = 0;
+    // Row mapping over hidden lines; the mapping operations use these while
+    // folding is in force. Next/PrevVisibleLine step over collapsed regions
+    // (past the ends: count and -1).
+    int NextVisibleLine(int line) const;
+    int PrevVisibleLine(int line) const;
+    int FoldMaxTopLine(int base) const;
+    int FoldRowToLine(int row) const;
+    int FoldLineBelow(int from, int target) const;
+    int FoldLineAbove(int from, int target) const;
+    int FoldLineToRow(int line) const;
+    int FoldVisibleLinesBetween(int a, int b) const;
+    int FoldRowDistance(int from, int to) const;
+
+    // ---- bracket and tag matching (QxMemoBrackets.cpp) --------------------
+    // The scanner's bracket hook: brackets met in code, per line and kind.
+    void CollectBrackets(QChar c, int line);
+    // kind 1 round, 2 curly, 3 square.
+    bool BracketCounts(const TStyle &state, int kind) const;
+    void GotoMatchingBracket() { DoGotoMatchingBracket(); }
+    virtual void DoGotoMatchingBracket();
+    // ">" was just typed: closes the tag it ends.
+    void AutoCloseTag();
+    // What MatchBracket and UpdateBracketHighlight do when styles are set.
+    bool MatchBracketPair();
+    void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
+
+    // ---- synchronised editing (QxMemoSyncEdit.cpp) ------------------------
+    void UpdateSyncEdit();
+    void CollectSyncOccurrences();
+    void SyncInsertChar(QChar ch);
+    void SyncDeleteChar();
+    void ApplySyncEdit();
+    bool SyncEdited = false;
+    QString SyncOriginalText;
+    int SyncStartCol = 0;
+    int SyncStartLine = 0;
+    int SyncEndCol = 0;
+    int SyncEndLine = 0;
+    QString SyncWord;
+    QString SyncWordBefore;
+    std::vector<TSyncRow> SyncRows;
+
+    // ---- offsets and selection --------------------------------------------
+    qint64 PosToOffset(int col, int line) const;
+    void OffsetToPos(qint64 offset, int &col, int &line) const;
+    qint64 GetSelStart() const;
+    void SetSelStart(qint64 offset);
+    void SetSelLength(qint64 length);
+    qint64 GetSelLength();
+    QString GetSelText() const;
+    bool HasSelection() const;
+    void SelectAll();
+    void ClearSelection(bool notify);
+    void ExtendSelectionToCaret();
+    void SetSelectionRange(int startCol, int startLine, int endLine);
+
+    // ---- caret -------------------------------------------------------------
+    void SetCaretPos(int col, int line);
+    void SetCaretCol(int value);
+    void SetCaretLine(int value);
+    // `col` moved off the second half of a surrogate pair on `line`: past
+    // the pair when `forward`, else to its start.
+    int PairBoundary(int line, int col, bool forward) const;
+    void MoveCaret(int deltaCol, int deltaLine, int flags);
+    void MoveWordLeft();
+    void MoveWordRight();
+    void MovePage(int direction, int flags);
+    void MoveHome(int flags);
+    void MoveEnd(int flags);
+    void GotoLineCol(int line, int col);
+    void MoveCaretTo(int line, int col);
+    void MoveCaretToPoint(int x, int y);
+    void Clear();
+    void ShowCaret(bool show);
+
+    // ---- words at a position ----------------------------------------------
+    QString WordAt(int col, int line) const;
+    QString TokenAt(int col, int line) const;
+    QString TokenBefore(int col, int line) const;
+    // Start is the word's first column counted from 1.
+    QString WordAroundCaret(int &start) const;
+    QString WordAtCaret() const;
+    QString BlankWordBeforeCaret() const;
+    QString TagTokenAtCaret() const;
+
+    // ---- geometry and scrolling -------------------------------------------
+    int VisibleMetric(int kind);
+    void EnsureCaretVisible(bool horizontal, bool vertical);
+    void SetTopLine(int line);
+    void SetLeftCol(int col);
+    void ScrollBy(TScrollBarKind bar, int delta);
+    void ScrollPages(TScrollBarKind bar, int count);
+    // The scroll bars' events: `requested` is the position the user asked
+    // for (page codes already applied by the caller).
+    void ScrollBarScrolled(TScrollBarKind bar, int requested);
+    // A bar's position changed: clamped as the bars do it, the horizontal
+    // one then sets LeftCol.
+    void ScrollBarChanged(TScrollBarKind bar, int position);
+    void LayoutScrollBars(bool repaintGutter);
+    void UpdateMaxLineWidth(bool joined);
+    int ColumnToCharIndex(int line, int visualColumn) const;
+    int ColumnToX(int line, int col, bool printing) const;
+    void PointToPos(int x, int y, bool printing, int &col, int &line);
+    void XToPos(int x, int y, bool printing, int &col, int &line);
+    QRect PosToRect(int col, int line);
+    QRect LineRect(int line);
+    QRect LinesRect(int line1, int line2);
+
+    // ---- find --------------------------------------------------------------
+    // 1 + the offset of the hit's start, or -1.
+    int FindText(const QString &text, int options);
+    void FindSelectionNext();
+    void FindSelectionPrev();
+
+    // ---- text insertion and deletion (QxMemoEdit.cpp) ---------------------
+    // Each primitive pushes one undo record. While soft wrap is in force
+    // the records carry offsets and the changed rows are reflowed.
+    void InsertText(const QString &text) { SetSelText(text); }
+    void SetSelText(const QString &text);
+    void PasteText(const QString &text);
+    void InsertIndentedText(const QString &text);
+    void InsertSnippet(const QString &text, int caretOffset, int macroCode);
+    void InsertChar(QChar ch);
+    void OverwriteChar(QChar ch);
+    void InsertLineBreak();
+    void TabKey();
+    QString GetAutoIndent() const;
+    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
+    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
+    // col < 0: a forward delete at the caret; else the caret's place before
+    // a Backspace moved it.
+    void DeleteChar(int col, int line);
+    void Backspace();
+    void DeleteCurrentLine();
+    void AssignText(const QString &text);
+    int PrevIndent(int line, int col) const;
+    int IndentAbove(int line, int col) const;
+    // Pushes a record onto the undo list (merged or dropped: -1).
+    int PushUndo(std::unique_ptr<TUndo> record);
+    // Runs an undo record's replay on the unwrapped lines while the
+    // long-line wrap is on (the record was made before it switched on).
+    void ReplayOnLines(const std::function<void()> &replay);
+    // Clears the cached line states from `line` on.
+    void InvalidateLineStates(int line);
+    // The column-block insert of the editing commands, and the
+    // synchronised edit.
+    virtual void InsertColumnText(const QString &text, bool fillRows);
+    virtual void SyncEditInsertChar(QChar ch) { SyncInsertChar(ch); }
+    virtual void SyncEditDeleteChar(bool backward) { (void)backward; SyncDeleteChar(); }
+
+    // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
+    void SetWordWrap(bool value);
+    // Reflows the logical lines from row `start` (all: every line).
+    void Rewrap(int start, bool restoreCaret, bool all);
+    void WrapAllLines(bool restoreCaret);
+    void WrapAll();
+    void Unwrap(bool refresh);
+    void ReflowAfterResize();
+    // Where a too long row is split (a character index).
+    int WrapPosition(int line, int width, int window) const;
+    bool IsContinuation(int line) const { return IsWrapJoin(line); }
+    void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
+    // Documents of more rows than this wrap the rows on screen at once and
+    // the rest in idle slices; until then a row without a join is still a
+    // whole line, so every operation sees a consistent text.
+    int WrapAtOnceRows = 20000;
+    // Rows a slice takes in one step (one change of the per-row tables).
+    int WrapStepRows = 4096;
+    // While set, idle slices leave the rows as they are: a reader walks
+    // them across an event loop (printing).
+    bool WrapHeld = false;
+    // Rows wait for their reflow in idle slices.
+    bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
+    // Reflows waiting rows for about budgetMs (0: all of them, negative: one
+    // step); true when none are left.
+    bool RunWrapSlice(int budgetMs);
+    void FinishWrap() { RunWrapSlice(0); }
+    // Rows inserted (count > 0) or removed at line, or row line replaced
+    // (count 0): the waiting rows move, a rebuild drops what it read there.
+    void WrapRowsShifted(int line, int count);
+    // Saves the unwrapped text; without keepMarks the changed lines are
+    // marked saved afterwards.
+    void SaveToFile(const QString &fileName, bool keepMarks = false);
+    void SaveToStream(QIODevice &stream);
+    // Every row followed by CR LF (the wrapped rows while wrapped).
+    QString GetAllText() const;
+
+    // ---- HTML export (QxMemoExport.cpp) --------------------------------------
+    // The whole text (unwrapped) as a coloured or plain page, saved in the
+    // document's encoding and line ends; a failed write throws
+    // EQxStringsError and leaves the file as it was.
+    bool SaveAsHtml(const QString &fileName);
+    bool SaveAsPlainHtml(const QString &fileName);
+    void ExportHtml(QStringList &lines);
+    void ExportPlainHtml(QStringList &lines);
+    // The selected lines, whole (the caret line without a selection), as a
+    // fragment; its lines joined by LF.
+    QString HtmlFragment(bool coloured);
+    // Wrap width of a row in visual columns.
+    int WrapWidth(int row);
+
+    // ---- line states and colouring (QxMemoScan.cpp) ----------------------
+    // The control's line-state scanner over CurrentLines() with its state
+    // cache; its hooks are the fold and bracket code. It follows the styles,
+    // the switches and the document store by itself.
+    TQxLineScanner &LineScanner();
+    // The lexer state at the start of line (the reset state for line 0).
+    TStyle LineStartState(int line);
+    // The start state of a line to paint, when the states up to it are at
+    // most kPaintScanLimit lines away from a known one: true, and they are
+    // computed. Farther away: false and the reset state, the line is shown
+    // from that meanwhile (PaintGuessing: nothing painted is stored), and
+    // CatchUpStates computes the states up to it in slices.
+    static constexpr int kPaintScanLimit = 20000;
+    bool PaintStartState(int line, TStyle &state);
+    // Computes line states towards the line a paint could not reach, for
+    // about budgetMs; true when it is reached (the view wants a repaint
+    // then) or nothing is pending.
+    bool CatchUpStates(int budgetMs);
+    bool StatesPending() const { return FStatesPendingLine >= 0; }
+    // Lines painted from colour-only states (see TQxLineScanner::
+    // ColourStatesApart) leave the full states, and the fold data built
+    // with them, to follow: CatchUpFullStates brings them up to the
+    // farthest such line for about budgetMs; true when done (the view
+    // wants a repaint for the fold marks then) or nothing is pending.
+    bool CatchUpFullStates(int budgetMs);
+    bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
+    bool PaintGuessing = false;
+    // A catch-up is queued on the event loop (set by the widget).
+    bool CatchUpQueued = false;
+    // The painter's tokens of line over its display text (tabs expanded, the
+    // marks ShowTabs and ShowLineBreak ask for), from its start state;
+    // display gets that text, endState the tokeniser's state after the line.
+    void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
+                    TStyle *endState = nullptr);
+
+    // ---- editing commands (QxMemoCommands.cpp) ---------------------------
+    // Whole-line and block commands of the menus and keys. Each records its
+    // change as undo records; they do nothing where their guard fails (soft
+    // wrap, synchronised edit, no selection, no comment marker).
+    void UpperCaseCommand();
+    void LowerCaseCommand();
+    void CapitalizeSelection();
+    void UpperCaseStream();
+    void LowerCaseStream();
+    void CapitalizeStream();
+    void UpperCaseColumn();
+    void LowerCaseColumn();
+    void CapitalizeColumn();
+    void SortLines();
+    void SortLinesDescending();
+    void BlockComment();
+    void BlockUncomment();
+    void ToggleComment();
+    void StripTags();
+    void AppendBrToLines();
+    void IndentCommand();
+    void UnindentCommand();
+    void BlockIndent();
+    void BlockUnindent();
+    void CenterLines(int indent, int width);
+    void AlignLinesLeft(int indent, int width);
+    void AlignLinesRight(int indent, int width);
+    void FormatParagraph(int indent, int width);
+    void FormatSelectedLines(int indent, int width, bool keepFirstIndent);
+    void ReflowSelection(int indent, int width);
+    // Whole-text rewrites; the undo list is cleared (no record fits them).
+    void HardWrap(int width);
+    void ReinterpretCodePage(unsigned codePage);
+    void RemoveLineBreaks();
+    void InsertLine(int index, const QString &text);
+    void DuplicateLine();
+    void DeleteLine();
+    // The column-block insert (InsertColumnText forwards to it).
+    void InsertColumnBlock(const QString &text, bool fillRows);
+    // Puts `lines` in place of the whole text as logical lines (rewrapped
+    // while soft wrap is in force); no undo record.
+    void ReplaceLogicalText(const QStringList &lines);
+    void FillColumnBlock(const QString &text);
+    void ClearColumnBlock();
+    // 0 when there is none (caret column below 2 or past the line end).
+    QChar CharTwoLeftOfCaret() const;
+    // Navigation and selection moves of the command table.
+    void GotoLineHome();
+    void GotoLineEnd();
+    void SelectLineUp();
+    void SelectLineDown();
+    void SelectCharLeft();
+    void SelectCharRight();
+    void SelectWordLeft();
+    void SelectWordRight();
+    void SelectPageUp();
+    void SelectPageDown();
+    void SelectToDocumentStart();
+    void SelectToDocumentEnd();
+    void SelectToLineHome();
+    void SelectToLineEnd();
+    void GotoDocumentStart();
+    void GotoDocumentEnd();
+    void WordRight();
+    void WordLeft();
+    void PageDown();
+    void PageUp();
+    void ScrollLineDown();
+    void ScrollLineUp();
+    void GotoViewTop();
+    void GotoViewBottom();
+    // 1-based line number.
+    void GotoLine(int number);
+    void ToggleOverwrite();
+
+    // ---- host interface of the line store ---------------------------------
+    int HostEncoding() const override { return Encoding; }
+    void HostSetEncoding(int code) override { Encoding = code; }
+    bool HostSaveWithBom() const override { return SaveWithBom; }
+    void HostTabsLoaded(int count, int firstLine) override
+    {
+        TabCount = count;
+        FirstTabLine = firstLine;
+    }
+    void HostSetSaveWithBom(bool value) override { SaveWithBom = value; }
+    bool HostPreserveTabs() const override { return PreserveTabs; }
+    int HostTabSize() const override { return TabSize; }
+    int HostCaretCol() const override { return CaretCol; }
+    int HostCaretLine() const override { return CaretLine; }
+    void HostSetCaretCol(int col) override { SetCaretCol(col); }
+    void HostSetCaretLine(int line) override { SetCaretLine(line); }
+    void HostSetMaxLineWidth(int width) override;
+    void HostRecomputeMaxLineWidth() override;
+    void HostShiftAttributesDown(int line) override
+    {
+        WrapRowsShifted(line, 1);
+        ShiftAttributesDown(line);
+        ScanLinesInserted(line, 1);
+    }
+    void HostShiftAttributesDownBy(int line, int count) override;
+    void HostAttributesDeleted(int line, int count) override;
+    void HostLinesReplaced() override;
+    bool HostIsLineHidden(int line) const override { return IsLineHidden(line); }
+    int HostRowDistanceToEnd() const override;
+    void HostDeleteLineUndoable(int line) override;
+    void HostClearSelection() override { ClearSelection(true); }
+    void HostClearUndo() override { UndoList.Clear(); }
+    void HostSuspendCaretTracking(bool suspend) override;
+    void HostLinesChanged() override;
+    void HostRebuild() override;
+    void HostRefresh() override;
+    bool HostWordWrap() const override { return IsWrapped(); }
+    bool HostIsWrapContinuation(int line) const override { return IsWrapJoin(line); }
+
+    // ---- state -------------------------------------------------------------
+    // Fields keep the names the rest of the program uses; setters with
+    // effects are the Set* operations above.
+    bool Modified = false;
+    bool InRewrap = false;
+    bool StatesDirty = false;
+    bool TagMode = false;
+    bool BackspaceMove = false;
+    bool CaretShown = false;
+    bool AutoIndent = true;
+    bool CaseSensitive = false;
+    bool TagsCaseSensitive = false;
+    bool CenterOnScroll = false;
+    bool WordWrap = false;
+    bool LongLineWrap = false;
+    bool SyncEditActive = false;
+    QString Password;
+    QString FileName;
+    int Encoding = 1;
+    int GutterLineStyle = 0;
+    TColor GutterLineColor = clGray;
+    int HintParamIndex = -1;
+    int ExtraLineSpacing = 0;
+    int PrintRowCount = 0;
+    int AutoScrollInterval = 0;
+    TIntList JoinedLines;
+    TQxLineStates LineStates;
+    TQxGapVector<TAttribute> Attributes;
+    std::shared_ptr<TQxCustomMemoStyles> Styles;
+    TBorderStyle BorderStyle = bsSingle;
+    int TextMargin = 4;
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int CaretCol = 0;
+    int CaretLine = 0;
+    int LeftCol = 0;
+    int TopLine = 0;
+    int TabSize = 4;
+    QFont Font;
+    // Colour and style of text that no syntax element colours.
+    TColor FontColor = clBlack;
+    TFontStyles FontStyle = 0;
+    TColor BkColor = clWhite;
+    TColor SelColor = clWhite;
+    TColor SelBkColor = clNavy;
+    bool ReadOnly = false;
+    bool DelErase = true;
+    int SelStartCol = 0;
+    int SelStartLine = 0;
+    int SelEndCol = 0;
+    int SelEndLine = 0;
+    int TrackCol = 0;
+    int TrackLine = 0;
+    TScrollStyle ScrollBars = ssBoth;
+    TQxGutterState Gutter;
+    TScrollBarState VertScrollBar;
+    TScrollBarState HorzScrollBar;
+    int GutterWidth = 32;
+    bool MouseSelecting = false;
+    TScrollMode ScrollMode = smAuto;
+    TQxUndoList UndoList;
+    int UndoLimit = 100;
+    TAutoHintParameters AutoHintParameters = hpAuto;
+    TCharStyle UrlStyle{0xFF0000, 0xFFFFFF, fsUnderline};
+    bool UrlAware = false;
+    bool Ctl3D = false;
+    int MaxLineWidth = 400;
+    bool KeyDownSeen = false;
+    bool ShowingParamHint = false;
+    int DoubleClickTime = 500;
+    int LastDoubleClickTick = 0;
+    TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
+    int LastCaretX = 0;
+    int LastCaretY = 0;
+    bool LineNumbers = false;
+    int LineNumberStart = 1;
+    bool Overwrite = false;
+    int HintCol = -1;
+    int HintLine = -1;
+    bool WantTab = true;
+    TIntList Bookmarks;
+    bool CompletionOpen = false;
+    QStringList CompletionItems;
+    bool CompletionShowImages = false;
+    int CompletionCol = 0;
+    int CompletionLine = 0;
+    bool ParamHintOpen = false;
+    bool DragDropEnabled = true;
+    bool AllowFolding = false;
+    QString Separators;
+    int RightMargin = 80;
+    TColor RightMarginColor = 0xE2E2E2;
+    int MouseY = 0;
+    int MouseX = 0;
+    bool UnwrappedActive = false;
+    TColor BraceHighlightColor = clSilver;
+    TColor ThemeDark = clGradientActiveCaption;
+    TColor ThemeLight = clWhite;
+    bool PrintInColor = false;
+    bool PrintWordWrap = false;
+    bool ClickInSelection = false;
+    int HScrollMargin = 10;
+    bool Undoing = false;
+    bool ResetUndo = false;
+    bool Dragging = false;
+    bool HighlightLine = true;
+    TColor LineHighlightColor = 0xF0FBFF;
+    bool Remote = false;
+    bool SmartBackspace = false;
+    bool SmartPaste = false;
+    bool SmartTab = false;
+    bool SysColors = false;
+    bool CaretCreated = false;
+    bool HighlightBraces = true;
+    bool HighlightLineBorder = true;
+    bool Oem = false;
+    QPoint BracePos1{-1, -1}; // column + 1, line
+    TColor RulerTextColor = clGray;
+    bool NotepadCursor = false;
+    bool MacroRecording = false;
+    bool SaveWithBom = false;
+    bool FoldingAvailable = false;
+    TColor CollapsedTextColor = clGray;
+    TColor CollapsedFrameColor = clGray;
+    QPoint BracePos2{-1, -1};
+    bool SkipNextFoldWord = false;
+    int FoldEventLine = -1;
+    TColor FaceColor = clBtnFace;
+    bool SavedAllowFolding = false;
+    bool PreserveTabs = true;
+    bool ShowRuler = false;
+    int RulerHeight = 20;
+    QString RemoteFolder;
+    bool ShowLineBreak = false;
+    bool ShowTabs = false;
+    bool TabAsSpaces = true;
+    bool ColumnMode = false;
+    bool InTextUpdate = false;
+    bool CaretTracking = true;
+    QString CurrentSpan;
+    // On while FindText searches.
+    bool PageMoving = false;
+
+    // The line store of the document; the unwrapped copy of a wrapped text;
+    // the buffer of an HTML export. All three are owned by the control.
+    TQxMemoStrings *Lines = nullptr;
+    TQxMemoStrings *UnwrappedLines = nullptr;
+    TQxMemoStrings *ExportLines = nullptr;
+
+    // Of the instantiated control.
+    bool KeepInnerCollapsed = false;
+    double FileDate = 0;
+    QString SyntaxName;
+    // The last load's tab characters, and the 1-based line of the first
+    // (0: none), for the main window's tab warning.
+    int FirstTabLine = 0;
+    int TabCount = 0;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnStatusChange;
+    TNotifyEvent OnSelectionChange;
+    TUndoChangeEvent OnUndoChange;
+    TAllowEvent OnOverwriteToggle;
+    TGutterClickEvent OnGutterClick;
+    TURLClick OnURLClick;
+
+    // Text changed from `line` on (line count, lengths or soft-wrap joins):
+    // drops the cached offsets and widths from there. The stores report
+    // their own changes; code that writes Attributes[i].WrapJoin directly
+    // instead of through SetWrapJoin must call it.
+    void TextChangedFrom(int line);
+    // Soft-wrap joins of rows first..last changed, nothing else.
+    void JoinsChangedFrom(int first, int last);
+
+protected:
+    void EnsureAttributes(int lineCount);
+    void RepaintAll();
+    int TextWidth();
+    int TextHeight();
+    int LineLength(int line) const;
+    // The furthest the caret may stand on `line`: kMaxFreeColumns beyond its end.
+    int MaxCaretCol(int line) const;
+    QString LineText(int line) const;
+    int DisplayLength(int line) const;
+    // The column after line's text when the text starts at column `col`: a
+    // row that continues a logical line goes on from where the row above
+    // ended, and its tabs stop where they do in the whole line.
+    int ColumnAfter(int line, int col) const;
+    // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
+    int HorizontalRange() const;
+    static constexpr int MeasuredLinesLimit = 5000;
+    // The longest display line, kept for one text revision of one store.
+    mutable int FLongestLine = 0;
+    mutable int FLongestRevision = -1;
+    mutable const TQxMemoStrings *FLongestStore = nullptr;
+    int ComputeMaxLineWidth(bool joined) const;
+    // Long lines force soft wrap on or off; the wrap code does the work.
+    virtual void LongLineWrapChanged(bool on);
+    // Refreshes after the caret moves: a running synchronised edit, and
+    // the parameter hint after a caret column change.
+    virtual void SyncEditRefresh();
+    virtual void RefreshParamHint();
+    virtual void HideParamHint();
+    void PushScrollBars();
+    int VisibleRows() const;
+
+private:
+    friend class TQxMemoLineStore;
+    // Typing aids and the macro holder, made on first use.
+    std::shared_ptr<TQxCompletion> FCompletion;
+    std::shared_ptr<TMacroHolder> FMacros;
+    QString FMacroFolder;
+    // One editing primitive: a long-line wrap switch that LinesChanged asks
+    // for meanwhile waits until the change and its undo record are complete.
+    struct TEditGuard;
+    int FEditDepth = 0;
+    bool FLongWrapPending = false;
+    // On while the switch reflows the rows: the text stays as it is, so the
+    // LinesChanged the reflow calls never switches back.
+    bool FLongWrapApplying = false;
+    // The bars' layout is reflowing soft-wrapped rows to the columns a bar
+    // that came or went left.
+    bool FBarsReflow = false;
+    void ApplyLongLineWrap();
+    void ClampCaretLine();
+    void ClampSelectionToRows();
+    void CheckLongLine(int line);
+    void PutLine(TQxMemoStrings *store, int line, const QString &text);
+    // `count` lines were inserted (negative: removed) at `line`: the cached
+    // extents behind them move along; offsets are measured again from
+    // `startsFrom`.
+    void ShiftTextCaches(int line, int count, int startsFrom);
+    bool FRowsShifted = false;
+    // Blanks cut from a line end while a primitive runs belong to the record
+    // it pushes; others to the newest record.
+    void NoteTrim(int line, int col, const QString &blanks);
+    QList<TUndo::TTrim> FPendingTrims;
+    // Some row may carry a soft-wrap join (LinesChanged must walk them).
+    bool FJoinsMaybe = false;
+    qint64 WrapOffset(int col, int line) const;
+    // The rows are soft wrapped now: a long-line switch asked for during an
+    // edit changes the flag at once and the rows when the edit ends.
+    bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
+    // Reflows the logical lines that touch rows first..last.
+    void RewrapRows(int first, int last, bool restoreCaret);
+    // Rows still to reflow at FWrapSliceWidth, as row ranges [first, end) in
+    // the order the slices take them.
+    std::vector<std::pair<int, int>> FWrapPending;
+    int FWrapSliceWidth = 0;
+    int FWrapShiftMuted = 0;
+    bool FWrapQueued = false;
+    // Context of the queued slice (drops it with the control).
+    std::unique_ptr<QObject> FWrapIdle;
+    // When most lines change, the slices build the new rows aside and put
+    // them in at once (the tables take rows in the middle slowly).
+    struct TWrapBuild
+    {
+        int Next = 0;                 // the row reading goes on from
+        // The rows built so far, one store a step (a step going back drops
+        // its own).
+        std::vector<TQxLineStore> Segments;
+        int RowCount = 0;
+        std::vector<TAttribute> Records;
+        // What the offset and extent caches will hold for the rows: the
+        // offset of each row start, the widest-row extent before each row.
+        std::vector<qint64> Starts{0};
+        std::vector<int> Extent{400};
+        // (row read from, rows built before it) at each step's start.
+        std::vector<std::pair<int, int>> Steps;
+    };
+    std::unique_ptr<TWrapBuild> FWrapBuild;
+    bool FWrapExtentsKnown = false;
+    void StopWrap();
+    void BuildWrapStep(int end);
+    void FinishWrapBuild();
+    void QueueWrapSlice(int delayMs);
+    // Reflows whole logical lines of rows first..last at width keeping the
+    // caret, selection, bookmarks and top row on their text; the change in
+    // the number of rows.
+    int ReflowSpan(int first, int last, int width);
+    // Reflows the waiting rows of [first, end) that need it; the new end.
+    int ReflowChunk(int first, int end, int *changedRows = nullptr);
+    // Reflows the waiting rows in rows from..to while any remain there.
+    void ReflowPendingIn(int from, int to, bool followTop);
+    bool WrapInSlices(bool restoreCaret);
+    // Rewraps only the logical lines whose rows change at width, when they
+    // are few; false (nothing done) when a whole rebuild is cheaper.
+    bool RewrapChangedOnly(int width, int tab);
+    // The runs of rows among [first, end) whose logical lines change at
+    // width (a lone row without tabs that is shorter fits as it is); false
+    // as soon as more than maxRuns runs or maxRows rows are found.
+    using TRowRuns = std::vector<std::pair<int, int>>;
+    bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
+                      qint64 maxRows = std::numeric_limits<qint64>::max()) const;
+    void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
+    void ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes);
+    // The rows of one logical line at `width` columns.
+    QList<QString> WrapLogical(const QString &logical, int width);
+
+    void BeginLinePut(const TQxMemoStrings *store, int index);
+    void EndLinePut(const TQxMemoStrings *store, int index, int oldLength);
+    const TQxOffsetGapVector &LineStarts() const;
+    QString ColumnSelText() const;
+    QString StreamSelText() const;
+    void MoveLeftPastStart();
+    int FindInLine(QStringView line, const QString &needle, int options, int from) const;
+    void MeasureMetrics();
+    void ShowCaretIfAllowed();
+
+    std::unique_ptr<TQxHeadlessView> FOwnView;
+    IQxMemoView *FView = nullptr;
+    std::unique_ptr<TQxMemoStrings> FLines;
+    std::unique_ptr<TQxMemoStrings> FUnwrappedLines;
+    std::unique_ptr<TQxMemoStrings> FExportLines;
+    // One binding per store: only the store that is current reaches the
+    // per-line records, caret and rebuild.
+    std::unique_ptr<IQxMemoStringsHost> FLinesHost;
+    std::unique_ptr<IQxMemoStringsHost> FUnwrappedHost;
+    std::unique_ptr<IQxMemoStringsHost> FExportHost;
+
+    // Cumulative offsets of line starts, valid for the first FStartsValid
+    // entries; rebuilt lazily from there.
+    mutable TQxOffsetGapVector FLineStarts;
+    mutable int FStartsValid = 0;
+    // Entries from FStartsAnchor on are right but for one common shift,
+    // which the rebuild finds when it reaches the anchor (-1: none).
+    mutable int FStartsAnchor = -1;
+    mutable const TQxMemoStrings *FStartsStore = nullptr;
+    mutable const TQxMemoStrings *FWidthCacheStore = nullptr;
+    mutable int FWidthCacheRevision = -1;
+    mutable bool FWidthCacheJoined = false;
+    mutable int FWidthCache = 400;
+    // Extent of the lines before each line (unjoined), valid for the first
+    // FExtentValid entries. After a single-line replacement the entries
+    // behind it are still right as long as the extent reaching them is the
+    // same, so the walk stops where it meets the old value again. A running
+    // maximum: kept as its steps, a few words whatever the number of lines.
+    mutable TQxStepVector FExtentBefore;
+    mutable int FExtentValid = 0;
+    mutable bool FExtentTailValid = false;
+    mutable const TQxMemoStrings *FExtentStore = nullptr;
+    int ExtentUnjoined() const;
+    int FTextRevision = 0;
+    // A single line is being replaced (see TQxMemoLineStore).
+    bool FInLinePut = false;
+    int FPutSavedValid = 0;
+    int FTrackingSuspended = 0;
+    bool FSavedTracking = true;
+    // Fold words, the private scanner and its line source (QxMemoFold.cpp).
+    std::shared_ptr<TQxFoldData> FFold;
+    TQxFoldData &FoldData() const;
+    // The scanner, its line source and hooks; the cache follows the
+    // document store through these (QxMemoScan.cpp).
+    std::shared_ptr<TQxMemoScanData> FScan;
+    TQxMemoScanData &ScanData();
+    int FStatesPendingLine = -1;
+    int FFullStatesPendingLine = -1;
+    // The bracket pair at the caret waits for the line states (see
+    // MatchBracketPair).
+    bool FBracketsPending = false;
+    // Records a whole-row replacement brings along (ReplaceAllRows).
+    std::vector<TAttribute> *FPendingRecords = nullptr;
+    void ScanLineEdited(const TQxMemoStrings *store, int line);
+    void ScanLinesInserted(int line, int count);
+    void ScanLinesRemoved(int line, int count);
+    void ScanTextReplaced();
+    void ScanInvalidateFrom(int line);
+    void ScanDocumentChangedAside();
+    void ScanSyntaxChanged();
+    // No comment, string or tag stands open in front of text on line
+    // (state: the one the scanner carries).
+    // A fold word stands in code: no comment, literal or (in tag mode) tag
+    // is open in front of it.
+    bool InFoldCode(const TStyle &state) const;
+};
+
+} // namespace qx

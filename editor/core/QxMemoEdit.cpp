@@ -1,0 +1,1087 @@
+// The primitive text changes of the control core: typing, inserting text,
+// line breaks, tabs, snippets, and deleting characters, selections, column
+// blocks and lines. Each pushes one undo record.
+
+#include "editor/core/QxMemoCommands.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+struct TQxMemoCore::TEditGuard
+{
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo) { ++M->FEditDepth; }
+    ~TEditGuard()
+    {
+        if (--M->FEditDepth != 0)
+            return;
+        for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
+            M->UndoList.NoteTrim(t.Line, t.Col, t.Blanks);
+        M->FPendingTrims.clear();
+        // Line inserts and deletes move the hidden flags with the records;
+        // they follow the collapsed regions again once the edit is done.
+        M->SyncHiddenLines();
+        if (M->FLongWrapPending)
+            M->ApplyLongLineWrap();
+    }
+    TEditGuard(const TEditGuard &) = delete;
+    TEditGuard &operator=(const TEditGuard &) = delete;
+    TQxMemoCore *M;
+};
+
+namespace {
+
+QString Spaces(qsizetype n)
+{
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+
+// UTF-16 units of the character at `i` (a surrogate pair is one character).
+int CharUnits(const QString &text, int i)
+{
+    return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+
+// UTF-16 units of the character that ends before `i`.
+int CharUnitsBefore(const QString &text, int i)
+{
+    return i >= 2 && i <= text.size() && text.at(i - 1).isLowSurrogate() &&
+                   text.at(i - 2).isHighSurrogate()
+               ? 2
+               : 1;
+}
+
+int LeadingSpaces(const QString &text)
+{
+    int n = 0;
+    while (n < text.size() && text.at(n) == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// ---- shared helpers -----------------------------------------------------------------
+
+void TQxMemoCore::ClampCaretLine()
+{
+    TQxMemoStrings *s = CurrentLines();
+    if (StoreCount(s) == 0) {
+        TTrackingOff off(this);
+        StoreAddRaw(s, QString());
+    }
+    CaretLine = std::clamp(CaretLine, 0, StoreCount(s) - 1);
+    CaretCol = std::max(0, CaretCol);
+}
+
+void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
+{
+    store->Put(line, text);
+    // Right after a single-line replacement the cached extent is brought up
+    // to date from that line on, which stops at once when it did not move.
+    UpdateMaxLineWidth(false);
+}
+
+void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
+{
+    ++FTextRevision;
+    FRowsShifted = true;
+    const TQxMemoStrings *s = CurrentLines();
+    const int oldCount = StoreCount(s) - count;
+    line = std::max(0, line);
+    // The line starts before the change stand; the table keeps its size so
+    // that only the part behind them is measured again.
+    const bool startsWhole = FStartsStore == s && FStartsValid == oldCount + 1;
+    FStartsValid = std::min(FStartsValid, std::max(0, std::min(startsFrom, line)));
+    FStartsAnchor = -1;
+    if (FStartsStore == s && FLineStarts.size() == size_t(oldCount) + 1 && line <= oldCount &&
+        (count > 0 || line - count <= oldCount)) {
+        const size_t at = size_t(line) + 1;
+        if (count > 0)
+            FLineStarts.Insert(at, size_t(count));
+        else
+            FLineStarts.Erase(at, at + size_t(-count));
+        // The starts behind the changed lines all move by the same amount.
+        if (startsWhole)
+            FStartsAnchor = line + 1 + std::max(count, 0);
+    }
+    const bool whole = FExtentStore == s && FExtentBefore.size() == size_t(oldCount) + 1 &&
+                       FExtentValid == oldCount + 1 && line <= oldCount &&
+                       (count > 0 || line - count <= oldCount);
+    if (!whole) {
+        FExtentValid = std::min(FExtentValid, std::max(1, line));
+        FExtentTailValid = false;
+        return;
+    }
+    // Entry i is the extent of the lines before line i: entries up to
+    // `line` stand, the ones behind it keep their values for the tail check.
+    const size_t at = size_t(line) + 1;
+    if (count > 0)
+        FExtentBefore.insert(at, size_t(count), -1);
+    else
+        FExtentBefore.erase(at, at + size_t(-count));
+    FExtentValid = line + 1;
+    FExtentTailValid = true;
+}
+
+void TQxMemoCore::CheckLongLine(int line)
+{
+    // Single-line edits skip the whole-text LinesChanged; a line that grew
+    // past the long-line limit (2048 columns) still switches long-line wrap.
+    if (!LongLineWrap && !WordWrap && DisplayLength(line) > 2048)
+        LinesChanged(false);
+}
+
+void TQxMemoCore::ClampSelectionToRows()
+{
+    // Wrapped rows, and lines under the notepad caret, have no free space
+    // beyond their ends: a selection column there would read (and later
+    // restore) blanks that are not in the text.
+    if (!IsWrapped() && !NotepadCursor)
+        return;
+    SelStartCol = std::min(SelStartCol, LineLength(SelStartLine));
+    SelEndCol = std::min(SelEndCol, LineLength(SelEndLine));
+}
+
+qint64 TQxMemoCore::WrapOffset(int col, int line) const
+{
+    return RowsWrapped() ? PosToOffset(col, line) : 0;
+}
+
+int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
+{
+    UndoList.Memo = this;
+    // A long-line wrap switch asked for during this edit is not applied
+    // yet: the record's positions are in the layout the rows still have.
+    if (record)
+        record->Wrapped = RowsWrapped() ? 1 : 0;
+    const bool replaying = UndoList.Replaying();
+    const int result = UndoList.Push(std::move(record));
+    // The record just pushed (or the one it merged into) is the newest.
+    if (!replaying && UndoList.UndoneCount() == 0)
+        if (TUndo *newest = UndoList.GetItem(0))
+            newest->Trims += FPendingTrims;
+    FPendingTrims.clear();
+    return result;
+}
+
+void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
+{
+    // The rows are joined back into their lines for a record made on them;
+    // the long-line switch is taken again from the text once it is done.
+    TEditGuard edit(this);
+    Unwrap(true);
+    LongLineWrap = false;
+    FLongWrapPending = false;
+    replay();
+    LinesChanged(false);
+}
+
+void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
+{
+    if (FEditDepth > 0)
+        FPendingTrims.append(TUndo::TTrim{line, col, blanks});
+    else
+        UndoList.NoteTrim(line, col, blanks);
+}
+
+void TQxMemoCore::InvalidateLineStates(int line)
+{
+    // States are computed forward from the last valid one, so the valid
+    // entries behind `line` end at the first invalid one.
+    const size_t count = LineStates.size();
+    for (size_t i = size_t(std::max(0, line)); i < count && LineStates[i].Valid; ++i)
+        LineStates[i].Valid = false;
+}
+
+void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
+{
+    InsertColumnBlock(text, fillRows);
+}
+
+QString TQxMemoCore::GetAutoIndent() const
+{
+    if (!AutoIndent)
+        return QString();
+    const QString text = LineText(CaretLine);
+    int i = 0;
+    while (i < text.size() && i < CaretCol &&
+           (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    return text.left(i);
+}
+
+int TQxMemoCore::PrevIndent(int line, int col) const
+{
+    for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
+        const QString text = LineText(i);
+        if (text.isEmpty())
+            continue;
+        const int n = LeadingSpaces(text);
+        if (n < col)
+            return ColumnToCharIndex(CaretLine, n);
+    }
+    return 0;
+}
+
+int TQxMemoCore::IndentAbove(int line, int col) const
+{
+    for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
+        const QString text = LineText(i);
+        if (text.isEmpty())
+            continue;
+        const int n = LeadingSpaces(text);
+        return n > col ? ColumnToCharIndex(CaretLine, n) : 0;
+    }
+    return 0;
+}
+
+// ---- inserting text --------------------------------------------------------------------
+
+void TQxMemoCore::SetSelText(const QString &given)
+{
+    if (SyncEditActive)
+        return;
+    const QString text = commands::CrLfBreaks(given);
+    TEditGuard edit(this);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    ClampSelectionToRows();
+    const bool hadSel = HasSelection();
+    const QString oldText = hadSel ? GetSelText() : QString();
+    int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
+    if (hadSel) {
+        c1 = SelStartCol;
+        l1 = SelStartLine;
+        c2 = SelEndCol;
+        l2 = SelEndLine;
+        OrderPositions(c1, l1, c2, l2);
+        const int last = StoreCount(s) - 1;
+        l1 = std::clamp(l1, 0, last);
+        l2 = std::clamp(l2, 0, last);
+        c1 = std::max(0, c1);
+    }
+    if (wrapped && LineLength(l1) < c1) {
+        c1 = LineLength(l1);
+        if (!hadSel)
+            CaretCol = c1;
+    }
+    const qint64 startOffset = WrapOffset(c1, l1);
+    const qint64 selEndOffset = WrapOffset(c2, l2);
+
+    const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
+    auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
+    const QStringList pieces = text.split(QStringLiteral("\r\n"));
+    int endLine = l1;
+    int endCol = c1;
+    {
+        TTrackingOff off(this);
+        if (hadSel) {
+            SelStartCol = c1;
+            SelStartLine = l1;
+            SelEndCol = c2;
+            SelEndLine = l2;
+            DeleteSelection(false, false, false);
+        }
+        InvalidateLineStates(l1);
+        QString line = StoreCopy(s, l1);
+        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
+            line += Spaces(c1 - line.size());
+        const QString head = line.left(c1);
+        const QString rest = line.mid(c1);
+        if (pieces.size() == 1) {
+            const QString before = expanded(head + text);
+            PutLine(s, l1, expanded(head + text + rest));
+            LineModified(l1);
+            endCol = int(before.size());
+        } else {
+            PutLine(s, l1, expanded(head + pieces.first()));
+            QList<QString> added;
+            added.reserve(pieces.size() - 1);
+            // While wrapped, the whole lines in the middle go in as their
+            // rows already; only the two ends are reflowed afterwards.
+            std::vector<int> joins;
+            const int width = wrapped ? WrapWidth(l1) : 0;
+            for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+                if (!wrapped) {
+                    added << expanded(pieces.at(i));
+                    continue;
+                }
+                const QList<QString> rows = WrapLogical(expanded(pieces.at(i)), width);
+                for (qsizetype r = 0; r < rows.size(); ++r) {
+                    if (r > 0)
+                        joins.push_back(int(added.size()));
+                    added << rows.at(r);
+                }
+            }
+            added << expanded(pieces.last() + rest);
+            s->InsertRawLines(l1 + 1, added);
+            UpdateMaxLineWidth(false);
+            if (!joins.empty()) {
+                EnsureAttributes(StoreCount(s));
+                for (int j : joins)
+                    Attributes[size_t(l1 + 1 + j)].WrapJoin = true;
+                FJoinsMaybe = true;
+                JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
+            }
+            for (int i = l1; i <= l1 + int(added.size()); ++i)
+                LineModified(i);
+            endLine = l1 + int(added.size());
+            endCol = int(expanded(pieces.last()).size());
+        }
+    }
+    if (!wrapped && pieces.size() > 1)
+        LinesChanged(false);
+    else if (!wrapped)
+        CheckLongLine(l1);
+    if (!wrapped)
+        UpdateFolding(l1, pieces.size() > 1);
+    if (CaretTracking) {
+        QScopedValueRollback<bool> update(InTextUpdate, true);
+        SetCaretLine(endLine);
+        SetCaretCol(endCol);
+    } else {
+        CaretLine = endLine;
+        CaretCol = endCol;
+    }
+    const qint64 endOffset = WrapOffset(endCol, endLine);
+    if (wrapped && CaretTracking) {
+        RewrapRows(endLine, endLine, true);
+        if (endLine != l1)
+            RewrapRows(l1, l1, true);
+    }
+
+    if (hadSel) {
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, c1, l1, endCol,
+                                                     endLine, oldText, 0);
+        record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
+        PushUndo(std::move(record));
+    } else {
+        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1, l1, endCol, endLine,
+                                              text, 0));
+    }
+    if (!Dragging) {
+        SelStartCol = SelEndCol = TrackCol = CaretCol;
+        SelStartLine = SelEndLine = TrackLine = CaretLine;
+    }
+    if (!wrapped && CaretTracking)
+        RepaintAll();
+}
+
+void TQxMemoCore::PasteText(const QString &given)
+{
+    const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
+    if (ColumnMode) {
+        InsertColumnText(text, SmartPaste && !text.contains(crlf));
+        return;
+    }
+    if (!SmartPaste) {
+        SetSelText(text);
+        return;
+    }
+    ClampCaretLine();
+    const QString line = LineText(CaretLine);
+    int indent;
+    if (line.isEmpty()) {
+        indent = std::max(1, CaretCol);
+    } else {
+        const int visual = CharsToColumn(CaretLine, CaretCol);
+        const int expandedLength = DisplayLength(CaretLine);
+        indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
+    }
+    QStringList pieces = text.split(crlf);
+    int least = -1;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString &p = pieces.at(i);
+        if (p.isEmpty())
+            continue;
+        const int n = std::min(1 + LeadingSpaces(p), int(p.size()));
+        least = least < 0 ? n : std::min(least, n);
+    }
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        QString &p = pieces[i];
+        if (indent < least)
+            p.remove(0, std::min<qsizetype>(least - indent, p.size()));
+        else
+            p.prepend(Spaces(indent - least));
+    }
+    SetSelText(pieces.join(crlf));
+}
+
+void TQxMemoCore::InsertIndentedText(const QString &given)
+{
+    const QLatin1String crlf("\r\n");
+    const QString text = commands::CrLfBreaks(given);
+    if (!text.contains(crlf)) {
+        SetSelText(text);
+        return;
+    }
+    QStringList pieces = text.split(crlf);
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        pieces[i].prepend(Spaces(CaretCol));
+    SetSelText(pieces.join(crlf));
+}
+
+void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macroCode)
+{
+    // The caret offset counts in the text as given; its breaks become CR LF.
+    const QString text = commands::CrLfBreaks(given);
+    if (text.size() != given.size())
+        caretOffset = int(commands::CrLfBreaks(given.left(std::max(0, caretOffset))).size());
+    // Code 11 replays the snippet itself; the main window's dialog codes
+    // replay the dialog.
+    if (macroCode == 11)
+        RecordMacroStep(11, caretOffset, text);
+    else if (macroCode >= 0)
+        RecordMacroStep(macroCode, 0);
+    ClampCaretLine();
+    int pCol = CaretCol, pLine = CaretLine;
+    if (HasSelection()) {
+        int c2 = SelEndCol, l2 = SelEndLine;
+        pCol = SelStartCol;
+        pLine = SelStartLine;
+        OrderPositions(pCol, pLine, c2, l2);
+        pLine = std::clamp(pLine, 0, StoreCount(CurrentLines()) - 1);
+    }
+    if (IsWrapped())
+        pCol = std::min(pCol, LineLength(pLine));
+    // The caret goes where the marker is in the text as it was stored: tabs
+    // may have been expanded, and only to the next tab stop.
+    QString head = LineText(pLine).left(pCol);
+    if (!IsWrapped() && head.size() < pCol)
+        head += Spaces(pCol - head.size());
+    const qint64 startOffset = PosToOffset(pCol, pLine);
+    SetSelText(text);
+
+    const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
+    const QStringList pieces = prefix.split(QStringLiteral("\r\n"));
+    const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
+    auto stored = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
+    int col;
+    int line = pLine + int(pieces.size()) - 1;
+    qint64 storedLength = 0;
+    if (pieces.size() == 1) {
+        col = int(stored(head + pieces.first()).size());
+        storedLength = col - head.size();
+    } else {
+        storedLength = stored(head + pieces.first()).size() - head.size();
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            storedLength += 2 + stored(pieces.at(i)).size();
+        col = int(stored(pieces.last()).size());
+    }
+    if (IsWrapped())
+        OffsetToPos(startOffset + storedLength, col, line);
+    ClearSelection(false);
+    SetCaretLine(line);
+    SetCaretCol(col);
+    ClearSelection(true);
+}
+
+void TQxMemoCore::InsertChar(QChar ch)
+{
+    if (!CanEdit() || ReadOnly)
+        return;
+    if (SyncEditActive) {
+        SyncEditInsertChar(ch);
+        return;
+    }
+    if (ColumnMode) {
+        InsertColumnText(QString(ch), true);
+        return;
+    }
+    TEditGuard edit(this);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    ClampSelectionToRows();
+    const bool hadSel = HasSelection();
+    QString oldText;
+    int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
+    if (hadSel) {
+        oldText = GetSelText();
+        c1 = SelStartCol;
+        l1 = SelStartLine;
+        c2 = SelEndCol;
+        l2 = SelEndLine;
+        OrderPositions(c1, l1, c2, l2);
+        const int last = StoreCount(s) - 1;
+        l1 = std::clamp(l1, 0, last);
+        l2 = std::clamp(l2, 0, last);
+        c1 = std::max(0, c1);
+    }
+    int b = c1;
+    const int line = l1;
+    if (wrapped)
+        b = std::min(b, LineLength(line));
+    const qint64 startOffset = WrapOffset(b, line);
+    const qint64 selStartOffset = WrapOffset(c1, l1);
+    const qint64 selEndOffset = WrapOffset(c2, l2);
+
+    QString insertion;
+    {
+        TTrackingOff off(this);
+        if (hadSel) {
+            SelStartCol = c1;
+            SelStartLine = l1;
+            SelEndCol = c2;
+            SelEndLine = l2;
+            DeleteSelection(false, false, false);
+        }
+        QString text = StoreCopy(s, line);
+        // Text typed beyond the line end lands where the caret shows it.
+        if (!wrapped && text.size() < b)
+            text += Spaces(b - text.size());
+        const int tab = std::max(1, TabSize);
+        if (TabAsSpaces && ch == QLatin1Char('\t'))
+            insertion = Spaces(tab - b % tab);
+        else
+            insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
+        if (text.size() < b)
+            text += insertion;
+        else
+            text.insert(b, insertion);
+        PutLine(s, line, text);
+        InvalidateLineStates(line);
+    }
+    CaretLine = line;
+    SetCaretCol(b + int(insertion.size()));
+    LineModified(line);
+    ClearSelection(true);
+    UpdateFolding(line, hadSel && l2 > l1);
+    const int endCol = b + int(insertion.size());
+    const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
+    if (wrapped)
+        RewrapRows(line, line, true);
+
+    if (hadSel) {
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, b, line, endCol,
+                                                     line, oldText, 0);
+        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        PushUndo(std::move(record));
+    } else {
+        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b, line, endCol, line,
+                                                   insertion, 0));
+    }
+    if (!wrapped) {
+        RepaintLine(line);
+        CheckLongLine(line);
+    }
+}
+
+void TQxMemoCore::OverwriteChar(QChar ch)
+{
+    if (!CanEdit() || ReadOnly)
+        return;
+    TEditGuard edit(this);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    if (wrapped)
+        CaretCol = std::min(CaretCol, LineLength(CaretLine));
+    const int line = CaretLine;
+    const int col = CaretCol;
+    const qint64 offset = WrapOffset(col, line);
+    const bool realTab = ch == QChar(26);
+    if (realTab)
+        ch = QLatin1Char('\t');
+    if (TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
+        const int tab = std::max(1, TabSize);
+        if (col < LineLength(line))
+            SetCaretCol(std::min((col / tab + 1) * tab, LineLength(line)));
+        return;
+    }
+    QString text = StoreCopy(s, line);
+    if (!wrapped && text.size() < col)
+        text += Spaces(col - text.size());
+    // The low half of a pair whose high half was typed just before (two key
+    // presses from an input method) completes it instead of replacing the
+    // next character.
+    const bool completesPair = ch.isLowSurrogate() && col > 0 && text.at(col - 1).isHighSurrogate();
+    const bool inserted = col >= text.size() || ch == QLatin1Char('\t') || completesPair;
+    QString replaced;
+    if (inserted) {
+        text.insert(col, ch);
+    } else {
+        // A surrogate pair is replaced whole.
+        replaced = text.mid(col, CharUnits(text, col));
+        text.replace(col, replaced.size(), ch);
+    }
+    {
+        TTrackingOff off(this);
+        PutLine(s, line, text);
+        InvalidateLineStates(line);
+    }
+    SetCaretCol(col + 1);
+    LineModified(line);
+    ClearSelection(true);
+    UpdateFolding(line, false);
+    if (wrapped)
+        RewrapRows(line, line, true);
+    else
+        RepaintLine(line);
+    if (inserted)
+        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col, line,
+                                                   col + 1, line, QString(ch), 0));
+    else
+        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
+                                                      replaced, 0));
+}
+
+void TQxMemoCore::InsertLineBreak()
+{
+    if (!CanEdit() || SyncEditActive || (ColumnMode && SelStartLine != SelEndLine))
+        return;
+    TEditGuard edit(this);
+    QScopedValueRollback<bool> update(InTextUpdate, true);
+    ShowCaret(false);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    if (wrapped)
+        CaretCol = std::min(CaretCol, LineLength(CaretLine));
+    // A collapsed region starting on the line opens before it is split.
+    if (!wrapped)
+        ExpandCollapsedAt(CaretLine);
+    const int line = CaretLine;
+    const int col = CaretCol;
+    const QString indent = GetAutoIndent();
+    const qint64 startOffset = WrapOffset(col, line);
+    {
+        QScopedValueRollback<bool> tracking(CaretTracking, false);
+        if (!Overwrite) {
+            const QString text = StoreCopy(s, line);
+            QString rest = col < text.size() ? text.mid(col) : QString();
+            // Replay must give back exactly what it took.
+            if (!wrapped && !NotepadCursor && !UndoList.Replaying())
+                rest = TrimTrailingSpaces(rest);
+            PutLine(s, line, text.left(col));
+            s->InsertRaw(line + 1, indent + rest);
+            UpdateMaxLineWidth(false);
+            SetWrapJoin(line + 1, false);
+            InvalidateLineStates(line);
+            LineModified(line);
+            LineModified(line + 1);
+            UpdateFolding(line, false);
+            SetCaretLine(LineBelow(line, line + 1));
+        } else {
+            SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
+        }
+        SetCaretCol(int(indent.size()));
+        LeftCol = 0;
+    }
+    // The break goes in at the caret, not over the selection; a selection
+    // left standing would make the next paste replace text the break moved.
+    ClearSelection(true);
+    const int endLine = CaretLine;
+    const int endCol = CaretCol;
+    const qint64 endOffset = WrapOffset(endCol, endLine);
+    if (!Overwrite) {
+        LinesChanged(false);
+        EnsureCaretVisible(true, true);
+    }
+    if (wrapped && !Overwrite)
+        RewrapRows(line, line + 1, true);
+    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, col, line, endCol, endLine,
+                                          Overwrite ? QString()
+                                                    : QStringLiteral("\r\n") + indent,
+                                          0));
+    ShowCaret(true);
+}
+
+void TQxMemoCore::TabKey()
+{
+    if (SmartTab && CaretCol == 0) {
+        const int c = IndentAbove(CaretLine - 1, 0);
+        if (c >= 1) {
+            SetSelText(Spaces(c));
+            return;
+        }
+    }
+    InsertChar(QLatin1Char('\t'));
+}
+
+// ---- deleting ----------------------------------------------------------------------------
+
+void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
+{
+    if (!CanEdit() || SyncEditActive)
+        return;
+    ClampSelectionToRows();
+    if (!HasSelection())
+        return;
+    TEditGuard edit(this);
+    TQxMemoStrings *s = CurrentLines();
+    const int count = StoreCount(s);
+    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
+    OrderPositions(c1, l1, c2, l2);
+    if (count == 0 || l1 < 0 || l2 >= count) {
+        SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
+        return;
+    }
+    c1 = std::max(0, c1);
+    c2 = std::max(0, c2);
+    const bool wrapped = IsWrapped();
+    const int oldCol = CaretCol, oldLine = CaretLine;
+    const qint64 caretOffset = WrapOffset(oldCol, oldLine);
+    const qint64 selStartOffset = WrapOffset(c1, l1);
+    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const bool touchesFold = RangeTouchesFold(l1, l2);
+
+    QString deleted;
+    {
+        TTrackingOff off(this);
+        QString first = StoreCopy(s, l1);
+        // A selection that starts in the free space beyond the line end
+        // keeps its column: the rest joins there, as its undo puts it back.
+        if (!wrapped && first.size() < c1)
+            first += Spaces(c1 - first.size());
+        const QString &last = StoreCopy(s, l2);
+        if (l1 == l2) {
+            deleted = first.mid(c1, std::max<qsizetype>(0, std::min<qsizetype>(c2, first.size()) - c1));
+        } else {
+            deleted = first.mid(c1);
+            for (int line = l1 + 1; line <= l2; ++line) {
+                if (!IsWrapJoin(line))
+                    deleted += QLatin1String("\r\n");
+                const QString &text = StoreCopy(s, line);
+                deleted += line < l2 ? text : text.left(c2);
+            }
+        }
+        const QString joined =
+            first.left(c1) + (l1 == l2 ? first.mid(c2) : last.mid(std::min<qsizetype>(c2, last.size())));
+        PutLine(s, l1, joined);
+        if (l2 > l1) {
+            s->DeleteRawLines(l1 + 1, l2 - l1);
+            UpdateMaxLineWidth(false);
+        }
+        LineModified(l1);
+        if (!keepCaret) {
+            CaretCol = c1;
+            CaretLine = l1;
+        }
+        ClearSelection(redraw);
+    }
+    UpdateFolding(CaretLine, touchesFold);
+    DoSelectionChange();
+    if (wrapped && redraw)
+        RewrapRows(l1, l1, true);
+    if (addUndo) {
+        auto record = std::make_unique<TDeleteBufUndo>(caretOffset, WrapOffset(CaretCol, CaretLine),
+                                                       oldCol, oldLine, CaretCol, CaretLine,
+                                                       deleted, 0);
+        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        PushUndo(std::move(record));
+    }
+    if (redraw) {
+        StatesDirty = true;
+        InvalidateLineStates(CaretLine - 1);
+        RepaintAll();
+        StatesDirty = false;
+    }
+    if (l2 > l1)
+        LinesChanged(false);
+    // Only a deletion of its own is a step; inside another primitive the
+    // caller's step covers it.
+    if (FEditDepth == 1 && !UndoList.Replaying())
+        RecordMacroStep(39, 0);
+}
+
+void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
+{
+    if (!CanEdit() || IsWrapped() || SyncEditActive)
+        return;
+    int c1 = std::min(SelStartCol, SelEndCol), c2 = std::max(SelStartCol, SelEndCol);
+    const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
+    if ((c1 == c2 && !oneColumn) || (backward && CaretCol <= 0))
+        return;
+    TQxMemoStrings *s = CurrentLines();
+    if (l1 < 0 || l2 >= StoreCount(s)) {
+        ClearSelection(true);
+        return;
+    }
+    if (oneColumn) {
+        if (backward) {
+            c2 = c1;
+            c1 = c1 - 1;
+        } else {
+            c2 = c1 + 1;
+        }
+    }
+    if (c1 < 0)
+        return;
+    TEditGuard edit(this);
+    const int oldCol = CaretCol, oldLine = CaretLine;
+    CaretCol = c1;
+    CaretLine = l2;
+    ClearSelection(true);
+    QString recorded;
+    QStringList oldLines;
+    // The caret stays in front of what went on its line: before a surrogate
+    // pair that went whole, not between its halves.
+    int caretCol = c1;
+    {
+        TTrackingOff off(this);
+        for (int line = l1; line <= l2; ++line) {
+            QString text = StoreCopy(s, line);
+            oldLines << text;
+            if (text.size() >= c1 + 1) {
+                // A surrogate pair the block cuts into goes whole.
+                int from = c1, to = c2;
+                commands::WidenOverPairs(text, from, to);
+                if (line == l2)
+                    caretCol = from;
+                recorded += text.mid(from, to - from);
+                text.remove(from, to - from);
+                PutLine(s, line, text);
+                LineModified(line);
+            }
+            recorded += QLatin1String("\n\n");
+        }
+    }
+    UpdateFolding(l1, false);
+    DoSelectionChange();
+    if (redraw) {
+        InvalidateLineStates(l1 - 1);
+        RepaintAll();
+    }
+    SetCaretCol(caretCol);
+    SelStartCol = SelEndCol = caretCol;
+    SelStartLine = l1;
+    SelEndLine = l2;
+    if (addUndo) {
+        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, caretCol, l2,
+                                                          recorded, 1);
+        record->SetSelection(c1, l1, c2, l2, 0, 0);
+        record->OldLines = oldLines;
+        PushUndo(std::move(record));
+    }
+}
+
+void TQxMemoCore::DeleteChar(int col, int line)
+{
+    if (!CanEdit() || ReadOnly)
+        return;
+    const bool backward = col >= 0;
+    if (SyncEditActive) {
+        SyncEditDeleteChar(backward);
+        return;
+    }
+    if (ColumnMode && SelStartLine != SelEndLine) {
+        DeleteColumnBlock(true, true, backward, true);
+        return;
+    }
+    TEditGuard edit(this);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    const int startCol = backward ? col : CaretCol;
+    const int startLine = backward ? line : CaretLine;
+    const qint64 startOffset = WrapOffset(startCol, startLine);
+    const int row = CaretLine;
+    QString removed;
+    bool structure = false;
+    {
+        TTrackingOff off(this);
+        ClearSelection(false);
+        QString text = StoreCopy(s, row);
+        const int c = CaretCol;
+        if (c < text.size()) {
+            removed = text.mid(c, CharUnits(text, c));
+            text.remove(c, removed.size());
+            PutLine(s, row, text);
+            LineModified(row);
+        } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
+            // Empty continuation rows hold no text; they go first.
+            while (wrapped && row + 1 < StoreCount(s) && IsWrapJoin(row + 1) &&
+                   StoreCopy(s, row + 1).isEmpty()) {
+                s->DeleteRaw(row + 1);
+                UpdateMaxLineWidth(false);
+                structure = true;
+            }
+            if (row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) {
+                // A soft break: the character on the other side goes.
+                if (backward) {
+                    if (!text.isEmpty()) {
+                        removed = text.right(CharUnitsBefore(text, int(text.size())));
+                        text.chop(removed.size());
+                        PutLine(s, row, text);
+                        LineModified(row);
+                        CaretCol = int(text.size());
+                    }
+                } else {
+                    const QString next = StoreCopy(s, row + 1);
+                    removed = next.left(CharUnits(next, 0));
+                    PutLine(s, row + 1, next.mid(removed.size()));
+                    LineModified(row + 1);
+                }
+            } else if (row + 1 < StoreCount(s)) {
+                if (text.size() < c)
+                    text += Spaces(c - text.size());
+                const int joint = int(text.size());
+                PutLine(s, row, text + StoreCopy(s, row + 1));
+                s->DeleteRaw(row + 1);
+                UpdateMaxLineWidth(false);
+                LineModified(row);
+                structure = true;
+                removed = QStringLiteral("\r");
+                CaretCol = joint;
+            }
+        }
+        InvalidateLineStates(row);
+    }
+    if (structure)
+        LinesChanged(false);
+    UpdateFolding(row, structure);
+    SetCaretCol(CaretCol);
+    const int endCol = CaretCol, endLine = CaretLine;
+    const qint64 endOffset = WrapOffset(endCol, endLine);
+    if (wrapped)
+        RewrapRows(std::max(0, row - 1), row + 1, true);
+    else if (!structure)
+        RepaintLine(row);
+    else
+        RepaintAll();
+    if (!removed.isEmpty()) {
+        auto record = std::make_unique<TDeleteCharUndo>(startOffset, endOffset, startCol,
+                                                        startLine, endCol, endLine, removed, 0);
+        record->Backward = backward ? 1 : 0;
+        PushUndo(std::move(record));
+    }
+}
+
+void TQxMemoCore::Backspace()
+{
+    if (!CanEdit() || ReadOnly)
+        return;
+    ClampCaretLine();
+    // A column block over several lines loses the column left of it on
+    // every line; moving the caret first would drop the block.
+    if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
+        DeleteChar(CaretCol, CaretLine);
+        return;
+    }
+    const QString text = LineText(CaretLine);
+    const int spaces = LeadingSpaces(text);
+    if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
+        CharsToColumn(CaretLine, CaretCol) == spaces) {
+        const int from = PrevIndent(CaretLine - 1, spaces);
+        SelStartCol = from;
+        SelEndCol = CaretCol;
+        SelStartLine = SelEndLine = CaretLine;
+        DeleteSelection(false, true, false);
+        RepaintLine(CaretLine);
+        return;
+    }
+    const int oldCol = CaretCol, oldLine = CaretLine;
+    BackspaceMove = true;
+    MoveCaret(-1, 0, 0);
+    BackspaceMove = false;
+    if (CaretCol != oldCol || CaretLine != oldLine)
+        DeleteChar(oldCol, oldLine);
+    ClearSelection(false);
+}
+
+void TQxMemoCore::DeleteCurrentLine()
+{
+    if (!CanEdit() || SyncEditActive)
+        return;
+    TEditGuard edit(this);
+    ClampCaretLine();
+    TQxMemoStrings *s = CurrentLines();
+    const bool wrapped = IsWrapped();
+    const int startCol = CaretCol, startLine = CaretLine;
+    const qint64 startOffset = WrapOffset(startCol, startLine);
+    // While wrapped the whole logical line goes, so that its undo puts a
+    // hard break back only where there was one.
+    int first = CaretLine, last = CaretLine;
+    if (wrapped) {
+        while (first > 0 && IsWrapJoin(first))
+            --first;
+        while (last + 1 < StoreCount(s) && IsWrapJoin(last + 1))
+            ++last;
+    }
+    QString text;
+    for (int i = first; i <= last; ++i)
+        text += StoreCopy(s, i);
+    // A collapsed region starting on the line opens before the line goes,
+    // so that no line stays hidden under a start that is gone.
+    if (!wrapped)
+        ExpandCollapsedAt(first);
+    quint8 place = 0;
+    {
+        TTrackingOff off(this);
+        const int count = StoreCount(s);
+        if (first == 0 && last == count - 1) {
+            place = 2;
+            if (last > 0)
+                s->DeleteRawLines(1, last);
+            UpdateMaxLineWidth(false);
+            PutLine(s, 0, QString());
+            SetWrapJoin(0, false);
+            CaretLine = 0;
+        } else if (last == count - 1) {
+            place = 1;
+            s->DeleteRawLines(first, last - first + 1);
+            UpdateMaxLineWidth(false);
+            CaretLine = first - 1;
+        } else {
+            s->DeleteRawLines(first, last - first + 1);
+            UpdateMaxLineWidth(false);
+            CaretLine = first;
+        }
+        CaretCol = 0;
+        InvalidateLineStates(std::max(0, CaretLine - 1));
+        SetModified(true);
+    }
+    ClearSelection(true);
+    LinesChanged(false);
+    if (!wrapped) {
+        UpdateFolding(std::max(0, CaretLine), true);
+        SyncHiddenLines();
+    }
+    if (wrapped && place == 1) {
+        // The caret goes to the start of the logical line above.
+        while (CaretLine > 0 && IsWrapJoin(CaretLine))
+            --CaretLine;
+    }
+    SetCaretLine(CaretLine);
+    SetCaretCol(0);
+    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(0, CaretLine),
+                                                    startCol, startLine, 0, CaretLine, text, 0);
+    record->Place = place;
+    PushUndo(std::move(record));
+    if (!wrapped)
+        RepaintAll();
+}
+
+void TQxMemoCore::AssignText(const QString &text)
+{
+    TEditGuard edit(this);
+    {
+        TTrackingOff off(this);
+        CurrentLines()->SetTextRaw(text);
+        if (StoreCount(CurrentLines()) == 0)
+            StoreAddRaw(CurrentLines(), QString());
+        InvalidateLineStates(0);
+    }
+    SetModified(true);
+    ClampCaretLine();
+    // A whole new text: no record fits it any more.
+    if (!UndoList.Replaying())
+        UndoList.Clear();
+    LinesChanged(false);
+    if (IsWrapped() && !UnwrappedActive)
+        WrapAll();
+}
+
+} // namespace qx

@@ -1,0 +1,127 @@
+// The control's HTML export: pages saved to a file or handed over as lines,
+// and fragments of the selected lines for the clipboard.
+
+#include "editor/export/QxHtmlExport.h"
+#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <QtMath>
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+// For the length of an export the busy cursor shows; it goes on every path.
+class TBusyScope
+{
+public:
+    explicit TBusyScope(TQxMemoCore &memo) : FMemo(memo) { FMemo.View()->SetBusy(true); }
+    ~TBusyScope() { FMemo.View()->SetBusy(false); }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+
+private:
+    TQxMemoCore &FMemo;
+};
+
+// The font's size in points; a pixel size counts at 96 pixels an inch.
+int FontPoints(const QFont &font)
+{
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    if (font.pixelSize() > 0)
+        return qRound(font.pixelSize() * 72.0 / 96.0);
+    return 10;
+}
+
+TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragment)
+{
+    TQxHtmlExportOptions o;
+    o.Coloured = coloured;
+    o.Fragment = fragment;
+    o.Encoding = memo.Encoding;
+    o.CodePage = memo.Lines->CodePage;
+    o.FileName = memo.FileName;
+    o.FontName = memo.Font.family();
+    o.FontSize = FontPoints(memo.Font);
+    o.TabSize = std::max(1, memo.TabSize);
+    o.Colours.FontColor = clBlack;
+    o.Colours.BkColor = memo.BkColor;
+    o.Colours.UrlStyle = memo.UrlStyle;
+    return o;
+}
+
+QStringList Page(TQxMemoCore &memo, bool coloured)
+{
+    // Rows joined by a soft wrap are read as the one line they are.
+    const TQxLogicalLines lines(memo);
+    return TQxHtmlExporter(memo.LineScanner().Index(), Options(memo, coloured, false))
+        .Export(TQxLogicalSource(lines));
+}
+
+// The page goes through the export buffer, which saves as the document
+// would: its encoding, mark and line ends, beside the file and renamed over
+// it. The buffer is emptied again afterwards, also when the save fails.
+bool SaveHtmlPage(TQxMemoCore &memo, const QString &fileName, bool coloured)
+{
+    TBusyScope scope(memo);
+    TQxMemoStrings *buffer = memo.ExportLines;
+    struct TEmptied
+    {
+        TQxMemoStrings *S;
+        ~TEmptied() { S->Clear(); }
+    } emptied{buffer};
+    buffer->Clear();
+    buffer->LineBreakStyle = memo.Lines->LineBreakStyle;
+    buffer->CodePage = memo.Lines->CodePage;
+    buffer->Assign(Page(memo, coloured));
+    buffer->SaveToFile(fileName);
+    return true;
+}
+
+} // namespace
+
+bool TQxMemoCore::SaveAsHtml(const QString &fileName)
+{
+    return SaveHtmlPage(*this, fileName, true);
+}
+
+bool TQxMemoCore::SaveAsPlainHtml(const QString &fileName)
+{
+    return SaveHtmlPage(*this, fileName, false);
+}
+
+void TQxMemoCore::ExportHtml(QStringList &lines)
+{
+    TBusyScope scope(*this);
+    lines = Page(*this, true);
+}
+
+void TQxMemoCore::ExportPlainHtml(QStringList &lines)
+{
+    TBusyScope scope(*this);
+    lines = Page(*this, false);
+}
+
+QString TQxMemoCore::HtmlFragment(bool coloured)
+{
+    const int a = HasSelection() ? std::min(SelStartLine, SelEndLine) : CaretLine;
+    const int b = HasSelection() ? std::max(SelStartLine, SelEndLine) : CaretLine;
+    TBusyScope scope(*this);
+    const TQxLogicalLines lines(*this);
+    TQxHtmlExportOptions o = Options(*this, coloured, true);
+    o.FirstLine = lines.LineOfRow(a);
+    o.LastLine = lines.LineOfRow(b);
+    QString text = TQxHtmlExporter(LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace qx

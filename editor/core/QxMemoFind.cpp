@@ -1,0 +1,216 @@
+// Find in the document.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+// Lower-case of every UTF-16 unit, built once.
+const std::array<char16_t, 0x10000> &LowerTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, 0x10000> t{};
+        for (int c = 0; c < 0x10000; ++c)
+            t[size_t(c)] = LowerUnit(char16_t(c));
+        return t;
+    }();
+    return table;
+}
+
+// Index of the first occurrence of `needle` in `hay` at or after `from`;
+// `needle` is already lower-cased when `matchCase` is off.
+qsizetype IndexOf(QStringView hay, QStringView needle, qsizetype from, bool matchCase)
+{
+    if (matchCase)
+        return hay.indexOf(needle, from, Qt::CaseSensitive);
+    const auto &lower = LowerTable();
+    const qsizetype m = needle.size();
+    const qsizetype last = hay.size() - m;
+    const char16_t first = needle[0].unicode();
+    const char16_t *h = hay.utf16();
+    const char16_t *n = needle.utf16();
+    for (qsizetype i = from; i <= last; ++i) {
+        if (lower[h[i]] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && lower[h[i + k]] == n[k])
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return -1;
+}
+
+// A hit on a line hidden in collapsed regions: the outermost one around it
+// (its start is shown) opens, again until the line shows.
+void ExpandToShow(TQxMemoCore &memo, int line)
+{
+    while (memo.IsLineHidden(line)) {
+        int start = -1;
+        for (int l = line - 1; l >= 0 && start < 0; --l) {
+            const TAttribute *a = memo.Attribute(l);
+            if (!a)
+                break;
+            const bool covers = (memo.IsCollapsedRegionStart(l) && a->FoldEnd() >= line)
+                || (memo.IsCollapsedRegion2Start(l) && a->RegionEnd() >= line);
+            if (covers && !memo.IsLineHidden(l))
+                start = l;
+        }
+        if (start < 0 || !memo.ExpandCollapsedAt(start))
+            return;
+    }
+}
+
+} // namespace
+
+// The first acceptable hit in `line` at or after `from`, or -1.
+int TQxMemoCore::FindInLine(QStringView line, const QString &needle, int options, int from) const
+{
+    const bool matchCase = options & foMatchCase;
+    const qsizetype m = needle.size();
+    qsizetype pos = from;
+    while (true) {
+        const qsizetype hit = IndexOf(line, needle, pos, matchCase);
+        if (hit < 0)
+            return -1;
+        bool accept = true;
+        if (options & foNotInTag) {
+            // Inside a tag when the nearest separator to the left, the hit's
+            // own first character included, is "<".
+            for (qsizetype i = hit; i >= 0; --i) {
+                const QChar c = line[i];
+                if (IsFindSeparator(c)) {
+                    accept = c != QLatin1Char('<');
+                    break;
+                }
+            }
+        }
+        if (accept && (options & foWholeWord)) {
+            if (hit > 0 && !IsFindSeparator(line[hit - 1]))
+                accept = false;
+            if (hit + m < line.size() && !IsFindSeparator(line[hit + m]))
+                accept = false;
+        }
+        if (accept)
+            return int(hit);
+        pos = hit + 1;
+    }
+}
+
+int TQxMemoCore::FindText(const QString &text, int options)
+{
+    if (text.isEmpty())
+        return -1;
+    QScopedValueRollback<bool> paging(PageMoving, true);
+    const bool backward = options & foBackward;
+    const QString needle = (options & foMatchCase) ? text : [&] {
+        QString lowered = text;
+        const auto &lower = LowerTable();
+        for (QChar &c : lowered)
+            c = QChar(lower[c.unicode()]);
+        return lowered;
+    }();
+
+    // Soft-wrapped rows are searched as the lines they make: a hit may run
+    // over a soft break. `line` is the first row of a line, `last` its last.
+    auto headOf = [this](int row) {
+        while (row > 0 && IsWrapJoin(row))
+            --row;
+        return row;
+    };
+    int line = headOf(CaretLine);
+    const int c = SelEndCol;
+    while (true) {
+        const TQxMemoStrings *lines = CurrentLines();
+        const int count = StoreCount(lines);
+        if (line < 0 || line >= count) {
+            ClearSelection(true);
+            return -1;
+        }
+        int last = line;
+        while (last + 1 < count && IsWrapJoin(last + 1))
+            ++last;
+        QString joined;
+        if (last > line)
+            for (int row = line; row <= last; ++row)
+                joined += StoreLine(lines, row);
+        QStringView t = last > line ? QStringView(joined) : QStringView(StoreLine(lines, line));
+        // Units of the rows of this line before `row`.
+        auto before = [&](int row) {
+            qsizetype n = 0;
+            for (int r = line; r < row; ++r)
+                n += StoreLine(lines, r).size();
+            return n;
+        };
+        while (!t.isEmpty() && IsBlank(t.back()))
+            t.chop(1);
+        bool skip = false;
+        int from = 0;
+        if (SelStartLine >= line && SelStartLine <= last && SelEndLine >= line && SelEndLine <= last) {
+            const qsizetype at = before(SelEndLine) + c;
+            if (at >= t.size())
+                skip = true;
+            else
+                from = int(std::max<qsizetype>(at, 0));
+        }
+        ClearSelection(true);
+        const int hit = skip ? -1 : FindInLine(t, needle, options, from);
+        if (hit >= 0) {
+            ExpandToShow(*this, line);
+            // The hit's ends as rows: its start opens the next row at a
+            // soft break, its end closes the row before it.
+            auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
+                row = line;
+                for (; row < last; ++row) {
+                    const qsizetype len = StoreLine(lines, row).size();
+                    if (at < len || (end && at == len))
+                        break;
+                    at -= len;
+                }
+                col = int(at);
+            };
+            int startCol = 0, startRow = line, endCol = 0, endRow = line;
+            toRow(hit, false, startCol, startRow);
+            toRow(hit + text.size(), true, endCol, endRow);
+            SelStartLine = startRow;
+            SelStartCol = startCol;
+            SelEndLine = endRow;
+            SelEndCol = endCol;
+            if (CaretTracking) {
+                SetCaretLine(endRow);
+                SetCaretCol(endCol);
+            } else {
+                CaretLine = endRow;
+                CaretCol = endCol;
+            }
+            const qint64 result = GetSelStart() + 1;
+            ExtendSelectionToCaret();
+            return int(std::min<qint64>(result, std::numeric_limits<int>::max()));
+        }
+        line = backward ? headOf(line - 1) : last + 1;
+    }
+}
+
+void TQxMemoCore::FindSelectionNext()
+{
+    const QString text = HasSelection() ? GetSelText() : TokenAt(CaretCol, CaretLine);
+    if (!text.isEmpty())
+        FindText(text, foForward);
+}
+
+void TQxMemoCore::FindSelectionPrev()
+{
+    const QString text = HasSelection() ? GetSelText() : TokenAt(CaretCol, CaretLine);
+    if (!text.isEmpty())
+        FindText(text, foBackward);
+}
+
+} // namespace qx

@@ -1,0 +1,1304 @@
+#include "editor/core/QxMemoFold.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <tuple>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+inline bool IsLow(QChar c) { return c.unicode() < 33; }
+
+QStringView TrimLow(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsLow(s[b]))
+        ++b;
+    while (e > b && IsLow(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool SameWord(QStringView a, QStringView b, bool exact)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    if (exact)
+        return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (LowerUnit(a[i].unicode()) != LowerUnit(b[i].unicode()))
+            return false;
+    return true;
+}
+
+// A word of step 6: one symbol character other than "<", or the run up to a
+// blank or a fold separator, trimmed. end receives where the run stopped.
+QStringView TakeWord(const TQxFoldData &d, QStringView t, qsizetype from, qsizetype &end)
+{
+    if (from >= t.size()) {
+        end = t.size();
+        return QStringView();
+    }
+    const QChar c = t[from];
+    if (c != QLatin1Char('<') && d.Symbols.Has(c)) {
+        end = from + 1;
+        return t.mid(from, 1);
+    }
+    qsizetype e = from;
+    while (e < t.size() && !IsLow(t[e]) && !d.Separators.Has(t[e]))
+        ++e;
+    end = e;
+    return TrimLow(t.mid(from, e - from));
+}
+
+// The tag name after "<" or "</" at from: up to a blank or a separator.
+QStringView TagName(const TQxCustomMemoStyles &s, QStringView t, qsizetype from)
+{
+    qsizetype e = from;
+    while (e < t.size() && !IsLow(t[e]) && !s.FoldSeparators.contains(t[e]))
+        ++e;
+    return t.mid(from, e - from);
+}
+
+} // namespace
+
+// ---- TQxFoldData -------------------------------------------------------------
+
+TQxFoldData::TQxFoldData(TQxMemoCore *memo) : Memo(memo) {}
+
+void TQxFoldData::BeginLineScan(int line)
+{
+    // The once-per-line guards start afresh with every whole-line scan, so
+    // a line scanned again (after an edit, or by the painter) is handled
+    // again rather than skipped.
+    Memo->FoldEventLine = -1;
+    Memo->SkipNextFoldWord = false;
+    SelfCloseLine = -1;
+    if (TAttribute *a = Memo->Attribute(line)) {
+        a->Brackets.clear();
+    }
+}
+
+bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
+{
+    return Memo->UpdateFoldNodes(rest, line, state);
+}
+
+void TQxFoldData::CollectBrackets(QChar c, int line)
+{
+    Memo->CollectBrackets(c, line);
+}
+
+void TQxFoldData::TCharSet::Set(const QString &chars)
+{
+    if (chars == Source)
+        return;
+    Source = chars;
+    Latin.fill(0);
+    Other = false;
+    for (QChar c : chars) {
+        if (c.unicode() < 256)
+            Latin[c.unicode()] = 1;
+        else
+            Other = true;
+    }
+}
+
+void TQxFoldData::PrepareWords(const TQxCustomMemoStyles *styles)
+{
+    if (styles) {
+        // Compared every time: the styles may change in place.
+        Separators.Set(styles->FoldSeparators);
+        Symbols.Set(styles->Symbols);
+    }
+    // A model at the address of a freed one must not inherit its words: the
+    // count is compared too.
+    if (styles == WordsFor && styles && WordsCase == styles->FoldCase
+        && WordsCount == styles->FoldWords.Count())
+        return;
+    WordsFor = styles;
+    WordsCount = styles ? styles->FoldWords.Count() : -1;
+    Words.Clear();
+    PairFirst.Clear();
+    if (!styles)
+        return;
+    WordsCase = styles->FoldCase;
+    Words.SetCaseSensitive(WordsCase);
+    PairFirst.SetCaseSensitive(WordsCase);
+    for (int i = 0; i < styles->FoldWords.Count(); ++i) {
+        const QString w = styles->FoldWords.Get(i);
+        if (w.isEmpty())
+            continue;
+        Words.Add(w, i);
+        const qsizetype blank = w.indexOf(QLatin1Char(' '));
+        if (blank > 0)
+            PairFirst.Add(w.left(blank), i);
+    }
+}
+
+// ---- the control's fold operations ---------------------------------------------
+
+TQxFoldData &TQxMemoCore::FoldData() const
+{
+    if (!FFold)
+        const_cast<TQxMemoCore *>(this)->FFold = std::make_shared<TQxFoldData>(const_cast<TQxMemoCore *>(this));
+    return *FFold;
+}
+
+void TQxMemoCore::SetFoldScanner(TQxLineScanner *scanner)
+{
+    FoldData().External = scanner;
+}
+
+TQxLineScanner &TQxMemoCore::FoldScanner()
+{
+    // A scanner handed in serves while it scans with this control's model and
+    // folding switch (its owner may bring it up to date only when it
+    // paints); otherwise the core's own scanner, which follows the control
+    // itself.
+    TQxFoldData &d = FoldData();
+    if (d.External && d.External->Index().Styles() == Styles.get()
+        && d.External->Index().Settings().Folding == FoldingInForce()
+        && d.External->Index().Settings().TagMode == TagMode)
+        return *d.External;
+    return LineScanner();
+}
+
+IQxScanHooks &TQxMemoCore::FoldHooks()
+{
+    return FoldData();
+}
+
+bool TQxMemoCore::FoldingInForce() const
+{
+    return AllowFolding && FoldingAvailable && !Attributes.empty();
+}
+
+static bool StylesFold(const TQxCustomMemoStyles *s)
+{
+    return s && (!s->Nodes.empty() || s->FoldAllTags);
+}
+
+void TQxMemoCore::SetFoldingAvailable(bool value)
+{
+    FoldingAvailable = value && StylesFold(Styles.get());
+}
+
+bool TQxMemoCore::UpdateFoldingAvailable()
+{
+    FoldingAvailable = AllowFolding && StylesFold(Styles.get());
+    return FoldingAvailable;
+}
+
+void TQxMemoCore::SetAllowFolding(bool value)
+{
+    const bool was = FoldingInForce();
+    AllowFolding = value;
+    UpdateFoldingAvailable();
+    if (was && !FoldingInForce()) {
+        // Folding goes away: every line shows again, the fold data is dropped.
+        for (int i = 0; i < int(Attributes.size()); ++i) {
+            TAttribute &a = Attributes[size_t(i)];
+            if (a.Hidden)
+                SetLineHidden(i, false);
+            a.ClearFold();
+        }
+        MayHideLines = false;
+        FoldDataEnd = 0;
+        if (Lines)
+            Lines->VisibleCount = StoreCount(Lines);
+        LayoutScrollBars(true);
+    } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
+        ResetFolding(0, StoreCount(CurrentLines()) - 1);
+    }
+}
+
+bool TQxMemoCore::FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2)
+{
+    if (pattern.isEmpty() || word1.isEmpty() || !Styles)
+        return false;
+    const bool exact = Styles->FoldCase;
+    const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return SameWord(pattern, word1, exact);
+    if (word2.isEmpty())
+        return false;
+    if (SameWord(TrimLow(pattern.left(blank)), word1, exact)
+        && SameWord(TrimLow(pattern.mid(blank + 1)), word2, exact)) {
+        SkipNextFoldWord = true;
+        return true;
+    }
+    return false;
+}
+
+bool TQxMemoCore::IsFoldWord(QStringView word1, QStringView word2) const
+{
+    if (!Styles)
+        return false;
+    if (Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
+        return true;
+    TQxFoldData &d = FoldData();
+    d.PrepareWords(Styles.get());
+    if (d.Words.Find(word1) >= 0)
+        return true;
+    if (!word1.isEmpty() && !word2.isEmpty() && d.PairFirst.Find(word1) >= 0) {
+        QString both;
+        both.reserve(word1.size() + 1 + word2.size());
+        both.append(word1).append(QLatin1Char(' ')).append(word2);
+        return d.Words.Find(both) >= 0;
+    }
+    return false;
+}
+
+bool TQxMemoCore::RangeTouchesFold(int first, int last) const
+{
+    if (!FoldingInForce() || first > last || first < 0)
+        return false;
+    last = std::min(last, int(Attributes.size()) - 1);
+    for (int i = first; i <= last; ++i) {
+        const TAttribute &a = Attributes[size_t(i)];
+        // The open and end lines carry marks rather than their own number.
+        if (a.FoldStart() == i || a.FoldOpenLine() == i || a.FoldEnd() == i || a.RegionStart() == i
+            || a.RegionEnd() == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
+            || a.RegionEndMark)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The regions of a node stack: writers of the per-line fields.
+struct TFoldWriter
+{
+    TQxGapVector<TAttribute> &A;
+    TQxFoldData &D;
+
+    bool In(int line) const { return line >= 0 && line < int(A.size()); }
+
+    // Regions are written as they close, inner ones first; an outer region
+    // written later wins on the lines it touches. A scan of the inner
+    // region's last line again (after an edit, or by the painter) must not
+    // undo that: a start line with a lower level was touched by an outer
+    // region since, either because it starts there too (then it owns the
+    // whole inner region) or because its begin word stands there.
+    void Kind1(int first, int open, int last, int level)
+    {
+        if (!In(first) || !In(last))
+            return;
+        D.NoteWrite(first, last, false, level);
+        TAttribute &s = A[size_t(first)];
+        const bool outer = s.FoldLevel() >= 1 && s.FoldLevel() < level;
+        if (outer && s.FoldStart() == first && s.FoldEnd() > last)
+            return;
+        const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel() : -1;
+        // The last line may have been written since by a region that closes
+        // later: one starting there, or one whose begin word stands there.
+        const TAttribute &was = A[size_t(last)];
+        const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
+        const bool laterOpen = open != last && was.FoldOpenMark;
+        s.SetFoldFields(first, open, last, level);
+        for (int i = first + 1; i < last;) {
+            TAttribute &a = A[size_t(i)];
+            if (a.FoldStart() > first && a.FoldStart() <= i) {
+                // Claimed by an inner region: jump over it when this is its start.
+                const int end = a.FoldStart() == i ? a.FoldEnd() : -1;
+                i = end > i ? end + 1 : i + 1;
+                continue;
+            }
+            a.SetFoldFields(first, -1, -1, level);
+            a.FoldOpenMark = false;
+            a.FoldEndMark = false;
+            ++i;
+        }
+        if (In(open)) {
+            A[size_t(open)].FoldOpenMark = true;
+            A[size_t(open)].SetFoldLevel(level);
+        }
+        TAttribute &e = A[size_t(last)];
+        e.FoldEndMark = true;
+        if (!laterStart) {
+            e.SetFoldStart(first);
+            if (!laterOpen)
+                e.SetFoldLevel(level);
+        }
+        if (outerLevel >= 1) {
+            s.FoldOpenMark = true;
+            s.SetFoldLevel(outerLevel);
+        }
+    }
+
+    void Kind2(int first, int last, int level)
+    {
+        if (!In(first) || !In(last))
+            return;
+        D.NoteWrite(first, last, true, level);
+        TAttribute &s = A[size_t(first)];
+        // An outer region starting on the same line, written since, owns it.
+        if (s.RegionLevel() >= 1 && s.RegionLevel() < level && s.RegionStart() == first && s.RegionEnd() > last)
+            return;
+        s.SetRegionFields(first, last, level);
+        s.RegionStartMark = true;
+        for (int i = first + 1; i < last;) {
+            TAttribute &a = A[size_t(i)];
+            if (a.RegionStart() > first && a.RegionStart() <= i) {
+                const int end = a.RegionStart() == i ? a.RegionEnd() : -1;
+                i = end > i ? end + 1 : i + 1;
+                continue;
+            }
+            a.SetRegionFields(first, -1, level);
+            a.RegionStartMark = false;
+            a.RegionEndMark = false;
+            ++i;
+        }
+        TAttribute &e = A[size_t(last)];
+        e.RegionEndMark = true;
+        e.SetRegionFields(first, e.RegionEnd(), level);
+    }
+};
+
+bool BelongsTo(const TNodeStyle &n, int rule)
+{
+    return n.TagName.isEmpty() && n.NodeIndex == rule;
+}
+
+// Finished regions wait on the stack until a later line drops them; a word
+// that acts on the stack first drops those at the top, so that a region
+// closed earlier on the same line neither takes the next end word nor
+// counts as a parent ("}}", "} else {").
+void DropFinished(TStyle &state)
+{
+    while (!state.FoldNodes.isEmpty() && state.FoldNodes.last().LastLine >= 0)
+        state.FoldNodes.removeLast();
+}
+
+} // namespace
+
+bool TQxMemoCore::InFoldCode(const TStyle &state) const
+{
+    // The scanner hands over its running state: what is open in front of
+    // the word, comments and literals opened earlier on the line included.
+    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (TagMode && state.InTag));
+}
+
+bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
+{
+    // 1. (The comment, string and tag tests of steps 1 and 3 are made
+    // against the state in front of the word, once it is a fold word.)
+    if (!Styles || !FoldingInForce() || FoldEventLine == line)
+        return false;
+    // A fold scan writes fold data on the lines up to the one it is on.
+    FoldDataEnd = std::max(FoldDataEnd, line + 1);
+    // 2.
+    FoldEventLine = -1;
+    if (IsWrapJoin(line)) {
+        FoldEventLine = line;
+        return false;
+    }
+    if (SkipNextFoldWord) {
+        SkipNextFoldWord = false;
+        return false;
+    }
+    // 4. Closed regions are dropped.
+    auto dropClosed = [&] {
+        while (!state.FoldNodes.isEmpty() && state.FoldNodes.last().LastLine >= 0
+               && state.FoldNodes.last().LastLine < line)
+            state.FoldNodes.removeLast();
+        while (!state.Regions.isEmpty() && state.Regions.last().LastLine >= 0
+               && state.Regions.last().LastLine < line)
+            state.Regions.removeLast();
+    };
+    // 5.
+    if (text.isEmpty()) {
+        if (InFoldCode(state))
+            dropClosed();
+        return false;
+    }
+    const TQxCustomMemoStyles &S = *Styles;
+    QStringView t = TrimLow(text);
+    bool regionComment = false;
+    if (!S.RegionCommentStart.isEmpty() && t.startsWith(S.RegionCommentStart)) {
+        regionComment = true;
+        t = t.mid(S.RegionCommentStart.size());
+    }
+    // 6.
+    qsizetype end1 = 0, end2 = 0;
+    TQxFoldData &words = FoldData();
+    words.PrepareWords(Styles.get());
+    const QStringView word1 = TakeWord(words, t, 0, end1);
+    const QStringView word2 = TakeWord(words, t, end1 + 1, end2);
+    // 7.
+    if (word1.isEmpty() || !IsFoldWord(word1, word2))
+        return false;
+    // 1, 3.
+    if (!InFoldCode(state))
+        return false;
+    dropClosed();
+    // 8.
+    if (!regionComment && !S.FoldSections.isEmpty()) {
+        for (int i = 0; i < S.FoldSections.size(); ++i) {
+            if (i != state.FoldSectionIndex && FoldWordsMatch(S.FoldSections[i], word1, word2)) {
+                state.FoldSectionIndex = i;
+                break;
+            }
+        }
+    }
+    TFoldWriter writer{Attributes, FoldData()};
+    // 9.
+    if (FoldWordsMatch(S.RegionStart, word1, word2)) {
+        state.Regions.append(TRegionLines{line, -1});
+        FoldEventLine = line;
+        return true;
+    }
+    // 10.
+    if (FoldWordsMatch(S.RegionEnd, word1, word2)) {
+        FoldEventLine = line;
+        if (!state.Regions.isEmpty()) {
+            TRegionLines &top = state.Regions.last();
+            if (top.FirstLine < 0) {
+                state.Regions.removeLast();
+            } else {
+                top.LastLine = line;
+                writer.Kind2(top.FirstLine, line, int(state.Regions.size()));
+            }
+        }
+        return true;
+    }
+    if (regionComment)
+        return false;
+
+    // The closing rule of an end word or a close tag, Depth already lowered.
+    auto close = [&]() {
+        TNodeStyle &top = state.FoldNodes.last();
+        if (top.Depth > 0)
+            return;
+        if (top.Depth < 0 || (top.OpenLine == line && top.Depth == 0)) {
+            state.FoldNodes.removeLast();
+            return;
+        }
+        if (top.OpenLine < 0)
+            return;
+        top.LastLine = line;
+        writer.Kind1(top.FirstLine, top.OpenLine, line, int(state.FoldNodes.size()));
+    };
+
+    // 11. Tags.
+    if (S.FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<')) {
+        if (word1[1] != QLatin1Char('/')) {
+            const qsizetype p = text.indexOf(QLatin1Char('<'));
+            // "/>" anywhere behind the "<" on the line: the last one on the
+            // line, found once per line, tells (a search per tag would make
+            // a line of many tags quadratic).
+            TQxFoldData &d = FoldData();
+            if (d.SelfCloseLine != line) {
+                d.SelfCloseLine = line;
+                const TQxMemoStrings *store = CurrentLines();
+                QStringView full;
+                if (line >= 0 && line < StoreCount(store))
+                    full = StoreLine(store, line);
+                d.LineLength = full.size();
+                d.LastSelfClose = full.lastIndexOf(QLatin1String("/>"));
+            }
+            const qsizetype offset = d.LineLength - text.size();
+            const bool selfClose = offset >= 0
+                ? d.LastSelfClose >= offset + std::max<qsizetype>(p, 0)
+                : text.indexOf(QLatin1String("/>"), std::max<qsizetype>(p, 0)) >= 0;
+            if (p >= 0 && !selfClose) {
+                const QStringView name = TagName(S, text, p + 1);
+                if (!name.isEmpty()) {
+                    DropFinished(state);
+                    if (state.FoldNodes.isEmpty() || state.FoldNodes.last().FirstLine != line) {
+                        TNodeStyle n;
+                        n.NodeIndex = 0;
+                        n.FirstLine = line;
+                        n.OpenLine = line;
+                        n.LastLine = -1;
+                        n.Depth = 1;
+                        n.TagName = name.toString();
+                        state.FoldNodes.append(n);
+                    }
+                    return false;
+                }
+            }
+        } else {
+            const qsizetype p = text.indexOf(QLatin1String("</"));
+            const QStringView name = p >= 0 ? TagName(S, text, p + 2) : QStringView();
+            DropFinished(state);
+            QList<TNodeStyle> &nodes = state.FoldNodes;
+            if (!nodes.isEmpty() && !name.isEmpty()) {
+                // Inner tags left open are dropped when an outer one closes
+                // (any number of them: list items often stay open).
+                if (nodes.size() >= 2 && name != nodes.last().TagName) {
+                    qsizetype k = nodes.size() - 2;
+                    while (k >= 0 && nodes[k].TagName != name)
+                        --k;
+                    if (k >= 0)
+                        nodes.resize(k + 1);
+                }
+                if (name == nodes.last().TagName) {
+                    --nodes.last().Depth;
+                    close();
+                    return false;
+                }
+            }
+        }
+    }
+
+    // 12. Fold rules.
+    const int ruleCount = int(S.Nodes.size());
+    auto applies = [&](const TNodes &r) {
+        const int sec = r.FoldSection.isEmpty() ? -1 : int(S.FoldSections.indexOf(r.FoldSection));
+        return sec < 0 || state.FoldSectionIndex == -1 || sec == state.FoldSectionIndex;
+    };
+    auto openNode = [&](int rule) {
+        DropFinished(state);
+        QList<TNodeStyle> &nodes = state.FoldNodes;
+        if (!nodes.isEmpty() && nodes.last().FirstLine == line)
+            return;
+        TNodeStyle n;
+        n.NodeIndex = rule;
+        n.FirstLine = line;
+        if (!nodes.isEmpty() && S.Nodes[size_t(rule)].NoParentOfId && BelongsTo(nodes.last(), rule))
+            nodes.last() = n;
+        else
+            nodes.append(n);
+    };
+    // The begin word's position in its line, for the upward header search.
+    const int lineLen = [&] {
+        const TQxMemoStrings *s = CurrentLines();
+        return line >= 0 && line < StoreCount(s) ? int(StoreLine(s, line).size()) : int(text.size());
+    }();
+    const int textStart = std::max(0, lineLen - int(text.size()));
+    auto begin = [&](int rule) -> bool {
+        DropFinished(state);
+        QList<TNodeStyle> &nodes = state.FoldNodes;
+        if (S.Nodes[size_t(rule)].Name.isEmpty()) {
+            const int first = FindAutoIdLine(line, textStart);
+            if (first >= 0) {
+                TNodeStyle n;
+                n.NodeIndex = rule;
+                n.FirstLine = first;
+                n.OpenLine = line;
+                n.LastLine = -1;
+                n.Depth = 1;
+                nodes.append(n);
+                return true;
+            }
+        }
+        if (nodes.isEmpty() || !BelongsTo(nodes.last(), rule))
+            return false;
+        TNodeStyle &top = nodes.last();
+        if (top.OpenLine < 0)
+            top.OpenLine = line;
+        ++top.Depth;
+        return true;
+    };
+    auto endNode = [&](int rule) -> bool {
+        DropFinished(state);
+        QList<TNodeStyle> &nodes = state.FoldNodes;
+        if (nodes.isEmpty())
+            return false;
+        if (nodes.size() >= 2 && !BelongsTo(nodes.last(), rule)
+            && BelongsTo(nodes[nodes.size() - 2], rule))
+            nodes.removeLast();
+        if (!BelongsTo(nodes.last(), rule))
+            return false;
+        --nodes.last().Depth;
+        close();
+        return true;
+    };
+
+    for (int i = 0; i < ruleCount; ++i) {
+        const TNodes &r = S.Nodes[size_t(i)];
+        if (!applies(r))
+            continue;
+        // a.
+        if (FoldWordsMatch(r.Name, word1, word2)) {
+            openNode(i);
+            if (r.FoldBegin.isEmpty() || r.FoldBegin == r.Name)
+                begin(i);
+            break;
+        }
+        // b.
+        if (FoldWordsMatch(r.FoldBegin, word1, word2) && begin(i))
+            break;
+        // c.
+        if (FoldWordsMatch(r.FoldEnd, word1, word2)) {
+            int target = i;
+            if (!state.FoldNodes.isEmpty() && state.FoldNodes.last().TagName.isEmpty()) {
+                const int topRule = state.FoldNodes.last().NodeIndex;
+                if (topRule >= 0 && topRule < ruleCount && topRule != i
+                    && FoldWordsMatch(S.Nodes[size_t(topRule)].FoldEnd, word1, word2))
+                    target = topRule;
+            }
+            if (endNode(target))
+                break;
+        }
+        // d.
+        if (!state.FoldNodes.isEmpty() && BelongsTo(state.FoldNodes.last(), i)) {
+            for (const QString &w : S.FoldAsBegin) {
+                if (FoldWordsMatch(w, word1, word2)) {
+                    ++state.FoldNodes.last().Depth;
+                    break;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
+{
+    return AutoIdSearch(line, textStart, nullptr, 0);
+}
+
+int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) const
+{
+    if (!Styles)
+        return -1;
+    const TQxCustomMemoStyles &S = *Styles;
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    if (line < 0 || line >= count)
+        return -1;
+    for (int n = line; n >= 0; --n) {
+        if (top)
+            *top = n;
+        const QString &full = StoreLine(store, n);
+        QStringView part = n == line && textStart >= 0
+            ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
+            : QStringView(full);
+        part = TrimLow(part);
+        if (part.isEmpty())
+            continue;
+        qsizetype group = -1;
+        for (qsizetype i = part.size() - 1; i >= 0; --i) {
+            const QChar c = part[i];
+            if (c == QLatin1Char(')')) {
+                --depth;
+            } else if (c == QLatin1Char('(')) {
+                if (depth == -1) {
+                    depth = 0;
+                    group = i;
+                    break;
+                }
+                ++depth;
+            }
+        }
+        if (depth != 0)
+            continue;
+        const QStringView header = group > 0 ? part.left(group) : part;
+        // Any word of the header that is an exclude word rejects it.
+        qsizetype i = 0;
+        while (i < header.size()) {
+            while (i < header.size() && (IsLow(header[i]) || S.FoldSeparators.contains(header[i])))
+                ++i;
+            qsizetype e = i;
+            while (e < header.size() && !IsLow(header[e]) && !S.FoldSeparators.contains(header[e]))
+                ++e;
+            if (e > i) {
+                const QStringView w = header.mid(i, e - i);
+                for (const QString &x : S.FoldAutoIdExcludes)
+                    if (SameWord(TrimLow(x), w, S.FoldCase))
+                        return -1;
+            }
+            i = e;
+        }
+        return n;
+    }
+    return -1;
+}
+
+void TQxMemoCore::ClearFoldData(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, int(Attributes.size()) - 1);
+    for (int i = first; i <= last; ++i) {
+        TAttribute &a = Attributes[size_t(i)];
+        if (a.FoldCollapsed || a.RegionCollapsed) {
+            // Expanded first, so that no line stays hidden under a region
+            // that is about to be rebuilt.
+            const int end = std::min(int(Attributes.size()) - 1,
+                                     std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
+                                              a.RegionCollapsed ? a.RegionEnd() : -1));
+            for (int k = i + 1; k <= end; ++k)
+                SetLineHidden(k, false);
+        }
+        a.ClearFold();
+        SetLineHidden(i, false);
+    }
+}
+
+namespace {
+
+// Header searches that climb further than this over blank or unbalanced
+// lines are not followed when an edit decides which lines to scan again.
+constexpr int kHeaderWindow = 64;
+
+bool HasUnfinished(const TStyle &s)
+{
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0)
+            return true;
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0)
+            return true;
+    return false;
+}
+
+// The scan of the lines behind a line depends on what the line leaves
+// open, not on the regions already finished on the stack (they are dropped
+// before the next word acts): with nothing unfinished on either side and
+// the same open constructs, the old scan of the rest still holds.
+bool FoldsSettled(const TStyle &now, const TStyle &old)
+{
+    return now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+        && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+        && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+        && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+        && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+        && now.BlockState == old.BlockState && !HasUnfinished(now) && !HasUnfinished(old);
+}
+
+// The earliest line a region of state starts that is still open behind it.
+int EarliestOpenStart(const TStyle &s, int line)
+{
+    for (const TNodeStyle &n : s.FoldNodes)
+        if (n.LastLine < 0 && n.FirstLine >= 0)
+            line = std::min(line, n.FirstLine);
+    for (const TRegionLines &r : s.Regions)
+        if (r.LastLine < 0 && r.FirstLine >= 0)
+            line = std::min(line, r.FirstLine);
+    return line;
+}
+
+} // namespace
+
+bool TQxMemoCore::AutoIdReachesUp(int line) const
+{
+    // A begin word without an id word takes its region's start from the
+    // lines above it: a line below may depend on line through that search.
+    if (!Styles)
+        return false;
+    const TQxCustomMemoStyles &S = *Styles;
+    const TQxMemoStrings *store = CurrentLines();
+    const int count = StoreCount(store);
+    const int window = kHeaderWindow;
+    std::vector<std::uint8_t> opened;
+    for (const TNodes &r : S.Nodes) {
+        if (!r.Name.isEmpty() || r.FoldBegin.isEmpty())
+            continue;
+        const Qt::CaseSensitivity cs = S.FoldCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (int j = line + 1; j < count && j <= line + window; ++j) {
+            const QString &text = StoreLine(store, j);
+            qsizetype pos = text.indexOf(r.FoldBegin, 0, cs);
+            if (pos < 0)
+                continue;
+            // One walk over the line answers for every begin word on it. The
+            // search from a word at p reads the line right to left from p and
+            // stays on the line when it meets a "(" that closes a group, that
+            // is, one with balance(k + 1) = balance(p) + 1, where balance(i)
+            // counts "(" minus ")" in front of i; else it climbs with the
+            // balance as its count (or with 0 when nothing stands before p).
+            const qsizetype len = text.size();
+            opened.assign(std::size_t(2 * len + 3), 0);
+            auto slot = [len](qsizetype v) { return std::size_t(v + len + 1); };
+            qsizetype balance = 0;
+            bool anything = false;
+            std::vector<int> climbed;  // counts already followed upward
+            for (qsizetype i = 0; i < len && pos >= 0; ++i) {
+                if (i == pos) {
+                    const bool stays = anything && opened[slot(balance + 1)];
+                    const int carried = anything ? int(balance) : 0;
+                    // With a count of 0 behind a part, the part is the header.
+                    const bool climbs = !stays && (!anything || carried != 0);
+                    if (climbs && std::find(climbed.begin(), climbed.end(), carried) == climbed.end()) {
+                        climbed.push_back(carried);
+                        if (j - 1 <= line)
+                            return true;
+                        int top = j;
+                        AutoIdSearch(j - 1, -1, &top, carried);
+                        if (top <= line)
+                            return true;
+                    }
+                    pos = text.indexOf(r.FoldBegin, pos + 1, cs);
+                }
+                const QChar c = text[i];
+                if (c.unicode() >= 33)
+                    anything = true;
+                if (c == QLatin1Char('(')) {
+                    ++balance;
+                    opened[slot(balance)] = 1;
+                } else if (c == QLatin1Char(')')) {
+                    --balance;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The fold fields of one record, kept while a rescan overwrites them.
+struct TFoldFields
+{
+    TQxFoldLine F;
+    bool FoldEndMark, FoldCollapsed, RegionEndMark, RegionCollapsed;
+
+    explicit TFoldFields(const TAttribute &a)
+        : F(a.Fold()), FoldEndMark(a.FoldEndMark), FoldCollapsed(a.FoldCollapsed),
+          RegionEndMark(a.RegionEndMark), RegionCollapsed(a.RegionCollapsed)
+    {
+    }
+    int FoldStart() const { return F.FoldStart; }
+    int FoldOpenLine() const { return F.FoldOpenLine; }
+    int FoldEnd() const { return F.FoldEnd; }
+    int FoldLevel() const { return F.FoldLevel; }
+    int RegionStart() const { return F.RegionStart; }
+    int RegionEnd() const { return F.RegionEnd; }
+    int RegionLevel() const { return F.RegionLevel; }
+};
+
+// The state a line ends with now against the one it ended with before the
+// edits, whose line numbers are mapped to today's.
+bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPendingEdits &edits)
+{
+    if (!(now.FoldSectionIndex == old.FoldSectionIndex && now.InComment == old.InComment
+          && now.InLineComment == old.InLineComment && now.InTag == old.InTag
+          && now.InScript == old.InScript && now.StringOnLineOpen == old.StringOnLineOpen
+          && now.StringKind == old.StringKind && now.GroupIndex == old.GroupIndex
+          && now.TagGroup == old.TagGroup && now.CommentPair == old.CommentPair
+          && now.BlockState == old.BlockState && now.FoldNodes.size() == old.FoldNodes.size()
+          && now.Regions.size() == old.Regions.size()))
+        return false;
+    for (qsizetype i = 0; i < now.FoldNodes.size(); ++i) {
+        const TNodeStyle &a = now.FoldNodes[i], &b = old.FoldNodes[i];
+        if (a.NodeIndex != b.NodeIndex || a.Depth != b.Depth || a.TagName != b.TagName
+            || a.FirstLine != edits.Map(b.FirstLine) || a.OpenLine != edits.Map(b.OpenLine)
+            || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    for (qsizetype i = 0; i < now.Regions.size(); ++i) {
+        const TRegionLines &a = now.Regions[i], &b = old.Regions[i];
+        if (a.FirstLine != edits.Map(b.FirstLine) || a.LastLine != edits.Map(b.LastLine))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
+                                     const std::function<int(int, bool, int, int *)> &oldEnd)
+{
+    // The regions still open behind `to` close later exactly as before the
+    // edit; lines from..to were cleared and scanned again, so the parts of
+    // those regions on them are written again, innermost first as they
+    // would close. False (nothing written) when the old start lines do not
+    // tell their ends for sure.
+    struct TOpen
+    {
+        int Start, End, Open, Level;
+        bool Marked;
+    };
+    // Open regions nest in the lines too: each starts below the one
+    // around it (a header search can start an inner one higher up).
+    int below = -1;
+    for (const TNodeStyle &u : state.FoldNodes) {
+        if (u.LastLine >= 0)
+            continue;
+        if (u.FirstLine <= below)
+            return false;
+        below = u.FirstLine;
+    }
+    std::vector<TOpen> open;
+    for (qsizetype k = state.FoldNodes.size() - 1; k >= 0; --k) {
+        const TNodeStyle &u = state.FoldNodes[k];
+        if (u.LastLine >= 0 || u.FirstLine < 0)
+            continue;
+        int openLine = u.OpenLine;  // its begin word may come later
+        const int end = oldEnd(u.FirstLine, false, int(k) + 1, &openLine);
+        if (end == -2 || (u.OpenLine >= 0 && end > to && openLine != u.OpenLine))
+            return false;
+        if (end > to)  // else it never closes: nothing was written for it
+            open.push_back({u.FirstLine, end, openLine, int(k) + 1, false});
+    }
+    for (qsizetype k = state.Regions.size() - 1; k >= 0; --k) {
+        const TRegionLines &r = state.Regions[k];
+        if (r.LastLine >= 0 || r.FirstLine < 0)
+            continue;
+        const int end = oldEnd(r.FirstLine, true, int(k) + 1, nullptr);
+        if (end == -2)
+            return false;
+        if (end > to)
+            open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
+    }
+    const int size = int(Attributes.size());
+    for (const TOpen &o : open) {
+        const int s = o.Start;
+        if (!o.Marked) {
+            if (s >= from && s <= to && s < size) {
+                TAttribute &a = Attributes[size_t(s)];
+                a.SetFoldFields(s, o.Open, o.End, o.Level);
+            }
+            for (int i = std::max(from, s + 1); i <= to && i < size;) {
+                TAttribute &a = Attributes[size_t(i)];
+                if (a.FoldStart() > s && a.FoldStart() <= i) {
+                    const int e = a.FoldStart() == i ? a.FoldEnd() : -1;
+                    i = e > i ? e + 1 : i + 1;
+                    continue;
+                }
+                a.SetFoldFields(s, -1, -1, o.Level);
+                a.FoldOpenMark = false;
+                a.FoldEndMark = false;
+                ++i;
+            }
+            // The begin word's mark even above from: a region from above
+            // closed again there may have written over it.
+            if (o.Open >= 0 && o.Open <= to && o.Open < size) {
+                Attributes[size_t(o.Open)].FoldOpenMark = true;
+                Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
+            }
+            continue;
+        }
+        if (s >= from && s <= to && s < size) {
+            TAttribute &a = Attributes[size_t(s)];
+            a.SetRegionFields(s, o.End, o.Level);
+            a.RegionStartMark = true;
+        }
+        for (int i = std::max(from, s + 1); i <= to && i < size;) {
+            TAttribute &a = Attributes[size_t(i)];
+            if (a.RegionStart() > s && a.RegionStart() <= i) {
+                const int e = a.RegionStart() == i ? a.RegionEnd() : -1;
+                i = e > i ? e + 1 : i + 1;
+                continue;
+            }
+            a.SetRegionFields(s, -1, o.Level);
+            a.RegionStartMark = false;
+            a.RegionEndMark = false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+void TQxMemoCore::RefreshFolds(int first, int last)
+{
+    const int count = StoreCount(CurrentLines());
+    if (count == 0)
+        return;
+    TQxLineScanner &scanner = FoldScanner();
+    const TQxLineScanner::TPendingEdits pending = scanner.TakePendingEdits();
+    // Collapsed regions that start outside first..last are collapsed again
+    // when they still start where they did.
+    const int keepFrom = first, keepTo = last;
+    if (pending.Any()) {
+        first = std::min(first, pending.First);
+        last = std::max(last, pending.Last);
+    }
+    const bool trusted = scanner.FoldStatesTrusted;
+    // Without trust the fold data stands only where lines were scanned (for
+    // painting, say); the rest is built as the scan reaches it, so the
+    // rescan stops where the scanned part ended.
+    const int knownEnd = trusted ? count : scanner.Cache().KnownEnd();
+    if (!trusted)
+        first = 0;
+    first = std::clamp(first, 0, count - 1);
+    // A last line beyond the text (lines removed at its end) leaves nothing
+    // to compare: the scan runs to the end.
+    last = std::clamp(last, first, count);
+    FoldEventLine = -1;
+    TQxFoldData &fold = FoldData();
+
+    // What the scans overwrite, kept: the old states from `last` on and the
+    // old fold fields from `first` on.
+    std::vector<TStyle> old;
+    std::vector<TFoldFields> fields;
+    std::vector<std::pair<int, bool>> collapsed;  // line, marked region
+    auto oldFields = [&](int n) -> TFoldFields {
+        if (n >= first && std::size_t(n - first) < fields.size())
+            return fields[std::size_t(n - first)];
+        return TFoldFields(Attributes[size_t(n)]);
+    };
+    // Clears line n for its scan again, keeping what it held.
+    auto take = [&](int n) {
+        if (n >= first && std::size_t(n - first) == fields.size())
+            fields.emplace_back(Attributes[size_t(n)]);
+        const TFoldFields a = oldFields(n);
+        if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart() == n)
+            collapsed.emplace_back(n, false);
+        if ((n < keepFrom || n > keepTo) && a.RegionCollapsed && a.RegionStart() == n)
+            collapsed.emplace_back(n, true);
+        if (n >= last && std::size_t(n - last) == old.size())
+            old.push_back(scanner.Cache().Entry(n));
+        ClearFoldData(n, n);
+    };
+    EnsureAttributes(count);
+
+    int n = first;
+    TStyle state;
+    bool done = false;
+    if (trusted && pending.ShiftKnown) {
+        // Only the edited lines and what follows them until the scan meets
+        // the old states again, open regions and all: regions open across
+        // the edit that neither close nor closed on the way keep what they
+        // wrote above it.
+        scanner.GetLineStyle(first - 1, state);
+        // Start lines above the edit whose regions may reach into it: those
+        // open in front of it and those a header search gave their start.
+        std::vector<int> above;
+        for (const TNodeStyle &u : state.FoldNodes)
+            if (u.LastLine < 0 && u.FirstLine >= 0 && u.FirstLine < first)
+                above.push_back(u.FirstLine);
+        for (const TRegionLines &r : state.Regions)
+            if (r.LastLine < 0 && r.FirstLine >= 0 && r.FirstLine < first)
+                above.push_back(r.FirstLine);
+        for (int h = std::max(0, first - kHeaderWindow); h < first; ++h)
+            above.push_back(h);
+        // Regions from above that ended on first..to before the edit, as
+        // (start, end, marked): their start lines tell, and so do their end
+        // lines (seen as the scan passes them).
+        std::vector<TQxFoldData::TWrite> oldAbove;
+        auto closedBefore = [&](int to) {
+            for (int h : above) {
+                const TFoldFields f = oldFields(h);
+                if (f.FoldStart() == h && f.FoldEnd() >= first && f.FoldEnd() <= to)
+                    oldAbove.push_back({h, f.FoldEnd(), false, f.FoldLevel()});
+                if (f.RegionStart() == h && f.RegionEnd() >= first && f.RegionEnd() <= to)
+                    oldAbove.push_back({h, f.RegionEnd(), true, f.RegionLevel()});
+            }
+            // An end on the line split by an inserted line break, or on the
+            // lines inserted there, counts as one place: the records of the
+            // split line may have moved with either part.
+            auto normal = [&](std::vector<TQxFoldData::TWrite> w) {
+                if (pending.Structural && pending.Shift > 0) {
+                    for (TQxFoldData::TWrite &x : w)
+                        if (x.Last >= pending.ShiftFrom - 1 && x.Last < pending.ShiftFrom + pending.Shift)
+                            x.Last = pending.ShiftFrom - 1;
+                }
+                std::sort(w.begin(), w.end());
+                w.erase(std::unique(w.begin(), w.end()), w.end());
+                return w;
+            };
+            return normal(fold.Above) != normal(oldAbove);
+        };
+        scanner.InvalidateStylesFrom(first);
+        fold.Above.clear();
+        fold.AboveLimit = first;
+        for (n = first; n < count; ++n) {
+            const TFoldFields a = oldFields(n);
+            if (a.FoldEndMark && a.FoldStart() >= 0 && a.FoldStart() < first)
+                oldAbove.push_back({a.FoldStart(), n, false, a.FoldLevel()});
+            if (a.RegionEndMark && a.RegionStart() >= 0 && a.RegionStart() < first)
+                oldAbove.push_back({a.RegionStart(), n, true, a.RegionLevel()});
+            take(n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (n >= last && SameMapped(state, old[std::size_t(n - last)], pending)
+                && !AutoIdReachesUp(n)) {
+                if (closedBefore(n))
+                    break;  // a region from above ends elsewhere now
+                // A region from above closed here again is written over by
+                // the regions still open only where they hold it whole: none
+                // of them may start inside it.
+                bool nested = true;
+                for (const TQxFoldData::TWrite &w : fold.Above) {
+                    for (const TNodeStyle &u : state.FoldNodes)
+                        if (!w.Marked && u.LastLine < 0 && u.FirstLine > w.First && u.FirstLine <= w.Last)
+                            nested = false;
+                    for (const TRegionLines &r : state.Regions)
+                        if (w.Marked && r.LastLine < 0 && r.FirstLine > w.First && r.FirstLine <= w.Last)
+                            nested = false;
+                }
+                if (!nested)
+                    break;
+                // The end an old start line gives a region of this level:
+                // -1 none (it never closed), -2 when the line belongs to
+                // another region starting there.
+                auto oldEnd = [&](int s, bool marked, int level, int *openLine) {
+                    const TFoldFields f = oldFields(s);
+                    if (marked) {
+                        if (f.RegionStart() != s)
+                            return -1;
+                        return f.RegionLevel() == level ? f.RegionEnd() : -2;
+                    }
+                    if (f.FoldStart() != s)
+                        return -1;
+                    if (f.FoldLevel() != level || f.FoldEnd() <= n)
+                        return -2;
+                    if (openLine)
+                        *openLine = f.FoldOpenLine();
+                    return f.FoldEnd();
+                };
+                done = ReapplyOpenRegions(state, first, n, oldEnd);
+                break;
+            }
+        }
+        fold.AboveLimit = -1;
+    }
+
+    // Lines the attempt above cleared hold only part of their regions: the
+    // rebuild below runs at least past them.
+    const int settleFrom = done ? last : std::max(last, std::min(n, count - 1));
+    int from = first;
+    bool restart = !done;
+    while (restart) {
+        restart = false;
+        // Regions open in front of from are rebuilt whole: their start lines
+        // carry where they end.
+        for (;;) {
+            scanner.GetLineStyle(from - 1, state);
+            int earliest = EarliestOpenStart(state, from);
+            // A region whose begin word stands below from may take its start
+            // line from above (a header search): its start line tells.
+            for (int h = from - 1; h >= 0 && h >= from - kHeaderWindow; --h) {
+                const TFoldFields a = oldFields(h);
+                if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
+                    earliest = std::min(earliest, h);
+            }
+            if (earliest >= from)
+                break;
+            from = earliest;
+        }
+        scanner.InvalidateStylesFrom(from);
+        for (n = from; n < count; ++n) {
+            // An old region that starts above from and reaches here (a begin
+            // word whose header stands higher up) is rebuilt too.
+            const TFoldFields a = oldFields(n);
+            int above = from;
+            if (a.FoldStart() >= 0 && a.FoldStart() < above)
+                above = a.FoldStart();
+            if (a.RegionStart() >= 0 && a.RegionStart() < above)
+                above = a.RegionStart();
+            if (above < from) {
+                from = above;
+                restart = true;
+                break;
+            }
+            take(n);
+            scanner.ScanLineState(n, 0, state, -1);
+            scanner.StoreStyle(n, state);
+            if (trusted && n >= settleFrom && FoldsSettled(state, old[std::size_t(n - last)])
+                && !AutoIdReachesUp(n))
+                break;
+            if (!trusted && n >= settleFrom && n + 1 >= knownEnd) {
+                ++n;
+                break;
+            }
+        }
+    }
+    if (!done && n >= count && from == 0)
+        scanner.FoldStatesTrusted = true;
+
+    for (const auto &[line, marked] : collapsed) {
+        TAttribute *a = Attribute(line);
+        if (!a)
+            continue;
+        const int end = marked ? (a->RegionStart() == line ? a->RegionEnd() : -1)
+                               : (a->FoldStart() == line ? a->FoldEnd() : -1);
+        if (end <= line || a->Hidden)
+            continue;
+        if (marked)
+            a->RegionCollapsed = true;
+        else
+            a->FoldCollapsed = true;
+        for (int k = line + 1; k <= end && k < count; ++k)
+            SetLineHidden(k, true);
+    }
+}
+
+void TQxMemoCore::ResetFolding(int first, int last)
+{
+    SetFoldingAvailable(true);
+    if (!FoldingInForce())
+        return;
+    RefreshFolds(first, last);
+}
+
+bool TQxMemoCore::DropFoldsFrom(int edit)
+{
+    // Without trusted states an edit is followed by a rescan from the top to
+    // the end of the scanned part. Far inside a big scanned part (the fold
+    // data catching up after a jump to the end) the fold data is dropped
+    // instead from the first region the edit may touch, and built again as
+    // the scan gets there; collapsed regions, which a drop would open, keep
+    // the rescan.
+    constexpr int kRescanLimit = 4096;
+    TQxLineScanner &scanner = FoldScanner();
+    const int known = scanner.Cache().KnownEnd();
+    if (known - edit <= kRescanLimit || MayHideLines || CollapsedAny)
+        return false;
+    int from = std::max(edit, 0);
+    for (;;) {
+        TStyle state;
+        scanner.GetLineStyle(from - 1, state);
+        int earliest = EarliestOpenStart(state, from);
+        // A region whose begin word stands below may take its start line
+        // from above (a header search).
+        for (int h = std::max(0, from - kHeaderWindow); h < from; ++h) {
+            const TAttribute &a = Attributes[size_t(h)];
+            if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
+                earliest = std::min(earliest, h);
+        }
+        if (earliest >= from)
+            break;
+        from = earliest;
+    }
+    scanner.TakePendingEdits();
+    scanner.InvalidateStylesFrom(from);
+    ClearFoldData(from, std::min(known, int(Attributes.size())) - 1);
+    FFullStatesPendingLine = std::max(FFullStatesPendingLine, known - 1);
+    RepaintAll();
+    return true;
+}
+
+void TQxMemoCore::UpdateFolding(int line, bool force)
+{
+    if (!FoldingInForce() || !Styles)
+        return;
+    const int count = StoreCount(CurrentLines());
+    if (line < 0 || line >= count)
+        return;
+    TQxLineScanner &scanner = FoldScanner();
+    const TQxLineScanner::TPendingEdits &pending = scanner.PendingEdits();
+    if (!force && scanner.FoldStatesTrusted && !pending.Structural
+        && (!pending.Any() || (pending.First == line && pending.Last == line))) {
+        // Typing on one line that neither starts, opens nor ends a region,
+        // before or after: nothing to rebuild while the line ends as it did
+        // and no header search below reaches it.
+        const TStyle old = scanner.Cache().Entry(line);
+        if (!RangeTouchesFold(line, line)) {
+            TStyle now;
+            scanner.GetLineStyle(line - 1, now);
+            scanner.ScanLineState(line, 0, now, -1);
+            if (SameOpenState(old, now) && !RangeTouchesFold(line, line) && !AutoIdReachesUp(line)) {
+                scanner.StoreStyle(line, now);
+                scanner.TakePendingEdits();
+                return;
+            }
+        }
+    }
+    if (!scanner.FoldStatesTrusted) {
+        // Edits wholly past the scanned part touch no fold data yet: it is
+        // built when the scan gets there.
+        const int edit = std::min(line, pending.Any() ? pending.First : line);
+        if (edit >= scanner.Cache().KnownEnd()) {
+            scanner.TakePendingEdits();
+            return;
+        }
+        if (DropFoldsFrom(edit))
+            return;
+    }
+    RefreshFolds(line, line);
+    SyncHiddenLines();
+    LayoutScrollBars(true);
+    RepaintAll();
+}
+
+} // namespace qx

@@ -1,0 +1,80 @@
+#pragma once
+
+// Fold-region detection of the control core: the scanner hooks and the fold
+// word index. The operations themselves are members of TQxMemoCore
+// (QxMemoFold.cpp, QxMemoCollapse.cpp).
+
+#include "editor/core/QxMemoCore.h"
+#include "syntax/QxScanner.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+namespace qx {
+
+struct TQxFoldData : public IQxScanHooks
+{
+    explicit TQxFoldData(TQxMemoCore *memo);
+
+    void BeginLineScan(int line) override;
+    bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override;
+    void CollectBrackets(QChar c, int line) override;
+
+    // The fold words of the styles, prepared for lookups without copies.
+    void PrepareWords(const TQxCustomMemoStyles *styles);
+    const TQxCustomMemoStyles *WordsFor = nullptr;
+    bool WordsCase = false;
+    int WordsCount = -1;
+    TQxWordIndex Words;       // every fold word (two-word entries whole)
+    TQxWordIndex PairFirst;   // first words of the two-word entries
+
+    // A set of characters looked up per character of every fold word.
+    struct TCharSet
+    {
+        QString Source;
+        std::array<std::uint8_t, 256> Latin{};
+        bool Other = false;
+        void Set(const QString &chars);
+        bool Has(QChar c) const
+        {
+            const char16_t u = c.unicode();
+            return u < 256 ? Latin[u] != 0 : (Other && Source.contains(c));
+        }
+    };
+    TCharSet Separators;  // the styles' FoldSeparators
+    TCharSet Symbols;     // the styles' Symbols
+
+    // Regions written that start above AboveLimit (-1: none noted).
+    struct TWrite
+    {
+        int First, Last;
+        bool Marked;
+        int Level;
+        bool operator<(const TWrite &o) const
+        {
+            return std::tie(First, Last, Marked, Level) < std::tie(o.First, o.Last, o.Marked, o.Level);
+        }
+        bool operator==(const TWrite &) const = default;
+    };
+    int AboveLimit = -1;
+    std::vector<TWrite> Above;
+    void NoteWrite(int first, int last, bool marked, int level)
+    {
+        if (first < AboveLimit)
+            Above.push_back({first, last, marked, level});
+    }
+    // The last "/>" on the line being scanned (its index, -1 none).
+    int SelfCloseLine = -1;
+    qsizetype LineLength = 0;
+    qsizetype LastSelfClose = -1;
+
+    // The scanner that builds the fold data: the one handed in, else the
+    // core's own.
+    TQxLineScanner *External = nullptr;
+    TQxMemoCore *Memo;
+};
+
+} // namespace qx

@@ -1,0 +1,219 @@
+// The control core's line-state scanner: its line source over the current
+// store, its hooks into the fold and bracket code, and the cache following
+// the document store's changes.
+#include "syntax/QxLineTokens.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+#include "syntax/QxScanner.h"
+
+#include <array>
+
+namespace qx {
+
+using namespace memo_p;
+
+struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
+{
+    explicit TQxMemoScanData(TQxMemoCore *memo) : Memo(memo)
+    {
+        Scanner.SetSource(this);
+        Scanner.SetHooks(this);
+    }
+
+    // ---- the line source: the current store --------------------------------
+    int LineCount() const override { return StoreCount(Memo->CurrentLines()); }
+    QString LineText(int line) const override { return StoreLine(Memo->CurrentLines(), line); }
+    bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
+    bool Follow(TQxFollowState &state) const override;
+    std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Styles; }
+
+    // ---- the hooks: the control's fold and bracket code -----------------------
+    void BeginLineScan(int line) override { Memo->FoldHooks().BeginLineScan(line); }
+    bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override
+    {
+        return Memo->FoldHooks().UpdateFoldNodes(rest, line, state);
+    }
+    // Straight to the control (the fold hooks pass it on unchanged): it is
+    // called at every token start.
+    void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }
+    const std::uint8_t *BracketChars() const override
+    {
+        static const auto table = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (char c : {'(', ')', '{', '}', '[', ']'})
+                t[std::size_t(c)] = 1;
+            return t;
+        }();
+        return table.data();
+    }
+
+    TQxMemoCore *Memo;
+    // Mutable: the source brings the cache up to date when the scanner asks.
+    mutable TQxLineScanner Scanner;
+    // The document store changed while the unwrapped copy was current (its
+    // changes did not come line by line): nothing cached is sure any more.
+    mutable bool StaleAll = false;
+};
+
+bool TQxMemoScanData::Follow(TQxFollowState &state) const
+{
+    state.Styles = Memo->Styles.get();
+    state.Settings.TagMode = Memo->TagMode;
+    state.Settings.CaseSensitive = Memo->CaseSensitive;
+    state.Settings.TagsCaseSensitive = Memo->TagsCaseSensitive;
+    state.Settings.UrlAware = Memo->UrlAware;
+    state.Settings.Folding = Memo->FoldingInForce();
+    state.Unwrapped = Memo->UnwrappedActive;
+    state.StatesDirty = Memo->StatesDirty;
+    if (state.Unwrapped)
+        return true;  // the cache is not consulted meanwhile
+    TQxLineStateCache &cache = Scanner.Cache();
+    const int count = LineCount();
+    if (StaleAll) {
+        Scanner.InvalidateAllStyles();
+        StaleAll = false;
+    }
+    // Lines appended without a report only add entries; lines lost without
+    // one leave nothing certain.
+    if (cache.Count() > count) {
+        cache.Resize(count);
+        Scanner.InvalidateAllStyles();
+    } else if (cache.Count() < count) {
+        Scanner.NoteLinesEdited(cache.Count() - 1, count);
+        cache.Resize(count);
+    }
+    return true;
+}
+
+TQxMemoScanData &TQxMemoCore::ScanData()
+{
+    if (!FScan) {
+        FScan = std::make_shared<TQxMemoScanData>(this);
+        // The fold code scans with this scanner too: one cache for both.
+        SetFoldScanner(&FScan->Scanner);
+    }
+    return *FScan;
+}
+
+TQxLineScanner &TQxMemoCore::LineScanner()
+{
+    TQxLineScanner &scanner = ScanData().Scanner;
+    scanner.Follow();
+    return scanner;
+}
+
+TStyle TQxMemoCore::LineStartState(int line)
+{
+    TStyle state;
+    if (line > 0)
+        LineScanner().GetLineStyle(line - 1, state);
+    return state;
+}
+
+void TQxMemoCore::LineTokens(int line, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
+{
+    tokens.clear();
+    QString text;
+    const TQxMemoStrings *store = CurrentLines();
+    TStyle state;
+    if (line >= 0 && line < StoreCount(store)) {
+        store->GetDisplayLine(line, ShowTabs, text, ShowLineBreak);
+        state = LineStartState(line);
+        TQxColourSettings colours;
+        colours.FontColor = FontColor;
+        colours.FontStyle = FontStyle;
+        colours.BkColor = BkColor;
+        colours.UrlStyle = UrlStyle;
+        TQxTokenOptions options;
+        options.ShowTabs = ShowTabs;
+        options.ShowLineBreak = ShowLineBreak;
+        TQxLineTokenizer(LineScanner().Index(), colours).TokeniseLine(text, state, options, tokens);
+    }
+    if (display)
+        *display = text;
+    if (endState)
+        *endState = state;
+}
+
+// ---- the cache follows the document store --------------------------------------
+//
+// The store reports through the binding only while it is current; changes
+// of the wrapped store behind the unwrapped copy arrive as a plain change
+// (ScanDocumentChangedAside) and drop everything once it is current again.
+
+void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
+{
+    if (!FScan)
+        return;  // nothing cached yet
+    if (store != Lines)
+        return;  // the unwrapped copy or the export buffer
+    if (UnwrappedActive) {
+        FScan->StaleAll = true;
+        return;
+    }
+    // Typing: the line is scanned again, the entries behind it come back
+    // without a scan when its end state is the same as before.
+    for (TQxLineStateCache *cache : {&FScan->Scanner.Cache(), &FScan->Scanner.ColourCache()})
+        if (line >= 0 && line < cache->Count())
+            cache->LinesEdited(line, line);
+    FScan->Scanner.NoteLinesEdited(line, line);
+}
+
+void TQxMemoCore::ScanLinesInserted(int line, int count)
+{
+    if (!FScan || UnwrappedActive)
+        return;
+    FScan->Scanner.Cache().LinesInserted(line, count);
+    if (FScan->Scanner.ColourCache().Count() > 0)
+        FScan->Scanner.ColourCache().LinesInserted(line, count);
+    FScan->Scanner.NoteLinesInserted(line, count);
+}
+
+void TQxMemoCore::ScanLinesRemoved(int line, int count)
+{
+    if (!FScan || UnwrappedActive)
+        return;
+    FScan->Scanner.Cache().LinesRemoved(line, count);
+    if (FScan->Scanner.ColourCache().Count() > 0)
+        FScan->Scanner.ColourCache().LinesRemoved(line, count);
+    FScan->Scanner.NoteLinesRemoved(line, count);
+}
+
+void TQxMemoCore::ScanTextReplaced()
+{
+    if (!FScan)
+        return;
+    if (UnwrappedActive) {
+        FScan->StaleAll = true;
+        return;
+    }
+    FScan->Scanner.InvalidateAllStyles();
+    FScan->Scanner.LinesChanged();
+}
+
+void TQxMemoCore::ScanInvalidateFrom(int line)
+{
+    if (!FScan)
+        return;
+    if (UnwrappedActive) {
+        FScan->StaleAll = true;
+    } else {
+        FScan->Scanner.InvalidateStylesFrom(line);
+        FScan->Scanner.NoteLinesEdited(line, line + 1);
+    }
+}
+
+void TQxMemoCore::ScanDocumentChangedAside()
+{
+    if (FScan && UnwrappedActive)
+        FScan->StaleAll = true;
+}
+
+void TQxMemoCore::ScanSyntaxChanged()
+{
+    // Styles set again may have changed in place: the words are indexed anew.
+    if (FScan)
+        FScan->Scanner.SetSyntax(nullptr, TQxScanSettings());
+}
+
+} // namespace qx

@@ -1,0 +1,649 @@
+// The undo records of the editor control and its undo list.
+
+#include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+
+QString LineOf(const TQxMemoCore &m, int line)
+{
+    return m.CurrentLines()->Get(line);
+}
+
+int LineCount(const TQxMemoCore &m)
+{
+    return m.CurrentLines()->Count();
+}
+
+// Appends spaces up to `col` to a shorter line and stores it. Replay relies
+// on this: trailing blanks vanish without a record when the caret leaves a
+// line, so a recorded column may lie beyond the line end.
+void PadLine(TQxMemoCore &m, int line, int col)
+{
+    if (line < 0 || line >= LineCount(m))
+        return;
+    const QString text = LineOf(m, line);
+    if (text.size() < col) {
+        m.CurrentLines()->Put(line, text + QString(col - text.size(), QLatin1Char(' ')));
+        m.UpdateMaxLineWidth(false);
+    }
+}
+
+// `text` holds a surrogate pair whose low half is at `i`.
+bool PairEndsAt(const QString &text, qsizetype i)
+{
+    return i >= 1 && i < text.size() && text.at(i).isLowSurrogate() &&
+           text.at(i - 1).isHighSurrogate();
+}
+
+// UTF-16 units of the character at `i`: 2 for a surrogate pair.
+qsizetype CharLength(const QString &text, qsizetype i)
+{
+    return PairEndsAt(text, i + 1) ? 2 : 1;
+}
+
+// `newer` types the low half of a surrogate pair at col, line (at `offset`
+// while wrapped), behind the high half `older` typed: an input method sends
+// such a character as two key presses, and they are one change.
+bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, int col, int line, qint64 offset)
+{
+    const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
+    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || n->Wrapped != older.Wrapped ||
+        !older.Trims.isEmpty())
+        return false;
+    return older.Wrapped ? n->StartOffset == offset : n->StartCol == col && n->StartLine == line;
+}
+
+void PlaceCaret(TQxMemoCore &m, int col, int line)
+{
+    m.SetCaretLine(line);
+    m.SetCaretCol(col);
+}
+
+void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
+{
+    const int last = std::max(0, LineCount(m) - 1);
+    m.SelStartCol = std::max(0, c1);
+    m.SelStartLine = std::clamp(l1, 0, last);
+    m.SelEndCol = std::max(0, c2);
+    m.SelEndLine = std::clamp(l2, 0, last);
+    m.TrackCol = m.CaretCol;
+    m.TrackLine = m.CaretLine;
+}
+
+} // namespace
+
+// ---- TUndo -------------------------------------------------------------------
+
+TUndo::TUndo(qint64 startOffset, qint64 endOffset, int startCol, int startLine, int endCol,
+             int endLine, const QString &text, int columnMode)
+    : StartCol(startCol), StartLine(startLine), EndCol(endCol), EndLine(endLine),
+      StartOffset(startOffset), EndOffset(endOffset), Text(text), ColumnMode(quint8(columnMode))
+{
+}
+
+bool TUndo::Merge(const TUndo &)
+{
+    return false;
+}
+
+bool TUndo::WrapInForce() const
+{
+    return Memo && Wrapped;
+}
+
+void TUndo::StartFromOffset()
+{
+    Memo->OffsetToPos(StartOffset, StartCol, StartLine);
+}
+
+void TUndo::EndFromOffset()
+{
+    Memo->OffsetToPos(EndOffset, EndCol, EndLine);
+}
+
+void TUndo::RestoreTrims()
+{
+    TQxMemoStrings *s = Memo->CurrentLines();
+    for (qsizetype i = Trims.size() - 1; i >= 0; --i) {
+        const TTrim &t = Trims.at(i);
+        if (t.Line < 0 || t.Line >= s->Count() || s->At(t.Line).size() != t.Col)
+            continue;
+        s->Put(t.Line, s->At(t.Line) + t.Blanks);
+        Memo->UpdateMaxLineWidth(false);
+    }
+}
+
+void TUndo::ApplyTrims()
+{
+    TQxMemoStrings *s = Memo->CurrentLines();
+    for (const TTrim &t : std::as_const(Trims)) {
+        if (t.Line < 0 || t.Line >= s->Count())
+            continue;
+        const QString &text = s->At(t.Line);
+        if (text.size() != t.Col + t.Blanks.size() || !text.endsWith(t.Blanks))
+            continue;
+        s->Put(t.Line, text.left(t.Col));
+        Memo->UpdateMaxLineWidth(false);
+    }
+}
+
+void TUndo::Undo()
+{
+    if (!Memo)
+        return;
+    TQxMemoCore &m = *Memo;
+    RestoreTrims();
+    if (WrapInForce()) {
+        EndFromOffset();
+        StartFromOffset();
+    }
+    PlaceCaret(m, EndCol, EndLine);
+    {
+        QScopedValueRollback<bool> mode(m.ColumnMode, ColumnMode != 0);
+        DoUndo();
+    }
+    if (WrapInForce())
+        StartFromOffset();
+    PlaceCaret(m, StartCol, StartLine);
+    m.ClearSelection(true);
+}
+
+void TUndo::Redo()
+{
+    if (!Memo)
+        return;
+    TQxMemoCore &m = *Memo;
+    if (WrapInForce()) {
+        StartFromOffset();
+        EndFromOffset();
+    }
+    PlaceCaret(m, StartCol, StartLine);
+    {
+        QScopedValueRollback<bool> mode(m.ColumnMode, ColumnMode != 0);
+        DoRedo();
+    }
+    if (WrapInForce())
+        EndFromOffset();
+    PlaceCaret(m, EndCol, EndLine);
+    m.ClearSelection(true);
+    ApplyTrims();
+}
+
+// ---- typing --------------------------------------------------------------------
+
+bool TInsertCharUndo::Merge(const TUndo &newer)
+{
+    const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
+    // Blanks cut after this record must be cut again at its end on redo.
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
+        return false;
+    if (Wrapped) {
+        if (n->StartOffset != EndOffset)
+            return false;
+    } else if (n->StartCol != EndCol || n->StartLine != EndLine) {
+        return false;
+    }
+    Text += n->Text;
+    EndCol = n->EndCol;
+    EndLine = n->EndLine;
+    EndOffset = n->EndOffset;
+    return true;
+}
+
+void TInsertCharUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> smart(m.SmartBackspace, false);
+    const bool wrapped = m.IsWrapped();
+    for (qsizetype i = Text.size() - 1; i >= 0; --i) {
+        // Backspace takes a surrogate pair as one character.
+        const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
+        i -= n - 1;
+        const int col = m.CaretCol;
+        const QString line = LineOf(m, m.CaretLine);
+        const bool match = wrapped || (col >= n && col <= line.size() &&
+                                       QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
+        if (match)
+            m.Backspace();
+        else if (col > 0)
+            m.SetCaretCol(col - 1); // gone already (a trimmed blank): pass over it
+    }
+}
+
+void TInsertCharUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> overwrite(m.Overwrite, false);
+    PlaceCaret(m, StartCol, StartLine);
+    for (QChar c : std::as_const(Text))
+        m.InsertChar(c == QLatin1Char('\t') ? QChar(26) : c);
+}
+
+bool TOverwriteCharUndo::Merge(const TUndo &newer)
+{
+    // Undo and redo take the pair at StartCol as one character.
+    return TypesLowHalfAt(*this, newer, StartCol + 1, StartLine, StartOffset + 1);
+}
+
+void TOverwriteCharUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    m.SetCaretCol(EndCol);
+    const int line = m.CaretLine;
+    QString text = LineOf(m, line);
+    if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
+        const QString typed = text.mid(EndCol, CharLength(text, EndCol));
+        text.replace(EndCol, typed.size(), Text);
+        Text = typed;
+        m.CurrentLines()->Put(line, text);
+        m.UpdateMaxLineWidth(false);
+        m.LineModified(line);
+        m.UpdateFolding(line, false);
+    }
+    m.SetCaretCol(std::max(0, EndCol - 1));
+    m.RepaintLine(line);
+}
+
+void TOverwriteCharUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    m.SetCaretCol(StartCol);
+    const int line = m.CaretLine;
+    QString text = LineOf(m, line);
+    if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
+        const QString old = text.mid(StartCol, CharLength(text, StartCol));
+        text.replace(StartCol, old.size(), Text);
+        Text = old;
+        m.CurrentLines()->Put(line, text);
+        m.UpdateMaxLineWidth(false);
+        m.LineModified(line);
+        m.UpdateFolding(line, false);
+    }
+    m.SetCaretCol(StartCol + 1);
+    m.RepaintLine(line);
+}
+
+// ---- deleting characters ----------------------------------------------------------
+
+bool TDeleteCharUndo::Merge(const TUndo &newer)
+{
+    const auto *n = dynamic_cast<const TDeleteCharUndo *>(&newer);
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
+        return false;
+    if (Wrapped && n->StartOffset != EndOffset)
+        return false;
+    if (n->StartCol != EndCol || n->StartLine != EndLine || n->Backward != Backward)
+        return false;
+    Text = Backward ? n->Text + Text : Text + n->Text;
+    EndCol = n->EndCol;
+    EndLine = n->EndLine;
+    EndOffset = n->EndOffset;
+    return true;
+}
+
+void TDeleteCharUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> overwrite(m.Overwrite, false);
+    for (QChar c : std::as_const(Text)) {
+        if (c == QLatin1Char('\r'))
+            m.InsertLineBreak();
+        else if (c == QLatin1Char('\t'))
+            m.InsertChar(QChar(26));
+        else
+            m.InsertChar(c);
+    }
+}
+
+void TDeleteCharUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> smart(m.SmartBackspace, false);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        // A surrogate pair goes in one deletion.
+        if (PairEndsAt(Text, i + 1))
+            ++i;
+        if (Backward)
+            m.Backspace();
+        else
+            m.DeleteChar(-1, 0);
+    }
+}
+
+// ---- lines -------------------------------------------------------------------------
+
+void TDeleteLineUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    m.ClearSelection(false);
+    TQxMemoStrings *s = m.CurrentLines();
+    if (Place == 2 && s->Count() > 0) {
+        s->Put(0, Text);
+        m.LineModified(0);
+        m.UpdateFolding(0, true);
+        if (m.IsWrapped())
+            m.Rewrap(0, false, false);
+    } else if (Place == 1) {
+        const bool tracking = m.CaretTracking;
+        m.CaretTracking = false;
+        s->InsertRaw(s->Count(), Text);
+        m.SetWrapJoin(s->Count() - 1, false);
+        m.CaretTracking = tracking;
+        m.LineModified(s->Count() - 1);
+        m.LinesChanged(false);
+        m.UpdateFolding(s->Count() - 1, true);
+        if (m.IsWrapped())
+            m.Rewrap(s->Count() - 1, false, false);
+    } else {
+        PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
+        m.SetSelText(Text + QStringLiteral("\r\n"));
+    }
+}
+
+void TDeleteLineUndo::DoRedo()
+{
+    Memo->DeleteCurrentLine();
+}
+
+// ---- inserted text -----------------------------------------------------------------
+
+void TPasteUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    if (Text.isEmpty()) {
+        PlaceCaret(m, StartCol, StartLine);
+        return;
+    }
+    PadLine(m, StartLine, StartCol);
+    SelectRange(m, StartCol, StartLine, EndCol, EndLine);
+    m.DeleteSelection(true, false, false);
+}
+
+void TPasteUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    m.ClearSelection(false);
+    m.SetSelText(Text);
+}
+
+// ---- selections ---------------------------------------------------------------------
+
+void TSelUndo::SetSelection(int startCol, int startLine, int endCol, int endLine,
+                            qint64 startOffset, qint64 endOffset)
+{
+    SelStartCol = startCol;
+    SelStartLine = startLine;
+    SelEndCol = endCol;
+    SelEndLine = endLine;
+    SelStartOffset = startOffset;
+    SelEndOffset = endOffset;
+}
+
+void TSelUndo::SelectionFromOffsets()
+{
+    if (!WrapInForce())
+        return;
+    Memo->OffsetToPos(SelStartOffset, SelStartCol, SelStartLine);
+    Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
+}
+
+void TDeleteBufUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    m.ClearSelection(false);
+    SelectionFromOffsets();
+    PlaceCaret(m, SelStartCol, SelStartLine);
+    m.ClearSelection(false);
+    if (!m.IsWrapped())
+        PadLine(m, SelStartLine, SelStartCol);
+    m.SetSelText(Text);
+}
+
+void TDeleteBufUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    SelectionFromOffsets();
+    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    m.DeleteSelection(true, false, false);
+}
+
+void TColDeleteBufUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    PlaceCaret(m, SelStartCol, SelStartLine);
+    m.ClearSelection(false);
+    TQxMemoStrings *s = m.CurrentLines();
+    if (OldLines.size() == SelEndLine - SelStartLine + 1 && SelEndLine < s->Count()) {
+        for (int line = SelStartLine; line <= SelEndLine; ++line) {
+            const QString &old = OldLines.at(line - SelStartLine);
+            if (s->Get(line) == old)
+                continue;
+            s->Put(line, old);
+            m.UpdateMaxLineWidth(false);
+            m.LineModified(line);
+            m.RepaintLine(line);
+        }
+        return;
+    }
+    const QLatin1String separator("\n\n");
+    qsizetype from = 0;
+    for (int line = SelStartLine; line <= SelEndLine && line < s->Count(); ++line) {
+        if (from > Text.size())
+            break;
+        qsizetype to = Text.indexOf(separator, from);
+        if (to < 0)
+            to = Text.size();
+        const QString piece = Text.mid(from, to - from);
+        from = to + 2;
+        if (piece.isEmpty())
+            continue;
+        QString text = s->Get(line);
+        if (text.size() < SelStartCol)
+            text += QString(SelStartCol - text.size(), QLatin1Char(' '));
+        text.insert(SelStartCol, piece);
+        s->Put(line, text);
+        m.UpdateMaxLineWidth(false);
+        m.LineModified(line);
+        m.RepaintLine(line);
+    }
+}
+
+void TColDeleteBufUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    m.DeleteColumnBlock(true, false, false, false);
+}
+
+bool TReplaceUndo::Merge(const TUndo &newer)
+{
+    if (!TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
+        return false;
+    EndCol = newer.EndCol;
+    EndLine = newer.EndLine;
+    EndOffset = newer.EndOffset;
+    return true;
+}
+
+void TReplaceUndo::DoUndo()
+{
+    TQxMemoCore &m = *Memo;
+    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    // An empty old text (a selection in the free space beyond a line end)
+    // still takes the new text out again.
+    PadLine(m, StartLine, StartCol);
+    SelectRange(m, StartCol, StartLine, EndCol, EndLine);
+    const QString current = m.GetSelText();
+    m.SetSelText(Text);
+    Text = current;
+}
+
+void TReplaceUndo::DoRedo()
+{
+    TQxMemoCore &m = *Memo;
+    SelectionFromOffsets();
+    m.ClearSelection(false);
+    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    const QString current = m.GetSelText();
+    m.SetSelText(Text);
+    Text = current;
+}
+
+// ---- the list -----------------------------------------------------------------------
+
+namespace {
+// Changes nothing; stands for a record in tests of the list's users.
+class TPlaceholderUndo final : public TUndo
+{
+public:
+    TPlaceholderUndo() : TUndo(0, 0, 0, 0, 0, 0, QString(), 0) {}
+    const char *ClassName() const override { return "TPlaceholderUndo"; }
+
+protected:
+    void DoUndo() override {}
+    void DoRedo() override {}
+};
+} // namespace
+
+TQxUndoList::TQxUndoList() = default;
+
+TQxUndoList::~TQxUndoList()
+{
+    Changed = nullptr;
+    FItems.clear();
+}
+
+TUndo *TQxUndoList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return FItems[size_t(index)].get();
+}
+
+int TQxUndoList::Push(std::unique_ptr<TUndo> record)
+{
+    if (!record || FReplaying)
+        return -1;
+    if (!FItems.empty() && FUndoneCount == 0 && FItems.front()->Merge(*record))
+        return -1;
+    record->Memo = Memo;
+    FItems.erase(FItems.begin(), FItems.begin() + FUndoneCount);
+    FUndoneCount = 0;
+    FItems.push_front(std::move(record));
+    while (Count() > FLimit)
+        FItems.pop_back();
+    if (Changed)
+        Changed();
+    return 0;
+}
+
+void TQxUndoList::Replay(bool undo)
+{
+    if (undo ? FUndoneCount >= Count() : FUndoneCount == 0)
+        return;
+    if (!undo)
+        --FUndoneCount;
+    TUndo *record = FItems[size_t(FUndoneCount)].get();
+    TQxMemoCore *memo = record->Memo;
+    {
+        QScopedValueRollback<bool> replaying(FReplaying, true);
+        if (memo) {
+            QScopedValueRollback<bool> autoIndent(memo->AutoIndent, false);
+            // A record acts on its own positions only: a selection the user
+            // made, or one left by the replay of another record, would be
+            // replaced or deleted by the primitives the record calls.
+            memo->ClearSelection(false);
+            // The lines the record changes are shown first: collapsing has
+            // no record, so they may lie in a region collapsed since.
+            int first = std::min(record->StartLine, record->EndLine);
+            int last = std::max(record->StartLine, record->EndLine);
+            if (const auto *sel = dynamic_cast<const TSelUndo *>(record)) {
+                first = std::min({first, sel->SelStartLine, sel->SelEndLine});
+                last = std::max({last, sel->SelStartLine, sel->SelEndLine});
+            }
+            memo->RevealLines(first, last);
+            // The long-line wrap switches by itself as the text changes, so
+            // a record may meet the other layout. Offsets serve either one;
+            // a record made unwrapped replays on the unwrapped lines, and
+            // the switch is taken again from the text afterwards.
+            const auto replay = [record, undo] {
+                if (undo)
+                    record->Undo();
+                else
+                    record->Redo();
+            };
+            if (!record->Wrapped && memo->LongLineWrap && !memo->WordWrap)
+                memo->ReplayOnLines(replay);
+            else
+                replay();
+        }
+    }
+    if (undo)
+        ++FUndoneCount;
+    if (FClearPending) {
+        FClearPending = false;
+        Clear();
+        return;
+    }
+    if (Changed)
+        Changed();
+}
+
+void TQxUndoList::Undo()
+{
+    Replay(true);
+}
+
+void TQxUndoList::Redo()
+{
+    Replay(false);
+}
+
+void TQxUndoList::Clear()
+{
+    if (FReplaying) {
+        FClearPending = true;
+        return;
+    }
+    FItems.clear();
+    FUndoneCount = 0;
+    if (Changed)
+        Changed();
+}
+
+void TQxUndoList::SetLimit(int value)
+{
+    if (value == FLimit)
+        return;
+    FLimit = value <= 0 ? 10 : (value > 100 ? 100 : value);
+    Clear();
+}
+
+void TQxUndoList::NoteTrim(int line, int col, const QString &blanks)
+{
+    if (FReplaying || FUndoneCount > 0 || FItems.empty() || blanks.isEmpty())
+        return;
+    FItems.front()->Trims.append(TUndo::TTrim{line, col, blanks});
+}
+
+void TQxUndoList::PushPlaceholder()
+{
+    Push(std::make_unique<TPlaceholderUndo>());
+}
+
+} // namespace qx

@@ -1,0 +1,1323 @@
+// Soft word wrap of the control core: rows are really split inside Lines,
+// and every row that continues the one above carries WrapJoin.
+//
+// Rows are the plain wrap of their logical line: an edit rewraps the logical
+// lines it touched, a resize or a mode switch rewraps all of them. A big
+// document gets the rows on screen (and the caret's) at once and the rest in
+// idle slices; meanwhile a row without a join is still a whole line, so the
+// text, offsets, undo and saving never depend on how far the slices got.
+// Saving, export and printing read the rows with their soft breaks left
+// out (TQxLogicalLines); no unwrapped copy of the text is made for them.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+#include "text/QxUniUtils.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace qx {
+
+using namespace memo_p;
+
+namespace {
+
+// Bookmarks survive a rewrap as offsets into the text, which rows do not change.
+TIntList BookmarkOffsets(const TQxMemoCore &memo)
+{
+    TIntList offsets = memo.Bookmarks;
+    for (int &b : offsets)
+        if (b >= 0)
+            b = int(std::min<qint64>(memo.PosToOffset(0, b), INT_MAX));
+    return offsets;
+}
+
+void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
+{
+    memo.ClearBookmarks();
+    for (int i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] < 0)
+            continue;
+        int col = 0, line = 0;
+        memo.OffsetToPos(offsets[i], col, line);
+        memo.Bookmarks[i] = line;
+        memo.SetBookmarkFlag(line, true);
+    }
+}
+
+// The selection as offsets, which rows do not change: its start, its end
+// and the end a Shift move extends (the selection's direction stays).
+struct TSelectionOffsets
+{
+    bool Had = false;
+    qint64 Start = 0, End = 0, Track = 0;
+    explicit TSelectionOffsets(const TQxMemoCore &m)
+        : Had(m.HasSelection()), Start(m.PosToOffset(m.SelStartCol, m.SelStartLine)),
+          End(m.PosToOffset(m.SelEndCol, m.SelEndLine)), Track(m.PosToOffset(m.TrackCol, m.TrackLine))
+    {
+    }
+    // The selection on the new rows, the caret placed already (a tracking
+    // end at the caret stays with it); false when there was none.
+    bool Restore(TQxMemoCore &m, qint64 caretOffset) const
+    {
+        if (!Had)
+            return false;
+        m.OffsetToPos(Start, m.SelStartCol, m.SelStartLine);
+        m.OffsetToPos(End, m.SelEndCol, m.SelEndLine);
+        m.OffsetToPos(Track, m.TrackCol, m.TrackLine);
+        if (Track == caretOffset) {
+            m.TrackCol = m.CaretCol;
+            m.TrackLine = m.CaretLine;
+        }
+        return true;
+    }
+};
+
+// A row may end after one of these when it is split.
+bool IsSplitBreak(QChar c)
+{
+    static const char16_t set[] = u" ,.:;=)}>";
+    return InSet(c, set);
+}
+
+// Where a row that reaches `width` visual columns is split: after the last
+// break character among the `window` columns before the width, else at
+// column width - 1. -1 when the row fits (shorter than width). Columns are
+// cells: a tab reaches the next tab stop, a wide character takes two. Looks
+// at no more than the first `width` units, so a huge line splits in linear
+// time.
+int SplitIndex(QStringView row, int width, int window, int tab)
+{
+    // Without tabs or wide characters in reach every unit is one column: the
+    // split is found from the width back, without walking the row.
+    const QStringView head = row.first(std::min<qsizetype>(width, row.size()));
+    if (width >= 2 && !head.contains(QLatin1Char('\t')) && WideCharCount(head) == 0) {
+        if (row.size() < width)
+            return -1;
+        int index = width - 1;
+        for (int i = width - 1; i > 0 && i > width - window; --i) {
+            if (IsSplitBreak(row.at(i - 1))) {
+                index = i;
+                break;
+            }
+        }
+        if (index < row.size() && row.at(index).isLowSurrogate() && row.at(index - 1).isHighSurrogate())
+            index = index > 1 ? index - 1 : index + 1;
+        return index >= row.size() ? -1 : index;
+    }
+    int col = 0;
+    int best = -1;
+    int hard = -1;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i > 0 && col < width && col > width - window && IsSplitBreak(row.at(i - 1)))
+            best = int(i);
+        if (hard < 0 && col >= width - 1)
+            hard = int(i);
+        const QChar c = row.at(i);
+        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
+        if (col < width)
+            continue;
+        int index = best > 0 ? best : (hard > 0 ? hard : std::max(1, int(i)));
+        // Never between the halves of a surrogate pair.
+        if (index < row.size() && row.at(index).isLowSurrogate() &&
+            row.at(index - 1).isHighSurrogate())
+            index = index > 1 ? index - 1 : index + 1;
+        if (index >= row.size())
+            return -1;
+        return index;
+    }
+    return -1;
+}
+
+// The rows of one logical line. A line that fits is shared, not copied.
+template <typename TList>
+void SplitLogical(const QString &logical, int width, int tab, TList &rows)
+{
+    const int window = std::min(20, width - 1);
+    QStringView rest = logical;
+    for (;;) {
+        const int index = SplitIndex(rest, width, window, tab);
+        if (index < 0) {
+            if (rest.size() == logical.size())
+                rows.push_back(logical);
+            else
+                rows.push_back(rest.toString());
+            return;
+        }
+        rows.push_back(rest.left(index).toString());
+        rest = rest.mid(index);
+    }
+}
+
+// The rows of one logical line handed to addRow as views into it.
+template <typename F>
+void SplitLogicalViews(QStringView logical, int width, int tab, F &&addRow)
+{
+    const int window = std::min(20, width - 1);
+    QStringView rest = logical;
+    for (;;) {
+        const int index = SplitIndex(rest, width, window, tab);
+        if (index < 0) {
+            addRow(rest);
+            return;
+        }
+        addRow(rest.left(index));
+        rest = rest.mid(index);
+    }
+}
+
+// A position inside a run of whole logical lines, as the count of
+// characters before it with a hard break counting two (as offsets do).
+struct TRangePos
+{
+    bool Inside = false;
+    qint64 Rel = 0;
+};
+
+// col, line as a position inside the whole logical lines of rows
+// first..last (not inside when the row is outside them).
+TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int line)
+{
+    TRangePos p;
+    if (line < first || line > last)
+        return p;
+    const TQxMemoStrings *s = memo.Lines;
+    p.Inside = true;
+    for (int row = first; row < line; ++row)
+        p.Rel += StoreLine(s, row).size() + (memo.IsWrapJoin(row + 1) ? 0 : 2);
+    p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
+    return p;
+}
+
+} // namespace
+
+// ---- width and split point ------------------------------------------------------------
+
+int TQxMemoCore::WrapWidth(int row)
+{
+    // One width for every row: the rows are the plain wrap of their logical
+    // line, whichever rows an edit or a resize reflows (SplitIndex counts
+    // wide characters as the two cells they take).
+    (void)row;
+    const int columns = VisibleMetric(0);
+    const int cw = std::max(1, CharWidth);
+    const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
+    return std::max(16, pixel / cw);
+}
+
+QList<QString> TQxMemoCore::WrapLogical(const QString &logical, int width)
+{
+    QList<QString> rows;
+    SplitLogical(logical, std::max(16, width), std::max(1, TabSize), rows);
+    return rows;
+}
+
+int TQxMemoCore::WrapPosition(int line, int width, int window) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return width - 1;
+    const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, TabSize));
+    return index >= 0 ? index : ColumnToCharIndex(line, width - 1);
+}
+
+// ---- reflowing -----------------------------------------------------------------------------
+
+void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (VisibleMetric(0) <= 15) {
+        RepaintAll();
+        return;
+    }
+    first = std::clamp(first, 0, count - 1);
+    last = std::clamp(std::max(first, last), 0, count - 1);
+    while (first > 0 && IsWrapJoin(first))
+        --first;
+    while (last + 1 < count && IsWrapJoin(last + 1))
+        ++last;
+
+    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
+    const bool atEnd = CaretCol >= LineLength(CaretLine);
+    const TRangePos caret = toRange(CaretCol, CaretLine);
+    const bool hadSel = HasSelection();
+    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
+    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+    const TRangePos track = toRange(TrackCol, TrackLine);
+    const bool trackAtCaret = TrackCol == CaretCol && TrackLine == CaretLine;
+
+    // The new rows of every logical line in the range.
+    const int width = std::max(16, WrapWidth(first));
+    const int tab = std::max(1, TabSize);
+    QList<QString> rows;
+    std::vector<TAttribute> records;
+    std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
+    for (int row = first; row <= last;) {
+        int end = row;
+        // A copy: the rows go back into the store after its old rows went.
+        QString logical = StoreCopy(s, row);
+        while (end + 1 <= last && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        const int newHead = first + int(rows.size());
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        if (head.Bookmarked)
+            bookmarkMoves.emplace_back(row, newHead);
+        records.push_back(head);
+        while (records.size() < size_t(rows.size())) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(join);
+        }
+        row = end + 1;
+    }
+
+    const int oldRows = last - first + 1;
+    const int newRows = int(rows.size());
+    bool changed = newRows != oldRows;
+    TIntList bookmarks = Bookmarks;
+    for (int &b : bookmarks) {
+        if (b > last)
+            b += newRows - oldRows;
+        for (const auto &[from, to] : bookmarkMoves)
+            if (b == from)
+                b = to;
+    }
+    {
+        TTrackingOff off(this);
+        // Row inserts here are not caret inserts: no record follows the caret.
+        QScopedValueRollback<int> caretCol(CaretCol, 1);
+        bool bulk = false;
+        if (std::min(oldRows, newRows) > 8) {
+            // Many rows: one removal and one insertion instead of a
+            // replacement per row (each moves the offsets of all later rows).
+            s->DeleteRawLines(first, oldRows);
+            UpdateMaxLineWidth(false);
+            s->InsertRawLines(first, rows);
+            UpdateMaxLineWidth(false);
+            changed = bulk = true;
+        } else {
+            for (int i = 0; i < std::min(oldRows, newRows); ++i) {
+                if (StoreLine(s, first + i) != rows.at(i)) {
+                    PutLine(s, first + i, rows.at(i));
+                    changed = true;
+                }
+            }
+            if (newRows > oldRows)
+                s->InsertRawLines(first + oldRows, rows.mid(oldRows));
+            else if (newRows < oldRows)
+                s->DeleteRawLines(first + newRows, oldRows - newRows);
+            UpdateMaxLineWidth(false);
+        }
+        EnsureAttributes(StoreCount(s));
+        bool joinsMoved = false;
+        for (int i = 0; i < newRows; ++i) {
+            TAttribute &a = Attributes[size_t(first + i)];
+            if (a.WrapJoin != records[size_t(i)].WrapJoin)
+                joinsMoved = true;
+            a = records[size_t(i)];
+        }
+        // Offsets follow the joins; plain row replacements kept them up to
+        // date already.
+        if (joinsMoved || bulk) {
+            changed = true;
+            // The widest-row extent was brought up to date once the rows were
+            // in (UpdateMaxLineWidth above): it stays, so that rewrapping a
+            // few rows never measures all the rows behind them again.
+            const int extentValid = FExtentValid;
+            const bool extentTail = FExtentTailValid;
+            TextChangedFrom(first);
+            FExtentValid = extentValid;
+            FExtentTailValid = extentTail;
+        }
+    }
+    Bookmarks = bookmarks;
+    for (int i = 0; i < newRows; ++i)
+        Attributes[size_t(first + i)].Bookmarked = false;
+    for (int b : Bookmarks)
+        if (b >= 0)
+            if (TAttribute *a = Attribute(b))
+                a->Bookmarked = true;
+
+    auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
+        qint64 rel = p.Rel;
+        int row = first;
+        for (; row < first + newRows - 1; ++row) {
+            const qint64 len = rows.at(row - first).size();
+            const bool joinNext = records[size_t(row - first + 1)].WrapJoin;
+            if (rel < len || (rel == len && (!joinNext || end)))
+                break;
+            rel -= len + (joinNext ? 0 : 2);
+        }
+        line = row;
+        col = int(std::max<qint64>(0, rel));
+    };
+    const int delta = newRows - oldRows;
+    int col = CaretCol, line = CaretLine;
+    if (caret.Inside)
+        fromRange(caret, col, line, atEnd);
+    else if (CaretLine > last)
+        line += delta;
+    if (hadSel) {
+        if (selStart.Inside)
+            fromRange(selStart, SelStartCol, SelStartLine, false);
+        else if (SelStartLine > last)
+            SelStartLine += delta;
+        if (selEnd.Inside)
+            fromRange(selEnd, SelEndCol, SelEndLine, false);
+        else if (SelEndLine > last)
+            SelEndLine += delta;
+    }
+    if (track.Inside)
+        fromRange(track, TrackCol, TrackLine, false);
+    else if (TrackLine > last)
+        TrackLine += delta;
+    InvalidateLineStates(first);
+    if (restoreCaret && CaretTracking) {
+        SetCaretLine(line);
+        SetCaretCol(col);
+        if (LeftCol == 1 && CaretCol == 1)
+            LeftCol = 0;
+    } else {
+        CaretLine = line;
+        CaretCol = col;
+    }
+    if (trackAtCaret) {
+        TrackCol = CaretCol;
+        TrackLine = CaretLine;
+    }
+    if (!hadSel) {
+        SelStartCol = SelEndCol = TrackCol = CaretCol;
+        SelStartLine = SelEndLine = TrackLine = CaretLine;
+    }
+    if (newRows != oldRows)
+        LinesChanged(false);
+    else if (changed)
+        RepaintAll();
+}
+
+void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
+{
+    if (StoreCount(Lines) == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (all) {
+        WrapAllLines(restoreCaret);
+        return;
+    }
+    RewrapRows(start, start, restoreCaret);
+}
+
+void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes)
+{
+    // Copied into blocks before the store changes: rows may be views into it.
+    TQxLineStore::TBuilder builder;
+    for (const QString &row : rows)
+        builder.AddLine(reinterpret_cast<const char16_t *>(row.constData()), row.size());
+    QList<QString>().swap(rows);
+    ReplaceAllRows(builder.Finish(), std::move(attributes));
+}
+
+void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes)
+{
+    const TIntList bookmarks = Bookmarks;
+    {
+        TTrackingOff off(this);
+        // The records of the rows take the place of the fresh ones the
+        // replacement would make.
+        attributes.resize(size_t(rows.Count()) + 100);
+        FPendingRecords = &attributes;
+        Lines->ReplaceLines(std::move(rows));
+        if (FPendingRecords) {
+            // The replacement did not reach the records (not current).
+            Attributes = std::move(attributes);
+            FPendingRecords = nullptr;
+        }
+        // Records with fold data may stand on any row now.
+        FoldDataEnd = std::max(FoldDataEnd, int(Attributes.size()));
+        if (StoreCount(Lines) == 0)
+            StoreAddRaw(Lines, QString());
+        Bookmarks = bookmarks;
+        TextChangedFrom(0);
+    }
+    LineStates.clear();
+}
+
+bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
+                               qint64 maxRows) const
+{
+    const TQxMemoStrings *s = Lines;
+    const int window = std::min(20, width - 1);
+    qint64 rowsInRuns = 0;
+    for (int row = first; row < end;) {
+        int last = row;
+        while (last + 1 < end && IsWrapJoin(last + 1))
+            ++last;
+        bool fits = last == row;
+        if (fits) {
+            const QString &text = StoreLine(s, row);
+            if (text.size() * std::max(2, tab) >= width)
+                fits = SplitIndex(text, width, window, tab) < 0;
+        }
+        if (!fits) {
+            if (!runs.empty() && runs.back().second == row - 1)
+                runs.back().second = last;
+            else if (int(runs.size()) == maxRuns)
+                return false;
+            else
+                runs.emplace_back(row, last);
+            rowsInRuns += last - row + 1;
+            if (rowsInRuns > maxRows)
+                return false;
+        }
+        row = last + 1;
+    }
+    return true;
+}
+
+bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
+{
+    // Most documents have few lines as long as the window is wide, and a
+    // resize changes the rows of few of them: those are found in one quick
+    // pass (a row without tabs fits when it is shorter than the width), and
+    // when they are few only their rows are rebuilt, from the last to the
+    // first so that the rows in front keep their numbers.
+    constexpr int kMaxRuns = 256;
+    const TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    EnsureAttributes(count);
+    TRowRuns runs;
+    if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
+        return false;
+    if (WordWrap) {
+        // A switch or a reflow of the user's wrap starts the change marks afresh.
+        for (int row = 0; row < count; ++row) {
+            TAttribute &a = Attributes[size_t(row)];
+            a.Modified = false;
+            a.ChangeCount = 0;
+        }
+    }
+    {
+        TTrackingOff off(this);
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+            RewrapRows(it->first, it->second, false);
+    }
+    return true;
+}
+
+void TQxMemoCore::WrapAllLines(bool restoreCaret)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0 || !IsWrapped() || UnwrappedActive)
+        return;
+    if (VisibleMetric(0) <= 15) {
+        RepaintAll();
+        return;
+    }
+    FoldingAvailable = false;
+    if (WrapInSlices(restoreCaret))
+        return;
+    StopWrap();
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const TSelectionOffsets selection(*this);
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+
+    // Caret and selection go back to their text by offsets, which rows do
+    // not change.
+    auto restorePositions = [&] {
+        int col = 0, line = 0;
+        OffsetToPos(caretOffset, col, line);
+        if (restoreCaret && LongLineWrap) {
+            SetCaretLine(line);
+            SetCaretCol(col);
+        } else {
+            CaretLine = line;
+            CaretCol = col;
+        }
+        if (selection.Restore(*this, caretOffset))
+            RepaintAll();
+        else
+            ClearSelection(false);
+        LinesChanged(false);
+    };
+    const int width = std::max(16, WrapWidth(0));
+    const int tab = std::max(1, TabSize);
+    if (RewrapChangedOnly(width, tab)) {
+        restorePositions();
+        RepaintAll();
+        return;
+    }
+    QList<QString> rows;
+    rows.reserve(count + count / 4);
+    std::vector<TAttribute> records;
+    records.reserve(size_t(count + count / 4) + 100);
+    EnsureAttributes(count);
+    for (int row = 0; row < count;) {
+        int end = row;
+        QString logical = StoreLine(s, row);
+        while (end + 1 < count && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        const size_t before = size_t(rows.size());
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        if (WordWrap) {
+            head.Modified = false;
+            head.ChangeCount = 0;
+        }
+        records.push_back(std::move(head));
+        for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(std::move(join));
+        }
+        row = end + 1;
+    }
+    ReplaceAllRows(std::move(rows), std::move(records));
+
+    RestoreBookmarks(*this, bookmarkOffsets);
+    restorePositions();
+}
+
+void TQxMemoCore::WrapAll()
+{
+    if (StoreCount(Lines) == 0 || !IsWrapped() || SyncEditActive)
+        return;
+    UnwrappedActive = false;
+    FoldingAvailable = false;
+    WrapAllLines(true);
+}
+
+void TQxMemoCore::Unwrap(bool refresh)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    if (count == 0)
+        return;
+    if (UnwrappedActive) {
+        // Only the copy for saving, export or printing; Lines stay.
+        JoinedLines.clear();
+        QList<QString> joined;
+        joined.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            const TAttribute *a = Attribute(row);
+            if (row > 0 && a && a->WrapJoin) {
+                joined.last() += StoreLine(s, row);
+                JoinedLines << row;
+            } else {
+                joined << StoreLine(s, row);
+            }
+        }
+        TWideStrings buffer;
+        buffer.Assign(QStringList(std::move(joined)));
+        UnwrappedLines->LineBreakStyle = s->LineBreakStyle;
+        UnwrappedLines->CodePage = s->CodePage;
+        UnwrappedLines->WriteBOM = s->WriteBOM;
+        {
+            // Not current while it is filled: its binding must not reach
+            // the records of the rows.
+            QScopedValueRollback<bool> active(UnwrappedActive, false);
+            UnwrappedLines->AssignLines(buffer);
+        }
+        TextChangedFrom(0);
+        return;
+    }
+
+    // Rows still waiting are whole lines already.
+    StopWrap();
+    TTrackingOff off(this);
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const TSelectionOffsets selection(*this);
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    InvalidateLineStates(0);
+
+    JoinedLines.clear();
+    EnsureAttributes(count);
+    QList<QString> joined;
+    joined.reserve(count);
+    std::vector<TAttribute> records;
+    records.reserve(size_t(count) + 100);
+    for (int row = 0; row < count; ++row) {
+        if (row > 0 && Attributes[size_t(row)].WrapJoin) {
+            joined.last() += StoreLine(s, row);
+            JoinedLines << row;
+        } else {
+            joined << StoreLine(s, row);
+            TAttribute head = Attributes[size_t(row)];
+            head.Bookmarked = false;
+            records.push_back(std::move(head));
+        }
+    }
+    LongLineWrap = false;
+    ReplaceAllRows(std::move(joined), std::move(records));
+
+    RestoreBookmarks(*this, bookmarkOffsets);
+    int col = 0, line = 0;
+    OffsetToPos(caretOffset, col, line);
+    CaretLine = line;
+    CaretCol = col;
+    if (selection.Restore(*this, caretOffset))
+        RepaintAll();
+    else
+        ClearSelection(false);
+    if (!refresh)
+        return;
+    UpdateFoldingAvailable();
+    CaretTracking = true;
+    RepaintAll();
+    LinesChanged(false);
+    SetCaretLine(line);
+    SetCaretCol(col);
+}
+
+void TQxMemoCore::ReflowAfterResize()
+{
+    if (!IsWrapped() || !CaretTracking)
+        return;
+    {
+        QScopedValueRollback<bool> rewrap(InRewrap, true);
+        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        Rewrap(0, false, true);
+        int col = 0, line = 0;
+        OffsetToPos(caretOffset, col, line);
+        SetCaretLine(line);
+        SetCaretCol(col);
+    }
+    // The bars follow the new rows (a layout while InRewrap keeps the old).
+    LayoutScrollBars(true);
+    // Following the caret may have scrolled onto rows still waiting.
+    ReflowPendingIn(0, 0, true);
+    RepaintAll();
+}
+
+// ---- reflow in idle slices -------------------------------------------------------------
+
+namespace {
+
+// Rows [first, end) are no longer waiting.
+void RemoveRange(std::vector<std::pair<int, int>> &ranges, int first, int end)
+{
+    std::vector<std::pair<int, int>> out;
+    out.reserve(ranges.size() + 1);
+    for (const auto &[a, b] : ranges) {
+        if (b <= first || a >= end) {
+            out.emplace_back(a, b);
+            continue;
+        }
+        // The part behind goes first: the slices go on downwards from here.
+        if (end < b)
+            out.emplace_back(end, b);
+        if (a < first)
+            out.emplace_back(a, first);
+    }
+    ranges.swap(out);
+}
+
+// Rows inserted (count > 0) or removed at `line`: the waiting rows move with
+// their text; rows inserted inside a waiting range wait as well.
+void ShiftRanges(std::vector<std::pair<int, int>> &ranges, int line, int count)
+{
+    if (count == 0 || ranges.empty())
+        return;
+    auto map = [&](int x, bool end) {
+        if (count > 0)
+            return (x > line || (x == line && !end)) ? x + count : x;
+        if (x <= line)
+            return x;
+        return x >= line - count ? x + count : line;
+    };
+    std::vector<std::pair<int, int>> out;
+    out.reserve(ranges.size());
+    for (const auto &[a, b] : ranges) {
+        const int na = map(a, false), nb = map(b, true);
+        if (na < nb)
+            out.emplace_back(na, nb);
+    }
+    ranges.swap(out);
+}
+
+} // namespace
+
+void TQxMemoCore::WrapRowsShifted(int line, int count)
+{
+    if (FWrapShiftMuted > 0)
+        return;
+    ShiftRanges(FWrapPending, line, count);
+    if (!FWrapBuild || line >= FWrapBuild->Next)
+        return;
+    // Rows already read changed: the rebuild goes back to the last step
+    // that began before them (a change may reach back into the line above).
+    TWrapBuild &b = *FWrapBuild;
+    while (!b.Steps.empty() && b.Steps.back().first >= line)
+        b.Steps.pop_back();
+    if (b.Steps.empty()) {
+        b = TWrapBuild();
+        return;
+    }
+    const auto [row, built] = b.Steps.back();
+    b.Steps.pop_back();
+    b.Next = row;
+    b.Segments.resize(b.Steps.size());
+    b.RowCount = built;
+    b.Records.resize(size_t(built));
+    b.Starts.resize(size_t(built) + 1);
+    b.Extent.resize(size_t(built) + 1);
+}
+
+void TQxMemoCore::StopWrap()
+{
+    FWrapPending.clear();
+    FWrapBuild.reset();
+}
+
+void TQxMemoCore::BuildWrapStep(int end)
+{
+    TWrapBuild &b = *FWrapBuild;
+    const TQxMemoStrings *s = Lines;
+    const int width = std::max(16, FWrapSliceWidth);
+    const int tab = std::max(1, TabSize);
+    b.Steps.emplace_back(b.Next, b.RowCount);
+    if (b.Next > 0) {
+        // Room for the rows the whole text gives, judged from the part read,
+        // so that the tables are not copied again and again as they grow.
+        const double perRow = double(b.RowCount) / b.Next;
+        const size_t want = size_t(perRow * 1.05 * StoreCount(s)) + 4096;
+        if (b.Records.capacity() < want && size_t(b.RowCount) * 4 < want) {
+            // With room for what the tables round up to when they take them.
+            b.Records.reserve(want + 8192);
+            b.Starts.reserve(want + 1);
+            b.Extent.reserve(want + 1);
+        }
+    }
+    // The step's rows go straight into blocks of their own (no string a
+    // row); the rows are views into the store, which does not change here.
+    TQxLineStore::TBuilder rows;
+    QString joined;
+    auto addRow = [&](QStringView text, bool lastRow) {
+        rows.AddLine(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        ++b.RowCount;
+        // The caches' entries, as their own walks over the rows find them.
+        b.Starts.push_back(b.Starts.back() + text.size() + (lastRow ? 2 : 0));
+        int extent = b.Extent.back();
+        const bool tabs = text.contains(QLatin1Char('\t'));
+        if (text.size() * 2 > extent || tabs) {
+            int len = 0;
+            if (!tabs) {
+                len = int(text.size()) + WideCharCount(text);
+            } else {
+                for (QChar c : text)
+                    len = c == QLatin1Char('\t') ? (len / tab + 1) * tab : len + CellsOf(c);
+            }
+            if (len > extent)
+                extent = len + 100;
+        }
+        b.Extent.push_back(extent);
+    };
+    for (int row = b.Next; row < end;) {
+        int last = row;
+        QStringView logical = s->View(row);
+        if (last + 1 < end && IsWrapJoin(last + 1)) {
+            joined = logical.toString();
+            while (last + 1 < end && IsWrapJoin(last + 1))
+                joined += s->View(++last);
+            logical = joined;
+        }
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        b.Records.push_back(std::move(head));
+        bool first = true;
+        QStringView pending;
+        SplitLogicalViews(logical, width, tab, [&](QStringView text) {
+            if (!first) {
+                addRow(pending, false);
+                TAttribute join;
+                join.WrapJoin = true;
+                b.Records.push_back(std::move(join));
+            }
+            first = false;
+            pending = text;
+        });
+        addRow(pending, true);
+        row = last + 1;
+    }
+    b.Segments.push_back(rows.Finish());
+    b.Next = end;
+}
+
+void TQxMemoCore::FinishWrapBuild()
+{
+    // The rows built aside take the place of all rows at once; positions go
+    // by offsets, which rows do not change.
+    std::unique_ptr<TWrapBuild> build = std::move(FWrapBuild);
+    FWrapPending.clear();
+    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const qint64 topOffset = PosToOffset(0, TopLine);
+    const bool hadSel = HasSelection();
+    const qint64 selStart = PosToOffset(SelStartCol, SelStartLine);
+    const qint64 selEnd = PosToOffset(SelEndCol, SelEndLine);
+    const qint64 track = PosToOffset(TrackCol, TrackLine);
+    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    {
+        QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
+        TQxLineStore rows;
+        for (TQxLineStore &segment : build->Segments)
+            rows.AppendLines(std::move(segment));
+        ReplaceAllRows(std::move(rows), std::move(build->Records));
+    }
+    FJoinsMaybe = true;
+    // The offsets and extents of the new rows were found as they were built.
+    const int count = StoreCount(Lines);
+    if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
+        FLineStarts.Assign(size_t(count) + 1, 0);
+        for (int i = 1; i <= count; ++i)
+            FLineStarts.Set(size_t(i), build->Starts[size_t(i)]);
+        FStartsStore = Lines;
+        FStartsValid = count + 1;
+        FStartsAnchor = -1;
+        FExtentBefore.assign(build->Extent);
+        FExtentStore = Lines;
+        FExtentValid = count + 1;
+        FExtentTailValid = false;
+    }
+    build.reset();
+    // The built records carry no bookmark flags.
+    Bookmarks = bookmarkOffsets;
+    for (int &b : Bookmarks) {
+        if (b < 0)
+            continue;
+        int col = 0;
+        OffsetToPos(b, col, b);
+        if (TAttribute *a = Attribute(b))
+            a->Bookmarked = true;
+    }
+    int col = 0, line = 0;
+    OffsetToPos(topOffset, col, line);
+    TopLine = line;
+    OffsetToPos(caretOffset, col, line);
+    CaretLine = line;
+    CaretCol = col;
+    if (hadSel) {
+        // Each end where it was, so that the anchor stays the anchor.
+        OffsetToPos(selStart, SelStartCol, SelStartLine);
+        OffsetToPos(selEnd, SelEndCol, SelEndLine);
+        OffsetToPos(track, TrackCol, TrackLine);
+    } else {
+        ClearSelection(false);
+    }
+    UpdateMaxLineWidth(false);
+}
+
+int TQxMemoCore::ReflowSpan(int first, int last, int width)
+{
+    TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    EnsureAttributes(count);
+
+    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
+    const bool atEnd = CaretCol >= LineLength(CaretLine);
+    const bool hadSel = HasSelection();
+    const TRangePos caret = toRange(CaretCol, CaretLine);
+    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
+    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
+    const TRangePos track = toRange(TrackCol, TrackLine);
+    const TRangePos top = toRange(0, TopLine);
+    TIntList bookmarks = Bookmarks;
+    std::vector<TRangePos> marks(size_t(bookmarks.size()));
+    for (int i = 0; i < bookmarks.size(); ++i)
+        if (bookmarks[i] >= 0)
+            marks[size_t(i)] = toRange(0, bookmarks[i]);
+
+    // The new rows of every logical line in the span.
+    const int tab = std::max(1, TabSize);
+    QList<QString> rows;
+    std::vector<TAttribute> records;
+    bool joins = false;
+    for (int row = first; row <= last;) {
+        int end = row;
+        QString logical = StoreCopy(s, row); // the rows go back after the old ones went
+        while (end + 1 <= last && IsWrapJoin(end + 1))
+            logical += StoreLine(s, ++end);
+        SplitLogical(logical, width, tab, rows);
+        TAttribute head = Attributes[size_t(row)];
+        head.WrapJoin = false;
+        head.Bookmarked = false;
+        records.push_back(std::move(head));
+        while (records.size() < size_t(rows.size())) {
+            TAttribute join;
+            join.WrapJoin = true;
+            records.push_back(std::move(join));
+            joins = true;
+        }
+        row = end + 1;
+    }
+    const int oldRows = last - first + 1;
+    const int newRows = int(rows.size());
+    const int delta = newRows - oldRows;
+
+    // The starts of the rows behind the span keep their offsets: the rows
+    // in front stay valid and the rest come back with one shift.
+    const bool startsWhole = FStartsStore == s && FStartsValid == count + 1 &&
+                             FLineStarts.size() == size_t(count) + 1;
+    {
+        TTrackingOff off(this);
+        // Row inserts here are not caret inserts: no record follows the caret.
+        QScopedValueRollback<int> caretCol(CaretCol, 1);
+        QScopedValueRollback<int> muted(FWrapShiftMuted, FWrapShiftMuted + 1);
+        // The widest-row extent is brought up to date after each step, so
+        // that its walk stops where the extent meets its old value.
+        s->DeleteRawLines(first, oldRows);
+        UpdateMaxLineWidth(false);
+        s->InsertRawLines(first, rows);
+        UpdateMaxLineWidth(false);
+    }
+    const int newCount = StoreCount(s);
+    EnsureAttributes(newCount);
+    for (int i = 0; i < newRows; ++i)
+        Attributes[size_t(first + i)] = std::move(records[size_t(i)]);
+    if (newRows > 0)
+        FoldDataEnd = std::max(FoldDataEnd, first + newRows);
+    ++FTextRevision;
+    if (joins)
+        FJoinsMaybe = true;
+    if (startsWhole && FStartsStore == s && FLineStarts.size() == size_t(newCount) + 1) {
+        FStartsValid = first + 1;
+        FStartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
+    } else {
+        FStartsValid = std::min(FStartsValid, first);
+        FStartsAnchor = -1;
+    }
+    // Waiting rows behind the span move along.
+    for (auto &[a, b] : FWrapPending) {
+        if (a > last)
+            a += delta;
+        if (b > last)
+            b += delta;
+    }
+
+    auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
+        qint64 rel = p.Rel;
+        int row = first;
+        for (; row < first + newRows - 1; ++row) {
+            const qint64 len = rows.at(row - first).size();
+            const bool joinNext = Attributes[size_t(row + 1)].WrapJoin;
+            if (rel < len || (rel == len && (!joinNext || end)))
+                break;
+            rel -= len + (joinNext ? 0 : 2);
+        }
+        line = row;
+        col = int(std::max<qint64>(0, rel));
+    };
+    auto move = [&](const TRangePos &p, int &col, int &line, bool end) {
+        if (p.Inside)
+            fromRange(p, col, line, end);
+        else if (line > last)
+            line += delta;
+    };
+    move(caret, CaretCol, CaretLine, atEnd);
+    move(selStart, SelStartCol, SelStartLine, false);
+    move(selEnd, SelEndCol, SelEndLine, false);
+    move(track, TrackCol, TrackLine, false);
+    int topCol = 0;
+    move(top, topCol, TopLine, false);
+    for (int i = 0; i < bookmarks.size(); ++i) {
+        if (bookmarks[i] < 0)
+            continue;
+        int col = 0;
+        move(marks[size_t(i)], col, bookmarks[i], false);
+    }
+    Bookmarks = bookmarks;
+    for (int b : Bookmarks)
+        if (b >= 0)
+            if (TAttribute *a = Attribute(b))
+                a->Bookmarked = true;
+    if (!hadSel) {
+        SelStartCol = SelEndCol = CaretCol;
+        SelStartLine = SelEndLine = CaretLine;
+    }
+    return delta;
+}
+
+int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
+{
+    // Lines that fit stay as they are (one quick test a row); only the runs
+    // of rows that change are rebuilt, from the last so that the rows in
+    // front keep their numbers.
+    const TQxMemoStrings *s = Lines;
+    const int width = std::max(16, FWrapSliceWidth);
+    TRowRuns runs;
+    RowsToReflow(first, end, width, std::max(1, TabSize), runs);
+    if (changedRows) {
+        // Many lines change: each step would move the per-row tables behind
+        // it, so the caller builds the rest aside (nothing is done here).
+        int changed = 0;
+        for (const auto &[a, b] : runs)
+            changed += b - a + 1;
+        *changedRows = changed;
+        if (changed * 8 > end - first && StoreCount(s) > 4 * WrapStepRows)
+            return -1;
+    }
+    RemoveRange(FWrapPending, first, end);
+    if (runs.empty())
+        return end;
+    if (runs.size() > 32)
+        return end + ReflowSpan(runs.front().first, runs.back().second, width);
+    int delta = 0;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        delta += ReflowSpan(it->first, it->second, width);
+    return end + delta;
+}
+
+void TQxMemoCore::ReflowPendingIn(int from, int to, bool followTop)
+{
+    // Every pass takes rows off the waiting ranges, so this ends.
+    for (;;) {
+        const int count = StoreCount(Lines);
+        if (followTop) {
+            from = TopLine;
+            to = TopLine + std::max(1, VisibleRows()) + 2;
+        }
+        from = std::clamp(from, 0, count);
+        to = std::clamp(to, from, count);
+        int first = -1, end = -1;
+        for (const auto &[a, b] : FWrapPending) {
+            if (b > from && a < to) {
+                first = std::max(a, from);
+                end = std::min(b, to);
+                break;
+            }
+        }
+        if (first < 0)
+            return;
+        while (first > 0 && IsWrapJoin(first))
+            --first;
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        ReflowChunk(first, end);
+    }
+}
+
+void TQxMemoCore::QueueWrapSlice(int delayMs)
+{
+    if (FWrapQueued || !WrapPending() || !QCoreApplication::instance())
+        return;
+    if (!FWrapIdle)
+        FWrapIdle = std::make_unique<QObject>();
+    FWrapQueued = true;
+    QTimer::singleShot(delayMs, FWrapIdle.get(), [this] {
+        FWrapQueued = false;
+        RunWrapSlice(8);
+    });
+}
+
+bool TQxMemoCore::RunWrapSlice(int budgetMs)
+{
+    if (!WrapPending())
+        return true;
+    if (!IsWrapped() || StoreCount(Lines) == 0) {
+        StopWrap();
+        return true;
+    }
+    // Not while the unwrapped copy is current or an edit is half done; an
+    // idle slice also waits for a synchronised edit (it keeps row numbers)
+    // and for a reader holding the rows.
+    if (UnwrappedActive || FEditDepth > 0 || InRewrap || (budgetMs > 0 && (SyncEditActive || WrapHeld))) {
+        if (budgetMs > 0)
+            QueueWrapSlice(50);
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int steps = 0;
+    // A scroll meanwhile may have brought waiting rows on screen: those first.
+    ReflowPendingIn(0, 0, true);
+    while (!FWrapBuild && !FWrapPending.empty()) {
+        const int count = StoreCount(Lines);
+        auto [a, b] = FWrapPending.front();
+        a = std::clamp(a, 0, count);
+        b = std::clamp(b, a, count);
+        if (a == b) {
+            FWrapPending.erase(FWrapPending.begin());
+            continue;
+        }
+        int first = a;
+        while (first > 0 && IsWrapJoin(first))
+            --first;
+        int end = std::min(b, a + WrapStepRows);
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        int changed = 0;
+        ++steps;
+        if (ReflowChunk(first, end, &changed) < 0) {
+            // The rows are built aside from the top and put in at once.
+            FWrapBuild = std::make_unique<TWrapBuild>();
+            break;
+        }
+        if (budgetMs < 0 || (budgetMs > 0 && timer.elapsed() >= budgetMs))
+            break;
+    }
+    while (FWrapBuild && (budgetMs == 0 || (budgetMs > 0 && timer.elapsed() < budgetMs) ||
+                          (budgetMs < 0 && steps == 0))) {
+        ++steps;
+        const int count = StoreCount(Lines);
+        if (FWrapBuild->Next >= count) {
+            FinishWrapBuild();
+            break;
+        }
+        int end = std::min(count, FWrapBuild->Next + WrapStepRows);
+        while (end < count && IsWrapJoin(end))
+            ++end;
+        BuildWrapStep(end);
+    }
+    UpdateMaxLineWidth(false);
+    if (!WrapPending()) {
+        LinesChanged(false);
+    } else {
+        LayoutScrollBars(false);
+        QueueWrapSlice(0);
+    }
+    RepaintAll();
+    return !WrapPending();
+}
+
+bool TQxMemoCore::WrapInSlices(bool restoreCaret)
+{
+    const int count = StoreCount(Lines);
+    if (count <= WrapAtOnceRows || !QCoreApplication::instance())
+        return false;
+    FWrapSliceWidth = std::max(16, WrapWidth(0));
+    EnsureAttributes(count);
+    if (WordWrap) {
+        // A switch or a reflow of the user's wrap starts the change marks afresh.
+        for (int row = 0; row < count; ++row) {
+            TAttribute &a = Attributes[size_t(row)];
+            a.Modified = false;
+            a.ChangeCount = 0;
+        }
+    }
+    // Below the screen first, then above it.
+    const int top = std::clamp(TopLine, 0, count);
+    StopWrap();
+    if (top < count)
+        FWrapPending.emplace_back(top, count);
+    if (top > 0)
+        FWrapPending.emplace_back(0, top);
+    const bool hadSel = HasSelection();
+    ReflowPendingIn(CaretLine, CaretLine + 1, false);
+    if (restoreCaret && LongLineWrap) {
+        SetCaretLine(CaretLine);
+        SetCaretCol(CaretCol);
+    }
+    ReflowPendingIn(0, 0, true);
+    if (!hadSel)
+        ClearSelection(false);
+    UpdateMaxLineWidth(false);
+    LinesChanged(false);
+    // LinesChanged may have moved the top row onto waiting rows.
+    ReflowPendingIn(0, 0, true);
+    RepaintAll();
+    QueueWrapSlice(0);
+    return true;
+}
+
+// ---- switching ------------------------------------------------------------------------------
+
+void TQxMemoCore::SetWordWrap(bool value)
+{
+    const bool was = WordWrap;
+    WordWrap = value;
+    const bool modified = Modified;
+    // No folding while wrapped: collapsed regions open and the fold data
+    // goes; it comes back when the wrap ends. Only a real switch touches it,
+    // so that setting the same value (as after opening) keeps folding.
+    if (value && !was) {
+        SavedAllowFolding = AllowFolding;
+        SetAllowFolding(false);
+        InvalidateLineStates(0);
+    }
+    if (value && !LongLineWrap) {
+        WrapAll();
+    } else if (value) {
+        Unwrap(false);
+        WrapAll();
+        LongLineWrap = true;
+    } else {
+        Unwrap(true);
+    }
+    if (!value && was) {
+        // A line past the long-line limit wraps the rows again at once:
+        // folding then comes back when that wrap ends.
+        if (LongLineWrap)
+            AllowFolding = SavedAllowFolding;
+        else
+            SetAllowFolding(SavedAllowFolding);
+    }
+    // Records hold rows and offsets of the old layout.
+    UndoList.Clear();
+    Modified = modified;
+}
+
+void TQxMemoCore::LongLineWrapChanged(bool on)
+{
+    (void)on;
+    FLongWrapPending = true;
+    if (FEditDepth == 0)
+        ApplyLongLineWrap();
+}
+
+void TQxMemoCore::ApplyLongLineWrap()
+{
+    FLongWrapPending = false;
+    // Under the user's wrap the rows stay as they are.
+    if (WordWrap)
+        return;
+    // One switch per change, whatever the rows measure once reflowed.
+    QScopedValueRollback<bool> applying(FLongWrapApplying, true);
+    if (LongLineWrap)
+        WrapAll();
+    else
+        Unwrap(true);
+    // The undo records stay: each knows the layout it was made in, and the
+    // list replays it on that layout (offsets, or the unwrapped lines).
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
+{
+    // The store writes rows joined by a soft wrap as one line: no unwrapped
+    // copy of the text is made, and rows still waiting for their reflow are
+    // whole lines already.
+    CurrentLines()->SaveToFile(fileName);
+    if (!keepMarks)
+        MarkLinesSaved();
+}
+
+void TQxMemoCore::SaveToStream(QIODevice &stream)
+{
+    CurrentLines()->SaveToStream(stream);
+}
+
+QString TQxMemoCore::GetAllText() const
+{
+    QString text;
+    const int count = StoreCount(Lines);
+    for (int i = 0; i < count; ++i) {
+        text += StoreLine(Lines, i);
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+} // namespace qx

@@ -1,0 +1,49 @@
+// The scrivo program: single-instance check, splash, main window, message loop.
+
+#include "app/shell/Main.h"
+#include "app/settings/Settings.h"
+#include "app/shell/Splash.h"
+#include "app/shell/UStartup.h"
+#include "browser/BrowserServices.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    qx::PrepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
+    QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!qx::CheckSingleInstance(arguments, qx::SettingsFilePath(qx::platform::UserDataFolder())))
+        return 0;
+
+    auto splash = std::make_unique<qx::TSplashScreen>();
+    splash->show();
+    QApplication::processEvents();
+
+    // First run: the user-data folder is made from the shipped data.
+    const QString problem = qx::EnsureUserDataFolder();
+    if (!problem.isEmpty())
+        qWarning("Scrivo: the user data folder %s is incomplete: %s",
+                 qPrintable(qx::platform::UserDataFolder()), qPrintable(problem));
+    splash->repaint();
+
+    qx::TMainFormOptions options;
+    options.CommandLine = arguments;
+    options.Services.Html = std::make_unique<qx::TQxBrowserServices>();
+    auto mainForm = std::make_unique<qx::TMainForm>(std::move(options));
+    mainForm->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    mainForm->CreateStartupDialogs();
+
+    splash->hide();
+    splash.reset();
+
+    mainForm->show();
+    return QApplication::exec();
+}

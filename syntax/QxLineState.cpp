@@ -1,0 +1,372 @@
+#include "syntax/QxLineState.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qx {
+
+TStyle ResetStyleValue()
+{
+    return TStyle();
+}
+
+void ResetStyle(TStyle &state)
+{
+    const int tagGroup = state.TagGroup;
+    state = TStyle();
+    state.TagGroup = tagGroup;
+}
+
+bool SameOpenState(const TStyle &a, const TStyle &b)
+{
+    return a.FoldSectionIndex == b.FoldSectionIndex && a.InComment == b.InComment
+        && a.InLineComment == b.InLineComment && a.InTag == b.InTag && a.InScript == b.InScript
+        && a.StringOnLineOpen == b.StringOnLineOpen && a.StringKind == b.StringKind
+        && a.GroupIndex == b.GroupIndex && a.TagGroup == b.TagGroup
+        && a.CommentPair == b.CommentPair && a.BlockState == b.BlockState
+        && a.FoldNodes == b.FoldNodes && a.Regions == b.Regions;
+}
+
+namespace {
+
+void Mix(std::size_t &seed, std::size_t value)
+{
+    seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
+}
+
+} // namespace
+
+std::size_t TQxLineStateCache::HashOf(const TStyle &s)
+{
+    std::size_t h = 0;
+    Mix(h, std::size_t(s.FoldSectionIndex));
+    Mix(h, std::size_t(s.InComment) | std::size_t(s.InLineComment) << 1 | std::size_t(s.IsNumber) << 2
+               | std::size_t(s.IsKeyWord) << 3 | std::size_t(s.IsTagWord) << 4 | std::size_t(s.InTag) << 5
+               | std::size_t(s.InScript) << 6 | std::size_t(s.IsSymbol) << 7 | std::size_t(s.StringOnLineOpen) << 8
+               | std::size_t(s.IsUrl) << 9 | std::size_t(s.StringOpened) << 10 | std::size_t(s.StringClosed) << 11
+               | std::size_t(s.BlockState.BlockAsString) << 12 | std::size_t(s.BlockState.BlockOnLine) << 13
+               | std::size_t(s.Valid) << 14);
+    Mix(h, std::size_t(s.StringKind));
+    Mix(h, std::size_t(s.GroupIndex));
+    Mix(h, std::size_t(s.TagGroup));
+    Mix(h, std::size_t(s.CommentPair));
+    Mix(h, std::size_t(s.BlockState.Block));
+    for (int b : s.BlockState.OuterBlocks)
+        Mix(h, std::size_t(b));
+    Mix(h, std::size_t(s.FoldNodes.size()));
+    for (const TNodeStyle &n : s.FoldNodes) {
+        Mix(h, std::size_t(n.NodeIndex));
+        Mix(h, std::size_t(n.FirstLine));
+        Mix(h, std::size_t(n.OpenLine));
+        Mix(h, std::size_t(n.LastLine));
+        Mix(h, std::size_t(n.Depth));
+        Mix(h, qHash(n.TagName));
+    }
+    Mix(h, std::size_t(s.Regions.size()));
+    for (const TRegionLines &r : s.Regions) {
+        Mix(h, std::size_t(r.FirstLine));
+        Mix(h, std::size_t(r.LastLine));
+    }
+    return h;
+}
+
+TQxLineStateCache::TQxLineStateCache()
+{
+    ResetDistinct();
+}
+
+void TQxLineStateCache::ResetDistinct()
+{
+    FDistinct.clear();
+    FHashes.clear();
+    FIdSlots.assign(16, kNoId);
+    FDistinct.emplace_back();
+    FHashes.push_back(HashOf(FDistinct.back()));
+    AddId(0);
+}
+
+void TQxLineStateCache::AddId(std::uint32_t id)
+{
+    // At most half full: the table doubles first, placing every id again
+    // from its kept hash.
+    if ((std::size_t(id) + 1) * 2 > FIdSlots.size()) {
+        std::vector<std::uint32_t> grown(FIdSlots.size() * 2, kNoId);
+        const std::size_t mask = grown.size() - 1;
+        for (std::uint32_t old : FIdSlots) {
+            if (old == kNoId)
+                continue;
+            std::size_t i = FHashes[old] & mask;
+            while (grown[i] != kNoId)
+                i = (i + 1) & mask;
+            grown[i] = old;
+        }
+        FIdSlots.swap(grown);
+    }
+    const std::size_t mask = FIdSlots.size() - 1;
+    std::size_t i = FHashes[id] & mask;
+    while (FIdSlots[i] != kNoId)
+        i = (i + 1) & mask;
+    FIdSlots[i] = id;
+}
+
+std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
+{
+    const std::size_t h = HashOf(state);
+    const std::size_t mask = FIdSlots.size() - 1;
+    for (std::size_t i = h & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+        const std::uint32_t id = FIdSlots[i];
+        if (FHashes[id] == h && FDistinct[id] == state)
+            return id;
+    }
+    FDistinct.push_back(state);
+    FHashes.push_back(h);
+    const auto id = std::uint32_t(FDistinct.size() - 1);
+    AddId(id);
+    return id;
+}
+
+std::size_t TQxLineStateCache::RunAfter(int line) const
+{
+    // Scans mostly ask about the same run or the next one.
+    const std::size_t n = FRuns.size();
+    if (FHint < n && FRuns[FHint].End > line && (FHint == 0 || FRuns[FHint - 1].End <= line))
+        return FHint;
+    if (FHint >= n && (n == 0 || FRuns[n - 1].End <= line))
+        return n;  // behind every run, as a scan that extends the last one
+    if (FHint + 1 < n && FRuns[FHint + 1].End > line && FRuns[FHint].End <= line)
+        return ++FHint;
+    const auto it = std::upper_bound(FRuns.begin(), FRuns.end(), line,
+                                     [](int l, const TRun &r) { return l < r.End; });
+    FHint = std::size_t(it - FRuns.begin());
+    return FHint;
+}
+
+void TQxLineStateCache::MergeAround(std::size_t from, std::size_t to)
+{
+    // Joins touching runs with the same mark among from - 1 .. to.
+    std::size_t i = from > 0 ? from - 1 : 0;
+    std::size_t last = std::min(to + 1, FRuns.size());
+    while (i + 1 < last) {
+        TRun &a = FRuns[i];
+        const TRun &b = FRuns[i + 1];
+        if (a.End == b.First && a.Mark == b.Mark) {
+            a.End = b.End;
+            FRuns.erase(FRuns.begin() + std::ptrdiff_t(i) + 1);
+            --last;
+        } else {
+            ++i;
+        }
+    }
+    FHint = 0;
+}
+
+void TQxLineStateCache::Mark(int first, int end, TMark mark)
+{
+    first = std::max(0, first);
+    end = std::min(end, Count());
+    if (first >= end)
+        return;
+    const std::size_t lo = RunAfter(first);
+    // A store right behind a valid run only makes it longer.
+    if (mark == TMark::Valid && lo > 0 && FRuns[lo - 1].End == first && FRuns[lo - 1].Mark == TMark::Valid
+        && (lo == FRuns.size() || FRuns[lo].First >= end)) {
+        FRuns[lo - 1].End = end;
+        if (lo < FRuns.size() && FRuns[lo].First == end && FRuns[lo].Mark == TMark::Valid)
+            MergeAround(lo, lo);
+        return;
+    }
+    std::size_t hi = lo;
+    while (hi < FRuns.size() && FRuns[hi].First < end)
+        ++hi;
+    TRun parts[3];
+    int count = 0;
+    if (lo < hi && FRuns[lo].First < first)
+        parts[count++] = {FRuns[lo].First, first, FRuns[lo].Mark};
+    if (mark != TMark::None)
+        parts[count++] = {first, end, mark};
+    if (lo < hi && FRuns[hi - 1].End > end)
+        parts[count++] = {end, FRuns[hi - 1].End, FRuns[hi - 1].Mark};
+    const auto at = FRuns.begin() + std::ptrdiff_t(lo);
+    FRuns.erase(at, FRuns.begin() + std::ptrdiff_t(hi));
+    FRuns.insert(FRuns.begin() + std::ptrdiff_t(lo), parts, parts + count);
+    MergeAround(lo, lo + std::size_t(count));
+}
+
+void TQxLineStateCache::Resize(int lineCount)
+{
+    lineCount = std::max(0, lineCount);
+    if (lineCount < Count())
+        Mark(lineCount, Count(), TMark::None);
+    FStates.resize(std::size_t(lineCount));
+}
+
+void TQxLineStateCache::Clear()
+{
+    FStates.clear();
+    FRuns.clear();
+    FHint = 0;
+    // No entry refers to a state any more: the states that only edits long
+    // gone used are dropped.
+    ResetDistinct();
+}
+
+bool TQxLineStateCache::IsValid(int line) const
+{
+    if (line < 0 || line >= Count())
+        return false;
+    const std::size_t i = RunAfter(line);
+    return i < FRuns.size() && FRuns[i].First <= line && FRuns[i].Mark == TMark::Valid;
+}
+
+bool TQxLineStateCache::GetCachedStyle(int line, TStyle &state) const
+{
+    if (!IsValid(line))
+        return false;
+    state = FDistinct[FStates[std::size_t(line)]];
+    state.Valid = true;
+    return true;
+}
+
+const TStyle &TQxLineStateCache::Entry(int line) const
+{
+    static const TStyle reset;
+    if (line < 0 || line >= Count())
+        return reset;
+    return FDistinct[FStates[std::size_t(line)]];
+}
+
+void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
+{
+    if (Count() < lineCount)
+        Resize(lineCount);
+    if (line < 0 || line >= Count())
+        return;
+    std::uint32_t &slot = FStates[std::size_t(line)];
+    const TStyle &old = FDistinct[slot];
+    const bool same = SameOpenState(old, state);
+    // Neighbouring lines mostly end in the same state: the entry's own old
+    // state and the one in front are tried before the table (held states
+    // all have Valid set, and are compared with it set).
+    // A scan that went on from a held state has Valid set already: no copy.
+    std::optional<TStyle> marked;
+    const TStyle *value = &state;
+    if (!state.Valid) {
+        marked.emplace(state);
+        marked->Valid = true;
+        value = &*marked;
+    }
+    const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
+    if (!(slot && old == *value)) {
+        if (before && FDistinct[before] == *value)
+            slot = before;
+        else
+            slot = Intern(*value);
+    }
+    Mark(line, line + 1, TMark::Valid);
+    // The run of reusable entries behind this one.
+    const int next = line + 1;
+    const std::size_t i = RunAfter(next);
+    if (i >= FRuns.size() || FRuns[i].First != next || FRuns[i].Mark != TMark::Reusable)
+        return;
+    const int end = FRuns[i].End;
+    // They were computed from the old value: with the same value and the same
+    // text they are right again; otherwise no longer usable.
+    if (same) {
+        Mark(next, end, TMark::Valid);
+        Revalidated += std::int64_t(end - next);
+    } else {
+        Mark(next, end, TMark::None);
+    }
+}
+
+void TQxLineStateCache::InvalidateAllStyles()
+{
+    FRuns.clear();
+    FHint = 0;
+}
+
+void TQxLineStateCache::InvalidateStylesFrom(int line)
+{
+    Mark(std::max(0, line), Count(), TMark::None);
+}
+
+void TQxLineStateCache::LinesEdited(int first, int last)
+{
+    first = std::max(0, first);
+    last = std::max(first, last);
+    Mark(first, last + 1, TMark::None);
+    // Every valid entry behind the edited lines becomes reusable.
+    const std::size_t from = RunAfter(last + 1);
+    for (std::size_t i = from; i < FRuns.size(); ++i)
+        FRuns[i].Mark = TMark::Reusable;
+    MergeAround(from, FRuns.size());
+}
+
+void TQxLineStateCache::LinesInserted(int line, int count)
+{
+    if (count <= 0)
+        return;
+    line = std::clamp(line, 0, Count());
+    // The old state in front of the line at `line`, which the moved lines
+    // started from; it becomes the stale value of the last inserted line, so
+    // that storing the same state there revalidates the lines behind.
+    const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
+    FStates.insert(std::size_t(line), std::size_t(count), 0);
+    FStates[std::size_t(line + count - 1)] = before;
+    // The runs behind move down; one that spans the place is split.
+    for (std::size_t i = RunAfter(line); i < FRuns.size(); ++i) {
+        TRun &r = FRuns[i];
+        if (r.First < line) {
+            const TRun tail{line + count, r.End + count, r.Mark};
+            r.End = line;
+            FRuns.insert(FRuns.begin() + std::ptrdiff_t(i) + 1, tail);
+            ++i;
+            continue;
+        }
+        r.First += count;
+        r.End += count;
+    }
+    FHint = 0;
+    LinesEdited(std::max(0, line - 1), line + count - 1);
+}
+
+void TQxLineStateCache::LinesRemoved(int line, int count)
+{
+    if (count <= 0 || line < 0 || line >= Count())
+        return;
+    const int end = std::min(Count(), line + count);
+    // The lines behind started from the state after the last removed line:
+    // the line in front of them takes that as its stale value.
+    const std::uint32_t last = FStates[std::size_t(end - 1)];
+    Mark(line, end, TMark::None);
+    const std::size_t from = RunAfter(line);
+    for (std::size_t i = from; i < FRuns.size(); ++i) {
+        FRuns[i].First -= end - line;
+        FRuns[i].End -= end - line;
+    }
+    MergeAround(from, from);
+    FStates.erase(std::size_t(line), std::size_t(end));
+    if (line > 0)
+        FStates[std::size_t(line - 1)] = last;
+    // With nothing in front, the first line is scanned again and the rest
+    // hold as long as it ends as it did.
+    LinesEdited(std::max(0, line - 1), std::max(0, line - 1));
+}
+
+int TQxLineStateCache::LastValidAtOrBefore(int line) const
+{
+    const int last = std::min(line, Count() - 1);
+    if (last < 0)
+        return -1;
+    std::size_t i = RunAfter(last);
+    if (i < FRuns.size() && FRuns[i].First <= last && FRuns[i].Mark == TMark::Valid)
+        return last;
+    while (i > 0) {
+        --i;
+        if (FRuns[i].Mark == TMark::Valid)
+            return FRuns[i].End - 1;
+    }
+    return -1;
+}
+
+} // namespace qx

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "text/QxGapVector.h"
+#include "syntax/QxMemoStyles.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace qx {
+
+// The lexer state at the start of line 0: nothing open. TagGroup is the one
+// field a reset keeps, so callers that reset a live state use ResetStyle.
+TStyle ResetStyleValue();
+void ResetStyle(TStyle &state);
+
+// Deep copy (QList members copy on write, so a plain assignment is enough;
+// the name is kept for callers that expect it).
+inline void CopyStyle(const TStyle &source, TStyle &dest) { dest = source; }
+
+// True when two states describe the same open constructs. The cache flag and
+// the per-token flags are left out: they say nothing about what is open.
+bool SameOpenState(const TStyle &a, const TStyle &b);
+
+// The per-line state cache of one control. Entry n holds the state after line
+// n (the start state of line n + 1); its Valid flag says whether it was
+// computed since the last invalidation. Invalidating keeps the stale data,
+// which the fold code still reads.
+//
+// Besides the plain invalidation calls the cache takes in-place edits
+// (LinesEdited). After one, the entries behind the edited lines are
+// "reusable": their data was computed from the same text, so once the state
+// at the end of the last edited line is stored with the same value as before,
+// they are valid again without a rescan.
+class TQxLineStateCache
+{
+public:
+    int Count() const { return int(FStates.size()); }
+    TQxLineStateCache();
+    TQxLineStateCache(const TQxLineStateCache &) = delete;
+    TQxLineStateCache &operator=(const TQxLineStateCache &) = delete;
+    // Grows or shrinks to lineCount entries; new entries are invalid.
+    void Resize(int lineCount);
+    void Clear();
+
+    bool IsValid(int line) const;
+    // True and a copy of entry line when it exists and is valid.
+    bool GetCachedStyle(int line, TStyle &state) const;
+    // The entry whatever its flag (the stale value of an invalid one); the
+    // reset state beyond the end. Its Valid field is not kept up to date:
+    // ask IsValid.
+    const TStyle &Entry(int line) const;
+    // Grows to lineCount when shorter, then stores a copy and sets Valid. A
+    // value equal to the stale one revalidates the reusable entries behind it.
+    void StoreStyle(int line, const TStyle &state, int lineCount);
+
+    void InvalidateAllStyles();
+    // Clears Valid on entry line (negative: 0) and all after it.
+    void InvalidateStylesFrom(int line);
+    // The text of lines first..last changed in place (no line count change):
+    // invalidates from first and marks the valid entries after last reusable.
+    void LinesEdited(int first, int last);
+    // Lines inserted or removed at line: entries move with their lines and
+    // everything from the line before on is invalid. The entries behind are
+    // reusable: they come back without a scan once the state in front of
+    // their lines is found to be what it was before.
+    void LinesInserted(int line, int count);
+    void LinesRemoved(int line, int count);
+
+    // Nearest valid entry at or before line, -1 when none.
+    int LastValidAtOrBefore(int line) const;
+    // One past the last entry computed since the last whole invalidation,
+    // valid or reusable (0: none): the lines behind were never scanned.
+    int KnownEnd() const { return FRuns.empty() ? 0 : FRuns.back().End; }
+    // Every entry is valid.
+    bool AllValid() const
+    {
+        return FRuns.size() == 1 && FRuns[0].First == 0 && FRuns[0].End >= Count() && FRuns[0].Mark == TMark::Valid;
+    }
+
+    // How many entries the last stores made valid again without a scan.
+    std::int64_t Revalidated = 0;
+    // Distinct states held (each stored once, whatever the number of lines).
+    int DistinctStates() const { return int(FDistinct.size()); }
+
+private:
+    static std::size_t HashOf(const TStyle &state);
+    // The id of a state equal to `state` (Valid set), added when new.
+    std::uint32_t Intern(const TStyle &state);
+    void AddId(std::uint32_t id);
+    void ResetDistinct();
+
+    // Lines mostly share a handful of states: each distinct state is kept
+    // once (a deque, so references from Entry stay put while states are
+    // added) and a line holds the id of its own. Id 0 is the fresh entry.
+    // With folding on, states carry line numbers and are mostly distinct:
+    // the ids are found through an open-addressing table over the kept
+    // hashes, so growing it never reads the states again.
+    std::deque<TStyle> FDistinct;
+    std::vector<std::size_t> FHashes;  // by id
+    std::vector<std::uint32_t> FIdSlots;  // a power of two; kNoId when free
+    static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+    TQxGapVector<std::uint32_t> FStates;
+
+    // The valid and the reusable entries as runs of lines: states are
+    // computed from a known line onwards and edits make everything behind
+    // them reusable at once, so a document of millions of lines has a
+    // handful of runs, and an edit or a store touches runs, never lines.
+    enum class TMark : std::uint8_t { None, Valid, Reusable };
+    struct TRun
+    {
+        int First, End;  // lines First..End - 1
+        TMark Mark;
+    };
+    // Sorted, disjoint, never None, neighbours with the same mark merged.
+    std::vector<TRun> FRuns;
+    mutable std::size_t FHint = 0;
+    // The index of the first run that ends after line (FRuns.size(): none).
+    std::size_t RunAfter(int line) const;
+    // Lines first..end - 1 get mark.
+    void Mark(int first, int end, TMark mark);
+    void MergeAround(std::size_t from, std::size_t to);
+};
+
+} // namespace qx

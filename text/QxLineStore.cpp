@@ -1,0 +1,542 @@
+#include "text/QxLineStore.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <utility>
+
+namespace qx {
+
+namespace {
+
+// Blocks at most this big result from a merge, below the split limit so
+// that a merged block does not split again at the next keystroke.
+constexpr qsizetype kMergedUnits = TQxLineStore::kBlockUnits * 3 / 2;
+constexpr int kMergedLines = TQxLineStore::kBlockLines * 3 / 2;
+
+const char16_t kNoText[1] = {0};
+
+} // namespace
+
+// ---------------------------------------------------------------- TBlock
+
+TQxLineStore::TBlock::~TBlock()
+{
+    std::free(Text);
+}
+
+TQxLineStore::TBlock::TBlock(TBlock &&other) noexcept
+    : Text(std::exchange(other.Text, nullptr)), Size(std::exchange(other.Size, 0)),
+      Capacity(std::exchange(other.Capacity, 0)), Ends(std::move(other.Ends))
+{
+    other.Ends.clear();
+}
+
+TQxLineStore::TBlock &TQxLineStore::TBlock::operator=(TBlock &&other) noexcept
+{
+    if (this != &other) {
+        std::free(Text);
+        Text = std::exchange(other.Text, nullptr);
+        Size = std::exchange(other.Size, 0);
+        Capacity = std::exchange(other.Capacity, 0);
+        Ends = std::move(other.Ends);
+        other.Ends.clear();
+    }
+    return *this;
+}
+
+void TQxLineStore::TBlock::Reserve(qsizetype units, bool exact)
+{
+    if (units <= Capacity)
+        return;
+    qsizetype capacity = units;
+    if (!exact)
+        capacity = std::max<qsizetype>({units, Capacity + Capacity / 2, 64});
+    // realloc, not new[]: the units need no zero filling and a grown
+    // buffer often stays in place.
+    auto *text = static_cast<char16_t *>(std::realloc(Text, size_t(capacity) * sizeof(char16_t)));
+    if (!text)
+        throw std::bad_alloc();
+    Text = text;
+    Capacity = capacity;
+}
+
+void TQxLineStore::TBlock::Shrink()
+{
+    const qsizetype target = std::max<qsizetype>(Size, 8);
+    if (Capacity - target < 64)
+        return;
+    if (auto *text = static_cast<char16_t *>(std::realloc(Text, size_t(target) * sizeof(char16_t)))) {
+        Text = text;
+        Capacity = target;
+    }
+}
+
+void TQxLineStore::TBlock::Splice(qsizetype from, qsizetype to, const char16_t *text,
+                                  qsizetype size)
+{
+    const qsizetype newSize = Size - (to - from) + size;
+    Reserve(std::max<qsizetype>(newSize, 8));
+    if (to != Size && from + size != to)
+        std::memmove(Text + from + size, Text + to, size_t(Size - to) * sizeof(char16_t));
+    if (size)
+        std::memcpy(Text + from, text, size_t(size) * sizeof(char16_t));
+    Size = newSize;
+}
+
+// ---------------------------------------------------------------- TQxLineStore
+
+namespace {
+
+// The units of text, copied into `copy` first when they lie in the block
+// about to change.
+template <typename TBlockType>
+const char16_t *OutsideText(const TBlockType &block, QStringView text, QString &copy)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    if (text.isEmpty() || !block.Holds(p))
+        return p;
+    copy = text.toString();
+    return reinterpret_cast<const char16_t *>(copy.utf16());
+}
+
+} // namespace
+
+TQxLineStore::TQxLineStore() = default;
+TQxLineStore::~TQxLineStore() = default;
+
+TQxLineStore::TQxLineStore(TQxLineStore &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+TQxLineStore &TQxLineStore::operator=(TQxLineStore &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    FBlocks = std::move(other.FBlocks);
+    FStarts = std::move(other.FStarts);
+    FValid = std::exchange(other.FValid, 0);
+    FLast = std::exchange(other.FLast, 0);
+    FCount = std::exchange(other.FCount, 0);
+    FUnits = std::exchange(other.FUnits, 0);
+    other.FBlocks.clear();
+    other.FStarts.clear();
+    return *this;
+}
+
+int TQxLineStore::Locate(int line, int &local) const
+{
+    const int blocks = int(FBlocks.size());
+    // Walks go line by line: try the block found last and its successor.
+    int b = FLast;
+    for (int tries = 0; tries < 2 && b < FValid; ++tries, ++b) {
+        const int start = FStarts[size_t(b)];
+        if (line >= start && line < start + FBlocks[size_t(b)].Lines()) {
+            local = line - start;
+            FLast = b;
+            return b;
+        }
+    }
+    if (FStarts.size() < size_t(blocks))
+        FStarts.resize(size_t(blocks));
+    if (FValid == 0) {
+        FStarts[0] = 0;
+        FValid = 1;
+    }
+    int end = FStarts[size_t(FValid - 1)] + FBlocks[size_t(FValid - 1)].Lines();
+    while (line >= end && FValid < blocks) {
+        FStarts[size_t(FValid)] = end;
+        end += FBlocks[size_t(FValid)].Lines();
+        ++FValid;
+    }
+    const auto first = FStarts.begin();
+    b = int(std::upper_bound(first, first + FValid, line) - first) - 1;
+    local = line - FStarts[size_t(b)];
+    FLast = b;
+    return b;
+}
+
+QStringView TQxLineStore::ViewSlow(int line) const
+{
+    int k;
+    const TBlock &block = FBlocks[size_t(Locate(line, k))];
+    const qsizetype s = block.Start(k);
+    const qsizetype e = block.Ends[size_t(k)];
+    // Never a null view: an empty line is an empty string, not a null one.
+    if (s == e)
+        return QStringView(kNoText, 0);
+    return QStringView(block.Text + s, e - s);
+}
+
+void TQxLineStore::Insert(int line, QStringView text)
+{
+    line = std::clamp(line, 0, FCount);
+    if (FBlocks.empty()) {
+        FBlocks.emplace_back();
+        FBlocks.back().Reserve(std::max<qsizetype>(text.size(), 64), true);
+        FValid = 0;
+    }
+    int b;
+    int k;
+    if (line == FCount) {
+        b = int(FBlocks.size()) - 1;
+        k = FBlocks.back().Lines();
+    } else {
+        b = Locate(line, k);
+    }
+    TBlock &block = FBlocks[size_t(b)];
+    QString copy;
+    const char16_t *p = OutsideText(block, text, copy);
+    const qsizetype n = text.size();
+    const qsizetype pos = block.Start(k);
+    block.Splice(pos, pos, p, n);
+    block.Ends.insert(block.Ends.begin() + k, std::uint32_t(pos + n));
+    for (size_t j = size_t(k) + 1; j < block.Ends.size(); ++j)
+        block.Ends[j] += std::uint32_t(n);
+    ++FCount;
+    FUnits += n;
+    Invalidate(b + 1);
+    SplitIfBig(b);
+}
+
+void TQxLineStore::Put(int line, QStringView text)
+{
+    int k;
+    const int b = Locate(line, k);
+    TBlock &block = FBlocks[size_t(b)];
+    QString copy;
+    const char16_t *p = OutsideText(block, text, copy);
+    const qsizetype from = block.Start(k);
+    const qsizetype to = block.Ends[size_t(k)];
+    const qsizetype n = text.size();
+    block.Splice(from, to, p, n);
+    const qsizetype delta = n - (to - from);
+    if (delta) {
+        for (size_t j = size_t(k); j < block.Ends.size(); ++j)
+            block.Ends[j] = std::uint32_t(qsizetype(block.Ends[j]) + delta);
+        FUnits += delta;
+        SplitIfBig(b);
+    }
+}
+
+void TQxLineStore::InsertLines(int line, const QString *lines, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    if (count == 1) {
+        Insert(line, lines[0]);
+        return;
+    }
+    // The new lines go into blocks of their own first, so that lines taken
+    // from this store are copied before anything here moves.
+    TBuilder builder;
+    for (qsizetype i = 0; i < count; ++i)
+        builder.AddLine(reinterpret_cast<const char16_t *>(lines[i].constData()), lines[i].size());
+    TQxLineStore fresh = builder.Finish();
+    line = std::clamp(line, 0, FCount);
+    if (FBlocks.empty()) {
+        *this = std::move(fresh);
+        return;
+    }
+    int b = int(FBlocks.size());
+    if (line < FCount) {
+        int k;
+        b = Locate(line, k);
+        if (k > 0) {
+            SplitAt(b, k);
+            ++b;
+        }
+    }
+    const int added = int(fresh.FBlocks.size());
+    FBlocks.insert(FBlocks.begin() + b, std::make_move_iterator(fresh.FBlocks.begin()),
+                   std::make_move_iterator(fresh.FBlocks.end()));
+    FCount += fresh.FCount;
+    FUnits += fresh.FUnits;
+    Invalidate(b);
+    MergeIfSmall(b + added);
+    MergeIfSmall(b);
+}
+
+void TQxLineStore::Erase(int line, int count)
+{
+    if (line < 0 || line >= FCount || count <= 0)
+        return;
+    count = std::min(count, FCount - line);
+    int k0;
+    int k1;
+    const int b0 = Locate(line, k0);
+    const int b1 = Locate(line + count - 1, k1);
+    if (b0 == b1) {
+        RemoveLinesOf(b0, k0, k1 + 1);
+    } else {
+        RemoveLinesOf(b1, 0, k1 + 1);
+        for (int b = b0 + 1; b < b1; ++b)
+            FUnits -= FBlocks[size_t(b)].Size;
+        FBlocks.erase(FBlocks.begin() + b0 + 1, FBlocks.begin() + b1);
+        RemoveLinesOf(b0, k0, FBlocks[size_t(b0)].Lines());
+    }
+    FCount -= count;
+    Invalidate(b0 + 1);
+    if (b0 != b1)
+        Tidy(b0 + 1);
+    Tidy(b0);
+}
+
+void TQxLineStore::Clear()
+{
+    FBlocks.clear();
+    FStarts.clear();
+    FValid = 0;
+    FLast = 0;
+    FCount = 0;
+    FUnits = 0;
+}
+
+void TQxLineStore::RemoveLinesOf(int b, int from, int to)
+{
+    TBlock &block = FBlocks[size_t(b)];
+    const qsizetype s = block.Start(from);
+    const qsizetype e = block.Start(to);
+    block.Splice(s, e, nullptr, 0);
+    block.Ends.erase(block.Ends.begin() + from, block.Ends.begin() + to);
+    for (size_t j = size_t(from); j < block.Ends.size(); ++j)
+        block.Ends[j] -= std::uint32_t(e - s);
+    FUnits -= e - s;
+    if (block.Capacity > 2 * block.Size + kBlockUnits)
+        block.Shrink();
+}
+
+void TQxLineStore::SplitAt(int b, int k)
+{
+    TBlock tail;
+    {
+        TBlock &block = FBlocks[size_t(b)];
+        const qsizetype s = block.Start(k);
+        const qsizetype units = block.Size - s;
+        tail.Reserve(std::max<qsizetype>(units + units / 4, 64), true);
+        if (units)
+            std::memcpy(tail.Text, block.Text + s, size_t(units) * sizeof(char16_t));
+        tail.Size = units;
+        tail.Ends.reserve(block.Ends.size() - size_t(k));
+        for (size_t j = size_t(k); j < block.Ends.size(); ++j)
+            tail.Ends.push_back(std::uint32_t(qsizetype(block.Ends[j]) - s));
+        block.Size = s;
+        block.Ends.resize(size_t(k));
+        if (block.Capacity > block.Size + block.Size / 4 + 256)
+            block.Shrink();
+    }
+    FBlocks.insert(FBlocks.begin() + b + 1, std::move(tail));
+    Invalidate(b + 1);
+}
+
+void TQxLineStore::SplitIfBig(int b)
+{
+    const TBlock &block = FBlocks[size_t(b)];
+    const bool bigUnits = block.Size > 2 * kBlockUnits && block.Lines() > 1;
+    const bool bigLines = block.Lines() > 2 * kBlockLines;
+    if (!bigUnits && !bigLines)
+        return;
+    int k = block.Lines() / 2;
+    if (bigUnits) {
+        const auto half = std::uint32_t(block.Size / 2);
+        k = int(std::upper_bound(block.Ends.begin(), block.Ends.end(), half) - block.Ends.begin());
+        k = std::clamp(k, 1, block.Lines() - 1);
+    }
+    SplitAt(b, k);
+    SplitIfBig(b + 1);
+    SplitIfBig(b);
+}
+
+void TQxLineStore::Tidy(int b)
+{
+    if (b < 0 || b >= int(FBlocks.size()))
+        return;
+    if (FBlocks[size_t(b)].Lines() == 0) {
+        FBlocks.erase(FBlocks.begin() + b);
+        Invalidate(b);
+        return;
+    }
+    MergeIfSmall(b);
+}
+
+void TQxLineStore::MergeIfSmall(int b)
+{
+    if (b < 0 || b >= int(FBlocks.size()))
+        return;
+    const TBlock &block = FBlocks[size_t(b)];
+    if (block.Size >= kBlockUnits / 4 || block.Lines() >= kBlockLines / 4)
+        return;
+    auto fits = [this](int a) {
+        const TBlock &x = FBlocks[size_t(a)];
+        const TBlock &y = FBlocks[size_t(a + 1)];
+        return x.Size + y.Size <= kMergedUnits && x.Lines() + y.Lines() <= kMergedLines;
+    };
+    if (b > 0 && fits(b - 1))
+        MergeInto(b - 1);
+    else if (b + 1 < int(FBlocks.size()) && fits(b))
+        MergeInto(b);
+}
+
+void TQxLineStore::MergeInto(int a)
+{
+    TBlock &x = FBlocks[size_t(a)];
+    TBlock &y = FBlocks[size_t(a + 1)];
+    const qsizetype base = x.Size;
+    x.Reserve(x.Size + y.Size, true);
+    if (y.Size)
+        std::memcpy(x.Text + base, y.Text, size_t(y.Size) * sizeof(char16_t));
+    x.Size += y.Size;
+    x.Ends.reserve(x.Ends.size() + y.Ends.size());
+    for (const std::uint32_t e : y.Ends)
+        x.Ends.push_back(std::uint32_t(qsizetype(e) + base));
+    FBlocks.erase(FBlocks.begin() + a + 1);
+    Invalidate(a + 1);
+}
+
+void TQxLineStore::AppendLines(TQxLineStore &&other)
+{
+    if (other.FCount == 0)
+        return;
+    FBlocks.reserve(FBlocks.size() + other.FBlocks.size());
+    for (TBlock &block : other.FBlocks)
+        FBlocks.push_back(std::move(block));
+    FCount += other.FCount;
+    FUnits += other.FUnits;
+    // The starts of the blocks before stay; the new ones are found lazily.
+    other.Clear();
+}
+
+bool TQxLineStore::CheckInvariants() const
+{
+    qint64 lines = 0;
+    qint64 units = 0;
+    for (size_t b = 0; b < FBlocks.size(); ++b) {
+        const TBlock &block = FBlocks[b];
+        if (block.Lines() == 0 || block.Size > block.Capacity || !block.Text)
+            return false;
+        if (block.Lines() > 2 * kBlockLines)
+            return false;
+        if (block.Size > 2 * kBlockUnits && block.Lines() > 1)
+            return false;
+        std::uint32_t previous = 0;
+        for (const std::uint32_t e : block.Ends) {
+            if (e < previous)
+                return false;
+            previous = e;
+        }
+        if (qsizetype(previous) != block.Size)
+            return false;
+        if (int(b) < FValid && FStarts[b] != lines)
+            return false;
+        lines += block.Lines();
+        units += block.Size;
+    }
+    return lines == FCount && units == FUnits && FValid <= int(FBlocks.size());
+}
+
+// ---------------------------------------------------------------- TBuilder
+
+TQxLineStore::TBuilder::TBuilder() = default;
+TQxLineStore::TBuilder::~TBuilder() = default;
+
+void TQxLineStore::TBuilder::AppendSlow(const char16_t *text, qsizetype size)
+{
+    if (FCur.Capacity == 0)
+        FCur.Reserve(std::max(kBlockUnits, size), true);
+    if (!FOpen) {
+        FOpen = true;
+        FLineStart = FCur.Size;
+    }
+    if (FCur.Size + size > FCur.Capacity) {
+        if (FCur.Lines() > 0) {
+            // The open line moves on to a new block.
+            TBlock next;
+            const qsizetype part = FCur.Size - FLineStart;
+            next.Reserve(std::max(kBlockUnits, part + size), true);
+            if (part)
+                std::memcpy(next.Text, FCur.Text + FLineStart, size_t(part) * sizeof(char16_t));
+            next.Size = part;
+            FCur.Size = FLineStart;
+            CloseBlock();
+            FCur = std::move(next);
+            FCur.Ends.reserve(FLinesHint + FLinesHint / 8 + 8);
+            FLineStart = 0;
+        }
+        if (FCur.Size + size > FCur.Capacity)
+            FCur.Reserve(std::max(FCur.Size + size, 2 * FCur.Capacity), true);
+    }
+    if (size)
+        std::memcpy(FCur.Text + FCur.Size, text, size_t(size) * sizeof(char16_t));
+    FCur.Size += size;
+    FUnits += size;
+}
+
+void TQxLineStore::TBuilder::EndLineSlow()
+{
+    if (FCur.Capacity == 0)
+        FCur.Reserve(kBlockUnits, true);
+    if (FCur.Ends.capacity() == 0)
+        FCur.Ends.reserve(FLinesHint + FLinesHint / 8 + 8);
+    FCur.Ends.push_back(std::uint32_t(FCur.Size));
+    FOpen = false;
+    ++FLines;
+    if (FCur.Lines() >= kBlockLines || FCur.Size >= kBlockUnits)
+        CloseBlock();
+}
+
+QStringView TQxLineStore::TBuilder::OpenLine() const
+{
+    if (!FOpen)
+        return QStringView();
+    return QStringView(FCur.Text + FLineStart, FCur.Size - FLineStart);
+}
+
+void TQxLineStore::TBuilder::ReplaceOpenLine(QStringView text)
+{
+    if (!FOpen) {
+        Append(text);
+        return;
+    }
+    FUnits -= FCur.Size - FLineStart;
+    FCur.Size = FLineStart;
+    Append(text);
+}
+
+void TQxLineStore::TBuilder::CloseBlock()
+{
+    if (FCur.Lines() == 0)
+        return;
+    FCur.Shrink();
+    FLinesHint = FCur.Ends.size();
+    if (FCur.Ends.capacity() > FCur.Ends.size() + FCur.Ends.size() / 8 + 16)
+        FCur.Ends.shrink_to_fit();
+    FBlocks.push_back(std::move(FCur));
+    FCur = TBlock();
+}
+
+void TQxLineStore::TBuilder::Reset()
+{
+    FBlocks.clear();
+    FCur = TBlock();
+    FLineStart = 0;
+    FOpen = false;
+    FLines = 0;
+    FUnits = 0;
+}
+
+TQxLineStore TQxLineStore::TBuilder::Finish()
+{
+    if (FOpen)
+        EndLine();
+    CloseBlock();
+    TQxLineStore store;
+    store.FBlocks = std::move(FBlocks);
+    store.FCount = int(FLines);
+    store.FUnits = FUnits;
+    Reset();
+    return store;
+}
+
+} // namespace qx

@@ -1,0 +1,861 @@
+#include "text/QxMemoStrings.h"
+
+#include "text/QxUniUtils.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePages.h"
+#include "platform/Utf8.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace qx {
+
+namespace {
+
+// Files are read in chunks of this many bytes (a multiple of the 128-byte
+// blocks of the UTF-8 guess), so a large file never sits in memory twice.
+constexpr qint64 kChunk = 1 << 20;
+// Decoded text goes to the splitter in pieces this big, so that the
+// staging buffer stays in the cache between its write and its read.
+constexpr qsizetype kPiece = 16 << 10;
+
+std::shared_ptr<const platform::TCodePage> RequirePage(unsigned number)
+{
+    auto page = platform::TCodePage::Get(number);
+    if (!page)
+        throw EQxStringsError(QStringLiteral("Code page %1 is not available").arg(number));
+    return page;
+}
+
+// Random access to the bytes [begin, end) of a seekable device.
+class TByteRange
+{
+public:
+    TByteRange(QIODevice &device, qint64 begin, qint64 end)
+        : FDevice(device), Begin(begin), End(end)
+    {
+    }
+    // Reads up to `size` bytes at `pos`; returns how many were read.
+    qint64 ReadAt(qint64 pos, char *into, qint64 size)
+    {
+        size = std::min(size, End - pos);
+        if (size <= 0)
+            return 0;
+        if (FDevice.pos() != pos && !FDevice.seek(pos))
+            throw EQxStringsError(FDevice.errorString());
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 got = FDevice.read(into + done, size - done);
+            if (got <= 0)
+                throw EQxStringsError(FDevice.errorString().isEmpty() ? QStringLiteral("Read error")
+                                                                      : FDevice.errorString());
+            done += got;
+        }
+        return done;
+    }
+    QByteArray ReadAll(qint64 from)
+    {
+        QByteArray data(End - from, Qt::Uninitialized);
+        ReadAt(from, data.data(), data.size());
+        return data;
+    }
+
+    QIODevice &FDevice;
+    qint64 Begin;
+    qint64 End;
+};
+
+bool GuessUtf8(TByteRange &range)
+{
+    // The guess judges the stream from position 0 in 128-byte blocks.
+    std::vector<char> buffer(kChunk);
+    qint64 leadPairs = 0;
+    qint64 asciiPairs = 0;
+    for (qint64 pos = 0; pos < range.End;) {
+        const qint64 got = range.ReadAt(pos, buffer.data(), kChunk);
+        const auto *b = reinterpret_cast<const unsigned char *>(buffer.data());
+        for (qint64 block = 0; block < got; block += 128) {
+            const qint64 n = std::min<qint64>(128, got - block);
+            const unsigned char *p = b + block;
+            // Blocks without a byte >= 80h hold no pairs.
+            std::uint64_t high = 0;
+            if (n == 128) {
+                for (int w = 0; w < 16; ++w) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + 8 * w, 8);
+                    high |= word;
+                }
+                high &= 0x8080808080808080ULL;
+            } else {
+                for (qint64 k = 0; k < n; ++k)
+                    high |= p[k] & 0x80;
+            }
+            if (!high)
+                continue;
+            for (qint64 k = 0; k + 1 < n; ++k) {
+                if ((p[k + 1] & 0xC0) != 0x80)
+                    continue;
+                if ((p[k] & 0xC0) == 0xC0)
+                    ++leadPairs;
+                else if (p[k] < 0x80)
+                    ++asciiPairs;
+            }
+        }
+        pos += got;
+    }
+    return leadPairs > asciiPairs;
+}
+
+// Decodes [from, End) as UTF-8 into the splitter. False on an illegal
+// sequence; `produced` counts the UTF-16 units.
+bool DecodeUtf8(TByteRange &range, qint64 from, TTextSplitter &splitter, qint64 &produced)
+{
+    std::vector<char> bytes(kChunk + 4);
+    std::vector<char16_t> units(kPiece + 4);
+    qsizetype carried = 0;
+    qint64 pos = from;
+    produced = 0;
+    for (;;) {
+        const qint64 got = range.ReadAt(pos, bytes.data() + carried, kChunk);
+        pos += got;
+        const bool last = pos >= range.End;
+        const qsizetype have = carried + qsizetype(got);
+        qsizetype off = 0;
+        for (;;) {
+            const qsizetype piece = std::min(kPiece, have - off);
+            const bool lastPiece = last && off + piece == have;
+            if (!lastPiece && piece < 4)
+                break; // perhaps a sequence the next read completes
+            const auto r = platform::Utf8Decode(bytes.data() + off, piece, units.data(),
+                                                platform::TUtf8Mode::Reporting, lastPiece);
+            if (!r.Ok)
+                return false;
+            splitter.Feed(units.data(), r.Written);
+            produced += r.Written;
+            off += r.Consumed;
+            if (lastPiece)
+                return true;
+        }
+        carried = have - off;
+        std::memmove(bytes.data(), bytes.data() + off, size_t(carried));
+    }
+}
+
+// Widens bytes through a single-byte code page's table; runs of ASCII go
+// through unchanged where the page keeps ASCII as it is.
+void MapBytes(const unsigned char *b, qsizetype n, const char16_t *table, bool asciiSame,
+              char16_t *out)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    if (asciiSame) {
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            if (_mm_movemask_epi8(v)) {
+                for (const qsizetype end = i + 16; i < end; ++i)
+                    out[i] = table[b[i]];
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            i += 16;
+        }
+    }
+#else
+    (void)asciiSame;
+#endif
+    for (; i < n; ++i)
+        out[i] = table[b[i]];
+}
+
+void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page, bool glyphs,
+                TTextSplitter &splitter)
+{
+    if (!page.IsSingleByte()) {
+        const QString text = page.Decode(range.ReadAll(from), glyphs);
+        splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        return;
+    }
+    const char16_t *table = page.Table(glyphs);
+    bool asciiSame = true;
+    for (unsigned c = 0; c < 128; ++c)
+        asciiSame = asciiSame && table[c] == c;
+    std::vector<char> bytes(kChunk);
+    std::vector<char16_t> units(kPiece);
+    for (qint64 pos = from; pos < range.End;) {
+        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+        for (qsizetype off = 0; off < got; off += kPiece) {
+            const qsizetype n = std::min<qsizetype>(kPiece, qsizetype(got) - off);
+            MapBytes(b + off, n, table, asciiSame, units.data());
+            splitter.Feed(units.data(), n);
+        }
+        pos += got;
+    }
+}
+
+} // namespace
+
+struct TQxMemoStrings::TDecoded
+{
+    TQxLineStore Lines;
+    bool Empty = false; // nothing to read: encoding and mark stay as they were
+    int Encoding = 1;
+    bool Bom = false;
+    int BreakStyle = 0;
+    qsizetype Longest = 400;
+    qint64 Tabs = 0;
+    qint64 FirstTabLine = 0;
+    qint64 LineCount = 0;
+};
+
+TQxMemoStrings::TQxMemoStrings() : CodePage(platform::SystemAnsiCodePage()) {}
+
+int TQxMemoStrings::EncodingCode() const
+{
+    return Memo ? Memo->HostEncoding() : FOwnEncoding;
+}
+
+void TQxMemoStrings::SetEncodingCode(int code)
+{
+    if (Memo)
+        Memo->HostSetEncoding(code);
+    else
+        FOwnEncoding = code;
+}
+
+bool TQxMemoStrings::BomFlag() const
+{
+    return Memo ? Memo->HostSaveWithBom() : FOwnBom;
+}
+
+void TQxMemoStrings::SetBomFlag(bool value)
+{
+    if (Memo)
+        Memo->HostSetSaveWithBom(value);
+    else
+        FOwnBom = value;
+}
+
+int TQxMemoStrings::ExpandTabSize() const
+{
+    if (!Memo || Memo->HostPreserveTabs())
+        return 0;
+    return std::max(1, Memo->HostTabSize());
+}
+
+// ---------------------------------------------------------------- line operations
+
+int TQxMemoStrings::Add(const QString &s)
+{
+    const int tabSize = ExpandTabSize();
+    return AddRaw(tabSize ? ExpandTabs(s, tabSize) : s);
+}
+
+int TQxMemoStrings::AddRaw(const QString &s)
+{
+    FLines.Append(s);
+    ++VisibleCount;
+    Changed();
+    return Count() - 1;
+}
+
+void TQxMemoStrings::InsertRaw(int index, const QString &s)
+{
+    index = std::clamp(index, 0, Count());
+    FLines.Insert(index, s);
+    if (Memo)
+        Memo->HostShiftAttributesDown(index);
+    ++VisibleCount;
+    Changed();
+}
+
+void TQxMemoStrings::InsertLine(int index, const QString &s)
+{
+    const int tabSize = ExpandTabSize();
+    InsertRaw(index, tabSize ? ExpandTabs(s, tabSize) : s);
+}
+
+void TQxMemoStrings::InsertRawLines(int index, const QList<QString> &lines)
+{
+    if (lines.isEmpty())
+        return;
+    index = std::clamp(index, 0, Count());
+    FLines.InsertLines(index, lines.constData(), lines.size());
+    if (Memo)
+        Memo->HostShiftAttributesDownBy(index, int(lines.size()));
+    VisibleCount += int(lines.size());
+    Changed();
+}
+
+void TQxMemoStrings::Insert(int index, const QString &s)
+{
+    if (Memo)
+        Memo->HostClearSelection();
+    InsertLine(index, s);
+    if (Memo) {
+        // Set again so that they are clamped and announced.
+        Memo->HostSetCaretCol(Memo->HostCaretCol());
+        Memo->HostSetCaretLine(Memo->HostCaretLine());
+        Memo->HostRefresh();
+    }
+}
+
+void TQxMemoStrings::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (!Memo) {
+        DeleteRaw(index);
+        return;
+    }
+    const int col = Memo->HostCaretCol();
+    const int line = Memo->HostCaretLine();
+    const int newLine = line > index ? line - 1 : line;
+    const int newCol = Count() == 1 ? 0 : col;
+    Memo->HostSetCaretLine(index);
+    // The control removes the line through DeleteRaw, which keeps the count.
+    Memo->HostDeleteLineUndoable(index);
+    Memo->HostSetCaretCol(newCol);
+    Memo->HostSetCaretLine(newLine);
+}
+
+void TQxMemoStrings::DeleteRaw(int index)
+{
+    DeleteRawLines(index, 1);
+}
+
+void TQxMemoStrings::DeleteRawLines(int index, int count)
+{
+    if (index < 0 || index >= Count() || count <= 0)
+        return;
+    count = std::min(count, Count() - index);
+    int hidden = 0;
+    if (Memo) {
+        for (int i = index; i < index + count; ++i)
+            hidden += Memo->HostIsLineHidden(i) ? 1 : 0;
+    }
+    FLines.Erase(index, count);
+    if (Memo)
+        Memo->HostAttributesDeleted(index, count);
+    VisibleCount -= count - hidden;
+    if (VisibleCount < 0)
+        VisibleCount = Memo ? Memo->HostRowDistanceToEnd() : Count();
+    Changed();
+}
+
+void TQxMemoStrings::Put(int index, const QString &s)
+{
+    if (index < 0 || index >= Count())
+        return;
+    FLines.Put(index, s);
+    Changed();
+}
+
+void TQxMemoStrings::PutExpanded(int index, const QString &s)
+{
+    const int tabSize = ExpandTabSize();
+    Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
+}
+
+void TQxMemoStrings::ReplaceAll(TQxLineStore &&lines)
+{
+    FLines = std::move(lines);
+    VisibleCount = Count();
+    if (Memo)
+        Memo->HostLinesReplaced();
+    Changed();
+}
+
+void TQxMemoStrings::ReplaceAll(const QList<QString> &lines)
+{
+    TQxLineStore::TBuilder builder;
+    for (const QString &line : lines)
+        builder.AddLine(reinterpret_cast<const char16_t *>(line.constData()), line.size());
+    ReplaceAll(builder.Finish());
+}
+
+void TQxMemoStrings::Clear()
+{
+    ReplaceAll(TQxLineStore());
+}
+
+void TQxMemoStrings::SetUpdateState(bool updating)
+{
+    if (updating)
+        ++UpdateCount;
+    else if (UpdateCount > 0)
+        --UpdateCount;
+}
+
+void TQxMemoStrings::Changed()
+{
+    if (!FNotifyDetached)
+        TWideStrings::Changed();
+}
+
+void TQxMemoStrings::Assign(const TWideStrings &source)
+{
+    if (&source == this)
+        return;
+    if (!Memo) {
+        BeginUpdate();
+        ReplaceAll(source.Lines());
+        EndUpdate();
+        return;
+    }
+    // The control's Lines setter: clear, add all (tabs expanded as Add does), repaint.
+    const int tabSize = ExpandTabSize();
+    QList<QString> lines = source.Lines();
+    if (tabSize) {
+        for (QString &s : lines)
+            s = ExpandTabs(s, tabSize);
+    }
+    BeginUpdate();
+    ReplaceAll(lines);
+    EndUpdate();
+    Memo->HostRefresh();
+    Memo->HostRecomputeMaxLineWidth();
+    Memo->HostLinesChanged();
+    Memo->HostRebuild();
+    Memo->HostRefresh();
+    VisibleCount = Count();
+}
+
+void TQxMemoStrings::AssignLines(const TWideStrings &source)
+{
+    if (&source == this)
+        return;
+    if (!Memo) {
+        ReplaceAll(source.Lines());
+        return;
+    }
+    Clear();
+    if (Count() > 0) {
+        // The control keeps one empty line after a clear: add behind it, then drop it.
+        InsertRawLines(Count(), source.Lines());
+        DeleteRaw(0);
+    } else {
+        InsertRawLines(0, source.Lines());
+    }
+    Memo->HostRecomputeMaxLineWidth();
+    VisibleCount = Count();
+}
+
+void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
+{
+    {
+        TQxLineStore::TBuilder builder;
+        for (const QString &line : lines)
+            builder.AddLine(reinterpret_cast<const char16_t *>(line.constData()), line.size());
+        std::vector<QString>().swap(lines);
+        ReplaceAll(builder.Finish());
+    }
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+}
+
+void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
+{
+    ReplaceAll(std::move(lines));
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+}
+
+void TQxMemoStrings::SetTextStr(const QString &text)
+{
+    BeginUpdate();
+    LineBreakStyle = 0;
+    if (text.isEmpty()) {
+        ReplaceAll(TQxLineStore());
+        EndUpdate();
+        return;
+    }
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter(builder, true, ExpandTabSize());
+    splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    splitter.Finish();
+    ReplaceAll(builder.Finish());
+    LineBreakStyle =
+        quint8(MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds));
+    if (Memo)
+        Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(splitter.LongestLine + 100, 500)));
+    EndUpdate();
+}
+
+void TQxMemoStrings::SetTextRaw(const QString &text)
+{
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter(builder, false, 0);
+    splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    splitter.Finish();
+    ReplaceAll(builder.Finish());
+}
+
+QString TQxMemoStrings::JoinLines() const
+{
+    const QLatin1String breaks[] = {QLatin1String("\r\n"), QLatin1String("\n"),
+                                    QLatin1String("\r")};
+    const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
+    QString text;
+    text.reserve(FLines.TotalUnits() + br.size() * qsizetype(Count()));
+    FLines.ForEach([&](QStringView s) {
+        text += s;
+        text += br;
+    });
+    return text;
+}
+
+void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool showPilcrow) const
+{
+    dest = ExpandTabs(Get(index), Memo ? std::max(1, Memo->HostTabSize()) : 4, tabMark);
+    if (!showPilcrow)
+        return;
+    bool mark = true;
+    if (Memo && Memo->HostWordWrap())
+        mark = index < Count() - 1 && !Memo->HostIsWrapContinuation(index + 1);
+    if (mark)
+        dest += QChar(0x00B6);
+}
+
+// ---------------------------------------------------------------- loading
+
+TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnly) const
+{
+    TDecoded result;
+    if (stream.isSequential()) {
+        QByteArray all = stream.readAll();
+        QBuffer buffer(&all);
+        buffer.open(QIODevice::ReadOnly);
+        return Decode(buffer, countOnly);
+    }
+    const qint64 start = stream.pos();
+    const qint64 size = stream.size() - start;
+    if (size < 0)
+        throw EQxStringsError(QString::fromLatin1(kInvalidStreamHeader));
+    if (size == 0) {
+        result.Empty = true;
+        return result;
+    }
+    TByteRange range(stream, start, start + size);
+    TQxLineStore::TBuilder builder;
+    TTextSplitter splitter =
+        countOnly ? TTextSplitter(true) : TTextSplitter(builder, true, ExpandTabSize());
+    auto finish = [&] {
+        splitter.Finish();
+        result.Lines = builder.Finish();
+        result.LineCount = splitter.LineCount;
+        result.BreakStyle =
+            MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
+        result.Longest = splitter.LongestLine;
+        result.Tabs = splitter.Tabs;
+        result.FirstTabLine = splitter.FirstTabLine;
+        return std::move(result);
+    };
+
+    unsigned char head[3] = {0, 0, 0};
+    range.ReadAt(start, reinterpret_cast<char *>(head), std::min<qint64>(size, 3));
+    const unsigned mark = size >= 2 ? unsigned(head[0] | (head[1] << 8)) : 0;
+    const bool utf16Mark = mark == 0xFEFF || mark == 0xFFFE;
+
+    // UTF-16: forced, or by its mark.
+    if (ForceUtf16 || utf16Mark) {
+        result.Encoding = 3;
+        qint64 from = start;
+        if (utf16Mark) {
+            result.Bom = true;
+            from += 2;
+        }
+        const bool swap = mark == 0xFFFE;
+        if (swap)
+            result.Encoding = 4;
+        const qint64 end = from + (range.End - from) / 2 * 2; // an odd last byte is ignored
+        std::vector<char16_t> units(kPiece);
+        bool atStart = true;
+        for (qint64 pos = from; pos < end;) {
+            const qint64 got = range.ReadAt(pos, reinterpret_cast<char *>(units.data()),
+                                            std::min<qint64>(kPiece * 2, end - pos));
+            pos += got;
+            const qsizetype n = qsizetype(got / 2);
+            if (swap)
+                TQxWideStringList::SwapBytes(units.data(), n);
+            qsizetype skip = 0;
+            if (atStart) {
+                while (skip < n && (units[skip] == 0xFEFF || units[skip] == 0xFFFE))
+                    ++skip;
+                atStart = skip == n;
+            }
+            splitter.Feed(units.data() + skip, n - skip);
+        }
+        return finish();
+    }
+
+    const bool utf8Mark = size > 2 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+    if (ForceUtf8 || utf8Mark) {
+        result.Encoding = 2;
+        const qint64 from = utf8Mark ? start + 3 : start;
+        result.Bom = utf8Mark;
+        qint64 produced = 0;
+        if (!DecodeUtf8(range, from, splitter, produced))
+            throw EQxStringsError(QString::fromLatin1(kIllegalUtf8Message));
+        if (produced == 0) {
+            // Nothing decodable (a cut-off sequence): read the bytes as ANSI.
+            DecodeAnsi(range, from, *RequirePage(platform::SystemAnsiCodePage()), false, splitter);
+        }
+        return finish();
+    }
+
+    // ANSI text is decoded straight through the store's code page; OEM pages
+    // other than the system's show their control glyphs.
+    auto ansi = [&] {
+        result.Encoding = 1;
+        const bool glyphs = CodePage != platform::SystemAnsiCodePage();
+        DecodeAnsi(range, start, *RequirePage(CodePage), glyphs, splitter);
+        return finish();
+    };
+    if (ForceAnsi)
+        return ansi();
+    if (GuessUtf8(range)) {
+        qint64 produced = 0;
+        if (DecodeUtf8(range, start, splitter, produced)) {
+            result.Encoding = 2;
+            return finish();
+        }
+        // Not UTF-8 after all: start over as ANSI.
+        splitter.Reset();
+    }
+    return ansi();
+}
+
+void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
+{
+    if (Memo && fromFile) {
+        Memo->HostClearSelection();
+        Memo->HostClearUndo();
+        Memo->HostSetCaretCol(0);
+        Memo->HostSetCaretLine(0);
+        Memo->HostSuspendCaretTracking(true);
+    }
+    FNotifyDetached = fromFile;
+    BeginUpdate();
+    ReplaceAll(std::move(decoded.Lines));
+    if (!decoded.Empty) {
+        SetEncodingCode(decoded.Encoding);
+        SetBomFlag(decoded.Bom);
+        LineBreakStyle = quint8(decoded.BreakStyle);
+        if (Memo && Count() > 0)
+            Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(decoded.Longest + 100, 500)));
+    }
+    if (Memo)
+        Memo->HostTabsLoaded(int(std::min<qint64>(decoded.Tabs, std::numeric_limits<int>::max())),
+                             int(std::min<qint64>(decoded.FirstTabLine, std::numeric_limits<int>::max())));
+    EndUpdate();
+    FNotifyDetached = false;
+    if (Memo && fromFile) {
+        Memo->HostSetCaretCol(0);
+        Memo->HostSetCaretLine(0);
+        Memo->HostSuspendCaretTracking(false);
+        Memo->HostLinesChanged();
+        Memo->HostRebuild();
+        Memo->HostRefresh();
+    }
+}
+
+void TQxMemoStrings::LoadFromStream(QIODevice &stream)
+{
+    // Decode first: a failure leaves the store as it was.
+    TDecoded decoded = Decode(stream);
+    Commit(decoded, false);
+}
+
+void TQxMemoStrings::ForceFromEncodingCode()
+{
+    ForceAnsi = ForceUtf8 = ForceUtf16 = false;
+    switch (EncodingCode()) {
+    case 3:
+        ForceUtf16 = true;
+        break;
+    case 2:
+        ForceUtf8 = true;
+        break;
+    case 1:
+        ForceAnsi = true;
+        break;
+    default:
+        break;
+    }
+}
+
+TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
+{
+    ForceFromEncodingCode();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EQxStringsError(file.errorString());
+    const TDecoded decoded = Decode(file, true);
+    TQxTextInfo info;
+    info.Empty = decoded.Empty;
+    info.Encoding = decoded.Empty ? EncodingCode() : decoded.Encoding;
+    info.Bom = decoded.Empty ? BomFlag() : decoded.Bom;
+    info.BreakStyle = decoded.Empty ? LineBreakStyle : decoded.BreakStyle;
+    info.LineCount = decoded.LineCount;
+    return info;
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    WriteBOM = BomFlag();
+    ForceFromEncodingCode();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EQxStringsError(file.errorString());
+    TDecoded decoded = Decode(file);
+    file.close();
+    Commit(decoded, true);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool TQxMemoStrings::EncodingHoldsText() const
+{
+    const int code = EncodingCode();
+    if (code >= 2 && code <= 4)
+        return true;
+    const auto page = platform::TCodePage::Get(CodePage);
+    if (!page)
+        return true; // nothing is written at all: the save reports the missing page
+    bool lossy = false;
+    QByteArray scratch;
+    for (int i = 0, count = Count(); i < count && !lossy; ++i) {
+        scratch.clear();
+        page->Encode(View(i), scratch, &lossy);
+    }
+    return !lossy;
+}
+
+QByteArray TQxMemoStrings::Encoded()
+{
+    FLastSaveLossy = false;
+    const QLatin1String breaks[] = {QLatin1String("\r\n"), QLatin1String("\n"),
+                                    QLatin1String("\r")};
+    const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
+    const QString brText = br;
+    // Rows joined by a soft wrap are written as one line.
+    const int count = Count();
+    const bool joins = Memo && Memo->HostWordWrap();
+    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
+    // Room for a break after every row; joined rows write fewer.
+    const qsizetype units = FLines.TotalUnits() + br.size() * qsizetype(count);
+    int k = 0;
+
+    QByteArray out;
+    if (ForceUtf16 || ForceUtf16BE) {
+        const bool swap = ForceUtf16BE;
+        const qsizetype mark = WriteBOM ? 2 : 0;
+        out.resize(mark + units * 2);
+        if (WriteBOM)
+            std::memcpy(out.data(), swap ? "\xFE\xFF" : "\xFF\xFE", 2);
+        auto *o = reinterpret_cast<char16_t *>(out.data() + mark);
+        auto put = [&](const char16_t *p, qsizetype n) {
+            if (swap) {
+                for (qsizetype i = 0; i < n; ++i)
+                    o[i] = char16_t((p[i] << 8) | (p[i] >> 8));
+            } else {
+                std::memcpy(o, p, size_t(n) * 2);
+            }
+            o += n;
+        };
+        k = 0;
+        FLines.ForEach([&](QStringView s) {
+            put(reinterpret_cast<const char16_t *>(s.utf16()), s.size());
+            if (breakAfter(k++))
+                put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
+        });
+        // Joined rows wrote fewer breaks than the room counted.
+        out.resize(reinterpret_cast<char *>(o) - out.data());
+        return out;
+    }
+    if (ForceUtf8) {
+        // Size first, then one buffer written in place.
+        const bool mark =
+            WriteBOM && !FLines.IsEmpty() && !FLines.View(0).startsWith(QChar(0xFEFF));
+        qsizetype size = mark ? 3 : 0;
+        k = 0;
+        FLines.ForEach([&](QStringView s) { size += platform::Utf8Length(s) + (breakAfter(k++) ? br.size() : 0); });
+        out.resize(size);
+        char *o = out.data();
+        if (mark) {
+            std::memcpy(o, "\xEF\xBB\xBF", 3);
+            o += 3;
+        }
+        k = 0;
+        FLines.ForEach([&](QStringView s) {
+            o = platform::WriteUtf8(s, o);
+            if (breakAfter(k++)) {
+                std::memcpy(o, br.data(), size_t(br.size()));
+                o += br.size();
+            }
+        });
+        return out;
+    }
+    auto page = RequirePage(CodePage);
+    out.reserve(units + 16);
+    k = 0;
+    FLines.ForEach([&](QStringView s) {
+        page->Encode(s, out, &FLastSaveLossy);
+        if (breakAfter(k++))
+            out.append(br.data(), br.size());
+    });
+    return out;
+}
+
+void TQxMemoStrings::SaveToStream(QIODevice &stream)
+{
+    const QByteArray bytes = Encoded();
+    if (stream.write(bytes) != bytes.size())
+        throw EQxStringsError(stream.errorString());
+}
+
+void TQxMemoStrings::SaveToFile(const QString &fileName)
+{
+    WriteBOM = BomFlag();
+    ForceUtf16 = ForceUtf16BE = ForceUtf8 = ForceAnsi = false;
+    switch (EncodingCode()) {
+    case 3:
+        ForceUtf16 = true;
+        break;
+    case 4:
+        ForceUtf16BE = true;
+        break;
+    case 2:
+        ForceUtf8 = true;
+        break;
+    case 1:
+        ForceAnsi = true;
+        break;
+    default:
+        break;
+    }
+    // Encode in memory, write beside the file, rename over it; the old file
+    // stays untouched when anything fails.
+    const QString error = platform::WriteFileAtomically(fileName, Encoded());
+    if (!error.isEmpty())
+        throw EQxStringsError(error);
+}
+
+} // namespace qx
