@@ -9,6 +9,7 @@
 #include "workspace/FileWalker.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
