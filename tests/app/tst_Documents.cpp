@@ -281,7 +281,7 @@ void tst_Documents::newDocumentIsUntitled()
     QVERIFY(document->Untitled());
     QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Text file (Windows)"));
-    QCOMPARE(form->StatusPanel(3), QStringLiteral("Ansi"));
+    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QVERIFY(form->RecentFiles().Files().isEmpty());
 }
 

@@ -292,8 +292,9 @@ void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes()
         if (report.endsWith(QStringLiteral("discarding unexpected </span>")))
             target = TidyJumpTarget(report);
     QVERIFY2(target, qPrintable(result.Lines.join('\n')));
-    QCOMPARE(target->first, 3);
-    QCOMPARE(TidyColumnToIndex(line, target->second), line.indexOf(QStringLiteral("</span>")));
+    const auto [targetLine, targetColumn] = target.value_or(std::pair(0, 0));
+    QCOMPARE(targetLine, 3);
+    QCOMPARE(TidyColumnToIndex(line, targetColumn), line.indexOf(QStringLiteral("</span>")));
 }
 
 QTEST_GUILESS_MAIN(TestHtmlTidy)
