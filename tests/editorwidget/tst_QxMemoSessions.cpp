@@ -183,6 +183,25 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"alpha beta \"*200"),
         QStringLiteral("wrap 0"),
     };
+    QTest::newRow("long-line wrap over collapsed regions shows every line") << QStringList{
+        QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("text \"<br/>\""),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"</div>\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("paste \"alpha beta \"*200"),
+    };
+    QTest::newRow("long-line paste, undo and Collapse All") << QStringList{
+        QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("text \"<br/>\""),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"</div>\""),
+        QStringLiteral("paste \"alpha beta \"*200"),
+        QStringLiteral("undo 1"),
+        QStringLiteral("collapse"),
+        QStringLiteral("paste \"alpha beta \"*200"),
+        QStringLiteral("undo 1"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
