@@ -1081,7 +1081,7 @@ QString TSessionRunner::CheckFresh()
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.WordWrap && m.VisibleMetric(0) <= 16)
+    if (m.IsWrapped() && m.VisibleMetric(0) <= 16)
         return QString();
     const int count = m.Lines->Count();
     if (f.Lines->Count() != count)
