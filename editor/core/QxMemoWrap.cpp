@@ -595,6 +595,14 @@ void TQxMemoCore::WrapAll()
     if (StoreCount(Lines) == 0 || !IsWrapped() || SyncEditActive)
         return;
     UnwrappedActive = false;
+    // No folding while the rows are wrapped: collapsed regions open and the
+    // fold data goes, as when folding is switched off (it comes back with
+    // the scan once the wrap ends).
+    if (FoldingInForce()) {
+        const bool allow = AllowFolding;
+        SetAllowFolding(false);
+        AllowFolding = allow;
+    }
     FoldingAvailable = false;
     WrapAllLines(true);
 }

@@ -628,6 +628,8 @@ private:
     QStringList FTip;      // what redo-all gives
     // A macro being recorded: actions left, the text, caret and selection
     // it started from.
+    // The free caret was on at some time since the session started.
+    bool FEverFree = false;
     int FMacroLeft = 0;
     QStringList FMacroText;
     int FMacroCaret[2] = {0, 0};
@@ -1030,7 +1032,7 @@ QString TSessionRunner::CheckUndo()
     // With the free caret, blanks at a line end are free space: typing
     // beyond the end puts them there, and a line the caret leaves loses
     // them without a record. Undo and redo are exact up to them.
-    const bool free = !M().NotepadCursor;
+    const bool free = FEverFree;
     const auto Logical = [&] {
         QStringList lines = LogicalLines(*FMemo);
         if (free)
@@ -1079,7 +1081,7 @@ QString TSessionRunner::CheckFresh()
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.WordWrap && m.VisibleMetric(0) <= 16)
+    if (m.IsWrapped() && m.VisibleMetric(0) <= 16)
         return QString();
     const int count = m.Lines->Count();
     if (f.Lines->Count() != count)
@@ -1225,13 +1227,16 @@ QString TSessionRunner::Run()
     if (!FDir.isValid())
         return QStringLiteral("no temporary folder");
     Setup();
+    FEverFree = !M().NotepadCursor;
     QString fault = Check(true);
     if (!fault.isEmpty())
         return QStringLiteral("after loading: ") + fault;
     for (size_t i = 0; i < S.Actions.size(); ++i) {
         const TSessionAction &a = S.Actions[i];
         const QStringList before = Logical();
+        FEverFree = FEverFree || !M().NotepadCursor;
         fault = Do(a);
+        FEverFree = FEverFree || !M().NotepadCursor;
         Settle();
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
