@@ -104,6 +104,16 @@ QByteArray LoggedCommand(const QByteArray &line)
     return secret ? line.left(after) + " ***" : line;
 }
 
+// The file a download into `localFile` replaces: a symbolic link (also a
+// chain of them) gives the file it names, so the link itself stays.
+QString DownloadTarget(const QString &localFile)
+{
+    QString target = localFile;
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
+}
+
 } // namespace
 
 // One call at a time: a second thread's call is refused rather than mixing
@@ -854,7 +864,7 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
 
 QString TFtpClient::PartialFileName(const QString &localFile)
 {
-    const QFileInfo info(localFile);
+    const QFileInfo info(DownloadTarget(localFile));
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
 }
 
@@ -863,9 +873,7 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
     // The bytes go to a partial file beside the target, put in its place once
     // the server confirms the whole transfer: a cut or stalled download leaves
     // the local file as it was, and a resume continues the partial file.
-    QString target = localFile;
-    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
-        target = QFileInfo(target).symLinkTarget(); // the file a link names is replaced
+    const QString target = DownloadTarget(localFile);
     const QString partialName = PartialFileName(target);
     // A private file's partial copy is private from its first byte.
     struct stat old

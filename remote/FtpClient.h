@@ -141,7 +141,8 @@ public:
     // replaces the local file once the server confirms the transfer; until
     // then the local file stays as it was, whatever goes wrong.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
-    // The partial file a download into `localFile` fills: ".name.part" beside it.
+    // The partial file a download into `localFile` fills: ".name.part" beside
+    // it (beside the file it names, for a symbolic link).
     static QString PartialFileName(const QString &localFile);
     // STOR, or APPE with `append`.
     void Put(const TSource &source, const QString &remote, bool append = false,

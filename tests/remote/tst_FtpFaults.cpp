@@ -103,6 +103,26 @@ private slots:
                  QFile::Permissions());
     }
 
+    // A download into a symbolic link replaces the file it names; the link stays.
+    void retrieveThroughALinkReplacesTheFileItNames()
+    {
+        TFakeFtpServer server;
+        server.PutFile("f.txt", "new content");
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start({})));
+        c.Connect();
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("real");
+        const QString real = dir.filePath("real/f.txt");
+        const QString link = dir.filePath("f.txt");
+        WriteFile(real, "the older copy");
+        QVERIFY(QFile::link(real, link));
+        QCOMPARE(QFileInfo(TFtpClient::PartialFileName(link)).path(), dir.filePath("real"));
+        c.Get("f.txt", link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadFile(real), QByteArray("new content"));
+    }
+
     // A download that stalls until the time-out leaves the local file as it was.
     void stalledRetrieveKeepsTheLocalFile()
     {
