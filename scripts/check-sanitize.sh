@@ -18,6 +18,8 @@ if [ ! -f build-asan/CMakeCache.txt ]; then
 fi
 cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}"
 # Qt keeps some allocations until process exit on purpose, so leak reports are off.
+# QtWebEngine's own sized-delete mismatch is let through for calls from that
+# library only (cmake/AsanQtWebEngine.cpp, compiled into this build).
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # ubsan.supp holds the reports that come from inside Qt's headers.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
