@@ -320,9 +320,10 @@ qsizetype MnemonicIndex(const QString &text)
     return -1;
 }
 
-// Gives `text` a mark whose key `taken` does not hold, the old letter when
-// free, else the next free letter or digit after it, then before it; no mark
-// when every one is taken. Returns the key it underlines (none: empty).
+// Gives a marked `text` a mark whose key `taken` does not hold: the old
+// letter when free, else the first free letter or digit from there on,
+// wrapping round to the start; no mark when every one is taken. Returns the
+// key it underlines (none: empty).
 QKeySequence FreeMnemonic(QString &text, const QSet<QKeySequence> &taken)
 {
     const qsizetype marked = MnemonicIndex(text);
