@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -600,14 +601,54 @@ void TSynForm::ApplyColors()
                        " margin-right: 2px; }"
                        "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }")
             .arg(c.DarkBorder.name(), VerticalGradient(Qt::white, c.Form), c.Form.name()));
+    // The form, the pages and the block tree's panel in the form colour; the
+    // trees' headers and borders too.
+    QPalette form = palette();
+    form.setColor(QPalette::Window, c.Form);
+    setPalette(form);
+    for (QTreeWidget *tree : {ElTree1, ElTree2, ElTreeFold})
+        if (tree)
+            tree->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid %1; }"
+                                               "QHeaderView::section { background: %2; border: none;"
+                                               " border-right: 1px solid %1; border-bottom: 1px solid %1; }")
+                                    .arg(c.DarkBorder.name(), c.Form.name()));
+    // The menu bar: the skin's picture or menu colour with its text colour
+    // (the system's when the menu is left unskinned), the item under the
+    // mouse in the highlight colours; a raised bevel when the form colour is
+    // the light face colour.
+    const TRuleforgeColors menu =
+        FSkin.DontSkinCaption ? RuleforgeColors(TRuleforgeSkin(), palette()) : c;
+    const QPixmap picture(menu.MenuBarPicture);
+    FMenuBarPicture = picture.isNull() ? QPixmap() : picture.copy(0, 0, picture.width(), picture.height() / 2);
+    const QString bevel = c.Form == c.LightFace
+                              ? QStringLiteral("border-top: 1px solid white; border-bottom: 1px solid %1;")
+                                    .arg(c.Shadow.name())
+                              : QStringLiteral("border: none;");
     menuBar()->setStyleSheet(
-        QStringLiteral("QMenuBar { background: %1; }").arg(c.MenuButton.name()));
+        QStringLiteral("QMenuBar { background: %1; color: %2; %3 }"
+                       "QMenuBar::item { background: transparent; color: %2; padding: 2px 8px; }"
+                       "QMenuBar::item:selected, QMenuBar::item:pressed { background: %4; color: %5; }")
+            .arg(FMenuBarPicture.isNull() ? menu.MenuButton.name() : QStringLiteral("transparent"),
+                 menu.MenuText.name(), bevel, menu.Highlight.name(), menu.HighlightText.name()));
+    menuBar()->removeEventFilter(this);
+    if (!FMenuBarPicture.isNull())
+        menuBar()->installEventFilter(this);
+    menuBar()->update();
     const QString toolBars =
         QStringLiteral("QToolBar[listTools=\"true\"] { background: %1; border: 1px solid %2;"
                        " border-bottom: none; spacing: 2px; padding: 1px; }")
             .arg(light, c.DarkBorder.name());
     for (QToolBar *bar : findChildren<QToolBar *>())
         bar->setStyleSheet(toolBars);
+}
+
+bool TSynForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == menuBar() && event->type() == QEvent::Paint && !FMenuBarPicture.isNull()) {
+        QPainter painter(menuBar());
+        painter.drawPixmap(menuBar()->rect(), FMenuBarPicture);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- sections -------------------------------------------------------------------

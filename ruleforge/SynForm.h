@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -140,6 +141,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Paints the skin's menu-bar picture under the menu bar's items.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildMenu();
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<IRuleforgePrompts> FOwnPrompts;
     QString FUserDataFolder;
     TRuleforgeSkin FSkin;
+    QPixmap FMenuBarPicture; // the upper half of the skin's picture, or none
     std::unique_ptr<TSyntaxLists> FLists;
     QString FFileName;
     TSyxEncoding FFileEncoding = seAnsi;

@@ -9,8 +9,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -544,6 +547,63 @@ private slots:
         QCOMPARE(form->Skin().Active, active);
         form->close();
         QCOMPARE(ReadBytes(FData + QStringLiteral("/Scrivo.ini")), before);
+    }
+
+    void skinColoursPaintTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("customize");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QColor>("menuBar");
+        QTest::newRow("skin colours") << QByteArray("SkinEnabled=1\r\nSkin=Test.skn\r\n") << false
+                                      << QColor(0x20, 0xA0, 0x40);
+        QTest::newRow("menu-bar picture, upper half")
+            << QByteArray("SkinEnabled=1\r\nSkin=Test.skn\r\n") << true << QColor(Qt::red);
+        QTest::newRow("menu left unskinned")
+            << QByteArray("SkinEnabled=1\r\nDontSkinCaption=1\r\nSkin=Test.skn\r\n") << false << QColor();
+    }
+    void skinColoursPaintTheWindow()
+    {
+        QFETCH(QByteArray, customize);
+        QFETCH(bool, picture);
+        QFETCH(QColor, menuBar);
+        WriteBytes(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\n" + customize);
+        QByteArray skin = "[Colours]\r\nButtonFace=#C08040\r\nMenubar=#20A040\r\nMenuBarText=#FFFF00\r\n"
+                          "Hilight=0,0,192\r\nHilightText=#FFFFFF\r\n"
+                          "[Customcolors]\r\nColor0=#E0E0F0\r\nColor1=#4060A0\r\nColor2=#202060\r\n";
+        if (picture) {
+            QImage bar(40, 20, QImage::Format_RGB32);
+            bar.fill(Qt::blue);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 40; ++x)
+                    bar.setPixelColor(x, y, Qt::red);
+            QDir().mkpath(FData + QStringLiteral("/skins"));
+            QVERIFY(bar.save(FData + QStringLiteral("/skins/bar.png")));
+            skin += "[Picture]\r\nMenuBar=bar.png\r\n";
+        }
+        WriteBytes(FData + QStringLiteral("/skins/Test.skn"), skin);
+        auto form = NewForm();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+        };
+        // The menu bar right of its items.
+        const QImage bar = form->menuBar()->grab().toImage();
+        const QColor shown = bar.pixelColor(bar.width() - 4, bar.height() / 2);
+        if (menuBar.isValid())
+            QVERIFY2(near(shown, menuBar), qPrintable(shown.name()));
+        else
+            QVERIFY2(!near(shown, QColor(0x20, 0xA0, 0x40)), qPrintable(shown.name()));
+        // The header strip runs from the form colour down to the shadow colour.
+        auto *header = form->findChild<QLabel *>(QStringLiteral("HeaderCaption"));
+        const QImage strip = header->grab().toImage();
+        QVERIFY2(near(strip.pixelColor(strip.width() - 2, 1), QColor(0xC0, 0x80, 0x40)),
+                 qPrintable(strip.pixelColor(strip.width() - 2, 1).name()));
+        QVERIFY(near(strip.pixelColor(strip.width() - 2, strip.height() - 3), QColor(0x40, 0x60, 0xA0)));
+        if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
+            form->grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + QStringLiteral("/ruleforge-skin-%1.png")
+                                                                                  .arg(QTest::currentDataTag())
+                                                                                  .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                                  .remove(QLatin1Char(',')));
     }
 
     void sideBarLinksSelectTheirPages()
