@@ -1,0 +1,59 @@
+// Keyboard macro files: the input is a .mcr file. It is loaded as the macro
+// manager loads it and its steps are replayed on a small document, the way
+// Play does. Whatever a step says, the caret stays in the document and
+// within the free caret's room beyond its line end.
+
+#include "FuzzSupport.h"
+
+#include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxMemoCore.h"
+#include "text/QxMemoStrings.h"
+
+using namespace qx;
+
+namespace {
+
+// Steps replayed per input: each may pad a line by the free caret's room,
+// so the document stays small enough for many runs a second.
+constexpr int kMaxSteps = 64;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::StartQt(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString folder = fuzz::ScratchPath(QStringLiteral("macros"));
+    fuzz::WriteScratch(QStringLiteral("macros/input.mcr"), data, size);
+    TMacroHolder holder(folder);
+    try {
+        if (!holder.LoadMacro(QStringLiteral("input")))
+            fuzz::Fail("the macro file written was not found");
+    } catch (const EQxMacroError &) {
+        return 0;
+    }
+    TMacroHolder played(folder);
+    played.Steps = holder.Steps.mid(0, kMaxSteps);
+
+    TQxHeadlessView view(8, 16, 80, 25);
+    TQxMemoCore memo(&view);
+    memo.SetMacroFolder(folder);
+    memo.SetLines({QStringLiteral("\tfirst line"), QStringLiteral("second"), QString(),
+                   QStringLiteral("  fourth {line}")});
+    memo.SetCaretPos(3, 1);
+    TQxMacroPlayer::Replay(memo, played);
+
+    const int line = memo.CaretLine;
+    fuzz::Check(line >= 0 && line < memo.Lines->Count(), "the caret left the document",
+                QString::number(line));
+    fuzz::Check(memo.CaretCol >= 0
+                    && memo.CaretCol <= memo.Lines->At(line).size() + TQxMemoCore::kMaxFreeColumns,
+                "the caret stands further beyond its line end than the free caret may",
+                QString::number(memo.CaretCol));
+    return 0;
+}
