@@ -1074,6 +1074,8 @@ void TQxMemoCore::SelectPageUp()
     MovePage(-1, mfExtend);
     if (TopLine == 0 && CaretLine != 0) {
         SetCaretLine(0);
+        // The column the line change kept may lie past a shorter line.
+        SetCaretCol(CaretCol);
         ExtendSelectionToCaret();
         DoSelectionChange();
     }
@@ -1086,6 +1088,7 @@ void TQxMemoCore::SelectPageDown()
     const int last = Count(*this) - 1;
     if (TopLine >= MaxTopLine() && CaretLine != last && last >= 0) {
         SetCaretLine(last);
+        SetCaretCol(CaretCol);
         ExtendSelectionToCaret();
         DoSelectionChange();
     }

@@ -81,6 +81,8 @@ class tst_QxMemoCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void selectPageKeepsCaretInTheLine_data();
+    void selectPageKeepsCaretInTheLine();
     void commandUndoRedo_data();
     void commandUndoRedo();
     void guardsDoNothing_data();
@@ -835,6 +837,37 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     QCOMPARE(LogicalLines(g.memo), (QStringList{"ab", "cd"}));
     g.memo.Redo();
     QCOMPARE(LogicalLines(g.memo), wide);
+}
+
+void tst_QxMemoCommands::selectPageKeepsCaretInTheLine_data()
+{
+    QTest::addColumn<bool>("down");
+    QTest::newRow("Shift+Page Down") << true;
+    QTest::newRow("Shift+Page Up") << false;
+}
+
+// With the notepad caret a selecting page move that ends on the first or
+// the last line leaves the caret inside that line.
+void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
+{
+    QFETCH(bool, down);
+    QStringList lines(40, QStringLiteral("abcdefghijklmnop"));
+    lines[down ? 39 : 0] = QStringLiteral("x");
+    TFixture f(lines);
+    f.memo.NotepadCursor = true;
+    f.memo.SetCaretPos(14, down ? 10 : 30);
+    f.memo.ClearSelection(false);
+    if (down) {
+        f.memo.SetTopLine(10);
+        f.memo.SelectPageDown();
+    } else {
+        f.memo.SetTopLine(10);
+        f.memo.SelectPageUp();
+    }
+    QCOMPARE(f.memo.CaretLine, down ? 39 : 0);
+    QVERIFY2(f.memo.CaretCol <= 1, qPrintable(QString::number(f.memo.CaretCol)));
+    QCOMPARE(f.memo.SelEndCol, f.memo.CaretCol);
+    QVERIFY(f.memo.HasSelection());
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCommands)

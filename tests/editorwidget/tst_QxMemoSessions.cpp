@@ -97,9 +97,8 @@ constexpr int kCiSessions = 100;
 const QSet<int> kMendedElsewhere{2, 8, 10, 21, 42, 48, 50, 52, 53, 72, 75, 79, 84, 98};
 // Seeds whose sessions meet faults found and not mended yet (macros replayed
 // after clicks and pastes in wrapped rows, the vertical bar after typing
-// that collapses rows, Shift+Page Down with the notepad caret, folding
-// switched on and a narrow window in soft wrap).
-const QSet<int> kOpen{27, 38, 39, 45, 62, 68, 90, 92};
+// that collapses rows, folding switched on over long-line-wrapped rows).
+const QSet<int> kOpen{27, 38, 39, 45, 68, 92};
 
 } // namespace
 

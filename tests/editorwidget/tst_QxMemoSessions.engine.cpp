@@ -1242,7 +1242,15 @@ QString TSessionRunner::Run()
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
             if (M().UndoList.Count() == 0) {
-                if (Logical() != before)
+                // (Blanks at a line end the caret leaves go without one with
+                // the free caret.)
+                const auto trimmed = [&](QStringList lines) {
+                    if (FEverFree)
+                        for (QString &l : lines)
+                            l = TrimTrailingSpaces(l);
+                    return lines;
+                };
+                if (trimmed(Logical()) != trimmed(before))
                     fault = QStringLiteral("text changed without an undo record");
                 FBaseline = Logical();
             }
