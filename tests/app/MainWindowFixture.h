@@ -1,6 +1,6 @@
 #pragma once
 
-// What the main-window tests share: file helpers, scripted prompts and file
+// What the main-window tests share: scripted prompts and file
 // dialogs, and a fresh user data folder and registry for each test.
 
 #include "app/documents/FileDialogs.h"
@@ -8,6 +8,7 @@
 #include "app/shell/Prompts.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDialog>
 #include <QDir>
@@ -21,21 +22,9 @@
 
 namespace qx {
 
-// Writes bytes to path, making its folder first.
-inline void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// The bytes of path, or none when it cannot be read.
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+using qx::test::WriteOrFail;
 
 // Message boxes are recorded in Asked as "title|text" and take the queued
 // Answers, then DefaultAnswer. Input boxes cancel; with RecordInputs their
@@ -172,7 +161,7 @@ protected:
     {
         auto form = std::make_unique<TMainForm>(std::move(options));
         form->show();
-        QTest::qWait(20);
+        QTest::qWaitForWindowExposed(form.get());
         return form;
     }
 
@@ -181,8 +170,7 @@ protected:
     TQxMemo *OpenTextFile(TMainForm &form, const QString &name, const QString &text)
     {
         const QString path = Path(name);
-        WriteFile(path, text.toUtf8());
-        if (!form.OpenFile(path))
+        if (!WriteBytes(path, text.toUtf8()) || !form.OpenFile(path))
             return nullptr;
         TQxMemo *memo = form.ActiveMemo();
         if (!memo)

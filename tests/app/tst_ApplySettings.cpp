@@ -154,8 +154,8 @@ void tst_ApplySettings::darkMenuHighlight()
     QCOMPARE(DarkMenuHighlight(hilight), frame);
 
     // The window's frame colour comes from its skin's highlight.
-    WriteFile(FData + QStringLiteral("/skins/green.skn"),
-              "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n");
+    QVERIFY(WriteBytes(FData + QStringLiteral("/skins/green.skn"),
+              "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n"));
     Write("Customize", "Skin", "green.skn");
     auto form = MakeForm();
     QCOMPARE(form->DarkMenuHighlight(), frame);
@@ -165,9 +165,9 @@ void tst_ApplySettings::darkMenuHighlight()
 void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
 {
     const QString path = FRoot->filePath(QStringLiteral("t.skn"));
-    WriteFile(path,
+    QVERIFY(WriteBytes(path,
               "; comment\r\n[colours]\r\nbuttonface=#102030\r\nMenubar=1, 2, 3\r\nHilight=bogus\r\n"
-              "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n");
+              "[Customcolors]\r\nColor0=#FF0000\r\nColor3=300,0,0\r\n"));
     TQxSkin skin;
     QVERIFY(skin.Load(path).isEmpty());
     QCOMPARE(skin.ButtonFace(), QColor(0x10, 0x20, 0x30));
@@ -183,12 +183,12 @@ void tst_ApplySettings::skinFileIsReadWithWhiteForMissingCustomColours()
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(FRoot->filePath(QStringLiteral("bar.png"))));
-    WriteFile(path, "[Picture]\r\nMenuBar=bar.png\r\n");
+    QVERIFY(WriteBytes(path, "[Picture]\r\nMenuBar=bar.png\r\n"));
     QVERIFY(skin.Load(path).isEmpty());
     QCOMPARE(skin.MenuBarPicture().size(), QSize(8, 8));
     QDir().mkpath(FRoot->filePath(QStringLiteral("sub")));
     QVERIFY(QFile::copy(path, FRoot->filePath(QStringLiteral("sub/t.skn"))));
-    WriteFile(FRoot->filePath(QStringLiteral("sub/t.skn")), "[Picture]\r\nMenuBar=../bar.png\r\n");
+    QVERIFY(WriteBytes(FRoot->filePath(QStringLiteral("sub/t.skn")), "[Picture]\r\nMenuBar=../bar.png\r\n"));
     QVERIFY(skin.Load(FRoot->filePath(QStringLiteral("sub/t.skn"))).isEmpty());
     QVERIFY(skin.MenuBarPicture().isNull());
 }
@@ -417,7 +417,7 @@ void tst_ApplySettings::menuStyleSetting()
 void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
 {
     const QString file = FRoot->filePath(QStringLiteral("a.txt"));
-    WriteFile(file, "one\ntwo\n");
+    QVERIFY(WriteBytes(file, "one\ntwo\n"));
     auto form = MakeForm();
     QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();
@@ -445,7 +445,7 @@ void tst_ApplySettings::htmlSubMenusNeedADocument()
     for (const QString &name : names)
         QVERIFY2(!form->Menu(name)->isEnabled(), qPrintable(name));
     const QString file = FRoot->filePath(QStringLiteral("a.html"));
-    WriteFile(file, "<p>x</p>\n");
+    QVERIFY(WriteBytes(file, "<p>x</p>\n"));
     QVERIFY(form->OpenFile(file));
     for (const QString &name : names)
         QVERIFY2(form->Menu(name)->isEnabled(), qPrintable(name));
@@ -529,8 +529,8 @@ void tst_ApplySettings::clipUpperHeight()
 void tst_ApplySettings::pictures()
 {
     const QString file = FRoot->filePath(QStringLiteral("page.html"));
-    WriteFile(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; "
-                    "welcome</p>\n</body>\n</html>\n");
+    QVERIFY(WriteBytes(file, "<!DOCTYPE html>\n<html>\n<body>\n  <p class=\"intro\">Hello &amp; "
+                    "welcome</p>\n</body>\n</html>\n"));
     auto form = MakeForm();
     QVERIFY(form->OpenFile(file));
     form->resize(900, 600);

@@ -136,9 +136,9 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
                                russian.value(key)
                          : line);
     }
-    WriteFile(FData + QStringLiteral("/Language/rus.ini"),
-              lines.join(QStringLiteral("\r\n")).toUtf8());
-    WriteFile(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nLanguage=rus.ini\r\n");
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Language/rus.ini"),
+              lines.join(QStringLiteral("\r\n")).toUtf8()));
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nLanguage=rus.ini\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("rus.ini"));
     QCOMPARE(form->FileMenu->title(), QStringLiteral("&Файл"));

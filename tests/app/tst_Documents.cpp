@@ -130,7 +130,7 @@ void tst_Documents::sniffKinds()
 
     // The same through a file.
     const QString file = Path(QStringLiteral("sniff.bin"));
-    WriteFile(file, head);
+    QVERIFY(WriteBytes(file, head));
     QCOMPARE(int(SniffFile(file, guess)), kind);
 }
 
@@ -156,8 +156,8 @@ void tst_Documents::detectBom()
 void tst_Documents::sniffExemptsOnlyLowerCaseNfo()
 {
     const QByteArray art("\x01\x02\x03\x04\x05\xDB\xDB");
-    WriteFile(Path(QStringLiteral("art.nfo")), art);
-    WriteFile(Path(QStringLiteral("ART.NFO")), art);
+    QVERIFY(WriteBytes(Path(QStringLiteral("art.nfo")), art));
+    QVERIFY(WriteBytes(Path(QStringLiteral("ART.NFO")), art));
     quint8 guess = 0;
     QCOMPARE(int(SniffFile(Path(QStringLiteral("art.nfo")), guess)), int(skText));
     QCOMPARE(int(SniffFile(Path(QStringLiteral("ART.NFO")), guess)), int(skBinary));
@@ -168,7 +168,7 @@ void tst_Documents::sniffExemptsOnlyLowerCaseNfo()
 void tst_Documents::htmlDocumentStatusAndColours()
 {
     const QString page = Path(QStringLiteral("page.html"));
-    WriteFile(page, "\xEF\xBB\xBF<html>\n<body class=\"x\">caf\xC3\xA9</body>\n</html>\n");
+    QVERIFY(WriteBytes(page, "\xEF\xBB\xBF<html>\n<body class=\"x\">caf\xC3\xA9</body>\n</html>\n"));
     auto form = MakeForm({page});
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
@@ -201,7 +201,7 @@ void tst_Documents::cBlocksGetTheirColours()
     // A colour set in the settings reaches the block: C has no tag groups, so
     // its numbering is 3 fixed + keyword groups + comment, number, text, link.
     const QString source = Path(QStringLiteral("main.c"));
-    WriteFile(source, "#include <stdio.h>\nint main(void) { return 0; }\n");
+    QVERIFY(WriteBytes(source, "#include <stdio.h>\nint main(void) { return 0; }\n"));
     auto form = MakeForm();
     form->Settings()->WriteInteger(QStringLiteral("C/C++"), QStringLiteral("Keys"), 0);
     QVERIFY(form->OpenFile(source));
@@ -228,7 +228,7 @@ void tst_Documents::nfoGetsTerminalColours()
 {
     // Sniffed (capitals are not exempt) but text, then read as OEM text.
     const QString nfo = Path(QStringLiteral("NOTES.NFO"));
-    WriteFile(nfo, "\xC9\xCD\xBB Notes \xDB\r\n");
+    QVERIFY(WriteBytes(nfo, "\xC9\xCD\xBB Notes \xDB\r\n"));
     auto form = MakeForm({nfo});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -249,7 +249,7 @@ void tst_Documents::nfoGetsTerminalColours()
 void tst_Documents::syntaxMenuSwitchesColouring()
 {
     const QString source = Path(QStringLiteral("a.c"));
-    WriteFile(source, "/* x */ int a;\n");
+    QVERIFY(WriteBytes(source, "/* x */ int a;\n"));
     auto form = MakeForm({source});
     TQxMemo *memo = form->ActiveMemo();
     QCOMPARE(memo->SyntaxName, QStringLiteral("C/C++"));
@@ -288,7 +288,7 @@ void tst_Documents::newDocumentIsUntitled()
 void tst_Documents::typingAndUndoThroughTheWindow()
 {
     const QString file = Path(QStringLiteral("t.txt"));
-    WriteFile(file, "abc\r\n");
+    QVERIFY(WriteBytes(file, "abc\r\n"));
     auto form = MakeForm({file});
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     TQxMemo *memo = form->ActiveMemo();
@@ -328,7 +328,7 @@ void tst_Documents::openModes()
     QFETCH(QString, line);
     QFETCH(QString, encoding);
     const QString file = Path(QStringLiteral("mode.txt"));
-    WriteFile(file, bytes);
+    QVERIFY(WriteBytes(file, bytes));
     auto form = MakeForm();
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = mode;
@@ -350,7 +350,7 @@ void tst_Documents::openModes()
 void tst_Documents::untitledCopyStaysOutOfTheRecentList()
 {
     const QString file = Path(QStringLiteral("templates/Empty.html"));
-    WriteFile(file, "<html>\r\n");
+    QVERIFY(WriteBytes(file, "<html>\r\n"));
     auto form = MakeForm();
     QVERIFY(form->OpenFile(file, true, false));
     TDocumentTab *document = form->ActiveDocument();
@@ -364,17 +364,17 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QVERIFY(form->FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
-    QCOMPARE(ReadFile(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
     QCOMPARE(form->RecentFiles().Files(), QStringList{Path(QStringLiteral("page.html"))});
-    QCOMPARE(ReadFile(file), QByteArray("<html>\r\n"));
+    QCOMPARE(ReadBytes(file), QByteArray("<html>\r\n"));
 }
 
 void tst_Documents::droppedFilesOpenInOrderFoldersNot()
 {
     const QString a = Path(QStringLiteral("a.txt"));
     const QString b = Path(QStringLiteral("b.css"));
-    WriteFile(a, "a");
-    WriteFile(b, "b {}");
+    QVERIFY(WriteBytes(a, "a"));
+    QVERIFY(WriteBytes(b, "b {}"));
     QDir().mkpath(Path(QStringLiteral("folder")));
     auto form = MakeForm();
     QMimeData mime;
@@ -414,7 +414,7 @@ void tst_Documents::closeQuestion()
     QFETCH(bool, saveFails);
     QFETCH(bool, closed);
     const QString file = Path(QStringLiteral("folder/doc.txt"));
-    WriteFile(file, "one\r\n");
+    QVERIFY(WriteBytes(file, "one\r\n"));
     auto form = MakeForm();
     if (untitled)
         form->NewFromExtension(QStringLiteral(".txt"));
@@ -426,7 +426,7 @@ void tst_Documents::closeQuestion()
     QVERIFY(memo->Modified);
     if (saveFails) {
         QVERIFY(QDir(Path(QStringLiteral("folder"))).removeRecursively());
-        WriteFile(Path(QStringLiteral("folder")), "a file where the folder was");
+        QVERIFY(WriteBytes(Path(QStringLiteral("folder")), "a file where the folder was"));
     }
     FPrompts.Answers = {answer, mrOk};
     form->Action(QStringLiteral("CloseAction"))->trigger();
@@ -438,9 +438,9 @@ void tst_Documents::closeQuestion()
         QCOMPARE(memo->Lines->At(0).left(5), QStringLiteral("edit "));
     }
     if (answer == mrYes && !untitled && !saveFails)
-        QCOMPARE(ReadFile(file), QByteArray("edit one\r\n"));
+        QCOMPARE(ReadBytes(file), QByteArray("edit one\r\n"));
     if (answer == mrNo)
-        QCOMPARE(ReadFile(file), QByteArray("one\r\n"));
+        QCOMPARE(ReadBytes(file), QByteArray("one\r\n"));
     if (untitled)
         QCOMPARE(FDialogs.SaveAsked, 1);
 }
@@ -451,7 +451,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     // shows must never be saved over the original.
     const QString file = Path(QStringLiteral("latin.txt"));
     const QByteArray original("caf\xE9 au lait\r\n");
-    WriteFile(file, original);
+    QVERIFY(WriteBytes(file, original));
     auto form = MakeForm();
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = 3;
@@ -468,7 +468,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     document->Memo()->InsertText(QStringLiteral("x"));
     QVERIFY(!form->FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
-    QCOMPARE(ReadFile(file), original);
+    QCOMPARE(ReadBytes(file), original);
 }
 
 void tst_Documents::badInput_data()
@@ -503,7 +503,7 @@ void tst_Documents::badInput()
     else if (name == QLatin1String("pipe"))
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!name.startsWith(QLatin1Char('/')) && name != QLatin1String("gone.txt"))
-        WriteFile(path, bytes);
+        QVERIFY(WriteBytes(path, bytes));
 
     auto form = MakeForm();
     FPrompts.Answers = {mrOk};
@@ -538,8 +538,8 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
 {
     const QString a = Path(QStringLiteral("a.txt"));
     const QString b = Path(QStringLiteral("b.txt"));
-    WriteFile(a, "a");
-    WriteFile(b, "b");
+    QVERIFY(WriteBytes(a, "a"));
+    QVERIFY(WriteBytes(b, "b"));
     auto form = MakeForm({a, b});
     QCOMPARE(form->RecentFiles().Files(), (QStringList{b, a}));
     // Closing the document keeps its entry; closing the window stores the list.
@@ -611,13 +611,13 @@ void tst_Documents::tabWarningFormCanBeTurnedOff()
 void tst_Documents::twoDocumentsScreenshot()
 {
     const QString source = Path(QStringLiteral("hello.c"));
-    WriteFile(source, "#include <stdio.h>\n\n/* Greets the world. */\nint main(void)\n{\n"
+    QVERIFY(WriteBytes(source, "#include <stdio.h>\n\n/* Greets the world. */\nint main(void)\n{\n"
                       "    const char *text = \"Hello, world\";\n    printf(\"%s %d\\n\", text, 42);\n"
-                      "    return 0;\n}\n");
+                      "    return 0;\n}\n"));
     const QString page = Path(QStringLiteral("page.html"));
-    WriteFile(page, "<!DOCTYPE html>\n<html>\n<head>\n  <title>Scrivo</title>\n</head>\n<body>\n"
+    QVERIFY(WriteBytes(page, "<!DOCTYPE html>\n<html>\n<head>\n  <title>Scrivo</title>\n</head>\n<body>\n"
                     "  <!-- a comment -->\n  <p class=\"intro\">Hello &amp; welcome</p>\n"
-                    "  <a href=\"https://example.org/\">link</a>\n</body>\n</html>\n");
+                    "  <a href=\"https://example.org/\">link</a>\n</body>\n</html>\n"));
     auto form = MakeForm({page, source});
     QCOMPARE(form->Documents().size(), 2);
     QCOMPARE(form->PageControl->currentIndex(), 1);

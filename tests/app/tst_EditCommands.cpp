@@ -102,7 +102,7 @@ std::unique_ptr<TMainForm> tst_EditCommands::MakeForm(const QStringList &files)
 TQxMemo *tst_EditCommands::OpenText(TMainForm &form, const QString &name, const QString &text)
 {
     const QString path = FRoot->filePath(name);
-    WriteFile(path, text.toUtf8().replace("\n", "\r\n"));
+    WriteOrFail(path, text.toUtf8().replace("\n", "\r\n"));
     form.OpenFile(path);
     TQxMemo *memo = form.ActiveMemo();
     if (memo) {
@@ -329,7 +329,7 @@ void tst_EditCommands::hexTabStates()
 {
     auto form = MakeForm({});
     const QString path = FRoot->filePath(QStringLiteral("b.bin"));
-    WriteFile(path, QByteArray("\x00\x01\x02\x03", 4));
+    QVERIFY(WriteBytes(path, QByteArray("\x00\x01\x02\x03", 4)));
     form->SetOpenMode(6);
     form->OpenFile(path);
     QVERIFY(form->ActiveDocument() && form->ActiveDocument()->Hex());

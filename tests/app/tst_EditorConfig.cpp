@@ -254,7 +254,7 @@ void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()
     options.RegistryFile = root.filePath(QStringLiteral("registry.ini"));
     TMainForm form(std::move(options));
     form.show();
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Settings()->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString()),
              QStringLiteral("c/c++|CSS|HTML|Java"));
     QCOMPARE(form.Settings()->ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), 4);

@@ -13,6 +13,7 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 #include "platform/CodePages.h"
+#include "tests/common/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,23 +26,13 @@ using namespace qx;
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 QByteArray Decrypted(const QString &path, const QByteArray &password)
 {
     QByteArray plain;
-    return DecryptDocument(ReadFile(path), password, plain) ? plain : QByteArray("<not encrypted>");
+    return DecryptDocument(ReadBytes(path), password, plain) ? plain : QByteArray("<not encrypted>");
 }
 
 class TTestFileDialogs : public IQxFileDialogs
@@ -138,7 +129,7 @@ std::unique_ptr<TMainForm> tst_Encodings::MakeForm(const QStringList &commandLin
     options.ListenForInstances = false;
     auto form = std::make_unique<TMainForm>(std::move(options));
     form->show();
-    QTest::qWait(20);
+    QTest::qWaitForWindowExposed(form.get());
     return form;
 }
 
@@ -165,7 +156,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QFETCH(QByteArray, plain);
     const QString file = Path(QStringLiteral("source.txt"));
     const QString target = Path(QStringLiteral("secret.txt"));
-    WriteFile(file, source);
+    QVERIFY(WriteBytes(file, source));
     {
         auto form = MakeForm({file});
         TQxMemo *memo = form->ActiveMemo();
@@ -178,14 +169,14 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         FPrompts.PushAnswer(mrYes); // the ANSI question, where it is asked
         QVERIFY(form->SaveActiveDocumentEncrypted());
         QVERIFY(FPrompts.Asked.at(1).contains(QStringLiteral("must not be empty")));
-        QCOMPARE(ReadFile(target).left(27), EncryptedSignature());
-        QCOMPARE(ReadFile(target).size(), 27 + plain.size());
+        QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
+        QCOMPARE(ReadBytes(target).size(), 27 + plain.size());
         QCOMPARE(Decrypted(target, "secret"), plain);
         QCOMPARE(memo->FileName, target);
         QCOMPARE(memo->Password, QStringLiteral("secret"));
         QVERIFY(!memo->Modified);
         QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("secret.txt"));
-        QCOMPARE(ReadFile(file), source); // the source stays as it was
+        QCOMPARE(ReadBytes(file), source); // the source stays as it was
     }
     // Reopened: the password is asked, the text and encoding come back, and
     // a later Save writes it encrypted again, byte for byte the same.
@@ -198,18 +189,18 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
     QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index);
     QVERIFY(!memo->Modified);
-    const QByteArray before = ReadFile(target);
+    const QByteArray before = ReadBytes(target);
     memo->SetModified(true);
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(target), before);
+    QCOMPARE(ReadBytes(target), before);
 }
 
 void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
 {
     const QString target = Path(QStringLiteral("letter.txt"));
     const QByteArray text = QByteArray("Dear reader, this is a plain text letter.\r\n").repeated(8);
-    WriteFile(target, EncryptDocument(text, "right"));
-    const QByteArray original = ReadFile(target);
+    QVERIFY(WriteBytes(target, EncryptDocument(text, "right")));
+    const QByteArray original = ReadBytes(target);
     SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
 
     FPrompts.PushInput(QStringLiteral("wrong"));
@@ -224,18 +215,18 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     memo->InsertText(QStringLiteral("x"));
     form->TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
     QCOMPARE(FPrompts.Asked.size(), asked);
-    QCOMPARE(ReadFile(target), original);
+    QCOMPARE(ReadBytes(target), original);
 
     FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
     QVERIFY(!form->FileSaveClick());
-    QCOMPARE(ReadFile(target), original);
+    QCOMPARE(ReadBytes(target), original);
     QVERIFY(memo->Modified);
 
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
     QVERIFY(form->FileSaveClick());
-    QVERIFY(ReadFile(target) != original);
+    QVERIFY(ReadBytes(target) != original);
     QVERIFY(!form->SuspectPassword(*memo));
-    QCOMPARE(Decrypted(target, "wrong").size(), ReadFile(target).size() - 27);
+    QCOMPARE(Decrypted(target, "wrong").size(), ReadBytes(target).size() - 27);
 }
 
 void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
@@ -243,8 +234,8 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     // A file encrypted under an empty password still opens; the document
     // stays encrypted, so neither auto-save nor Save writes it in the clear.
     const QString target = Path(QStringLiteral("blank.txt"));
-    WriteFile(target, EncryptDocument("secret text\r\n", ""));
-    const QByteArray original = ReadFile(target);
+    QVERIFY(WriteBytes(target, EncryptDocument("secret text\r\n", "")));
+    const QByteArray original = ReadBytes(target);
     SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
 
     FPrompts.PushInput(QStringLiteral(""));
@@ -257,13 +248,13 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     memo->InsertText(QStringLiteral("more "));
 
     form->TimerAutoSaveTimer();
-    QCOMPARE(ReadFile(target), original);
+    QCOMPARE(ReadBytes(target), original);
 
     // Save goes through Save As Encrypted: cancelled, nothing is written.
     const qsizetype asked = FPrompts.Asked.size();
     QVERIFY(!form->FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), asked);
-    QCOMPARE(ReadFile(target), original);
+    QCOMPARE(ReadBytes(target), original);
     QVERIFY(memo->Modified);
 
     // Completed, the empty password is refused and a new one taken.
@@ -272,7 +263,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     FPrompts.PushInput(QStringLiteral("fresh"));
     QVERIFY(form->FileSaveClick());
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Enter password")));
-    QCOMPARE(ReadFile(target).left(27), EncryptedSignature());
+    QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
     QVERIFY(!form->EncryptedWithoutPassword(*memo));
     QVERIFY(!memo->Modified);
@@ -281,7 +272,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
 void tst_Encodings::lineFormatOpens()
 {
     const QString target = Path(QStringLiteral("old.txt"));
-    WriteFile(target, EncryptedLinesSignature() + "\r\n7P0=\r\n\r\nBg==\r\n");
+    QVERIFY(WriteBytes(target, EncryptedLinesSignature() + "\r\n7P0=\r\n\r\nBg==\r\n"));
     FPrompts.PushInput(QStringLiteral("secret"));
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
@@ -306,7 +297,7 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QByteArray noise(300, Qt::Uninitialized);
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 37) % 31);
-    WriteFile(target, EncryptedSignature() + noise);
+    QVERIFY(WriteBytes(target, EncryptedSignature() + noise));
     auto form = MakeForm();
     FPrompts.PushInput(QString()); // cancel
     QVERIFY(!form->OpenFile(target));
@@ -315,24 +306,22 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QVERIFY(form->OpenFile(target));
     QVERIFY(form->SuspectPassword(*form->ActiveMemo()));
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
-    QCOMPARE(ReadFile(target), EncryptedSignature() + noise);
+    QCOMPARE(ReadBytes(target), EncryptedSignature() + noise);
 }
 
 void tst_Encodings::saveEncryptedOnlyForTextDocuments()
 {
     const QString binary = Path(QStringLiteral("data.bin"));
-    WriteFile(binary, QByteArray("\x00\x01\x02\x03\x04\x05\x06", 7));
+    QVERIFY(WriteBytes(binary, QByteArray("\x00\x01\x02\x03\x04\x05\x06", 7)));
     auto form = MakeForm();
     auto enabled = [&] { return form->Action(QStringLiteral("SaveEncryptedAction"))->isEnabled(); };
     QTest::qWait(300);
     QVERIFY(!enabled());
     form->NewFromExtension(QStringLiteral(".txt"));
-    QTest::qWait(300);
-    QVERIFY(enabled());
+    QTRY_VERIFY(enabled());
     QVERIFY(form->OpenFile(binary));
     QVERIFY(form->ActiveDocument()->Hex());
-    QTest::qWait(300);
-    QVERIFY(!enabled());
+    QTRY_VERIFY(!enabled());
 }
 
 // ---------------------------------------------------------------- encodings
@@ -355,7 +344,7 @@ void tst_Encodings::encodingItems()
     QFETCH(QString, item);
     QFETCH(QByteArray, written);
     const QString file = Path(QStringLiteral("u.txt"));
-    WriteFile(file, "a\xC3\xA9\r\n");
+    QVERIFY(WriteBytes(file, "a\xC3\xA9\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -369,7 +358,7 @@ void tst_Encodings::encodingItems()
     QVERIFY(action->isChecked());
     QCOMPARE(memo->Lines->Get(0), QStringLiteral("a\u00E9"));
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(file), written);
+    QCOMPARE(ReadBytes(file), written);
 }
 
 void tst_Encodings::toCharacterSet_data()
@@ -390,7 +379,7 @@ void tst_Encodings::toCharacterSet()
     const QString file = Path(name);
     // Box-drawing bytes of code page 437, read first as the ANSI code page.
     const QByteArray bytes("\xC9\xCD\xBB x\xE9");
-    WriteFile(file, bytes + "\r\n");
+    QVERIFY(WriteBytes(file, bytes + "\r\n"));
     auto form = MakeForm();
     QVERIFY(form->OpenFile(file));
     TQxMemo *source = form->ActiveMemo();
@@ -449,7 +438,7 @@ void tst_Encodings::lineEndConversions()
     QFETCH(QByteArray, written);
     QFETCH(QString, ending);
     const QString file = Path(QStringLiteral("lines.txt"));
-    WriteFile(file, source);
+    QVERIFY(WriteBytes(file, source));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo && !memo->Modified);
@@ -467,7 +456,7 @@ void tst_Encodings::lineEndConversions()
     // A label with a blank in it keeps all of it.
     QCOMPARE(form->StatusPanel(0), base + QLatin1Char(' ') + ending);
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(file), written);
+    QCOMPARE(ReadBytes(file), written);
 }
 
 QTEST_MAIN(tst_Encodings)

@@ -112,7 +112,7 @@ TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteAr
 {
     form = ShowActiveForm(FormOptions());
     const QString path = Path(name);
-    WriteFile(path, bytes);
+    WriteOrFail(path, bytes);
     form->SetOpenMode(6);
     form->OpenFile(path);
     form->SetOpenMode(0);
@@ -514,7 +514,7 @@ void tst_HexView::saveRoundTripsAndFailedSaveKeepsEdits()
     for (char &b : bytes)
         b = char(random.bounded(256));
     const QString path = Path(QStringLiteral("data.bin"));
-    WriteFile(path, bytes);
+    QVERIFY(WriteBytes(path, bytes));
     TQxHexView view;
     view.LoadFromFile(path);
     QCOMPARE(view.Data(), bytes);
@@ -527,7 +527,7 @@ void tst_HexView::saveRoundTripsAndFailedSaveKeepsEdits()
     QCOMPARE(edited.size(), 5000 + 3 - 90);
 
     // A save that cannot be written throws and changes nothing.
-    WriteFile(Path(QStringLiteral("file")), "x");
+    QVERIFY(WriteBytes(Path(QStringLiteral("file")), "x"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              view.SaveToFile(Path(QStringLiteral("file/data.bin"))));
     QVERIFY(view.Modified());
@@ -535,7 +535,7 @@ void tst_HexView::saveRoundTripsAndFailedSaveKeepsEdits()
     QCOMPARE(view.Data(), edited);
 
     view.SaveToFile(path);
-    QCOMPARE(ReadFile(path), edited);
+    QCOMPARE(ReadBytes(path), edited);
     QVERIFY(!view.Modified());
     QVERIFY(!view.CanUndo());
     TQxHexView again;
@@ -552,7 +552,7 @@ void tst_HexView::emptyAndLargeDocuments()
 {
     // Empty: painted, typed into, saved.
     const QString empty = Path(QStringLiteral("empty.bin"));
-    WriteFile(empty, {});
+    QVERIFY(WriteBytes(empty, {}));
     TQxHexView view;
     view.resize(640, 200);
     view.LoadFromFile(empty);
@@ -574,7 +574,7 @@ void tst_HexView::emptyAndLargeDocuments()
     for (qint64 i = 0; i < size; i += 1000)
         big[i] = char(i / 1000);
     const QString path = Path(QStringLiteral("big.bin"));
-    WriteFile(path, big);
+    QVERIFY(WriteBytes(path, big));
     view.LoadFromFile(path);
     QCOMPARE(view.Size(), size);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
@@ -584,7 +584,7 @@ void tst_HexView::emptyAndLargeDocuments()
     QTest::keyClicks(&view, "ab");
     QCOMPARE(view.Size(), size + 1);
     view.SaveToFile(path);
-    const QByteArray saved = ReadFile(path);
+    const QByteArray saved = ReadBytes(path);
     QCOMPARE(saved.size(), size + 1);
     QVERIFY(saved.first(size) == big);
     QCOMPARE(quint8(saved.back()), quint8(0xAB));
@@ -816,7 +816,7 @@ void tst_HexView::savingHexDocuments()
     QTest::keyClicks(hex, "ff");
     QVERIFY(hex->Modified());
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(path), QByteArray("\x00\xFF\x02\x03", 4));
+    QCOMPARE(ReadBytes(path), QByteArray("\x00\xFF\x02\x03", 4));
     QVERIFY(!hex->Modified());
     QVERIFY(!hex->CanUndo());
 
@@ -833,17 +833,17 @@ void tst_HexView::savingHexDocuments()
     const QString other = Path(QStringLiteral("copy.bin"));
     FDialogs.SaveName = other;
     QVERIFY(form->SaveActiveDocumentAs());
-    QCOMPARE(ReadFile(other), QByteArray("\x00\xFF\xEE\x03", 4));
+    QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03", 4));
     QCOMPARE(hex->FileName, other);
     QVERIFY(!hex->Modified());
-    QCOMPARE(ReadFile(path), QByteArray("\x00\xFF\x02\x03", 4));
+    QCOMPARE(ReadBytes(path), QByteArray("\x00\xFF\x02\x03", 4));
 
     // Save All writes a modified hex document.
     hex->SetInsertMode(true);
     hex->SetCaretOffset(4);
     QTest::keyClicks(hex, "7");
     QVERIFY(form->SaveAllDocuments());
-    QCOMPARE(ReadFile(other), QByteArray("\x00\xFF\xEE\x03\x70", 5));
+    QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03\x70", 5));
     QVERIFY(!hex->Modified());
 }
 

@@ -6,6 +6,7 @@
 #include "app/api/MainFormServices.h"
 
 #include "ScriptedPrompts.h"
+#include "tests/common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +25,8 @@
 using namespace qx;
 
 namespace {
+
+using qx::test::ReadBytes;
 
 class TFakeServices : public IQxMainFormServices
 {
@@ -92,12 +95,6 @@ QStringList FilesBelow(const QString &folder)
     return files;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class tst_InstallWizard : public QObject
@@ -161,7 +158,7 @@ void tst_InstallWizard::subFoldersAreRecreated()
     const TArchiveInstall result = ExtractArchive(zip, FTarget);
     QVERIFY2(result.Error.isEmpty(), qPrintable(result.Error));
     QCOMPARE(FilesBelow(FTarget), QStringList({"sub/deeper/x.syx", "top.syx", "y.syx"}));
-    QCOMPARE(ReadAll(FTarget + QStringLiteral("/sub/deeper/x.syx")), QByteArray("x"));
+    QCOMPARE(ReadBytes(FTarget + QStringLiteral("/sub/deeper/x.syx")), QByteArray("x"));
 }
 
 void tst_InstallWizard::existingFilesAreKept()
@@ -175,7 +172,7 @@ void tst_InstallWizard::existingFilesAreKept()
     QVERIFY(result.Error.isEmpty());
     QCOMPARE(result.Kept, QStringList({"top.syx"}));
     QCOMPARE(result.Written, QStringList({"new.syx"}));
-    QCOMPARE(ReadAll(FTarget + QStringLiteral("/top.syx")), QByteArray("mine"));
+    QCOMPARE(ReadBytes(FTarget + QStringLiteral("/top.syx")), QByteArray("mine"));
 }
 
 void tst_InstallWizard::hostileArchivesWriteNothing_data()
@@ -240,7 +237,7 @@ void tst_InstallWizard::damagedBytesWriteNothing()
         c = char(random.bounded(256)); // stays as large packed, so the damage hits data
     const QString zip = Zip(QStringLiteral("d.zip"), {{QStringLiteral("a.syx"), "first"},
                                                       {QStringLiteral("sub/b.syx"), data}});
-    QByteArray bytes = ReadAll(zip);
+    QByteArray bytes = ReadBytes(zip);
     const QStringList none;
 
     // Truncated: the directory at the end is gone.
@@ -307,8 +304,8 @@ void tst_InstallWizard::twoArchivesInOrder()
     QVERIFY(wizard.btnNext->isEnabled());
     wizard.btnNext->click();
     QCOMPARE(wizard.AdvPageControl1->currentIndex(), 1);
-    QCOMPARE(ReadAll(FTarget + QStringLiteral("/same.syx")), QByteArray("one")); // first unpacked first, then kept
-    QCOMPARE(ReadAll(FTarget + QStringLiteral("/b.syx")), QByteArray("b"));
+    QCOMPARE(ReadBytes(FTarget + QStringLiteral("/same.syx")), QByteArray("one")); // first unpacked first, then kept
+    QCOMPARE(ReadBytes(FTarget + QStringLiteral("/b.syx")), QByteArray("b"));
     QCOMPARE(wizard.lblHeader2->text(), QStringLiteral("Syntax files"));
     QCOMPARE(wizard.lblInfo2->text(), QStringLiteral("Done!"));
     QVERIFY(wizard.cbOpen->isVisibleTo(&wizard) && wizard.cbOpen->isChecked());

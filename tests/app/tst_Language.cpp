@@ -1,4 +1,5 @@
 #include "app/settings/Language.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +11,13 @@ using namespace qx;
 
 namespace {
 
+using qx::test::WriteBytes;
+
 TMemIniFileW FromText(const QByteArray &text)
 {
     TMemIniFileW ini;
     ini.SetBytes(text);
     return ini;
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QString ShippedEnglish()
@@ -108,8 +105,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Language"));
-        QVERIFY(WriteAll(dir.filePath("Language/eng.ini"), "[Menu]\nm00=File\n"));
-        QVERIFY(WriteAll(dir.filePath("Language/Deutsch.ini"), "[Menu]\nm00=Datei\n"));
+        QVERIFY(WriteBytes(dir.filePath("Language/eng.ini"), "[Menu]\nm00=File\n"));
+        QVERIFY(WriteBytes(dir.filePath("Language/Deutsch.ini"), "[Menu]\nm00=Datei\n"));
 
         TMemIniFileW ini;
         QString current;
@@ -118,7 +115,7 @@ private slots:
         QCOMPARE(current, QString("eng.ini"));
 
         // The same name again: nothing reloaded, even when the file changed.
-        QVERIFY(WriteAll(dir.filePath("Language/eng.ini"), "[Menu]\nm00=Changed\n"));
+        QVERIFY(WriteBytes(dir.filePath("Language/eng.ini"), "[Menu]\nm00=Changed\n"));
         QCOMPARE(LoadLanguageFile(ini, current, dir.path(), "eng.ini"), TLanguageLoad::Unchanged);
         QCOMPARE(LangText(ini, "Menu", "m00"), QString("File"));
 
@@ -141,7 +138,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Language/folder.ini"));
-        QVERIFY(WriteAll(dir.filePath("Language/huge.ini"),
+        QVERIFY(WriteBytes(dir.filePath("Language/huge.ini"),
                          QByteArray(platform::TMemIniFile::MaxLines + 5, '\n')));
         TMemIniFileW ini = FromText("[Menu]\nm00=File\n");
         QString current = "eng.ini";

@@ -200,8 +200,7 @@ void tst_MainForm::firstRunUsesDefaultPlacement()
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 580));
-    QTest::qWait(20);
-    QCOMPARE(form->ElMainSidePageControl->width(), 200);
+    QTRY_COMPARE(form->ElMainSidePageControl->width(), 200);
     QCOMPARE(form->MessageSplitter->sizes().value(1), 150);
     QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabHome);
     CloseForm(form);
@@ -215,8 +214,8 @@ void tst_MainForm::firstRunUsesDefaultPlacement()
 
 void tst_MainForm::placementIsRestoredOnNextRun()
 {
-    WriteFile(Ini(), "[Window]\r\nLeft=30\r\nTop=40\r\nWidth=900\r\nHeight=640\r\nLeftWidth=260\r\n"
-                     "MessageHeight=140\r\nSidebar=1\r\n");
+    QVERIFY(WriteBytes(Ini(), "[Window]\r\nLeft=30\r\nTop=40\r\nWidth=900\r\nHeight=640\r\nLeftWidth=260\r\n"
+                     "MessageHeight=140\r\nSidebar=1\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(30, 40));
     QCOMPARE(form->size(), QSize(900, 640));
@@ -238,7 +237,7 @@ void tst_MainForm::placementIsRestoredOnNextRun()
 
 void tst_MainForm::smallHeightChangeIsNotStored()
 {
-    WriteFile(Ini(), "[Window]\r\nHeight=600\r\n");
+    QVERIFY(WriteBytes(Ini(), "[Window]\r\nHeight=600\r\n"));
     auto form = MakeForm();
     form->resize(form->width(), 610);
     form->OptionsLayoutClick();
@@ -251,7 +250,7 @@ void tst_MainForm::smallHeightChangeIsNotStored()
 
 void tst_MainForm::closingMaximisedKeepsNormalPlacement()
 {
-    WriteFile(Ini(), "[Window]\r\nLeft=11\r\nTop=12\r\nWidth=700\r\nHeight=500\r\n");
+    QVERIFY(WriteBytes(Ini(), "[Window]\r\nLeft=11\r\nTop=12\r\nWidth=700\r\nHeight=500\r\n"));
     auto form = MakeForm();
     form->showMaximized();
     QTRY_VERIFY(form->isMaximized());
@@ -266,14 +265,14 @@ void tst_MainForm::closingMaximisedKeepsNormalPlacement()
 void tst_MainForm::cancelledCloseLeavesEverythingInPlace()
 {
     const QString doc = FRoot->filePath(QStringLiteral("sub/a.txt"));
-    WriteFile(doc, "a");
-    WriteFile(FData + QStringLiteral("/temp/keep.tmp"), "t");
+    QVERIFY(WriteBytes(doc, "a"));
+    QVERIFY(WriteBytes(FData + QStringLiteral("/temp/keep.tmp"), "t"));
     auto form = MakeForm({doc});
     QCOMPARE(form->Documents().size(), 1);
     form->Documents().first()->SetModified(true);
     // The document's folder becomes a file: saving it fails.
     QVERIFY(QDir(FRoot->filePath(QStringLiteral("sub"))).removeRecursively());
-    WriteFile(FRoot->filePath(QStringLiteral("sub")), "not a folder");
+    QVERIFY(WriteBytes(FRoot->filePath(QStringLiteral("sub")), "not a folder"));
 
     FPrompts.PushAnswer(mrCancel);
     QVERIFY(!form->close());
@@ -301,27 +300,27 @@ void tst_MainForm::cancelledCloseLeavesEverythingInPlace()
 
 void tst_MainForm::closeEmptiesTemporaryFolderButKeepsSubfolders()
 {
-    WriteFile(FData + QStringLiteral("/temp/a.tmp"), "a");
-    WriteFile(FData + QStringLiteral("/temp/sub/b.tmp"), "b");
+    QVERIFY(WriteBytes(FData + QStringLiteral("/temp/a.tmp"), "a"));
+    QVERIFY(WriteBytes(FData + QStringLiteral("/temp/sub/b.tmp"), "b"));
     const QString outside = FRoot->filePath(QStringLiteral("outside.txt"));
-    WriteFile(outside, "o");
+    QVERIFY(WriteBytes(outside, "o"));
     QFile::link(outside, FData + QStringLiteral("/temp/link.txt"));
     auto form = MakeForm();
     CloseForm(form);
     QVERIFY(!QFileInfo::exists(FData + QStringLiteral("/temp/a.tmp")));
     QVERIFY(!QFileInfo(FData + QStringLiteral("/temp/link.txt")).isSymLink());
     QVERIFY(QFileInfo::exists(FData + QStringLiteral("/temp/sub/b.tmp")));
-    QCOMPARE(ReadFile(outside), QByteArray("o"));
+    QCOMPARE(ReadBytes(outside), QByteArray("o"));
 }
 
 void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
 {
-    WriteFile(FData + QStringLiteral("/Language/test.ini"),
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Language/test.ini"),
               "[Menu]\r\nm00=Fichier\r\n0011=Quitter\r\n3000=Barre latérale\r\n"
               "[Tabs]\r\n001=Éditeur\r\n005=Messages fr\r\n"
               "[Actions]\r\n105=Annuler la frappe\r\n"
-              "[Hints]\r\n001=Nouveau\r\n");
-    WriteFile(Ini(), "[Customize]\r\nLanguage=test.ini\r\n");
+              "[Hints]\r\n001=Nouveau\r\n"));
+    QVERIFY(WriteBytes(Ini(), "[Customize]\r\nLanguage=test.ini\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("test.ini"));
     QCOMPARE(form->FileMenu->title(), QStringLiteral("Fichier"));
@@ -345,8 +344,8 @@ void tst_MainForm::garbageSettingsStillStart()
     QByteArray noise;
     for (int i = 0; i < 4096; ++i)
         noise.append(char((i * 7919 + 13) & 0xFF));
-    WriteFile(Ini(), "[Window]\r\nWidth=wide\r\nLeftWidth=-\r\nSidebar=yes\r\n" + noise);
-    WriteFile(FData + QStringLiteral("/Language/eng.ini"), noise);
+    QVERIFY(WriteBytes(Ini(), "[Window]\r\nWidth=wide\r\nLeftWidth=-\r\nSidebar=yes\r\n" + noise));
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Language/eng.ini"), noise));
     auto form = MakeForm();
     QCOMPARE(form->size(), QSize(800, 580));
     QVERIFY(form->ElMainSidePageControl->isVisible());
@@ -427,7 +426,7 @@ void tst_MainForm::firstRunScreenshot()
     if (QDir(shipped).exists())
         platform::SeedUserDataFolder(shipped, FData);
     const QString doc = FRoot->filePath(QStringLiteral("readme.txt"));
-    WriteFile(doc, "hello");
+    QVERIFY(WriteBytes(doc, "hello"));
     auto form = MakeForm({doc});
     QTest::qWait(100);
     const QImage shot = form->grab().toImage();

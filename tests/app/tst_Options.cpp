@@ -252,8 +252,8 @@ void TestOptions::firefoxBoxWithoutTheControl()
 void TestOptions::cancelRestoresWhatTheDialogFound()
 {
     Seed({{"Customize/Language", "eng.ini"}});
-    WriteFile(FData + QStringLiteral("/Language/deu.ini"), "[Menu]\n");
-    const QByteArray fileBefore = ReadFile(IniPath());
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Language/deu.ini"), "[Menu]\n"));
+    const QByteArray fileBefore = ReadBytes(IniPath());
     TSettingsIni ini(IniPath());
     // Written elsewhere in the program earlier, not yet on disk.
     ini.WriteBool(QStringLiteral("ExtSearch"), QStringLiteral("Case"), true);
@@ -278,7 +278,7 @@ void TestOptions::cancelRestoresWhatTheDialogFound()
     QCOMPARE(ini.ReadString(QStringLiteral("Window"), QStringLiteral("OpenFiles"), {}), QStringLiteral("/a.txt|/b.txt"));
     QCOMPARE(ini.ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("Wordwrap")), false);
     // Cancel writes nothing.
-    QCOMPARE(ReadFile(IniPath()), fileBefore);
+    QCOMPARE(ReadBytes(IniPath()), fileBefore);
 }
 
 void TestOptions::dependentControls()
@@ -457,7 +457,7 @@ void TestOptions::toolsPage()
     dialog->BitBtn1Click();
     QCOMPARE(FErrors, QStringList());
 
-    const QByteArray bytes = ReadFile(ToolsFilePath(FData));
+    const QByteArray bytes = ReadBytes(ToolsFilePath(FData));
     QVERIFY(bytes.startsWith("\xFF\xFE"));
     QCOMPARE(ToolsFileLines(bytes).size(), 16);
     const TToolList tools = ReadToolsFile(ToolsFilePath(FData));
@@ -479,14 +479,14 @@ void TestOptions::toolsPage()
     last->btnToolsDeleteClick();
     last->btnToolsDeleteClick();
     last->BitBtn1Click();
-    QCOMPARE(ReadFile(ToolsFilePath(FData)), QByteArray("\xFF\xFE", 2));
+    QCOMPARE(ReadBytes(ToolsFilePath(FData)), QByteArray("\xFF\xFE", 2));
 }
 
 void TestOptions::toolsFileFailureStillFlushesSettings()
 {
     // "Data" is a file, so the tools folder cannot be made.
     QDir(FData + QStringLiteral("/Data")).removeRecursively();
-    WriteFile(FData + QStringLiteral("/Data"), "not a folder");
+    QVERIFY(WriteBytes(FData + QStringLiteral("/Data"), "not a folder"));
     TSettingsIni ini(IniPath());
     auto dialog = Dialog(ini);
     dialog->Control<QCheckBox>("cbEdMiscWrap")->setChecked(true);

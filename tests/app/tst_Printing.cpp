@@ -189,7 +189,7 @@ void tst_Printing::hexRows()
     QByteArray bytes;
     for (int i = 0; i < 32; ++i)
         bytes.append(char(i * 7 + 1));
-    WriteFile(Path(QStringLiteral("data.bin")), bytes);
+    QVERIFY(WriteBytes(Path(QStringLiteral("data.bin")), bytes));
     TQxHexView hex;
     hex.LoadFromFile(Path(QStringLiteral("data.bin")));
     QCOMPARE(HexRowCount(hex.Size()), qint64(2));
@@ -204,7 +204,7 @@ void tst_Printing::hexRows()
     QCOMPARE(HexPrintRowParts(hex, 0).Chars.left(3), QStringLiteral("..."));
 
     // A short last row keeps the columns: padding for the missing bytes.
-    WriteFile(Path(QStringLiteral("short.bin")), "AB");
+    QVERIFY(WriteBytes(Path(QStringLiteral("short.bin")), "AB"));
     TQxHexView shortHex;
     shortHex.LoadFromFile(Path(QStringLiteral("short.bin")));
     QCOMPARE(HexPrintRow(shortHex, 0), QStringLiteral("00000000 | 41 42 ") + QString(14 * 3, QLatin1Char(' '))
@@ -231,7 +231,7 @@ void tst_Printing::pagesThreeToFourOfTen()
 {
     if (!HasPoppler())
         QSKIP("pdftoppm and pdftotext (poppler-utils) are not installed");
-    WriteFile(Path(QStringLiteral("ten.txt")), "x\n");
+    QVERIFY(WriteBytes(Path(QStringLiteral("ten.txt")), "x\n"));
     auto form = MakeForm({Path(QStringLiteral("ten.txt"))});
     form->Settings()->WriteString(QStringLiteral("Printing"), QStringLiteral("FooterRight"),
                                   QStringLiteral("of $(TotalPage)"));
@@ -273,7 +273,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     for (int i = 1; i <= 200; ++i)
         source += i % 5 == 0 ? QByteArray("/* comment */ int value = ") + QByteArray::number(i) + ";\n"
                              : QByteArray("int value") + QByteArray::number(i) + " = 1;\n";
-    WriteFile(Path(QStringLiteral("main.c")), source);
+    QVERIFY(WriteBytes(Path(QStringLiteral("main.c")), source));
     auto form = MakeForm({Path(QStringLiteral("main.c"))});
     QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Styles);
     int rowHeight = 0, perPage = 0;
@@ -382,7 +382,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
 
 void tst_Printing::noPrinterShowsTheMessage()
 {
-    WriteFile(Path(QStringLiteral("a.txt")), "a\n");
+    QVERIFY(WriteBytes(Path(QStringLiteral("a.txt")), "a\n"));
     auto form = MakeForm({Path(QStringLiteral("a.txt"))});
     form->QxPrinter().SetPrinterIndex(-1);
     QVERIFY(!form->PrintDocument(false, TPrintChoices()));
@@ -396,7 +396,7 @@ void tst_Printing::selectionEitherWayAndAbort()
     QByteArray text;
     for (int i = 1; i <= 12; ++i)
         text += "row " + QByteArray::number(i) + "\n";
-    WriteFile(Path(QStringLiteral("sel.txt")), text);
+    QVERIFY(WriteBytes(Path(QStringLiteral("sel.txt")), text));
     auto form = MakeForm({Path(QStringLiteral("sel.txt"))});
     TQxMemo *memo = form->ActiveMemo();
     const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
@@ -439,7 +439,7 @@ void tst_Printing::pdfGoesBesideTheDocument()
         QSKIP("pdftotext (poppler-utils) is not installed");
     // The document lives elsewhere than the working folder.
     const QString folder = Path(QStringLiteral("docs"));
-    WriteFile(folder + QStringLiteral("/main.txt"), "the printed line\n");
+    QVERIFY(WriteBytes(folder + QStringLiteral("/main.txt"), "the printed line\n"));
     auto form = MakeForm({folder + QStringLiteral("/main.txt")});
     form->QxPrinter().PdfFileName.clear(); // as in a fresh session
     const QString pdf = folder + QStringLiteral("/main.pdf");

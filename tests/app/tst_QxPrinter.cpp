@@ -263,8 +263,7 @@ private slots:
         SavePicture(dialog, "preview-pagewidth");
         const int before = dialog.Scale();
         dialog.resize(600, 700);
-        QTest::qWait(20);
-        QVERIFY(dialog.Scale() < before);
+        QTRY_VERIFY(dialog.Scale() < before);
         QVERIFY(dialog.PagesPanel->width() <= dialog.ScrollBox->viewport()->width());
 
         dialog.NextPageBtn->click();

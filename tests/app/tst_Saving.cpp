@@ -136,7 +136,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     const QString file = Path(QStringLiteral("source.txt"));
     const QString target = Path(QStringLiteral("out/target.htm"));
     QDir().mkpath(Path(QStringLiteral("out")));
-    WriteFile(file, source);
+    QVERIFY(WriteBytes(file, source));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -158,7 +158,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     FPrompts.Answers = {mrYes};
     QVERIFY(form->FileSaveAsClick());
     QCOMPARE(FPrompts.Asked.size(), ansiQuestion ? 1 : 0);
-    QCOMPARE(ReadFile(target), expected);
+    QCOMPARE(ReadBytes(target), expected);
     // The document now is that file, in that encoding, under its name.
     QCOMPARE(memo->FileName, target);
     QVERIFY(!memo->Modified);
@@ -183,7 +183,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), text);
     form->ActiveMemo()->SetModified(true);
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(target), expected);
+    QCOMPARE(ReadBytes(target), expected);
 }
 
 // No character becomes "?" unasked, whatever the encoding was before; after
@@ -235,7 +235,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
         form = MakeForm();
         form->NewFromExtension(QStringLiteral(".txt"));
     } else {
-        WriteFile(opened, source);
+        QVERIFY(WriteBytes(opened, source));
         form = MakeForm({opened});
     }
     TQxMemo *memo = form->ActiveMemo();
@@ -255,7 +255,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     if (asked)
         QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Some characters might be lost")));
     const QString file = source.isNull() || command == QLatin1String("save as") ? target : opened;
-    QCOMPARE(ReadFile(file), written);
+    QCOMPARE(ReadBytes(file), written);
     QCOMPARE(QFileInfo::exists(file), !written.isNull());
     QCOMPARE(memo->Lines->GetTextStr(), shown);
     // Saved, the document is its file; refused, it keeps its edits to save later.
@@ -276,7 +276,7 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 
     FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
     QVERIFY(form->FileSaveClick());
-    QCOMPARE(ReadFile(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), Path(QStringLiteral("hello.txt")));
 }
 
@@ -286,14 +286,14 @@ void tst_Saving::hexDocumentSavesAsACopy()
     for (int i = 0; i < 70000; ++i)
         bytes.append(char(i * 7));
     const QString file = Path(QStringLiteral("data.bin"));
-    WriteFile(file, bytes);
+    QVERIFY(WriteBytes(file, bytes));
     auto form = MakeForm({file});
     TDocumentTab *document = form->ActiveDocument();
     QVERIFY(document && document->Hex());
     FDialogs.Names = {Path(QStringLiteral("copy.bin"))};
     FDialogs.Encoding = 3; // the list does not apply to bytes
     QVERIFY(form->FileSaveAsClick());
-    QCOMPARE(ReadFile(Path(QStringLiteral("copy.bin"))), bytes);
+    QCOMPARE(ReadBytes(Path(QStringLiteral("copy.bin"))), bytes);
     QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
     QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("copy.bin"));
@@ -319,13 +319,13 @@ void tst_Saving::failedWritesKeepEverything()
     QFETCH(QString, target);
     if (!target.startsWith(QLatin1Char('/')))
         target = Path(target);
-    WriteFile(Path(QStringLiteral("blocker")), "a file");
+    QVERIFY(WriteBytes(Path(QStringLiteral("blocker")), "a file"));
     const QString file = saveAs ? Path(QStringLiteral("doc.txt")) : target;
     if (saveAs)
-        WriteFile(file, "old\r\n");
+        QVERIFY(WriteBytes(file, "old\r\n"));
     if (!QFileInfo(file).isReadable())
         QSKIP("no readable /proc/version here");
-    const QByteArray before = ReadFile(file);
+    const QByteArray before = ReadBytes(file);
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -344,7 +344,7 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(memo->Encoding, encoding);
     QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QFileInfo(file).fileName());
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
-    QCOMPARE(ReadFile(file), before);
+    QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
     QCOMPARE(QDir(FRoot->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("doc.txt.")).size(), 0);
 }
@@ -354,8 +354,8 @@ void tst_Saving::failedWritesKeepEverything()
 void tst_Saving::saveAllWritesAndAsksForUntitled()
 {
     const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
-    WriteFile(a, "a\r\n");
-    WriteFile(b, "b\r\n");
+    QVERIFY(WriteBytes(a, "a\r\n"));
+    QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({a, b});
     form->NewFromExtension(QStringLiteral(".txt"));
     form->ActiveMemo()->InsertText(QStringLiteral("untitled"));
@@ -364,8 +364,8 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     // Cancelled for the untitled one: it stays modified and unlisted.
     FDialogs.Names = {QString()};
     QVERIFY(!form->SaveAllDocuments());
-    QCOMPARE(ReadFile(a), QByteArray("Aa\r\n"));
-    QCOMPARE(ReadFile(b), QByteArray("b\r\n")); // not modified, not written
+    QCOMPARE(ReadBytes(a), QByteArray("Aa\r\n"));
+    QCOMPARE(ReadBytes(b), QByteArray("b\r\n")); // not modified, not written
     QVERIFY(form->ActiveMemo()->Modified);
     QCOMPARE(FDialogs.Shown.last().FileName, QStringLiteral("New.txt"));
     QVERIFY(!form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
@@ -373,7 +373,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     // Confirmed: written, no longer modified, but still untitled.
     FDialogs.Names = {Path(QStringLiteral("New.txt"))};
     QVERIFY(form->SaveAllDocuments());
-    QCOMPARE(ReadFile(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
     QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
     QVERIFY(form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
@@ -395,7 +395,7 @@ void tst_Saving::randomSavesNeverLoseEdits()
     const QString folder = Path(QStringLiteral("folder"));
     const QString file = folder + QStringLiteral("/doc.txt");
     QByteArray saved("start\r\n");
-    WriteFile(file, saved);
+    QVERIFY(WriteBytes(file, saved));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QRandomGenerator random(20261214);
@@ -420,15 +420,15 @@ void tst_Saving::randomSavesNeverLoseEdits()
             // with the last saved file.
             if (!blocked) {
                 QVERIFY(QDir(folder).removeRecursively());
-                WriteFile(folder, "in the way");
+                QVERIFY(WriteBytes(folder, "in the way"));
             } else {
                 QVERIFY(QFile::remove(folder));
-                WriteFile(file, saved);
+                QVERIFY(WriteBytes(file, saved));
             }
             blocked = !blocked;
         }
         if (!blocked) {
-            QCOMPARE(ReadFile(file), saved);
+            QCOMPARE(ReadBytes(file), saved);
             if (!memo->Modified)
                 QCOMPARE(memo->Lines->Encoded(), saved);
         } else {
@@ -471,7 +471,7 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
 void tst_Saving::htmlExportIsACopy()
 {
     const QString file = Path(QStringLiteral("page.c"));
-    WriteFile(file, "int a = 1 < 2;\n");
+    QVERIFY(WriteBytes(file, "int a = 1 < 2;\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->InsertText(QStringLiteral("/* x */ "));
@@ -484,7 +484,7 @@ void tst_Saving::htmlExportIsACopy()
     form->Action(QStringLiteral("SaveAsHtmlAction"))->trigger();
     QCOMPARE(FDialogs.Shown.last().FileName, Path(QStringLiteral("page.html")));
     QCOMPARE(FDialogs.Shown.last().Title, QStringLiteral("Save As Html"));
-    const QByteArray html = ReadFile(Path(QStringLiteral("page.html")));
+    const QByteArray html = ReadBytes(Path(QStringLiteral("page.html")));
     QVERIFY(html.startsWith("\xEF\xBB\xBF"));
     QVERIFY(html.contains("charset=UTF-8"));
     QVERIFY(html.contains("<span"));
@@ -498,7 +498,7 @@ void tst_Saving::htmlExportIsACopy()
 
     FDialogs.Names = {Path(QStringLiteral("plain.html"))};
     form->Action(QStringLiteral("SaveAsHtmlAction2"))->trigger();
-    const QByteArray plain = ReadFile(Path(QStringLiteral("plain.html")));
+    const QByteArray plain = ReadBytes(Path(QStringLiteral("plain.html")));
     QVERIFY(plain.contains("&lt;"));
     QVERIFY(!plain.contains("<span"));
 }
@@ -506,7 +506,7 @@ void tst_Saving::htmlExportIsACopy()
 void tst_Saving::conversionToHtmlMakesANewDocument()
 {
     const QString file = Path(QStringLiteral("notes.txt"));
-    WriteFile(file, "a < b\r\n");
+    QVERIFY(WriteBytes(file, "a < b\r\n"));
     auto form = MakeForm({file});
     form->ConvertHtmlBWClick();
     QCOMPARE(form->Documents().size(), 2);
@@ -552,8 +552,8 @@ void tst_Saving::autoSaveFollowsItsSwitches()
         SetSetting(QStringLiteral("AutoSave"), QString::fromLatin1(key), value ? QStringLiteral("1") : QStringLiteral("0"));
     SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Interval"), QStringLiteral("0"));
     const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
-    WriteFile(a, "a\r\n");
-    WriteFile(b, "b\r\n");
+    QVERIFY(WriteBytes(a, "a\r\n"));
+    QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({b, a});
     QCOMPARE(form->TimerAutoSave->isActive(), enable);
     if (enable)
@@ -565,8 +565,8 @@ void tst_Saving::autoSaveFollowsItsSwitches()
         form->ActiveMemo()->InsertText(QStringLiteral("x"));
     }
     form->TimerAutoSaveTimer();
-    QCOMPARE(ReadFile(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
-    QCOMPARE(ReadFile(b), written.contains(QLatin1Char('b')) ? QByteArray("xb\r\n") : QByteArray("b\r\n"));
+    QCOMPARE(ReadBytes(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
+    QCOMPARE(ReadBytes(b), written.contains(QLatin1Char('b')) ? QByteArray("xb\r\n") : QByteArray("b\r\n"));
     QCOMPARE(FDialogs.Shown.size(), saveAsShown);
     QCOMPARE(form->Documents().at(1)->Modified(), stillModified);
     if (!enable)
@@ -598,14 +598,14 @@ void tst_Saving::changedOnDiskDateRule()
     QFETCH(bool, asked);
     SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
     const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
-    WriteFile(a, "a\r\n");
-    WriteFile(b, "b\r\n");
+    QVERIFY(WriteBytes(a, "a\r\n"));
+    QVERIFY(WriteBytes(b, "b\r\n"));
     const QDateTime opened = QFileInfo(a).lastModified();
     auto form = MakeForm({a, b});
     QVERIFY(form->WarnChange());
     // Another program rewrites a.txt with other bytes and moves its date; the
     // distance is measured from the date the form read, however slow the opening.
-    WriteFile(a, QByteArray("changed\r\n"));
+    QVERIFY(WriteBytes(a, QByteArray("changed\r\n")));
     SetFileDate(a, opened.addSecs(seconds));
     FPrompts.Answers = {mrNo};
     form->PageControl->setCurrentIndex(0);
@@ -633,7 +633,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     const QString file = Path(QStringLiteral("u.txt"));
     // A UTF-8 document (forced), then random bytes on disk that are not
     // UTF-8: the forced read fails and the text must stay.
-    WriteFile(file, "\xEF\xBB\xBFkeep me\r\n");
+    QVERIFY(WriteBytes(file, "\xEF\xBB\xBFkeep me\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->Encoding = 2;
@@ -642,7 +642,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QByteArray noise(4096, '\0');
     for (char &c : noise)
         c = char(0x80 | random.bounded(0x40)); // continuation bytes only
-    WriteFile(file, noise);
+    QVERIFY(WriteBytes(file, noise));
     Touch(file, 30);
     FPrompts.Answers = {mrYes, mrOk};
     form->CheckFileChanged();
@@ -661,18 +661,18 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
 void tst_Saving::reloadAfterTool()
 {
     const QString file = Path(QStringLiteral("t.txt"));
-    WriteFile(file, "before\r\n");
+    QVERIFY(WriteBytes(file, "before\r\n"));
     auto form = MakeForm({file});
     form->SetWarnChange(false);
     form->SetReloadAfterTool(file);
-    WriteFile(file, "after the tool\r\n");
+    QVERIFY(WriteBytes(file, "after the tool\r\n"));
     Touch(file, 20);
     form->ReloadAfterTool();
     QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
     QCOMPARE(form->ActiveMemo()->FileDate, FileDateOf(file));
     QCOMPARE(form->WarnChange(), false); // the setting's default
     // Without a pending reload nothing is read.
-    WriteFile(file, "again\r\n");
+    QVERIFY(WriteBytes(file, "again\r\n"));
     form->ReloadAfterTool();
     QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
 }
@@ -683,7 +683,7 @@ void tst_Saving::openDocumentsComeBackAfterARestart()
 {
     SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("ReopenLastDoc"), QStringLiteral("1"));
     const QString file = Path(QStringLiteral("kept.txt"));
-    WriteFile(file, "kept\r\n");
+    QVERIFY(WriteBytes(file, "kept\r\n"));
     {
         auto form = MakeForm();
         form->NewFromExtension(QStringLiteral(".txt"));
@@ -691,7 +691,7 @@ void tst_Saving::openDocumentsComeBackAfterARestart()
         form->NewFromExtension(QStringLiteral(".c"));
         QVERIFY(form->close());
     }
-    const QByteArray ini = ReadFile(FData + QStringLiteral("/Scrivo.ini"));
+    const QByteArray ini = ReadBytes(FData + QStringLiteral("/Scrivo.ini"));
     QVERIFY2(ini.contains("OpenFiles=" + file.toUtf8() + "\r\n"), ini.constData());
     auto form = MakeForm();
     QCOMPARE(form->Documents().size(), 1);
@@ -708,20 +708,17 @@ void tst_Saving::updateHandlers()
     QVERIFY(!enabled("SaveAsAction"));
     QVERIFY(!enabled("SaveAllAction"));
     form->NewFromExtension(QStringLiteral(".txt"));
-    QTest::qWait(300);
+    QTRY_VERIFY(enabled("SaveAsAction"));
     QVERIFY(!enabled("SaveAction"));
-    QVERIFY(enabled("SaveAsAction"));
     QVERIFY(enabled("SaveAsTemplateAction"));
     QVERIFY(enabled("SaveAsHtmlAction"));
     QVERIFY(!enabled("SaveAllAction"));
     form->ActiveMemo()->InsertText(QStringLiteral("x"));
-    QTest::qWait(300);
-    QVERIFY(enabled("SaveAction"));
+    QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
     form->ActiveMemo()->SyncEditActive = true;
-    QTest::qWait(300);
-    QVERIFY(!enabled("SaveAsHtmlAction2"));
+    QTRY_VERIFY(!enabled("SaveAsHtmlAction2"));
     form->ActiveMemo()->SyncEditActive = false;
     form->ActiveMemo()->SetModified(false);
 }

@@ -1,4 +1,5 @@
 #include "app/settings/Settings.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,11 +10,7 @@ using namespace qx;
 
 namespace {
 
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using qx::test::WriteBytes;
 
 } // namespace
 
@@ -208,7 +205,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = SettingsFilePath(dir.path());
-        QVERIFY(WriteAll(path, bytes));
+        QVERIFY(WriteBytes(path, bytes));
         TSettingsIni settings(path);
         QCOMPARE(settings.ReadInteger("Window", "Width"), 800);
         QCOMPARE(settings.ReadInteger("Window", "Height"), 580);
@@ -219,7 +216,7 @@ private slots:
     void writeFailureIsReportedAndMemoryKept()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteAll(dir.filePath("plainfile"), "x"));
+        QVERIFY(WriteBytes(dir.filePath("plainfile"), "x"));
         // The data folder path runs through a plain file: no one can write there.
         TSettingsIni settings(SettingsFilePath(dir.filePath("plainfile")));
         settings.WriteInteger("Window", "Width", 1024);
@@ -253,7 +250,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString shipped = dir.filePath("shipped.ini");
-        QVERIFY(WriteAll(shipped, "[Installation]\nUpdateServer=updates.test\nSupportAddress=help@test\n"));
+        QVERIFY(WriteBytes(shipped, "[Installation]\nUpdateServer=updates.test\nSupportAddress=help@test\n"));
         TSettingsIni settings;
         QCOMPARE(settings.InstallValue(install::UpdateServer, shipped), QString("updates.test"));
         settings.WriteString(install::Section, install::SupportAddress, "me@test");

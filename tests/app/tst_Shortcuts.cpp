@@ -384,7 +384,7 @@ void tst_Shortcuts::existingFileKeepsUserKeys()
     out.write("[DEFAULT]\r\nSaveAction=F2\r\nNewFileAction=\r\nSortLinesAction=Ctrl+Q\r\n"
               "[DYNAMIC]\r\nCtrl+Shift+F2=SaveAction\r\n");
     out.close();
-    const QByteArray before = ReadFile(KbdFile());
+    const QByteArray before = ReadBytes(KbdFile());
     auto form = MakeForm();
     QCOMPARE(ShortcutToText(form->Action(QStringLiteral("SaveAction"))->shortcut()), QStringLiteral("F2"));
     QVERIFY(form->Action(QStringLiteral("NewFileAction"))->shortcut().isEmpty());
@@ -394,7 +394,7 @@ void tst_Shortcuts::existingFileKeepsUserKeys()
     QCOMPARE(ActionHint(ActionWithShortcut(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2))),
              QStringLiteral("SaveAction"));
     VerifyNoSharedKeys(*form);
-    QCOMPARE(ReadFile(KbdFile()), before);
+    QCOMPARE(ReadBytes(KbdFile()), before);
 }
 
 void tst_Shortcuts::desktopKeysWorkInTheEditor()
@@ -420,7 +420,7 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     QTest::keyClicks(memo, QStringLiteral("x"));
     QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled()); // refreshed when idle
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(ReadFile(b).trimmed(), QByteArray("xbeta"));
+    QCOMPARE(ReadBytes(b).trimmed(), QByteArray("xbeta"));
     form->UpdateEditCommands();
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(memo->Lines->At(0), QStringLiteral("beta"));

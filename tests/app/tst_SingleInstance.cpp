@@ -170,7 +170,7 @@ void tst_SingleInstance::secondStartWithoutFilesOnlyBringsToFront()
 {
     QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
     FForm->showMinimized();
-    QTest::qWait(50);
+    QTRY_VERIFY(FForm->isMinimized());
     const int before = FForm->Documents().size();
     QCOMPARE(RunSecondStart({}, FDocs), 0);
     QCOMPARE(FForm->Documents().size(), before);

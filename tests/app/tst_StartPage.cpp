@@ -89,7 +89,7 @@ void tst_StartPage::init()
 QString tst_StartPage::MakeFile(const QString &name)
 {
     const QString path = FRoot->filePath(name);
-    WriteFile(path, "x");
+    WriteOrFail(path, "x");
     return path;
 }
 
@@ -98,7 +98,7 @@ void tst_StartPage::styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne()
     TStartPageInput input;
     input.HomeFolder = Home();
     QVERIFY(WriteStartPage(input).isEmpty());
-    QByteArray css = ReadFile(Home() + QStringLiteral("/mall.css"));
+    QByteArray css = ReadBytes(Home() + QStringLiteral("/mall.css"));
     QVERIFY(css.endsWith("\r\n"));
     QList<QByteArray> lines = css.split('\n');
     lines.removeLast();
@@ -116,7 +116,7 @@ void tst_StartPage::styleSheetHasFourteenLinesWithoutSkinAndFifteenWithOne()
     skin.SetActive(true);
     input.Skin = &skin;
     QVERIFY(WriteStartPage(input).isEmpty());
-    lines = ReadFile(Home() + QStringLiteral("/mall.css")).split('\n');
+    lines = ReadBytes(Home() + QStringLiteral("/mall.css")).split('\n');
     lines.removeLast();
     QCOMPARE(lines.size(), 15);
     QCOMPARE(lines[14], "body.scroll {scrollbar-base-color: #" +
@@ -141,7 +141,7 @@ void tst_StartPage::skinColoursAreWrittenRedFirst()
     QFETCH(QByteArray, color2);
     QFETCH(QString, line6);
     const QString path = FRoot->filePath(QStringLiteral("s.skn"));
-    WriteFile(path, "[Customcolors]\r\nColor2=" + color2 + "\r\nColor3=#123456\r\n");
+    QVERIFY(WriteBytes(path, "[Customcolors]\r\nColor2=" + color2 + "\r\nColor3=#123456\r\n"));
     TQxSkin skin;
     QVERIFY(skin.Load(path).isEmpty());
     skin.SetActive(true);
@@ -202,12 +202,12 @@ void tst_StartPage::refreshingTwiceLeavesOneRecentList()
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("a.txt"), MakeFile("b.txt")};
     QVERIFY(WriteStartPage(input).isEmpty());
-    const QByteArray first = ReadFile(Home() + QStringLiteral("/home.xml"));
+    const QByteArray first = ReadBytes(Home() + QStringLiteral("/home.xml"));
     QVERIFY(WriteStartPage(input).isEmpty());
     const QDomDocument doc = ReadXml(Home() + QStringLiteral("/home.xml"));
     QCOMPARE(Children(doc.documentElement(), "recent").size(), 1);
     QCOMPARE(Children(doc.documentElement().firstChildElement("recent"), "file").size(), 2);
-    QCOMPARE(ReadFile(Home() + QStringLiteral("/home.xml")), first);
+    QCOMPARE(ReadBytes(Home() + QStringLiteral("/home.xml")), first);
     // The stylesheet instruction of the installed page stays.
     QVERIFY(first.contains("<?xml-stylesheet"));
     QCOMPARE(doc.documentElement().firstChildElement("main").firstChildElement("Title").text(),
@@ -250,8 +250,8 @@ void tst_StartPage::versionTexts()
 
 void tst_StartPage::documentWithoutMainStillGetsItsRecentList()
 {
-    WriteFile(Home() + QStringLiteral("/home.xml"),
-              "<?xml version=\"1.0\"?>\n<page xmlns=\"urn:x-scrivo\"><other/></page>\n");
+    QVERIFY(WriteBytes(Home() + QStringLiteral("/home.xml"),
+              "<?xml version=\"1.0\"?>\n<page xmlns=\"urn:x-scrivo\"><other/></page>\n"));
     TStartPageInput input;
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("a.txt")};
@@ -265,12 +265,12 @@ void tst_StartPage::documentWithoutMainStillGetsItsRecentList()
     const QList<QDomElement> files = Children(recent, "file");
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0].attribute("nr"), QStringLiteral("1"));
-    QVERIFY(!ReadFile(Home() + QStringLiteral("/home.xml")).contains(" :nr"));
+    QVERIFY(!ReadBytes(Home() + QStringLiteral("/home.xml")).contains(" :nr"));
 }
 
 void tst_StartPage::brokenHomeFileIsStartedAfresh()
 {
-    WriteFile(Home() + QStringLiteral("/home.xml"), "<home><main>\xff\xfe unterminated");
+    QVERIFY(WriteBytes(Home() + QStringLiteral("/home.xml"), "<home><main>\xff\xfe unterminated"));
     TStartPageInput input;
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("a.txt")};
@@ -281,7 +281,7 @@ void tst_StartPage::brokenHomeFileIsStartedAfresh()
              QStringLiteral("Check"));
 
     // A home folder that cannot be written (its path runs through a file) is reported.
-    WriteFile(FRoot->filePath("plain"), "x");
+    QVERIFY(WriteBytes(FRoot->filePath("plain"), "x"));
     input.HomeFolder = FRoot->filePath("plain/Home");
     QVERIFY(!WriteStartPage(input).isEmpty());
 }
@@ -312,12 +312,12 @@ void tst_StartPage::oddHomeFileIsRewrittenSoItReadsBack()
 {
     QFETCH(QByteArray, bytes);
     const QString path = Home() + QStringLiteral("/home.xml");
-    WriteFile(path, bytes);
+    QVERIFY(WriteBytes(path, bytes));
     TStartPageInput input;
     input.HomeFolder = Home();
     input.RecentFiles = {MakeFile("a.txt")};
     QVERIFY(WriteStartPage(input).isEmpty());
-    const QByteArray first = ReadFile(path);
+    const QByteArray first = ReadBytes(path);
     QDomDocument doc;
     QString error;
     QVERIFY2(doc.setContent(first, true, &error),
@@ -328,7 +328,7 @@ void tst_StartPage::oddHomeFileIsRewrittenSoItReadsBack()
     QCOMPARE(Children(root.firstChildElement("recent"), "file").size(), 1);
     QCOMPARE(root.firstChildElement("main").firstChildElement("Check").text(), QStringLiteral("Check"));
     QVERIFY(WriteStartPage(input).isEmpty());
-    QCOMPARE(ReadFile(path), first);
+    QCOMPARE(ReadBytes(path), first);
 }
 
 void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
@@ -337,7 +337,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     qputenv("XDG_CONFIG_HOME", env.path().toLocal8Bit());
     const QString data = FRoot->filePath(QStringLiteral("Qx Scrivo"));
     QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), data).Error.isEmpty());
-    WriteFile(data + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nRecentNr=two\r\n");
+    QVERIFY(WriteBytes(data + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nRecentNr=two\r\n"));
 
     QStringList shown;
     QString result = QStringLiteral("None");
@@ -355,7 +355,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
     TMainForm form(std::move(options));
     form.show();
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // More than nine entries: the paths come from the list, not from numbered captions.
     QStringList files;
@@ -372,7 +372,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     QCOMPARE(entries[3].attribute("url"), files[3]);
     QCOMPARE(root.firstChildElement("main").firstChildElement("VersionMessage").text(),
              QStringLiteral("No update available"));
-    QCOMPARE(ReadFile(data + QStringLiteral("/Home/mall.css")).count('\n'),
+    QCOMPARE(ReadBytes(data + QStringLiteral("/Home/mall.css")).count('\n'),
              15); // the default skin is on
 
     form.Settings()->WriteString("Customize", "RecentNr", "11");

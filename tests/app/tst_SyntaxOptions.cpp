@@ -144,7 +144,7 @@ private slots:
         InitFolders();
         FMessages.clear();
         FChosen.clear();
-        WriteFile(platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx")), TestSyntax);
+        QVERIFY(WriteBytes(platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx")), TestSyntax));
         TSettingsIni ini(IniPath());
         ini.WriteString(QStringLiteral("Tst"), QStringLiteral("File"),
                         QStringLiteral("Test Syntax.syx"));
@@ -462,7 +462,7 @@ void TestSyntaxOptions::exportThenImportIsIdentity()
     FChosen = Path(QStringLiteral("scheme.ssx"));
     dialog->Control<QPushButton>("btnExport")->click();
     QVERIFY(QFileInfo::exists(FChosen));
-    const QByteArray bytes = ReadFile(FChosen);
+    const QByteArray bytes = ReadBytes(FChosen);
     QVERIFY(bytes.startsWith(QByteArray::number(qint32(seeded.BkColor)) + "\r\n"));
     QCOMPARE(bytes.count("\r\n"), 5 + 4 * 15);
 
@@ -573,7 +573,7 @@ void TestSyntaxOptions::randomBytesNeverHalfWrite()
     // the section afterwards is exactly the old colours with the file's valid
     // part taken, every key of it written, and the disk untouched.
     TSettingsIni ini(IniPath());
-    const QByteArray disk = ReadFile(IniPath());
+    const QByteArray disk = ReadBytes(IniPath());
     auto dialog = Dialog(ini);
     Choose(*dialog, QStringLiteral("Tst"));
     QRandomGenerator random(0x5ec0);
@@ -596,7 +596,7 @@ void TestSyntaxOptions::randomBytesNeverHalfWrite()
                 bytes += random.bounded(4) == 0 ? "\n" : "\r\n";
             }
         }
-        WriteFile(path, bytes);
+        QVERIFY(WriteBytes(path, bytes));
         TSyntaxColours expected = LoadSyntaxColours(ini, QStringLiteral("Tst"));
         expected.Elements = dialog->SyntaxColours().Elements;
         expected.BkColor = dialog->SyntaxColours().BkColor;
@@ -619,7 +619,7 @@ void TestSyntaxOptions::randomBytesNeverHalfWrite()
             QCOMPARE(ini.ValueExists(QStringLiteral("Tst"), QStringLiteral("Underline%1").arg(n)),
                      everApplied);
     }
-    QCOMPARE(ReadFile(IniPath()), disk);
+    QCOMPARE(ReadBytes(IniPath()), disk);
 }
 
 void TestSyntaxOptions::syntaxInfo()
@@ -652,11 +652,11 @@ void TestSyntaxOptions::ruleforge()
     QDir().mkpath(FProgramFolder);
     const QString record = Path(QStringLiteral("arguments.txt"));
     const QString program = FProgramFolder + QStringLiteral("/ruleforge");
-    WriteFile(
+    QVERIFY(WriteBytes(
         program,
         QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part'\nmv '%1.part' '%1'\n")
             .arg(record)
-            .toUtf8());
+            .toUtf8()));
     QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     {
         TSettingsIni ini(IniPath());
@@ -664,7 +664,7 @@ void TestSyntaxOptions::ruleforge()
         Choose(*dialog, QStringLiteral("Tst"));
         dialog->Control<QToolButton>("btnLoadSyntax")->click();
         QTRY_VERIFY(QFileInfo::exists(record));
-        QCOMPARE(QString::fromUtf8(ReadFile(record)),
+        QCOMPARE(QString::fromUtf8(ReadBytes(record)),
                  QStringLiteral("1\n%1\n").arg(
                      platform::DataPath(FData, QStringLiteral("Syntax/Test Syntax.syx"))));
         QCOMPARE(FMessages, QStringList());
@@ -683,7 +683,7 @@ void TestSyntaxOptions::ruleforge()
 void TestSyntaxOptions::openDocumentsTakeNewColours()
 {
     const QString document = Path(QStringLiteral("page.tst"));
-    WriteFile(document, "<html> alpha \"text\"\n");
+    QVERIFY(WriteBytes(document, "<html> alpha \"text\"\n"));
     TMainFormOptions options = FormOptions();
     options.ShowOptions = [&](TOptionDialog &dialog) {
         Choose(dialog, QStringLiteral("Tst"));

@@ -61,7 +61,7 @@ private slots:
         FMessages.clear();
         FAsked.clear();
         FAnswer = true;
-        WriteFile(platform::DataPath(FData, QStringLiteral("Syntax/Wiz.syx")), Syntax);
+        QVERIFY(WriteBytes(platform::DataPath(FData, QStringLiteral("Syntax/Wiz.syx")), Syntax));
     }
     void cleanup() { CleanupFolders(); }
 
@@ -237,7 +237,7 @@ void TestSyntaxWizard::neighbouringSchemeIsImported()
     QByteArray scheme = "255\r\n0\r\n65280\r\n\r\n\r\n";
     for (int n = 1; n <= 8; ++n)
         scheme += QByteArray::number(n * 1000) + "\r\n" + (n == 4 ? "-1" : "0") + "\r\n0\r\n0\r\n";
-    WriteFile(platform::DataPath(FData, QStringLiteral("Syntax/Wiz.ssx")), scheme);
+    QVERIFY(WriteBytes(platform::DataPath(FData, QStringLiteral("Syntax/Wiz.ssx")), scheme));
     TSettingsIni ini(IniPath());
     auto dialog = Dialog(ini);
     NewSyntax(*dialog, QStringLiteral("Wiz"), QStringLiteral(".wiz"),
@@ -410,7 +410,7 @@ void TestSyntaxWizard::olderSectionsMerge()
 void TestSyntaxWizard::openDocumentsTakeANewSyntax()
 {
     const QString document = Path(QStringLiteral("notes.wiz"));
-    WriteFile(document, "alpha beta\n");
+    QVERIFY(WriteBytes(document, "alpha beta\n"));
     TMainFormOptions options = FormOptions();
     options.ShowOptions = [&](TOptionDialog &dialog) {
         // The main window's dialog runs the wizard modally: answer it there.

@@ -117,7 +117,7 @@ void tst_Templates::kindsSeedTheirFolders()
     auto form = MakeForm();
     TNewFile dialog(*form->Settings(), FData, form.get());
     dialog.show();
-    QCOMPARE(ReadFile(Templates() + QStringLiteral("/Text/Empty.txt")), QByteArray("\r\n"));
+    QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Empty.txt")), QByteArray("\r\n"));
     QVERIFY(dialog.SelectNode(node));
     QCOMPARE(dialog.ListRoot(), Templates() + QLatin1Char('/') + folder);
     QStringList listed;
@@ -125,7 +125,7 @@ void tst_Templates::kindsSeedTheirFolders()
         listed.append(dialog.ShellListView1->item(i)->text());
     QCOMPARE(listed, files);
     for (const QString &file : files)
-        QCOMPARE(ReadFile(dialog.ListRoot() + QLatin1Char('/') + file), content);
+        QCOMPARE(ReadBytes(dialog.ListRoot() + QLatin1Char('/') + file), content);
     QCOMPARE(dialog.cboEncoding->isEnabled(), encodings);
     QCOMPARE(dialog.cboEncoding->count(), 5);
     QVERIFY(!dialog.Edit1->isEnabled());
@@ -140,14 +140,14 @@ void tst_Templates::existingTemplatesInAnyCaseAreKept()
     // A template the user changed, spelt in lower case, and an Ascii folder
     // with its .nfo: nothing is added or overwritten.
     QDir(Templates()).removeRecursively();
-    WriteFile(Templates() + QStringLiteral("/text/empty.txt"), "mine");
-    WriteFile(Templates() + QStringLiteral("/Ascii/Empty.nfo"), "nfo");
+    QVERIFY(WriteBytes(Templates() + QStringLiteral("/text/empty.txt"), "mine"));
+    QVERIFY(WriteBytes(Templates() + QStringLiteral("/Ascii/Empty.nfo"), "nfo"));
     auto form = MakeForm();
     TNewFile dialog(*form->Settings(), FData, form.get());
     dialog.show();
     QCOMPARE(dialog.ListRoot(), Templates() + QStringLiteral("/text"));
     QCOMPARE(QDir(Templates() + QStringLiteral("/text")).entryList(QDir::Files), QStringList{"empty.txt"});
-    QCOMPARE(ReadFile(Templates() + QStringLiteral("/text/empty.txt")), QByteArray("mine"));
+    QCOMPARE(ReadBytes(Templates() + QStringLiteral("/text/empty.txt")), QByteArray("mine"));
     QVERIFY(!QFileInfo::exists(Templates() + QStringLiteral("/Text")));
     QVERIFY(dialog.SelectNode(QStringLiteral("Ascii")));
     QCOMPARE(QDir(Templates() + QStringLiteral("/Ascii")).entryList(QDir::Files), QStringList{"Empty.nfo"});
@@ -180,7 +180,7 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     FAnswer = [&](TNewFile &dialog) {
         if (!dialog.SelectNode(node))
             return int(QDialog::Rejected);
-        WriteFile(dialog.ListRoot() + QLatin1Char('/') + file, bytes);
+        WriteOrFail(dialog.ListRoot() + QLatin1Char('/') + file, bytes);
         dialog.SideBarClick(); // list again
         if (!dialog.SelectFile(file))
             return int(QDialog::Rejected);
@@ -224,7 +224,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     };
     form->SaveAsTemplateActionExecute();
     QCOMPARE(proposed, QStringLiteral("New.txt"));
-    QCOMPARE(ReadFile(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
+    QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
     // The document keeps its name and its Modified flag, takes the encoding.
     QCOMPARE(memo->FileName, QStringLiteral("*New.txt"));
     QVERIFY(memo->Modified);
@@ -307,7 +307,7 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
     QCOMPARE(form->Documents().size(), 0);
     // The seeded "Empty.ini" is found for "empty.ini".
-    WriteFile(Templates() + QStringLiteral("/Language/Empty.ini"), "[Menu]\r\n");
+    QVERIFY(WriteBytes(Templates() + QStringLiteral("/Language/Empty.ini"), "[Menu]\r\n"));
     TDocumentTab *document = form->NewLanguageFile(QStringLiteral("New.ini"));
     QVERIFY(document);
     QCOMPARE(document->FileName(), FData + QStringLiteral("/Language/New.ini"));

@@ -156,8 +156,8 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         const QByteArray bytes = (text.join(QStringLiteral("\n")) + QStringLiteral("\n")).toUtf8();
         // One name in two folders: the page title is the same.
         const QString name = QStringLiteral("doc%1.c").arg(round);
-        WriteFile(Path(QStringLiteral("ref/") + name), bytes);
-        WriteFile(Path(QStringLiteral("wrap/") + name), bytes);
+        QVERIFY(WriteBytes(Path(QStringLiteral("ref/") + name), bytes));
+        QVERIFY(WriteBytes(Path(QStringLiteral("wrap/") + name), bytes));
         QVERIFY(form->OpenFile(Path(QStringLiteral("ref/") + name)));
         TQxMemo *reference = form->ActiveMemo();
         QVERIFY(form->OpenFile(Path(QStringLiteral("wrap/") + name)));
@@ -189,8 +189,8 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         QVERIFY(form->SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
         QVERIFY(form->SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
         QByteArray plainRef, plainWrapped;
-        QVERIFY(DecryptDocument(ReadFile(Path(QStringLiteral("ref.enc"))), "secret", plainRef));
-        QVERIFY(DecryptDocument(ReadFile(Path(QStringLiteral("wrap.enc"))), "secret", plainWrapped));
+        QVERIFY(DecryptDocument(ReadBytes(Path(QStringLiteral("ref.enc"))), "secret", plainRef));
+        QVERIFY(DecryptDocument(ReadBytes(Path(QStringLiteral("wrap.enc"))), "secret", plainWrapped));
         QVERIFY2(plainWrapped == plainRef, qPrintable(what));
         QVERIFY2(TState(*wrapped) == before, qPrintable(what));
 
@@ -225,7 +225,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QByteArray text;
     for (int i = 1; i <= 12; ++i)
         text += "line " + QByteArray::number(i) + (i % 3 == 0 ? QByteArray(" word").repeated(40) : QByteArray()) + "\n";
-    WriteFile(Path(QStringLiteral("sel.txt")), text);
+    QVERIFY(WriteBytes(Path(QStringLiteral("sel.txt")), text));
     auto form = ShowForm(FormOptions({Path(QStringLiteral("sel.txt"))}));
     TQxPrinter &printer = form->QxPrinter();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));

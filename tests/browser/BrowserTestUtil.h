@@ -4,6 +4,7 @@
 // real mouse clicks on a page element found by its id, waits with time-outs.
 
 #include "browser/QxBrowser.h"
+#include "tests/common/TestFiles.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -23,11 +24,7 @@
 
 namespace qxtest {
 
-inline bool WriteText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
+using qx::test::WriteBytes;
 
 // Waits for the browser's next completed navigation; false on time-out.
 inline bool WaitLoaded(qx::TQxBrowser &browser, int timeoutMs = 15000)

@@ -46,7 +46,7 @@ void TestFavForm::readsShortcuts()
     QFETCH(QByteArray, content);
     QFETCH(QString, url);
     QTemporaryDir dir;
-    QVERIFY(WriteText(dir.filePath("a.url"), content));
+    QVERIFY(WriteBytes(dir.filePath("a.url"), content));
     QCOMPARE(ReadShortcutUrl(dir.filePath("a.url")), url);
     QCOMPARE(ReadShortcutUrl(dir.filePath("missing.url")), QString());
 }
@@ -71,7 +71,7 @@ void TestFavForm::namesFavorites()
     QCOMPARE(QFileInfo(path).fileName(), name);
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     // An existing favourite is never replaced.
-    QVERIFY(WriteText(path, "x"));
+    QVERIFY(WriteBytes(path, "x"));
     QVERIFY(FavoriteFileName(dir.path(), title) != path);
 }
 
@@ -79,8 +79,8 @@ void TestFavForm::clickOpensStartPage()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath("Folder")));
-    QVERIFY(WriteText(dir.filePath("Site.url"), "[InternetShortcut]\r\nURL=https://example.org/\r\n"));
-    QVERIFY(WriteText(dir.filePath("Empty.url"), "[InternetShortcut]\r\n"));
+    QVERIFY(WriteBytes(dir.filePath("Site.url"), "[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    QVERIFY(WriteBytes(dir.filePath("Empty.url"), "[InternetShortcut]\r\n"));
     TFakeBrowserHost host;
     host.HomeShown = false;
     TQxFavForm form(&host, dir.path());

@@ -38,7 +38,7 @@ namespace {
 QList<QStringList> Recorded(const QString &file)
 {
     QList<QStringList> runs;
-    const QByteArray bytes = ReadFile(file);
+    const QByteArray bytes = ReadBytes(file);
     for (const QByteArray &run : bytes.split('\x1e')) {
         if (run.isEmpty())
             continue;
@@ -103,8 +103,8 @@ void TestMainBrowser::initTestCase()
     // Each script appends its arguments, NUL-terminated, and a record separator.
     for (const char *name : {"xdg-open", "xdg-email", "browser"}) {
         const QString path = FFakes + "/" + name;
-        WriteFile(path, "#!/bin/sh\n{ printf '%s\\0' \"" + QByteArray(name) + "\" \"$@\"; printf '\\036'; } >> \""
-                            + FRecord.toUtf8() + "\"\nexit ${FAKE_EXIT:-0}\n");
+        QVERIFY(WriteBytes(path, "#!/bin/sh\n{ printf '%s\\0' \"" + QByteArray(name) + "\" \"$@\"; printf '\\036'; } >> \""
+                            + FRecord.toUtf8() + "\"\nexit ${FAKE_EXIT:-0}\n"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     FPath = qgetenv("PATH");
@@ -144,7 +144,7 @@ std::unique_ptr<TMainForm> TestMainBrowser::MakeForm(const QStringList &files)
 void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
 {
     const QString page = Path("site/page.html");
-    WriteFile(page, "<html><head><title>Saved</title></head><body>saved</body></html>");
+    QVERIFY(WriteBytes(page, "<html><head><title>Saved</title></head><body>saved</body></html>"));
     auto form = MakeForm({page});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -156,7 +156,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     const QString copy = Path("site/~page.html");
     QCOMPARE(form->PreviewTempFile(), copy);
     QVERIFY(QFileInfo(copy).isFile());
-    QVERIFY(ReadFile(copy).startsWith("<title>Changed</title>"));
+    QVERIFY(ReadBytes(copy).startsWith("<title>Changed</title>"));
     TQxPreviewForm *preview = FServices->PreviewForm();
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Title(), QStringLiteral("Changed"), 15000);
@@ -171,7 +171,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(form->PreviewTempFile().isEmpty());
     QVERIFY(memo->Modified);
-    QVERIFY(ReadFile(page).contains("<title>Saved</title>"));
+    QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
     form->SaveActiveDocument();
@@ -184,8 +184,8 @@ void TestMainBrowser::userTildeFileSurvives()
 {
     const QString page = Path("site/page.html");
     const QString users = Path("site/~page.html");
-    WriteFile(page, "<html><body>doc</body></html>");
-    WriteFile(users, "the user's own file");
+    QVERIFY(WriteBytes(page, "<html><body>doc</body></html>"));
+    QVERIFY(WriteBytes(users, "the user's own file"));
     auto form = MakeForm({page});
     form->ActiveMemo()->InsertText("x");
     form->ElMainPageControl->setCurrentIndex(2);
@@ -195,7 +195,7 @@ void TestMainBrowser::userTildeFileSurvives()
     QVERIFY(QFileInfo(copy).fileName().startsWith("~~"));
     form->ElMainPageControl->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
-    QCOMPARE(ReadFile(users), QByteArray("the user's own file"));
+    QCOMPARE(ReadBytes(users), QByteArray("the user's own file"));
 }
 
 void TestMainBrowser::newDocumentPreviewsFromTemp()
@@ -213,12 +213,12 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
 void TestMainBrowser::nothingToPreview()
 {
     const QString text = Path("notes.cfg");
-    WriteFile(text, "key=value\n");
+    QVERIFY(WriteBytes(text, "key=value\n"));
     auto form = MakeForm({text});
     form->ElMainPageControl->setCurrentIndex(2);
     QVERIFY(form->PreviewTempFile().isEmpty());
     const QString blank = FData + "/temp/blank.htm";
-    QVERIFY(ReadFile(blank).contains("There is nothing to preview"));
+    QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
     TQxBrowser *browser = FServices->PreviewForm()->Browser();
     QTRY_COMPARE_WITH_TIMEOUT(browser->Url(), QUrl::fromLocalFile(blank), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.body.innerText").toString().trimmed(),
@@ -228,7 +228,7 @@ void TestMainBrowser::nothingToPreview()
 void TestMainBrowser::encryptedDocumentPreviewsPrivately()
 {
     const QString page = Path("site/secret.html");
-    WriteFile(page, "<html><head><title>Secret</title></head></html>");
+    QVERIFY(WriteBytes(page, "<html><head><title>Secret</title></head></html>"));
     auto form = MakeForm({page});
     form->ActiveMemo()->Password = "pass phrase";
     form->ElMainPageControl->setCurrentIndex(2);
@@ -257,7 +257,7 @@ void TestMainBrowser::previewLeftoversGoAtTheNextStart()
     const QString left = temp.filePath(QString::fromLatin1(kPreviewFolderPrefix) + "k1ll3d");
     QVERIFY(QDir().mkpath(left));
     QFile::setPermissions(left, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    WriteFile(left + "/~secret.html", "<p>the plain text</p>");
+    QVERIFY(WriteBytes(left + "/~secret.html", "<p>the plain text</p>"));
     const QString theirs = temp.filePath("mine");
     QVERIFY(QDir().mkpath(theirs));
 
@@ -269,7 +269,7 @@ void TestMainBrowser::previewLeftoversGoAtTheNextStart()
 void TestMainBrowser::startPageLinks()
 {
     const QString text = Path("docs/read me.txt");
-    WriteFile(text, "notes\n");
+    QVERIFY(WriteBytes(text, "notes\n"));
     {
         // The file is in the recent list of the start page.
         auto first = MakeForm({text});
@@ -307,7 +307,7 @@ void TestMainBrowser::startPageLinks()
 void TestMainBrowser::outsideBrowserGetsFileAddress()
 {
     const QString page = Path("site/a page.html");
-    WriteFile(page, "<html></html>");
+    QVERIFY(WriteBytes(page, "<html></html>"));
     auto form = MakeForm({page});
     form->Settings()->WriteString("Customize", "Browser1", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4", FFakes + "/browser");
@@ -355,7 +355,7 @@ void TestMainBrowser::linksInDocuments()
     // A program behind a link is never run, nor handed to the opener.
     const QString marker = Path("ran");
     const QString program = Path("tool.sh");
-    WriteFile(program, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+    QVERIFY(WriteBytes(program, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     FPrompts.DefaultAnswer = mrYes;
     form->OpenClickedUrl(QUrl::fromLocalFile(program).toString());
@@ -368,7 +368,7 @@ void TestMainBrowser::linksInDocuments()
 
     // A local file is opened only after the user agrees.
     const QString notes = Path("notes.txt");
-    WriteFile(notes, "n");
+    QVERIFY(WriteBytes(notes, "n"));
     FPrompts.Asked.clear();
     FPrompts.Answers = {mrNo, mrYes};
     form->OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
@@ -387,7 +387,7 @@ void TestMainBrowser::linksInDocuments()
 void TestMainBrowser::mailCommands()
 {
     const QString file = Path("mail me.txt");
-    WriteFile(file, "first\r\n");
+    QVERIFY(WriteBytes(file, "first\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->SetCaretPos(0, 0);
@@ -398,7 +398,7 @@ void TestMainBrowser::mailCommands()
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
     QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-email", "--utf8", "--attach", file}));
     QVERIFY(!memo->Modified);
-    QVERIFY(ReadFile(file).startsWith("caf"));
+    QVERIFY(ReadBytes(file).startsWith("caf"));
 
     // As text: the body keeps every character, the document stays as it is.
     memo->InsertText("x");
@@ -454,7 +454,7 @@ void TestMainBrowser::mailErrors()
 void TestMainBrowser::clipDropInsertsAtPoint()
 {
     const QString file = Path("clips.txt");
-    WriteFile(file, "first line\r\nsecond line\r\n");
+    QVERIFY(WriteBytes(file, "first line\r\nsecond line\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     // A point at the start of the second line: the clip goes there.
@@ -496,9 +496,9 @@ void TestMainBrowser::clipDropInsertsAtPoint()
 void TestMainBrowser::keysReachThePreview()
 {
     const QString page = Path("keys.html");
-    WriteFile(page, "<html><head><title>Keys</title></head><body><p id='t'>copy this text</p>"
+    QVERIFY(WriteBytes(page, "<html><head><title>Keys</title></head><body><p id='t'>copy this text</p>"
                     "<a id='one' href='#1'>one</a> <a id='two' href='#2'>two</a>"
-                    "<input id='field' value='abc'></body></html>");
+                    "<input id='field' value='abc'></body></html>"));
     auto form = ShowActiveForm([&] {
         TMainFormOptions options = FormOptions({page});
         options.Services.Html = std::make_unique<TQxBrowserServices>();
@@ -537,9 +537,9 @@ void TestMainBrowser::keysReachThePreview()
 
 void TestMainBrowser::ftpLinkReachesRemoteSites()
 {
-    WriteFile(FData + "/Home/sites.html", "<html><head><title>Sites</title></head><body>"
+    QVERIFY(WriteBytes(FData + "/Home/sites.html", "<html><head><title>Sites</title></head><body>"
                                           "<a id='site' href='ftp://me@ftp.example.org/www/' "
-                                          "style='font-size:40px'>site</a></body></html>");
+                                          "style='font-size:40px'>site</a></body></html>"));
     auto form = MakeForm();
     form->ElMainPageControl->setCurrentIndex(0);
     TQxWebForm *web = FServices->WebForm();
@@ -555,7 +555,7 @@ void TestMainBrowser::ftpLinkReachesRemoteSites()
 void TestMainBrowser::updateCheckRebuildsStartPage()
 {
     QTemporaryDir site;
-    WriteFile(site.filePath("info/version.txt"), "VER3912\r\n");
+    QVERIFY(WriteBytes(site.filePath("info/version.txt"), "VER3912\r\n"));
     TPythonHttpServer server;
     QVERIFY2(server.Start(site.path()), "python3 -m http.server did not start");
     auto form = MakeForm();
@@ -566,7 +566,7 @@ void TestMainBrowser::updateCheckRebuildsStartPage()
     QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
     QVERIFY(ClickElement(*web->Browser(), "a[href='command:checkupdate']"));
     QTRY_COMPARE_WITH_TIMEOUT(web->UpdateResult, QStringLiteral("39.12"), 15000);
-    QVERIFY(ReadFile(FData + "/Home/home.xml").contains("Version 39.12 is available for download"));
+    QVERIFY(ReadBytes(FData + "/Home/home.xml").contains("Version 39.12 is available for download"));
     QTRY_VERIFY_WITH_TIMEOUT(RunScript(*web->Browser(), "document.body.innerText").toString()
                                  .contains("Version 39.12 is available for download"), 15000);
     QCOMPARE(web->txtAddress->text(), QStringLiteral("local: home.xml"));
@@ -576,8 +576,8 @@ void TestMainBrowser::favoriteShowsOnStartPage()
 {
     // A page beside the start page shows there (other local files open as documents).
     const QString page = FData + "/Home/fav.html";
-    WriteFile(page, "<html><head><title>Favourite</title></head></html>");
-    WriteFile(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n");
+    QVERIFY(WriteBytes(page, "<html><head><title>Favourite</title></head></html>"));
+    QVERIFY(WriteBytes(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n"));
     auto form = MakeForm();
     form->PageSideControl->setCurrentWidget(form->TabFavorites);
     TQxFavForm *favorites = FServices->FavoritesForm();

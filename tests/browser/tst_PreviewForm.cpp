@@ -49,7 +49,7 @@ void TestPreviewForm::initTestCase()
     FOutside = FDir.filePath("elsewhere");
     QVERIFY(QDir().mkpath(FSite + "/sub"));
     QVERIFY(QDir().mkpath(FOutside));
-    QVERIFY(WriteText(FSite + "/index.html",
+    QVERIFY(WriteBytes(FSite + "/index.html",
                       "<html><head><title>Index</title></head><body>"
                       "<a id='inner' href='sub/p%C3%A4ge.html' style='font-size:40px'>inner</a><br>"
                       "<a id='outer' href='" + QUrl::fromLocalFile(FOutside + "/o.html").toEncoded() +
@@ -58,9 +58,9 @@ void TestPreviewForm::initTestCase()
                       "<a id='mail' href='mailto:a@example.org' style='font-size:40px'>mail</a><br>"
                       "<a id='app' href='someapp://run/1' style='font-size:40px'>app</a>"
                       "</body></html>"));
-    QVERIFY(WriteText(FSite + QString::fromUtf8("/sub/p\u00e4ge.html"),
+    QVERIFY(WriteBytes(FSite + QString::fromUtf8("/sub/p\u00e4ge.html"),
                       "<html><head><title>Inner page</title></head><body>inner</body></html>"));
-    QVERIFY(WriteText(FOutside + "/o.html", "<html><head><title>Outer page</title></head><body>o</body></html>"));
+    QVERIFY(WriteBytes(FOutside + "/o.html", "<html><head><title>Outer page</title></head><body>o</body></html>"));
 }
 
 void TestPreviewForm::mapsAddresses_data()

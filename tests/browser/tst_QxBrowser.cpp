@@ -32,21 +32,21 @@ private:
 void TestQxBrowser::initTestCase()
 {
     QVERIFY(FDir.isValid());
-    QVERIFY(WriteText(Path("a.html"),
+    QVERIFY(WriteBytes(Path("a.html"),
                       "<html><head><title>Page A</title></head><body>"
                       "<a id='toB' href='b.html' style='font-size:40px'>to b</a></body></html>"));
-    QVERIFY(WriteText(Path("b.html"), "<html><head><title>Page B</title></head><body>"
+    QVERIFY(WriteBytes(Path("b.html"), "<html><head><title>Page B</title></head><body>"
                                       "<a id='toC' href='c.html' style='font-size:40px'>to c</a>"
                                       "<a id='out' href='https://example.invalid/x' "
                                       "style='font-size:40px'>out</a>"
                                       "<a id='win' href='a.html' target='_blank' "
                                       "style='font-size:40px'>new</a></body></html>"));
-    QVERIFY(WriteText(Path("c.html"), "<html><head><title>Page C</title></head><body>c</body></html>"));
+    QVERIFY(WriteBytes(Path("c.html"), "<html><head><title>Page C</title></head><body>c</body></html>"));
     // A red 40x40 picture beside a page that shows it.
     QImage red(40, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
     QVERIFY(red.save(Path("red.png")));
-    QVERIFY(WriteText(Path("pic.html"), "<html><body style='margin:0;background:white'>"
+    QVERIFY(WriteBytes(Path("pic.html"), "<html><body style='margin:0;background:white'>"
                                         "<img id='p' src='red.png'></body></html>"));
 }
 

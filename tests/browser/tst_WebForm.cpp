@@ -58,12 +58,12 @@ void TestWebForm::initTestCase()
         QVERIFY(QFile::copy(shipped + "/" + name, FHome + "/" + name));
     FText = FDir.filePath("notes folder/read me.txt");
     QVERIFY(QDir().mkpath(FDir.filePath("notes folder")));
-    QVERIFY(WriteText(FText, "some notes\n"));
+    QVERIFY(WriteBytes(FText, "some notes\n"));
     TStartPageInput input;
     input.HomeFolder = FHome;
     input.RecentFiles = {FText};
     QCOMPARE(WriteStartPage(input), QString());
-    QVERIFY(WriteText(FHome + "/page2.html", "<html><head><title>Second</title></head><body>"
+    QVERIFY(WriteBytes(FHome + "/page2.html", "<html><head><title>Second</title></head><body>"
                                             "<a id='ftp' href='ftp://user@ftp.example.org/www/' "
                                             "style='font-size:40px'>site</a><br>"
                                             "<a id='mail' href='mailto:Support@Example.ORG?subject=Hi' "
@@ -255,7 +255,7 @@ void TestWebForm::updateCheckAgainstServer()
     QTemporaryDir site;
     QVERIFY(QDir().mkpath(site.filePath("info")));
     if (!file.isEmpty())
-        QVERIFY(WriteText(site.filePath("info/version.txt"), file));
+        QVERIFY(WriteBytes(site.filePath("info/version.txt"), file));
     TPythonHttpServer server;
     QVERIFY2(server.Start(site.path()), "python3 -m http.server did not start");
     TFakeBrowserHost host;

@@ -1,4 +1,5 @@
 #include "editor/core/MacroHolder.h"
+#include "tests/common/TestFiles.h"
 
 #include <QtTest>
 #include <QTemporaryDir>
@@ -7,20 +8,8 @@ using namespace qx;
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 QByteArray Utf16Le(const QString &text)
 {
@@ -145,7 +134,7 @@ void TestMacroHolder::savedFileIsUtf16LittleEndianWithMarkAndCrLf()
     holder.AddStep(4, 0, QString());
     holder.SaveMacro(QStringLiteral("m"));
     QCOMPARE(holder.MacroName, QStringLiteral("m"));
-    QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/m.mcr")),
+    QCOMPARE(ReadBytes(tmp.path() + QStringLiteral("/m.mcr")),
              Utf16Le(QStringLiteral("0 0 \u00e9\r\n4 0 \r\n")));
 }
 
@@ -155,12 +144,12 @@ void TestMacroHolder::macroFilesRoundTripByteForByte()
     const QString path = tmp.path() + QStringLiteral("/r.mcr");
     const QByteArray original = Utf16Le(QStringLiteral(
         "0 0 x\r\n11 5 <b>\x08</b>\r\n1 0 \u4e2d\u6587 \U0001F600\r\n5 -3 \r\n24 0 a  b\r\n"));
-    WriteAll(path, original);
+    QVERIFY(WriteBytes(path, original));
     TMacroHolder holder(tmp.path());
     QVERIFY(holder.LoadMacro(QStringLiteral("r")));
     QCOMPARE(holder.GetCount(), 5);
     holder.SaveMacro(QStringLiteral("r"));
-    QCOMPARE(ReadAll(path), original);
+    QCOMPARE(ReadBytes(path), original);
 
     // Recorded steps survive a save and a load unchanged.
     TMacroHolder recorder(tmp.path());
@@ -225,8 +214,8 @@ void TestMacroHolder::macroListIsSortedAndOptional()
     QStringList list{QStringLiteral("stale")};
     holder.LoadMacroList(list);
     QVERIFY(list.isEmpty());
-    WriteAll(tmp.path() + QStringLiteral("/_macrolist.txt"),
-             Utf16Le(QStringLiteral("zeta\r\nAlpha\r\nbeta\r\n")));
+    QVERIFY(WriteBytes(tmp.path() + QStringLiteral("/_macrolist.txt"),
+             Utf16Le(QStringLiteral("zeta\r\nAlpha\r\nbeta\r\n"))));
     holder.LoadMacroList(list);
     QCOMPARE(list, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"),
                                 QStringLiteral("zeta")}));
@@ -255,7 +244,7 @@ void TestMacroHolder::randomAndTruncatedFilesLoadWithoutCrash()
             bytes[rng.bounded(bytes.size())] = char(rng.bounded(256));
             break;
         }
-        WriteAll(path, bytes);
+        QVERIFY(WriteBytes(path, bytes));
         QVERIFY(holder.LoadMacro(QStringLiteral("f")));
         for (int i = 0; i < holder.GetCount(); ++i) {
             int kind = 0;
@@ -268,7 +257,7 @@ void TestMacroHolder::randomAndTruncatedFilesLoadWithoutCrash()
         }
     }
     // A huge single line.
-    WriteAll(path, Utf16Le(QStringLiteral("0 0 ") + QString(2'000'000, QLatin1Char('x'))));
+    QVERIFY(WriteBytes(path, Utf16Le(QStringLiteral("0 0 ") + QString(2'000'000, QLatin1Char('x')))));
     QVERIFY(holder.LoadMacro(QStringLiteral("f")));
     QCOMPARE(holder.GetCount(), 1);
 }

@@ -1,6 +1,7 @@
 #include "text/QxMemoStrings.h"
 
 #include "platform/CodePages.h"
+#include "tests/common/TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,6 +18,9 @@
 using namespace qx;
 
 namespace {
+
+using qx::test::ReadBytes;
+using qx::test::WriteOrFail;
 
 // A control stand-in that records what the store asks of it.
 class TFakeHost : public IQxMemoStringsHost
@@ -80,22 +84,6 @@ void LoadBytes(TQxMemoStrings &store, QByteArray bytes)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     store.LoadFromStream(buffer);
-}
-
-QString WriteTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
@@ -162,7 +150,7 @@ private slots:
         QTemporaryDir dir;
         TQxMemoStrings store;
         store.SetEncodingCode(forced);
-        store.LoadFromFile(WriteTemp(dir, "f", bytes));
+        store.LoadFromFile(WriteOrFail(dir.filePath("f"), bytes));
         QCOMPARE(store.EncodingCode(), encoding);
         QCOMPARE(store.BomFlag(), bom);
         QCOMPARE(store.ToStringList(), lines);
@@ -178,7 +166,7 @@ private slots:
         host.Encoding = 4;
         host.Bom = true;
         store.AddRaw("old");
-        store.LoadFromFile(WriteTemp(dir, "empty", QByteArray()));
+        store.LoadFromFile(WriteOrFail(dir.filePath("empty"), QByteArray()));
         QCOMPARE(store.Count(), 0);
         QCOMPARE(host.Encoding, 4);
         QVERIFY(host.Bom);
@@ -420,7 +408,7 @@ private slots:
         store.SetBomFlag(bom);
         store.LineBreakStyle = quint8(breaks);
         store.SaveToFile(path);
-        QCOMPARE(ReadFile(path), expected);
+        QCOMPARE(ReadBytes(path), expected);
 
         // Loading as the editor opens a file (the content decides) gives the
         // same lines and settings back; saving again gives the same bytes.
@@ -438,7 +426,7 @@ private slots:
         back.SetBomFlag(bom);
         const QString again = dir.filePath("again.txt");
         back.SaveToFile(again);
-        QCOMPARE(ReadFile(again), expected);
+        QCOMPARE(ReadBytes(again), expected);
     }
 
     void utf8MarkWrittenOnce()
@@ -520,7 +508,7 @@ private slots:
         host.Encoding = 3; // the document is UTF-16 ...
         host.Line = 1;
         host.Col = 2;
-        const QString path = WriteTemp(dir, "bad", QByteArray("\xEF\xBB\xBFok\xC3\x28"));
+        const QString path = WriteOrFail(dir.filePath("bad"), QByteArray("\xEF\xBB\xBFok\xC3\x28"));
         host.Encoding = 2; // ... reopened as UTF-8
         try {
             store.LoadFromFile(path);
@@ -561,12 +549,12 @@ private slots:
         TQxMemoStrings store;
         store.CodePage = 437;
         store.SetEncodingCode(forced);
-        store.LoadFromFile(WriteTemp(dir, "f.nfo", bytes));
+        store.LoadFromFile(WriteOrFail(dir.filePath("f.nfo"), bytes));
         QCOMPARE(store.ToStringList(), QStringList{line});
         // An OEM file saves back to its own bytes.
         if (store.EncodingCode() == 1) {
             store.SaveToFile(dir.filePath("out.nfo"));
-            QCOMPARE(ReadFile(dir.filePath("out.nfo")), bytes + "\r\n");
+            QCOMPARE(ReadBytes(dir.filePath("out.nfo")), bytes + "\r\n");
         }
     }
 
@@ -577,20 +565,20 @@ private slots:
         store.AddRaw("keep");
         store.CodePage = 10001;
         QVERIFY_THROWS_EXCEPTION(EQxStringsError,
-                                 store.LoadFromFile(WriteTemp(dir, "f", QByteArray("abc"))));
+                                 store.LoadFromFile(WriteOrFail(dir.filePath("f"), QByteArray("abc"))));
         QCOMPARE(store.ToStringList(), QStringList{"keep"});
     }
 
     void saveKeepsPermissionBits()
     {
         QTemporaryDir dir;
-        const QString path = WriteTemp(dir, "mode.txt", "old\r\n");
+        const QString path = WriteOrFail(dir.filePath("mode.txt"), "old\r\n");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         TQxMemoStrings store;
         store.AddRaw("new");
         store.SetEncodingCode(1);
         store.SaveToFile(path);
-        QCOMPARE(ReadFile(path), QByteArray("new\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
         struct stat st;
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0640);
@@ -600,7 +588,7 @@ private slots:
     {
         // A file-size limit makes the write fail midway, for root too.
         QTemporaryDir dir;
-        const QString path = WriteTemp(dir, "big.txt", "old\r\n");
+        const QString path = WriteOrFail(dir.filePath("big.txt"), "old\r\n");
         TQxMemoStrings store;
         store.AddRaw(QString(64 * 1024, QLatin1Char('x')));
         store.SetEncodingCode(2);
@@ -619,7 +607,7 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &old);
         ::signal(SIGXFSZ, oldHandler);
         QVERIFY(thrown);
-        QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.txt"});
     }
 
@@ -826,7 +814,7 @@ private slots:
             bytes += pieces[rng.bounded(int(std::size(pieces)))];
         }
         QTemporaryDir dir;
-        const QString path = WriteTemp(dir, "ansi.txt", bytes);
+        const QString path = WriteOrFail(dir.filePath("ansi.txt"), bytes);
         for (unsigned page : {1252u, 1251u}) {
             TFakeHost host;
             host.Preserve = !expandTabs;

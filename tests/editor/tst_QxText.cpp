@@ -1,5 +1,7 @@
 // The qxtext developer tool, run as a program.
 
+#include "tests/common/TestFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -7,6 +9,9 @@
 #include <QtTest>
 
 namespace {
+
+using qx::test::ReadBytes;
+using qx::test::WriteOrFail;
 
 const QString kTool = QStringLiteral(QX_BINARY_DIR "/bin/qxtext");
 
@@ -23,21 +28,6 @@ TRun Run(const QStringList &args)
     p.start(kTool, args);
     p.waitForFinished(30000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return f.fileName();
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
@@ -75,7 +65,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, line);
         QTemporaryDir dir;
-        TRun r = Run({"detect", Write(dir, "f", bytes)});
+        TRun r = Run({"detect", WriteOrFail(dir.filePath("f"), bytes)});
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, line);
     }
@@ -83,7 +73,7 @@ private slots:
     void detectReportsLoadErrors()
     {
         QTemporaryDir dir;
-        TRun r = Run({"detect", Write(dir, "f", "\xEF\xBB\xBFx\xC3\x28")});
+        TRun r = Run({"detect", WriteOrFail(dir.filePath("f"), "\xEF\xBB\xBFx\xC3\x28")});
         QCOMPARE(r.Code, 1);
         QVERIFY(r.Err.contains("The UTF-8 file contain illegal characters and can not be loaded!"));
         TRun missing = Run({"detect", dir.filePath("missing")});
@@ -102,18 +92,18 @@ private slots:
         QByteArray bytes(1 << 20, 'x');
         bytes[(1 << 20) - 1] = '\r';
         bytes += "\nabc\r\ndef";
-        QCOMPARE(Run({"detect", Write(dir, "big", bytes)}).Out,
+        QCOMPARE(Run({"detect", WriteOrFail(dir.filePath("big"), bytes)}).Out,
                  QByteArray("encoding=1 bom=0 breaks=0 lines=3\n"));
     }
 
     void converts()
     {
         QTemporaryDir dir;
-        const QString in = Write(dir, "in", "caf\xC3\xA9\nx\n");
+        const QString in = WriteOrFail(dir.filePath("in"), "caf\xC3\xA9\nx\n");
         const QString out = dir.filePath("out");
         QCOMPARE(Run({"convert", in, out, "--encoding", "4", "--bom", "1", "--breaks", "0"}).Code,
                  0);
-        QCOMPARE(Read(out), QByteArray("\xFE\xFF\x00"
+        QCOMPARE(ReadBytes(out), QByteArray("\xFE\xFF\x00"
                                        "c\x00"
                                        "a\x00"
                                        "f\x00\xE9\x00\r\x00\n\x00x\x00\r\x00\n",
@@ -122,23 +112,23 @@ private slots:
         const QString again = dir.filePath("again");
         QCOMPARE(
             Run({"convert", out, again, "--encoding", "2", "--bom", "0", "--breaks", "1"}).Code, 0);
-        QCOMPARE(Read(again), QByteArray("caf\xC3\xA9\nx\n"));
+        QCOMPARE(ReadBytes(again), QByteArray("caf\xC3\xA9\nx\n"));
         const QString same = dir.filePath("same");
         QCOMPARE(Run({"convert", again, same}).Code, 0);
-        QCOMPARE(Read(same), Read(again));
+        QCOMPARE(ReadBytes(same), ReadBytes(again));
     }
 
     void convertsWithForcedChoiceAndCodePage()
     {
         QTemporaryDir dir;
-        const QString in = Write(dir, "in", "\xC3\xA9\n");
+        const QString in = WriteOrFail(dir.filePath("in"), "\xC3\xA9\n");
         const QString out = dir.filePath("out");
         // Forced ANSI through 1251 reads C3 A9 as two characters; saved as UTF-8.
         QCOMPARE(
             Run({"convert", in, out, "--force", "ansi", "--codepage", "1251", "--encoding", "2"})
                 .Code,
             0);
-        QCOMPARE(Read(out), QByteArray("\xD0\x93\xC2\xA9\n")); // U+0413, U+00A9
+        QCOMPARE(ReadBytes(out), QByteArray("\xD0\x93\xC2\xA9\n")); // U+0413, U+00A9
         QCOMPARE(Run({"convert", in, out, "--codepage", "10001"}).Code, 1);
         QCOMPARE(Run({"convert", in, out, "--force", "bogus"}).Code, 2);
     }

@@ -1,3 +1,4 @@
+// fuzz-libs: qx_workspace
 // Clip lists: the input is one file of the clip library, taken in turn as
 // the root index, a category's index, Keys.txt and a clip file. The library
 // reads them as the clip panel does and follows every shortcut line to its

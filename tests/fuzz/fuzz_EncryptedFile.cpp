@@ -1,3 +1,4 @@
+// fuzz-libs: qx_app
 // Encrypted files: the input is a file as the open routine meets it. It is
 // sniffed, deciphered in the format its signature names and loaded into a
 // line store the way an encrypted document opens. Any input is also taken

@@ -1,3 +1,4 @@
+// fuzz-libs: qx_html
 // Image sizes: the input is a picture file, read under each extension the
 // image dialog knows (the header readers for GIF, PNG and JPEG, the picture
 // loader for BMP and ICO), as the dialog does when a picture is chosen. A

@@ -1,3 +1,4 @@
+// fuzz-libs: qx_app
 // Zip archives of the install wizard: the input is an add-on archive. It is
 // checked and unpacked into an empty folder as Install does. Whatever the
 // archive holds, nothing lands outside that folder, a refused or failed

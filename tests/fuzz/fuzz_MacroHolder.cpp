@@ -1,3 +1,4 @@
+// fuzz-libs: qx_editor_core
 // Keyboard macro files: the input is a .mcr file. It is loaded as the macro
 // manager loads it and its steps are replayed on a small document, the way
 // Play does. Whatever a step says, the caret stays in the document and

@@ -1,3 +1,4 @@
+// fuzz-libs: qx_ruleforge
 // Syntax files: the input is a .syx file. Scrivo reads it as a document's
 // syntax and as the options dialog's preview, colours and folds its sample;
 // Ruleforge reads it and saves it. Saving what Ruleforge read must give a

@@ -1,4 +1,5 @@
 #include "homeshift/MoveForm.h"
+#include "tests/common/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,13 +19,7 @@ using qx::TMoveForm;
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-}
+using qx::test::WriteBytes;
 
 // Files under `root` with their contents, folders as "<dir>".
 QMap<QString, QByteArray> Snapshot(const QString &root)
@@ -48,15 +43,15 @@ QMap<QString, QByteArray> Snapshot(const QString &root)
 // The eight items with a little content each.
 void FillProgramFolder(const QString &prog)
 {
-    WriteFile(prog + "/Scrivo.ini", "[Customize]\nLoadInTab=1\n");
-    WriteFile(prog + "/Data/Scrivo.kbd", "keys");
-    WriteFile(prog + "/Data/Clips/html/a.txt", "clip");
-    WriteFile(prog + "/Home/home.xml", "<home/>");
-    WriteFile(prog + "/Language/German.ini", "[Messages]");
-    WriteFile(prog + "/skins/dark.skn", "skin");
-    WriteFile(prog + "/Syntax/mine.syx", "syntax");
-    WriteFile(prog + "/Templates/page.html", "<html/>");
-    WriteFile(prog + "/Dictionaries/de/ispell.ini", "dict");
+    QVERIFY(WriteBytes(prog + "/Scrivo.ini", "[Customize]\nLoadInTab=1\n"));
+    QVERIFY(WriteBytes(prog + "/Data/Scrivo.kbd", "keys"));
+    QVERIFY(WriteBytes(prog + "/Data/Clips/html/a.txt", "clip"));
+    QVERIFY(WriteBytes(prog + "/Home/home.xml", "<home/>"));
+    QVERIFY(WriteBytes(prog + "/Language/German.ini", "[Messages]"));
+    QVERIFY(WriteBytes(prog + "/skins/dark.skn", "skin"));
+    QVERIFY(WriteBytes(prog + "/Syntax/mine.syx", "syntax"));
+    QVERIFY(WriteBytes(prog + "/Templates/page.html", "<html/>"));
+    QVERIFY(WriteBytes(prog + "/Dictionaries/de/ispell.ini", "dict"));
 }
 
 QPushButton *Button(TMoveForm &form, const char *name)
@@ -100,8 +95,8 @@ private slots:
     void closesAtOnceWhenNothingIsThere()
     {
         // Names alone do not count: the settings must be a file, the others folders.
-        WriteFile(FProg + "/homeshift", "program");
-        WriteFile(FProg + "/Data", "a file, not the data folder");
+        QVERIFY(WriteBytes(FProg + "/homeshift", "program"));
+        QVERIFY(WriteBytes(FProg + "/Data", "a file, not the data folder"));
         QDir().mkpath(FProg + "/Scrivo.ini");
         TMoveForm form(FProg, FData);
         form.show();
@@ -111,10 +106,10 @@ private slots:
 
     void startsOnFirstPageWithConfirmationsOff()
     {
-        WriteFile(FProg + "/Syntax/mine.syx", "syntax");
+        QVERIFY(WriteBytes(FProg + "/Syntax/mine.syx", "syntax"));
         TMoveForm form(FProg, FData);
         form.show();
-        QTest::qWait(20);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.isVisible());
         QCOMPARE(form.windowTitle(), QStringLiteral("Move wizard..."));
         QCOMPARE(form.CurrentPage(), 0);
@@ -130,7 +125,7 @@ private slots:
 
     void absentItemsAreUntickedAndDisabled()
     {
-        WriteFile(FProg + "/Syntax/mine.syx", "syntax");
+        QVERIFY(WriteBytes(FProg + "/Syntax/mine.syx", "syntax"));
         auto form = OpenOnSelectPage();
         QCOMPARE(form->CurrentPage(), 1);
         QVERIFY(!Button(*form, "btnNext")->isVisible());
@@ -178,9 +173,9 @@ private slots:
 
     void mergesIntoExistingDataFolder()
     {
-        WriteFile(FProg + "/Syntax/mine.syx", "new");
-        WriteFile(FData + "/Syntax/mine.syx", "old");
-        WriteFile(FData + "/Syntax/html.syx", "kept");
+        QVERIFY(WriteBytes(FProg + "/Syntax/mine.syx", "new"));
+        QVERIFY(WriteBytes(FData + "/Syntax/mine.syx", "old"));
+        QVERIFY(WriteBytes(FData + "/Syntax/html.syx", "kept"));
         auto form = OpenOnSelectPage();
         Button(*form, "btnMove")->click();
         QCOMPARE(form->ItemPicture(5), TMoveForm::PictureDone);
@@ -191,7 +186,7 @@ private slots:
 
     void showsWorkingPictureWhileAnItemMoves()
     {
-        WriteFile(FProg + "/Scrivo.ini", "settings");
+        QVERIFY(WriteBytes(FProg + "/Scrivo.ini", "settings"));
         auto form = OpenOnSelectPage();
         form->SetStepDelay(300);
         TMoveForm::TPicture seen = TMoveForm::PictureNone;
@@ -210,8 +205,8 @@ private slots:
 
     void confirmationBoxLetsTheUserAnswer()
     {
-        WriteFile(FProg + "/Syntax/mine.syx", "new");
-        WriteFile(FData + "/Syntax/mine.syx", "old");
+        QVERIFY(WriteBytes(FProg + "/Syntax/mine.syx", "new"));
+        QVERIFY(WriteBytes(FData + "/Syntax/mine.syx", "old"));
         auto form = std::make_unique<TMoveForm>(FProg, FData);
         form->SetStepDelay(0);
         form->show();
@@ -256,11 +251,11 @@ private slots:
 
         FillProgramFolder(FProg);
         if (blocker == ".") {
-            WriteFile(FData, "in the way");
+            QVERIFY(WriteBytes(FData, "in the way"));
         } else {
             if (blocker != "Data")
-                WriteFile(FData + "/Data/ftp_profiles.ini", "profiles");
-            WriteFile(FData + "/" + blocker, "in the way");
+                QVERIFY(WriteBytes(FData + "/Data/ftp_profiles.ini", "profiles"));
+            QVERIFY(WriteBytes(FData + "/" + blocker, "in the way"));
         }
         const auto progBefore = Snapshot(FProg);
         const auto dataBefore = Snapshot(FTemp.filePath("config"));
@@ -310,7 +305,7 @@ private slots:
             QSKIP("set QX_HOMESHIFT_SCREENSHOTS to a folder to render the pages");
         FillProgramFolder(FProg);
         QDir(FProg + "/Dictionaries").removeRecursively();
-        WriteFile(FData + "/Templates", "in the way");
+        QVERIFY(WriteBytes(FData + "/Templates", "in the way"));
         TMoveForm form(FProg, FData);
         form.SetStepDelay(0);
         form.show();

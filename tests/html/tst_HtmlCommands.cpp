@@ -317,7 +317,7 @@ void TestHtmlCommands::outputTabsSaveInTheDeclaredEncoding()
     FPrompts.Answers = {mrNo}; // a question about lost characters is refused
     QVERIFY(FForm->FileSaveAsClick());
     QVERIFY2(FPrompts.Asked.isEmpty(), qPrintable(FPrompts.Asked.join(QLatin1Char('\n'))));
-    const QByteArray bytes = ReadFile(file);
+    const QByteArray bytes = ReadBytes(file);
     QVERIFY2(bytes.contains(written), bytes.constData());
 }
 

@@ -354,8 +354,8 @@ void TestHtmlDialogs::imagePickerEncodesThePathAndReadsTheSize()
     QVERIFY(memo);
     // An 800 x 600 PNG header in a sub-folder whose name has a blank.
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\x20\0\0\x02\x58\x08\x06\0\0\0", 29);
-    WriteFile(Path(QStringLiteral("site/img/a b.png")), png);
-    WriteFile(Path(QStringLiteral("site/notes.txt")), "text");
+    QVERIFY(WriteBytes(Path(QStringLiteral("site/img/a b.png")), png));
+    QVERIFY(WriteBytes(Path(QStringLiteral("site/notes.txt")), "text"));
     QStringList picks = {Path(QStringLiteral("site/img/a b.png")), Path(QStringLiteral("site/notes.txt"))};
     Commands()->PickFile = [&picks](QWidget *, bool picture) {
         return picture ? picks.takeFirst() : QString();

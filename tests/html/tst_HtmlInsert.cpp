@@ -354,7 +354,7 @@ void TestHtmlInsert::hexDocumentDisablesFocusedCommands()
     QByteArray bytes;
     for (int i = 0; i < 512; ++i)
         bytes.append(char(i % 7 == 0 ? 0 : i));
-    WriteFile(Path(QStringLiteral("data.bin")), bytes);
+    QVERIFY(WriteBytes(Path(QStringLiteral("data.bin")), bytes));
     QVERIFY(FForm->OpenFile(Path(QStringLiteral("data.bin"))));
     QVERIFY(!FForm->ActiveMemo());
     Commands()->UpdateActions();
@@ -431,7 +431,7 @@ void TestHtmlInsert::picture()
     QVERIFY(FForm->grab().save(folder + QStringLiteral("/html-insert-window.png")));
     QMenu *menu = FForm->HtmlMenu;
     menu->popup(FForm->mapToGlobal(QPoint(200, 30)));
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
     // The open menu leaves the editor holding the caret: its items stay enabled.
     Commands()->UpdateActions();
     QVERIFY(FForm->Action(QStringLiteral("InsertTitleAction"))->isEnabled());
@@ -439,12 +439,12 @@ void TestHtmlInsert::picture()
     menu->hide();
     QMenu *paragraph = FForm->Menu(QStringLiteral("HtmlMenuParagraph"));
     paragraph->popup(FForm->mapToGlobal(QPoint(200, 30)));
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(paragraph));
     QVERIFY(paragraph->grab().save(folder + QStringLiteral("/html-menu-paragraph.png")));
     paragraph->hide();
     QMenu *phpTo = Commands()->ElPhpToMenu;
     phpTo->popup(FForm->mapToGlobal(QPoint(200, 30)));
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(phpTo));
     QVERIFY(phpTo->grab().save(folder + QStringLiteral("/php-to-menu.png")));
     phpTo->hide();
 }

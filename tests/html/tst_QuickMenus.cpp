@@ -83,12 +83,12 @@ void TestQuickMenus::init()
     if (QByteArray(QTest::currentTestFunction()) == "phpMenuWithoutLanguageKeysStillWorks") {
         // A language file whose [PHP] section is gone.
         const QString language = FData + QStringLiteral("/Language/eng.ini");
-        QString text = QString::fromUtf8(ReadFile(language));
+        QString text = QString::fromUtf8(ReadBytes(language));
         const int start = int(text.indexOf(QStringLiteral("[PHP]")));
         QVERIFY(start >= 0);
         const int end = int(text.indexOf(QStringLiteral("\n["), start + 1));
         text.remove(start, end < 0 ? text.size() - start : end + 1 - start);
-        WriteFile(language, text.toUtf8());
+        QVERIFY(WriteBytes(language, text.toUtf8()));
     }
     FForm = ShowActiveForm(FormOptions());
 }

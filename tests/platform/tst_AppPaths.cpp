@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,8 @@ using namespace qx::platform;
 
 namespace {
 
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 } // namespace
 
@@ -55,18 +46,18 @@ private slots:
     {
         QTemporaryDir from;
         QTemporaryDir home;
-        QVERIFY(WriteAll(from.filePath("Scrivo.ini"), "[Installation]\n"));
-        QVERIFY(WriteAll(from.filePath("Language/eng.ini"), "[Menu]\n"));
-        QVERIFY(WriteAll(from.filePath("Syntax/a b.syx"), "syx"));
+        QVERIFY(WriteBytes(from.filePath("Scrivo.ini"), "[Installation]\n"));
+        QVERIFY(WriteBytes(from.filePath("Language/eng.ini"), "[Menu]\n"));
+        QVERIFY(WriteBytes(from.filePath("Syntax/a b.syx"), "syx"));
         QVERIFY(QFile::link(from.filePath("Scrivo.ini"), from.filePath("link.ini")));
         const QString to = home.filePath("Qx Scrivo");
-        QVERIFY(WriteAll(to + "/Scrivo.ini", "mine"));
+        QVERIFY(WriteBytes(to + "/Scrivo.ini", "mine"));
 
         const TSeedResult result = SeedUserDataFolder(from.path(), to);
         QVERIFY(result.Ok());
-        QCOMPARE(ReadAll(to + "/Scrivo.ini"), QByteArray("mine"));
-        QCOMPARE(ReadAll(to + "/Language/eng.ini"), QByteArray("[Menu]\n"));
-        QCOMPARE(ReadAll(to + "/Syntax/a b.syx"), QByteArray("syx"));
+        QCOMPARE(ReadBytes(to + "/Scrivo.ini"), QByteArray("mine"));
+        QCOMPARE(ReadBytes(to + "/Language/eng.ini"), QByteArray("[Menu]\n"));
+        QCOMPARE(ReadBytes(to + "/Syntax/a b.syx"), QByteArray("syx"));
         QVERIFY(!QFileInfo::exists(to + "/link.ini"));
         QVERIFY(!result.Copied.contains("Scrivo.ini"));
 
@@ -77,7 +68,7 @@ private slots:
     void seedingIntoAnImpossibleFolderSaysSo()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteAll(dir.filePath("file"), "x"));
+        QVERIFY(WriteBytes(dir.filePath("file"), "x"));
         const TSeedResult result = SeedUserDataFolder(dir.path(), dir.filePath("file/Qx Scrivo"));
         QVERIFY(!result.Ok());
         QVERIFY(!result.Error.isEmpty());
@@ -86,7 +77,7 @@ private slots:
     void dataPathMatchesCaseInsensitively()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteAll(dir.filePath("Templates/Empty.ini"), "x"));
+        QVERIFY(WriteBytes(dir.filePath("Templates/Empty.ini"), "x"));
         QCOMPARE(DataPath(dir.path(), "templates/empty.ini"), dir.path() + "/Templates/Empty.ini");
         QCOMPARE(DataPath(dir.path(), "Templates\\Empty.ini"), dir.path() + "/Templates/Empty.ini");
         QCOMPARE(DataPath(dir.path(), "skins/none.skn"), dir.path() + "/skins/none.skn");

@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,7 @@ using qx::platform::WriteFileAtomically;
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using qx::test::ReadBytes;
 
 struct stat StatOf(const QString &path)
 {
@@ -89,7 +86,7 @@ private slots:
         QTemporaryDir dir;
         QString path = dir.filePath("a.txt");
         QVERIFY(WriteFileAtomically(path, "hello").isEmpty());
-        QCOMPARE(ReadAll(path), QByteArray("hello"));
+        QCOMPARE(ReadBytes(path, "<unreadable>"), QByteArray("hello"));
     }
 
     void replacingKeepsPermissionBits_data()
@@ -108,7 +105,7 @@ private slots:
         QVERIFY(WriteFileAtomically(path, "old").isEmpty());
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         QVERIFY(WriteFileAtomically(path, "new").isEmpty());
-        QCOMPARE(ReadAll(path), QByteArray("new"));
+        QCOMPARE(ReadBytes(path, "<unreadable>"), QByteArray("new"));
         QCOMPARE(int(StatOf(path).st_mode & 07777), mode);
     }
 
@@ -162,7 +159,7 @@ private slots:
         QVERIFY(WriteFileAtomically(path, "precious").isEmpty());
         const QString error = WriteFileAtomically(path, "a longer replacement", FailingWriter(code));
         QVERIFY2(error.contains(words, Qt::CaseInsensitive), qPrintable(error));
-        QCOMPARE(ReadAll(path), QByteArray("precious"));
+        QCOMPARE(ReadBytes(path, "<unreadable>"), QByteArray("precious"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -174,7 +171,7 @@ private slots:
         QVERIFY(WriteFileAtomically(file, "x").isEmpty());
         const QString error = WriteFileAtomically(file + "/child.txt", "data");
         QVERIFY2(error.contains("Not a directory"), qPrintable(error));
-        QCOMPARE(ReadAll(file), QByteArray("x"));
+        QCOMPARE(ReadBytes(file, "<unreadable>"), QByteArray("x"));
     }
 
     void symbolicLinkStaysAndItsTargetChanges()
@@ -186,7 +183,7 @@ private slots:
         QVERIFY(QFile::link(real, link));
         QVERIFY(WriteFileAtomically(link, "new").isEmpty());
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ReadAll(real), QByteArray("new"));
+        QCOMPARE(ReadBytes(real, "<unreadable>"), QByteArray("new"));
     }
 
     void hardLinkedNameGetsANewFile()
@@ -199,8 +196,8 @@ private slots:
         QVERIFY(WriteFileAtomically(a, "old").isEmpty());
         QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
         QVERIFY(WriteFileAtomically(a, "new").isEmpty());
-        QCOMPARE(ReadAll(a), QByteArray("new"));
-        QCOMPARE(ReadAll(b), QByteArray("old"));
+        QCOMPARE(ReadBytes(a, "<unreadable>"), QByteArray("new"));
+        QCOMPARE(ReadBytes(b, "<unreadable>"), QByteArray("old"));
     }
 
     // A save killed part way: its partial copy was never more readable than
@@ -249,11 +246,11 @@ private slots:
         QCOMPARE(Temporaries(dir.path(), "secret.txt"), temporaries);
 
         QVERIFY(kill(child));
-        QCOMPARE(ReadAll(path), QByteArray("saved meanwhile"));
+        QCOMPARE(ReadBytes(path, "<unreadable>"), QByteArray("saved meanwhile"));
         QVERIFY(QFileInfo::exists(partial)); // what a kill leaves
 
         QVERIFY(WriteFileAtomically(path, "last").isEmpty());
-        QCOMPARE(ReadAll(path), QByteArray("last"));
+        QCOMPARE(ReadBytes(path, "<unreadable>"), QByteArray("last"));
         QCOMPARE(int(StatOf(path).st_mode & 0777), 0600);
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.removeOne("secret.txt");

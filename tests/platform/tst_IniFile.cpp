@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,23 +16,14 @@ using qx::platform::TRegistryStore;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 TMemIniFile FromText(const QByteArray &text)
 {
     TMemIniFile ini;
     ini.SetBytes(text);
     return ini;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -207,7 +199,7 @@ private slots:
         ini.WriteString("Customize", "Dictionary", QString::fromUtf8("Русский ü"));
         ini.WriteInteger("Text Gutter", "GutterBkColor", -16777201);
         QVERIFY(ini.UpdateFile().isEmpty());
-        const QByteArray bytes = ReadAll(path);
+        const QByteArray bytes = ReadBytes(path);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("GutterBkColor=-16777201\r\n"));
 
@@ -216,14 +208,14 @@ private slots:
         QCOMPARE(back.ReadInteger("Text Gutter", "GutterBkColor", 0), -16777201);
 
         // A path under a plain file cannot be written, not even by root.
-        QVERIFY(WriteAll(dir.filePath("blocker"), "x"));
+        QVERIFY(WriteBytes(dir.filePath("blocker"), "x"));
         TMemIniFile blocked = back;
         blocked.SetFileName(dir.filePath("blocker/Scrivo.ini"));
         blocked.WriteString("A", "b", "c");
         QVERIFY(!blocked.UpdateFile().isEmpty());
         QVERIFY(!blocked.LastError().isEmpty());
         QCOMPARE(blocked.ReadString("A", "b", {}), QString("c")); // memory kept
-        QCOMPARE(ReadAll(path), bytes);
+        QCOMPARE(ReadBytes(path), bytes);
     }
 
     void anyBytesLoadWithoutHarm_data()
@@ -246,7 +238,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad.ini");
-        QVERIFY(WriteAll(path, bytes));
+        QVERIFY(WriteBytes(path, bytes));
         TMemIniFile ini(path);
         QVERIFY(ini.LastError().isEmpty());
         QCOMPARE(ini.ReadInteger("Window", "Width", 800), 800);
@@ -260,7 +252,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString many = dir.filePath("many.ini");
-        QVERIFY(WriteAll(many, QByteArray(TMemIniFile::MaxLines + 10, '\n')));
+        QVERIFY(WriteBytes(many, QByteArray(TMemIniFile::MaxLines + 10, '\n')));
         TMemIniFile ini(many);
         QVERIFY(!ini.LastError().isEmpty());
         QVERIFY(ini.ReadSections().isEmpty());

@@ -1,4 +1,5 @@
 #include "platform/ShellFileOperation.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,13 +18,7 @@ using namespace qx::platform;
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-}
+using qx::test::WriteBytes;
 
 // Every entry under `root`: files with their contents, folders as "<dir>",
 // links as "-> target". One compare checks a whole tree.
@@ -131,9 +126,9 @@ private slots:
 
     void movesFileAndFolderIntoMissingTarget()
     {
-        WriteFile(FSource + "/Scrivo.ini", "[Main]\nA=1\n");
-        WriteFile(FSource + "/Syntax/html.syx", "html");
-        WriteFile(FSource + "/Syntax/sub/php.syx", "php");
+        QVERIFY(WriteBytes(FSource + "/Scrivo.ini", "[Main]\nA=1\n"));
+        QVERIFY(WriteBytes(FSource + "/Syntax/html.syx", "html"));
+        QVERIFY(WriteBytes(FSource + "/Syntax/sub/php.syx", "php"));
         const auto before = Snapshot(FSource + "/Syntax");
 
         auto r = ShellMove({FSource + "/Scrivo.ini", FSource + "/Syntax"}, FTarget + "/", kQuiet);
@@ -146,11 +141,11 @@ private slots:
 
     void mergeReplacesSameNamesAndKeepsTheRest()
     {
-        WriteFile(FSource + "/Data/Scrivo.kbd", "new keys");
-        WriteFile(FSource + "/Data/Clips/a.txt", "clip a");
-        WriteFile(FTarget + "/Data/Scrivo.kbd", "old keys");
-        WriteFile(FTarget + "/Data/ftp_profiles.ini", "profiles");
-        WriteFile(FTarget + "/Data/Clips/b.txt", "clip b");
+        QVERIFY(WriteBytes(FSource + "/Data/Scrivo.kbd", "new keys"));
+        QVERIFY(WriteBytes(FSource + "/Data/Clips/a.txt", "clip a"));
+        QVERIFY(WriteBytes(FTarget + "/Data/Scrivo.kbd", "old keys"));
+        QVERIFY(WriteBytes(FTarget + "/Data/ftp_profiles.ini", "profiles"));
+        QVERIFY(WriteBytes(FTarget + "/Data/Clips/b.txt", "clip b"));
 
         auto r = ShellMove({FSource + "/Data"}, FTarget, kQuiet);
         QCOMPARE(r.Code, int(ShellOk));
@@ -166,8 +161,8 @@ private slots:
 
     void replacesExistingFile()
     {
-        WriteFile(FSource + "/Scrivo.ini", "new");
-        WriteFile(FTarget + "/Scrivo.ini", "old");
+        QVERIFY(WriteBytes(FSource + "/Scrivo.ini", "new"));
+        QVERIFY(WriteBytes(FTarget + "/Scrivo.ini", "old"));
         QCOMPARE(ShellMove({FSource + "/Scrivo.ini"}, FTarget, kQuiet).Code, int(ShellOk));
         QCOMPARE(Snapshot(FTarget + "/Scrivo.ini").value("."), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(FSource + "/Scrivo.ini"));
@@ -211,15 +206,15 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, code);
 
-        WriteFile(FSource + "/Scrivo.ini", "settings");
-        WriteFile(FSource + "/Data/Scrivo.kbd", "keys");
-        WriteFile(FSource + "/Data/Clips/a.txt", "clip a");
-        WriteFile(FSource + "/Data/Clips/deep/b.txt", "clip b");
+        QVERIFY(WriteBytes(FSource + "/Scrivo.ini", "settings"));
+        QVERIFY(WriteBytes(FSource + "/Data/Scrivo.kbd", "keys"));
+        QVERIFY(WriteBytes(FSource + "/Data/Clips/a.txt", "clip a"));
+        QVERIFY(WriteBytes(FSource + "/Data/Clips/deep/b.txt", "clip b"));
         if (!blocker.isEmpty()) {
             if (blocker == ".")
-                WriteFile(FTarget, "in the way");
+                QVERIFY(WriteBytes(FTarget, "in the way"));
             else
-                WriteFile(FTarget + "/" + blocker, "in the way");
+                QVERIFY(WriteBytes(FTarget + "/" + blocker, "in the way"));
         }
         const QString targetPath = FTemp.filePath(target);
         const auto sourceBefore = Snapshot(FSource);
@@ -238,8 +233,8 @@ private slots:
 
     void errorsStayQuietWithNoErrorUi()
     {
-        WriteFile(FSource + "/Data/a", "a");
-        WriteFile(FTarget + "/Data", "in the way");
+        QVERIFY(WriteBytes(FSource + "/Data/a", "a"));
+        QVERIFY(WriteBytes(FTarget + "/Data", "in the way"));
         TScriptedUi ui;
         auto r = ShellMove({FSource + "/Data"}, FTarget, kQuiet, &ui);
         QCOMPARE(r.Code, int(ShellFolderOntoFile));
@@ -288,11 +283,11 @@ private slots:
         QFETCH(QStringList, leftInSource);
         QFETCH(QByteArray, targetKbd);
 
-        WriteFile(FSource + "/Data/Scrivo.kbd", "new");
-        WriteFile(FSource + "/Data/new.txt", "fresh");
-        WriteFile(FSource + "/Data/Clips/a.txt", "clip new");
-        WriteFile(FTarget + "/Data/Scrivo.kbd", "old");
-        WriteFile(FTarget + "/Data/Clips/a.txt", "clip old");
+        QVERIFY(WriteBytes(FSource + "/Data/Scrivo.kbd", "new"));
+        QVERIFY(WriteBytes(FSource + "/Data/new.txt", "fresh"));
+        QVERIFY(WriteBytes(FSource + "/Data/Clips/a.txt", "clip new"));
+        QVERIFY(WriteBytes(FTarget + "/Data/Scrivo.kbd", "old"));
+        QVERIFY(WriteBytes(FTarget + "/Data/Clips/a.txt", "clip old"));
 
         TScriptedUi ui;
         for (int a : answers)
@@ -311,8 +306,8 @@ private slots:
 
     void noConfirmationFlagAsksNothing()
     {
-        WriteFile(FSource + "/Data/Scrivo.kbd", "new");
-        WriteFile(FTarget + "/Data/Scrivo.kbd", "old");
+        QVERIFY(WriteBytes(FSource + "/Data/Scrivo.kbd", "new"));
+        QVERIFY(WriteBytes(FTarget + "/Data/Scrivo.kbd", "old"));
         TScriptedUi ui;
         ui.Answers << IShellFileOperationUi::Cancel;
         auto r = ShellMove({FSource + "/Data"}, FTarget, ShellNoConfirmation, &ui);
@@ -336,8 +331,8 @@ private slots:
         QFETCH(bool, readOnly);
         if (readOnly && ::geteuid() == 0)
             QSKIP("root may write into read-only folders; the named-pipe row covers this path");
-        WriteFile(FSource + "/Data/a.txt", "a");
-        WriteFile(FTarget + "/Data/b.txt", "b"); // a merge, which copies before removing
+        QVERIFY(WriteBytes(FSource + "/Data/a.txt", "a"));
+        QVERIFY(WriteBytes(FTarget + "/Data/b.txt", "b")); // a merge, which copies before removing
         if (!readOnly)
             QCOMPARE(::mkfifo(QFile::encodeName(FSource + "/Data/z.pipe").constData(), 0600), 0);
         else
@@ -357,8 +352,8 @@ private slots:
         const QString src = OtherDeviceFolder(other);
         if (src.isEmpty())
             QSKIP("no second file system to move across");
-        WriteFile(src + "/Syntax/html.syx", "html");
-        WriteFile(src + "/Syntax/sub/php.syx", QByteArray(300000, 'p'));
+        QVERIFY(WriteBytes(src + "/Syntax/html.syx", "html"));
+        QVERIFY(WriteBytes(src + "/Syntax/sub/php.syx", QByteArray(300000, 'p')));
         QFile::link("html.syx", src + "/Syntax/link.syx");
         const QDateTime stamp = QDateTime::currentDateTime().addDays(-30);
         {
@@ -366,8 +361,8 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
         }
-        WriteFile(src + "/Scrivo.ini", "settings");
-        WriteFile(FTarget + "/Scrivo.ini", "old settings");
+        QVERIFY(WriteBytes(src + "/Scrivo.ini", "settings"));
+        QVERIFY(WriteBytes(FTarget + "/Scrivo.ini", "old settings"));
         const auto before = Snapshot(src + "/Syntax");
 
         auto r = ShellMove({src + "/Syntax", src + "/Scrivo.ini"}, FTarget, kQuiet);
@@ -397,11 +392,11 @@ private slots:
             QSKIP("no second file system to move across");
         // Files that copy fine, and a pipe among them that cannot be copied.
         for (int i = 0; i < 20; ++i)
-            WriteFile(src + QStringLiteral("/Data/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
-        WriteFile(src + "/Data/sub/g.txt", "g");
+            QVERIFY(WriteBytes(src + QStringLiteral("/Data/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x"));
+        QVERIFY(WriteBytes(src + "/Data/sub/g.txt", "g"));
         QCOMPARE(::mkfifo(QFile::encodeName(src + "/Data/m-pipe").constData(), 0600), 0);
         if (merge)
-            WriteFile(FTarget + "/Data/f00.txt", "old");
+            QVERIFY(WriteBytes(FTarget + "/Data/f00.txt", "old"));
         const auto sourceBefore = Snapshot(src);
         const auto targetBefore = Snapshot(FTarget);
 

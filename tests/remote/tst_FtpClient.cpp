@@ -1,6 +1,7 @@
 // The FTP client against a real proftpd on 127.0.0.1: plain sessions.
 #include "remote/FtpClient.h"
 #include "support/ProftpdServer.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,25 +17,15 @@ using qx::test::TProftpdServer;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 QByteArray RandomBytes(qsizetype size, quint32 seed)
 {
     QByteArray data(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
     gen.fillRange(reinterpret_cast<quint32 *>(data.data()), size / 4);
     return data;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 } // namespace
@@ -89,7 +80,7 @@ private slots:
         QCOMPARE(c->Pwd(), QStringLiteral("/"));
         c->Noop();
 
-        WriteFile(FServer.Home() + "/old name.txt", "x");
+        QVERIFY(WriteBytes(FServer.Home() + "/old name.txt", "x"));
         c->Rename(QStringLiteral("old name.txt"), QStringLiteral("new name.txt"));
         QVERIFY(QFile::exists(FServer.Home() + "/new name.txt"));
         c->Delete(QStringLiteral("new name.txt"));
@@ -112,7 +103,7 @@ private slots:
 
     void siteChmodChangesTheMode()
     {
-        WriteFile(FServer.Home() + "/mode.txt", "m");
+        QVERIFY(WriteBytes(FServer.Home() + "/mode.txt", "m"));
         auto c = Connected();
         c->Site(QStringLiteral("CHMOD 640 mode.txt"));
         struct stat st;
@@ -131,7 +122,7 @@ private slots:
         QFETCH(bool, passive);
         QTemporaryDir local;
         const QByteArray data = RandomBytes(5 * 1024 * 1024 + 123, passive ? 1 : 2);
-        WriteFile(local.filePath("up.bin"), data);
+        QVERIFY(WriteBytes(local.filePath("up.bin"), data));
         auto c = Connected(passive);
         qint64 announced = -2, last = 0;
         int ends = 0;
@@ -144,10 +135,10 @@ private slots:
         c->Put(local.filePath("up.bin"), QStringLiteral("big file.bin"));
         QCOMPARE(announced, qint64(data.size()));
         QCOMPARE(last, qint64(data.size()));
-        QCOMPARE(ReadFile(FServer.Home() + "/big file.bin"), data);
+        QCOMPARE(ReadBytes(FServer.Home() + "/big file.bin", "<missing>"), data);
 
         c->Get(QStringLiteral("big file.bin"), local.filePath("down.bin"));
-        QCOMPARE(ReadFile(local.filePath("down.bin")), data);
+        QCOMPARE(ReadBytes(local.filePath("down.bin"), "<missing>"), data);
         QCOMPARE(last, qint64(data.size()));
         QCOMPARE(ends, 2);
         QVERIFY(FLog.contains(passive ? "EPSV" : "PORT "));
@@ -170,7 +161,7 @@ private slots:
         };
         c->Put(source("first part,"), QStringLiteral("log.txt"));
         c->Put(source(" appended"), QStringLiteral("log.txt"), true);
-        QCOMPARE(ReadFile(FServer.Home() + "/log.txt"), QByteArray("first part, appended"));
+        QCOMPARE(ReadBytes(FServer.Home() + "/log.txt", "<missing>"), QByteArray("first part, appended"));
 
         QByteArray tail;
         c->Get(
@@ -180,31 +171,31 @@ private slots:
         QVERIFY(FLog.contains("REST 11"));
 
         // A refused download leaves the local file as it was; an empty one gives an empty file.
-        WriteFile(local.filePath("keep.txt"), "precious");
+        QVERIFY(WriteBytes(local.filePath("keep.txt"), "precious"));
         try {
             c->Get(QStringLiteral("missing.txt"), local.filePath("keep.txt"));
             QFAIL("RETR of a missing file succeeded");
         } catch (const EQxFtpError &e) {
             QCOMPARE(e.Code(), 550);
         }
-        QCOMPARE(ReadFile(local.filePath("keep.txt")), QByteArray("precious"));
-        WriteFile(FServer.Home() + "/empty.txt", "");
+        QCOMPARE(ReadBytes(local.filePath("keep.txt"), "<missing>"), QByteArray("precious"));
+        QVERIFY(WriteBytes(FServer.Home() + "/empty.txt", ""));
         c->Get(QStringLiteral("empty.txt"), local.filePath("keep.txt"));
-        QCOMPARE(ReadFile(local.filePath("keep.txt")), QByteArray());
+        QCOMPARE(ReadBytes(local.filePath("keep.txt"), "<missing>"), QByteArray());
 
         // Resuming continues the partial file from its length and puts the
         // whole file in place.
-        WriteFile(local.filePath("part.txt"), "older copy");
-        WriteFile(TFtpClient::PartialFileName(local.filePath("part.txt")), "first ");
+        QVERIFY(WriteBytes(local.filePath("part.txt"), "older copy"));
+        QVERIFY(WriteBytes(TFtpClient::PartialFileName(local.filePath("part.txt")), "first "));
         c->Get(QStringLiteral("log.txt"), local.filePath("part.txt"), true);
-        QCOMPARE(ReadFile(local.filePath("part.txt")), QByteArray("first part, appended"));
+        QCOMPARE(ReadBytes(local.filePath("part.txt"), "<missing>"), QByteArray("first part, appended"));
         QVERIFY(!QFile::exists(TFtpClient::PartialFileName(local.filePath("part.txt"))));
     }
 
     void sizeAndMdtm()
     {
         QDir(FServer.Home()).mkpath("folder");
-        WriteFile(FServer.Home() + "/sized.txt", QByteArray(1234, 'z'));
+        QVERIFY(WriteBytes(FServer.Home() + "/sized.txt", QByteArray(1234, 'z')));
         // 2021-03-04 05:06:07 UTC
         const qint64 stamp = 1614834367;
         struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
@@ -228,11 +219,11 @@ private slots:
     {
         QDir home(FServer.Home());
         home.mkpath("list/sub folder");
-        WriteFile(FServer.Home() + "/list/  two  blanks.txt", "12345");
-        WriteFile(FServer.Home() + "/list/åäö.txt", "1");
+        QVERIFY(WriteBytes(FServer.Home() + "/list/  two  blanks.txt", "12345"));
+        QVERIFY(WriteBytes(FServer.Home() + "/list/åäö.txt", "1"));
         QFile::link("sub folder", FServer.Home() + "/list/to folder");
         // An old date lists with a year instead of a time.
-        WriteFile(FServer.Home() + "/list/old.txt", "1");
+        QVERIFY(WriteBytes(FServer.Home() + "/list/old.txt", "1"));
         struct timeval old[2] = {{946684800, 0}, {946684800, 0}};
         ::utimes(QFile::encodeName(FServer.Home() + "/list/old.txt").constData(), old);
 
@@ -267,7 +258,7 @@ private slots:
         // The log file sink writes the same lines, 0600.
         // An older log that others could read is narrowed to its owner.
         QTemporaryDir dir;
-        WriteFile(dir.filePath("ftp_log.log"), "old line\r\n");
+        QVERIFY(WriteBytes(dir.filePath("ftp_log.log"), "old line\r\n"));
         QFile::setPermissions(dir.filePath("ftp_log.log"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
         TFtpLogFile file;
@@ -278,7 +269,7 @@ private slots:
         second.Connect();
         second.Disconnect();
         file.Close();
-        const QByteArray written = ReadFile(dir.filePath("ftp_log.log"));
+        const QByteArray written = ReadBytes(dir.filePath("ftp_log.log"), "<missing>");
         QVERIFY(written.startsWith("old line\r\n220 ")); // appended
         QVERIFY(written.contains("PASS ***\r\n"));
         QVERIFY(!written.contains(TProftpdServer::Password));
@@ -298,7 +289,7 @@ private slots:
     void argumentsWithLineBreaksAreRefused()
     {
         QFETCH(QString, name);
-        WriteFile(FServer.Home() + "/victim.txt", "keep me");
+        QVERIFY(WriteBytes(FServer.Home() + "/victim.txt", "keep me"));
         auto c = Connected();
         QTemporaryDir local;
         const auto refused = [](const std::function<void()> &call) {
@@ -319,7 +310,7 @@ private slots:
         QVERIFY(!FLog.contains("DELE"));
         QVERIFY(!FLog.contains("RNFR"));
         c->Noop();
-        QCOMPARE(ReadFile(FServer.Home() + "/victim.txt"), QByteArray("keep me"));
+        QCOMPARE(ReadBytes(FServer.Home() + "/victim.txt", "<missing>"), QByteArray("keep me"));
     }
 
     void wrongPasswordFailsWithTheReplyCode()
@@ -339,7 +330,7 @@ private slots:
 
     void abortFromTheWorkEventKeepsTheSession()
     {
-        WriteFile(FServer.Home() + "/abort.bin", RandomBytes(8 * 1024 * 1024, 3));
+        QVERIFY(WriteBytes(FServer.Home() + "/abort.bin", RandomBytes(8 * 1024 * 1024, 3)));
         auto c = Connected();
         QList<TFtpStatus> statuses;
         c->OnStatus = [&](TFtpStatus s, const QString &) { statuses << s; };

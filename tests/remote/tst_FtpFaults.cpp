@@ -2,6 +2,7 @@
 // commands, hostile listings, broken replies, silence and interrupts.
 #include "remote/FtpClient.h"
 #include "support/FakeFtpServer.h"
+#include "tests/common/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,25 +17,15 @@ using qx::test::TFakeFtpServer;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 QByteArray RandomBytes(qsizetype size)
 {
     QByteArray data(size, Qt::Uninitialized);
     QRandomGenerator gen(11);
     gen.fillRange(reinterpret_cast<quint32 *>(data.data()), size / 4);
     return data;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 TFtpSettings FakeSettings(int port, int timeoutMs = 5000)
@@ -84,19 +75,19 @@ private slots:
         const QString local = dir.filePath("big.bin");
         const QString partial = TFtpClient::PartialFileName(local);
         QCOMPARE(QFileInfo(partial).path(), dir.path());
-        WriteFile(local, "the older copy");
+        QVERIFY(WriteBytes(local, "the older copy"));
         QVERIFY(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner));
         // The server's 426 makes the short transfer an error, not a success.
         QVERIFY(!Failure([&] { c.Get("big.bin", local); }).isEmpty());
         QVERIFY(statuses.contains(TFtpStatus::Aborted));
-        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
+        QCOMPARE(ReadBytes(local), QByteArray("the older copy"));
         QCOMPARE(QFileInfo(partial).size(), qint64(1000000));
         // The partial copy of a private file is private too.
         QCOMPARE(QFile::permissions(partial) & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
         QVERIFY(c.Connected());
         c.Get("big.bin", local, true);
-        QCOMPARE(ReadFile(local), data);
+        QCOMPARE(ReadBytes(local), data);
         QVERIFY(!QFile::exists(partial));
         QVERIFY(server.Commands().contains("REST 1000000"));
         QCOMPARE(QFile::permissions(local) & (QFile::ReadOther | QFile::ReadGroup),
@@ -115,12 +106,12 @@ private slots:
         QDir(dir.path()).mkdir("real");
         const QString real = dir.filePath("real/f.txt");
         const QString link = dir.filePath("f.txt");
-        WriteFile(real, "the older copy");
+        QVERIFY(WriteBytes(real, "the older copy"));
         QVERIFY(QFile::link(real, link));
         QCOMPARE(QFileInfo(TFtpClient::PartialFileName(link)).path(), dir.filePath("real"));
         c.Get("f.txt", link);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ReadFile(real), QByteArray("new content"));
+        QCOMPARE(ReadBytes(real), QByteArray("new content"));
     }
 
     // A download that stalls until the time-out leaves the local file as it was.
@@ -135,9 +126,9 @@ private slots:
         c.Connect();
         QTemporaryDir dir;
         const QString local = dir.filePath("slow.bin");
-        WriteFile(local, "the older copy");
+        QVERIFY(WriteBytes(local, "the older copy"));
         QVERIFY(Failure([&] { c.Get("slow.bin", local); }).contains(QLatin1String("Timed out")));
-        QCOMPARE(ReadFile(local), QByteArray("the older copy"));
+        QCOMPARE(ReadBytes(local), QByteArray("the older copy"));
     }
 
     void cutStoreResumesToAnIdenticalFile()

@@ -2,6 +2,7 @@
 // and the import of the old address book.
 #include "remote/FtpProfiles.h"
 #include "remote/ProfileCipher.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,10 @@ using namespace qx;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 const QString Phrase = QStringLiteral("7qm#ze28wo+h50k=xb%nc3VgTL");
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 bool OwnerOnly(const QString &path)
 {
@@ -101,10 +91,10 @@ private slots:
         QTemporaryDir dir;
         const QString file = FtpProfilesFile(dir.path());
         QCOMPARE(file, dir.path() + "/Data/ftp_profiles.ini");
-        WriteFile(file, "[Profiles]\r\nNames=A|B|\r\n"
+        QVERIFY(WriteBytes(file, "[Profiles]\r\nNames=A|B|\r\n"
                         "[A]\r\nFTP=a.example.org\r\nExclude=*.bak|\r\n"
                         "[B]\r\nFTP=b.example.org\r\nPort=2121\r\nPassive=7\r\n"
-                        "[C]\r\nFTP=c.example.org\r\n");
+                        "[C]\r\nFTP=c.example.org\r\n"));
         QList<TEntry> profiles = LoadProfiles(file, QString(), Phrase);
         QCOMPARE(profiles.size(), 2);
         QCOMPARE(profiles[0].Name, QStringLiteral("A"));
@@ -119,7 +109,7 @@ private slots:
         profiles[0].Pass = QStringLiteral("secret");
         profiles.removeLast();
         QVERIFY(SaveProfiles(file, profiles, Phrase).isEmpty());
-        const QByteArray written = ReadFile(file);
+        const QByteArray written = ReadBytes(file);
         QVERIFY(written.contains("Names=A|\r\n"));
         QVERIFY(written.contains("Pass=wALhUZWC\r\n"));
         QVERIFY(!written.contains("secret"));
@@ -156,7 +146,7 @@ private slots:
         QVERIFY(SaveProfiles(file, {full, empty}, Phrase).isEmpty());
         QCOMPARE(LoadProfiles(file, QString(), Phrase), (QList<TEntry>{full, empty}));
 
-        const QByteArray written = ReadFile(file);
+        const QByteArray written = ReadBytes(file);
         QVERIFY(written.contains("[Office]\r\nFTP=\r\nUser=\r\nPass=\r\nRemote=\r\nLocal=\r\n"
                                  "SSLCert=NONE\r\nServer=0\r\nPassive=0\r\nRetries=0\r\n"
                                  "Delay=30\r\nPort=21\r\nResumes=2\r\nDataChannel=0\r\n"
@@ -165,7 +155,7 @@ private slots:
         QVERIFY(written.indexOf("[Profiles]") > written.indexOf("[Office]")); // Names last
 
         QVERIFY(SaveProfiles(file, {}, Phrase).isEmpty());
-        QVERIFY(ReadFile(file).contains("Names=\r\n"));
+        QVERIFY(ReadBytes(file).contains("Names=\r\n"));
         QVERIFY(LoadProfiles(file, QString(), Phrase).isEmpty());
     }
 
@@ -186,7 +176,7 @@ private slots:
         QFETCH(QByteArray, book);
         QTemporaryDir dir;
         const QString bookFile = AddressBookFile(dir.path());
-        WriteFile(bookFile, book);
+        QVERIFY(WriteBytes(bookFile, book));
         const QString file = FtpProfilesFile(dir.path());
         const QList<TEntry> imported = LoadProfiles(file, bookFile, Phrase);
         QCOMPARE(imported.size(), 2);
@@ -218,12 +208,12 @@ private slots:
         QVERIFY(AddCertificate(file, mine, Phrase).isEmpty());
         QVERIFY(AddCertificate(file, other, Phrase).isEmpty());
         QCOMPARE(LoadCertificates(file, Phrase), (QList<TSslCertificate>{mine, other}));
-        QVERIFY(!ReadFile(file).contains("key secret"));
+        QVERIFY(!ReadBytes(file).contains("key secret"));
         QVERIFY(OwnerOnly(file));
 
         QVERIFY(DeleteCertificate(file, "mine").isEmpty());
         QCOMPARE(LoadCertificates(file, Phrase), (QList<TSslCertificate>{other}));
-        QVERIFY(!ReadFile(file).contains("[mine]"));
+        QVERIFY(!ReadBytes(file).contains("[mine]"));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "syntax/QxSyntax.h"
 #include "syntax/QxSyntaxTarget.h"
+#include "tests/common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,19 +27,8 @@ using namespace qx;
 
 namespace {
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 QStringList Rows(const QListWidget *box)
 {
@@ -287,9 +277,9 @@ private slots:
         // Scrivo's reader makes the word of it again, and the editing reader
         // keeps the line whole.
         const QString file = Path("k.syx");
-        WriteBytes(
+        QVERIFY(WriteBytes(
             file,
-            ("[Keywords]\r\n>K\r\n  " + line + "\r\n[End]\r\n").toUtf8().prepend("\xEF\xBB\xBF"));
+            ("[Keywords]\r\n>K\r\n  " + line + "\r\n[End]\r\n").toUtf8().prepend("\xEF\xBB\xBF")));
         TQxSyntax reader;
         TQxSyntaxSwitches target;
         reader.LoadSyntax(target, file, QStringLiteral("k"));
@@ -515,7 +505,7 @@ private slots:
 
     void authorLines()
     {
-        WriteBytes(Path("plain.syx"), "[Options]\r\n  LineCommentA = \"#\"\r\n[End]\r\n");
+        QVERIFY(WriteBytes(Path("plain.syx"), "[Options]\r\n  LineCommentA = \"#\"\r\n[End]\r\n"));
         auto form = NewForm();
         form->LoadFile(Path("plain.syx"));
         auto *memo = form->findChild<QPlainTextEdit *>(QStringLiteral("InfoMemo"));

@@ -5,6 +5,7 @@
 
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
+#include "tests/common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,19 +27,8 @@ using namespace qx;
 
 namespace {
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 const QByteArray DefinitionA =
     "{ Author A }\r\n[Options]\r\n  LineCommentA = \"--\"\r\n  CaseSensitive = \"yes\"\r\n"
@@ -121,8 +111,8 @@ private slots:
     void init()
     {
         FData = FTemp.filePath(QStringLiteral("data-%1").arg(QRandomGenerator::global()->generate()));
-        WriteBytes(SyntaxFile("a.syx"), DefinitionA);
-        WriteBytes(SyntaxFile("b.syx"), DefinitionB);
+        QVERIFY(WriteBytes(SyntaxFile("a.syx"), DefinitionA));
+        QVERIFY(WriteBytes(SyntaxFile("b.syx"), DefinitionB));
     }
 
     void commandLineOpensEveryExistingFileAndShowsTheLast()
@@ -405,7 +395,7 @@ private slots:
             if (named)
                 form->LoadFile(SyntaxFile("a.syx"));
             TypeValue(Tree(*form, "ElTree1"), 2, QStringLiteral("/*"));
-            WriteBytes(target, "before");
+            QVERIFY(WriteBytes(target, "before"));
             FPrompts->PushAnswer(answer);
             if (saveDialogOk)
                 FPrompts->PushSaveName(target, seAnsi);
@@ -539,9 +529,9 @@ private slots:
         QFETCH(bool, skinFile);
         QFETCH(bool, active);
         if (!ini.isEmpty())
-            WriteBytes(FData + QStringLiteral("/Scrivo.ini"), ini);
+            QVERIFY(WriteBytes(FData + QStringLiteral("/Scrivo.ini"), ini));
         if (skinFile)
-            WriteBytes(FData + QStringLiteral("/skins/Blue.skn"), "skin");
+            QVERIFY(WriteBytes(FData + QStringLiteral("/skins/Blue.skn"), "skin"));
         const QByteArray before = ReadBytes(FData + QStringLiteral("/Scrivo.ini"));
         auto form = NewForm();
         QCOMPARE(form->Skin().Active, active);
@@ -566,7 +556,7 @@ private slots:
         QFETCH(QByteArray, customize);
         QFETCH(bool, picture);
         QFETCH(QColor, menuBar);
-        WriteBytes(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\n" + customize);
+        QVERIFY(WriteBytes(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\n" + customize));
         QByteArray skin = "[Colours]\r\nButtonFace=#C08040\r\nMenubar=#20A040\r\nMenuBarText=#FFFF00\r\n"
                           "Hilight=0,0,192\r\nHilightText=#FFFFFF\r\n"
                           "[Customcolors]\r\nColor0=#E0E0F0\r\nColor1=#4060A0\r\nColor2=#202060\r\n";
@@ -580,7 +570,7 @@ private slots:
             QVERIFY(bar.save(FData + QStringLiteral("/skins/bar.png")));
             skin += "[Picture]\r\nMenuBar=bar.png\r\n";
         }
-        WriteBytes(FData + QStringLiteral("/skins/Test.skn"), skin);
+        QVERIFY(WriteBytes(FData + QStringLiteral("/skins/Test.skn"), skin));
         auto form = NewForm();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         auto near = [](const QColor &a, const QColor &b) {

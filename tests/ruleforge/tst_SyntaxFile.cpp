@@ -2,6 +2,7 @@
 
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,22 +14,10 @@ using namespace qx;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 const QString CrLf = QStringLiteral("\r\n");
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A definition with every section and the values that need escapes.
 void FillFullDefinition(TSyntaxLists &d)
@@ -319,7 +308,7 @@ private slots:
         const QString golden = QStringLiteral(QX_TEST_DATA "/golden.syx");
         const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), seAnsi);
         if (qEnvironmentVariableIsSet("QX_REGEN_GOLDEN"))
-            WriteBytes(golden, bytes);
+            QVERIFY(WriteBytes(golden, bytes));
         QCOMPARE(bytes, ReadBytes(golden));
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.endsWith("[EndSample]\r\n"));
@@ -450,7 +439,7 @@ private slots:
         FillFullDefinition(d);
         const QString before = Dump(d);
         const QString empty = Path(QStringLiteral("empty.syx"));
-        WriteBytes(empty, QByteArray());
+        QVERIFY(WriteBytes(empty, QByteArray()));
         LoadSyntaxForEditing(d, empty);
         QCOMPARE(Dump(d), before);
         QVERIFY_THROWS_EXCEPTION(EQxStringsError,
@@ -571,7 +560,7 @@ private slots:
         QFETCH(QStringList, info);
         QFETCH(QStringList, sample);
         const QString path = Path(QStringLiteral("edge.syx"));
-        WriteBytes(path, EncodeSyntax(lines, seUtf8));
+        QVERIFY(WriteBytes(path, EncodeSyntax(lines, seUtf8)));
         TSyntaxLists d;
         LoadSyntaxForEditing(d, path);
         QCOMPARE(d.Info, info);
@@ -642,7 +631,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = Path(QStringLiteral("bad.syx"));
-        WriteBytes(path, bytes);
+        QVERIFY(WriteBytes(path, bytes));
         QString saved;
         CheckFixedPoint(path, &saved);
         if (QTest::currentTestFailed())

@@ -40,7 +40,7 @@ void TestClipInMainWindow::init()
 void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
 {
     const QString file = Path(QStringLiteral("page.htm"));
-    WriteFile(file, "x\r\n");
+    QVERIFY(WriteBytes(file, "x\r\n"));
     auto form = ShowActiveForm(FormOptions({file}));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
@@ -87,7 +87,7 @@ void TestClipInMainWindow::panelOnTheClipsTab()
                           {QLatin1Char('<') + clip.toLower() + QLatin1Char('>'),
                            QStringLiteral("</") + clip.toLower() + QLatin1Char('>'), {}});
     const QString file = Path(QStringLiteral("doc.txt"));
-    WriteFile(file, "word\r\n");
+    QVERIFY(WriteBytes(file, "word\r\n"));
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
     form->PageSideControl->setCurrentWidget(form->TabMenu);

@@ -9,6 +9,7 @@
 #include "workspace/ClipLibrary.h"
 
 #include "text/QxMemoStrings.h"
+#include "tests/common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,19 +27,8 @@ using namespace qx;
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 // The main window as the panel sees it: scripted answers, recorded messages.
 class TFakeClipHost : public IQxClipHost
@@ -212,7 +202,7 @@ void TestClipLibrary::clipTextRoundTrip()
     const QString path = library.ClipPath(QStringLiteral("(Default)"), QStringLiteral("HTML"), QStringLiteral("Bold"));
     const platform::TMemIniFile ini(path);
     QCOMPARE(ini.ReadRaw(QStringLiteral("Data"), QStringLiteral("TextA")).value_or(QByteArray()), stored);
-    QVERIFY(!ReadAll(path).contains("\n\n")); // no line of the file was broken
+    QVERIFY(!ReadBytes(path).contains("\n\n")); // no line of the file was broken
     const TClipText clip = library.ReadClip(QStringLiteral("(Default)"), QStringLiteral("HTML"), QStringLiteral("Bold"));
     QCOMPARE(clip.Start, readBack);
     QCOMPARE(clip.End, QStringLiteral("end"));
@@ -223,7 +213,7 @@ void TestClipLibrary::invalidUtf8StopsAtTheBadByte()
 {
     const TClipLibrary library(Root());
     const QString path = library.ClipPath(QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("x"));
-    WriteAll(path, "[Data]\r\nTextA=ab\xc3\xa9\x1a" "c\xff" "def\r\nTextB=\xe6\x97\r\nKey=\r\n");
+    QVERIFY(WriteBytes(path, "[Data]\r\nTextA=ab\xc3\xa9\x1a" "c\xff" "def\r\nTextB=\xe6\x97\r\nKey=\r\n"));
     const TClipText clip = library.ReadClip(QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("x"));
     QCOMPARE(clip.Start, QStringLiteral("ab\u00e9\r\nc"));
     QCOMPARE(clip.End, QString()); // an incomplete sequence alone gives nothing: the default
@@ -254,12 +244,12 @@ void TestClipLibrary::clipTextRoundTripRandom()
 void TestClipLibrary::listFilesReadUtf8ElseAnsiAndWriteUtf8()
 {
     const TClipLibrary library(Root());
-    WriteAll(library.IndexPath(), "Zeta\r\ncaf\xe9\r\nalpha\r\n"); // ANSI (1252)
+    QVERIFY(WriteBytes(library.IndexPath(), "Zeta\r\ncaf\xe9\r\nalpha\r\n")); // ANSI (1252)
     QCOMPARE(library.ReadIndex(), (QStringList{QStringLiteral("alpha"), QStringLiteral("caf\u00e9"), QStringLiteral("Zeta")}));
-    WriteAll(library.IndexPath(), "\xe6\x97\xa5\nb\n");
+    QVERIFY(WriteBytes(library.IndexPath(), "\xe6\x97\xa5\nb\n"));
     QCOMPARE(library.ReadIndex(), (QStringList{QStringLiteral("b"), QStringLiteral("\u65e5")}));
     library.WriteIndex({QStringLiteral("caf\u00e9"), QStringLiteral("\u65e5")});
-    QCOMPARE(ReadAll(library.IndexPath()), QByteArray("caf\xc3\xa9\r\n\xe6\x97\xa5\r\n"));
+    QCOMPARE(ReadBytes(library.IndexPath()), QByteArray("caf\xc3\xa9\r\n\xe6\x97\xa5\r\n"));
 }
 
 void TestClipLibrary::keysUpkeepTouchesOnlyItsOwnPaths()
@@ -308,7 +298,7 @@ void TestClipLibrary::clipByPathReadsOnlyInsideTheLibrary()
     const TClipLibrary library(Root());
     library.WriteClip(QStringLiteral("Web"), QStringLiteral("HTML"), QStringLiteral("Bold"),
                       {QStringLiteral("<b>"), QStringLiteral("</b>"), {}});
-    WriteAll(FDir->filePath(QStringLiteral("Data/secret.ini")), "[Data]\r\nTextA=secret\r\n");
+    QVERIFY(WriteBytes(FDir->filePath(QStringLiteral("Data/secret.ini")), "[Data]\r\nTextA=secret\r\n"));
     const std::optional<TClipText> clip = library.ClipByPath(QStringLiteral("Web\\HTML\\Bold"));
     QVERIFY(clip);
     QCOMPARE(clip->Start + clip->End, QStringLiteral("<b></b>"));
@@ -323,7 +313,7 @@ void TestClipLibrary::firstShowCreatesDefault()
 {
     TQxClipForm &panel = Panel();
     QVERIFY(QFileInfo(Root() + QStringLiteral("/(Default)")).isDir());
-    QCOMPARE(ReadAll(Root() + QStringLiteral("/index.txt")), QByteArray("(Default)\r\n"));
+    QCOMPARE(ReadBytes(Root() + QStringLiteral("/index.txt")), QByteArray("(Default)\r\n"));
     QCOMPARE(panel.tbSyntax->text(), QStringLiteral("(Default)"));
     QCOMPARE(panel.CurrentCategory, QStringLiteral("(Default)"));
     // The category menu: one item per category, then "-", Add, Rename, Delete.
@@ -359,20 +349,20 @@ void TestClipLibrary::categoryAndMenuCommandsKeepKeysInStep()
     QVERIFY(panel.SelectMenu(QStringLiteral("HTML5")));
     AddClip({QStringLiteral("Nav"), QStringLiteral("<nav>"), QStringLiteral("</nav>"), QStringLiteral("Ctrl+Alt+N")});
     const QString keys = Root() + QStringLiteral("/Keys.txt");
-    QCOMPARE(ReadAll(keys), QByteArray("Ctrl+Alt+B|Web\\HTML\\Bold\r\nCtrl+Alt+N|Web\\HTML5\\Nav\r\n"));
+    QCOMPARE(ReadBytes(keys), QByteArray("Ctrl+Alt+B|Web\\HTML\\Bold\r\nCtrl+Alt+N|Web\\HTML5\\Nav\r\n"));
 
     // Renaming the menu moves its folder and its shortcut line only.
     QVERIFY(panel.SelectMenu(QStringLiteral("HTML")));
     FHost.Inputs << QStringLiteral("Tags");
     panel.tbUserRenameClick();
-    QCOMPARE(ReadAll(keys), QByteArray("Ctrl+Alt+B|Web\\Tags\\Bold\r\nCtrl+Alt+N|Web\\HTML5\\Nav\r\n"));
+    QCOMPARE(ReadBytes(keys), QByteArray("Ctrl+Alt+B|Web\\Tags\\Bold\r\nCtrl+Alt+N|Web\\HTML5\\Nav\r\n"));
     QVERIFY(panel.Library().Clip(QStringLiteral("Web"), QStringLiteral("Tags"), QStringLiteral("Bold")));
 
     // Renaming the category rewrites both lines.
     FHost.Inputs << QStringLiteral("Site");
     panel.cmRenameClick();
     QCOMPARE(panel.CurrentCategory, QStringLiteral("Site"));
-    QCOMPARE(ReadAll(keys), QByteArray("Ctrl+Alt+B|Site\\Tags\\Bold\r\nCtrl+Alt+N|Site\\HTML5\\Nav\r\n"));
+    QCOMPARE(ReadBytes(keys), QByteArray("Ctrl+Alt+B|Site\\Tags\\Bold\r\nCtrl+Alt+N|Site\\HTML5\\Nav\r\n"));
     QVERIFY(!QFileInfo::exists(Root() + QStringLiteral("/Web")));
 
     // Removing a menu drops its folder and lines, after a Yes.
@@ -380,14 +370,14 @@ void TestClipLibrary::categoryAndMenuCommandsKeepKeysInStep()
     FHost.Answers << true;
     panel.tbUserRemoveClick();
     QCOMPARE(FHost.Asked.last(), QStringLiteral("Remove the menu?\n\n < Tags >"));
-    QCOMPARE(ReadAll(keys), QByteArray("Ctrl+Alt+N|Site\\HTML5\\Nav\r\n"));
+    QCOMPARE(ReadBytes(keys), QByteArray("Ctrl+Alt+N|Site\\HTML5\\Nav\r\n"));
     QVERIFY(!QFileInfo::exists(Root() + QStringLiteral("/Site/Tags")));
 
     // Deleting the category returns to "(Default)".
     FHost.Answers << true;
     panel.cmDeleteClick();
     QCOMPARE(panel.CurrentCategory, QStringLiteral("(Default)"));
-    QCOMPARE(ReadAll(keys), QByteArray());
+    QCOMPARE(ReadBytes(keys), QByteArray());
     QCOMPARE(panel.Library().ReadIndex(), QStringList{QStringLiteral("(Default)")});
     QVERIFY(FHost.Errors.isEmpty());
 }
@@ -449,7 +439,7 @@ void TestClipLibrary::shortcutWarningDropsTheShortcut()
     // Another clip choosing the same shortcut is warned and saved without one.
     AddClip({QStringLiteral("two"), QStringLiteral("2"), QString(), QStringLiteral("Ctrl+Alt+1")});
     const QString keys = Root() + QStringLiteral("/Keys.txt");
-    QCOMPARE(ReadAll(keys), QByteArray("Ctrl+Alt+1|(Default)\\M\\one\r\n"));
+    QCOMPARE(ReadBytes(keys), QByteArray("Ctrl+Alt+1|(Default)\\M\\one\r\n"));
     QCOMPARE(panel.Library().ReadClip(QStringLiteral("(Default)"), QStringLiteral("M"), QStringLiteral("two")).Key,
              QString());
 
@@ -478,7 +468,7 @@ void TestClipLibrary::shortcutWarningDropsTheShortcut()
     QCOMPARE(preselected, QStringLiteral("Ctrl+Alt+1"));
     QVERIFY(!warnedAtFirst);
     QVERIFY(warned);
-    QCOMPARE(ReadAll(keys), QByteArray());
+    QCOMPARE(ReadBytes(keys), QByteArray());
     QCOMPARE(panel.Library().ReadClip(QStringLiteral("(Default)"), QStringLiteral("M"), QStringLiteral("one")).Key,
              QString());
 }
@@ -509,7 +499,7 @@ void TestClipLibrary::renamingAClipWritesTheNewFileFirst()
     QCOMPARE(panel.Library().ReadClip(QStringLiteral("(Default)"), QStringLiteral("M"), QStringLiteral("new")).Start,
              QStringLiteral("changed"));
     QCOMPARE(panel.Library().ReadIndex(QStringLiteral("(Default)"), QStringLiteral("M")), QStringList{QStringLiteral("new")});
-    QCOMPARE(ReadAll(Root() + QStringLiteral("/Keys.txt")), QByteArray("Ctrl+Alt+K|(Default)\\M\\new\r\n"));
+    QCOMPARE(ReadBytes(Root() + QStringLiteral("/Keys.txt")), QByteArray("Ctrl+Alt+K|(Default)\\M\\new\r\n"));
     QCOMPARE(panel.CurrentClip, QStringLiteral("new"));
 
     // Removing the clip drops its file, entry and (here no) line.

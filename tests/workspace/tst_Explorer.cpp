@@ -4,6 +4,7 @@
 #include "workspace/Explorer.h"
 #include "workspace/Favorites.h"
 #include "workspace/ShellControls.h"
+#include "tests/common/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,19 +22,8 @@ using platform::IShellFileOperationUi;
 
 namespace {
 
-void Write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
 
 class TScriptedUi : public IShellFileOperationUi
 {
@@ -120,7 +110,7 @@ void TestExplorer::favoritesFileIsUtf16WithMarkAndCrLf()
     QByteArray expected("\xff\xfe", 2);
     for (QChar c : QStringLiteral("Web|/srv/www\r\nnote\r\n"))
         expected += QByteArray(1, char(c.unicode() & 0xff)) + QByteArray(1, char(c.unicode() >> 8));
-    QCOMPARE(Read(file), expected);
+    QCOMPARE(ReadBytes(file), expected);
     QCOMPARE(LoadFavoriteLines(file), (QStringList{"Web|/srv/www", "note"}));
     QVERIFY(LoadFavoriteLines(dir.filePath(QStringLiteral("missing.txt"))).isEmpty());
 }
@@ -137,7 +127,7 @@ void TestExplorer::favoritesAreReadInEveryEncoding()
 {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("f.txt")), bytes);
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("f.txt")), bytes));
     QCOMPARE(LoadFavoriteLines(dir.filePath(QStringLiteral("f.txt"))), QStringList{QStringLiteral("Caf\u00e9|/d")});
 }
 
@@ -206,7 +196,7 @@ void TestExplorer::folderListShowsThePathThenSubfolders()
     QTemporaryDir dir;
     for (const char *name : {"b", "A", ".hidden"})
         QDir().mkpath(dir.filePath(QStringLiteral("top/") + QLatin1String(name)));
-    Write(dir.filePath(QStringLiteral("top/file.txt")), "x");
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("top/file.txt")), "x"));
     TDirectoryListBoxEx list;
     QVERIFY(list.SetDirectory(dir.filePath(QStringLiteral("top"))));
     const QStringList parts = dir.filePath(QStringLiteral("top")).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -228,9 +218,9 @@ void TestExplorer::folderListShowsThePathThenSubfolders()
 void TestExplorer::fileListListsFilesOnlyHiddenIncluded()
 {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("b.txt")), "");
-    Write(dir.filePath(QStringLiteral(".dot")), "");
-    Write(dir.filePath(QStringLiteral("a.htm")), "");
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("b.txt")), ""));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral(".dot")), ""));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a.htm")), ""));
     QDir().mkpath(dir.filePath(QStringLiteral("folder")));
     TFileListBoxEx list;
     list.SetDirectory(dir.path());
@@ -285,7 +275,7 @@ void TestExplorer::newFolderRefusesNamesLeavingTheFolder()
 void TestExplorer::renameKeepsTheFileWhenCancelledOrUnchanged()
 {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("a.txt")), "a");
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a.txt")), "a"));
     TFakeExplorerHost host;
     host.Data = dir.path();
     TQxExplorerForm form(host);
@@ -311,7 +301,7 @@ void TestExplorer::renameKeepsTheFileWhenCancelledOrUnchanged()
 void TestExplorer::folderCommands()
 {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("tree/work/x.txt")), "x");
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("tree/work/x.txt")), "x"));
     QDir().mkpath(dir.filePath(QStringLiteral("dest")));
     TFakeExplorerHost host;
     host.Data = dir.path();
@@ -327,7 +317,7 @@ void TestExplorer::folderCommands()
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("/inner")));
     host.Browse = dir.filePath(QStringLiteral("dest"));
     form.ElFolderCopyClick();
-    QCOMPARE(Read(dir.filePath(QStringLiteral("dest/work/x.txt"))), QByteArray("x"));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("dest/work/x.txt"))), QByteArray("x"));
 
     // Rename follows the folder; delete moves to the parent.
     host.Inputs = {QStringLiteral("renamed")};
@@ -352,7 +342,7 @@ void TestExplorer::folderCommands()
 void TestExplorer::fileClicksOfferAndOpenTheFile()
 {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("page.htm")), "p");
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("page.htm")), "p"));
     TFakeExplorerHost host;
     host.Data = dir.path();
     TQxExplorerForm form(host);
@@ -386,7 +376,7 @@ void TestExplorer::picture()
     for (const char *name : {"css", "images", "scripts"})
         QDir().mkpath(dir.filePath(QStringLiteral("site/") + QLatin1String(name)));
     for (const char *name : {"index.html", "about.html", "style.css", "notes.txt", "logo.png", "build.sh"})
-        Write(dir.filePath(QStringLiteral("site/") + QLatin1String(name)), "x");
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("site/") + QLatin1String(name)), "x"));
     TFakeExplorerHost host;
     host.Data = dir.path();
     TQxExplorerForm form(host);

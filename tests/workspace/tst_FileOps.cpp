@@ -2,6 +2,7 @@
 // rename and new folder, the refusals, and the questions it asks.
 
 #include "workspace/FileOperations.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,13 +20,7 @@ using namespace qx::platform;
 
 namespace {
 
-void Write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+using qx::test::WriteBytes;
 
 // Every entry under `root` as "path=content", folders as "path/", links as
 // "path->target", sorted: one compare checks a whole tree.
@@ -142,10 +137,10 @@ void TestFileOps::operations()
 
     QTemporaryDir dir;
     const QString root = dir.path();
-    Write(root + "/a/x.txt", "x");
-    Write(root + "/a/sub/y.txt", "y");
-    Write(root + "/b/x.txt", "old");
-    Write(root + "/f.txt", "f");
+    QVERIFY(WriteBytes(root + "/a/x.txt", "x"));
+    QVERIFY(WriteBytes(root + "/a/sub/y.txt", "y"));
+    QVERIFY(WriteBytes(root + "/b/x.txt", "old"));
+    QVERIFY(WriteBytes(root + "/f.txt", "f"));
     QStringList sources;
     for (const QString &item : from)
         sources << root + QLatin1Char('/') + item;
@@ -172,8 +167,8 @@ void TestFileOps::deletingALinkRemovesTheLinkOnly()
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    Write(root + "/target/kept.txt", "k");
-    Write(root + "/file.txt", "f");
+    QVERIFY(WriteBytes(root + "/target/kept.txt", "k"));
+    QVERIFY(WriteBytes(root + "/file.txt", "f"));
     QDir().mkpath(root + "/links");
     QVERIFY(QFile::link(root + "/target", root + "/links/to-folder"));
     QVERIFY(QFile::link(root + "/file.txt", root + "/links/to-file"));
@@ -189,8 +184,8 @@ void TestFileOps::deletingALinkRemovesTheLinkOnly()
 void TestFileOps::deleteAsksOnceAndNoKeepsEverything()
 {
     QTemporaryDir dir;
-    Write(dir.path() + "/a.txt", "a");
-    Write(dir.path() + "/b.txt", "b");
+    QVERIFY(WriteBytes(dir.path() + "/a.txt", "a"));
+    QVERIFY(WriteBytes(dir.path() + "/b.txt", "b"));
     const QString before = Tree(dir.path());
     for (auto answer : {IShellFileOperationUi::No, IShellFileOperationUi::Cancel}) {
         TScriptedUi ui;
@@ -210,10 +205,10 @@ void TestFileOps::replaceQuestionsDecideFileByFile()
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    Write(root + "/src/d/1.txt", "new1");
-    Write(root + "/src/d/2.txt", "new2");
-    Write(root + "/dst/d/1.txt", "old1");
-    Write(root + "/dst/d/2.txt", "old2");
+    QVERIFY(WriteBytes(root + "/src/d/1.txt", "new1"));
+    QVERIFY(WriteBytes(root + "/src/d/2.txt", "new2"));
+    QVERIFY(WriteBytes(root + "/dst/d/1.txt", "old1"));
+    QVERIFY(WriteBytes(root + "/dst/d/2.txt", "old2"));
     TScriptedUi ui;
     ui.Answers = {IShellFileOperationUi::Yes, IShellFileOperationUi::No, IShellFileOperationUi::Yes};
     QVERIFY(ShellFileOperation(nullptr, {root + "/src/d"}, root + "/dst", 0, soCopy, &ui));
@@ -264,7 +259,7 @@ void TestFileOps::randomCopiesEqualTheirSource()
             QByteArray data(random.bounded(5000), '\0');
             for (char &c : data)
                 c = char(random.bounded(256));
-            Write(path + QStringLiteral("/f%1.bin").arg(i), data);
+            QVERIFY(WriteBytes(path + QStringLiteral("/f%1.bin").arg(i), data));
         }
         QVERIFY(ShellFileOperation(nullptr, {source}, dir.path() + "/copy", ShellSilent, soCopy, nullptr));
         QCOMPARE(Tree(dir.path() + "/copy/src"), Tree(source));

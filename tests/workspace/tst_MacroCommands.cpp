@@ -94,7 +94,7 @@ TQxMemo *TestMacroCommands::Focused(TQxMemo *memo)
 
 TQxMemo *TestMacroCommands::OpenText(const QString &name, const QString &text)
 {
-    WriteFile(Path(name), text.toUtf8());
+    WriteOrFail(Path(name), text.toUtf8());
     return FForm->OpenFile(Path(name)) ? Focused(FForm->ActiveMemo()) : nullptr;
 }
 
@@ -112,12 +112,12 @@ void TestMacroCommands::AnswerRecord(const QString &name, const QString &shortcu
 
 void TestMacroCommands::WriteMacro(const QString &name, const QStringList &steps)
 {
-    WriteFile(MacroFolder() + name + QStringLiteral(".mcr"), Utf16WithMark(steps.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    QVERIFY(WriteBytes(MacroFolder() + name + QStringLiteral(".mcr"), Utf16WithMark(steps.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
 void TestMacroCommands::WriteMacroList(const QStringList &lines)
 {
-    WriteFile(MacroFolder() + QStringLiteral("_macrolist.txt"), Utf16WithMark(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    QVERIFY(WriteBytes(MacroFolder() + QStringLiteral("_macrolist.txt"), Utf16WithMark(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
 void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
@@ -137,8 +137,8 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     QVERIFY(!FForm->MacroRecording());
     QVERIFY(!memo->MacroRecording);
 
-    QCOMPARE(ReadFile(MacroFolder() + QStringLiteral("bold it.mcr")), Utf16WithMark(QStringLiteral("11 6 <b>abc</b>\r\n")));
-    QCOMPARE(ReadFile(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
+    QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("bold it.mcr")), Utf16WithMark(QStringLiteral("11 6 <b>abc</b>\r\n")));
+    QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
 
     // Played in an empty document, whatever is selected there.
     TQxMemo *empty = Focused(FForm->NewDocument(QStringLiteral("new.html"), 1, false) ? FForm->ActiveMemo() : nullptr);
@@ -332,7 +332,7 @@ void TestMacroCommands::missingOrBadMacroPlaysNothing()
     // Without a text document the hook plays nothing.
     FForm->ElMainPageControl->setCurrentWidget(FForm->ElTabHome);
     QByteArray bytes(64, '\0');
-    WriteFile(Path(QStringLiteral("b.bin")), bytes);
+    QVERIFY(WriteBytes(Path(QStringLiteral("b.bin")), bytes));
     QVERIFY(FForm->OpenFile(Path(QStringLiteral("b.bin"))));
     QVERIFY(!Macros()->PlayMacroByShortcut(16496));
 }

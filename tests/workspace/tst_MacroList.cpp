@@ -333,7 +333,7 @@ void TestMacroList::picture()
     auto dialog = Dialog(false);
     SelectRow(*dialog, 1);
     dialog->show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
     if (!folder.isEmpty())
         QVERIFY(dialog->grab().save(folder + QStringLiteral("/macro-dialog.png")));

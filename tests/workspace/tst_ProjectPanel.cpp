@@ -282,7 +282,7 @@ void TestProjectPanel::picture()
     form.ApplyColors(QColor(0xd4d0c8), QColor(0xb0aca4), false);
     form.resize(240, 420);
     form.show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QString target = QString::fromLocal8Bit(qgetenv("QX_PROJECT_PICTURE"));
     if (target.isEmpty())
         target = QDir::temp().filePath(QStringLiteral("project-panel.png"));
@@ -290,7 +290,7 @@ void TestProjectPanel::picture()
 
     TProjectSettings dialog(form.Project, nullptr, &host);
     dialog.show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.grab().save(QDir::temp().filePath(QStringLiteral("project-settings.png"))));
 }
 

@@ -9,6 +9,7 @@
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,6 +30,9 @@ using namespace qx;
 
 namespace {
 
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
 QByteArray Utf16(const QString &text, bool bigEndian)
 {
     QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
@@ -37,20 +41,6 @@ QByteArray Utf16(const QString &text, bool bigEndian)
         out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
     }
     return out;
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // The fixture tree: every encoding and line-end style, a binary file, a
@@ -80,7 +70,7 @@ void MakeFixture(const QString &root)
 {
     const auto files = FixtureFiles();
     for (auto it = files.begin(); it != files.end(); ++it)
-        WriteBytes(root + QLatin1Char('/') + it.key(), it.value());
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + it.key(), it.value()));
     // A loop: the walk must not follow it.
     QVERIFY(QFile::link(root, root + QStringLiteral("/sub/loop")));
     QVERIFY(QFile::link(root + QStringLiteral("/lf.txt"), root + QStringLiteral("/filelink.txt")));
@@ -318,9 +308,9 @@ void TestSearchInFiles::caselessPrefilterKeepsUnicodeFolds()
     // A caseless "k" matches the Kelvin sign, "s" the long s: the raw-byte
     // test must not drop such files.
     const QString root = FTemp.filePath(QStringLiteral("fold"));
-    WriteBytes(root + QStringLiteral("/kelvin.txt"), "273 \xE2\x84\xAA\n");
-    WriteBytes(root + QStringLiteral("/plain.txt"), "273 K\nno\n");
-    WriteBytes(root + QStringLiteral("/le.txt"), Utf16(QStringLiteral("x \u212A\r\n"), false));
+    QVERIFY(WriteBytes(root + QStringLiteral("/kelvin.txt"), "273 \xE2\x84\xAA\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/plain.txt"), "273 K\nno\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/le.txt"), Utf16(QStringLiteral("x \u212A\r\n"), false)));
     TAdvSearchOptions o = FolderOptions(root, QStringLiteral("3 k"));
     o.Case = false;
     TCollectSink sink;
@@ -370,7 +360,7 @@ void TestSearchInFiles::replaceRewritesOnlyFilesWithHitsKeepingTheirForm()
     expected["sub/deep/nested.txt"] = "\tpin\xE9\t\r\nmore\tpin\xE9\r\n";
     expected["sub/mixed.txt"] = "a pin\xE9\r\nb pin\xE9\nc pin\xE9\rd\n";
     for (auto it = expected.begin(); it != expected.end(); ++it)
-        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key()), it.value());
+        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key(), "<missing>"), it.value());
 
     // Untouched files keep their dates; the binary file is one of them and is reported.
     const auto after = ModTimes(root);
@@ -396,12 +386,12 @@ void TestSearchInFiles::replaceRewritesOnlyFilesWithHitsKeepingTheirForm()
 void TestSearchInFiles::backupsAreMadeOnceAndNeverSearched()
 {
     const QString root = FTemp.filePath(QStringLiteral("backup"));
-    WriteBytes(root + QStringLiteral("/a.txt"), "one needle\n");
-    WriteBytes(root + QStringLiteral("/b/c.txt"), "needle two\n");
-    WriteBytes(root + QStringLiteral("/none.txt"), "nothing\n");
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), "one needle\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/b/c.txt"), "needle two\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/none.txt"), "nothing\n"));
     // An old backup listed after its file: this run's backup takes its place
     // and is then neither searched nor changed.
-    WriteBytes(root + QStringLiteral("/a.txt.bak"), "stale needle\n");
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt.bak"), "stale needle\n"));
     TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
     o.Folder = false;
     o.Project = true;
@@ -413,9 +403,9 @@ void TestSearchInFiles::backupsAreMadeOnceAndNeverSearched()
                                  root + QStringLiteral("/a.txt"), root + QStringLiteral("/none.txt")};
     TCollectSink same;
     RunEngine(o, same, project);
-    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt.bak")), QByteArray("one needle\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt.bak"), "<missing>"), QByteArray("one needle\n"));
     // Listed twice: replaced twice, the backup still holds the file as first found.
-    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt")), QByteArray("one needle needle needle needle\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/a.txt"), "<missing>"), QByteArray("one needle needle needle needle\n"));
     QVERIFY(!QFile::exists(root + QStringLiteral("/none.txt.bak")));
     QVERIFY(!QFile::exists(root + QStringLiteral("/a.txt.bak.bak")));
 
@@ -427,18 +417,18 @@ void TestSearchInFiles::backupsAreMadeOnceAndNeverSearched()
     QFile::remove(root + QStringLiteral("/a.txt.bak"));
     TCollectSink folder;
     RunEngine(o, folder);
-    QCOMPARE(ReadBytes(root + QStringLiteral("/b/_Backup/c.txt")), QByteArray("needle two\n"));
-    QCOMPARE(ReadBytes(root + QStringLiteral("/_Backup/a.txt")), QByteArray("one needle needle needle needle\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/b/_Backup/c.txt"), "<missing>"), QByteArray("needle two\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/_Backup/a.txt"), "<missing>"), QByteArray("one needle needle needle needle\n"));
     QVERIFY(!QFile::exists(root + QStringLiteral("/_Backup/none.txt")));
     QVERIFY(!QFile::exists(root + QStringLiteral("/_Backup/_Backup")));
-    QCOMPARE(ReadBytes(root + QStringLiteral("/b/c.txt")), QByteArray("needle needle two\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/b/c.txt"), "<missing>"), QByteArray("needle needle two\n"));
     // A backup that cannot be made leaves the file unchanged and says so.
-    WriteBytes(root + QStringLiteral("/d/x.txt"), "needle\n");
-    WriteBytes(root + QStringLiteral("/d/_Backup"), "a file where the folder would go");
+    QVERIFY(WriteBytes(root + QStringLiteral("/d/x.txt"), "needle\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/d/_Backup"), "a file where the folder would go"));
     TCollectSink failed;
     o.szFolder = root + QStringLiteral("/d");
     RunEngine(o, failed);
-    QCOMPARE(ReadBytes(root + QStringLiteral("/d/x.txt")), QByteArray("needle\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/d/x.txt"), "<missing>"), QByteArray("needle\n"));
     QCOMPARE(failed.Notes.size(), size_t(1));
     QVERIFY(failed.Hits.empty());
 }
@@ -446,9 +436,9 @@ void TestSearchInFiles::backupsAreMadeOnceAndNeverSearched()
 void TestSearchInFiles::replaceRefusesWhatCannotBeWrittenBack()
 {
     const QString root = FTemp.filePath(QStringLiteral("refuse"));
-    WriteBytes(root + QStringLiteral("/ansi.txt"), "caf\xE9 x\n");
-    WriteBytes(root + QStringLiteral("/badmark.txt"), "\xEF\xBB\xBFx \xFF\n");
-    WriteBytes(root + QStringLiteral("/gone.txt"), "x\n");
+    QVERIFY(WriteBytes(root + QStringLiteral("/ansi.txt"), "caf\xE9 x\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/badmark.txt"), "\xEF\xBB\xBFx \xFF\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/gone.txt"), "x\n"));
     QVERIFY(::mkfifo(QFile::encodeName(root + QStringLiteral("/fifo")).constData(), 0600) == 0);
     TAdvSearchOptions o = FolderOptions(root, QStringLiteral("x"));
     o.Folder = false;
@@ -460,8 +450,8 @@ void TestSearchInFiles::replaceRefusesWhatCannotBeWrittenBack()
     RunEngine(o, sink,
               {root + QStringLiteral("/ansi.txt"), root + QStringLiteral("/badmark.txt"),
                root + QStringLiteral("/fifo"), root + QStringLiteral("/gone.txt")});
-    QCOMPARE(ReadBytes(root + QStringLiteral("/ansi.txt")), QByteArray("caf\xE9 x\n"));
-    QCOMPARE(ReadBytes(root + QStringLiteral("/badmark.txt")), QByteArray("\xEF\xBB\xBFx \xFF\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/ansi.txt"), "<missing>"), QByteArray("caf\xE9 x\n"));
+    QCOMPARE(ReadBytes(root + QStringLiteral("/badmark.txt"), "<missing>"), QByteArray("\xEF\xBB\xBFx \xFF\n"));
     QStringList noted;
     for (const TQxFileNote &n : sink.Notes)
         noted << QFileInfo(n.FileName).fileName();
@@ -474,10 +464,10 @@ void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
 {
     const QString root = FTemp.filePath(QStringLiteral("abort"));
     for (int i = 0; i < 40; ++i)
-        WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n");
+        QVERIFY(WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n"));
     for (int stopAt : {0, 7, 39}) {
         for (int i = 0; i < 40; ++i)
-            WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n");
+            QVERIFY(WriteBytes(root + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "needle\n"));
         TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
         o.Replace = true;
         o.ReplaceText = QStringLiteral("pin");
@@ -494,12 +484,12 @@ void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
         QCOMPARE(search.FilesWritten(), stopAt);
         int changed = 0;
         for (const QString &file : sink.Started.mid(0, stopAt))
-            changed += ReadBytes(file) == "pin\n";
+            changed += ReadBytes(file, "<missing>") == "pin\n";
         QCOMPARE(changed, stopAt);
-        QCOMPARE(ReadBytes(sink.Started.last()), QByteArray("needle\n"));
+        QCOMPARE(ReadBytes(sink.Started.last(), "<missing>"), QByteArray("needle\n"));
         int untouched = 0;
         for (const QFileInfo &f : QDir(root).entryInfoList(QDir::Files))
-            untouched += ReadBytes(f.filePath()) == "needle\n";
+            untouched += ReadBytes(f.filePath(), "<missing>") == "needle\n";
         QCOMPARE(untouched, 40 - stopAt);
     }
 }
@@ -525,8 +515,8 @@ void TestSearchInFiles::encryptedDocumentsAreNeverRewritten()
     encrypted["current.txt"] = head + '\x06' + tail + "\x93\xC2needle\x8F\x11z\xFE needle";
     encrypted["lines.txt"] = head + '\x05' + tail + "\r\nbmVlZGxlneedle==\r\nQUJD\r\n";
     for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
-        WriteBytes(root + QLatin1Char('/') + it.key(), it.value());
-    WriteBytes(root + QStringLiteral("/plain.txt"), "a needle\n");
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + it.key(), it.value()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/plain.txt"), "a needle\n"));
     TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
     o.Replace = replace;
     o.ReplaceText = QStringLiteral("pin");
@@ -534,7 +524,7 @@ void TestSearchInFiles::encryptedDocumentsAreNeverRewritten()
     RunEngine(o, sink);
 
     QCOMPARE(sink.LinesPerFile().keys(), QStringList{root + QStringLiteral("/plain.txt")});
-    QCOMPARE(ReadBytes(root + QStringLiteral("/plain.txt")),
+    QCOMPARE(ReadBytes(root + QStringLiteral("/plain.txt"), "<missing>"),
              replace ? QByteArray("a pin\n") : QByteArray("a needle\n"));
     QStringList noted;
     for (const TQxFileNote &n : sink.Notes) {
@@ -544,7 +534,7 @@ void TestSearchInFiles::encryptedDocumentsAreNeverRewritten()
     noted.sort();
     QCOMPARE(noted, (QStringList{"current.txt", "lines.txt"}));
     for (auto it = encrypted.begin(); it != encrypted.end(); ++it)
-        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key()), it.value());
+        QCOMPARE(ReadBytes(root + QLatin1Char('/') + it.key(), "<missing>"), it.value());
 }
 
 // Linux names are bytes: a name that is no UTF-8 is found, searched,
@@ -596,7 +586,7 @@ void TestSearchInFiles::filesThatVanishOrCannotBeWrittenAreNoted()
 {
     const QString root = FTemp.filePath(QStringLiteral("vanish"));
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
-        WriteBytes(root + QLatin1Char('/') + QLatin1String(name), "needle\n");
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + QLatin1String(name), "needle\n"));
     TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
     o.Replace = true;
     o.ReplaceText = QStringLiteral("pin");
@@ -615,7 +605,7 @@ void TestSearchInFiles::filesThatVanishOrCannotBeWrittenAreNoted()
     std::atomic<bool> abort{false};
     TQxFileSearch search(o, abort);
     search.Run(files, sink);
-    QCOMPARE(ReadBytes(files[0]), QByteArray("pin\n"));
+    QCOMPARE(ReadBytes(files[0], "<missing>"), QByteArray("pin\n"));
     QCOMPARE(sink.Notes.size(), size_t(2));
     QCOMPARE(sink.Notes[0].FileName, files[1]);
     QCOMPARE(sink.Notes[1].FileName, files[2]);
@@ -692,7 +682,7 @@ void TestSearchInFiles::progressBoxStopsTheWorker()
     QFETCH(bool, byButton);
     // The same file listed many times keeps the worker busy for many seconds.
     const QString big = FTemp.filePath(QStringLiteral("big.txt"));
-    WriteBytes(big, QByteArray(1 << 20, 'a') + "\nneedle\n");
+    QVERIFY(WriteBytes(big, QByteArray(1 << 20, 'a') + "\nneedle\n"));
     TAdvSearchOptions o = FolderOptions(QString(), QStringLiteral("needle"));
     o.Folder = false;
     o.Project = true;

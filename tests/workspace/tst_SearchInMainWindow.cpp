@@ -35,7 +35,7 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     InitFolders();
     FPrompts.DefaultAnswer = mrOk; // any message is acknowledged
     const QString file = Path(QStringLiteral("page.htm"));
-    WriteFile(file, "<p>one</p>\r\n<p>two one</p>\r\n");
+    QVERIFY(WriteBytes(file, "<p>one</p>\r\n<p>two one</p>\r\n"));
     TMainForm form(FormOptions());
     form.resize(900, 600);
     form.show();

@@ -9,6 +9,7 @@
 #include "workspace/SpellChecker.h"
 #include "workspace/SpellDialog.h"
 #include "workspace/SpellEngines.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +24,8 @@ using namespace qx;
 
 namespace {
 
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using qx::test::WriteBytes;
+using qx::test::WriteOrFail;
 
 QString LineOf(TQxMemo &memo, int line)
 {
@@ -125,8 +121,8 @@ void TestSpellChecker::cleanup()
 QString TestSpellChecker::MakeDictionary(const QString &folder, const QString &section, const QByteArray &keys)
 {
     const QString root = FDir->filePath(QStringLiteral("Dictionaries"));
-    WriteAll(root + QLatin1Char('/') + folder + QStringLiteral("/ispell.ini"),
-             "[" + section.toUtf8() + "]\r\n" + keys);
+    WriteOrFail(root + QLatin1Char('/') + folder + QStringLiteral("/ispell.ini"),
+                "[" + section.toUtf8() + "]\r\n" + keys);
     return root;
 }
 
@@ -182,10 +178,10 @@ void TestSpellChecker::charsetsByTheirRealNames()
 void TestSpellChecker::dictionariesAreListed()
 {
     const QString root = FDir->filePath(QStringLiteral("Dictionaries"));
-    WriteAll(root + QStringLiteral("/b/ispell.ini"),
+    QVERIFY(WriteBytes(root + QStringLiteral("/b/ispell.ini"),
              "[British]\r\nLangNo=2057\r\nCmd=x %VODIDI%ispell/b %vodidi%ISPELL/c\r\n"
-             "[Plain]\r\nCharset=koi8-r\r\nSurrogate=\r\n");
-    WriteAll(root + QStringLiteral("/a/ispell.ini"), "[Own]\r\nLangNo=abc\r\nFlag=F\r\n");
+             "[Plain]\r\nCharset=koi8-r\r\nSurrogate=\r\n"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/a/ispell.ini"), "[Own]\r\nLangNo=abc\r\nFlag=F\r\n"));
     QDir().mkpath(root + QStringLiteral("/c")); // no ispell.ini: nothing
     QList<TSpellListObj> list;
     QCOMPARE(ListISpellDictionaries(root, list), 3);
@@ -272,7 +268,7 @@ void TestSpellChecker::replySplitAcrossWritesKeepsStep()
         QSKIP("python3 is not installed");
     const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
-    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
     memo.SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
@@ -302,7 +298,7 @@ void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
         QSKIP("python3 is not installed");
     const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Dying"),
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" die 2\r\n");
-    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
     memo.SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
     auto checker = MakeChecker(QStringLiteral("Dying"));
@@ -323,7 +319,7 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
         QSKIP("python3 is not installed");
     const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
-    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     auto memo = std::make_unique<TQxMemo>();
     memo->SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
@@ -354,7 +350,7 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
         QSKIP("python3 is not installed");
     const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
-    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
     memo.SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));

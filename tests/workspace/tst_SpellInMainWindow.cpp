@@ -58,7 +58,7 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QVERIFY(QDir().rename(FShipped + QStringLiteral(".shipped"), FShipped));
     SaveDictionarySetting(QStringLiteral("English (United States)"));
     const QString file = Path(QStringLiteral("notes.txt"));
-    WriteFile(file, "Teh line.\r\n");
+    QVERIFY(WriteBytes(file, "Teh line.\r\n"));
     auto form = ShowForm(FormOptions({file}));
     QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);
     QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English (United States)"));
@@ -75,8 +75,8 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
 void TestSpellInMainWindow::InstallDictionary()
 {
     const QString folder = FData + QStringLiteral("/Dictionaries/en");
-    WriteFile(folder + QStringLiteral("/ispell.ini"),
-              "[English test]\r\nCmd=hunspell -a -i utf-8 -d \"%VodIdi%ispell/en/en_US\"\r\nCharset=UTF-8\r\n");
+    QVERIFY(WriteBytes(folder + QStringLiteral("/ispell.ini"),
+              "[English test]\r\nCmd=hunspell -a -i utf-8 -d \"%VodIdi%ispell/en/en_US\"\r\nCharset=UTF-8\r\n"));
     for (const char *ext : {"aff", "dic"})
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/en_US.") + QLatin1String(ext),
                             folder + QStringLiteral("/en_US.") + QLatin1String(ext)));
@@ -97,7 +97,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     InstallDictionary();
     SaveDictionarySetting(QStringLiteral("english &TEST"));
     const QString file = Path(QStringLiteral("notes.txt"));
-    WriteFile(file, "Hello wrold, this line is checked.\r\nA second line.\r\n");
+    QVERIFY(WriteBytes(file, "Hello wrold, this line is checked.\r\nA second line.\r\n"));
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
     QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);

@@ -295,8 +295,7 @@ void TestTools::aBuildStartedWhileAToolRunsGivesTheWarningBack()
     TToolRunner runner(host);
     runner.UserToolClick({QStringLiteral("Slow"), QStringLiteral("/bin/sh"), QString(),
                           QStringLiteral("-c \"sleep 30\" [CurrentDocument]"), true, true});
-    QTest::qWait(100);
-    QVERIFY(runner.Pipe().Running());
+    QTRY_VERIFY(runner.Pipe().Running());
     QVERIFY(!host.WarnChange);
     TQxProject project;
     project.FileName = dir.filePath(QStringLiteral("p.qxproj"));

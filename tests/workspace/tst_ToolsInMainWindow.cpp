@@ -27,7 +27,7 @@ namespace {
 
 QString Script(const QString &path, const QByteArray &body)
 {
-    WriteFile(path, "#!/bin/sh\n" + body);
+    WriteOrFail(path, "#!/bin/sh\n" + body);
     QFile(path).setPermissions(QFile(path).permissions() | QFileDevice::ExeOwner);
     return path;
 }
@@ -59,7 +59,7 @@ private slots:
 void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
 {
     const QString document = Path(QStringLiteral("site dir/page one.htm"));
-    WriteFile(document, "old text\r\n");
+    QVERIFY(WriteBytes(document, "old text\r\n"));
     // Runs in the document's folder and gets its bare name.
     const QString tool = Script(Path(QStringLiteral("rewrite.sh")),
                                 "printf 'new text\\r\\nsecond\\r\\n' > \"$1\"\necho \"rewrote $1 in $(basename \"$PWD\")\"\n");
@@ -83,7 +83,7 @@ void TestToolsInMainWindow::aProjectBuildsInItsFolderWithItsOutputShown()
     const QString folder = Path(QStringLiteral("proj"));
     const QString build = Script(folder + QStringLiteral("/build.sh"),
                                  "echo \"building in $(basename \"$PWD\")\"\nfor f in \"$@\"; do echo \"file $f\"; done\n");
-    WriteFile(folder + QStringLiteral("/src/a b.c"), "");
+    QVERIFY(WriteBytes(folder + QStringLiteral("/src/a b.c"), ""));
     TQxProject project;
     project.FileName = folder + QStringLiteral("/demo.qxproj");
     project.SettingsFile = folder + QStringLiteral("/demo.qxpcfg");
@@ -128,7 +128,7 @@ void TestToolsInMainWindow::explorerFoldersAreRestoredAndStored()
     const QString second = Path(QStringLiteral("second"));
     QDir().mkpath(first);
     QDir().mkpath(second);
-    WriteFile(first + QStringLiteral("/a.txt"), "a");
+    QVERIFY(WriteBytes(first + QStringLiteral("/a.txt"), "a"));
     {
         TSettingsIni settings(SettingsFilePath(FData));
         settings.WriteString(QStringLiteral("Window"), QStringLiteral("ExplPath1"), first);
