@@ -186,6 +186,21 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"(\""),
         QStringLiteral("click 427 226 0"),
     };
+    QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("sel 0 1 1 1 1"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("paste \"x\""),
+    };
+    QTest::newRow("macro: a paste in column mode in wrapped rows replays as a paste") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("sel 0 1 0 1 1"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("paste \"x\""),
+    };
     QTest::newRow("soft wrap off over a line past the long-line limit keeps folding off") << QStringList{
         QStringLiteral("set pascal fold=1 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
         QStringLiteral("text \"begin\""),
