@@ -186,6 +186,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"(\""),
         QStringLiteral("click 427 226 0"),
     };
+    QTest::newRow("macro: a click past a line end replays to that line end") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"abcdef\""),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("macro 2"),
+        QStringLiteral("click 1 4 0"),
+        QStringLiteral("type \"x\""),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),
