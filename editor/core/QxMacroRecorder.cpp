@@ -57,9 +57,14 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             memo.InsertText(text);
         }
         break;
-    // A paste replays as a paste: over a column block, or with smart paste
-    // on, it does not simply replace the selection.
-    case 1: memo.PasteText(text); break;
+    // A paste (value 1) replays as a paste: over a column block, or with
+    // smart paste on, it does not simply replace the selection.
+    case 1:
+        if (value == 1)
+            memo.PasteText(text);
+        else
+            memo.InsertText(text);
+        break;
     case 2:
         if (value == 1)
             memo.DeleteChar(-1, -1);
