@@ -195,6 +195,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("click 1 4 0"),
         QStringLiteral("type \"x\""),
     };
+    QTest::newRow("macro: blanks the undo checks leave at a line end with the free caret") << QStringList{
+        QStringLiteral("set pascal fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"finally\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("macro 3"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("key 3 0"),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),

@@ -801,7 +801,15 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("macro does not replay: ") + error;
     Settle();
     FTip = Logical();
-    if (Logical() != recorded)
+    // With the free caret the undo checks during the recording may have
+    // left blanks at line ends (see CheckUndo); they are free space.
+    const auto trimmed = [&](QStringList lines) {
+        if (FEverFree)
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+        return lines;
+    };
+    if (trimmed(Logical()) != trimmed(recorded))
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
