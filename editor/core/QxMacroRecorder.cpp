@@ -72,8 +72,14 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             memo.Backspace();
         break;
     // The Tab key as it was pressed: a tab, or spaces when tabs are typed as
-    // spaces, so that the replayed text is the recorded one.
-    case 3: memo.TabKey(); break;
+    // spaces, so that the replayed text is the recorded one; over a
+    // selection it indents the lines.
+    case 3:
+        if (memo.HasSelection())
+            memo.BlockIndent();
+        else
+            memo.TabKey();
+        break;
     case 4: memo.InsertLineBreak(); break;
     case 5: memo.MoveCaret(value, 0, 0); break;
     case 6: memo.MoveCaret(0, value, 0); break;

@@ -104,10 +104,12 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
                 break;
         }
         if (HasSelection()) {
-            if (shift & Qt::ShiftModifier)
+            if (shift & Qt::ShiftModifier) {
                 BlockUnindent();
-            else
+            } else {
+                RecordMacroStep(3, 0);
                 BlockIndent();
+            }
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);
             TabKey();

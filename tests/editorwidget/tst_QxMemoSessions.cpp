@@ -205,6 +205,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 6 0"),
         QStringLiteral("key 3 0"),
     };
+    QTest::newRow("macro: Tab over a selection replays as a block indent") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("sel 0 0 0 2 0"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("type \"\\t\""),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),
