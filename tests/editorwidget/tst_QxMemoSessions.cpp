@@ -212,6 +212,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("macro 1"),
         QStringLiteral("type \"\\t\""),
     };
+    QTest::newRow("macro: the undo checks keep the caret's place when an edit rewraps rows") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=900 undo=step"),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("paste \"\\\\(\\r\\n    y();\\r\\n#include <stdio.h>\\r\\n// line }\""),
+        QStringLiteral("resize 159"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("type \"a\""),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),

@@ -1054,7 +1054,11 @@ QString TSessionRunner::CheckUndo()
             for (QString &l : *list)
                 l = TrimTrailingSpaces(l);
     const QStringList now = Logical();
-    const int caretCol = M().CaretCol, caretLine = M().CaretLine;
+    // The round trip may rewrap rows (an edit wraps its rows even where a
+    // narrow window left the others as they were): the caret goes back to
+    // its place in the text, not to its row.
+    int caretCol = 0, caretLine = 0;
+    ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
@@ -1071,8 +1075,10 @@ QString TSessionRunner::CheckUndo()
         M().Undo();
     if (Logical() != now)
         return QStringLiteral("undo and redo do not come back to the text");
-    if (caretLine < M().Lines->Count())
-        M().SetCaretPos(caretCol, caretLine);
+    int col = 0, row = 0;
+    ToRows(M(), caretCol, caretLine, col, row);
+    if (row < M().Lines->Count())
+        M().SetCaretPos(col, row);
     return QString();
 }
 
