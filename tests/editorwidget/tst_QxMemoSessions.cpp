@@ -221,6 +221,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 3 0"),
         QStringLiteral("type \"a\""),
     };
+    QTest::newRow("macro: replay starts on the row the recording started on") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("click 1 0 0"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("type \".\""),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),

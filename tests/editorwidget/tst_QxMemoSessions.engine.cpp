@@ -633,6 +633,10 @@ private:
     int FMacroLeft = 0;
     QStringList FMacroText;
     int FMacroCaret[2] = {0, 0};
+    // The rows and the caret's row position it started from: the end of a
+    // row and the start of the next are one place in the text, two rows.
+    QStringList FMacroRows;
+    QPoint FMacroRowCaret;
     int FMacroSel[6] = {0, 0, 0, 0, 0, 0};
     bool FMacroColumn = false;
 
@@ -755,6 +759,8 @@ QString TSessionRunner::StartMacro()
     M().ExpandAll();
     FMacroText = Logical();
     ToLogical(M(), M().CaretCol, M().CaretLine, FMacroCaret[0], FMacroCaret[1]);
+    FMacroRows = M().Lines->ToStringList();
+    FMacroRowCaret = QPoint(M().CaretCol, M().CaretLine);
     FMacroSel[0] = M().SelStartCol;
     FMacroSel[1] = M().SelStartLine;
     FMacroSel[2] = M().SelEndCol;
@@ -786,6 +792,10 @@ QString TSessionRunner::EndMacro()
     LoadText(M(), FMacroText);
     int col = 0, row = 0;
     ToRows(M(), FMacroCaret[0], FMacroCaret[1], col, row);
+    if (M().Lines->ToStringList() == FMacroRows) {
+        col = FMacroRowCaret.x();
+        row = FMacroRowCaret.y();
+    }
     M().ClearSelection(false);
     M().SetCaretPos(col, row);
     M().ColumnMode = FMacroColumn;
