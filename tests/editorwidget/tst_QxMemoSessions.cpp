@@ -228,6 +228,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("macro 1"),
         QStringLiteral("type \".\""),
     };
+    QTest::newRow("macro: a window too narrow to wrap a fresh load does not replay") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("wrap 1"),
+        QStringLiteral("paste \"#region\\r\\n\\tint t = 1;\\t// tab\\r\\n    x();\""),
+        QStringLiteral("macro 4"),
+        QStringLiteral("paste \"/\""),
+        QStringLiteral("click 137 467 0"),
+        QStringLiteral("paste \"g\""),
+        QStringLiteral("key 2 0"),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),

@@ -781,6 +781,11 @@ QString TSessionRunner::EndMacro()
     // expected to give the same text.
     if (M().Overwrite)
         return QString();
+    // Narrower than 16 columns a fresh load leaves its lines whole where
+    // edits wrapped theirs (see CheckFresh): a replay on the loaded start
+    // text would move over other rows than the recorded ones.
+    if (M().IsWrapped() && M().VisibleMetric(0) <= 16)
+        return QString();
     const QStringList recorded = Logical();
     const QStringList recordedRows = M().Lines->ToStringList();
     const QPoint recordedCaret(M().CaretCol, M().CaretLine);
