@@ -222,10 +222,11 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"a\""),
     };
     QTest::newRow("macro: replay starts on the row the recording started on") << QStringList{
-        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=220 undo=step"),
         QStringLiteral("text \"The quick brown fox\""),
         QStringLiteral("click 1 0 0"),
-        QStringLiteral("macro 1"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 1 0"),
         QStringLiteral("type \".\""),
     };
     QTest::newRow("macro: a window too narrow to wrap a fresh load does not replay") << QStringList{

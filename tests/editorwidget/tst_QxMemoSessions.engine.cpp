@@ -1071,7 +1071,9 @@ QString TSessionRunner::CheckUndo()
     const QStringList now = Logical();
     // The round trip may rewrap rows (an edit wraps its rows even where a
     // narrow window left the others as they were): the caret goes back to
-    // its place in the text, not to its row.
+    // its place in the text, on its row while the rows are the same.
+    const QStringList rows = M().Lines->ToStringList();
+    const QPoint caretRow(M().CaretCol, M().CaretLine);
     int caretCol = 0, caretLine = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
     const int all = undo.Count();
@@ -1092,6 +1094,10 @@ QString TSessionRunner::CheckUndo()
         return QStringLiteral("undo and redo do not come back to the text");
     int col = 0, row = 0;
     ToRows(M(), caretCol, caretLine, col, row);
+    if (M().Lines->ToStringList() == rows) {
+        col = caretRow.x();
+        row = caretRow.y();
+    }
     if (row < M().Lines->Count())
         M().SetCaretPos(col, row);
     return QString();
