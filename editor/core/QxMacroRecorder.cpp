@@ -66,7 +66,13 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             memo.InsertText(text);
         break;
     case 2:
-        if (value == 1)
+        // Over a column block the keys delete columns of the block, as they
+        // did when recorded.
+        if (value == 1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+            memo.DeleteColumnBlock(true, true, false, true);
+        else if (value == -1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+            memo.DeleteColumnBlock(true, true, true, memo.SelStartCol == memo.SelEndCol);
+        else if (value == 1)
             memo.DeleteChar(-1, -1);
         else if (value == -1)
             memo.Backspace();

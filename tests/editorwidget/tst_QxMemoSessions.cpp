@@ -239,6 +239,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"g\""),
         QStringLiteral("key 2 0"),
     };
+    QTest::newRow("macro: Backspace and Delete over a column block replay") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"abcd\""),
+        QStringLiteral("text \"efgh\""),
+        QStringLiteral("sel 0 1 1 2 1"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 4 0"),
+        QStringLiteral("key 5 0"),
+    };
     QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),
