@@ -57,16 +57,35 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             memo.InsertText(text);
         }
         break;
-    case 1: memo.InsertText(text); break;
-    case 2:
+    // A paste (value 1) replays as a paste: over a column block, or with
+    // smart paste on, it does not simply replace the selection.
+    case 1:
         if (value == 1)
+            memo.PasteText(text);
+        else
+            memo.InsertText(text);
+        break;
+    case 2:
+        // Over a column block the keys delete columns of the block, as they
+        // did when recorded.
+        if (value == 1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+            memo.DeleteColumnBlock(true, true, false, true);
+        else if (value == -1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+            memo.DeleteColumnBlock(true, true, true, memo.SelStartCol == memo.SelEndCol);
+        else if (value == 1)
             memo.DeleteChar(-1, -1);
         else if (value == -1)
             memo.Backspace();
         break;
     // The Tab key as it was pressed: a tab, or spaces when tabs are typed as
-    // spaces, so that the replayed text is the recorded one.
-    case 3: memo.TabKey(); break;
+    // spaces, so that the replayed text is the recorded one; over a
+    // selection it indents the lines.
+    case 3:
+        if (memo.HasSelection())
+            memo.BlockIndent();
+        else
+            memo.TabKey();
+        break;
     case 4: memo.InsertLineBreak(); break;
     case 5: memo.MoveCaret(value, 0, 0); break;
     case 6: memo.MoveCaret(0, value, 0); break;

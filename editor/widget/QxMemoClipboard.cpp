@@ -56,7 +56,7 @@ void TQxCustomMemo::PasteFromClipboard()
     const QString text = FromClipboardText(Clipboard().Text());
     const int line = CaretLine;
     PasteText(text);
-    RecordMacroStep(1, 0, text);
+    RecordMacroStep(1, 1, text);
     if (StatesDirty) {
         LineScanner().InvalidateStylesFrom(line);
         LinesChanged(false);

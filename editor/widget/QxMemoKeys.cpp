@@ -104,10 +104,12 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
                 break;
         }
         if (HasSelection()) {
-            if (shift & Qt::ShiftModifier)
+            if (shift & Qt::ShiftModifier) {
                 BlockUnindent();
-            else
+            } else {
+                RecordMacroStep(3, 0);
                 BlockIndent();
+            }
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);
             TabKey();
@@ -160,11 +162,12 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
         if (!DelErase || !HasSelection()) {
             RecordMacroStep(2, -1);
             Backspace();
-        }
-        else if (ColumnMode)
+        } else if (ColumnMode) {
+            RecordMacroStep(2, -1);
             DeleteColumnBlock(true, true, true, SelStartCol == SelEndCol);
-        else
+        } else {
             DeleteSelection(true, true, false);
+        }
         break;
     case vkReturn:
         if (!CanEdit())
@@ -178,11 +181,12 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
         if (!DelErase || !HasSelection()) {
             RecordMacroStep(2, 1);
             DeleteChar(-1, -1);
-        }
-        else if (ColumnMode)
+        } else if (ColumnMode) {
+            RecordMacroStep(2, 1);
             DeleteColumnBlock(true, true, false, true);
-        else
+        } else {
             DeleteSelection(true, true, false);
+        }
         break;
     default:
         break;

@@ -165,11 +165,14 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
-    // shifts the column): the distance along is taken from there.
+    // shifts the column): the distance along is taken from there, to where
+    // the caret lands (a move past a clamped line end would go on to the
+    // next line).
     SetCaretCol(CaretCol);
-    RecordMacroStep(6, line - fromLine);
-    RecordMacroStep(5, col - CaretCol);
+    const int alongFrom = CaretCol;
     SetCaretCol(col);
+    RecordMacroStep(6, line - fromLine);
+    RecordMacroStep(5, CaretCol - alongFrom);
     InTextUpdate = wasUpdate;
     ShowCaret(true);
     if (button != Qt::LeftButton || SyncEditActive)

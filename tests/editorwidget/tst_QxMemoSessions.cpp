@@ -94,11 +94,11 @@ constexpr int kCiSessions = 100;
 // Seeds whose sessions meet faults that are being mended on another branch
 // (astral characters typed as two halves and undone, fold data after Delete
 // Line and typing, Replace All in a soft-wrapped text): back in once they pass.
-const QSet<int> kMendedElsewhere{2, 8, 10, 21, 42, 48, 50, 52, 53, 72, 75, 79, 84, 98};
-// Seeds whose sessions meet faults found and not mended yet (macros replayed
-// after clicks and pastes in wrapped rows, the vertical bar after typing
-// that collapses rows, folding switched on over long-line-wrapped rows).
-const QSet<int> kOpen{27, 38, 39, 45, 68, 92};
+const QSet<int> kMendedElsewhere{21, 50, 75};
+// Seeds whose sessions meet faults found and not mended yet (the vertical
+// bar after typing that collapses rows, folding switched on over
+// long-line-wrapped rows).
+const QSet<int> kOpen{68, 92};
 
 } // namespace
 
@@ -185,6 +185,83 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("macro 2"),
         QStringLiteral("paste \"(\""),
         QStringLiteral("click 427 226 0"),
+    };
+    QTest::newRow("macro: a click past a line end replays to that line end") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"abcdef\""),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("macro 2"),
+        QStringLiteral("click 1 4 0"),
+        QStringLiteral("type \"x\""),
+    };
+    QTest::newRow("macro: blanks the undo checks leave at a line end with the free caret") << QStringList{
+        QStringLiteral("set pascal fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"finally\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("macro 3"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("key 3 0"),
+    };
+    QTest::newRow("macro: Tab over a selection replays as a block indent") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("sel 0 0 0 2 0"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("type \"\\t\""),
+    };
+    QTest::newRow("macro: the undo checks keep the caret's place when an edit rewraps rows") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=900 undo=step"),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("paste \"\\\\(\\r\\n    y();\\r\\n#include <stdio.h>\\r\\n// line }\""),
+        QStringLiteral("resize 159"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("type \"a\""),
+    };
+    QTest::newRow("macro: replay starts on the row the recording started on") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=220 undo=step"),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("click 1 0 0"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("type \".\""),
+    };
+    QTest::newRow("macro: a window too narrow to wrap a fresh load does not replay") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("wrap 1"),
+        QStringLiteral("paste \"#region\\r\\n\\tint t = 1;\\t// tab\\r\\n    x();\""),
+        QStringLiteral("macro 4"),
+        QStringLiteral("paste \"/\""),
+        QStringLiteral("click 137 467 0"),
+        QStringLiteral("paste \"g\""),
+        QStringLiteral("key 2 0"),
+    };
+    QTest::newRow("macro: Backspace and Delete over a column block replay") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"abcd\""),
+        QStringLiteral("text \"efgh\""),
+        QStringLiteral("sel 0 1 1 2 1"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("key 4 0"),
+        QStringLiteral("key 5 0"),
+    };
+    QTest::newRow("macro: a paste over a column block replays as a paste") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("sel 0 1 1 1 1"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("paste \"x\""),
+    };
+    QTest::newRow("macro: a paste in column mode in wrapped rows replays as a paste") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("sel 0 1 0 1 1"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("paste \"x\""),
     };
     QTest::newRow("soft wrap off over a line past the long-line limit keeps folding off") << QStringList{
         QStringLiteral("set pascal fold=1 wrap=1 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),

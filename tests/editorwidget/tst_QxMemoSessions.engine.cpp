@@ -633,6 +633,10 @@ private:
     int FMacroLeft = 0;
     QStringList FMacroText;
     int FMacroCaret[2] = {0, 0};
+    // The rows and the caret's row position it started from: the end of a
+    // row and the start of the next are one place in the text, two rows.
+    QStringList FMacroRows;
+    QPoint FMacroRowCaret;
     int FMacroSel[6] = {0, 0, 0, 0, 0, 0};
     bool FMacroColumn = false;
 
@@ -755,6 +759,8 @@ QString TSessionRunner::StartMacro()
     M().ExpandAll();
     FMacroText = Logical();
     ToLogical(M(), M().CaretCol, M().CaretLine, FMacroCaret[0], FMacroCaret[1]);
+    FMacroRows = M().Lines->ToStringList();
+    FMacroRowCaret = QPoint(M().CaretCol, M().CaretLine);
     FMacroSel[0] = M().SelStartCol;
     FMacroSel[1] = M().SelStartLine;
     FMacroSel[2] = M().SelEndCol;
@@ -775,6 +781,11 @@ QString TSessionRunner::EndMacro()
     // expected to give the same text.
     if (M().Overwrite)
         return QString();
+    // Narrower than 16 columns a fresh load leaves its lines whole where
+    // edits wrapped theirs (see CheckFresh): a replay on the loaded start
+    // text would move over other rows than the recorded ones.
+    if (M().IsWrapped() && M().VisibleMetric(0) <= 16)
+        return QString();
     const QStringList recorded = Logical();
     const QStringList recordedRows = M().Lines->ToStringList();
     const QPoint recordedCaret(M().CaretCol, M().CaretLine);
@@ -786,6 +797,10 @@ QString TSessionRunner::EndMacro()
     LoadText(M(), FMacroText);
     int col = 0, row = 0;
     ToRows(M(), FMacroCaret[0], FMacroCaret[1], col, row);
+    if (M().Lines->ToStringList() == FMacroRows) {
+        col = FMacroRowCaret.x();
+        row = FMacroRowCaret.y();
+    }
     M().ClearSelection(false);
     M().SetCaretPos(col, row);
     M().ColumnMode = FMacroColumn;
@@ -801,7 +816,15 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("macro does not replay: ") + error;
     Settle();
     FTip = Logical();
-    if (Logical() != recorded)
+    // With the free caret the undo checks during the recording may have
+    // left blanks at line ends (see CheckUndo); they are free space.
+    const auto trimmed = [&](QStringList lines) {
+        if (FEverFree)
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+        return lines;
+    };
+    if (trimmed(Logical()) != trimmed(recorded))
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
@@ -1046,7 +1069,13 @@ QString TSessionRunner::CheckUndo()
             for (QString &l : *list)
                 l = TrimTrailingSpaces(l);
     const QStringList now = Logical();
-    const int caretCol = M().CaretCol, caretLine = M().CaretLine;
+    // The round trip may rewrap rows (an edit wraps its rows even where a
+    // narrow window left the others as they were): the caret goes back to
+    // its place in the text, on its row while the rows are the same.
+    const QStringList rows = M().Lines->ToStringList();
+    const QPoint caretRow(M().CaretCol, M().CaretLine);
+    int caretCol = 0, caretLine = 0;
+    ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
@@ -1063,8 +1092,14 @@ QString TSessionRunner::CheckUndo()
         M().Undo();
     if (Logical() != now)
         return QStringLiteral("undo and redo do not come back to the text");
-    if (caretLine < M().Lines->Count())
-        M().SetCaretPos(caretCol, caretLine);
+    int col = 0, row = 0;
+    ToRows(M(), caretCol, caretLine, col, row);
+    if (M().Lines->ToStringList() == rows) {
+        col = caretRow.x();
+        row = caretRow.y();
+    }
+    if (row < M().Lines->Count())
+        M().SetCaretPos(col, row);
     return QString();
 }
 
