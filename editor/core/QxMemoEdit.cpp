@@ -283,6 +283,7 @@ void TQxMemoCore::SetSelText(const QString &given)
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
     int endLine = l1;
     int endCol = c1;
+    int padded = 0;
     {
         TTrackingOff off(this);
         if (hadSel) {
@@ -294,8 +295,10 @@ void TQxMemoCore::SetSelText(const QString &given)
         }
         InvalidateLineStates(l1);
         QString line = StoreCopy(s, l1);
-        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
-            line += Spaces(c1 - line.size());
+        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1) {
+            padded = c1 - int(line.size());
+            line += Spaces(padded);
+        }
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
         if (pieces.size() == 1) {
@@ -366,8 +369,9 @@ void TQxMemoCore::SetSelText(const QString &given)
         record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
         PushUndo(std::move(record));
     } else {
-        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1, l1, endCol, endLine,
-                                              text, 0));
+        // The blanks up to the caret go with the text, as with typing.
+        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1 - padded, l1, endCol,
+                                              endLine, Spaces(padded) + text, 0));
     }
     if (!Dragging) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -528,6 +532,7 @@ void TQxMemoCore::InsertChar(QChar ch)
     const qint64 selEndOffset = WrapOffset(c2, l2);
 
     QString insertion;
+    int padded = 0;
     {
         TTrackingOff off(this);
         if (hadSel) {
@@ -539,8 +544,10 @@ void TQxMemoCore::InsertChar(QChar ch)
         }
         QString text = StoreCopy(s, line);
         // Text typed beyond the line end lands where the caret shows it.
-        if (!wrapped && text.size() < b)
-            text += Spaces(b - text.size());
+        if (!wrapped && text.size() < b) {
+            padded = b - int(text.size());
+            text += Spaces(padded);
+        }
         const int tab = std::max(1, TabSize);
         if (TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = Spaces(tab - b % tab);
@@ -569,8 +576,10 @@ void TQxMemoCore::InsertChar(QChar ch)
         record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
         PushUndo(std::move(record));
     } else {
-        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b, line, endCol, line,
-                                                   insertion, 0));
+        // The blanks up to the caret are part of the typing: undo takes
+        // them back with it and leaves the line as it was.
+        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b - padded, line, endCol,
+                                                   line, Spaces(padded) + insertion, 0));
     }
     if (!wrapped) {
         RepaintLine(line);
@@ -601,8 +610,8 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         return;
     }
     QString text = StoreCopy(s, line);
-    if (!wrapped && text.size() < col)
-        text += Spaces(col - text.size());
+    const int padded = !wrapped && text.size() < col ? col - int(text.size()) : 0;
+    text += Spaces(padded);
     // The low half of a pair whose high half was typed just before (two key
     // presses from an input method) completes it instead of replacing the
     // next character.
@@ -630,8 +639,8 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     else
         RepaintLine(line);
     if (inserted)
-        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col, line,
-                                                   col + 1, line, QString(ch), 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col - padded,
+                                                   line, col + 1, line, Spaces(padded) + ch, 0));
     else
         PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
                                                       replaced, 0));

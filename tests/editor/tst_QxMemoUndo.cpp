@@ -38,6 +38,8 @@ private slots:
     void undoLimitClamps();
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
+    void typingBeyondLineEndUndoesItsBlanks_data();
+    void typingBeyondLineEndUndoesItsBlanks();
     void replayChecksBounds();
     void longLineWrapSwitchKeepsUndo_data();
     void longLineWrapSwitchKeepsUndo();
@@ -268,6 +270,51 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
+}
+
+void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks_data()
+{
+    QTest::addColumn<QString>("how"); // type, overwrite or paste
+    QTest::addColumn<bool>("longLine"); // a long line taken out before the typing
+    QTest::newRow("inserting") << "type" << false;
+    QTest::newRow("overwriting") << "overwrite" << false;
+    QTest::newRow("pasting") << "paste" << false;
+    QTest::newRow("after a long line went") << "type" << true;
+}
+
+// With the free caret a character typed beyond the line end brings the
+// blanks up to it; undo takes them back too, so records older than the
+// typing (kept by text offsets on long-line-wrapped rows) meet the text
+// they were made on.
+void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, longLine);
+    QStringList start{"ab", "cd"};
+    if (longLine)
+        start << QString(3000, QLatin1Char('w')) << "end";
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(how == QLatin1String("overwrite"));
+    if (longLine) {
+        QVERIFY(f.memo.LongLineWrap);
+        f.memo.SetCaretPos(0, 2);
+        f.memo.DeleteCurrentLine();
+        QVERIFY(!f.memo.LongLineWrap);
+    }
+    f.memo.SetCaretPos(4, 0);
+    const QString typed = QStringLiteral("x\U0001F600");
+    if (how == QLatin1String("paste"))
+        f.memo.SetSelText(typed);
+    for (QChar c : how == QLatin1String("paste") ? QString() : typed)
+        how == QLatin1String("overwrite") ? f.memo.OverwriteChar(c) : f.memo.InsertChar(c);
+    QCOMPARE(f.Lines().at(0), "ab  " + typed);
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(f.Lines().at(0), "ab  " + typed);
 }
 
 void tst_QxMemoUndo::replayChecksBounds()
