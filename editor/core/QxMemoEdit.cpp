@@ -257,7 +257,9 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool wrapped = IsWrapped();
     ClampSelectionToRows();
     const bool hadSel = HasSelection();
-    const QString oldText = hadSel ? GetSelText() : QString();
+    // The range goes as a stream even in column mode: its record keeps the
+    // text that goes, not the column block.
+    const QString oldText = hadSel ? StreamSelText() : QString();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
         c1 = SelStartCol;

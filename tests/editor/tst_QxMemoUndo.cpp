@@ -40,6 +40,7 @@ private slots:
     void trimmedBlanksDoNotBreakUndo();
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
+    void textOverColumnSelectionUndoes();
     void replayChecksBounds();
     void longLineWrapSwitchKeepsUndo_data();
     void longLineWrapSwitchKeepsUndo();
@@ -315,6 +316,21 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     while (f.memo.CanRedo())
         f.memo.Redo();
     QCOMPARE(f.Lines().at(0), "ab  " + typed);
+}
+
+// Text set over a selection made in column mode (a Replace All spans it as
+// a range of the text) replaces that range; undo gives the range back.
+void tst_QxMemoUndo::textOverColumnSelectionUndoes()
+{
+    const QStringList start{"#endregion", "#endregion"};
+    TFixture f(start);
+    f.Select(0, 0, 1, 1, true);
+    f.memo.SetSelText(QStringLiteral(" endregion\r\n "));
+    QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
 }
 
 void tst_QxMemoUndo::replayChecksBounds()
