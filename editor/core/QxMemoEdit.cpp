@@ -912,14 +912,16 @@ void TQxMemoCore::DeleteChar(int col, int line)
             PutLine(s, row, text);
             LineModified(row);
         } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
-            // Empty continuation rows hold no text; they go first.
+            // Empty continuation rows hold no text; they go first. A
+            // Backspace from one of them still meets a soft break.
+            bool emptied = false;
             while (wrapped && row + 1 < StoreCount(s) && IsWrapJoin(row + 1) &&
                    StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
                 UpdateMaxLineWidth(false);
-                structure = true;
+                structure = emptied = true;
             }
-            if (row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) {
+            if ((row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) || (backward && emptied)) {
                 // A soft break: the character on the other side goes.
                 if (backward) {
                     if (!text.isEmpty()) {
