@@ -32,6 +32,8 @@ private slots:
     void overwriteRecordsEachCharacter();
     void pairTypedAsTwoHalves_data();
     void pairTypedAsTwoHalves();
+    void pairTypedAsTwoHalvesInColumnBlock_data();
+    void pairTypedAsTwoHalvesInColumnBlock();
     void mergedKeystrokeFiresNoEvent();
     void limitDropsOldest();
     void undoLimitClamps_data();
@@ -200,6 +202,44 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{line});
+}
+
+void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("from"); // the block's columns
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("expected");
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString cat = QStringLiteral("\U0001F431");
+    QTest::newRow("empty block") << QStringList{"ab", "cd"} << 1 << 1 << QStringList{"a" + smile + "b", "c" + smile + "d"};
+    QTest::newRow("over letters") << QStringList{"abc", "def"} << 1 << 2
+                                  << QStringList{"a" + smile + "c", "d" + smile + "f"};
+    QTest::newRow("before pairs") << QStringList{cat + "b", cat + "d"} << 0 << 0
+                                  << QStringList{smile + cat + "b", smile + cat + "d"};
+    QTest::newRow("past a short line") << QStringList{"abc", "d"} << 2 << 2
+                                       << QStringList{"ab" + smile + "c", "d " + smile};
+}
+
+// The halves typed into a column block make one character on every line,
+// typed and undone as one.
+void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, expected);
+    TFixture f(lines);
+    f.Select(from, 0, to, 1, true);
+    for (QChar half : QStringLiteral("\U0001F600"))
+        f.memo.InsertChar(half);
+    QCOMPARE(f.Lines(), expected);
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
+    QVERIFY(!f.memo.CanUndo());
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), expected);
 }
 
 void tst_QxMemoUndo::mergedKeystrokeFiresNoEvent()
