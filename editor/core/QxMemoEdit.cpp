@@ -665,6 +665,9 @@ void TQxMemoCore::InsertLineBreak()
         ExpandCollapsedAt(CaretLine);
     const int line = CaretLine;
     const int col = CaretCol;
+    // The break goes in at the line end when the caret stands beyond it:
+    // the blanks up to the caret are no text.
+    const int breakCol = wrapped || Overwrite ? col : std::min(col, LineLength(line));
     const QString indent = GetAutoIndent();
     const qint64 startOffset = WrapOffset(col, line);
     {
@@ -672,9 +675,15 @@ void TQxMemoCore::InsertLineBreak()
         if (!Overwrite) {
             const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
-            // Replay must give back exactly what it took.
-            if (!wrapped && !NotepadCursor && !UndoList.Replaying())
-                rest = TrimTrailingSpaces(rest);
+            // The blanks cut from the moved part's end are noted: undo puts
+            // them back before it joins the lines again (replay gives back
+            // exactly what it took and cuts nothing).
+            if (!wrapped && !NotepadCursor && !UndoList.Replaying()) {
+                const QString trimmed = TrimTrailingSpaces(rest);
+                if (trimmed.size() < rest.size())
+                    NoteTrim(line + 1, int(indent.size() + trimmed.size()), rest.mid(trimmed.size()));
+                rest = trimmed;
+            }
             PutLine(s, line, text.left(col));
             s->InsertRaw(line + 1, indent + rest);
             UpdateMaxLineWidth(false);
@@ -702,7 +711,7 @@ void TQxMemoCore::InsertLineBreak()
     }
     if (wrapped && !Overwrite)
         RewrapRows(line, line + 1, true);
-    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, col, line, endCol, endLine,
+    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, breakCol, line, endCol, endLine,
                                           Overwrite ? QString()
                                                     : QStringLiteral("\r\n") + indent,
                                           0));

@@ -43,6 +43,8 @@ private slots:
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
+    void lineBreakWithFreeCaretUndoes_data();
+    void lineBreakWithFreeCaretUndoes();
     void replayChecksBounds();
     void longLineWrapSwitchKeepsUndo_data();
     void longLineWrapSwitchKeepsUndo();
@@ -371,6 +373,35 @@ void tst_QxMemoUndo::textOverColumnSelectionUndoes()
     QCOMPARE(f.Lines(), start);
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+}
+
+void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QStringList>("broken");
+    QTest::newRow("beyond the line end") << "ab" << 6 << QStringList{"ab", "", "end"};
+    QTest::newRow("before blanks at the end") << "ab  cd  " << 4 << QStringList{"ab", "cd", "end"};
+}
+
+// Enter with the free caret: the blanks beyond the caret's line end are
+// never text, and the ones at the end of the moved part are cut; undo gives
+// back exactly the line it broke.
+void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
+{
+    QFETCH(QString, line);
+    QFETCH(int, caret);
+    QFETCH(QStringList, broken);
+    const QStringList start{line, "end"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetCaretPos(caret, 0);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.Lines(), broken);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), broken);
 }
 
 void tst_QxMemoUndo::replayChecksBounds()
