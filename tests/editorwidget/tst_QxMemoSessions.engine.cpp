@@ -944,6 +944,10 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
         M().NotepadCursor = arg(0) == 0;
+        // The switch is a field: the caret beyond its line end comes back
+        // into the line when it is next placed, as here.
+        if (M().NotepadCursor && !M().HasSelection())
+            M().SetCaretCol(M().CaretCol);
     } else if (n == QLatin1String("indent")) {
         M().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
