@@ -36,8 +36,10 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 while [ "$(date +%s)" -lt "$deadline" ]; do
     status=0
-    QT_QPA_PLATFORM=offscreen QX_SESSION_STREAM=$stream QX_SESSION_FIRST=$next QX_SESSION_COUNT=$batch \
-        QX_SESSION_KEEP_GOING=1 QX_SESSION_SHRINK_MS=${QX_SESSION_SHRINK_MS:-20000} \
+    # A batch may run longer than the test library's five minutes per test
+    # function on a busy machine; the watchdog and `timeout` bound it instead.
+    QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=1800000 QX_SESSION_STREAM=$stream QX_SESSION_FIRST=$next \
+        QX_SESSION_COUNT=$batch QX_SESSION_KEEP_GOING=1 QX_SESSION_SHRINK_MS=${QX_SESSION_SHRINK_MS:-20000} \
         timeout --kill-after=10 1800 "$binary" randomSessions >"$out" 2>&1 || status=$?
     started=$(grep -c '^SESSION ' "$out")
     found=$(grep -c '^FAULT ' "$out")

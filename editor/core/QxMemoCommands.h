@@ -50,6 +50,10 @@ public:
 protected:
     void DoUndo() override;
     void DoRedo() override;
+    // Absorbs a column insert of the low half of a pair whose high half this
+    // record typed on the same lines: an input method sends such a character
+    // as two key presses, and they are one change.
+    bool MergeLowHalf(const TUndo &newer);
 
 private:
     void Swap(const QStringList &from, const QStringList &to, const TPlace &place, bool undoing);
@@ -62,6 +66,7 @@ class TColPasteUndo : public TLineRunUndo
 {
 public:
     using TLineRunUndo::TLineRunUndo;
+    bool Merge(const TUndo &newer) override { return MergeLowHalf(newer); }
     const char *ClassName() const override { return "TColPasteUndo"; }
 };
 
@@ -69,6 +74,7 @@ class TColReplaceUndo : public TLineRunUndo
 {
 public:
     using TLineRunUndo::TLineRunUndo;
+    bool Merge(const TUndo &newer) override { return MergeLowHalf(newer); }
     const char *ClassName() const override { return "TColReplaceUndo"; }
 };
 

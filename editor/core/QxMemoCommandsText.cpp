@@ -327,6 +327,21 @@ void TLineRunUndo::DoRedo()
     Swap(OldLines, NewLines, After, false);
 }
 
+bool TLineRunUndo::MergeLowHalf(const TUndo &newer)
+{
+    const auto *n = dynamic_cast<const TColPasteUndo *>(&newer);
+    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || !Trims.isEmpty() ||
+        n->AddedLines != 0 || n->First != First || n->OldLines != NewLines || n->StartCol != EndCol ||
+        EndCol < 1 || NewLines.isEmpty() || NewLines.first().size() < EndCol ||
+        !NewLines.first().at(EndCol - 1).isHighSurrogate())
+        return false;
+    NewLines = n->NewLines;
+    After = n->After;
+    EndCol = n->EndCol;
+    EndLine = n->EndLine;
+    return true;
+}
+
 void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TPlace &place,
                         bool undoing)
 {

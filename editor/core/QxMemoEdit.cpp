@@ -257,7 +257,9 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool wrapped = IsWrapped();
     ClampSelectionToRows();
     const bool hadSel = HasSelection();
-    const QString oldText = hadSel ? GetSelText() : QString();
+    // The range goes as a stream even in column mode: its record keeps the
+    // text that goes, not the column block.
+    const QString oldText = hadSel ? StreamSelText() : QString();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
         c1 = SelStartCol;
@@ -283,6 +285,7 @@ void TQxMemoCore::SetSelText(const QString &given)
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
     int endLine = l1;
     int endCol = c1;
+    int padded = 0;
     {
         TTrackingOff off(this);
         if (hadSel) {
@@ -294,8 +297,10 @@ void TQxMemoCore::SetSelText(const QString &given)
         }
         InvalidateLineStates(l1);
         QString line = StoreCopy(s, l1);
-        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1)
-            line += Spaces(c1 - line.size());
+        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1) {
+            padded = c1 - int(line.size());
+            line += Spaces(padded);
+        }
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
         if (pieces.size() == 1) {
@@ -366,8 +371,9 @@ void TQxMemoCore::SetSelText(const QString &given)
         record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
         PushUndo(std::move(record));
     } else {
-        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1, l1, endCol, endLine,
-                                              text, 0));
+        // The blanks up to the caret go with the text, as with typing.
+        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1 - padded, l1, endCol,
+                                              endLine, Spaces(padded) + text, 0));
     }
     if (!Dragging) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -528,6 +534,7 @@ void TQxMemoCore::InsertChar(QChar ch)
     const qint64 selEndOffset = WrapOffset(c2, l2);
 
     QString insertion;
+    int padded = 0;
     {
         TTrackingOff off(this);
         if (hadSel) {
@@ -539,8 +546,10 @@ void TQxMemoCore::InsertChar(QChar ch)
         }
         QString text = StoreCopy(s, line);
         // Text typed beyond the line end lands where the caret shows it.
-        if (!wrapped && text.size() < b)
-            text += Spaces(b - text.size());
+        if (!wrapped && text.size() < b) {
+            padded = b - int(text.size());
+            text += Spaces(padded);
+        }
         const int tab = std::max(1, TabSize);
         if (TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = Spaces(tab - b % tab);
@@ -569,8 +578,10 @@ void TQxMemoCore::InsertChar(QChar ch)
         record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
         PushUndo(std::move(record));
     } else {
-        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b, line, endCol, line,
-                                                   insertion, 0));
+        // The blanks up to the caret are part of the typing: undo takes
+        // them back with it and leaves the line as it was.
+        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b - padded, line, endCol,
+                                                   line, Spaces(padded) + insertion, 0));
     }
     if (!wrapped) {
         RepaintLine(line);
@@ -601,8 +612,8 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         return;
     }
     QString text = StoreCopy(s, line);
-    if (!wrapped && text.size() < col)
-        text += Spaces(col - text.size());
+    const int padded = !wrapped && text.size() < col ? col - int(text.size()) : 0;
+    text += Spaces(padded);
     // The low half of a pair whose high half was typed just before (two key
     // presses from an input method) completes it instead of replacing the
     // next character.
@@ -630,8 +641,8 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     else
         RepaintLine(line);
     if (inserted)
-        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col, line,
-                                                   col + 1, line, QString(ch), 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col - padded,
+                                                   line, col + 1, line, Spaces(padded) + ch, 0));
     else
         PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
                                                       replaced, 0));
@@ -654,6 +665,9 @@ void TQxMemoCore::InsertLineBreak()
         ExpandCollapsedAt(CaretLine);
     const int line = CaretLine;
     const int col = CaretCol;
+    // The break goes in at the line end when the caret stands beyond it:
+    // the blanks up to the caret are no text.
+    const int breakCol = wrapped || Overwrite ? col : std::min(col, LineLength(line));
     const QString indent = GetAutoIndent();
     const qint64 startOffset = WrapOffset(col, line);
     {
@@ -661,9 +675,15 @@ void TQxMemoCore::InsertLineBreak()
         if (!Overwrite) {
             const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
-            // Replay must give back exactly what it took.
-            if (!wrapped && !NotepadCursor && !UndoList.Replaying())
-                rest = TrimTrailingSpaces(rest);
+            // The blanks cut from the moved part's end are noted: undo puts
+            // them back before it joins the lines again (replay gives back
+            // exactly what it took and cuts nothing).
+            if (!wrapped && !NotepadCursor && !UndoList.Replaying()) {
+                const QString trimmed = TrimTrailingSpaces(rest);
+                if (trimmed.size() < rest.size())
+                    NoteTrim(line + 1, int(indent.size() + trimmed.size()), rest.mid(trimmed.size()));
+                rest = trimmed;
+            }
             PutLine(s, line, text.left(col));
             s->InsertRaw(line + 1, indent + rest);
             UpdateMaxLineWidth(false);
@@ -691,7 +711,7 @@ void TQxMemoCore::InsertLineBreak()
     }
     if (wrapped && !Overwrite)
         RewrapRows(line, line + 1, true);
-    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, col, line, endCol, endLine,
+    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, breakCol, line, endCol, endLine,
                                           Overwrite ? QString()
                                                     : QStringLiteral("\r\n") + indent,
                                           0));
@@ -901,14 +921,16 @@ void TQxMemoCore::DeleteChar(int col, int line)
             PutLine(s, row, text);
             LineModified(row);
         } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
-            // Empty continuation rows hold no text; they go first.
+            // Empty continuation rows hold no text; they go first. A
+            // Backspace from one of them still meets a soft break.
+            bool emptied = false;
             while (wrapped && row + 1 < StoreCount(s) && IsWrapJoin(row + 1) &&
                    StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
                 UpdateMaxLineWidth(false);
-                structure = true;
+                structure = emptied = true;
             }
-            if (row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) {
+            if ((row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) || (backward && emptied)) {
                 // A soft break: the character on the other side goes.
                 if (backward) {
                     if (!text.isEmpty()) {

@@ -32,12 +32,19 @@ private slots:
     void overwriteRecordsEachCharacter();
     void pairTypedAsTwoHalves_data();
     void pairTypedAsTwoHalves();
+    void pairTypedAsTwoHalvesInColumnBlock_data();
+    void pairTypedAsTwoHalvesInColumnBlock();
     void mergedKeystrokeFiresNoEvent();
     void limitDropsOldest();
     void undoLimitClamps_data();
     void undoLimitClamps();
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
+    void typingBeyondLineEndUndoesItsBlanks_data();
+    void typingBeyondLineEndUndoesItsBlanks();
+    void textOverColumnSelectionUndoes();
+    void lineBreakWithFreeCaretUndoes_data();
+    void lineBreakWithFreeCaretUndoes();
     void replayChecksBounds();
     void longLineWrapSwitchKeepsUndo_data();
     void longLineWrapSwitchKeepsUndo();
@@ -199,6 +206,44 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QCOMPARE(f.Lines(), QStringList{line});
 }
 
+void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("from"); // the block's columns
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("expected");
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString cat = QStringLiteral("\U0001F431");
+    QTest::newRow("empty block") << QStringList{"ab", "cd"} << 1 << 1 << QStringList{"a" + smile + "b", "c" + smile + "d"};
+    QTest::newRow("over letters") << QStringList{"abc", "def"} << 1 << 2
+                                  << QStringList{"a" + smile + "c", "d" + smile + "f"};
+    QTest::newRow("before pairs") << QStringList{cat + "b", cat + "d"} << 0 << 0
+                                  << QStringList{smile + cat + "b", smile + cat + "d"};
+    QTest::newRow("past a short line") << QStringList{"abc", "d"} << 2 << 2
+                                       << QStringList{"ab" + smile + "c", "d " + smile};
+}
+
+// The halves typed into a column block make one character on every line,
+// typed and undone as one.
+void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, expected);
+    TFixture f(lines);
+    f.Select(from, 0, to, 1, true);
+    for (QChar half : QStringLiteral("\U0001F600"))
+        f.memo.InsertChar(half);
+    QCOMPARE(f.Lines(), expected);
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), lines);
+    QVERIFY(!f.memo.CanUndo());
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), expected);
+}
+
 void tst_QxMemoUndo::mergedKeystrokeFiresNoEvent()
 {
     TFixture f({""});
@@ -268,6 +313,95 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
+}
+
+void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks_data()
+{
+    QTest::addColumn<QString>("how"); // type, overwrite or paste
+    QTest::addColumn<bool>("longLine"); // a long line taken out before the typing
+    QTest::newRow("inserting") << "type" << false;
+    QTest::newRow("overwriting") << "overwrite" << false;
+    QTest::newRow("pasting") << "paste" << false;
+    QTest::newRow("after a long line went") << "type" << true;
+}
+
+// With the free caret a character typed beyond the line end brings the
+// blanks up to it; undo takes them back too, so records older than the
+// typing (kept by text offsets on long-line-wrapped rows) meet the text
+// they were made on.
+void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, longLine);
+    QStringList start{"ab", "cd"};
+    if (longLine)
+        start << QString(3000, QLatin1Char('w')) << "end";
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(how == QLatin1String("overwrite"));
+    if (longLine) {
+        QVERIFY(f.memo.LongLineWrap);
+        f.memo.SetCaretPos(0, 2);
+        f.memo.DeleteCurrentLine();
+        QVERIFY(!f.memo.LongLineWrap);
+    }
+    f.memo.SetCaretPos(4, 0);
+    const QString typed = QStringLiteral("x\U0001F600");
+    if (how == QLatin1String("paste"))
+        f.memo.SetSelText(typed);
+    for (QChar c : how == QLatin1String("paste") ? QString() : typed)
+        how == QLatin1String("overwrite") ? f.memo.OverwriteChar(c) : f.memo.InsertChar(c);
+    QCOMPARE(f.Lines().at(0), "ab  " + typed);
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), start);
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(f.Lines().at(0), "ab  " + typed);
+}
+
+// Text set over a selection made in column mode (a Replace All spans it as
+// a range of the text) replaces that range; undo gives the range back.
+void tst_QxMemoUndo::textOverColumnSelectionUndoes()
+{
+    const QStringList start{"#endregion", "#endregion"};
+    TFixture f(start);
+    f.Select(0, 0, 1, 1, true);
+    f.memo.SetSelText(QStringLiteral(" endregion\r\n "));
+    QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+}
+
+void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QStringList>("broken");
+    QTest::newRow("beyond the line end") << "ab" << 6 << QStringList{"ab", "", "end"};
+    QTest::newRow("before blanks at the end") << "ab  cd  " << 4 << QStringList{"ab", "cd", "end"};
+}
+
+// Enter with the free caret: the blanks beyond the caret's line end are
+// never text, and the ones at the end of the moved part are cut; undo gives
+// back exactly the line it broke.
+void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
+{
+    QFETCH(QString, line);
+    QFETCH(int, caret);
+    QFETCH(QStringList, broken);
+    const QStringList start{line, "end"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetCaretPos(caret, 0);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.Lines(), broken);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), broken);
 }
 
 void tst_QxMemoUndo::replayChecksBounds()

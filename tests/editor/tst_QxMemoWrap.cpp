@@ -72,6 +72,7 @@ class tst_QxMemoWrap : public QObject
 private slots:
     void wrapsAfterBreakCharacters();
     void savesAndSelectsUnwrappedText();
+    void backspaceEmptyingRowKeepsLineBreak();
     void typingMovesLastWordDown();
     void deletingPullsTextBack();
     void enterMakesHardBreakInsideRow();
@@ -112,6 +113,27 @@ void tst_QxMemoWrap::wrapsAfterBreakCharacters()
         QCOMPARE(f.memo.IsWrapJoin(i), i > 0);
     }
     QCOMPARE(f.Logical(), QStringList{line});
+}
+
+// Backspace at the start of a continuation row it has emptied takes the
+// character before the soft break, never the line break after it.
+// Narrower than 16 columns the rows stay as they are, and a row may be
+// emptied: Backspace at its start takes the character before the soft
+// break, never the line break after the row.
+void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
+{
+    const QStringList start{"abcdefghijklmnopqr)tu", "next"};
+    TFixture f(start, 20);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "tu", "next"}));
+    f.view.SetTextSize(10, 25);
+    f.memo.SetCaretPos(2, 1);
+    for (int i = 0; i < 3; ++i)
+        f.memo.Backspace();
+    QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Logical(), start);
 }
 
 void tst_QxMemoWrap::savesAndSelectsUnwrappedText()

@@ -92,9 +92,9 @@ int EnvInt(const char *name, int fallback)
 constexpr int kCiSessions = 100;
 
 // Seeds whose sessions meet faults that are being mended on another branch
-// (astral characters typed as two halves and undone, fold data after Delete
-// Line and typing, Replace All in a soft-wrapped text): back in once they pass.
-const QSet<int> kMendedElsewhere{21, 50, 75};
+// (fold data after Delete Line and typing, Replace All in a soft-wrapped
+// text): back in once they pass.
+const QSet<int> kMendedElsewhere{21, 50};
 // Seeds whose sessions meet faults found and not mended yet (the vertical
 // bar after typing that collapses rows, folding switched on over
 // long-line-wrapped rows).
@@ -277,6 +277,11 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"</div>\""),
         QStringLiteral("collapse"),
         QStringLiteral("paste \"alpha beta \"*200"),
+    };
+    QTest::newRow("more records than the undo list keeps") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"%1\"").arg(QString(120, QLatin1Char('a'))),
+        QStringLiteral("type \"%1\"").arg(QString(110, QLatin1Char('b'))),
     };
     QTest::newRow("long-line paste, undo and Collapse All") << QStringList{
         QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),

@@ -967,6 +967,10 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
         M().NotepadCursor = arg(0) == 0;
+        // The switch is a field: the caret beyond its line end comes back
+        // into the line when it is next placed, as here.
+        if (M().NotepadCursor && !M().HasSelection())
+            M().SetCaretCol(M().CaretCol);
     } else if (n == QLatin1String("indent")) {
         M().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
@@ -1080,6 +1084,10 @@ QString TSessionRunner::CheckUndo()
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
         M().Undo();
+    // A full list drops its oldest records (the control keeps 100): the
+    // start text is then what undo-all gives.
+    if (all >= undo.Limit())
+        FBaseline = baseline = Logical();
     if (Logical() != baseline)
         return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
     if (!LoneSurrogate(M()).isEmpty())
