@@ -1,7 +1,5 @@
 #include "browser/BrowserBars.h"
 
-#include "app/shell/Main.h"
-
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -41,11 +39,6 @@ void SetToolbarGradient(QFrame *bar, const QColor &start, const QColor &end, boo
     bar->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, "
                                       "y2:1, stop:0 %2, stop:1 %3); }")
                            .arg(bar->objectName(), start.name(), end.name()));
-}
-
-bool SkinSettingEnabled()
-{
-    return !SettingsIni || SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
 }
 
 } // namespace qx

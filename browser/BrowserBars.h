@@ -19,7 +19,5 @@ QToolButton *NewToolButton(QWidget *parent, const QString &name, const QString &
                            const QString &hint = QString());
 // A vertical gradient from start to end; a raised outer bevel when `raised`.
 void SetToolbarGradient(QFrame *bar, const QColor &start, const QColor &end, bool raised);
-// True when the settings have skins switched on ([Customize] SkinEnabled).
-bool SkinSettingEnabled();
 
 } // namespace qx

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the browser panels need of the main window. The main window's
-// browser services fill it in; panel tests pass a small fake.
+// What the browser panels need of the main window. The browser feature
+// fills it in from the window it joins; panel tests pass a small fake.
 
 #include <QString>
 #include <QtGlobal>
@@ -50,6 +50,10 @@ public:
     }
     // Shows a folder in the file manager.
     virtual void OpenFolder(const QString &path) { Q_UNUSED(path); }
+    // The skin is switched on in the settings; and on and active, so that
+    // the panels' bars are drawn flat.
+    virtual bool SkinEnabled() const { return true; }
+    virtual bool SkinShown() const { return false; }
 };
 
 } // namespace qx

@@ -106,7 +106,7 @@ void TQxFavForm::ApplyLanguage()
 
 void TQxFavForm::ApplyColors(const QColor &startColor, const QColor &endColor)
 {
-    SetToolbarGradient(ElToolbar11, startColor, endColor, !SkinSettingEnabled());
+    SetToolbarGradient(ElToolbar11, startColor, endColor, !FHost || !FHost->SkinEnabled());
     if (startColor.isValid())
         Panel21->setStyleSheet(QStringLiteral("QFrame#Panel21 { background: %1; }").arg(startColor.name()));
 }

@@ -1,6 +1,5 @@
 #include "browser/PreviewForm.h"
 
-#include "app/shell/Main.h"
 #include "browser/BrowserBars.h"
 #include "browser/BrowserHost.h"
 #include "browser/LocalServer.h"
@@ -121,7 +120,7 @@ void TQxPreviewForm::ApplyLanguage()
 
 void TQxPreviewForm::ApplyColors(const QColor &startColor, const QColor &endColor)
 {
-    const bool raised = !SkinSettingEnabled() || !MainForm || !MainForm->Skin().Active();
+    const bool raised = !FHost || !FHost->SkinShown();
     SetToolbarGradient(ElToolbar10, startColor, endColor, raised);
     SetToolbarGradient(ElToolbarHtml, startColor, endColor, raised);
 }

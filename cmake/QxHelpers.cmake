@@ -14,9 +14,18 @@ endif()
 # a layer it does not link (a text/ file naming a widget, a feature naming the
 # main window) fails to compile.
 function(qx_layer_view target scope)
-    set(view "${CMAKE_BINARY_DIR}/views/${target}")
+    qx_layer_view_in(${target} ${scope} "${CMAKE_BINARY_DIR}/views/${target}" ${ARGN})
+endfunction()
+
+# A view in the folder `view` of the build, linking the given source folders.
+function(qx_layer_view_in target scope view)
     foreach(folder ${ARGN})
         get_filename_component(parent "${view}/${folder}" DIRECTORY)
+        # A link an older view made for a whole folder gives way to the
+        # folder of links this view needs.
+        if(IS_SYMLINK "${parent}")
+            file(REMOVE "${parent}")
+        endif()
         file(MAKE_DIRECTORY "${parent}")
         if(NOT EXISTS "${view}/${folder}")
             file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
@@ -25,15 +34,20 @@ function(qx_layer_view target scope)
     target_include_directories(${target} ${scope} "${view}")
 endfunction()
 
-# qx_add_library(name OWNS folders... SOURCES ... LIBS ...)
-# A static library owning the given source folders (default: the calling folder).
+# qx_add_library(name OWNS folders... PRIVATE_OWNS folders... SOURCES ... LIBS ...)
+# A static library owning the given source folders (default: the calling
+# folder). Folders under PRIVATE_OWNS are its own but handed on to nobody:
+# what links the library cannot include them.
 function(qx_add_library name)
-    cmake_parse_arguments(ARG "" "" "OWNS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "OWNS;PRIVATE_OWNS;SOURCES;LIBS" ${ARGN})
     if(NOT ARG_OWNS)
         file(RELATIVE_PATH ARG_OWNS "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     qx_layer_view(${name} PUBLIC ${ARG_OWNS})
+    if(ARG_PRIVATE_OWNS)
+        qx_layer_view_in(${name} PRIVATE "${CMAKE_BINARY_DIR}/views/${name}.private" ${ARG_PRIVATE_OWNS})
+    endif()
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()

@@ -1,11 +1,15 @@
-// The scrivo program: single-instance check, splash, main window, message loop.
+// The scrivo program: single-instance check, splash, the main window with
+// its features, message loop.
 
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/UStartup.h"
-#include "browser/BrowserServices.h"
+#include "browser/BrowserFeature.h"
+#include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
+#include "remote/RemoteFeature.h"
+#include "workspace/WorkspaceFeature.h"
 
 #include <QApplication>
 
@@ -35,7 +39,10 @@ int main(int argc, char *argv[])
 
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
-    options.Services.Html = std::make_unique<qx::TQxBrowserServices>();
+    options.Features.Browser = std::make_unique<qx::TQxBrowserFeature>();
+    options.Features.Html = std::make_unique<qx::TQxHtmlFeature>();
+    options.Features.Workspace = std::make_unique<qx::TQxWorkspaceFeature>();
+    options.Features.Remote = std::make_unique<qx::TQxRemoteFeature>();
     auto mainForm = std::make_unique<qx::TMainForm>(std::move(options));
     mainForm->setAttribute(Qt::WA_DeleteOnClose, false);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/Prompts.h"
+#include "app/api/Prompts.h"
 
 #include <QString>
 
@@ -10,9 +10,8 @@ namespace qx {
 
 class TSettingsIni;
 
-// What the HTML tools, the workspace panels and the remote-site subsystem
-// reach back into the main window for. TMainForm implements it; their tests
-// pass a small fake.
+// What the features and the dialogs of the main window reach back into the
+// window for. TMainForm implements it; their tests pass a small fake.
 class IQxMainFormServices
 {
 public:

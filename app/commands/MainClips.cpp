@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <typeinfo>
 
 namespace qx {
 
@@ -143,19 +142,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<IQxPanel> TMainForm::CreateClipPanel(std::unique_ptr<IQxPanel> offered, QWidget *host)
+std::unique_ptr<IQxPanel> TMainForm::CreateClipPanel(QWidget *host)
 {
-    if (offered && typeid(*offered) != typeid(TQxNullPanel))
-        return offered;
-    if (offered)
-        delete offered->Widget();
-    return std::make_unique<TClipPanel>(*FClipHost, host);
+    auto panel = std::make_unique<TClipPanel>(*FClipHost, host);
+    FClipPanel = panel.get();
+    return panel;
 }
 
 TQxClipForm *TMainForm::ClipForm()
 {
-    auto *panel = static_cast<TClipPanel *>(Panel(TQxPanelKind::ClipForm));
-    return panel ? panel->Form() : nullptr;
+    // Null when a feature filled the clip tab in place of the clip library.
+    Panel(TQxPanelKind::ClipForm);
+    return FClipPanel ? static_cast<TClipPanel *>(FClipPanel)->Form() : nullptr;
 }
 
 void TMainForm::InstallClips()

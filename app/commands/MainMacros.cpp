@@ -35,7 +35,7 @@ const char *StepAction(int code)
 class TMainMacroHost : public QObject, public IQxMacroHost
 {
 public:
-    TMainMacroHost(TMainForm &form, IQxHtmlServices &html) : QObject(&form), FForm(form), FHtml(html) {}
+    explicit TMainMacroHost(TMainForm &form) : QObject(&form), FForm(form) {}
 
     QWidget *Window() override { return &FForm; }
     TQxMemo *ActiveMemo() const override { return FForm.ActiveMemo(); }
@@ -59,7 +59,7 @@ public:
             return;
         }
         const char *name = StepAction(code);
-        if (!name || FHtml.RunCommand(QString::fromLatin1(name)))
+        if (!name)
             return;
         // The command runs again whatever its update pass decided last.
         if (QAction *action = FForm.Action(QString::fromLatin1(name))) {
@@ -72,21 +72,21 @@ public:
 
 private:
     TMainForm &FForm;
-    IQxHtmlServices &FHtml;
 };
 
 } // namespace
 
 void TMainForm::InstallMacros()
 {
-    auto *host = new TMainMacroHost(*this, *FOptions.Services.Html);
+    auto *host = new TMainMacroHost(*this);
     FMacros = new TQxMacroCommands(*host, this);
     FMacros->Install();
 }
 
 bool TMainForm::MacroRecording() const
 {
-    return (FMacros && FMacros->MacroRecording()) || FOptions.Services.Workspace->MacroRecording();
+    const IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
+    return (FMacros && FMacros->MacroRecording()) || (workspace && workspace->MacroRecording());
 }
 
 void TMainForm::SetMacroRecording(bool on)
@@ -99,8 +99,8 @@ bool TMainForm::ConfirmStopMacroRecording()
 {
     if (FMacros && FMacros->MacroRecording())
         return FMacros->ConfirmStopMacroRecording();
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    return !workspace.MacroRecording() || workspace.ConfirmStopMacroRecording();
+    IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
+    return !workspace || !workspace->MacroRecording() || workspace->ConfirmStopMacroRecording();
 }
 
 } // namespace qx

@@ -3,8 +3,6 @@
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
-#include "app/commands/MainShellTools.h"
-#include "workspace/ProjectPanel.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchCommands.h"
 #include "workspace/SearchHost.h"
@@ -47,8 +45,8 @@ public:
     // The files of the project open in the project panel.
     QStringList ProjectFiles() const override
     {
-        const TProjectForm *panel = ProjectPanel(FForm);
-        return panel && !panel->Project.FileName.isEmpty() ? panel->Project.Files : QStringList();
+        const IQxWorkspaceFeature *workspace = FForm.Features().Workspace.get();
+        return workspace ? workspace->ProjectFiles() : QStringList();
     }
     QList<TQxMemo *> OpenMemos() const override
     {

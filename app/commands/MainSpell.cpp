@@ -103,8 +103,8 @@ void TMainForm::RestoreSpellDictionary()
 
 void TMainForm::tbSpellCheckClick()
 {
-    IQxWorkspaceServices &workspace = *FOptions.Services.Workspace;
-    if (workspace.MacroRecording() && !workspace.ConfirmStopMacroRecording())
+    IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
+    if (workspace && workspace->MacroRecording() && !workspace->ConfirmStopMacroRecording())
         return;
     if (ElMainPageControl->currentWidget() != ElTabEditor
         || tbSpellCheck->text() == Text(QStringLiteral("SpellCheck"), QStringLiteral("001"), QStringLiteral("Select Language")))

@@ -211,7 +211,8 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
-        FOptions.Services.Workspace->LoadProject(path);
+        if (FOptions.Features.Workspace)
+            FOptions.Features.Workspace->LoadProject(path);
         FRecent.Add(path);
         RebuildRecentMenu();
         return true;
@@ -868,6 +869,12 @@ void TMainForm::BindEditorActions()
             connect(item, &QAction::triggered, this, handler);
         }
     bind("SBOpenAction", &TMainForm::LTBOpenClick);
+    // On the project page the side bar's Load opens the file node last selected.
+    connect(FActions.value(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
+        if (PageSideControl->currentIndex() != 4 || FSideOpenFile.isEmpty() || !ConfirmStopMacroRecording())
+            return;
+        OpenFile(FSideOpenFile, false, false);
+    });
     for (const char *name : {"NewFileAction", "OpenFileAction"})
         FActions.value(QString::fromLatin1(name))->setEnabled(true);
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},

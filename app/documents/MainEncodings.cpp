@@ -201,7 +201,7 @@ bool TMainForm::SaveActiveDocumentEncrypted()
         if (answeredNo)
             return;
         FSaveDialog.DefaultExt.clear();
-        FOptions.Services.Workspace->RefreshExplorerFiles();
+        RefreshExplorerFiles();
     });
     if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
         return false;

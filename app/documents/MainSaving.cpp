@@ -171,15 +171,16 @@ bool TMainForm::FileSaveClick()
         if (memo && !memo->RemoteFolder.isEmpty()) {
             FUploadFromSave = true;
             auto reset = qScopeGuard([this] { FUploadFromSave = false; });
-            IQxRemoteServices &remote = *FOptions.Services.Remote;
-            const int choice = remote.AskSaveOrUpload(this, FSaveUploadChoice);
+            // Without remote sites such a document is saved here.
+            IQxRemoteFeature *remote = FOptions.Features.Remote.get();
+            const int choice = remote ? remote->AskSaveOrUpload(this, FSaveUploadChoice) : 100;
             if (choice == 100 || choice == 102) {
                 FSaveUploadChoice = choice;
                 SaveActiveDocument();
             }
             if (choice == 101 || choice == 102) {
                 FSaveUploadChoice = choice;
-                remote.UploadActiveDocument();
+                remote->UploadActiveDocument();
             }
         } else {
             SaveActiveDocument();
@@ -260,7 +261,7 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
     FSaveDialog.Title = QStringLiteral("Save As");
     auto finally = qScopeGuard([this] {
         FSaveDialog.DefaultExt.clear();
-        FOptions.Services.Workspace->RefreshExplorerFiles();
+        RefreshExplorerFiles();
     });
     if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
         return false;
@@ -397,7 +398,8 @@ bool TMainForm::QueryCloseAll()
         break;
     }
     Panel(TQxPanelKind::ProjectForm);
-    const QString project = FOptions.Services.Workspace->CurrentProjectName();
+    IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
+    const QString project = workspace ? workspace->CurrentProjectName() : QString();
     if (project.startsWith(QLatin1Char('*'))) {
         const int answer = MsgBox(title,
                                   Text(sMessages, QStringLiteral("041"),
@@ -406,7 +408,7 @@ bool TMainForm::QueryCloseAll()
         if (answer == mrCancel)
             result = false;
         else if (answer == mrYes)
-            FOptions.Services.Workspace->SaveProjectAs();
+            workspace->SaveProjectAs();
     }
     return result;
 }
@@ -428,7 +430,7 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     auto finally = qScopeGuard([this, remembered] {
         FSaveDialog.FileName = remembered;
         FSaveDialog.DefaultExt.clear();
-        FOptions.Services.Workspace->RefreshExplorerFiles();
+        RefreshExplorerFiles();
     });
     if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
         return;

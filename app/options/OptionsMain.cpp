@@ -83,6 +83,9 @@ void TMainForm::RunUserTool(const TToolItem &tool)
     FUserToolCalls.push_back(tool);
     if (FOptions.RunUserTool)
         FOptions.RunUserTool(tool);
+    else if (FOptions.Features.Workspace)
+        FOptions.Features.Workspace->RunUserTool(
+            {tool.Title, tool.Program, tool.Folder, tool.Parameters, tool.RunAsCommand, tool.Reload});
 }
 
 } // namespace qx

@@ -66,9 +66,10 @@ void TMainForm::UpdatePrintActions()
     // Document tabs print here; the start page and the preview print the
     // page their browser shows.
     QWidget *page = ElMainPageControl->currentWidget();
+    const IQxBrowserFeature *browser = FOptions.Features.Browser.get();
     const bool documents = (page == ElTabEditor && PageControl->count() > 0)
-                           || (page == ElTabHome && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::WebForm))
-                           || (page == ElTabHtml && FOptions.Services.Html->CanPrintBrowser(TQxPanelKind::PreviewForm));
+                           || (page == ElTabHome && browser && browser->CanPrintPage(TQxPanelKind::WebForm))
+                           || (page == ElTabHtml && browser && browser->CanPrintPage(TQxPanelKind::PreviewForm));
     if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
         action->setEnabled(documents);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
@@ -88,9 +89,10 @@ void TMainForm::FilePrintPreviewClick()
 void TMainForm::RunPrintCommand(bool preview)
 {
     if (ElMainPageControl->currentWidget() == ElTabHome || ElMainPageControl->currentWidget() == ElTabHtml) {
-        FOptions.Services.Html->PrintBrowser(ElMainPageControl->currentWidget() == ElTabHome ? TQxPanelKind::WebForm
-                                                                                            : TQxPanelKind::PreviewForm,
-                                             preview);
+        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
+            browser->PrintPage(ElMainPageControl->currentWidget() == ElTabHome ? TQxPanelKind::WebForm
+                                                                               : TQxPanelKind::PreviewForm,
+                               preview);
         return;
     }
     TDocumentTab *document = ActiveDocument();

@@ -203,7 +203,6 @@ void TMainForm::ApplySettings()
     FMenuStyle->SetDrawStyle(MenuDrawStyleFromSetting(FMenuStyleSetting));
 
     ApplyColors();
-    FOptions.Services.Workspace->BuildToolsMenu(ToolsMenu);
     BuildToolsMenu();
 }
 

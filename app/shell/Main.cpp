@@ -2,6 +2,7 @@
 #include "app/shell/MainBrowser.h"
 
 #include "app/shell/DialogTitles.h"
+#include "app/shell/FeatureWindow.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
 #include "app/shell/MainMenus.h"
@@ -194,12 +195,11 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
-    InstallShellTools();
     BuildSearch();
-    InstallHtmlTools();
     InstallMacros();
     InstallClips();
     InstallSpelling();
+    InstallFeatures();
     qApp->installEventFilter(new TDialogTitleFitter(this));
     FormCreate();
 }
@@ -618,6 +618,8 @@ void TMainForm::BuildLayout()
     ElFindTab = ElMessagePageControl->widget(2);
     ElSymbolsTab = ElMessagePageControl->widget(3);
     MessageListBox = new QListWidget(ElMessageTab);
+    // Console output can run to millions of one-line rows.
+    MessageListBox->setUniformItemSizes(true);
     MessageListBox->setObjectName(QStringLiteral("MessageListBox"));
     ElMessageTab->layout()->addWidget(MessageListBox);
     for (QWidget *page : {ElAdvSearchTab, ElFindTab, ElSymbolsTab})
@@ -748,38 +750,72 @@ void TMainForm::UpdateActions()
 
 // ---------------------------------------------------------------- panels
 
+namespace {
+
+// A tab no feature fills: an empty page.
+class TEmptyPanel : public IQxPanel
+{
+public:
+    TEmptyPanel(QWidget *host, TQxPanelKind kind) : FWidget(new QWidget(host))
+    {
+        FWidget->setObjectName(PanelObjectName(kind));
+    }
+    QWidget *Widget() override { return FWidget; }
+
+private:
+    QPointer<QWidget> FWidget;
+};
+
+} // namespace
+
+void TMainForm::InstallFeatures()
+{
+    FFeatureWindow = std::make_unique<TFeatureWindow>(*this);
+    for (IQxFeature *feature : FOptions.Features.All())
+        feature->Install(*FFeatureWindow);
+}
+
+QWidget *TMainForm::PanelHost(TQxPanelKind kind) const
+{
+    switch (kind) {
+    case TQxPanelKind::WebForm: return ElTabHome;
+    case TQxPanelKind::PreviewForm: return ElTabHtml;
+    case TQxPanelKind::MozillaPreviewForm: return ElTabFirefox;
+    case TQxPanelKind::HtmlCharsForm: return ElSymbolsTab;
+    case TQxPanelKind::ExplorerForm1: return SideTabExplorer;
+    case TQxPanelKind::ExplorerForm2: return SideTabExplorer2;
+    case TQxPanelKind::ClipForm: return TabMenu;
+    case TQxPanelKind::ProjectForm: return TabProject;
+    case TQxPanelKind::FavoritesForm: return TabFavorites;
+    case TQxPanelKind::FtpPanelForm: return TabFTP;
+    case TQxPanelKind::FileCommanderForm: return ElTabFTP;
+    case TQxPanelKind::FileCommanderBarForm: return AdvTabSheet1;
+    }
+    return nullptr;
+}
+
+QTabWidget *TMainForm::TabsOf(QWidget *page) const
+{
+    for (QTabWidget *tabs : {ElMainPageControl, PageSideControl, ElMessagePageControl, ElMainSidePageControl})
+        if (tabs->indexOf(page) >= 0)
+            return tabs;
+    return nullptr;
+}
+
 IQxPanel *TMainForm::Panel(TQxPanelKind kind)
 {
     auto it = FPanels.find(kind);
     if (it != FPanels.end())
         return it->second.get();
-    QWidget *host = nullptr;
-    IQxHtmlServices *html = FOptions.Services.Html.get();
-    IQxWorkspaceServices *workspace = FOptions.Services.Workspace.get();
-    IQxRemoteServices *remote = FOptions.Services.Remote.get();
+    QWidget *host = PanelHost(kind);
     std::unique_ptr<IQxPanel> panel;
-    switch (kind) {
-    case TQxPanelKind::WebForm: host = ElTabHome; panel = html->CreatePanel(kind, host); break;
-    case TQxPanelKind::PreviewForm: host = ElTabHtml; panel = html->CreatePanel(kind, host); break;
-    case TQxPanelKind::MozillaPreviewForm: host = ElTabFirefox; panel = html->CreatePanel(kind, host); break;
-    case TQxPanelKind::HtmlCharsForm: host = ElSymbolsTab; panel = html->CreatePanel(kind, host); break;
-    case TQxPanelKind::ExplorerForm1: host = SideTabExplorer; panel = workspace->CreatePanel(kind, host); break;
-    case TQxPanelKind::ExplorerForm2: host = SideTabExplorer2; panel = workspace->CreatePanel(kind, host); break;
-    case TQxPanelKind::ClipForm: host = TabMenu; panel = CreateClipPanel(workspace->CreatePanel(kind, host), host); break;
-    case TQxPanelKind::ProjectForm: host = TabProject; panel = workspace->CreatePanel(kind, host); break;
-    case TQxPanelKind::FavoritesForm:
-        // The favourites show pages on the start page, beside the browser panels.
-        host = TabFavorites;
-        panel = html->CreatePanel(kind, host);
-        if (!panel)
-            panel = workspace->CreatePanel(kind, host);
-        break;
-    case TQxPanelKind::FtpPanelForm: host = TabFTP; panel = remote->CreatePanel(kind, host); break;
-    case TQxPanelKind::FileCommanderForm: host = ElTabFTP; panel = remote->CreatePanel(kind, host); break;
-    case TQxPanelKind::FileCommanderBarForm: host = AdvTabSheet1; panel = remote->CreatePanel(kind, host); break;
-    }
+    for (IQxFeature *feature : FOptions.Features.All())
+        if ((panel = feature->CreatePanel(kind, host)))
+            break;
+    if (!panel && kind == TQxPanelKind::ClipForm)
+        panel = CreateClipPanel(host);
     if (!panel)
-        return nullptr;
+        panel = std::make_unique<TEmptyPanel>(host, kind);
     if (QWidget *widget = panel->Widget()) {
         if (!host->layout()) {
             auto *layout = new QVBoxLayout(host);
@@ -793,6 +829,24 @@ IQxPanel *TMainForm::Panel(TQxPanelKind kind)
     if (FColorRoles.FormColor.isValid())
         panel->ApplyColors(PanelColors(kind));
     return FPanels.emplace(kind, std::move(panel)).first->second.get();
+}
+
+void TMainForm::ShowPanel(TQxPanelKind kind)
+{
+    Panel(kind);
+    QWidget *host = PanelHost(kind);
+    QTabWidget *tabs = TabsOf(host);
+    if (tabs == ElMessagePageControl)
+        ShowMessagePanel(true);
+    if (tabs)
+        tabs->setCurrentWidget(host);
+}
+
+bool TMainForm::PanelShown(TQxPanelKind kind) const
+{
+    QWidget *host = PanelHost(kind);
+    QTabWidget *tabs = TabsOf(host);
+    return tabs && tabs->currentWidget() == host;
 }
 
 void TMainForm::SelectVisiblePage(QTabWidget *tabs, int index)
@@ -850,11 +904,13 @@ void TMainForm::FormCreate()
     FPanelsReady = true;
     if (ElMainPageControl->isTabVisible(0)) {
         Panel(TQxPanelKind::WebForm);
-        FOptions.Services.Html->SetStartPageLocal(QStringLiteral("local: home.xml"));
+        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
+            browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
     }
     if (etPageControl->isTabVisible(0))
         etPageControl->setCurrentIndex(0);
-    FOptions.Services.Workspace->Startup();
+    for (IQxFeature *feature : FOptions.Features.All())
+        feature->Startup();
     FRemoteListingState = 2;
     FSaveUploadChoice = 100;
     FOverwriteMode = 5;
@@ -982,16 +1038,19 @@ bool TMainForm::FormClose()
         return false;
     FClosed = true;
 
-    FOptions.Services.Remote->DisconnectAndCleanup();
+    IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
+    IQxRemoteFeature *remote = FOptions.Features.Remote.get();
+    if (remote)
+        remote->DisconnectAndCleanup();
     CleanTempFolder();
     TSettingsIni &ini = *FSettingsIni;
     if (PanelExists(TQxPanelKind::ExplorerForm1))
-        ini.WriteString(sWindow, QStringLiteral("ExplPath1"), FOptions.Services.Workspace->ExplorerPath(1));
+        ini.WriteString(sWindow, QStringLiteral("ExplPath1"), workspace ? workspace->ExplorerPath(1) : QString());
     if (PanelExists(TQxPanelKind::ExplorerForm2))
-        ini.WriteString(sWindow, QStringLiteral("ExplPath2"), FOptions.Services.Workspace->ExplorerPath(2));
+        ini.WriteString(sWindow, QStringLiteral("ExplPath2"), workspace ? workspace->ExplorerPath(2) : QString());
     if (PanelExists(TQxPanelKind::FileCommanderForm)) {
-        ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), FOptions.Services.Remote->FileCommanderPath(false));
-        ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), FOptions.Services.Remote->FileCommanderPath(true));
+        ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), remote ? remote->FileCommanderPath(false) : QString());
+        ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), remote ? remote->FileCommanderPath(true) : QString());
     }
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveMain"), true))
         OptionsLayoutClick();
@@ -1009,7 +1068,8 @@ bool TMainForm::FormClose()
                    + QStringLiteral("\n\n") + ini.FileName() + QStringLiteral("\n") + error,
                mbOK);
 
-    FOptions.Services.Workspace->Shutdown();
+    for (IQxFeature *feature : FOptions.Features.All())
+        feature->Shutdown();
     SettingsIni = nullptr;
     FSettingsIni.reset();
     LangIni().Clear();
@@ -1020,7 +1080,7 @@ bool TMainForm::FormClose()
 
 void TMainForm::CreateStartupDialogs()
 {
-    TransferDialog = FOptions.Services.Remote->CreateTransferDialog(this);
+    TransferDialog = FOptions.Features.Remote ? FOptions.Features.Remote->CreateTransferDialog(this) : nullptr;
     if (TransferDialog)
         TransferDialog->hide();
     CreateKeyboardDialog();
@@ -1057,12 +1117,6 @@ void TMainForm::OptionsLayoutClick()
         if (std::abs(height() - FShownHeight) > 10)
             ini.WriteInteger(sWindow, QStringLiteral("Height"), height());
         ini.WriteInteger(sWindow, QStringLiteral("Width"), width());
-    }
-    const int upper = FOptions.Services.Workspace->ClipUpperHeight();
-    if (PanelExists(TQxPanelKind::ClipForm) && upper >= 0) {
-        const int total = PageSideControl->height();
-        const double ratio = (upper < 20 || upper > total - 50 || total <= 0) ? 0.3 : double(upper) / total;
-        ini.WriteString(sWindow, QStringLiteral("CodeMenuHeight"), QLocale().toString(ratio));
     }
     ini.WriteBool(sWindow, QStringLiteral("Sidebar"), FActions.value(QStringLiteral("ToggleSidebarAction"))->isChecked());
     ini.WriteInteger(sWindow, QStringLiteral("LeftWidth"), ElMainSidePageControl->width());

@@ -7,7 +7,7 @@
 #include "app/shell/Prompts.h"
 #include "app/printing/QxPrinter.h"
 #include "app/documents/RecentFiles.h"
-#include "app/api/Services.h"
+#include "app/api/Feature.h"
 #include "app/settings/Settings.h"
 #include "app/settings/Skin.h"
 #include "app/commands/UserTools.h"
@@ -81,13 +81,13 @@ extern TSettingsIni *SettingsIni;   // owned by the main window; null after its 
 extern QDialog *TransferDialog;
 extern QDialog *frmCustomKeyboard; // the keyboard dialog, made at start-up
 
-// Where the main window finds its data folder, prompts and neighbours. The
+// Where the main window finds its data folder, prompts and features. The
 // defaults are the real ones; tests replace them.
 struct TMainFormOptions
 {
     QString DataFolder;                      // empty: the per-user data folder
     IQxPrompts *Prompts = nullptr;           // null: the real dialogs
-    TQxServices Services;
+    TQxFeatures Features;                    // what the program plugs in; none: the window alone
     QStringList CommandLine;                 // arguments 1..n
     bool ListenForInstances = true;          // receive hand-overs from later starts
     IQxFileDialogs *FileDialogs = nullptr;   // null: the real open and save dialogs
@@ -107,8 +107,8 @@ struct TMainFormOptions
     // dictionaries), shown modally; true on OK with "open" checked. Unset: the
     // real wizard (tests script it here).
     std::function<bool(QWidget *parent, int kind)> InstallWizard;
-    // Runs a user tool of the Tools menu (the console capture connects here);
-    // unset: the call is only recorded (UserToolCalls).
+    // Runs a user tool of the Tools menu; unset: the workspace feature runs
+    // it. Either way the call is recorded (UserToolCalls).
     std::function<void(const TToolItem &tool)> RunUserTool;
     // Shows the options dialog (modal); null: exec(). Tests answer it here.
     std::function<int(TOptionDialog &dialog)> ShowOptions;
@@ -318,9 +318,18 @@ public:
     void SetStatusPanel(int index, const QString &text);
     QString StatusPanel(int index) const;
 
-    // Side panels of the neighbours, created on first use.
+    // Panels of the features on the window's tabs, created on first use: the
+    // first feature that shows a panel of that kind makes it; a tab no
+    // feature fills gets an empty page (the clip tab the clip library).
     IQxPanel *Panel(TQxPanelKind kind);
     bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
+    // Brings the tab of a panel to the front, making the panel first.
+    void ShowPanel(TQxPanelKind kind);
+    // The tab of a panel is the current one of its tab row.
+    bool PanelShown(TQxPanelKind kind) const;
+    const TQxFeatures &Features() const { return FOptions.Features; }
+    // The registry store's file; empty: the default store.
+    QString RegistryFile() const { return FOptions.RegistryFile; }
 
     // Editing commands on the active editor (MainEditCommands.cpp).
     // Documents page shown with at least one document tab.
@@ -487,18 +496,26 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
-    // The tool runner, the explorer and project panels (MainShellTools.cpp).
-    void InstallShellTools();
+    // Each feature joins the window (FeatureWindow.h is what it sees).
+    void InstallFeatures();
+    // The explorers read their folders again (after a save).
+    void RefreshExplorerFiles()
+    {
+        if (FOptions.Features.Workspace)
+            FOptions.Features.Workspace->RefreshExplorerFiles();
+    }
+    std::unique_ptr<IQxMainWindow> FFeatureWindow;
+    // The tab page that holds the panel of `kind`, and the tab row it is on.
+    QWidget *PanelHost(TQxPanelKind kind) const;
+    QTabWidget *TabsOf(QWidget *page) const;
     void BuildSearch();
-    // The HTML clean-up, validation and text commands (MainHtmlTools.cpp).
-    void InstallHtmlTools();
     // Keyboard macros: buttons, play menu and the shortcut hook (MainMacros.cpp).
     void InstallMacros();
     void InstallClips();
     void InstallSpelling();
-    // The clip library panel, unless the workspace offers a panel of its own
-    // in place of the plain placeholder.
-    std::unique_ptr<IQxPanel> CreateClipPanel(std::unique_ptr<IQxPanel> offered, QWidget *host);
+    // The clip library panel (MainClips.cpp).
+    std::unique_ptr<IQxPanel> CreateClipPanel(QWidget *host);
+    IQxPanel *FClipPanel = nullptr;
     // Chooses the dictionary remembered in [Customize] Dictionary.
     void RestoreSpellDictionary();
     std::unique_ptr<IQxClipHost> FClipHost;

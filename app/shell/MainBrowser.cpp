@@ -237,10 +237,9 @@ void TMainForm::ElMainPageControlChange()
         EnableHtmlMenus(false);
         SetStatusSimple(true);
         Panel(TQxPanelKind::WebForm);
-        IQxHtmlServices &html = *FOptions.Services.Html;
-        if (!html.StartPageAddress().startsWith(QLatin1String("http"))
-            && html.StartPageAddress() == QLatin1String("local: home.xml")) {
-            html.SetStartPageLocal(QStringLiteral("local: home.xml"));
+        IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+        if (browser && browser->StartPageAddress() == QLatin1String("local: home.xml")) {
+            browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
             RefreshStartPage();
         }
     } else if (page == ElTabEditor) {
@@ -264,8 +263,9 @@ void TMainForm::ElMainPageControlChange()
                    QString::fromUtf8(error.what()), mbOK);
             return;
         }
-        if (panel && QFileInfo(file).isFile() && panel->Widget() && panel->Widget()->isVisible())
-            FOptions.Services.Html->ShowPreview(kind, file, FLocalServerPath);
+        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+            browser && QFileInfo(file).isFile() && panel->Widget() && panel->Widget()->isVisible())
+            browser->ShowPreview(kind, file, FLocalServerPath);
     } else if (page == ElTabFTP) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet1);
         EnableHtmlMenus(false);
@@ -337,7 +337,8 @@ void TMainForm::pmInternalIEClick()
 {
     if (!ActiveMemo() || !SaveBeforeBrowsing())
         return;
-    FOptions.Services.Html->OpenPreviewWindow(TQxPanelKind::PreviewForm, ActiveMemo()->FileName, 800, 600);
+    if (FOptions.Features.Browser)
+        FOptions.Features.Browser->OpenPreviewWindow(ActiveMemo()->FileName, 800, 600);
 }
 
 // ---------------------------------------------------------------- links
@@ -392,7 +393,8 @@ void TMainForm::OpenMailUrl(const QString &url)
 void TMainForm::ConnectFtpUrl(const QString &url)
 {
     ElMainPageControl->setCurrentWidget(ElTabFTP);
-    FOptions.Services.Remote->ConnectFtpUrl(url);
+    if (FOptions.Features.Remote)
+        FOptions.Features.Remote->ConnectFtpUrl(url);
 }
 
 void TMainForm::SetStatusText(const QString &text)
@@ -411,7 +413,9 @@ void TMainForm::OpenHelpTopic(const QString &topic)
                QStringLiteral("The help is not installed: %1 was not found.").arg(QDir::toNativeSeparators(page)), mbOK);
         return;
     }
-    if (!FOptions.Services.Html->OpenPreviewWindow(TQxPanelKind::PreviewForm, page, 800, 600))
+    if (FOptions.Features.Browser)
+        FOptions.Features.Browser->OpenPreviewWindow(page, 800, 600);
+    else
         QProcess::startDetached(FBrowser->OpenProgram, {QUrl::fromLocalFile(page).toString()});
 }
 

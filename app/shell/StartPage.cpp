@@ -256,14 +256,16 @@ void TMainForm::RefreshStartPage()
                                                                  QStringLiteral("RecentNr"), 4)
                                      : 4;
     input.Skin = &FSkin;
-    input.UpdateResult = FOptions.Services.Html->UpdateCheckResult();
+    IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+    input.UpdateResult = browser ? browser->UpdateCheckResult() : QString();
     const QString error = WriteStartPage(input);
     if (!error.isEmpty())
         qWarning("Scrivo: start page: %s", qPrintable(error));
     const QString home = input.HomeFolder + QStringLiteral("/home.xml");
     if (QFileInfo(home).isFile()) {
         FStartPageShown = home;
-        FOptions.Services.Html->ShowStartPageFile(home);
+        if (browser)
+            browser->ShowStartPageFile(home);
     }
 }
 

@@ -7,8 +7,10 @@
 #include "app/shell/Main.h"
 #include "app/shell/Prompts.h"
 #include "editor/widget/QxMemo.h"
+#include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
 #include "tests/common/TestFiles.h"
+#include "workspace/WorkspaceFeature.h"
 
 #include <QDialog>
 #include <QDir>
@@ -143,7 +145,8 @@ protected:
 
     QString Path(const QString &name) const { return FRoot->filePath(name); }
 
-    // The options of a main window on this test's folders and scripts.
+    // The options of a main window on this test's folders and scripts, with
+    // the HTML tools and the workspace as features (FWorkspace).
     TMainFormOptions FormOptions(const QStringList &commandLine = {})
     {
         TMainFormOptions options;
@@ -153,6 +156,10 @@ protected:
         options.RegistryFile = FRegistry;
         options.CommandLine = commandLine;
         options.ListenForInstances = false;
+        options.Features.Html = std::make_unique<TQxHtmlFeature>();
+        auto workspace = std::make_unique<TQxWorkspaceFeature>();
+        FWorkspace = workspace.get();
+        options.Features.Workspace = std::move(workspace);
         return options;
     }
 
@@ -196,6 +203,8 @@ protected:
     QString FRegistry;
     TPrompts FPrompts;
     TTestFileDialogs FDialogs;
+    // The workspace feature of the last FormOptions.
+    TQxWorkspaceFeature *FWorkspace = nullptr;
 };
 
 } // namespace qx

@@ -38,8 +38,9 @@ QString PictureFolder()
     return folder;
 }
 
-// A workspace that records a macro and answers the stop question as told.
-class TRecordingWorkspace : public TQxNullWorkspaceServices
+// A workspace that records a macro and answers the stop question as told;
+// its side-bar panels record the colours they get.
+class TRecordingWorkspace : public IQxWorkspaceFeature
 {
 public:
     bool MacroRecording() const override { return Recording; }
@@ -48,20 +49,39 @@ public:
         ++Asked;
         return Stop;
     }
+    void Install(IQxMainWindow &) override {}
     std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
     {
-        class TPanel : public TQxNullPanel
+        class TPanel : public IQxPanel
         {
         public:
-            TPanel(QWidget *host, const QString &name, QList<TQxPanelColors> *log)
-                : TQxNullPanel(host, name), Log(log)
+            TPanel(QWidget *host, const QString &name, QList<TQxPanelColors> *log) : Page(new QWidget(host)), Log(log)
             {
+                Page->setObjectName(name);
             }
+            QWidget *Widget() override { return Page; }
             void ApplyColors(const TQxPanelColors &colors) override { Log->append(colors); }
+            QPointer<QWidget> Page;
             QList<TQxPanelColors> *Log;
         };
-        return std::make_unique<TPanel>(host, PanelObjectName(kind), &Colors[kind]);
+        switch (kind) {
+        case TQxPanelKind::ExplorerForm1:
+        case TQxPanelKind::ExplorerForm2:
+        case TQxPanelKind::ClipForm:
+        case TQxPanelKind::ProjectForm:
+        case TQxPanelKind::FavoritesForm:
+            return std::make_unique<TPanel>(host, PanelObjectName(kind), &Colors[kind]);
+        default:
+            return nullptr;
+        }
     }
+    void RunUserTool(const TQxToolCall &) override {}
+    void LoadProject(const QString &) override {}
+    QString CurrentProjectName() const override { return {}; }
+    QStringList ProjectFiles() const override { return {}; }
+    bool SaveProjectAs() override { return false; }
+    void RefreshExplorerFiles() override {}
+    QString ExplorerPath(int) const override { return {}; }
     bool Recording = false;
     bool Stop = false;
     int Asked = 0;
@@ -100,7 +120,8 @@ private slots:
     void pictures();
 
 private:
-    std::unique_ptr<TMainForm> MakeForm(TQxServices services = {});
+    // A window with the standard features, or with `workspace` in place of the workspace's.
+    std::unique_ptr<TMainForm> MakeForm(std::unique_ptr<IQxWorkspaceFeature> workspace = nullptr);
     void Write(const QString &section, const QString &key, const QString &value);
     QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
 };
@@ -122,10 +143,11 @@ void tst_ApplySettings::cleanup()
     CleanupFolders();
 }
 
-std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(TQxServices services)
+std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(std::unique_ptr<IQxWorkspaceFeature> workspace)
 {
     TMainFormOptions options = FormOptions();
-    options.Services = std::move(services);
+    if (workspace)
+        options.Features.Workspace = std::move(workspace);
     options.RegistryFile.clear(); // the default registry store
     return ShowForm(std::move(options));
 }
@@ -455,11 +477,9 @@ void tst_ApplySettings::htmlSubMenusNeedADocument()
 
 void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
 {
-    TQxServices services;
     auto workspace = std::make_unique<TRecordingWorkspace>();
     TRecordingWorkspace *recorder = workspace.get();
-    services.Workspace = std::move(workspace);
-    auto form = MakeForm(std::move(services));
+    auto form = MakeForm(std::move(workspace));
     form->ElMainPageControl->setCurrentIndex(1);
     recorder->Recording = true;
     form->ElMainPageControl->setCurrentIndex(2);
@@ -479,11 +499,9 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
 
 void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
 {
-    TQxServices services;
     auto workspace = std::make_unique<TRecordingWorkspace>();
     TRecordingWorkspace *recorder = workspace.get();
-    services.Workspace = std::move(workspace);
-    auto form = MakeForm(std::move(services));
+    auto form = MakeForm(std::move(workspace));
     const TColorRoles roles = form->ColorRoles();
     // The first explorer was made at start-up; the clip library on first use.
     form->PageSideControl->setCurrentWidget(form->TabMenu);

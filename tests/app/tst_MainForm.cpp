@@ -33,23 +33,32 @@ QStringList TabNames(QTabWidget *tabs)
     return names;
 }
 
-// Records what the main window asks of the workspace panels.
-class TFakeWorkspace : public TQxNullWorkspaceServices
+// Records what the main window asks of the workspace feature; it shows no
+// panels of its own, so their tabs get empty pages.
+class TFakeWorkspace : public IQxWorkspaceFeature
 {
 public:
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
+    void Install(IQxMainWindow &) override { Made->append(QStringLiteral("Install")); }
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *) override
     {
         Made->append(PanelObjectName(kind));
-        return TQxNullWorkspaceServices::CreatePanel(kind, host);
+        return nullptr;
     }
     void Startup() override { Made->append(QStringLiteral("Startup")); }
     void Shutdown() override { Made->append(QStringLiteral("Shutdown")); }
+    void RunUserTool(const TQxToolCall &) override {}
+    void LoadProject(const QString &) override {}
     QString CurrentProjectName() const override { return Project; }
+    QStringList ProjectFiles() const override { return {}; }
     bool SaveProjectAs() override
     {
         Made->append(QStringLiteral("SaveProjectAs"));
         return true;
     }
+    void RefreshExplorerFiles() override {}
+    QString ExplorerPath(int) const override { return {}; }
+    bool MacroRecording() const override { return false; }
+    bool ConfirmStopMacroRecording() override { return true; }
 
     QStringList *Made = nullptr;
     QString Project;
@@ -82,7 +91,9 @@ private slots:
     void firstRunScreenshot();
 
 private:
-    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {}, TQxServices services = {});
+    // A window with the standard features, or with `workspace` in place of the workspace's.
+    std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {},
+                                        std::unique_ptr<IQxWorkspaceFeature> workspace = nullptr);
     void CloseForm(std::unique_ptr<TMainForm> &form);
     QString Ini() const { return FData + QStringLiteral("/Scrivo.ini"); }
 };
@@ -108,10 +119,12 @@ void tst_MainForm::cleanup()
     CleanupFolders();
 }
 
-std::unique_ptr<TMainForm> tst_MainForm::MakeForm(const QStringList &commandLine, TQxServices services)
+std::unique_ptr<TMainForm> tst_MainForm::MakeForm(const QStringList &commandLine,
+                                                  std::unique_ptr<IQxWorkspaceFeature> workspace)
 {
     TMainFormOptions options = FormOptions(commandLine);
-    options.Services = std::move(services);
+    if (workspace)
+        options.Features.Workspace = std::move(workspace);
     options.RegistryFile.clear(); // the default registry store
     return ShowForm(std::move(options));
 }
@@ -398,15 +411,15 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     auto workspace = std::make_unique<TFakeWorkspace>();
     workspace->Made = &made;
     workspace->Project = QStringLiteral("*Untitled.qxproj");
-    TQxServices services;
-    services.Workspace = std::move(workspace);
-    auto form = MakeForm({}, std::move(services));
-    QCOMPARE(made, (QStringList{"Startup", "ExplorerForm1"}));
+    auto form = MakeForm({}, std::move(workspace));
+    // Installed with the window; asked for the start page's panel, which the
+    // HTML tools do not show either.
+    QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1"}));
     QVERIFY(form->PanelExists(TQxPanelKind::WebForm)); // the start page is visible
     form->PageSideControl->setCurrentWidget(form->TabProject);
     form->PageSideControl->setCurrentWidget(form->SideTabExplorer);
     form->PageSideControl->setCurrentWidget(form->TabProject);
-    QCOMPARE(made, (QStringList{"Startup", "ExplorerForm1", "ProjectForm"}));
+    QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1", "ProjectForm"}));
     QCOMPARE(form->TabProject->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
 
     // Closing asks about the project never saved; Cancel keeps the window.
@@ -415,7 +428,7 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     QVERIFY(FPrompts.Asked.last().endsWith(QStringLiteral("The current project has not been saved. Do you want to save it?")));
     FPrompts.PushAnswer(mrYes);
     QVERIFY(form->close());
-    QCOMPARE(made.mid(3), (QStringList{"SaveProjectAs", "Shutdown"}));
+    QCOMPARE(made.mid(5), (QStringList{"SaveProjectAs", "Shutdown"}));
     form.reset();
 }
 

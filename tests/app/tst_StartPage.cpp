@@ -38,12 +38,21 @@ QList<QDomElement> Children(const QDomElement &parent, const QString &name)
     return list;
 }
 
-// Records what the main window asks the start-page panel to show.
-class TRecordingHtml : public TQxNullHtmlServices
+// Records what the main window asks the start-page panel to show; it shows
+// no panels, so the start page's tab gets an empty page.
+class TRecordingBrowser : public IQxBrowserFeature
 {
 public:
+    void Install(IQxMainWindow &) override {}
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind, QWidget *) override { return nullptr; }
+    void SetStartPageLocal(const QString &) override {}
     void ShowStartPageFile(const QString &path) override { Shown->append(path); }
+    QString StartPageAddress() const override { return {}; }
     QString UpdateCheckResult() const override { return *Result; }
+    bool CanPrintPage(TQxPanelKind) const override { return false; }
+    void PrintPage(TQxPanelKind, bool) override {}
+    void ShowPreview(TQxPanelKind, const QString &, const QString &) override {}
+    void OpenPreviewWindow(const QString &, int, int) override {}
     QStringList *Shown = nullptr;
     QString *Result = nullptr;
 };
@@ -341,17 +350,15 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
 
     QStringList shown;
     QString result = QStringLiteral("None");
-    TQxServices services;
-    auto html = std::make_unique<TRecordingHtml>();
-    html->Shown = &shown;
-    html->Result = &result;
-    services.Html = std::move(html);
+    auto browser = std::make_unique<TRecordingBrowser>();
+    browser->Shown = &shown;
+    browser->Result = &result;
     TScriptedPrompts prompts;
     TMainFormOptions options;
     options.DataFolder = data;
     options.Prompts = &prompts;
     options.ListenForInstances = false;
-    options.Services = std::move(services);
+    options.Features.Browser = std::move(browser);
     options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
     TMainForm form(std::move(options));
     form.show();

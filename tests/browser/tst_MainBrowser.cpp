@@ -1,5 +1,5 @@
 // The browser commands in the real main window with the real browser
-// services: preview copies on the preview page, the start page's links,
+// feature: preview copies on the preview page, the start page's links,
 // outside browsers, links in documents, help and mail. Outside programs
 // (xdg-open, xdg-email, a browser) are recording scripts on PATH.
 
@@ -9,13 +9,14 @@
 #include "app/documents/DocumentTab.h"
 #include "app/shell/MainBrowser.h"
 #include "workspace/ClipLibrary.h"
-#include "browser/BrowserServices.h"
+#include "browser/BrowserFeature.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
 #include "browser/WebForm.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
+#include "remote/RemoteFeature.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -83,13 +84,13 @@ private slots:
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &files = {});
     // Remote sites that record the addresses handed to them.
-    struct TRecordingRemote : TQxNullRemoteServices
+    struct TRecordingRemote : TQxRemoteFeature
     {
         QStringList *Urls = nullptr;
         void ConnectFtpUrl(const QString &url) override { Urls->append(url); }
     };
     QStringList FFtpUrls;
-    TQxBrowserServices *FServices = nullptr;
+    TQxBrowserFeature *FBrowser = nullptr;
     QString FFakes, FRecord;
     QByteArray FPath;
 };
@@ -129,12 +130,12 @@ void TestMainBrowser::cleanup()
 std::unique_ptr<TMainForm> TestMainBrowser::MakeForm(const QStringList &files)
 {
     TMainFormOptions options = FormOptions(files);
-    auto services = std::make_unique<TQxBrowserServices>();
-    FServices = services.get();
-    options.Services.Html = std::move(services);
+    auto browser = std::make_unique<TQxBrowserFeature>();
+    FBrowser = browser.get();
+    options.Features.Browser = std::move(browser);
     auto remote = std::make_unique<TRecordingRemote>();
     remote->Urls = &FFtpUrls;
-    options.Services.Remote = std::move(remote);
+    options.Features.Remote = std::move(remote);
     FFtpUrls.clear();
     auto form = ShowForm(std::move(options));
     form->resize(900, 650);
@@ -157,7 +158,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QCOMPARE(form->PreviewTempFile(), copy);
     QVERIFY(QFileInfo(copy).isFile());
     QVERIFY(ReadBytes(copy).startsWith("<title>Changed</title>"));
-    TQxPreviewForm *preview = FServices->PreviewForm();
+    TQxPreviewForm *preview = FBrowser->PreviewForm();
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Title(), QStringLiteral("Changed"), 15000);
     QCOMPARE(preview->HomeAddress, copy);
@@ -205,7 +206,7 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
     form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
     form->ElMainPageControl->setCurrentIndex(2);
     QCOMPARE(form->PreviewTempFile(), FData + "/temp/~New.html");
-    QTRY_COMPARE_WITH_TIMEOUT(FServices->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
     form->ElMainPageControl->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(FData + "/temp/~New.html"));
 }
@@ -219,7 +220,7 @@ void TestMainBrowser::nothingToPreview()
     QVERIFY(form->PreviewTempFile().isEmpty());
     const QString blank = FData + "/temp/blank.htm";
     QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
-    TQxBrowser *browser = FServices->PreviewForm()->Browser();
+    TQxBrowser *browser = FBrowser->PreviewForm()->Browser();
     QTRY_COMPARE_WITH_TIMEOUT(browser->Url(), QUrl::fromLocalFile(blank), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.body.innerText").toString().trimmed(),
                               QStringLiteral("There is nothing to preview"), 10000);
@@ -239,7 +240,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     QCOMPARE(int(folder.permissions() & 0x0077), 0); // nobody else may read it
     QVERIFY(folder.permissions().testFlag(QFileDevice::ReadOwner));
     QVERIFY(!QFileInfo::exists(Path("site/~secret.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(FServices->PreviewForm()->Browser()->Title(), QStringLiteral("Secret"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Secret"), 15000);
     form->ElMainPageControl->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!folder.absoluteDir().exists(folder.fileName()));
@@ -277,7 +278,7 @@ void TestMainBrowser::startPageLinks()
     }
     auto form = MakeForm();
     form->ElMainPageControl->setCurrentIndex(0);
-    TQxWebForm *web = FServices->WebForm();
+    TQxWebForm *web = FBrowser->WebForm();
     QVERIFY(web);
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
@@ -501,12 +502,13 @@ void TestMainBrowser::keysReachThePreview()
                     "<input id='field' value='abc'></body></html>"));
     auto form = ShowActiveForm([&] {
         TMainFormOptions options = FormOptions({page});
-        options.Services.Html = std::make_unique<TQxBrowserServices>();
-        FServices = static_cast<TQxBrowserServices *>(options.Services.Html.get());
+        auto browser = std::make_unique<TQxBrowserFeature>();
+        FBrowser = browser.get();
+        options.Features.Browser = std::move(browser);
         return options;
     }());
     form->ElMainPageControl->setCurrentIndex(2);
-    TQxBrowser *browser = FServices->PreviewForm()->Browser();
+    TQxBrowser *browser = FBrowser->PreviewForm()->Browser();
     QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Keys"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!browser->Busy(), 10000);
     QVERIFY(ClickElement(*browser, "#t"));
@@ -542,7 +544,7 @@ void TestMainBrowser::ftpLinkReachesRemoteSites()
                                           "style='font-size:40px'>site</a></body></html>"));
     auto form = MakeForm();
     form->ElMainPageControl->setCurrentIndex(0);
-    TQxWebForm *web = FServices->WebForm();
+    TQxWebForm *web = FBrowser->WebForm();
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
     web->txtAddress->setText("local: sites.html");
     QTest::keyClick(web->txtAddress, Qt::Key_Return);
@@ -561,7 +563,7 @@ void TestMainBrowser::updateCheckRebuildsStartPage()
     auto form = MakeForm();
     form->Settings()->WriteString("Installation", "UpdateServer", "http://" + server.Authority());
     form->ElMainPageControl->setCurrentIndex(0);
-    TQxWebForm *web = FServices->WebForm();
+    TQxWebForm *web = FBrowser->WebForm();
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
     QVERIFY(ClickElement(*web->Browser(), "a[href='command:checkupdate']"));
@@ -580,7 +582,7 @@ void TestMainBrowser::favoriteShowsOnStartPage()
     QVERIFY(WriteBytes(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n"));
     auto form = MakeForm();
     form->PageSideControl->setCurrentWidget(form->TabFavorites);
-    TQxFavForm *favorites = FServices->FavoritesForm();
+    TQxFavForm *favorites = FBrowser->FavoritesForm();
     QVERIFY(favorites);
     QCOMPARE(favorites->parentWidget(), form->TabFavorites);
     QCOMPARE(favorites->FavoritesFolder(), FData + "/Favorites");
@@ -589,7 +591,7 @@ void TestMainBrowser::favoriteShowsOnStartPage()
     form->ElMainPageControl->setCurrentIndex(1); // a document page is in front
     favorites->ShellTreeFavClick(model->index(FData + "/Favorites/Fav.url"));
     QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(FServices->WebForm()->PageTitle, QStringLiteral("Favourite"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(FBrowser->WebForm()->PageTitle, QStringLiteral("Favourite"), 15000);
     // Add takes the page the start page shows; "local:" pages are no address to keep.
     QCOMPARE(favorites->tbFavAddClick(), QString());
 }

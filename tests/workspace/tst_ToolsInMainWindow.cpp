@@ -6,7 +6,6 @@
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
-#include "app/commands/MainShellTools.h"
 #include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/Explorer.h"
@@ -68,7 +67,7 @@ void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
     form->SetWarnChange(true);
     form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
 
-    StartUserTool(*form, {QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
+    FWorkspace->RunUserTool({QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
     QVERIFY(!form->WarnChange());
     QVERIFY(form->MessageSplitter->widget(1)->isVisibleTo(form.get()));
     QCOMPARE(form->ElMessagePageControl->currentIndex(), 0);
@@ -95,7 +94,7 @@ void TestToolsInMainWindow::aProjectBuildsInItsFolderWithItsOutputShown()
 
     auto form = ShowForm(FormOptions());
     QVERIFY(form->OpenFile(project.FileName));
-    TProjectForm *panel = ProjectPanel(*form);
+    TProjectForm *panel = FWorkspace->Project();
     QVERIFY(panel);
     QCOMPARE(form->PageSideControl->currentWidget(), form->TabProject);
     QCOMPARE(panel->ProjectTree->topLevelItem(0)->text(0), QStringLiteral("demo.qxproj"));
@@ -136,10 +135,10 @@ void TestToolsInMainWindow::explorerFoldersAreRestoredAndStored()
     }
     auto form = ShowForm(FormOptions());
     form->PageSideControl->setCurrentIndex(0);
-    TQxExplorerForm *explorer = ExplorerPanel(*form, 1);
+    TQxExplorerForm *explorer = FWorkspace->Explorer(1);
     QVERIFY(explorer);
     QCOMPARE(explorer->Directory(), first);
-    QCOMPARE(ShellToolRunner(*form) != nullptr, true);
+    QCOMPARE(FWorkspace->Runner() != nullptr, true);
 
     // Clicking a file offers it to the side bar's Open; the panel's folder
     // is stored when the window closes.

@@ -1,8 +1,8 @@
-#include "browser/BrowserServices.h"
+#include "browser/BrowserFeature.h"
 
 #include "app/settings/Language.h"
-#include "app/shell/Main.h"
 #include "app/settings/ScrivoConstants.h"
+#include "app/settings/Settings.h"
 #include "browser/LocalServer.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
@@ -75,19 +75,18 @@ private:
 
 } // namespace
 
-TQxBrowserServices::TQxBrowserServices(std::unique_ptr<IQxHtmlServices> next)
-    : LocalServerHost(QString::fromLatin1(kLocalServerHost)), FNext(std::move(next))
+TQxBrowserFeature::TQxBrowserFeature() : LocalServerHost(QString::fromLatin1(kLocalServerHost))
 {
 }
 
-TQxBrowserServices::~TQxBrowserServices() = default;
+TQxBrowserFeature::~TQxBrowserFeature() = default;
 
-TMainForm *TQxBrowserServices::Main() const
+void TQxBrowserFeature::Install(IQxMainWindow &window)
 {
-    return MainForm;
+    FWindow = &window;
 }
 
-std::unique_ptr<IQxPanel> TQxBrowserServices::CreatePanel(TQxPanelKind kind, QWidget *host)
+std::unique_ptr<IQxPanel> TQxBrowserFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
 {
     switch (kind) {
     case TQxPanelKind::WebForm: {
@@ -106,17 +105,13 @@ std::unique_ptr<IQxPanel> TQxBrowserServices::CreatePanel(TQxPanelKind kind, QWi
         FFavForm = form;
         return std::make_unique<TBrowserPanel<TQxFavForm>>(form);
     }
-    case TQxPanelKind::MozillaPreviewForm:
+    default:
         // The second browser control is not available here; its tab stays hidden.
         return nullptr;
-    default:
-        if (FNext)
-            return FNext->CreatePanel(kind, host);
-        return TQxNullHtmlServices().CreatePanel(kind, host);
     }
 }
 
-void TQxBrowserServices::SetStartPageLocal(const QString &address)
+void TQxBrowserFeature::SetStartPageLocal(const QString &address)
 {
     if (!FWebForm)
         return;
@@ -124,23 +119,18 @@ void TQxBrowserServices::SetStartPageLocal(const QString &address)
     FWebForm->txtAddress->setText(address);
 }
 
-void TQxBrowserServices::ShowStartPageFile(const QString &path)
+void TQxBrowserFeature::ShowStartPageFile(const QString &path)
 {
     if (FWebForm)
         FWebForm->ShowLocal(path);
 }
 
-QString TQxBrowserServices::UpdateCheckResult() const
+QString TQxBrowserFeature::UpdateCheckResult() const
 {
     return FWebForm ? FWebForm->UpdateResult : QString();
 }
 
-bool TQxBrowserServices::RunCommand(const QString &name)
-{
-    return FNext && FNext->RunCommand(name);
-}
-
-void TQxBrowserServices::PrintBrowser(TQxPanelKind kind, bool preview)
+void TQxBrowserFeature::PrintPage(TQxPanelKind kind, bool preview)
 {
     TQxBrowser *browser = kind == TQxPanelKind::WebForm ? (FWebForm ? FWebForm->Browser() : nullptr)
                           : kind == TQxPanelKind::PreviewForm ? (FPreviewForm ? FPreviewForm->Browser() : nullptr)
@@ -149,23 +139,23 @@ void TQxBrowserServices::PrintBrowser(TQxPanelKind kind, bool preview)
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
-        QPrintPreviewDialog dialog(&printer, Main());
+        QPrintPreviewDialog dialog(&printer, FWindow ? FWindow->Window() : nullptr);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, browser,
                          [browser](QPrinter *target) { browser->Print(target); });
         dialog.exec();
         return;
     }
-    QPrintDialog dialog(&printer, Main());
+    QPrintDialog dialog(&printer, FWindow ? FWindow->Window() : nullptr);
     if (dialog.exec() == QDialog::Accepted)
         browser->Print(&printer);
 }
 
-bool TQxBrowserServices::CanPrintBrowser(TQxPanelKind kind) const
+bool TQxBrowserFeature::CanPrintPage(TQxPanelKind kind) const
 {
     return (kind == TQxPanelKind::WebForm && FWebForm) || (kind == TQxPanelKind::PreviewForm && FPreviewForm);
 }
 
-void TQxBrowserServices::ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
+void TQxBrowserFeature::ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
 {
     if (kind != TQxPanelKind::PreviewForm || !FPreviewForm)
         return;
@@ -174,117 +164,125 @@ void TQxBrowserServices::ShowPreview(TQxPanelKind kind, const QString &file, con
     FPreviewForm->Navigate(file);
 }
 
-bool TQxBrowserServices::OpenPreviewWindow(TQxPanelKind kind, const QString &file, int width, int height)
+void TQxBrowserFeature::OpenPreviewWindow(const QString &file, int width, int height)
 {
-    if (kind != TQxPanelKind::PreviewForm)
-        return false;
     auto *window = new TQxPreviewForm(this, nullptr);
     window->LocalServerHost = LocalServerHost;
-    window->LocalServerFolder = Main() ? Main()->LocalServerPath() : QString();
+    window->LocalServerFolder = FWindow ? FWindow->LocalServerPath() : QString();
     window->HomeAddress = file;
     window->resize(width, height);
     window->show();
     window->Navigate(file);
-    return true;
 }
 
-QString TQxBrowserServices::StartPageTitle() const
+QString TQxBrowserFeature::StartPageTitle() const
 {
     return FWebForm ? FWebForm->PageTitle : QString();
 }
 
-QString TQxBrowserServices::StartPageAddress() const
+QString TQxBrowserFeature::StartPageAddress() const
 {
     return FWebForm ? FWebForm->txtAddress->text() : QString();
 }
 
-void TQxBrowserServices::NavigateStartPage(const QString &address)
+void TQxBrowserFeature::NavigateStartPage(const QString &address)
 {
     if (FWebForm)
         FWebForm->Navigate(address);
 }
 
-QString TQxBrowserServices::Text(const QString &section, const QString &key, const QString &def) const
+QString TQxBrowserFeature::Text(const QString &section, const QString &key, const QString &def) const
 {
-    return Main() ? Main()->Text(section, key, def) : LangText(section, key, def);
+    return FWindow ? FWindow->Text(section, key, def) : LangText(section, key, def);
 }
 
-QString TQxBrowserServices::DataFolder() const
+QString TQxBrowserFeature::DataFolder() const
 {
-    return Main() ? Main()->DataFolderPath() : qx::DataFolder;
+    return FWindow ? FWindow->DataFolderPath() : QString();
 }
 
-void TQxBrowserServices::SetStatusText(const QString &text)
+void TQxBrowserFeature::SetStatusText(const QString &text)
 {
-    if (Main())
-        Main()->SetStatusText(text);
+    if (FWindow)
+        FWindow->SetStatusText(text);
 }
 
-bool TQxBrowserServices::HomePageShown() const
+bool TQxBrowserFeature::HomePageShown() const
 {
-    return Main() && Main()->ElMainPageControl->currentIndex() == 0;
+    return FWindow && FWindow->PanelShown(TQxPanelKind::WebForm);
 }
 
-void TQxBrowserServices::ShowHomePage()
+void TQxBrowserFeature::ShowHomePage()
 {
-    if (Main())
-        Main()->ElMainPageControl->setCurrentIndex(0);
+    if (FWindow)
+        FWindow->ShowPanel(TQxPanelKind::WebForm);
 }
 
-void TQxBrowserServices::OpenFile(const QString &path)
+void TQxBrowserFeature::OpenFile(const QString &path)
 {
-    if (Main())
-        Main()->OpenFile(path);
+    if (FWindow)
+        FWindow->OpenFile(path);
 }
 
-void TQxBrowserServices::RefreshStartPage()
+void TQxBrowserFeature::RefreshStartPage()
 {
-    if (Main())
-        Main()->RefreshStartPage();
+    if (FWindow)
+        FWindow->RefreshStartPage();
 }
 
-void TQxBrowserServices::ConnectFtpUrl(const QString &url)
+void TQxBrowserFeature::ConnectFtpUrl(const QString &url)
 {
-    if (Main())
-        Main()->ConnectFtpUrl(url);
+    if (FWindow)
+        FWindow->ConnectFtpUrl(url);
 }
 
-void TQxBrowserServices::OpenHelp(const QString &topic)
+void TQxBrowserFeature::OpenHelp(const QString &topic)
 {
-    if (Main())
-        Main()->OpenHelpTopic(topic);
+    if (FWindow)
+        FWindow->OpenHelpTopic(topic);
 }
 
-void TQxBrowserServices::OpenMailUrl(const QString &url)
+void TQxBrowserFeature::OpenMailUrl(const QString &url)
 {
-    if (Main())
-        Main()->OpenMailUrl(url);
+    if (FWindow)
+        FWindow->OpenMailUrl(url);
 }
 
-QString TQxBrowserServices::UpdateCheckUrl() const
+QString TQxBrowserFeature::UpdateCheckUrl() const
 {
-    return Main() && Main()->Settings() ? qx::UpdateCheckUrl(*Main()->Settings()) : QString();
+    return FWindow && FWindow->Settings() ? qx::UpdateCheckUrl(*FWindow->Settings()) : QString();
 }
 
-QString TQxBrowserServices::VersionTag() const
+QString TQxBrowserFeature::VersionTag() const
 {
     return QString::fromLatin1(kVersionTag);
 }
 
-bool TQxBrowserServices::AskText(const QString &caption, const QString &prompt, QString &value)
+bool TQxBrowserFeature::AskText(const QString &caption, const QString &prompt, QString &value)
 {
-    return Main() && Main()->Prompts().WideInputQuery(caption, prompt, value, false);
+    return FWindow && FWindow->Prompts().WideInputQuery(caption, prompt, value, false);
 }
 
-void TQxBrowserServices::OpenFolder(const QString &path)
+void TQxBrowserFeature::OpenFolder(const QString &path)
 {
     QProcess::startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(path).toString()});
 }
 
-void TQxBrowserServices::ShowMessage(const QString &text)
+void TQxBrowserFeature::ShowMessage(const QString &text)
 {
-    if (Main())
-        Main()->MsgBox(QString(), text, mbOK);
+    if (FWindow)
+        FWindow->MsgBox(QString(), text, mbOK);
+}
+
+bool TQxBrowserFeature::SkinEnabled() const
+{
+    TSettingsIni *settings = FWindow ? FWindow->Settings() : nullptr;
+    return !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
+}
+
+bool TQxBrowserFeature::SkinShown() const
+{
+    return FWindow && FWindow->SkinShown();
 }
 
 } // namespace qx

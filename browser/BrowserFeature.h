@@ -1,10 +1,10 @@
 #pragma once
 
-// The browser panels as the main window's HTML services: the start page,
-// the preview panel and free preview windows, printing their pages, and
-// the main window as the panels' host.
+// The browser as a feature of the main window: the start page, the preview
+// panel and free preview windows, the favourites, printing their pages, and
+// the window (as IQxMainWindow) as the panels' host.
 
-#include "app/api/Services.h"
+#include "app/api/Feature.h"
 #include "browser/BrowserHost.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
@@ -16,8 +16,6 @@
 
 namespace qx {
 
-class TMainForm;
-
 // Sets what the web engine needs before the application object exists:
 // without a GPU when there is no display, and without its sandbox for the
 // superuser, which the engine refuses to run otherwise; and, unless
@@ -25,26 +23,25 @@ class TMainForm;
 // terminal. Keeps values the environment already sets.
 void PrepareWebEngineEnvironment();
 
-class TQxBrowserServices : public IQxHtmlServices, public IQxBrowserHost
+class TQxBrowserFeature : public IQxBrowserFeature, public IQxBrowserHost
 {
 public:
-    // Commands and panels these services do not provide go to `next`.
-    explicit TQxBrowserServices(std::unique_ptr<IQxHtmlServices> next = nullptr);
-    ~TQxBrowserServices() override;
+    TQxBrowserFeature();
+    ~TQxBrowserFeature() override;
 
-    // IQxHtmlServices
+    // IQxFeature
+    void Install(IQxMainWindow &window) override;
     std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
+
+    // IQxBrowserFeature
     void SetStartPageLocal(const QString &address) override;
     void ShowStartPageFile(const QString &path) override;
-    QString UpdateCheckResult() const override;
-    bool RunCommand(const QString &name) override;
-    void PrintBrowser(TQxPanelKind kind, bool preview) override;
-    bool CanPrintBrowser(TQxPanelKind kind) const override;
-    void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) override;
-    bool OpenPreviewWindow(TQxPanelKind kind, const QString &file, int width, int height) override;
-    QString StartPageTitle() const override;
     QString StartPageAddress() const override;
-    void NavigateStartPage(const QString &address) override;
+    QString UpdateCheckResult() const override;
+    bool CanPrintPage(TQxPanelKind kind) const override;
+    void PrintPage(TQxPanelKind kind, bool preview) override;
+    void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) override;
+    void OpenPreviewWindow(const QString &file, int width, int height) override;
 
     // IQxBrowserHost
     QString Text(const QString &section, const QString &key, const QString &def) const override;
@@ -62,6 +59,10 @@ public:
     void ShowMessage(const QString &text) override;
     bool AskText(const QString &caption, const QString &prompt, QString &value) override;
     void OpenFolder(const QString &path) override;
+    QString StartPageTitle() const override;
+    void NavigateStartPage(const QString &address) override;
+    bool SkinEnabled() const override;
+    bool SkinShown() const override;
 
     TQxWebForm *WebForm() const { return FWebForm; }
     TQxPreviewForm *PreviewForm() const { return FPreviewForm; }
@@ -70,9 +71,7 @@ public:
     QString LocalServerHost;
 
 private:
-    TMainForm *Main() const;
-
-    std::unique_ptr<IQxHtmlServices> FNext;
+    IQxMainWindow *FWindow = nullptr;
     QPointer<TQxWebForm> FWebForm;
     QPointer<TQxPreviewForm> FPreviewForm;
     QPointer<TQxFavForm> FFavForm;

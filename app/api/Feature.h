@@ -1,0 +1,134 @@
+#pragma once
+
+// How a feature joins the main window. The program creates its features and
+// hands them to the window; the window installs each against IQxMainWindow,
+// asks them in turn for the panel of a tab, and starts and stops them with
+// itself. The questions only one feature answers are in that feature's
+// interface below.
+
+#include "app/api/MainWindow.h"
+#include "app/api/Panels.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QDialog;
+
+namespace qx {
+
+class IQxFeature
+{
+public:
+    virtual ~IQxFeature() = default;
+    // Once, when the window has made its commands and tabs and before it
+    // reads its settings: the feature hooks its commands and keeps `window`.
+    virtual void Install(IQxMainWindow &window) = 0;
+    // The panel of `kind` on `host` when this feature shows that panel, else
+    // null; the window owns the result.
+    virtual std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) = 0;
+    // When the window has read its settings, and when it closes (before it
+    // lets go of them).
+    virtual void Startup() {}
+    virtual void Shutdown() {}
+};
+
+// The embedded browser: the start page, the preview panel and free preview
+// windows.
+class IQxBrowserFeature : public IQxFeature
+{
+public:
+    // Start page: mark the local page as shown and set the address box.
+    virtual void SetStartPageLocal(const QString &address) = 0;
+    // Start page: show a local file after the start page was rebuilt.
+    virtual void ShowStartPageFile(const QString &path) = 0;
+    // The address box of the start page.
+    virtual QString StartPageAddress() const = 0;
+    // Result of the last update check: a version, "None", "Error" or empty.
+    virtual QString UpdateCheckResult() const = 0;
+    // Print (or preview) the page of the start page or the preview panel.
+    virtual bool CanPrintPage(TQxPanelKind kind) const = 0;
+    virtual void PrintPage(TQxPanelKind kind, bool preview) = 0;
+    // Preview panel: its Home address becomes `file`, its local web-server
+    // folder `localServerFolder`, and it shows the file.
+    virtual void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) = 0;
+    // A free preview window of the given size showing `file`.
+    virtual void OpenPreviewWindow(const QString &file, int width, int height) = 0;
+};
+
+// A user tool of the Tools menu, as the workspace runs it.
+struct TQxToolCall
+{
+    QString Title;
+    QString Program;
+    QString Folder;
+    QString Parameters;        // "[CurrentDocument]" stands for the active document
+    bool RunAsCommand = false; // console output goes to the message list
+    bool Reload = false;       // the active document is read again when the tool ends
+};
+
+// The workspace panels: explorers, the project and the tools that run on them.
+class IQxWorkspaceFeature : public IQxFeature
+{
+public:
+    virtual void RunUserTool(const TQxToolCall &tool) = 0;
+    // Project panel: loads a project file; the current project's name ("*..."
+    // for one never saved, empty for none), its files, and its Save As.
+    virtual void LoadProject(const QString &fileName) = 0;
+    virtual QString CurrentProjectName() const = 0;
+    virtual QStringList ProjectFiles() const = 0;
+    virtual bool SaveProjectAs() = 0;
+    // The file lists of both explorer panels are read again (after a save).
+    virtual void RefreshExplorerFiles() = 0;
+    // Current folder of explorer panel 1 or 2, empty when it does not exist.
+    virtual QString ExplorerPath(int which) const = 0;
+    // A macro recording the workspace runs; asked to stop, true when the
+    // command may go on.
+    virtual bool MacroRecording() const = 0;
+    virtual bool ConfirmStopMacroRecording() = 0;
+};
+
+// Remote sites and publishing.
+class IQxRemoteFeature : public IQxFeature
+{
+public:
+    // The transfer progress dialog made hidden at start-up; may be null.
+    virtual QDialog *CreateTransferDialog(QWidget *parent) = 0;
+    // At close: drop the session, stop a connect in progress, delete the log.
+    virtual void DisconnectAndCleanup() = 0;
+    // The save-or-upload question of a document opened from a remote site,
+    // preselecting `choice`: 100 save locally, 101 upload, 102 both, any
+    // other value cancels.
+    virtual int AskSaveOrUpload(QWidget *parent, int choice) = 0;
+    virtual void UploadActiveDocument() = 0;
+    // Opens an ftp:// address (from the start page) in the file commander.
+    virtual void ConnectFtpUrl(const QString &url) = 0;
+    // Folders of the file commander's two local panes, empty without the panel.
+    virtual QString FileCommanderPath(bool right) const = 0;
+};
+
+// The features the program plugs into the main window; any may be missing.
+struct TQxFeatures
+{
+    std::unique_ptr<IQxBrowserFeature> Browser;
+    std::unique_ptr<IQxFeature> Html;
+    std::unique_ptr<IQxWorkspaceFeature> Workspace;
+    std::unique_ptr<IQxRemoteFeature> Remote;
+
+    // Those present, in the order above: the order in which they are asked
+    // for a panel.
+    std::vector<IQxFeature *> All() const
+    {
+        std::vector<IQxFeature *> all;
+        for (IQxFeature *feature : {static_cast<IQxFeature *>(Browser.get()), Html.get(),
+                                    static_cast<IQxFeature *>(Workspace.get()),
+                                    static_cast<IQxFeature *>(Remote.get())})
+            if (feature)
+                all.push_back(feature);
+        return all;
+    }
+};
+
+} // namespace qx

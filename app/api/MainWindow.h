@@ -1,0 +1,90 @@
+#pragma once
+
+// The main window as a feature sees it: the shared services, the window's
+// commands and tabs, the documents, the message list and the few window
+// commands a feature hands work to. A feature never names the window class.
+
+#include "app/api/MainFormServices.h"
+#include "app/api/Panels.h"
+
+#include <QString>
+
+class QAction;
+class QListWidget;
+
+namespace qx {
+
+// The active document tab as a feature sees it.
+struct TQxDocumentState
+{
+    bool Exists = false;   // a document tab is active
+    bool IsText = false;   // its control is a text editor (else a hex view)
+    QString FileName;      // "*name" for a document never saved
+    bool Modified = false;
+};
+
+class IQxMainWindow : public IQxMainFormServices
+{
+public:
+    // The window, as the parent of a feature's dialogs.
+    virtual QWidget *Window() = 0;
+    // A command of the window by name ("FindAction"); null for an unknown name.
+    virtual QAction *Action(const QString &name) const = 0;
+    // A value of the shared settings (Scrivo.ini); `def` when it is missing
+    // or the settings are gone (after shut-down).
+    virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
+    // The registry store's file; empty: the default store.
+    virtual QString RegistryFile() const = 0;
+    // The skin is switched on in the settings ([Customize] SkinEnabled) and
+    // active: panels draw their bars flat.
+    virtual bool SkinShown() const = 0;
+
+    // Panels on the window's tabs. The panel of `kind`, made on first use.
+    virtual IQxPanel *Panel(TQxPanelKind kind) = 0;
+    // Brings the tab holding the panel of `kind` to the front (making the
+    // panel first).
+    virtual void ShowPanel(TQxPanelKind kind) = 0;
+    // The tab holding the panel of `kind` is the one its tab row shows.
+    virtual bool PanelShown(TQxPanelKind kind) const = 0;
+
+    // Documents.
+    virtual TQxDocumentState ActiveDocumentState() const = 0;
+    // The documents page is shown with at least one document tab.
+    virtual bool DocumentsShown() const = 0;
+    // The Save command on the active document; false when it was not saved.
+    virtual bool SaveActive() = 0;
+    // A new untitled text document; its editor, or null.
+    virtual QWidget *NewTextDocument(const QString &name, int encoding, bool writeBom) = 0;
+    // Shows the open document named exactly `fileName`; its editor, or null
+    // when no tab holds it.
+    virtual QWidget *ShowDocument(const QString &fileName) = 0;
+    // The file a side panel has selected, for the side bar's Load.
+    virtual void SetSideOpenFile(const QString &fileName) = 0;
+    // A tool has ended: the document it rewrote is read again (`reloadFile`,
+    // or the file handed over when it started when empty).
+    virtual void ToolFinished(const QString &reloadFile) = 0;
+    // While on, the window does not ask about files changed outside.
+    virtual void SetWarnChange(bool on) = 0;
+
+    // The message list under the documents, and showing it.
+    virtual QListWidget *MessageList() = 0;
+    virtual void ShowMessages() = 0;
+    virtual void SetStatusText(const QString &text) = 0;
+
+    // Asks to stop a running macro recording; false leaves it running.
+    virtual bool ConfirmStopMacroRecording() = 0;
+    // A list of the clip library has the focus: commands keep their states.
+    virtual bool ClipListFocused() const = 0;
+
+    // Window commands a feature hands work to.
+    virtual void RefreshStartPage() = 0;
+    virtual void OpenHelpTopic(const QString &topic) = 0;
+    virtual void OpenMailUrl(const QString &url) = 0;
+    virtual void ConnectFtpUrl(const QString &url) = 0;
+    // The local web server's folder the previews map to.
+    virtual QString LocalServerPath() const = 0;
+    // The file extensions an outside browser is offered (".html .htm ...").
+    virtual QString BrowserExtensions() const = 0;
+};
+
+} // namespace qx

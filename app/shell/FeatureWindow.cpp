@@ -1,0 +1,202 @@
+#include "app/shell/FeatureWindow.h"
+
+#include "app/documents/DocumentTab.h"
+#include "app/settings/ScrivoConstants.h"
+#include "app/shell/Main.h"
+#include "editor/widget/QxMemo.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace qx {
+
+QWidget *TFeatureWindow::ActiveEditor() const
+{
+    return FForm.ActiveEditor();
+}
+
+QString TFeatureWindow::Text(const QString &section, const QString &key, const QString &def) const
+{
+    return FForm.Text(section, key, def);
+}
+
+int TFeatureWindow::MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons)
+{
+    return FForm.MsgBox(title, text, buttons);
+}
+
+bool TFeatureWindow::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
+{
+    return FForm.OpenFile(fileName, asUntitledCopy, fromRemote);
+}
+
+TSettingsIni *TFeatureWindow::Settings()
+{
+    return FForm.Settings();
+}
+
+QString TFeatureWindow::DataFolderPath() const
+{
+    return FForm.DataFolderPath();
+}
+
+IQxPrompts &TFeatureWindow::Prompts()
+{
+    return FForm.Prompts();
+}
+
+QWidget *TFeatureWindow::Window()
+{
+    return &FForm;
+}
+
+QAction *TFeatureWindow::Action(const QString &name) const
+{
+    return FForm.Action(name);
+}
+
+QString TFeatureWindow::ReadSetting(const QString &section, const QString &key, const QString &def) const
+{
+    TSettingsIni *settings = FForm.Settings();
+    return settings ? settings->ReadString(section, key, def) : def;
+}
+
+QString TFeatureWindow::RegistryFile() const
+{
+    return FForm.RegistryFile();
+}
+
+bool TFeatureWindow::SkinShown() const
+{
+    TSettingsIni *settings = FForm.Settings();
+    const bool enabled = !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
+    return enabled && FForm.Skin().Active();
+}
+
+IQxPanel *TFeatureWindow::Panel(TQxPanelKind kind)
+{
+    return FForm.Panel(kind);
+}
+
+void TFeatureWindow::ShowPanel(TQxPanelKind kind)
+{
+    FForm.ShowPanel(kind);
+}
+
+bool TFeatureWindow::PanelShown(TQxPanelKind kind) const
+{
+    return FForm.PanelShown(kind);
+}
+
+TQxDocumentState TFeatureWindow::ActiveDocumentState() const
+{
+    TQxDocumentState state;
+    if (TDocumentTab *document = FForm.ActiveDocument()) {
+        state.Exists = true;
+        state.IsText = document->Memo() != nullptr;
+        state.FileName = document->FileName();
+        state.Modified = document->Modified();
+    }
+    return state;
+}
+
+bool TFeatureWindow::DocumentsShown() const
+{
+    return FForm.DocumentsShown();
+}
+
+bool TFeatureWindow::SaveActive()
+{
+    return FForm.FileSaveClick();
+}
+
+QWidget *TFeatureWindow::NewTextDocument(const QString &name, int encoding, bool writeBom)
+{
+    TDocumentTab *document = FForm.NewDocument(name, encoding, writeBom);
+    return document ? document->Memo() : nullptr;
+}
+
+QWidget *TFeatureWindow::ShowDocument(const QString &fileName)
+{
+    const int index = FForm.FindDocumentTab(fileName);
+    if (index < 0)
+        return nullptr;
+    FForm.ElMainPageControl->setCurrentWidget(FForm.ElTabEditor);
+    FForm.PageControl->setCurrentIndex(index);
+    return FForm.ActiveMemo();
+}
+
+void TFeatureWindow::SetSideOpenFile(const QString &fileName)
+{
+    FForm.SetSideOpenFile(fileName);
+}
+
+void TFeatureWindow::ToolFinished(const QString &reloadFile)
+{
+    if (!reloadFile.isEmpty())
+        FForm.SetReloadAfterTool(reloadFile);
+    FForm.ReloadAfterTool();
+}
+
+void TFeatureWindow::SetWarnChange(bool on)
+{
+    FForm.SetWarnChange(on);
+}
+
+QListWidget *TFeatureWindow::MessageList()
+{
+    return FForm.MessageListBox;
+}
+
+void TFeatureWindow::ShowMessages()
+{
+    FForm.ElMessagePageControl->setCurrentIndex(0);
+    FForm.ShowMessagePanel(true);
+}
+
+void TFeatureWindow::SetStatusText(const QString &text)
+{
+    FForm.SetStatusText(text);
+}
+
+bool TFeatureWindow::ConfirmStopMacroRecording()
+{
+    return FForm.ConfirmStopMacroRecording();
+}
+
+bool TFeatureWindow::ClipListFocused() const
+{
+    return FForm.ClipGuard();
+}
+
+void TFeatureWindow::RefreshStartPage()
+{
+    FForm.RefreshStartPage();
+}
+
+void TFeatureWindow::OpenHelpTopic(const QString &topic)
+{
+    FForm.OpenHelpTopic(topic);
+}
+
+void TFeatureWindow::OpenMailUrl(const QString &url)
+{
+    FForm.OpenMailUrl(url);
+}
+
+void TFeatureWindow::ConnectFtpUrl(const QString &url)
+{
+    FForm.ConnectFtpUrl(url);
+}
+
+QString TFeatureWindow::LocalServerPath() const
+{
+    return FForm.LocalServerPath();
+}
+
+QString TFeatureWindow::BrowserExtensions() const
+{
+    return QString::fromUtf16(kBrowserExtensions);
+}
+
+} // namespace qx

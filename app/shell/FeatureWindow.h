@@ -1,0 +1,58 @@
+#pragma once
+
+// The main window as its features see it: IQxMainWindow over TMainForm.
+
+#include "app/api/MainWindow.h"
+
+namespace qx {
+
+class TMainForm;
+
+class TFeatureWindow : public IQxMainWindow
+{
+public:
+    explicit TFeatureWindow(TMainForm &form) : FForm(form) {}
+
+    // IQxMainFormServices
+    QWidget *ActiveEditor() const override;
+    QString Text(const QString &section, const QString &key, const QString &def) const override;
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
+    bool OpenFile(const QString &fileName, bool asUntitledCopy = false, bool fromRemote = false) override;
+    TSettingsIni *Settings() override;
+    QString DataFolderPath() const override;
+    IQxPrompts &Prompts() override;
+
+    // IQxMainWindow
+    QWidget *Window() override;
+    QAction *Action(const QString &name) const override;
+    QString ReadSetting(const QString &section, const QString &key, const QString &def) const override;
+    QString RegistryFile() const override;
+    bool SkinShown() const override;
+    IQxPanel *Panel(TQxPanelKind kind) override;
+    void ShowPanel(TQxPanelKind kind) override;
+    bool PanelShown(TQxPanelKind kind) const override;
+    TQxDocumentState ActiveDocumentState() const override;
+    bool DocumentsShown() const override;
+    bool SaveActive() override;
+    QWidget *NewTextDocument(const QString &name, int encoding, bool writeBom) override;
+    QWidget *ShowDocument(const QString &fileName) override;
+    void SetSideOpenFile(const QString &fileName) override;
+    void ToolFinished(const QString &reloadFile) override;
+    void SetWarnChange(bool on) override;
+    QListWidget *MessageList() override;
+    void ShowMessages() override;
+    void SetStatusText(const QString &text) override;
+    bool ConfirmStopMacroRecording() override;
+    bool ClipListFocused() const override;
+    void RefreshStartPage() override;
+    void OpenHelpTopic(const QString &topic) override;
+    void OpenMailUrl(const QString &url) override;
+    void ConnectFtpUrl(const QString &url) override;
+    QString LocalServerPath() const override;
+    QString BrowserExtensions() const override;
+
+private:
+    TMainForm &FForm;
+};
+
+} // namespace qx

@@ -1,0 +1,98 @@
+#include "html/HtmlFeature.h"
+
+#include "editor/widget/QxMemo.h"
+#include "html/DialogCommands.h"
+#include "html/EntityPicker.h"
+#include "html/HtmlCommands.h"
+#include "html/HtmlHost.h"
+#include "html/HtmlInsertCommands.h"
+#include "html/QuickMenus.h"
+
+#include <QPointer>
+
+namespace qx {
+
+namespace {
+
+// The window as the HTML commands' host; a child of the window, with the
+// commands as its children.
+class THtmlHost : public QObject, public IQxHtmlHost
+{
+public:
+    explicit THtmlHost(IQxMainWindow &window) : QObject(window.Window()), FWindow(window) {}
+
+    QWidget *Window() override { return FWindow.Window(); }
+    QAction *Action(const QString &name) const override { return FWindow.Action(name); }
+    TQxMemo *ActiveMemo() const override { return qobject_cast<TQxMemo *>(FWindow.ActiveEditor()); }
+    bool EditorPageShown() const override { return FWindow.DocumentsShown(); }
+    TQxMemo *NewDocument(const QString &name, int encoding, bool writeBom) override
+    {
+        return qobject_cast<TQxMemo *>(FWindow.NewTextDocument(name, encoding, writeBom));
+    }
+    TQxMemo *SelectDocument(const QString &fileName) override
+    {
+        return qobject_cast<TQxMemo *>(FWindow.ShowDocument(fileName));
+    }
+    QListWidget *MessageList() override { return FWindow.MessageList(); }
+    void ShowMessages() override { FWindow.ShowMessages(); }
+    QString Text(const QString &section, const QString &key, const QString &def) const override
+    {
+        return FWindow.Text(section, key, def);
+    }
+    void ShowMessage(const QString &text) override { FWindow.MsgBox(QString(), text, mbOK); }
+    bool ConfirmStopMacroRecording() override { return FWindow.ConfirmStopMacroRecording(); }
+    bool ClipListFocused() const override { return FWindow.ClipListFocused(); }
+
+private:
+    IQxMainWindow &FWindow;
+};
+
+// The HTML character panel: inserts into the active document.
+class THtmlCharsPanel : public IQxPanel
+{
+public:
+    THtmlCharsPanel(IQxMainWindow &window, QWidget *host)
+    {
+        THtmlCharsDialog::THost services;
+        services.ActiveMemo = [&window] { return qobject_cast<TQxMemo *>(window.ActiveEditor()); };
+        services.Text = [&window](const QString &section, const QString &key, const QString &def) {
+            return window.Text(section, key, def);
+        };
+        FDialog = new THtmlCharsDialog(std::move(services), host);
+        FDialog->setObjectName(PanelObjectName(TQxPanelKind::HtmlCharsForm));
+    }
+    QWidget *Widget() override { return FDialog; }
+    void ApplyLanguage() override
+    {
+        if (FDialog)
+            FDialog->ApplyLanguage();
+    }
+
+private:
+    QPointer<THtmlCharsDialog> FDialog;
+};
+
+} // namespace
+
+void TQxHtmlFeature::Install(IQxMainWindow &window)
+{
+    FWindow = &window;
+    auto *host = new THtmlHost(window);
+    (new THtmlCommands(*host, host))->Install();
+    (new THtmlInsertCommands(*host, host))->Install();
+    (new THtmlDialogCommands(*host, host))->Install();
+    auto *quick = new THtmlQuickMenus(*host, host);
+    quick->DataFolder = [&window] { return window.DataFolderPath(); };
+    quick->RegistryFile = [&window] { return window.RegistryFile(); };
+    quick->ShowCharsPanel = [&window] { window.ShowPanel(TQxPanelKind::HtmlCharsForm); };
+    quick->Install();
+}
+
+std::unique_ptr<IQxPanel> TQxHtmlFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
+{
+    if (kind != TQxPanelKind::HtmlCharsForm || !FWindow)
+        return nullptr;
+    return std::make_unique<THtmlCharsPanel>(*FWindow, host);
+}
+
+} // namespace qx

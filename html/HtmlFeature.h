@@ -1,0 +1,23 @@
+#pragma once
+
+// The HTML tools as a feature of the main window: the clean-up, validation
+// and text commands, the tag dialogs and inserts, the quick menus, and the
+// HTML character panel.
+
+#include "app/api/Feature.h"
+
+#include <memory>
+
+namespace qx {
+
+class TQxHtmlFeature : public IQxFeature
+{
+public:
+    void Install(IQxMainWindow &window) override;
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
+
+private:
+    IQxMainWindow *FWindow = nullptr;
+};
+
+} // namespace qx
