@@ -4,6 +4,7 @@
 #include "text/QxWideStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/TextCodec.h"
 #include "platform/Utf8.h"
 
 #include <cstring>
@@ -166,7 +167,7 @@ TSyxEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString &fileName)
     TQxWideStringList file;
     file.LoadFromFile(fileName);
     LoadSyntaxLines(lists, file.ToStringList());
-    const int format = file.FileFormat;
+    const int format = platform::EncodingCode(file.FileFormat);
     return format >= seAnsi && format <= seUtf16BigEndian ? TSyxEncoding(format) : seAnsi;
 }
 
@@ -644,7 +645,7 @@ QByteArray EncodeSyntax(const QStringList &lines, TSyxEncoding encoding, bool *l
         char16_t *units = reinterpret_cast<char16_t *>(out.data() + 2);
         std::memcpy(units, text.utf16(), size_t(text.size()) * 2);
         if (encoding == seUtf16BigEndian)
-            TQxWideStringList::SwapBytes(units, text.size());
+            platform::SwapUtf16Bytes(units, text.size());
         break;
     }
     default:

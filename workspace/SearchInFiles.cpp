@@ -5,6 +5,7 @@
 #include "platform/CodePages.h"
 #include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
+#include "platform/TextCodec.h"
 #include "platform/Utf8.h"
 #include "workspace/FileWalker.h"
 
@@ -172,7 +173,7 @@ bool DecodeFileText(const QByteArray &bytes, TQxFileText &out, QString &error)
         out.Text.resize(units);
         std::memcpy(out.Text.data(), bytes.constData() + from, size_t(units) * 2);
         if (out.Encoding == 4)
-            TQxWideStringList::SwapBytes(out.Text);
+            platform::SwapUtf16Bytes(reinterpret_cast<char16_t *>(out.Text.data()), out.Text.size());
         out.Tail = bytes.mid(from + units * 2);
         return true;
     }

@@ -584,7 +584,7 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
         return false;
     }
     if (!memo.Password.isEmpty() || EncryptedWithoutPassword(memo)) {
-        quint8 bom = 1;
+        platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (!FOptions.LoadEncrypted || (kind != skEncrypted && kind != skEncryptedLines)) {
             *error = QStringLiteral("The file is not an encrypted document.");
