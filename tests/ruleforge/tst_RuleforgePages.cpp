@@ -395,7 +395,7 @@ private slots:
 
         // Written and read by Scrivo's reader: the same text and kinds; "None"
         // is written as "-".
-        FPrompts->PushSaveName(Path("c.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("c.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         const QByteArray bytes = ReadBytes(Path("c.syx"));
         QVERIFY(bytes.contains("    ->\"Say\" | \"say \\\"hi\\\"#12done\" + f\r\n"));
@@ -471,7 +471,7 @@ private slots:
         Press(form.get(), "tbUserDelete");
         QCOMPARE(Rows(box), (QStringList{"Line break", "Para"}));
 
-        FPrompts->PushSaveName(Path("u.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("u.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(ReadBytes(Path("u.syx"))
                     .contains("[UserMenu]\r\n  ->\"Line break\" | \"<br>\" + -\r\n  ->\"Para\" | "
@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(form->Lists().Hints, (QStringList{"B(z)", "b(y)", "f(\"x\")"}));
         QCOMPARE(Rows(list), form->Lists().Hints);
 
-        FPrompts->PushSaveName(Path("h.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("h.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(ReadBytes(Path("h.syx")).contains("  \"f(\\\"x\\\")\"\r\n"));
         TQxSyntax reader;
@@ -595,7 +595,7 @@ private slots:
         form->findChild<QPlainTextEdit *>(QStringLiteral("InfoMemo"))
             ->setPlainText(QStringLiteral("<b>Syntax:</b> Demo\n<b>Author:</b> Me"));
 
-        FPrompts->PushSaveName(Path("all.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("all.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(FPrompts->Errors.isEmpty());
 
@@ -647,7 +647,7 @@ private slots:
         // Ruleforge reads the same back, and saving again changes no byte.
         auto again = NewForm();
         again->LoadFile(Path("all.syx"));
-        QVERIFY(again->SaveFile(Path("again.syx"), seAnsi));
+        QVERIFY(again->SaveFile(Path("again.syx"), platform::TTextEncoding::Ansi));
         QCOMPARE(ReadBytes(Path("again.syx")), ReadBytes(Path("all.syx")));
     }
 
@@ -777,7 +777,7 @@ private slots:
                     form->MenuItemAddClick();
                 }
             }
-            QVERIFY(form->SaveFile(Path("random.syx"), seUtf8));
+            QVERIFY(form->SaveFile(Path("random.syx"), platform::TTextEncoding::Utf8));
             auto back = NewForm();
             back->LoadFile(Path("random.syx"));
             TQxSyntax reader;
