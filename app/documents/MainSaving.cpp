@@ -67,7 +67,7 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
 {
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
-    options.Encoding = encoding;
+    options.Encoding = platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi);
     options.FileName = WithoutFirstStar(QFileInfo(memo.FileName).fileName());
     options.FontName = memo.Font.family();
     options.FontSize = memo.Font.pointSize() > 0 ? memo.Font.pointSize() : 10;
