@@ -1094,7 +1094,7 @@ void TSynForm::ResetDocument()
     QScopedValueRollback filling(FFilling, true);
     FLists = std::make_unique<TSyntaxLists>();
     FFileName.clear();
-    FFileEncoding = seAnsi;
+    FFileEncoding = platform::TTextEncoding::Ansi;
     FInfoDefaulted = false;
     InfoMemo->clear();
     for (int row = 0; row < ElTree1->topLevelItemCount(); ++row)
@@ -1115,7 +1115,7 @@ void TSynForm::LoadFile(const QString &fileName)
 {
     ResetDocument();
     QScopedValueRollback filling(FFilling, true);
-    const TSyxEncoding encoding = LoadSyntaxForEditing(*FLists, fileName);
+    const platform::TTextEncoding encoding = LoadSyntaxForEditing(*FLists, fileName);
     FInfoDefaulted = FLists->Info.isEmpty();
     if (FInfoDefaulted)
         AddDefaultInfoLines();
@@ -1157,7 +1157,7 @@ void TSynForm::TakeValuesFromPages()
     FLists->Sample = MemoLines(SampleMemo);
 }
 
-bool TSynForm::SaveFile(const QString &fileName, TSyxEncoding encoding)
+bool TSynForm::SaveFile(const QString &fileName, platform::TTextEncoding encoding)
 {
     TakeValuesFromPages();
     const QStringList lines = SyntaxFileLines(*FLists);
@@ -1173,7 +1173,7 @@ bool TSynForm::SaveFile(const QString &fileName, TSyxEncoding encoding)
         if (answer == raCancel)
             return false;
         if (answer == raYes) {
-            encoding = seUtf8;
+            encoding = platform::TTextEncoding::Utf8;
             bytes = EncodeSyntax(lines, encoding);
         }
     }
@@ -1260,12 +1260,12 @@ bool TSynForm::FileSaveClick()
 
 bool TSynForm::FileSaveAsClick()
 {
-    int index = FSaveEncoding;
+    int index = SaveFilterIndex(FSaveEncoding);
     const QString name = FPrompts->GetSaveFileName(SyntaxFolder(), FFileName, index);
     if (name.isEmpty())
         return false;
-    FSaveEncoding = index >= seAnsi && index <= seUtf16 ? index : seUtf16BigEndian;
-    return Guarded([&] { return SaveFile(name, TSyxEncoding(FSaveEncoding)); });
+    FSaveEncoding = EncodingOfSaveFilter(index);
+    return Guarded([&] { return SaveFile(name, FSaveEncoding); });
 }
 
 void TSynForm::HelpContentClick()

@@ -72,7 +72,7 @@ public:
     void LoadFile(const QString &fileName);
     // False when the user chose not to write after all (characters outside
     // the ANSI code page). Throws EQxStringsError when the file cannot be written.
-    bool SaveFile(const QString &fileName, TSyxEncoding encoding);
+    bool SaveFile(const QString &fileName, platform::TTextEncoding encoding);
     void ResetDocument();
     // Whether a command that drops the definition may go on.
     bool QuerySave();
@@ -132,8 +132,8 @@ public:
     // ---- state -------------------------------------------------------------------
     bool Modified() const { return FModified; }
     QString CurrentFileName() const { return FFileName; }
-    TSyxEncoding FileEncoding() const { return FFileEncoding; }
-    int SaveEncoding() const { return FSaveEncoding; }
+    platform::TTextEncoding FileEncoding() const { return FFileEncoding; }
+    platform::TTextEncoding SaveEncoding() const { return FSaveEncoding; }
     int Section() const { return FSection; }
     const TSyntaxLists &Lists() const { return *FLists; }
     const TRuleforgeSkin &Skin() const { return FSkin; }
@@ -175,8 +175,8 @@ private:
     QPixmap FMenuBarPicture; // the upper half of the skin's picture, or none
     std::unique_ptr<TSyntaxLists> FLists;
     QString FFileName;
-    TSyxEncoding FFileEncoding = seAnsi;
-    int FSaveEncoding = seUtf8;
+    platform::TTextEncoding FFileEncoding = platform::TTextEncoding::Ansi;
+    platform::TTextEncoding FSaveEncoding = platform::TTextEncoding::Utf8;
     bool FModified = false;
     bool FFilling = false;  // pages are being filled, not edited
     bool FInfoDefaulted = false;  // the author memo shows the default lines

@@ -4,7 +4,7 @@
 #include "text/QxWideStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
-#include "platform/Utf8.h"
+#include "platform/TextCodec.h"
 
 #include <cstring>
 #include <vector>
@@ -161,13 +161,23 @@ QChar ImageIndexToKind(int imageIndex)
 
 // ---- reading ----------------------------------------------------------------
 
-TSyxEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString &fileName)
+int SaveFilterIndex(platform::TTextEncoding encoding)
+{
+    // The dialog lists the encodings in the order of their stored codes.
+    return platform::EncodingCode(encoding);
+}
+
+platform::TTextEncoding EncodingOfSaveFilter(int index)
+{
+    return platform::EncodingOfCode(index).value_or(platform::TTextEncoding::Utf16BE);
+}
+
+platform::TTextEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString &fileName)
 {
     TQxWideStringList file;
     file.LoadFromFile(fileName);
     LoadSyntaxLines(lists, file.ToStringList());
-    const int format = file.FileFormat;
-    return format >= seAnsi && format <= seUtf16BigEndian ? TSyxEncoding(format) : seAnsi;
+    return file.FileFormat;
 }
 
 void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)
@@ -619,7 +629,7 @@ QStringList SyntaxFileLines(const TSyntaxLists &lists)
     return out;
 }
 
-QByteArray EncodeSyntax(const QStringList &lines, TSyxEncoding encoding, bool *lossy)
+QByteArray EncodeSyntax(const QStringList &lines, platform::TTextEncoding encoding, bool *lossy)
 {
     if (lossy)
         *lossy = false;
@@ -632,31 +642,18 @@ QByteArray EncodeSyntax(const QStringList &lines, TSyxEncoding encoding, bool *l
         text += line;
         text += QLatin1String("\r\n");
     }
-    QByteArray out;
-    switch (encoding) {
-    case seUtf8:
-        out = QByteArray("\xEF\xBB\xBF") + platform::Utf16ToUtf8(text);
-        break;
-    case seUtf16:
-    case seUtf16BigEndian: {
-        out = encoding == seUtf16 ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-        out.resize(2 + text.size() * 2);
-        char16_t *units = reinterpret_cast<char16_t *>(out.data() + 2);
-        std::memcpy(units, text.utf16(), size_t(text.size()) * 2);
-        if (encoding == seUtf16BigEndian)
-            TQxWideStringList::SwapBytes(units, text.size());
-        break;
-    }
-    default:
-        if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), text, out, lossy))
+    std::shared_ptr<const platform::TCodePage> page;
+    if (encoding == platform::TTextEncoding::Ansi) {
+        page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+        if (!page)
             throw EQxStringsError(QStringLiteral("The system code page %1 is not available.")
                                       .arg(platform::SystemAnsiCodePage()));
-        break;
     }
-    return out;
+    // Every Unicode encoding is written with its mark.
+    return platform::EncodeText(text, {encoding, true}, page.get(), lossy);
 }
 
-void SaveSyntax(const TSyntaxLists &lists, const QString &fileName, TSyxEncoding encoding)
+void SaveSyntax(const TSyntaxLists &lists, const QString &fileName, platform::TTextEncoding encoding)
 {
     const QString error =
         platform::WriteFileAtomically(fileName, EncodeSyntax(SyntaxFileLines(lists), encoding));

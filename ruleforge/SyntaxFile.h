@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ruleforge/EditMenuList.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -16,9 +17,11 @@ constexpr int kRuleforgeOptionCount = 30;
 constexpr int kBlockEntryCount = 5;
 constexpr int kFoldEntryCount = 5;
 
-// Encodings a definition can be written in; the numbers are the wide string
-// list's file formats and the Save As dialog's filter indexes.
-enum TSyxEncoding : int { seAnsi = 1, seUtf8 = 2, seUtf16 = 3, seUtf16BigEndian = 4 };
+// The Save As dialog's filter index of an encoding (1 ANSI, 2 UTF-8,
+// 3 UTF-16, 4 UTF-16 big-endian), and the encoding of an index (any index
+// out of range is UTF-16 big-endian).
+int SaveFilterIndex(platform::TTextEncoding encoding);
+platform::TTextEncoding EncodingOfSaveFilter(int index);
 
 // A definition as its file states it, in the eleven lists the editor works on.
 // Values are plain text: escapes, quotes and "#12" exist only in the file.
@@ -64,7 +67,7 @@ QString KeywordOfLine(const QString &line);
 // set, not cleared). A file without lines leaves the lists as they were.
 // Throws EQxStringsError when the file cannot be read. Returns the file's
 // encoding as its byte-order mark shows it.
-TSyxEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString &fileName);
+platform::TTextEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString &fileName);
 // The same from lines already in memory (a definition without lines leaves
 // the lists as they were).
 void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines);
@@ -74,10 +77,10 @@ QStringList SyntaxFileLines(const TSyntaxLists &lists);
 // Those lines as bytes in an encoding: CR LF after every line; UTF-8 and
 // UTF-16 with their byte-order mark, ANSI without. lossy tells whether the
 // ANSI code page had to replace characters.
-QByteArray EncodeSyntax(const QStringList &lines, TSyxEncoding encoding, bool *lossy = nullptr);
+QByteArray EncodeSyntax(const QStringList &lines, platform::TTextEncoding encoding, bool *lossy = nullptr);
 // Writes lists to fileName beside the old file and renames it into place.
 // Throws EQxStringsError when the file cannot be written.
 void SaveSyntax(const TSyntaxLists &lists, const QString &fileName,
-                TSyxEncoding encoding = seAnsi);
+                platform::TTextEncoding encoding = platform::TTextEncoding::Ansi);
 
 } // namespace qx

@@ -24,12 +24,9 @@ namespace qx {
 
 namespace {
 
-// Files are read in chunks of this many bytes (a multiple of the 128-byte
-// blocks of the UTF-8 guess), so a large file never sits in memory twice.
+// Files are read in chunks of this many bytes, so a large file never sits
+// in memory twice.
 constexpr qint64 kChunk = 1 << 20;
-// Decoded text goes to the splitter in pieces this big, so that the
-// staging buffer stays in the cache between its write and its read.
-constexpr qsizetype kPiece = 16 << 10;
 
 std::shared_ptr<const platform::TCodePage> RequirePage(unsigned number)
 {
@@ -77,134 +74,50 @@ public:
     qint64 End;
 };
 
+// Feeds the bytes [from, End) to the decoder in chunks; false on an illegal
+// UTF-8 sequence.
+bool DecodeRange(TByteRange &range, qint64 from, platform::TTextDecoder &decoder,
+                 const platform::TTextDecoder::TSink &sink)
+{
+    std::vector<char> bytes(kChunk);
+    for (qint64 pos = from; pos < range.End;) {
+        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
+        pos += got;
+        if (!decoder.Feed(QByteArrayView(bytes.data(), got), sink))
+            return false;
+    }
+    return decoder.Finish(sink);
+}
+
 bool GuessUtf8(TByteRange &range)
 {
-    // The guess judges the stream from position 0 in 128-byte blocks.
-    std::vector<char> buffer(kChunk);
-    qint64 leadPairs = 0;
-    qint64 asciiPairs = 0;
+    // The guess judges the stream from position 0.
+    std::vector<char> bytes(kChunk);
+    platform::TUtf8Guess guess;
     for (qint64 pos = 0; pos < range.End;) {
-        const qint64 got = range.ReadAt(pos, buffer.data(), kChunk);
-        const auto *b = reinterpret_cast<const unsigned char *>(buffer.data());
-        for (qint64 block = 0; block < got; block += 128) {
-            const qint64 n = std::min<qint64>(128, got - block);
-            const unsigned char *p = b + block;
-            // Blocks without a byte >= 80h hold no pairs.
-            std::uint64_t high = 0;
-            if (n == 128) {
-                for (int w = 0; w < 16; ++w) {
-                    std::uint64_t word;
-                    std::memcpy(&word, p + 8 * w, 8);
-                    high |= word;
-                }
-                high &= 0x8080808080808080ULL;
-            } else {
-                for (qint64 k = 0; k < n; ++k)
-                    high |= p[k] & 0x80;
-            }
-            if (!high)
-                continue;
-            for (qint64 k = 0; k + 1 < n; ++k) {
-                if ((p[k + 1] & 0xC0) != 0x80)
-                    continue;
-                if ((p[k] & 0xC0) == 0xC0)
-                    ++leadPairs;
-                else if (p[k] < 0x80)
-                    ++asciiPairs;
-            }
-        }
+        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
+        guess.Feed(QByteArrayView(bytes.data(), got));
         pos += got;
     }
-    return leadPairs > asciiPairs;
+    return guess.LooksLikeUtf8();
 }
 
 // Decodes [from, End) as UTF-8 into the splitter. False on an illegal
 // sequence; `produced` counts the UTF-16 units.
 bool DecodeUtf8(TByteRange &range, qint64 from, TTextSplitter &splitter, qint64 &produced)
 {
-    std::vector<char> bytes(kChunk + 4);
-    std::vector<char16_t> units(kPiece + 4);
-    qsizetype carried = 0;
-    qint64 pos = from;
-    produced = 0;
-    for (;;) {
-        const qint64 got = range.ReadAt(pos, bytes.data() + carried, kChunk);
-        pos += got;
-        const bool last = pos >= range.End;
-        const qsizetype have = carried + qsizetype(got);
-        qsizetype off = 0;
-        for (;;) {
-            const qsizetype piece = std::min(kPiece, have - off);
-            const bool lastPiece = last && off + piece == have;
-            if (!lastPiece && piece < 4)
-                break; // perhaps a sequence the next read completes
-            const auto r = platform::Utf8Decode(bytes.data() + off, piece, units.data(),
-                                                platform::TUtf8Mode::Reporting, lastPiece);
-            if (!r.Ok)
-                return false;
-            splitter.Feed(units.data(), r.Written);
-            produced += r.Written;
-            off += r.Consumed;
-            if (lastPiece)
-                return true;
-        }
-        carried = have - off;
-        std::memmove(bytes.data(), bytes.data() + off, size_t(carried));
-    }
+    platform::TTextDecoder decoder(platform::TTextEncoding::Utf8);
+    const bool ok = DecodeRange(range, from, decoder,
+                                [&](const char16_t *units, qsizetype n) { splitter.Feed(units, n); });
+    produced = decoder.Produced();
+    return ok;
 }
 
-// Widens bytes through a single-byte code page's table; runs of ASCII go
-// through unchanged where the page keeps ASCII as it is.
-void MapBytes(const unsigned char *b, qsizetype n, const char16_t *table, bool asciiSame,
-              char16_t *out)
+void DecodeAnsi(TByteRange &range, qint64 from, std::shared_ptr<const platform::TCodePage> page,
+                bool glyphs, TTextSplitter &splitter)
 {
-    qsizetype i = 0;
-#ifdef __SSE2__
-    if (asciiSame) {
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-            if (_mm_movemask_epi8(v)) {
-                for (const qsizetype end = i + 16; i < end; ++i)
-                    out[i] = table[b[i]];
-                continue;
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-            i += 16;
-        }
-    }
-#else
-    (void)asciiSame;
-#endif
-    for (; i < n; ++i)
-        out[i] = table[b[i]];
-}
-
-void DecodeAnsi(TByteRange &range, qint64 from, const platform::TCodePage &page, bool glyphs,
-                TTextSplitter &splitter)
-{
-    if (!page.IsSingleByte()) {
-        const QString text = page.Decode(range.ReadAll(from), glyphs);
-        splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
-        return;
-    }
-    const char16_t *table = page.Table(glyphs);
-    bool asciiSame = true;
-    for (unsigned c = 0; c < 128; ++c)
-        asciiSame = asciiSame && table[c] == c;
-    std::vector<char> bytes(kChunk);
-    std::vector<char16_t> units(kPiece);
-    for (qint64 pos = from; pos < range.End;) {
-        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
-        const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
-        for (qsizetype off = 0; off < got; off += kPiece) {
-            const qsizetype n = std::min<qsizetype>(kPiece, qsizetype(got) - off);
-            MapBytes(b + off, n, table, asciiSame, units.data());
-            splitter.Feed(units.data(), n);
-        }
-        pos += got;
-    }
+    platform::TTextDecoder decoder(platform::TTextEncoding::Ansi, std::move(page), glyphs);
+    DecodeRange(range, from, decoder, [&](const char16_t *units, qsizetype n) { splitter.Feed(units, n); });
 }
 
 } // namespace
@@ -213,9 +126,9 @@ struct TQxMemoStrings::TDecoded
 {
     TQxLineStore Lines;
     bool Empty = false; // nothing to read: encoding and mark stay as they were
-    int Encoding = 1;
+    platform::TTextEncoding Encoding = platform::TTextEncoding::Ansi;
     bool Bom = false;
-    int BreakStyle = 0;
+    platform::TLineBreak BreakStyle = platform::TLineBreak::CrLf;
     qsizetype Longest = 400;
     qint64 Tabs = 0;
     qint64 FirstTabLine = 0;
@@ -478,7 +391,7 @@ void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
-    LineBreakStyle = 0;
+    LineBreakStyle = platform::TLineBreak::CrLf;
     if (text.isEmpty()) {
         ReplaceAll(TQxLineStore());
         EndUpdate();
@@ -489,8 +402,7 @@ void TQxMemoStrings::SetTextStr(const QString &text)
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
     ReplaceAll(builder.Finish());
-    LineBreakStyle =
-        quint8(MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds));
+    LineBreakStyle = platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
     if (Memo)
         Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(splitter.LongestLine + 100, 500)));
     EndUpdate();
@@ -507,9 +419,7 @@ void TQxMemoStrings::SetTextRaw(const QString &text)
 
 QString TQxMemoStrings::JoinLines() const
 {
-    const QLatin1String breaks[] = {QLatin1String("\r\n"), QLatin1String("\n"),
-                                    QLatin1String("\r")};
-    const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
+    const QLatin1StringView br = platform::LineBreakText(LineBreakStyle);
     QString text;
     text.reserve(FLines.TotalUnits() + br.size() * qsizetype(Count()));
     FLines.ForEach([&](QStringView s) {
@@ -558,8 +468,7 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
         splitter.Finish();
         result.Lines = builder.Finish();
         result.LineCount = splitter.LineCount;
-        result.BreakStyle =
-            MajorityLineBreakStyle(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
+        result.BreakStyle = platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
         result.Longest = splitter.LongestLine;
         result.Tabs = splitter.Tabs;
         result.FirstTabLine = splitter.FirstTabLine;
@@ -573,39 +482,32 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
 
     // UTF-16: forced, or by its mark.
     if (ForceUtf16 || utf16Mark) {
-        result.Encoding = 3;
+        result.Encoding = platform::TTextEncoding::Utf16LE;
         qint64 from = start;
         if (utf16Mark) {
             result.Bom = true;
             from += 2;
         }
-        const bool swap = mark == 0xFFFE;
-        if (swap)
-            result.Encoding = 4;
-        const qint64 end = from + (range.End - from) / 2 * 2; // an odd last byte is ignored
-        std::vector<char16_t> units(kPiece);
+        if (mark == 0xFFFE)
+            result.Encoding = platform::TTextEncoding::Utf16BE;
+        // An odd last byte stays in the decoder's tail: it is ignored.
+        platform::TTextDecoder decoder(result.Encoding);
         bool atStart = true;
-        for (qint64 pos = from; pos < end;) {
-            const qint64 got = range.ReadAt(pos, reinterpret_cast<char *>(units.data()),
-                                            std::min<qint64>(kPiece * 2, end - pos));
-            pos += got;
-            const qsizetype n = qsizetype(got / 2);
-            if (swap)
-                TQxWideStringList::SwapBytes(units.data(), n);
+        DecodeRange(range, from, decoder, [&](const char16_t *units, qsizetype n) {
             qsizetype skip = 0;
             if (atStart) {
                 while (skip < n && (units[skip] == 0xFEFF || units[skip] == 0xFFFE))
                     ++skip;
                 atStart = skip == n;
             }
-            splitter.Feed(units.data() + skip, n - skip);
-        }
+            splitter.Feed(units + skip, n - skip);
+        });
         return finish();
     }
 
     const bool utf8Mark = size > 2 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
     if (ForceUtf8 || utf8Mark) {
-        result.Encoding = 2;
+        result.Encoding = platform::TTextEncoding::Utf8;
         const qint64 from = utf8Mark ? start + 3 : start;
         result.Bom = utf8Mark;
         qint64 produced = 0;
@@ -613,7 +515,7 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
             throw EQxStringsError(QString::fromLatin1(kIllegalUtf8Message));
         if (produced == 0) {
             // Nothing decodable (a cut-off sequence): read the bytes as ANSI.
-            DecodeAnsi(range, from, *RequirePage(platform::SystemAnsiCodePage()), false, splitter);
+            DecodeAnsi(range, from, RequirePage(platform::SystemAnsiCodePage()), false, splitter);
         }
         return finish();
     }
@@ -621,9 +523,9 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     // ANSI text is decoded straight through the store's code page; OEM pages
     // other than the system's show their control glyphs.
     auto ansi = [&] {
-        result.Encoding = 1;
+        result.Encoding = platform::TTextEncoding::Ansi;
         const bool glyphs = CodePage != platform::SystemAnsiCodePage();
-        DecodeAnsi(range, start, *RequirePage(CodePage), glyphs, splitter);
+        DecodeAnsi(range, start, RequirePage(CodePage), glyphs, splitter);
         return finish();
     };
     if (ForceAnsi)
@@ -631,7 +533,7 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     if (GuessUtf8(range)) {
         qint64 produced = 0;
         if (DecodeUtf8(range, start, splitter, produced)) {
-            result.Encoding = 2;
+            result.Encoding = platform::TTextEncoding::Utf8;
             return finish();
         }
         // Not UTF-8 after all: start over as ANSI.
@@ -653,9 +555,9 @@ void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
     BeginUpdate();
     ReplaceAll(std::move(decoded.Lines));
     if (!decoded.Empty) {
-        SetEncodingCode(decoded.Encoding);
+        SetTextEncoding(decoded.Encoding);
         SetBomFlag(decoded.Bom);
-        LineBreakStyle = quint8(decoded.BreakStyle);
+        LineBreakStyle = decoded.BreakStyle;
         if (Memo && Count() > 0)
             Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(decoded.Longest + 100, 500)));
     }
@@ -683,20 +585,11 @@ void TQxMemoStrings::LoadFromStream(QIODevice &stream)
 
 void TQxMemoStrings::ForceFromEncodingCode()
 {
-    ForceAnsi = ForceUtf8 = ForceUtf16 = false;
-    switch (EncodingCode()) {
-    case 3:
-        ForceUtf16 = true;
-        break;
-    case 2:
-        ForceUtf8 = true;
-        break;
-    case 1:
-        ForceAnsi = true;
-        break;
-    default:
-        break;
-    }
+    // UTF-16 big-endian forces nothing: the content decides.
+    const auto encoding = TextEncoding();
+    ForceUtf16 = encoding == platform::TTextEncoding::Utf16LE;
+    ForceUtf8 = encoding == platform::TTextEncoding::Utf8;
+    ForceAnsi = encoding == platform::TTextEncoding::Ansi;
 }
 
 TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
@@ -708,7 +601,7 @@ TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
     const TDecoded decoded = Decode(file, true);
     TQxTextInfo info;
     info.Empty = decoded.Empty;
-    info.Encoding = decoded.Empty ? EncodingCode() : decoded.Encoding;
+    info.Encoding = decoded.Empty ? TextEncoding().value_or(platform::TTextEncoding::Ansi) : decoded.Encoding;
     info.Bom = decoded.Empty ? BomFlag() : decoded.Bom;
     info.BreakStyle = decoded.Empty ? LineBreakStyle : decoded.BreakStyle;
     info.LineCount = decoded.LineCount;
@@ -733,8 +626,8 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
 
 bool TQxMemoStrings::EncodingHoldsText() const
 {
-    const int code = EncodingCode();
-    if (code >= 2 && code <= 4)
+    const auto encoding = TextEncoding();
+    if (encoding && platform::IsUnicode(*encoding))
         return true;
     const auto page = platform::TCodePage::Get(CodePage);
     if (!page)
@@ -748,78 +641,60 @@ bool TQxMemoStrings::EncodingHoldsText() const
     return !lossy;
 }
 
+platform::TTextEncoding TQxMemoStrings::SaveEncoding() const
+{
+    if (ForceUtf16BE)
+        return platform::TTextEncoding::Utf16BE;
+    if (ForceUtf16)
+        return platform::TTextEncoding::Utf16LE;
+    if (ForceUtf8)
+        return platform::TTextEncoding::Utf8;
+    return platform::TTextEncoding::Ansi;
+}
+
 QByteArray TQxMemoStrings::Encoded()
 {
+    using platform::TTextEncoding;
     FLastSaveLossy = false;
-    const QLatin1String breaks[] = {QLatin1String("\r\n"), QLatin1String("\n"),
-                                    QLatin1String("\r")};
-    const QLatin1String br = breaks[LineBreakStyle < 3 ? LineBreakStyle : 0];
-    const QString brText = br;
+    const TTextEncoding encoding = SaveEncoding();
+    const QString br = platform::LineBreakText(LineBreakStyle);
+    // Breaks are ASCII: in UTF-8 and in the code page they are written as they are.
+    const QByteArray brBytes = platform::IsUtf16(encoding)
+        ? platform::EncodeText(br, {encoding, false}, nullptr)
+        : br.toLatin1();
     // Rows joined by a soft wrap are written as one line.
     const int count = Count();
     const bool joins = Memo && Memo->HostWordWrap();
     auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
-    // Room for a break after every row; joined rows write fewer.
-    const qsizetype units = FLines.TotalUnits() + br.size() * qsizetype(count);
-    int k = 0;
 
+    std::shared_ptr<const platform::TCodePage> page;
+    bool mark = WriteBOM;
+    qsizetype room = 0; // room for a break after every row; joined rows write fewer
+    int k = 0;
+    switch (encoding) {
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE:
+        room = (FLines.TotalUnits() + br.size() * qsizetype(count)) * 2;
+        break;
+    case TTextEncoding::Utf8:
+        // A text that begins with U+FEFF carries its mark already.
+        mark = mark && !FLines.IsEmpty() && !FLines.View(0).startsWith(QChar(0xFEFF));
+        FLines.ForEach([&](QStringView s) { room += platform::Utf8Length(s) + br.size(); });
+        break;
+    case TTextEncoding::Ansi:
+        page = RequirePage(CodePage);
+        mark = false;
+        room = FLines.TotalUnits() + br.size() * qsizetype(count) + 16;
+        break;
+    }
     QByteArray out;
-    if (ForceUtf16 || ForceUtf16BE) {
-        const bool swap = ForceUtf16BE;
-        const qsizetype mark = WriteBOM ? 2 : 0;
-        out.resize(mark + units * 2);
-        if (WriteBOM)
-            std::memcpy(out.data(), swap ? "\xFE\xFF" : "\xFF\xFE", 2);
-        auto *o = reinterpret_cast<char16_t *>(out.data() + mark);
-        auto put = [&](const char16_t *p, qsizetype n) {
-            if (swap) {
-                for (qsizetype i = 0; i < n; ++i)
-                    o[i] = char16_t((p[i] << 8) | (p[i] >> 8));
-            } else {
-                std::memcpy(o, p, size_t(n) * 2);
-            }
-            o += n;
-        };
-        k = 0;
-        FLines.ForEach([&](QStringView s) {
-            put(reinterpret_cast<const char16_t *>(s.utf16()), s.size());
-            if (breakAfter(k++))
-                put(reinterpret_cast<const char16_t *>(brText.utf16()), brText.size());
-        });
-        // Joined rows wrote fewer breaks than the room counted.
-        out.resize(reinterpret_cast<char *>(o) - out.data());
-        return out;
-    }
-    if (ForceUtf8) {
-        // Size first, then one buffer written in place.
-        const bool mark =
-            WriteBOM && !FLines.IsEmpty() && !FLines.View(0).startsWith(QChar(0xFEFF));
-        qsizetype size = mark ? 3 : 0;
-        k = 0;
-        FLines.ForEach([&](QStringView s) { size += platform::Utf8Length(s) + (breakAfter(k++) ? br.size() : 0); });
-        out.resize(size);
-        char *o = out.data();
-        if (mark) {
-            std::memcpy(o, "\xEF\xBB\xBF", 3);
-            o += 3;
-        }
-        k = 0;
-        FLines.ForEach([&](QStringView s) {
-            o = platform::WriteUtf8(s, o);
-            if (breakAfter(k++)) {
-                std::memcpy(o, br.data(), size_t(br.size()));
-                o += br.size();
-            }
-        });
-        return out;
-    }
-    auto page = RequirePage(CodePage);
-    out.reserve(units + 16);
-    k = 0;
+    if (mark)
+        out = platform::MarkOf(encoding).toByteArray();
+    out.reserve(out.size() + room);
     FLines.ForEach([&](QStringView s) {
-        page->Encode(s, out, &FLastSaveLossy);
+        platform::AppendEncoded(s, encoding, page.get(), out, &FLastSaveLossy);
         if (breakAfter(k++))
-            out.append(br.data(), br.size());
+            out += brBytes;
     });
     return out;
 }
@@ -831,26 +706,21 @@ void TQxMemoStrings::SaveToStream(QIODevice &stream)
         throw EQxStringsError(stream.errorString());
 }
 
-void TQxMemoStrings::SaveToFile(const QString &fileName)
+void TQxMemoStrings::SetSaveFlags()
 {
     WriteBOM = BomFlag();
     ForceUtf16 = ForceUtf16BE = ForceUtf8 = ForceAnsi = false;
-    switch (EncodingCode()) {
-    case 3:
-        ForceUtf16 = true;
-        break;
-    case 4:
-        ForceUtf16BE = true;
-        break;
-    case 2:
-        ForceUtf8 = true;
-        break;
-    case 1:
-        ForceAnsi = true;
-        break;
-    default:
-        break;
-    }
+    // Without an encoding no flag is set, and the store writes ANSI.
+    const auto encoding = TextEncoding();
+    ForceUtf16 = encoding == platform::TTextEncoding::Utf16LE;
+    ForceUtf16BE = encoding == platform::TTextEncoding::Utf16BE;
+    ForceUtf8 = encoding == platform::TTextEncoding::Utf8;
+    ForceAnsi = encoding == platform::TTextEncoding::Ansi;
+}
+
+void TQxMemoStrings::SaveToFile(const QString &fileName)
+{
+    SetSaveFlags();
     // Encode in memory, write beside the file, rename over it; the old file
     // stays untouched when anything fails.
     const QString error = platform::WriteFileAtomically(fileName, Encoded());

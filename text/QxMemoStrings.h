@@ -2,6 +2,7 @@
 
 #include "text/QxMemoStringsHost.h"
 #include "text/QxWideStrings.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,9 +18,9 @@ inline constexpr char kIllegalUtf8Message[] =
 struct TQxTextInfo
 {
     bool Empty = false; // no bytes: encoding and mark are the store's own
-    int Encoding = 1;   // 1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE
+    platform::TTextEncoding Encoding = platform::TTextEncoding::Ansi;
     bool Bom = false;
-    int BreakStyle = 0; // 0 CR LF, 1 LF, 2 CR: the majority
+    platform::TLineBreak BreakStyle = platform::TLineBreak::CrLf; // the majority
     qint64 LineCount = 0;
 };
 
@@ -39,7 +40,7 @@ public:
     bool ForceUtf16BE = false;
     bool ForceUtf8 = false;
     bool ForceAnsi = false;
-    quint8 LineBreakStyle = 0; // 0 CR LF, 1 LF, 2 CR
+    platform::TLineBreak LineBreakStyle = platform::TLineBreak::CrLf;
     bool WriteBOM = false;
     int VisibleCount = 0;
 
@@ -47,6 +48,12 @@ public:
     // own when unbound (code 0: detect on load).
     int EncodingCode() const;
     void SetEncodingCode(int code);
+    // The encoding code as an encoding (none: detect on load).
+    std::optional<platform::TTextEncoding> TextEncoding() const
+    {
+        return platform::EncodingOfCode(EncodingCode());
+    }
+    void SetTextEncoding(platform::TTextEncoding encoding) { SetEncodingCode(platform::EncodingCode(encoding)); }
     bool BomFlag() const;
     void SetBomFlag(bool value);
     // The last ANSI save had to write "?" for characters the code page lacks.
@@ -83,7 +90,6 @@ public:
     QString JoinLines() const;
     QString GetTextStr() const override { return JoinLines(); }
     void GetDisplayLine(int index, bool tabMark, QString &dest, bool showPilcrow) const;
-    static void SwapBytes(QString &buffer) { TQxWideStringList::SwapBytes(buffer); }
 
     // A missing file is ignored. A failed load throws EQxStringsError and
     // leaves lines, encoding, caret and undo as they were.
@@ -97,6 +103,9 @@ public:
     // failure and leaves the old file untouched.
     void SaveToFile(const QString &fileName) override;
     void SaveToStream(QIODevice &stream) override;
+    // WriteBOM and the Force flags as a save sets them from the encoding
+    // code and the byte-order-mark flag.
+    void SetSaveFlags();
     // The bytes SaveToStream writes with the flags as they stand.
     QByteArray Encoded();
 
@@ -108,6 +117,7 @@ private:
     struct TDecoded;
     TDecoded Decode(QIODevice &stream, bool countOnly = false) const;
     void ForceFromEncodingCode();
+    platform::TTextEncoding SaveEncoding() const;
     void Commit(TDecoded &decoded, bool fromFile);
     int ExpandTabSize() const;
     void ReplaceAll(TQxLineStore &&lines);

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/TextCodec.h"
 #include "platform/Utf8.h"
 
 #include <QBuffer>
@@ -329,18 +330,11 @@ QString TWideStrings::ValueFromIndex(int index) const
 void TWideStrings::LoadFromStream(QIODevice &stream)
 {
     const QByteArray data = ReadRest(stream);
+    // UTF-16 by its mark, else UTF-8 (malformed sequences become U+FFFD).
+    qsizetype mark = 0;
+    auto encoding = platform::EncodingOfMark(data, &mark).value_or(platform::TTextEncoding::Utf8);
     QString text;
-    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
-    if (data.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        text.resize((data.size() - 2) / 2);
-        std::memcpy(text.data(), data.constData() + 2, size_t(text.size()) * 2);
-        if (b[0] == 0xFE)
-            TQxWideStringList::SwapBytes(text);
-    } else {
-        qsizetype skip = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        text =
-            platform::Utf8ToUtf16(QByteArrayView(data).sliced(skip), platform::TUtf8Mode::Lenient);
-    }
+    platform::DecodeText(QByteArrayView(data).sliced(mark), encoding, nullptr, text, platform::TUtf8Mode::Lenient);
     SetTextStr(text);
 }
 
@@ -399,15 +393,6 @@ QString ExpandTabs(const QString &s, int tabSize, bool tabMark)
         out.append(QString(spaces - 1, QLatin1Char(' ')));
     }
     return out;
-}
-
-int MajorityLineBreakStyle(qint64 cr, qint64 lf, qint64 crLf)
-{
-    if (cr > lf && cr > crLf)
-        return 2;
-    if (lf > cr && lf > crLf)
-        return 1;
-    return 0;
 }
 
 TTextSplitter::TTextSplitter(TQxLineStore::TBuilder &out, bool unicodeSeparators, int tabSize)
@@ -599,17 +584,6 @@ void TQxWideStringList::SetTextStr(const QString &text)
     TWideStrings::SetTextStr(text);
 }
 
-void TQxWideStringList::SwapBytes(char16_t *units, qsizetype count)
-{
-    for (qsizetype i = 0; i < count; ++i)
-        units[i] = char16_t((units[i] << 8) | (units[i] >> 8));
-}
-
-void TQxWideStringList::SwapBytes(QString &buffer)
-{
-    SwapBytes(reinterpret_cast<char16_t *>(buffer.data()), buffer.size());
-}
-
 void TQxWideStringList::LoadFromStream(QIODevice &stream)
 {
     BeginUpdate();
@@ -622,58 +596,40 @@ void TQxWideStringList::LoadFromStream(QIODevice &stream)
     const QByteArray data = ReadRest(stream);
     if (data.isEmpty())
         return;
-    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
-    if (data.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        QString text((data.size() - 2) / 2, Qt::Uninitialized);
-        std::memcpy(text.data(), data.constData() + 2, size_t(text.size()) * 2);
-        FileFormat = 3;
-        if (b[0] == 0xFE) {
-            SwapBytes(text);
-            FileFormat = 4;
-        }
-        qsizetype skip = 0;
+    qsizetype mark = 0;
+    const auto encoding = platform::EncodingOfMark(data, &mark).value_or(platform::TTextEncoding::Ansi);
+    QString text;
+    // Malformed UTF-8 becomes U+FFFD and everything around it stays; an odd
+    // last byte of UTF-16 is ignored.
+    platform::DecodeText(QByteArrayView(data).sliced(mark), encoding,
+                         encoding == platform::TTextEncoding::Ansi ? AnsiPage(platform::SystemAnsiCodePage())
+                                                                   : nullptr,
+                         text, platform::TUtf8Mode::Lenient);
+    qsizetype skip = 0;
+    if (platform::IsUtf16(encoding)) {
         while (skip < text.size() &&
                (text.at(skip).unicode() == 0xFEFF || text.at(skip).unicode() == 0xFFFE))
             ++skip;
-        SetTextStr(skip ? text.mid(skip) : text);
-        return;
     }
-    if (data.size() > 2 && data.startsWith("\xEF\xBB\xBF")) {
-        // Malformed sequences become U+FFFD; everything around them stays.
-        SetTextStr(
-            platform::Utf8ToUtf16(QByteArrayView(data).sliced(3), platform::TUtf8Mode::Lenient));
-        FileFormat = 2;
-        return;
-    }
-    SetTextStr(AnsiPage(platform::SystemAnsiCodePage())->Decode(data));
-    FileFormat = 1;
+    SetTextStr(skip ? text.mid(skip) : text);
+    FileFormat = encoding;
 }
 
 QByteArray TQxWideStringList::Encoded() const
 {
     const QString text = GetTextStr();
+    const platform::TTextEncoding encoding = FileFormat;
     QByteArray out;
-    switch (FileFormat) {
-    case 3:
-    case 4: {
-        if (WriteBOM)
-            out = FileFormat == 3 ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-        const qsizetype base = out.size();
-        out.resize(base + text.size() * 2);
-        std::memcpy(out.data() + base, text.utf16(), size_t(text.size()) * 2);
-        if (FileFormat == 4)
-            SwapBytes(reinterpret_cast<char16_t *>(out.data() + base), text.size());
-        break;
+    if (encoding == platform::TTextEncoding::Ansi) {
+        platform::AppendEncoded(text, encoding, AnsiPage(platform::SystemAnsiCodePage()).get(), out);
+        return out;
     }
-    case 2:
-        out = platform::Utf16ToUtf8(text);
-        if (WriteBOM && !out.isEmpty() && !out.startsWith("\xEF\xBB\xBF"))
-            out.prepend("\xEF\xBB\xBF");
-        break;
-    default:
-        AnsiPage(platform::SystemAnsiCodePage())->Encode(text, out);
-        break;
-    }
+    platform::AppendEncoded(text, encoding, nullptr, out);
+    // UTF-8 text that begins with its mark, or none at all, gets no other.
+    const QByteArrayView mark = platform::MarkOf(encoding);
+    const bool utf8 = encoding == platform::TTextEncoding::Utf8;
+    if (WriteBOM && !(utf8 && (out.isEmpty() || out.startsWith(mark))))
+        out.prepend(mark);
     return out;
 }
 

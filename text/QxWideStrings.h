@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/QxLineStore.h"
+#include "platform/TextCodec.h"
 
 #include <QList>
 #include <QString>
@@ -192,12 +193,8 @@ private:
     qsizetype FPendingLength = 0; // line length before a CR that ended a chunk
 };
 
-// The majority line-end style: 2 CR, 1 LF, else 0 CR LF (ties included).
-int MajorityLineBreakStyle(qint64 cr, qint64 lf, qint64 crLf);
-
-// A UTF-16 list that loads and saves the four encodings (1 ANSI, 2 UTF-8,
-// 3 UTF-16 LE, 4 UTF-16 BE) and recognises a file's encoding by its
-// byte-order mark alone.
+// A UTF-16 list that loads and saves the four encodings and recognises a
+// file's encoding by its byte-order mark alone (unmarked text is ANSI).
 class TQxWideStringList : public TWideStrings
 {
 public:
@@ -205,7 +202,7 @@ public:
 
     bool KeepTabs = true;
     int TabWidth = 4;
-    quint8 FileFormat = 1;
+    platform::TTextEncoding FileFormat = platform::TTextEncoding::Ansi;
     bool WriteBOM = false;
 
     int Add(const QString &s) override;
@@ -216,8 +213,6 @@ public:
 
     // The bytes SaveToStream writes.
     QByteArray Encoded() const;
-    static void SwapBytes(QString &buffer);
-    static void SwapBytes(char16_t *units, qsizetype count);
 };
 
 } // namespace qx

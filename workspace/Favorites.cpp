@@ -38,7 +38,7 @@ QString SaveFavoriteLines(const QString &fileName, const QStringList &lines)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     TQxWideStringList list;
-    list.FileFormat = 3;
+    list.FileFormat = platform::TTextEncoding::Utf16LE;
     list.WriteBOM = true;
     list.Assign(lines);
     try {

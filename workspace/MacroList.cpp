@@ -158,7 +158,7 @@ QString WriteMacroList(const QString &folder, QStringList lines)
     });
     TQxWideStringList file;
     file.Assign(lines);
-    file.FileFormat = 3;
+    file.FileFormat = platform::TTextEncoding::Utf16LE;
     file.WriteBOM = true;
     return platform::WriteFileAtomically(QDir(folder).filePath(QStringLiteral("_macrolist.txt")), file.Encoded());
 }

@@ -3,11 +3,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
+#include "platform/TextCodec.h"
 
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace qx {
 
@@ -21,12 +21,15 @@ constexpr qint64 MaxProjectFileSize = 64 * 1024 * 1024;
 
 QString DecodeProjectText(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    // A mark decides; unmarked text is ANSI (Latin-1 when the page is missing).
+    qsizetype mark = 0;
+    const auto marked = platform::EncodingOfMark(bytes, &mark);
+    QString text;
+    if (marked) {
+        platform::DecodeText(QByteArrayView(bytes).sliced(mark), *marked, nullptr, text,
+                             platform::TUtf8Mode::Lenient);
+        return text;
+    }
     if (auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage()))
         return page->Decode(bytes);
     return QString::fromLatin1(bytes);
@@ -161,12 +164,7 @@ QByteArray ProjectFileBytes(const TQxProject &p)
     for (const QString &f : p.Files)
         text += f + QStringLiteral("\r\n");
     text += QStringLiteral("\r\n[Settings]\r\n") + p.SettingsFile + QStringLiteral("\r\n");
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return platform::EncodeText(text, {platform::TTextEncoding::Utf16LE, true}, nullptr);
 }
 
 void WriteProjectFiles(const TQxProject &p)

@@ -1,14 +1,13 @@
 #include "workspace/SearchInFiles.h"
 
-#include "text/QxMemoStrings.h"
+#include "text/QxMemoStrings.h" // the illegal UTF-8 message
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
-#include "platform/Utf8.h"
+#include "platform/TextCodec.h"
 #include "workspace/FileWalker.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -50,15 +49,6 @@ std::shared_ptr<const platform::TCodePage> AsciiAnsiPage()
         if (table[i] != char16_t(i))
             return nullptr;
     return page;
-}
-
-bool HasUtf16Mark(const QByteArray &bytes, bool &bigEndian)
-{
-    if (bytes.size() < 2)
-        return false;
-    const auto a = uchar(bytes[0]), b = uchar(bytes[1]);
-    bigEndian = a == 0xFE && b == 0xFF;
-    return bigEndian || (a == 0xFF && b == 0xFE);
 }
 
 char AsciiLower(char c)
@@ -125,99 +115,46 @@ bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure
 
 // ---------------------------------------------------------------- decoding
 
-bool DecodeFileText(const QByteArray &bytes, TQxFileText &out, QString &error)
+bool DecodeFileText(const QByteArray &bytes, platform::TDecodedText &out, QString &error)
 {
-    out = TQxFileText();
-    const qsizetype size = bytes.size();
-    if (size == 0)
+    out = platform::TDecodedText();
+    if (bytes.isEmpty())
         return true;
-    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
-    bool bigEndian = false;
-    const bool utf16 = HasUtf16Mark(bytes, bigEndian);
-    const bool utf8Mark = size > 2 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-    auto ansi = [&] {
-        auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
-        if (!page) {
-            error = QStringLiteral("Code page %1 is not available").arg(platform::SystemAnsiCodePage());
-            return false;
-        }
-        out.Encoding = 1;
-        out.Text = page->Decode(bytes);
-        return true;
-    };
+    const unsigned codePage = platform::SystemAnsiCodePage();
+    const auto page = platform::TCodePage::Get(codePage);
+    bool found = false;
     // Plain ASCII without a mark is read as ANSI text by the document load too;
-    // most files of a tree are such, so they skip the full detection.
-    if (!utf16 && !utf8Mark && IsAscii(bytes.constData(), size))
-        return ansi();
-
-    // The encoding is chosen by the document's own load, on an unbound line store.
-    TQxMemoStrings probe;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        probe.LoadFromStream(buffer);
-    } catch (const EQxStringsError &e) {
-        error = e.Message();
-        return false;
+    // most files of a tree are such, so they skip the UTF-8 guess.
+    if (!platform::EncodingOfMark(bytes) && IsAscii(bytes.constData(), bytes.size()) && page) {
+        out.Text = page->Decode(bytes);
+        found = true;
     }
-    probe.Clear();
-    out.Encoding = probe.EncodingCode();
-    out.Bom = probe.BomFlag();
-    switch (out.Encoding) {
-    case 3:
-    case 4: {
-        const qsizetype from = out.Bom ? 2 : 0;
-        const qsizetype units = (size - from) / 2;
-        out.Text.resize(units);
-        std::memcpy(out.Text.data(), bytes.constData() + from, size_t(units) * 2);
-        if (out.Encoding == 4)
-            TQxWideStringList::SwapBytes(out.Text);
-        out.Tail = bytes.mid(from + units * 2);
+    switch (found ? platform::TDecodeFault::None : platform::DecodeDetected(bytes, page, out)) {
+    case platform::TDecodeFault::None:
         return true;
+    case platform::TDecodeFault::IllegalUtf8:
+        error = QString::fromLatin1(kIllegalUtf8Message);
+        return false;
+    case platform::TDecodeFault::NoCodePage:
+        break;
     }
-    case 2: {
-        bool ok = true;
-        out.Text = platform::Utf8ToUtf16(QByteArrayView(bytes.constData() + (out.Bom ? 3 : 0), size - (out.Bom ? 3 : 0)), platform::TUtf8Mode::Reporting, &ok);
-        if (!ok)
-            error = QString::fromLatin1(kIllegalUtf8Message);
-        return ok;
-    }
-    default:
-        return ansi();
-    }
+    error = QStringLiteral("Code page %1 is not available").arg(codePage);
+    return false;
 }
 
-bool EncodeFileText(const TQxFileText &format, QStringView text, QByteArray &out)
+bool EncodeFileText(const platform::TDecodedText &format, QStringView text, QByteArray &out)
 {
     out.clear();
-    switch (format.Encoding) {
-    case 3:
-    case 4: {
-        const bool swap = format.Encoding == 4;
-        if (format.Bom)
-            out = swap ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-        const qsizetype base = out.size();
-        out.resize(base + text.size() * 2);
-        auto *o = reinterpret_cast<char16_t *>(out.data() + base);
-        const char16_t *p = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            o[i] = swap ? char16_t((p[i] << 8) | (p[i] >> 8)) : p[i];
-        out += format.Tail;
-        return true;
-    }
-    case 2:
-        if (format.Bom)
-            out = QByteArray("\xEF\xBB\xBF", 3);
-        platform::AppendUtf16AsUtf8(text, out);
-        return true;
-    default: {
-        bool lossy = false;
-        if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), text, out, &lossy))
+    std::shared_ptr<const platform::TCodePage> page;
+    if (format.Format.Encoding == platform::TTextEncoding::Ansi) {
+        page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+        if (!page)
             return false;
-        return !lossy;
     }
-    }
+    bool lossy = false;
+    out = platform::EncodeText(text, format.Format, page.get(), &lossy);
+    out += format.Tail;
+    return !lossy;
 }
 
 // ---------------------------------------------------------------- prefilter
@@ -243,9 +180,9 @@ bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
 {
     if (!FActive)
         return true;
-    bool bigEndian = false;
-    if (HasUtf16Mark(bytes, bigEndian))
-        return MayMatch16(bytes.constData() + 2, bytes.size() - 2, bigEndian);
+    const auto marked = platform::EncodingOfMark(bytes);
+    if (marked && platform::IsUtf16(*marked))
+        return MayMatch16(bytes.constData() + 2, bytes.size() - 2, *marked == platform::TTextEncoding::Utf16BE);
     return MayMatch8(bytes.constData(), bytes.size());
 }
 
@@ -394,7 +331,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     if (!FPrefilter.MayMatch(bytes))
         return;
-    TQxFileText text;
+    platform::TDecodedText text;
     QString error;
     if (!DecodeFileText(bytes, text, error)) {
         sink.FileSkipped({fileName, error});

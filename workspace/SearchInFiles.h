@@ -9,6 +9,7 @@
 
 #include "workspace/AdvancedSearchDialog.h"
 #include "workspace/TextSearch.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -48,21 +49,14 @@ struct TQxDocumentText
     QString Text;
 };
 
-// A file's text with what is needed to write it back byte for byte.
-struct TQxFileText
-{
-    QString Text;
-    int Encoding = 1; // 1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE
-    bool Bom = false;
-    QByteArray Tail; // an odd last byte of a UTF-16 file, kept as it was
-};
-
-// Decodes a file's bytes as a document load would choose. False with the
-// reason when the bytes cannot be read as text (illegal UTF-8 after a mark).
-bool DecodeFileText(const QByteArray &bytes, TQxFileText &out, QString &error);
+// Decodes a file's bytes as a document load would choose (the text, with
+// the encoding, mark and odd UTF-16 tail that write it back byte for byte).
+// False with the reason when the bytes cannot be read as text (illegal UTF-8
+// after a mark).
+bool DecodeFileText(const QByteArray &bytes, platform::TDecodedText &out, QString &error);
 // The bytes of `text` in the encoding, mark and tail of `format`. False when
 // a character has no place in the ANSI code page.
-bool EncodeFileText(const TQxFileText &format, QStringView text, QByteArray &out);
+bool EncodeFileText(const platform::TDecodedText &format, QStringView text, QByteArray &out);
 
 // Tells from a file's raw bytes that a plain search cannot hit it, so the
 // file need not be decoded. Only for find texts of ASCII characters on an

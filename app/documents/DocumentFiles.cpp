@@ -5,18 +5,7 @@
 
 namespace qx {
 
-quint8 DetectBom(const QByteArray &buffer)
-{
-    if (buffer.startsWith("\xEF\xBB\xBF"))
-        return 2;
-    if (buffer.startsWith("\xFE\xFF"))
-        return 4;
-    if (buffer.startsWith("\xFF\xFE"))
-        return 3;
-    return 1;
-}
-
-TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding)
+TSniffKind SniffBytes(const QByteArray &head, platform::TTextEncoding &encoding)
 {
     const QByteArray bytes = head.left(200);
     TSniffKind kind = skText;
@@ -24,8 +13,8 @@ TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding)
         kind = skEncrypted;
     else if (bytes.startsWith(EncryptedLinesSignature()))
         kind = skEncryptedLines;
-    encoding = DetectBom(bytes);
-    if (kind == skText && encoding == 1) {
+    encoding = platform::EncodingOfMark(bytes).value_or(platform::TTextEncoding::Ansi);
+    if (kind == skText && encoding == platform::TTextEncoding::Ansi) {
         int controls = 0;
         for (char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
@@ -36,9 +25,9 @@ TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding)
     return kind;
 }
 
-TSniffKind SniffFile(const QString &fileName, quint8 &encoding)
+TSniffKind SniffFile(const QString &fileName, platform::TTextEncoding &encoding)
 {
-    encoding = 1;
+    encoding = platform::TTextEncoding::Ansi;
     const QString suffix = QFileInfo(fileName).suffix();
     if (suffix == QLatin1String("nfo") || suffix == QLatin1String("diz"))
         return skText;

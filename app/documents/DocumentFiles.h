@@ -3,6 +3,7 @@
 // What the open routine decides about a file before it loads it.
 
 #include "platform/EncryptedSignature.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,19 +22,15 @@ enum TSniffKind : quint8 {
 using platform::EncryptedLinesSignature;
 using platform::EncryptedSignature;
 
-// Encoding code from leading file bytes: 2 UTF-8 mark, 4 UTF-16 big-endian
-// mark, 3 UTF-16 little-endian mark, else 1 (ANSI).
-quint8 DetectBom(const QByteArray &buffer);
-
 // Classifies leading bytes of a file (up to 200 are looked at): an encrypted
 // signature, binary content (5 or more control bytes other than tab, line
 // feed and carriage return, unless a byte-order mark says it is Unicode), or
-// text. `encoding` receives the byte-order-mark guess.
-TSniffKind SniffBytes(const QByteArray &head, quint8 &encoding);
+// text. `encoding` receives the byte-order-mark guess (ANSI without a mark).
+TSniffKind SniffBytes(const QByteArray &head, platform::TTextEncoding &encoding);
 // The same for the first 200 bytes of a file. ".nfo" and ".diz" (exactly in
 // lower case) are text unread; a file that does not exist or cannot be read
 // is text too (the load reports it).
-TSniffKind SniffFile(const QString &fileName, quint8 &encoding);
+TSniffKind SniffFile(const QString &fileName, platform::TTextEncoding &encoding);
 
 // The encoding code an open mode forces on the load (0: detect).
 int OpenModeEncoding(int openMode);

@@ -193,7 +193,7 @@ bool DecryptDocumentLines(const QByteArray &file, const QByteArray &password, QL
 
 bool LooksLikePlainText(const QByteArray &plain)
 {
-    quint8 encoding = 1;
+    platform::TTextEncoding encoding = platform::TTextEncoding::Ansi;
     return SniffBytes(plain.left(200), encoding) != skBinary;
 }
 

@@ -221,7 +221,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
     const QString bareName = QFileInfo(path).fileName();
     const QString documentName = asUntitledCopy ? QLatin1Char('*') + bareName : path;
     const QString extension = LowerExtension(path);
-    quint8 bomGuess = 1;
+    platform::TTextEncoding bomGuess = platform::TTextEncoding::Ansi;
     TSniffKind kind = FOpenMode == 0 ? SniffFile(path, bomGuess) : skText;
     const int encoding = OpenModeEncoding(FOpenMode);
     if (FOpenMode == 6)
@@ -342,9 +342,9 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
         memo.SetWordWrap(true);
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
-    SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(0));
+    SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::TLineBreak::CrLf));
     ShowEncodingStatus();
-    SetConversionItems(0);
+    SetConversionItems(platform::TLineBreak::CrLf);
     if (!memo.hasFocus() && memo.isVisible())
         memo.setFocus();
     return document;
@@ -711,22 +711,26 @@ void TMainForm::MergeShippedSyntaxSettings()
 
 // ---------------------------------------------------------------- status bar
 
-QString TMainForm::LineEndName(int style) const
+QString TMainForm::LineEndName(platform::TLineBreak lineBreak) const
 {
-    switch (style) {
-    case 1: return Text(sMessages, QStringLiteral("026"), QStringLiteral("(Unix)"));
-    case 2: return Text(sMessages, QStringLiteral("027"), QStringLiteral("(Macintosh)"));
-    default: return Text(sMessages, QStringLiteral("025"), QStringLiteral("(Windows)"));
+    switch (lineBreak) {
+    case platform::TLineBreak::Lf: return Text(sMessages, QStringLiteral("026"), QStringLiteral("(Unix)"));
+    case platform::TLineBreak::Cr: return Text(sMessages, QStringLiteral("027"), QStringLiteral("(Macintosh)"));
+    case platform::TLineBreak::CrLf: break;
     }
+    return Text(sMessages, QStringLiteral("025"), QStringLiteral("(Windows)"));
 }
 
-void TMainForm::SetConversionItems(int style)
+void TMainForm::SetConversionItems(platform::TLineBreak lineBreak)
 {
     // The item of the document's own style is off, the other two on.
-    const char *names[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"};
-    for (int i = 0; i < 3; ++i)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(names[i])))
-            item->setEnabled(i != style);
+    const std::pair<const char *, platform::TLineBreak> items[] = {
+        {"ConvertToWindows", platform::TLineBreak::CrLf},
+        {"ConvertToUnix", platform::TLineBreak::Lf},
+        {"ConvertToMac", platform::TLineBreak::Cr}};
+    for (const auto &[name, itemBreak] : items)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(itemBreak != lineBreak);
 }
 
 QString TMainForm::StatusLabel(TDocumentTab *document) const

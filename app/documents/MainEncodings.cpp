@@ -54,14 +54,7 @@ QByteArray PlainBytes(TQxMemo &memo)
         store.ForceUtf8 = flags[3];
         store.ForceAnsi = flags[4];
     });
-    store.WriteBOM = store.BomFlag();
-    store.ForceUtf16 = store.ForceUtf16BE = store.ForceUtf8 = store.ForceAnsi = false;
-    switch (store.EncodingCode()) {
-    case 2: store.ForceUtf8 = true; break;
-    case 3: store.ForceUtf16 = true; break;
-    case 4: store.ForceUtf16BE = true; break;
-    default: store.ForceAnsi = true; break;
-    }
+    store.SetSaveFlags();
     return store.Encoded();
 }
 
@@ -103,17 +96,17 @@ bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, co
                 ok = DecryptDocument(bytes, password, plain, &error);
                 if (ok) {
                     // A leading mark decides; without one the usual detection runs.
-                    const int code = DetectBom(plain.left(200));
+                    const auto marked = platform::EncodingOfMark(plain);
                     TQxMemoStrings &store = *memo.Lines;
                     store.ForceAnsi = false;
-                    store.ForceUtf8 = code == 2;
-                    store.ForceUtf16 = code == 3;
-                    store.ForceUtf16BE = code == 4;
+                    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
+                    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
+                    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
                     QBuffer buffer(&plain);
                     buffer.open(QIODevice::ReadOnly);
                     store.LoadFromStream(buffer);
-                    if (code != 1)
-                        memo.Encoding = code;
+                    if (marked)
+                        memo.Encoding = platform::EncodingCode(*marked);
                 }
             }
         } catch (const std::exception &e) {
@@ -361,16 +354,16 @@ TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
     return document;
 }
 
-void TMainForm::ConvertLineEnds(int style)
+void TMainForm::ConvertLineEnds(platform::TLineBreak lineBreak)
 {
     TDocumentTab *document = ActiveDocument();
     TQxMemo *memo = document ? document->Memo() : nullptr;
     if (!memo)
         return;
     // The lines stay; the style is what the next save writes.
-    memo->Lines->LineBreakStyle = quint8(style);
+    memo->Lines->LineBreakStyle = lineBreak;
     memo->SetModified(true);
-    SetConversionItems(style);
+    SetConversionItems(lineBreak);
     SetStatusPanel(0, StatusLabel(document));
     UpdateDocumentPanels();
 }
@@ -391,10 +384,13 @@ void TMainForm::BindEncodingItems()
             item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
             connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { ReloadWithCodePage(page); });
         }
-    const char *lineEnds[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"};
-    for (int style = 0; style < 3; ++style)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(lineEnds[style])))
-            connect(item, &QAction::triggered, this, [this, style] { ConvertLineEnds(style); });
+    const std::pair<const char *, platform::TLineBreak> lineEnds[] = {
+        {"ConvertToWindows", platform::TLineBreak::CrLf},
+        {"ConvertToUnix", platform::TLineBreak::Lf},
+        {"ConvertToMac", platform::TLineBreak::Cr}};
+    for (const auto &[name, lineBreak] : lineEnds)
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            connect(item, &QAction::triggered, this, [this, lineBreak] { ConvertLineEnds(lineBreak); });
 }
 
 void TMainForm::BindEncodingHandlers()

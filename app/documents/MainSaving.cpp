@@ -67,7 +67,7 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
 {
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
-    options.Encoding = encoding;
+    options.Encoding = platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi);
     options.FileName = WithoutFirstStar(QFileInfo(memo.FileName).fileName());
     options.FontName = memo.Font.family();
     options.FontSize = memo.Font.pointSize() > 0 ? memo.Font.pointSize() : 10;
@@ -586,7 +586,7 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
         return false;
     }
     if (!memo.Password.isEmpty() || EncryptedWithoutPassword(memo)) {
-        quint8 bom = 1;
+        platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (!FOptions.LoadEncrypted || (kind != skEncrypted && kind != skEncryptedLines)) {
             *error = QStringLiteral("The file is not an encrypted document.");

@@ -11,6 +11,7 @@
 #include "app/settings/Settings.h"
 #include "app/settings/Skin.h"
 #include "app/commands/UserTools.h"
+#include "platform/TextCodec.h"
 #include "workspace/ClipHost.h"
 #include "workspace/SpellEngines.h"
 
@@ -197,7 +198,7 @@ public:
     // Status of the active document.
     void PageControlChange();
     void ShowEncodingStatus();
-    QString LineEndName(int style) const;
+    QString LineEndName(platform::TLineBreak lineBreak) const;
 
     TRecentFiles &RecentFiles() { return FRecent; }
     void RebuildRecentMenu();
@@ -305,7 +306,7 @@ public:
     // a new untitled tab (returned; null when nothing was done).
     TDocumentTab *ReloadWithCodePage(unsigned codePage);
     // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
-    void ConvertLineEnds(int style);
+    void ConvertLineEnds(platform::TLineBreak lineBreak);
 
     // Single-instance receiving side; results are the reply (1 accepted).
     // The reply comes at once: the handed files open afterwards, from the
@@ -533,7 +534,7 @@ private:
     void InsertDocumentTab(TDocumentTab *document, const QString &caption);
     void CloseDocumentTab(TDocumentTab *document);
     QString StatusLabel(TDocumentTab *document) const;
-    void SetConversionItems(int style);
+    void SetConversionItems(platform::TLineBreak lineBreak);
     void SetSyntaxButton(const QString &caption, bool enabled);
     void CheckSyntaxItem(const QString &caption);
     void UpdateDocumentPanels();

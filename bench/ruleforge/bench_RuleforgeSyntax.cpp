@@ -107,7 +107,7 @@ void BM_FormSaveFile(benchmark::State &state)
     form.LoadFile(DefinitionFile(int(state.range(0))));
     const QString out = Folder().filePath(QStringLiteral("form-save.syx"));
     for (auto _ : state)
-        form.SaveFile(out, seAnsi);
+        form.SaveFile(out, qx::platform::TTextEncoding::Ansi);
 }
 BENCHMARK(BM_FormSaveFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

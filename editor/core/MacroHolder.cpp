@@ -119,7 +119,7 @@ void TMacroHolder::SaveMacro(const QString &name)
         throw EQxMacroError(problem);
     TQxWideStringList file;
     file.Assign(Steps);
-    file.FileFormat = 3;
+    file.FileFormat = platform::TTextEncoding::Utf16LE;
     file.WriteBOM = true;
     QByteArray bytes = file.Encoded();
     const QString error = platform::WriteFileAtomically(MacroFileName(name), bytes);

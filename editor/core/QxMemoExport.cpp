@@ -45,7 +45,8 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     TQxHtmlExportOptions o;
     o.Coloured = coloured;
     o.Fragment = fragment;
-    o.Encoding = memo.Encoding;
+    // A document not loaded yet (code 0) names its code page.
+    o.Encoding = platform::EncodingOfCode(memo.Encoding).value_or(platform::TTextEncoding::Ansi);
     o.CodePage = memo.Lines->CodePage;
     o.FileName = memo.FileName;
     o.FontName = memo.Font.family();

@@ -115,9 +115,9 @@ void TQxHtmlExporter::Header(QStringList &out) const
         }
         return;
     }
-    const QString charset = FOptions.Encoding == 2 ? QStringLiteral("UTF-8")
-        : (FOptions.Encoding == 3 || FOptions.Encoding == 4) ? QStringLiteral("UTF-16")
-                                                               : HtmlCharsetOfCodePage(FOptions.CodePage);
+    const QString charset = FOptions.Encoding == platform::TTextEncoding::Utf8 ? QStringLiteral("UTF-8")
+        : platform::IsUtf16(FOptions.Encoding)                  ? QStringLiteral("UTF-16")
+                                                                : HtmlCharsetOfCodePage(FOptions.CodePage);
     QString title;
     AppendEscaped(title, QFileInfo(FOptions.FileName).fileName());
     out << QStringLiteral("<!DOCTYPE html")

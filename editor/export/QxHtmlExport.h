@@ -2,6 +2,7 @@
 
 #include "syntax/QxLineTokens.h"
 #include "syntax/QxScanner.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,7 @@ struct TQxHtmlExportOptions
 {
     bool Coloured = true;
     bool Fragment = false;   // no page around it; the coloured one gets a style comment
-    int Encoding = 2;        // document encoding code: 1 ANSI, 2 UTF-8, 3/4 UTF-16
+    platform::TTextEncoding Encoding = platform::TTextEncoding::Utf8; // names the charset
     unsigned CodePage = 1252; // ANSI: the page the text is saved in
     QString FileName;        // title: the name without its folder
     QString FontName = QStringLiteral("Courier New");

@@ -124,9 +124,9 @@ void tst_Documents::sniffKinds()
     QFETCH(QByteArray, head);
     QFETCH(int, kind);
     QFETCH(int, encoding);
-    quint8 guess = 0;
+    platform::TTextEncoding guess = platform::TTextEncoding::Utf16BE;
     QCOMPARE(int(SniffBytes(head, guess)), kind);
-    QCOMPARE(int(guess), encoding);
+    QCOMPARE(platform::EncodingCode(guess), encoding);
 
     // The same through a file.
     const QString file = Path(QStringLiteral("sniff.bin"));
@@ -150,7 +150,7 @@ void tst_Documents::detectBom()
 {
     QFETCH(QByteArray, buffer);
     QFETCH(int, code);
-    QCOMPARE(int(DetectBom(buffer)), code);
+    QCOMPARE(platform::EncodingCode(platform::EncodingOfMark(buffer).value_or(platform::TTextEncoding::Ansi)), code);
 }
 
 void tst_Documents::sniffExemptsOnlyLowerCaseNfo()
@@ -158,7 +158,7 @@ void tst_Documents::sniffExemptsOnlyLowerCaseNfo()
     const QByteArray art("\x01\x02\x03\x04\x05\xDB\xDB");
     QVERIFY(WriteBytes(Path(QStringLiteral("art.nfo")), art));
     QVERIFY(WriteBytes(Path(QStringLiteral("ART.NFO")), art));
-    quint8 guess = 0;
+    platform::TTextEncoding guess = platform::TTextEncoding::Ansi;
     QCOMPARE(int(SniffFile(Path(QStringLiteral("art.nfo")), guess)), int(skText));
     QCOMPARE(int(SniffFile(Path(QStringLiteral("ART.NFO")), guess)), int(skBinary));
 }

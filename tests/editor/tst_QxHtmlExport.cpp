@@ -53,7 +53,7 @@ QStringList Export(const QStringList &lines, bool coloured, bool fragment = fals
     TQxHtmlExportOptions o;
     o.Coloured = coloured;
     o.Fragment = fragment;
-    o.Encoding = encoding;
+    o.Encoding = platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi);
     o.FileName = QStringLiteral("/some/dir/a&b.txt");
     TQxHtmlExporter e(ix, o);
     TQxStringListSource src(&lines);

@@ -105,7 +105,7 @@ void tst_QxMemoExport::savedInDocumentEncoding()
     f.memo.Encoding = encoding;
     f.memo.SaveWithBom = bom;
     f.memo.Lines->CodePage = codePage;
-    f.memo.Lines->LineBreakStyle = 0;
+    f.memo.Lines->LineBreakStyle = qx::platform::TLineBreak::CrLf;
     f.memo.FileName = QStringLiteral("/x/doc.txt");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.html"));

@@ -406,7 +406,7 @@ private slots:
         store.Assign(lines);
         store.SetEncodingCode(encoding);
         store.SetBomFlag(bom);
-        store.LineBreakStyle = quint8(breaks);
+        store.LineBreakStyle = platform::LineBreakOfCode(breaks);
         store.SaveToFile(path);
         QCOMPARE(ReadBytes(path), expected);
 
@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(store.ToStringList(), want);
 
         // Saving walks the blocks: one break style, the same lines back.
-        store.LineBreakStyle = 1;
+        store.LineBreakStyle = platform::TLineBreak::Lf;
         store.ForceUtf8 = true;
         store.ForceUtf16BE = false;
         const QByteArray saved = store.Encoded();

@@ -61,9 +61,10 @@ private slots:
         QFETCH(int, format);
         QFETCH(QStringList, lines);
         TQxWideStringList list;
-        list.FileFormat = 9;
+        // Start from an encoding the load must replace.
+        list.FileFormat = format == 4 ? platform::TTextEncoding::Ansi : platform::TTextEncoding::Utf16BE;
         Load(list, bytes);
-        QCOMPARE(int(list.FileFormat), format);
+        QCOMPARE(platform::EncodingCode(list.FileFormat), format);
         QCOMPARE(list.ToStringList(), lines);
     }
 
@@ -71,10 +72,10 @@ private slots:
     {
         TQxWideStringList list;
         list.Add("old");
-        list.FileFormat = 4;
+        list.FileFormat = platform::TTextEncoding::Utf16BE;
         Load(list, QByteArray());
         QCOMPARE(list.Count(), 0);
-        QCOMPARE(int(list.FileFormat), 4);
+        QCOMPARE(list.FileFormat, platform::TTextEncoding::Utf16BE);
     }
 
     void positionBeyondEndRaises()
@@ -157,7 +158,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QByteArray, bytes);
         TQxWideStringList list;
-        list.FileFormat = quint8(format);
+        list.FileFormat = *platform::EncodingOfCode(format);
         list.WriteBOM = bom;
         list.Assign(lines);
         QCOMPARE(Saved(list), bytes);
@@ -169,7 +170,7 @@ private slots:
         const QString path = dir.filePath("a.syx");
         TQxWideStringList list;
         list.Add("one");
-        list.FileFormat = 2;
+        list.FileFormat = platform::TTextEncoding::Utf8;
         list.SaveToFile(path);
         TQxWideStringList back;
         back.LoadFromFile(path);

@@ -23,10 +23,10 @@ const QByteArray Password("fuzz password");
 void LoadPlain(QByteArray plain)
 {
     TQxMemoStrings store;
-    const int code = DetectBom(plain.left(200));
-    store.ForceUtf8 = code == 2;
-    store.ForceUtf16 = code == 3;
-    store.ForceUtf16BE = code == 4;
+    const auto marked = platform::EncodingOfMark(plain);
+    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
+    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
+    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
     QBuffer buffer(&plain);
     buffer.open(QIODevice::ReadOnly);
     store.LoadFromStream(buffer);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
-    quint8 encoding = 1;
+    platform::TTextEncoding encoding = platform::TTextEncoding::Ansi;
     const TSniffKind kind = SniffBytes(file.left(200), encoding);
     QString error;
     if (kind == skEncryptedLines) {

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList first = SyntaxFileLines(read);
     // As SaveSyntax writes it, without its flush to the disk.
-    const QByteArray bytes = EncodeSyntax(first, seUtf8);
+    const QByteArray bytes = EncodeSyntax(first, qx::platform::TTextEncoding::Utf8);
     const QString saved = fuzz::WriteScratch(QStringLiteral("syntax/saved.syx"),
                                              reinterpret_cast<const uint8_t *>(bytes.constData()),
                                              size_t(bytes.size()));

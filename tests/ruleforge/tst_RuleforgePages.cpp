@@ -385,7 +385,7 @@ private slots:
 
         // Written and read by Scrivo's reader: the same text and kinds; "None"
         // is written as "-".
-        FPrompts->PushSaveName(Path("c.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("c.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         const QByteArray bytes = ReadBytes(Path("c.syx"));
         QVERIFY(bytes.contains("    ->\"Say\" | \"say \\\"hi\\\"#12done\" + f\r\n"));
@@ -461,7 +461,7 @@ private slots:
         Press(form.get(), "tbUserDelete");
         QCOMPARE(Rows(box), (QStringList{"Line break", "Para"}));
 
-        FPrompts->PushSaveName(Path("u.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("u.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(ReadBytes(Path("u.syx"))
                     .contains("[UserMenu]\r\n  ->\"Line break\" | \"<br>\" + -\r\n  ->\"Para\" | "
@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(form->Lists().Hints, (QStringList{"B(z)", "b(y)", "f(\"x\")"}));
         QCOMPARE(Rows(list), form->Lists().Hints);
 
-        FPrompts->PushSaveName(Path("h.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("h.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(ReadBytes(Path("h.syx")).contains("  \"f(\\\"x\\\")\"\r\n"));
         TQxSyntax reader;
@@ -585,7 +585,7 @@ private slots:
         form->findChild<QPlainTextEdit *>(QStringLiteral("InfoMemo"))
             ->setPlainText(QStringLiteral("<b>Syntax:</b> Demo\n<b>Author:</b> Me"));
 
-        FPrompts->PushSaveName(Path("all.syx"), seAnsi);
+        FPrompts->PushSaveName(Path("all.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(form->FileSaveClick());
         QVERIFY(FPrompts->Errors.isEmpty());
 
@@ -637,7 +637,7 @@ private slots:
         // Ruleforge reads the same back, and saving again changes no byte.
         auto again = NewForm();
         again->LoadFile(Path("all.syx"));
-        QVERIFY(again->SaveFile(Path("again.syx"), seAnsi));
+        QVERIFY(again->SaveFile(Path("again.syx"), platform::TTextEncoding::Ansi));
         QCOMPARE(ReadBytes(Path("again.syx")), ReadBytes(Path("all.syx")));
     }
 
@@ -767,7 +767,7 @@ private slots:
                     form->MenuItemAddClick();
                 }
             }
-            QVERIFY(form->SaveFile(Path("random.syx"), seUtf8));
+            QVERIFY(form->SaveFile(Path("random.syx"), platform::TTextEncoding::Utf8));
             auto back = NewForm();
             back->LoadFile(Path("random.syx"));
             TQxSyntax reader;

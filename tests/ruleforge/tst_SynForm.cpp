@@ -293,10 +293,10 @@ private slots:
         form->SetModified();
         QVERIFY(!form->FileSaveClick());  // the dialog is cancelled
         QVERIFY(form->Modified());
-        QCOMPARE(FPrompts->SaveDialogIndexes, QList<int>{seUtf8});
+        QCOMPARE(FPrompts->SaveDialogIndexes, QList<int>{SaveFilterIndex(platform::TTextEncoding::Utf8)});
         QCOMPARE(FPrompts->DialogFolders.constLast(), FData + QStringLiteral("/Syntax"));
 
-        FPrompts->PushSaveName(SyntaxFile("new.syx"), seUtf16);
+        FPrompts->PushSaveName(SyntaxFile("new.syx"), SaveFilterIndex(platform::TTextEncoding::Utf16LE));
         QVERIFY(form->FileSaveClick());
         QVERIFY(!form->Modified());
         QCOMPARE(form->CurrentFileName(), SyntaxFile("new.syx"));
@@ -304,7 +304,7 @@ private slots:
         // Save As opens with the last choice.
         FPrompts->PushSaveName(SyntaxFile("new2.syx"));
         QVERIFY(form->FileSaveAsClick());
-        QCOMPARE(FPrompts->SaveDialogIndexes.constLast(), int(seUtf16));
+        QCOMPARE(FPrompts->SaveDialogIndexes.constLast(), SaveFilterIndex(platform::TTextEncoding::Utf16LE));
         // Plain Save keeps the encoding of the file.
         form->SetModified();
         QVERIFY(form->FileSaveClick());
@@ -328,11 +328,11 @@ private slots:
         form->LoadFile(SyntaxFile("b.syx"));
         FPrompts->PushSaveName(SyntaxFile("out.syx"), index);
         QVERIFY(form->FileSaveAsClick());
-        QCOMPARE(form->SaveEncoding(), index);
+        QCOMPARE(SaveFilterIndex(form->SaveEncoding()), index);
         QVERIFY(ReadBytes(SyntaxFile("out.syx")).startsWith(start));
         auto again = NewForm();
         again->LoadFile(SyntaxFile("out.syx"));
-        QCOMPARE(int(again->FileEncoding()), index);
+        QCOMPARE(SaveFilterIndex(again->FileEncoding()), index);
         QCOMPARE(Value(*again, "ElTree2", 3), QStringLiteral("<<"));
         QCOMPARE(again->Lists().Hints, QStringList{QStringLiteral("f(x)")});
     }
@@ -398,7 +398,7 @@ private slots:
             QVERIFY(WriteBytes(target, "before"));
             FPrompts->PushAnswer(answer);
             if (saveDialogOk)
-                FPrompts->PushSaveName(target, seAnsi);
+                FPrompts->PushSaveName(target, SaveFilterIndex(platform::TTextEncoding::Ansi));
             FPrompts->PushOpenName(SyntaxFile("b.syx"));
             const QString which = QString::fromLatin1(command);
             if (which == QLatin1String("close"))
@@ -470,7 +470,7 @@ private slots:
                 }
             }
             const QString path = SyntaxFile("random.syx");
-            QVERIFY(form->SaveFile(path, seUtf8));
+            QVERIFY(form->SaveFile(path, platform::TTextEncoding::Utf8));
             auto back = NewForm();
             back->LoadFile(path);
             for (const char *name : {"ElTree1", "ElTree2", "ElTreeFold"}) {
@@ -495,7 +495,7 @@ private slots:
         form->LoadFile(SyntaxFile("b.syx"));
         form->SetModified();
         // A path whose parent is a file cannot be written, not even by root.
-        FPrompts->PushSaveName(SyntaxFile("b.syx") + QStringLiteral("/x.syx"), seAnsi);
+        FPrompts->PushSaveName(SyntaxFile("b.syx") + QStringLiteral("/x.syx"), SaveFilterIndex(platform::TTextEncoding::Ansi));
         QVERIFY(!form->FileSaveAsClick());
         QCOMPARE(FPrompts->Errors.size(), 1);
         QVERIFY(form->Modified());

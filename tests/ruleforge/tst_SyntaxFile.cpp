@@ -306,7 +306,7 @@ private slots:
         TSyntaxLists d;
         FillFullDefinition(d);
         const QString golden = QStringLiteral(QX_TEST_DATA "/golden.syx");
-        const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), seAnsi);
+        const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), platform::TTextEncoding::Ansi);
         if (qEnvironmentVariableIsSet("QX_REGEN_GOLDEN"))
             QVERIFY(WriteBytes(golden, bytes));
         QCOMPARE(bytes, ReadBytes(golden));
@@ -340,10 +340,10 @@ private slots:
     {
         QTest::addColumn<int>("encoding");
         QTest::addColumn<QByteArray>("bom");
-        QTest::newRow("ANSI") << int(seAnsi) << QByteArray("{*");
-        QTest::newRow("UTF-8") << int(seUtf8) << QByteArray("\xEF\xBB\xBF{");
-        QTest::newRow("UTF-16") << int(seUtf16) << QByteArray("\xFF\xFE{\0", 4);
-        QTest::newRow("UTF-16 big-endian") << int(seUtf16BigEndian) << QByteArray("\xFE\xFF\0{", 4);
+        QTest::newRow("ANSI") << 1 << QByteArray("{*");
+        QTest::newRow("UTF-8") << 2 << QByteArray("\xEF\xBB\xBF{");
+        QTest::newRow("UTF-16") << 3 << QByteArray("\xFF\xFE{\0", 4);
+        QTest::newRow("UTF-16 big-endian") << 4 << QByteArray("\xFE\xFF\0{", 4);
     }
     void everyEncodingReadsBackAlike()
     {
@@ -354,14 +354,14 @@ private slots:
         d.Hints << QStringLiteral("\u03A9(\u00E9) \u4E2D");
         const QString path = Path(QStringLiteral("enc.syx"));
         bool lossy = false;
-        const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), TSyxEncoding(encoding), &lossy);
+        const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), EncodingOfSaveFilter(encoding), &lossy);
         QVERIFY(bytes.startsWith(bom));
-        QCOMPARE(lossy, encoding == seAnsi);
-        SaveSyntax(d, path, TSyxEncoding(encoding));
+        QCOMPARE(lossy, encoding == 1);
+        SaveSyntax(d, path, EncodingOfSaveFilter(encoding));
         TSyntaxLists back;
-        QCOMPARE(int(LoadSyntaxForEditing(back, path)), encoding);
+        QCOMPARE(SaveFilterIndex(LoadSyntaxForEditing(back, path)), encoding);
         d.Options[13].clear();  // "No" reads back as not set
-        if (encoding == seAnsi)
+        if (encoding == 1)
             d.Hints.last() = QStringLiteral("?(\u00E9) ?");
         CompareText(Dump(back), Dump(d));
         CheckScrivoReadsBack(d, path);
@@ -560,7 +560,7 @@ private slots:
         QFETCH(QStringList, info);
         QFETCH(QStringList, sample);
         const QString path = Path(QStringLiteral("edge.syx"));
-        QVERIFY(WriteBytes(path, EncodeSyntax(lines, seUtf8)));
+        QVERIFY(WriteBytes(path, EncodeSyntax(lines, platform::TTextEncoding::Utf8)));
         TSyntaxLists d;
         LoadSyntaxForEditing(d, path);
         QCOMPARE(d.Info, info);
@@ -612,7 +612,7 @@ private slots:
         {
             TSyntaxLists d;
             FillFullDefinition(d);
-            full = EncodeSyntax(SyntaxFileLines(d), seAnsi);
+            full = EncodeSyntax(SyntaxFileLines(d), platform::TTextEncoding::Ansi);
         }
         for (int cut : {1, 70, 200, 900, int(full.size()) - 5})
             QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << full.left(cut);

@@ -648,12 +648,11 @@ void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()
         }
         if (encoding >= 2 && random.bounded(4) == 0)
             text += QString::fromUtf16(u"\U0001F600");
-        TQxFileText format;
-        format.Encoding = encoding;
-        format.Bom = bom;
+        platform::TDecodedText format;
+        format.Format = {*platform::EncodingOfCode(encoding), bom};
         QByteArray bytes;
         QVERIFY(EncodeFileText(format, text, bytes));
-        TQxFileText read;
+        platform::TDecodedText read;
         QString error;
         QVERIFY2(DecodeFileText(bytes, read, error), qPrintable(error));
         QByteArray again;
@@ -662,9 +661,9 @@ void TestSearchInFiles::decodeEncodeRoundTripsRandomTexts()
         // A mark decides; without one, ANSI bytes may also read as UTF-8
         // (as a document load reads them), but they write back the same.
         if (bom) {
-            QCOMPARE(read.Encoding, encoding);
+            QCOMPARE(platform::EncodingCode(read.Format.Encoding), encoding);
             QCOMPARE(read.Text, text);
-        } else if (read.Encoding == encoding) {
+        } else if (platform::EncodingCode(read.Format.Encoding) == encoding) {
             QCOMPARE(read.Text, text);
         }
     }

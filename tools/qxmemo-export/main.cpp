@@ -215,7 +215,7 @@ int main(int argc, char **argv)
     TQxHtmlExportOptions options;
     options.Coloured = !plain;
     options.Fragment = fragment;
-    options.Encoding = 2;
+    options.Encoding = qx::platform::TTextEncoding::Utf8;
     options.FileName = sample ? QFileInfo(syntax).completeBaseName() : file;
     options.Colours = colours;
     TQxHtmlExporter exporter(scanner.Index(), options);

@@ -88,11 +88,10 @@ int main(int argc, char **argv)
             Fail(e.Message());
             return 1;
         }
-        // An empty file leaves the code as it was; the control starts at ANSI.
-        if (info.Encoding == 0)
-            info.Encoding = 1;
-        std::printf("encoding=%d bom=%d breaks=%d lines=%lld\n", info.Encoding, info.Bom ? 1 : 0,
-                    info.BreakStyle, static_cast<long long>(info.LineCount));
+        // An empty file leaves the encoding as it was; the control starts at ANSI.
+        std::printf("encoding=%d bom=%d breaks=%d lines=%lld\n", qx::platform::EncodingCode(info.Encoding),
+                    info.Bom ? 1 : 0, qx::platform::LineBreakCode(info.BreakStyle),
+                    static_cast<long long>(info.LineCount));
         return 0;
     }
 
@@ -147,7 +146,7 @@ int main(int argc, char **argv)
     if (bom >= 0)
         store.SetBomFlag(bom == 1);
     if (breaks >= 0)
-        store.LineBreakStyle = quint8(breaks);
+        store.LineBreakStyle = qx::platform::LineBreakOfCode(breaks);
     try {
         store.SaveToFile(out);
     } catch (const qx::EQxStringsError &e) {
