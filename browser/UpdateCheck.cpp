@@ -1,7 +1,6 @@
 #include "browser/UpdateCheck.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
@@ -9,7 +8,7 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace qx {
@@ -71,44 +70,60 @@ QString Fetch(const QByteArray &url, int timeoutSeconds, TTransfer &transfer)
 
 } // namespace
 
-bool DownloadFile(const QString &url, const QString &filePath, int timeoutSeconds, QString *error)
+namespace {
+
+// Writes the whole body or nothing; the error text, empty on success.
+QString WriteWhole(const QString &filePath, const QByteArray &body)
 {
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    const QByteArray address = url.toUtf8();
-    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("not an HTTP address: %1").arg(url));
-    InitCurlOnce();
-
-    TTransfer transfer;
-    QString problem;
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-    QThread *worker = QThread::create([&] {
-        problem = Fetch(address, timeoutSeconds, transfer);
-        done = true;
-    });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // The transfer keeps its own time limit; this one only guards the wait.
-    QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
-    if (!worker->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    if (!done || !problem.isEmpty())
-        return fail(problem.isEmpty() ? QStringLiteral("time-out") : problem);
-
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(transfer.Body) != transfer.Body.size()
-        || !file.commit())
-        return fail(file.errorString());
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+void DownloadFileInBackground(const QString &url, const QString &filePath, int timeoutSeconds,
+                              QObject *context, std::function<void(const QString &error)> done)
+{
+    // Touched on the context's thread only: the first of the answer and the
+    // guard below is handed on.
+    struct TAnswer
+    {
+        bool Given = false;
+        std::function<void(const QString &)> Done;
+        void Give(const QString &error)
+        {
+            if (!Given) {
+                Given = true;
+                Done(error);
+            }
+        }
+    };
+    auto answer = std::make_shared<TAnswer>();
+    answer->Done = std::move(done);
+    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        const QString error = QStringLiteral("not an HTTP address: %1").arg(url);
+        QTimer::singleShot(0, context, [answer, error] { answer->Give(error); });
+        return;
+    }
+    InitCurlOnce();
+
+    // Written by the worker before it ends, read once it has.
+    auto problem = std::make_shared<QString>();
+    QThread *worker = QThread::create([address = url.toUtf8(), filePath, timeoutSeconds, problem] {
+        TTransfer transfer;
+        *problem = Fetch(address, timeoutSeconds, transfer);
+        if (problem->isEmpty())
+            *problem = WriteWhole(filePath, transfer.Body);
+    });
+    QObject::connect(worker, &QThread::finished, context, [answer, problem] { answer->Give(*problem); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The transfer keeps its own time limit; this one only guards the answer.
+    QTimer::singleShot((timeoutSeconds + 5) * 1000, context, [answer] { answer->Give(QStringLiteral("time-out")); });
+    worker->start();
 }
 
 TVersionCompare CompareVersion(const QString &firstLine, const QString &versionTag,

@@ -5,15 +5,21 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace qx {
 
 // Seconds the download may take before the check gives up.
 inline constexpr int kUpdateTimeoutSeconds = 10;
 
-// Downloads `url` (http or https only) into `filePath`, replacing it whole.
-// Gives up after timeoutSeconds. Runs the transfer on a worker thread while
-// this thread paints; input waits. False with `error` set on any failure.
-bool DownloadFile(const QString &url, const QString &filePath, int timeoutSeconds, QString *error);
+// Downloads `url` (http or https only) into `filePath`, replacing it whole,
+// on a worker thread, and gives up after timeoutSeconds. `done` runs once,
+// later, on the thread of `context` (never when context is gone by then):
+// with an empty text on success, else with what failed.
+void DownloadFileInBackground(const QString &url, const QString &filePath, int timeoutSeconds,
+                              QObject *context, std::function<void(const QString &error)> done);
 
 enum class TVersionCompare { Newer, NotNewer, NotANumber };
 

@@ -295,41 +295,54 @@ void TQxWebForm::BeforeNavigate2(const QUrl &url, bool &cancel)
     }
 }
 
-bool TQxWebForm::CheckForUpdate(QString &versionText, bool *stop)
+void TQxWebForm::RunUpdateCheck()
 {
-    versionText.clear();
-    if (stop)
-        *stop = false;
-    if (!FHost)
-        return false;
+    if (FUpdateRunning)
+        return;
+    if (!FHost) {
+        ShowUpdateResult(false, QString());
+        return;
+    }
     const QString url = FHost->UpdateCheckUrl();
     const QString target = FHost->DataFolder() + QStringLiteral("/temp/version.txt");
     QFile::remove(target);
-    QString error;
-    if (url.isEmpty() || !DownloadFile(url, target, UpdateTimeoutSeconds, &error) || !QFileInfo(target).isFile())
-        return false;
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly))
+    if (url.isEmpty()) {
+        ShowUpdateResult(false, QString());
+        return;
+    }
+    FUpdateRunning = true;
+    DownloadFileInBackground(url, target, UpdateTimeoutSeconds, this, [this, target](const QString &error) {
+        FUpdateRunning = false;
+        QString version;
+        bool stop = false;
+        const bool ok = error.isEmpty() && ReadVersionFile(target, version, stop);
+        if (stop)
+            return; // the old result stays and the page is not rebuilt
+        ShowUpdateResult(ok, version);
+    });
+}
+
+bool TQxWebForm::ReadVersionFile(const QString &path, QString &versionText, bool &stop)
+{
+    versionText.clear();
+    stop = false;
+    QFile file(path);
+    if (!FHost || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const QString firstLine = QString::fromLatin1(file.readLine(4096)).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    QString error;
     const TVersionCompare result = CompareVersion(firstLine, FHost->VersionTag(), versionText, &error);
     if (result == TVersionCompare::NotANumber) {
         FHost->ShowMessage(error);
-        if (stop)
-            *stop = true;
+        stop = true;
         return false;
     }
     return true;
 }
 
-void TQxWebForm::RunUpdateCheck()
+void TQxWebForm::ShowUpdateResult(bool ok, const QString &versionText)
 {
-    QString version;
-    bool stop = false;
-    const bool ok = CheckForUpdate(version, &stop);
-    if (stop)
-        return; // the old result stays and the page is not rebuilt
-    UpdateResult = ok ? (version.isEmpty() ? QStringLiteral("None") : version) : QStringLiteral("Error");
+    UpdateResult = ok ? (versionText.isEmpty() ? QStringLiteral("None") : versionText) : QStringLiteral("Error");
     FOwnNavigation = true;
     if (FHost)
         FHost->RefreshStartPage();

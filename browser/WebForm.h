@@ -42,10 +42,10 @@ public:
     void ApplyLanguage();
     void ApplyColors(const QColor &startColor, const QColor &endColor, const QColor &panelColor,
                      const QColor &titleColor);
-    // The update check; false when the version file could not be fetched.
-    // A version file that holds no number shows the conversion error and
-    // reports `stop`.
-    bool CheckForUpdate(QString &versionText, bool *stop = nullptr);
+    // Starts the update check; the download runs in the background and its
+    // result rebuilds the start page. A check already running is left to end.
+    void RunUpdateCheck();
+    bool UpdateCheckRunning() const { return FUpdateRunning; }
     // Shows a local file as the panel's own navigation.
     void ShowLocal(const QString &path);
     void Navigate(const QString &address);
@@ -65,10 +65,16 @@ protected:
 
 private:
     void BeforeNavigate2(const QUrl &url, bool &cancel);
-    void RunUpdateCheck();
+    // The fetched version file against the program's version; false when it
+    // cannot be read. A file that holds no number shows the conversion
+    // error and reports `stop`.
+    bool ReadVersionFile(const QString &path, QString &versionText, bool &stop);
+    // Stores the check's result and rebuilds the start page.
+    void ShowUpdateResult(bool ok, const QString &versionText);
     void GoClick();
 
     IQxBrowserHost *FHost;
+    bool FUpdateRunning = false;
 };
 
 } // namespace qx

@@ -8,6 +8,71 @@
 
 namespace qx {
 
+// What the engine thread needs to find or start the engine of a check.
+struct TEngineRequest
+{
+    quint16 Language = 0;
+    TSpellerType Kind = TSpellerType::sptMSOffice;
+    QString DictName;
+    quint16 Options = 0;
+    QString DictionariesFolder;
+    QString RegistryFile;
+    QString CustomDict;
+    int ChildTimeout = 10000;
+};
+
+// The engines of one checker. Lives on the checker's engine thread: the
+// engines start their programs and wait for them there.
+class TSpellEngines : public QObject
+{
+public:
+    // The engine of the request, started when new; nullptr with `error`
+    // set when it cannot be loaded.
+    TAbstractSpeller *Get(const TEngineRequest &request, QString &error);
+    // The engine of the last check.
+    TAbstractSpeller *Current = nullptr;
+
+private:
+    std::vector<std::unique_ptr<TAbstractSpeller>> FEngines;
+};
+
+TAbstractSpeller *TSpellEngines::Get(const TEngineRequest &r, QString &error)
+{
+    const quint8 kindNumber = r.Kind == TSpellerType::sptISpell ? 1 : 0;
+    for (const auto &engine : FEngines)
+        if (engine->Language == r.Language && engine->Kind == kindNumber
+            && (kindNumber == 0 || r.Language != 0 || engine->DictName == r.DictName))
+            return engine.get();
+    try {
+        std::unique_ptr<TAbstractSpeller> engine;
+        if (r.Kind == TSpellerType::sptISpell)
+            engine = std::make_unique<TISpeller>(r.Language, r.Options, r.DictionariesFolder, r.DictName,
+                                                 r.ChildTimeout);
+        else
+            engine = std::make_unique<TCSAPISpeller>(r.Language, r.Options, r.RegistryFile, r.CustomDict);
+        FEngines.push_back(std::move(engine));
+        return FEngines.back().get();
+    } catch (const ESpellError &failure) {
+        error = failure.Message();
+        return nullptr;
+    }
+}
+
+// The engine's answer for one segment, taken on the engine thread.
+struct TSpellChecker::TVerdict
+{
+    bool Loaded = false;
+    QString Error;  // why the engine could not be loaded
+    TSpellReturnCode Result = srNoErrors;
+    int ErrorLength = 0;
+    int ErrorStart = 0;
+    bool Lost = false;
+    bool Unavailable = false;
+    QString Misspelled;
+    QString Replacement;
+    QStringList Suggestions;
+};
+
 namespace {
 
 bool IsBreak(QChar c)
@@ -24,6 +89,12 @@ int LineCount(const TQxMemo &memo)
 
 TSpellChecker::TSpellChecker(QObject *owner) : QObject(owner)
 {
+    FEngineThread.setObjectName(QStringLiteral("spell engines"));
+    FEngines = new TSpellEngines;
+    FEngines->moveToThread(&FEngineThread);
+    // The engines stop their programs on their own thread as it ends.
+    connect(&FEngineThread, &QThread::finished, FEngines, &QObject::deleteLater);
+    FEngineThread.start();
     Language = SystemLanguageNumber();
     ShowMessage = [this](const QString &title, const QString &text) {
         QMessageBox::information(DialogParent, title, text);
@@ -35,6 +106,8 @@ TSpellChecker::~TSpellChecker()
 {
     if (FDialog)
         delete FDialog.data();
+    FEngineThread.quit();
+    FEngineThread.wait();
 }
 
 bool TSpellChecker::Waiting() const
@@ -66,6 +139,9 @@ void TSpellChecker::CheckMemo(TQxMemo *memo)
     if (FMemo)
         disconnect(FMemo, nullptr, this, nullptr);
     FMemo = memo;
+    // An answer still out for an earlier check is not this one's.
+    ++FRun;
+    FBusy = false;
     // A document closed while the dialog waits ends the check at once. The
     // signal comes from inside the widget's destructor, when the object is no
     // editor any more: the pointer is dropped without being read.
@@ -144,62 +220,117 @@ bool TSpellChecker::WordStillInDocument() const
 
 void TSpellChecker::CheckNext()
 {
+    if (FBusy)
+        return;
     if (!FMemo) {
         Abandon();
         return;
     }
     Status = srNoErrors;
-    for (;;) {
-        int start = 0, end = 0;
-        if (!NextSegment(start, end)) {
-            if (NextLine >= LineCount(*FMemo)) {
-                Finish();
-                return;
-            }
-            MisspelledWord.clear();
-            LoadChunk();
-            PrepareChunk();
-            continue;
-        }
-        CurrentEngine = GetEngine(Language, SpellerType);
-        if (!CurrentEngine) {
-            Abandon();
+    ScanOn();
+}
+
+void TSpellChecker::ScanOn()
+{
+    int start = 0, end = 0;
+    while (!NextSegment(start, end)) {
+        if (NextLine >= LineCount(*FMemo)) {
+            Finish();
             return;
         }
-        int errorLength = 0, errorStart = 0;
-        const QString segment = FChunk.mid(start, end - start);
-        const TSpellReturnCode result = AtLineStart
-                                            ? CurrentEngine->CheckAtLineStart(segment, errorLength, errorStart)
-                                            : CurrentEngine->CheckContinued(segment, errorLength, errorStart);
-        if (CurrentEngine->Lost) {
+        MisspelledWord.clear();
+        LoadChunk();
+        PrepareChunk();
+    }
+    const TEngineRequest request{Language,           SpellerType,  DictName,   Options,
+                                 DictionariesFolder, RegistryFile, CustomDict, ChildTimeout};
+    const QString segment = FChunk.mid(start, end - start);
+    const bool atLineStart = AtLineStart;
+    const quint64 run = FRun;
+    FBusy = true;
+    TSpellEngines *engines = FEngines;
+    QMetaObject::invokeMethod(engines, [this, engines, request, segment, atLineStart, run, start, end] {
+        TVerdict verdict;
+        TAbstractSpeller *engine = engines->Get(request, verdict.Error);
+        engines->Current = engine;
+        if (engine) {
+            verdict.Loaded = true;
+            verdict.Result = atLineStart
+                                 ? engine->CheckAtLineStart(segment, verdict.ErrorLength, verdict.ErrorStart)
+                                 : engine->CheckContinued(segment, verdict.ErrorLength, verdict.ErrorStart);
             // Said once: the engine stays unavailable and passes silently from now on.
-            CurrentEngine->Lost = false;
-            Abandon();
-            ShowMessage(Texts.Message,
-                        QStringLiteral("The spell checker program stopped working. Spell checking with "
-                                       "this dictionary is not available until the program is restarted."));
-            return;
+            verdict.Lost = engine->Lost;
+            engine->Lost = false;
+            verdict.Unavailable = engine->Unavailable;
+            if (verdict.Result != srNoErrors) {
+                verdict.Misspelled = engine->GetMisspelledWord();
+                verdict.Replacement = engine->GetReplacement();
+                if (verdict.Result == srUnknownInputWord || verdict.Result == srInvalidHyphenation
+                    || verdict.Result == srReturningChangeOnce)
+                    engine->GetSuggestions(verdict.Misspelled, verdict.Suggestions);
+            }
         }
-        Status = result;
-        if (result != srNoErrors) {
-            WordStart = start + errorStart;
-            WordLength = errorLength - (result == srExtraSpaces ? 1 : 0);
-            SelectWordInDocument();
-            MisspelledWord = CurrentEngine->GetMisspelledWord();
-        } else {
-            WordStart = end;
-            WordLength = 0;
-        }
-        if (result == srReturningChangeAlways)
-            ChangeWord(CurrentEngine->GetReplacement());
-        if (Status == srNoErrors || Status == srReturningChangeAlways)
-            continue;
-        EnsureDialog();
-        FDialog->SetupForStatus();
-        if (!FDialog->isVisible() && !Cancelled)
-            ShowDialog();
+        QMetaObject::invokeMethod(
+            this, [this, run, start, end, verdict] { TakeVerdict(run, start, end, verdict); },
+            Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void TSpellChecker::TakeVerdict(quint64 run, int start, int end, const TVerdict &verdict)
+{
+    if (run != FRun)
+        return;
+    FBusy = false;
+    if (!FMemo) {
+        Abandon();
         return;
     }
+    if (!verdict.Loaded) {
+        EngineAvailable = false;
+        if (!verdict.Error.isEmpty())
+            ShowError(verdict.Error);
+        Abandon();
+        return;
+    }
+    EngineAvailable = !verdict.Unavailable;
+    if (verdict.Lost) {
+        Abandon();
+        ShowMessage(Texts.Message,
+                    QStringLiteral("The spell checker program stopped working. Spell checking with "
+                                   "this dictionary is not available until the program is restarted."));
+        return;
+    }
+    Status = verdict.Result;
+    if (Status != srNoErrors) {
+        WordStart = start + verdict.ErrorStart;
+        WordLength = verdict.ErrorLength - (Status == srExtraSpaces ? 1 : 0);
+        SelectWordInDocument();
+        MisspelledWord = verdict.Misspelled;
+        Suggestions = verdict.Suggestions;
+        Replacement = verdict.Replacement;
+    } else {
+        WordStart = end;
+        WordLength = 0;
+    }
+    if (Status == srReturningChangeAlways)
+        ChangeWord(verdict.Replacement);
+    if (Status == srNoErrors || Status == srReturningChangeAlways) {
+        ScanOn();
+        return;
+    }
+    EnsureDialog();
+    FDialog->SetupForStatus();
+    if (!FDialog->isVisible() && !Cancelled)
+        ShowDialog();
+}
+
+void TSpellChecker::WithEngine(std::function<void(TAbstractSpeller &engine)> work)
+{
+    TSpellEngines *engines = FEngines;
+    QMetaObject::invokeMethod(engines, [engines, work = std::move(work)] {
+        if (engines->Current)
+            work(*engines->Current);
+    }, Qt::QueuedConnection);
 }
 
 void TSpellChecker::ShowDialog()
@@ -212,6 +343,8 @@ void TSpellChecker::ShowDialog()
 
 void TSpellChecker::ChangeWord(const QString &replacement)
 {
+    if (FBusy)
+        return;
     // The document may have been edited while the dialog waited: it is
     // changed only where the word still stands.
     if (WordStillInDocument()) {
@@ -223,35 +356,48 @@ void TSpellChecker::ChangeWord(const QString &replacement)
     WordLength = Status == srExtraSpaces ? 0 : int(replacement.size());
 }
 
+// The dialog's answers count only while the check waits at a word: a
+// click that comes while a line is with the engine is ignored.
+
 void TSpellChecker::ChangeWordOnce(const QString &replacement)
 {
-    if (CurrentEngine)
-        CurrentEngine->ChangeOnce(MisspelledWord, replacement);
+    if (FBusy)
+        return;
+    WithEngine([word = MisspelledWord, replacement](TAbstractSpeller &engine) {
+        engine.ChangeOnce(word, replacement);
+    });
     ChangeWord(replacement);
 }
 
 void TSpellChecker::ChangeWordAlways(const QString &replacement)
 {
-    if (CurrentEngine)
-        CurrentEngine->ChangeAlways(MisspelledWord, replacement);
+    if (FBusy)
+        return;
+    WithEngine([word = MisspelledWord, replacement](TAbstractSpeller &engine) {
+        engine.ChangeAlways(word, replacement);
+    });
     ChangeWord(replacement);
 }
 
 void TSpellChecker::AddToDictionary()
 {
-    if (CurrentEngine)
-        CurrentEngine->AddWord(MisspelledWord);
+    if (FBusy)
+        return;
+    WithEngine([word = MisspelledWord](TAbstractSpeller &engine) { engine.AddWord(word); });
     WordLength = 0;
 }
 
 void TSpellChecker::IgnoreAlways()
 {
-    if (CurrentEngine)
-        CurrentEngine->IgnoreAlways(MisspelledWord);
+    if (FBusy)
+        return;
+    WithEngine([word = MisspelledWord](TAbstractSpeller &engine) { engine.IgnoreAlways(word); });
 }
 
 void TSpellChecker::DeleteWord()
 {
+    if (FBusy)
+        return;
     const int length = std::min(WordLength + 1, ChunkEnd - WordStart);
     if (WordStillInDocument()) {
         int line = 0, column = 0;
@@ -267,8 +413,7 @@ void TSpellChecker::DeleteWord()
 
 void TSpellChecker::Finish()
 {
-    const bool message = ShowFinishMessage && !FinishMessage.isEmpty() && CurrentEngine
-                         && !CurrentEngine->Unavailable;
+    const bool message = ShowFinishMessage && !FinishMessage.isEmpty() && EngineAvailable;
     Abandon();
     if (message)
         ShowMessage(Texts.Message, FinishMessage);
@@ -276,6 +421,8 @@ void TSpellChecker::Finish()
 
 void TSpellChecker::Abandon()
 {
+    ++FRun;
+    FBusy = false;
     if (FDialog) {
         FDialog->hide();
         FDialog->deleteLater();
@@ -294,39 +441,11 @@ void TSpellChecker::Cancel()
     Finish();
 }
 
-void TSpellChecker::GetSuggestions(const QString &word, QStringList &list, quint16 language)
-{
-    list.clear();
-    if (TAbstractSpeller *engine = GetEngine(language, SpellerType))
-        engine->GetSuggestions(word, list);
-}
-
 QString TSpellChecker::CapitalizeFirst(const QString &word) const
 {
     if (word.isEmpty())
         return word;
     return word.left(1).toUpper() + word.mid(1);
-}
-
-TAbstractSpeller *TSpellChecker::GetEngine(quint16 language, TSpellerType kind)
-{
-    const quint8 kindNumber = kind == TSpellerType::sptISpell ? 1 : 0;
-    for (const auto &engine : Engines)
-        if (engine->Language == language && engine->Kind == kindNumber
-            && (kindNumber == 0 || language != 0 || engine->DictName == DictName))
-            return engine.get();
-    try {
-        std::unique_ptr<TAbstractSpeller> engine;
-        if (kind == TSpellerType::sptISpell)
-            engine = std::make_unique<TISpeller>(language, Options, DictionariesFolder, DictName, ChildTimeout);
-        else
-            engine = std::make_unique<TCSAPISpeller>(language, Options, RegistryFile, CustomDict);
-        Engines.push_back(std::move(engine));
-        return Engines.back().get();
-    } catch (const ESpellError &error) {
-        ShowError(error.Message());
-        return nullptr;
-    }
 }
 
 } // namespace qx

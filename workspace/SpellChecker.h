@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ namespace qx {
 
 class TQxMemo;
 class TSpellerDialog2;
+class TSpellEngines;
 
 // Captions and titles the main window sets before each check.
 struct TSpellDialogTexts
@@ -37,6 +39,9 @@ struct TSpellDialogTexts
 
 // Walks one document three lines at a time, hands each line's rest to the
 // engine and stops at every rejected word, which the dialog then handles.
+// The engines run on a thread of their own, so the window keeps painting
+// and taking input while the checker program works: a check goes on from
+// the event loop, and Busy() says a line is out with the engine.
 class TSpellChecker : public QObject
 {
     Q_OBJECT
@@ -72,7 +77,7 @@ public:
 
     // Starts a check of the whole document.
     void CheckMemo(TQxMemo *memo);
-    // Continues after the current word.
+    // Continues after the current word; does nothing while Busy().
     void CheckNext();
     void ChangeWord(const QString &replacement);
     void ChangeWordOnce(const QString &replacement);
@@ -84,9 +89,7 @@ public:
     void Finish();
     // The Close button: the check ends.
     void Cancel();
-    void GetSuggestions(const QString &word, QStringList &list, quint16 language);
     QString CapitalizeFirst(const QString &word) const;
-    TAbstractSpeller *GetEngine(quint16 language, TSpellerType kind);
 
     // State of the check, read by the dialog.
     TQxMemo *Memo() const { return FMemo; }
@@ -98,11 +101,17 @@ public:
     int WordLength = 0;
     bool AtLineStart = false;
     TSpellReturnCode Status = srNoErrors;
-    TAbstractSpeller *CurrentEngine = nullptr;
+    // The engine of the last check works (it was found, started and is not lost).
+    bool EngineAvailable = false;
     QString MisspelledWord;
+    // What the engine offers for MisspelledWord, and its own replacement.
+    QStringList Suggestions;
+    QString Replacement;
     bool Cancelled = false;
     // The chunk text shown while the dialog waits; empty when none.
     bool Waiting() const;
+    // A line is with the engine: the check goes on when its answer comes.
+    bool Busy() const { return FBusy; }
 
 signals:
     // The check ended (finished, closed or abandoned).
@@ -122,8 +131,23 @@ private:
     // Ends the check without the finish message (document gone, engine lost).
     void Abandon();
     void EnsureDialog();
+    // Scans on from the current position: hands the next segment to the
+    // engine thread, or finishes.
+    void ScanOn();
+    struct TVerdict;
+    // The engine's answer for the segment start..end of run `run`.
+    void TakeVerdict(quint64 run, int start, int end, const TVerdict &verdict);
+    // Runs `work` with the current engine on the engine thread, after
+    // whatever was handed there before.
+    void WithEngine(std::function<void(TAbstractSpeller &engine)> work);
 
-    std::vector<std::unique_ptr<TAbstractSpeller>> Engines;
+    // The engine thread and the engines living there; they are reached
+    // only through queued calls.
+    QThread FEngineThread;
+    TSpellEngines *FEngines = nullptr;
+    bool FBusy = false;
+    // Counts checks and abandons: an answer for an earlier run is dropped.
+    quint64 FRun = 0;
     QPointer<TQxMemo> FMemo;
     QPointer<TSpellerDialog2> FDialog;
     QString FChunk;

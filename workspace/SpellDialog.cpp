@@ -192,11 +192,11 @@ void TSpellerDialog2::SetupForStatus()
     switch (c.Status) {
     case srUnknownInputWord:
     case srInvalidHyphenation:
-        c.GetSuggestions(c.MisspelledWord, items, c.Language);
+        items = c.Suggestions;
         break;
     case srReturningChangeOnce: {
-        c.GetSuggestions(c.MisspelledWord, items, c.Language);
-        const QString replacement = c.CurrentEngine ? c.CurrentEngine->GetReplacement() : QString();
+        items = c.Suggestions;
+        const QString &replacement = c.Replacement;
         if (!replacement.isEmpty() && !items.contains(replacement))
             items.prepend(replacement);
         break;

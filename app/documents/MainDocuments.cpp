@@ -227,12 +227,6 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
     if (FOpenMode == 6)
         kind = skBinary;
     const bool encrypted = kind == skEncrypted || kind == skEncryptedLines;
-    if (encrypted && !FOptions.LoadEncrypted) {
-        // Shown as raw bytes, a later save would write them back as text.
-        MsgBox(QString(), openError + QStringLiteral("\n\n") + fileName
-                              + QStringLiteral("\nEncrypted documents cannot be read yet."), mbOK);
-        return false;
-    }
 
     TDocumentTab *document = nullptr;
     QString label;
@@ -277,7 +271,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
             memo.Password = password;
             // What stands in the editor after a failed read is not the
             // file: it must not be saved over it.
-            if (!FOptions.LoadEncrypted(memo, path, WideToAnsi(password), kind))
+            if (!LoadEncryptedDocument(memo, path, WideToAnsi(password), kind))
                 memo.FileName = QLatin1Char('*') + bareName;
         } else {
             if (FOpenMode == 1 || IsOemExtension(extension)) {

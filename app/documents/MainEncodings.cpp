@@ -396,14 +396,6 @@ void TMainForm::BindEncodingItems()
 void TMainForm::BindEncodingHandlers()
 {
     BindEncodingItems();
-    if (!FOptions.LoadEncrypted)
-        FOptions.LoadEncrypted = [this](TQxMemo &memo, const QString &path, const QByteArray &password, int kind) {
-            return LoadEncryptedDocument(memo, path, password, kind);
-        };
-    if (!FOptions.SaveEncrypted)
-        FOptions.SaveEncrypted = [this](TQxMemo &memo, const QString &path) {
-            return SaveEncryptedDocument(memo, path);
-        };
     if (QAction *action = FActions.value(QStringLiteral("SaveEncryptedAction")))
         connect(action, &QAction::triggered, this, &TMainForm::FileSaveAsCryptClick);
 }

@@ -96,9 +96,7 @@ void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
             memo->SaveToFile(path);
         } else {
             // An encrypted document is never written as plain text.
-            if (!FOptions.SaveEncrypted)
-                throw std::runtime_error("Encrypted documents cannot be written yet.");
-            const QString error = FOptions.SaveEncrypted(*memo, path);
+            const QString error = SaveEncryptedDocument(*memo, path);
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
             memo->MarkLinesSaved();
@@ -588,11 +586,11 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
     if (!memo.Password.isEmpty() || EncryptedWithoutPassword(memo)) {
         platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
-        if (!FOptions.LoadEncrypted || (kind != skEncrypted && kind != skEncryptedLines)) {
+        if (kind != skEncrypted && kind != skEncryptedLines) {
             *error = QStringLiteral("The file is not an encrypted document.");
             return false;
         }
-        if (!FOptions.LoadEncrypted(memo, path, WideToAnsi(memo.Password), kind)) {
+        if (!LoadEncryptedDocument(memo, path, WideToAnsi(memo.Password), kind)) {
             *error = QStringLiteral("The encrypted document could not be read.");
             return false;
         }

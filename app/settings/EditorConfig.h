@@ -16,7 +16,7 @@ class TQxSyntax;
 class TSettingsIni;
 struct TQxColourSettings;
 
-// The three kinds of highlighting a text document can get.
+// The kinds of highlighting a text document can get.
 enum class TSyntaxKind {
     Plain,   // no syntax: [Text] colours
     Ascii,   // OEM text (.nfo, .diz, "As ASCII"): [Terminal] colours

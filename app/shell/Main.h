@@ -93,15 +93,6 @@ struct TMainFormOptions
     bool ListenForInstances = true;          // receive hand-overs from later starts
     IQxFileDialogs *FileDialogs = nullptr;   // null: the real open and save dialogs
     QString RegistryFile;                    // empty: the default registry store
-    // Reads an encrypted document (kind 1 current format, 3 line format)
-    // into the editor; false when it could not. Until encrypted documents
-    // are read, such files are refused rather than shown as raw bytes.
-    std::function<bool(TQxMemo &memo, const QString &path, const QByteArray &password, int kind)> LoadEncrypted;
-    // Writes the document encrypted with its password to `path` (atomically);
-    // an empty string on success, else what failed. Until encrypted documents
-    // are written, a document with a password is not saved at all rather
-    // than written as plain text.
-    std::function<QString(TQxMemo &memo, const QString &path)> SaveEncrypted;
     // Shows the new-file dialog (modal); null: exec(). Tests answer it here.
     std::function<int(TNewFile &dialog)> ShowNewFile;
     // The add-on installer (kind 1 skins, 2 languages, 3 syntax files, 4

@@ -54,15 +54,21 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
+    // The engine answers on its own thread: the events bring the check on.
+    auto settle = [&checker] {
+        while (checker.Busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     checker.CheckMemo(&memo);
+    settle();
     while (TSpellerDialog2 *dialog = checker.Dialog()) {
         ++stops;
         dialog->SkipAllButtonClick();
+        settle();
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!finished)
-        std::fprintf(stderr, "engine %s\n", !checker.CurrentEngine ? "none"
-                                             : checker.CurrentEngine->Unavailable ? "unavailable" : "available");
+        std::fprintf(stderr, "engine %s\n", checker.EngineAvailable ? "available" : "unavailable");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("words %lld, stops %d, %.2f s, %.0f words/s, peak %ld KB%s\n", static_cast<long long>(words),

@@ -359,7 +359,6 @@ void TQxMemoCore::Clear()
         TrackCol = TrackLine = 0;
     }
     CaretTracking = true;
-    LineStates.clear();
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
     Attributes.assign(Attributes.size(), TAttribute());

@@ -138,7 +138,6 @@ void PutLines(TQxMemoCore &m, int first, const QStringList &lines)
                 m.LineModified(line);
             }
         }
-        m.InvalidateLineStates(std::max(0, first - 1));
     }
     if (m.FoldingInForce())
         m.UpdateFolding(first, true);
@@ -664,7 +663,6 @@ void TQxMemoCore::ReplaceLogicalText(const QStringList &lines)
         TTrackingOff off(this);
         s->Clear();
         s->InsertRawLines(0, lines.isEmpty() ? QStringList{QString()} : lines);
-        LineStates.clear();
         SelStartCol = SelEndCol = TrackCol = CaretCol = 0;
         SelStartLine = SelEndLine = TrackLine = CaretLine = 0;
     }
@@ -715,7 +713,6 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
             if (!again.isEmpty() && again != line)
                 s->Put(i, again);
         }
-        InvalidateLineStates(0);
     }
     s->CodePage = codePage;
     LinesChanged(false);
@@ -776,7 +773,6 @@ void TQxMemoCore::InsertLine(int index, const QString &text)
         s->InsertRaw(index, text);
         SetWrapJoin(index, false);
         LineModified(index);
-        InvalidateLineStates(std::max(0, index - 1));
     }
     SetCaretLine(CaretLine + 1);
     ClearSelection(true);
@@ -905,7 +901,6 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
         for (int line = l1; line < l1 + existing + added; ++line)
             if (line - l1 >= int(oldLines.size()) || StoreCopy(s, line) != oldLines.at(line - l1))
                 LineModified(line);
-        InvalidateLineStates(std::max(0, l1 - 1));
     }
     const int caretLine = l1 + int(rows.size()) - 1;
     const int caretCol = c1 + int(rows.last().size());

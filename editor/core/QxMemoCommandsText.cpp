@@ -369,7 +369,6 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
         }
         if (StoreCount(s) == 0)
             StoreAddRaw(s, QString());
-        m.InvalidateLineStates(std::max(0, first - 1));
     }
     m.LinesChanged(false);
     if (m.FoldingInForce())

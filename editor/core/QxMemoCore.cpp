@@ -525,7 +525,6 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
-    LineStates.resize(size_t(count));
     EnsureAttributes(count);
 
     // The extent over logical lines, and the longest logical line itself.
@@ -1530,12 +1529,6 @@ void TQxFoldWord::Set(const TQxFoldLine &f)
     } else {
         FBits = reinterpret_cast<std::uintptr_t>(new TQxFoldLine(f));
     }
-}
-
-const TStyle &TQxLineStates::Reset()
-{
-    static const TStyle reset;
-    return reset;
 }
 
 void TQxMemoCore::HostLinesReplaced()

@@ -91,32 +91,6 @@ public:
     explicit EQxMemoError(const char *message) : std::runtime_error(message) {}
 };
 
-// The control's table of line states, kept one entry a line as the lines
-// change. The states themselves live in the scanner's line-state cache
-// (TQxLineStateCache), which stores each distinct state once; the entries
-// here are never valid, and one index reads a reset state.
-class TQxLineStates
-{
-public:
-    std::size_t size() const { return FCount; }
-    bool empty() const { return FCount == 0; }
-    void resize(std::size_t count) { FCount = count; }
-    void reserve(std::size_t) {}
-    std::size_t capacity() const { return FCount; }
-    void clear() { FCount = 0; }
-    TStyle &operator[](std::size_t)
-    {
-        FScratch = TStyle();
-        return FScratch;
-    }
-    const TStyle &operator[](std::size_t) const { return Reset(); }
-
-private:
-    static const TStyle &Reset();
-    std::size_t FCount = 0;
-    TStyle FScratch;
-};
-
 // The brackets of one line in the order met, in one word: a run of the six
 // bracket characters takes three bits a character, so up to nineteen sit
 // in the word; longer runs, runs with other bytes, and any run read as a
@@ -817,8 +791,6 @@ public:
     // Runs an undo record's replay on the unwrapped lines while the
     // long-line wrap is on (the record was made before it switched on).
     void ReplayOnLines(const std::function<void()> &replay);
-    // Clears the cached line states from `line` on.
-    void InvalidateLineStates(int line);
     // The column-block insert of the editing commands, and the
     // synchronised edit.
     virtual void InsertColumnText(const QString &text, bool fillRows);
@@ -1051,7 +1023,6 @@ public:
     int PrintRowCount = 0;
     int AutoScrollInterval = 0;
     TIntList JoinedLines;
-    TQxLineStates LineStates;
     TQxGapVector<TAttribute> Attributes;
     std::shared_ptr<TQxCustomMemoStyles> Styles;
     TBorderStyle BorderStyle = bsSingle;

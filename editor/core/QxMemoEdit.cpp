@@ -193,15 +193,6 @@ void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
         UndoList.NoteTrim(line, col, blanks);
 }
 
-void TQxMemoCore::InvalidateLineStates(int line)
-{
-    // States are computed forward from the last valid one, so the valid
-    // entries behind `line` end at the first invalid one.
-    const size_t count = LineStates.size();
-    for (size_t i = size_t(std::max(0, line)); i < count && LineStates[i].Valid; ++i)
-        LineStates[i].Valid = false;
-}
-
 void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
 {
     InsertColumnBlock(text, fillRows);
@@ -295,7 +286,6 @@ void TQxMemoCore::SetSelText(const QString &given)
             SelEndLine = l2;
             DeleteSelection(false, false, false);
         }
-        InvalidateLineStates(l1);
         QString line = StoreCopy(s, l1);
         if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
@@ -560,7 +550,6 @@ void TQxMemoCore::InsertChar(QChar ch)
         else
             text.insert(b, insertion);
         PutLine(s, line, text);
-        InvalidateLineStates(line);
     }
     CaretLine = line;
     SetCaretCol(b + int(insertion.size()));
@@ -630,7 +619,6 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     {
         TTrackingOff off(this);
         PutLine(s, line, text);
-        InvalidateLineStates(line);
     }
     SetCaretCol(col + 1);
     LineModified(line);
@@ -688,7 +676,6 @@ void TQxMemoCore::InsertLineBreak()
             s->InsertRaw(line + 1, indent + rest);
             UpdateMaxLineWidth(false);
             SetWrapJoin(line + 1, false);
-            InvalidateLineStates(line);
             LineModified(line);
             LineModified(line + 1);
             UpdateFolding(line, false);
@@ -804,7 +791,6 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     }
     if (redraw) {
         StatesDirty = true;
-        InvalidateLineStates(CaretLine - 1);
         RepaintAll();
         StatesDirty = false;
     }
@@ -871,7 +857,6 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     UpdateFolding(l1, false);
     DoSelectionChange();
     if (redraw) {
-        InvalidateLineStates(l1 - 1);
         RepaintAll();
     }
     SetCaretCol(caretCol);
@@ -959,7 +944,6 @@ void TQxMemoCore::DeleteChar(int col, int line)
                 CaretCol = joint;
             }
         }
-        InvalidateLineStates(row);
     }
     if (structure)
         LinesChanged(false);
@@ -1062,7 +1046,6 @@ void TQxMemoCore::DeleteCurrentLine()
             CaretLine = first;
         }
         CaretCol = 0;
-        InvalidateLineStates(std::max(0, CaretLine - 1));
         SetModified(true);
     }
     ClearSelection(true);
@@ -1094,7 +1077,6 @@ void TQxMemoCore::AssignText(const QString &text)
         CurrentLines()->SetTextRaw(text);
         if (StoreCount(CurrentLines()) == 0)
             StoreAddRaw(CurrentLines(), QString());
-        InvalidateLineStates(0);
     }
     SetModified(true);
     ClampCaretLine();

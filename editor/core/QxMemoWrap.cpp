@@ -382,7 +382,6 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         fromRange(track, TrackCol, TrackLine, false);
     else if (TrackLine > last)
         TrackLine += delta;
-    InvalidateLineStates(first);
     if (restoreCaret && CaretTracking) {
         SetCaretLine(line);
         SetCaretCol(col);
@@ -449,7 +448,6 @@ void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&
         Bookmarks = bookmarks;
         TextChangedFrom(0);
     }
-    LineStates.clear();
 }
 
 bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
@@ -648,7 +646,6 @@ void TQxMemoCore::Unwrap(bool refresh)
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
     const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
-    InvalidateLineStates(0);
 
     JoinedLines.clear();
     EnsureAttributes(count);
@@ -1252,7 +1249,6 @@ void TQxMemoCore::SetWordWrap(bool value)
     if (value && !was) {
         SavedAllowFolding = AllowFolding;
         SetAllowFolding(false);
-        InvalidateLineStates(0);
     }
     if (value && !LongLineWrap) {
         WrapAll();

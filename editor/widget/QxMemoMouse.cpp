@@ -120,18 +120,25 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
 {
     if (!InTextRect(x, y)) {
-        // The fold button of the row under the mouse.
-        if (LineHeight <= 0 || !FoldingInForce())
+        if (LineHeight <= 0)
             return;
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), LineHeight);
         const int line = RowToLine(row);
-        if (line < 0 || line >= CurrentLines()->Count())
+        if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
             return;
-        const int x0 = text.left() - TextMargin;
-        const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
-        if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8)
-            ToggleRegionAtLine(line);
+        // The fold button of the row under the mouse.
+        if (FoldingInForce()) {
+            const int x0 = text.left() - TextMargin;
+            const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
+            if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
+                ToggleRegionAtLine(line);
+                return;
+            }
+        }
+        // Elsewhere on the gutter: its click event, with the row's line.
+        if (x < GutterWidth && OnGutterClick)
+            OnGutterClick(this, line);
         return;
     }
     int col = 0, line = 0;

@@ -287,14 +287,23 @@ void TestWebForm::updateCheckGivesUpInTime()
     form.UpdateTimeoutSeconds = 2;
     QElapsedTimer clock;
     clock.start();
-    QString version;
-    QVERIFY(!form.CheckForUpdate(version));
+    // The window's thread does not wait for the server: the check runs on
+    // and its result comes later through the event loop.
+    form.RunUpdateCheck();
+    QVERIFY(form.UpdateCheckRunning());
+    QCOMPARE(host.Refreshes, 0);
+    QVERIFY(form.UpdateResult.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(host.Refreshes, 1, 10000);
+    QCOMPARE(form.UpdateResult, QStringLiteral("Error"));
+    QVERIFY(!form.UpdateCheckRunning());
     QVERIFY(clock.elapsed() < 6000);
     QVERIFY(clock.elapsed() >= 1500);
     // No server at all fails at once.
     silent.close();
     clock.restart();
-    QVERIFY(!form.CheckForUpdate(version));
+    form.RunUpdateCheck();
+    QTRY_COMPARE_WITH_TIMEOUT(host.Refreshes, 2, 10000);
+    QCOMPARE(form.UpdateResult, QStringLiteral("Error"));
     QVERIFY(clock.elapsed() < 2000);
 }
 

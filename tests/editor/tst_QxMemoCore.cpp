@@ -139,7 +139,7 @@ void tst_QxMemoCore::settersAndEvents()
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
     QCOMPARE(f->CaretLine, 2); // clamped into the new text
-    QCOMPARE(int(f->LineStates.size()), 3);
+    QCOMPARE(f->Lines->Count(), 3);
 
     f->SetTabOptions(false, false);
     QVERIFY(!f->PreserveTabs && f->TabAsSpaces);

@@ -241,7 +241,7 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
     QVERIFY(memo.CaretTracking);
     QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
-    QCOMPARE(int(memo.LineStates.size()), 3);
+    QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
 
 void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()

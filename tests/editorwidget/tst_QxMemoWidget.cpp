@@ -464,6 +464,30 @@ private slots:
         QVERIFY(!M().IsLineHidden(1));
     }
 
+    void gutterClickFiresItsEvent()
+    {
+        SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
+        M().SetGutterWidth(40);
+        const QRect text = M().ComputeTextRect();
+        const int lh = M().LineHeight;
+        auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
+        // The control's own handler takes the caret to the clicked line.
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(2));
+        QCOMPARE(M().CaretLine, 2);
+        // Another handler gets the control and the line of the clicked row.
+        QList<int> clicked;
+        M().OnGutterClick = [&](TQxMemoCore *sender, int line) {
+            QCOMPARE(sender, static_cast<TQxMemoCore *>(FMemo));
+            clicked << line;
+        };
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
+        QCOMPARE(clicked, QList<int>{3});
+        QCOMPARE(M().CaretLine, 2);
+        // Below the last line there is no line to report.
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(6));
+        QCOMPARE(clicked, QList<int>{3});
+    }
+
     void caretFollowsFocus()
     {
         SetText({QStringLiteral("abc"), QStringLiteral("def")}, 1, 2);

@@ -35,7 +35,8 @@ QString LineOf(TQxMemo &memo, int line)
 // A checker speaking the protocol from a script: "wrold" is rejected with
 // a reply far longer than one pipe read, written in two parts; every other
 // word is accepted with its blank line written apart from a "*". With "die"
-// and a count it exits after that many words. It notes its HOME.
+// and a count it exits after that many words; with "hold" it answers only
+// once a file "release" stands in its folder. It notes its HOME.
 const char FakeChecker[] = R"(import os, sys, time
 mode = sys.argv[1] if len(sys.argv) > 1 else ""
 limit = int(sys.argv[2]) if len(sys.argv) > 2 else -1
@@ -53,6 +54,8 @@ for line in sys.stdin:
     words += 1
     if mode == "die" and words > limit:
         sys.exit(3)
+    while mode == "hold" and not os.path.exists(os.path.join(os.getcwd(), "release")):
+        time.sleep(0.01)
     if word == "wrold":
         suggestions = ["world"] + ["filler%03d" % i for i in range(80)]
         out.write("& wrold %d 0: " % len(suggestions))
@@ -73,6 +76,10 @@ for line in sys.stdin:
 
 } // namespace
 
+// The engine answers on its own thread: waits until the check stopped at a
+// word or ended (a checker program may be slow to start on a loaded machine).
+#define SETTLE(checker) QTRY_VERIFY_WITH_TIMEOUT(!(checker)->Busy(), 30000)
+
 class TestSpellChecker : public QObject
 {
     Q_OBJECT
@@ -89,6 +96,7 @@ private slots:
     void realCheckerWalksTheDocumentInChunks();
     void replySplitAcrossWritesKeepsStep();
     void checkerDyingMidCheckSaysSoOnce();
+    void windowRunsWhileTheCheckerThinks();
     void closingTheDocumentWhileTheDialogWaits();
     void editingTheDocumentWhileTheDialogWaits();
     void shortDocumentIsNotChecked();
@@ -131,7 +139,7 @@ std::unique_ptr<TSpellChecker> TestSpellChecker::MakeChecker(const QString &dict
     auto checker = std::make_unique<TSpellChecker>();
     checker->DictionariesFolder = FDir->filePath(QStringLiteral("Dictionaries"));
     checker->RegistryFile = FDir->filePath(QStringLiteral("registry.ini"));
-    checker->ChildTimeout = 5000;
+    checker->ChildTimeout = 30000;
     checker->SetSpellerType(TSpellerType::sptISpell);
     checker->SetLanguage(0);
     checker->DictName = dictName;
@@ -218,6 +226,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
                    QStringLiteral("Final qzxv line.")});
     auto checker = MakeChecker(QStringLiteral("English test"));
     checker->CheckMemo(&memo);
+    SETTLE(checker);
 
     // Chunk 1 (lines 1-3): "wrold" is the first stop; HTML, don't and mp3 pass.
     TSpellerDialog2 *dialog = checker->Dialog();
@@ -230,6 +239,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QVERIFY(dialog->ChangeAllButton->isEnabled());
     dialog->ChangeAllButton->click();
+    SETTLE(checker);
     QCOMPARE(LineOf(memo, 0), QStringLiteral("Hello world, this is HTML."));
 
     // "Teh": a longer replacement keeps the rest of the line in place.
@@ -237,11 +247,13 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     dialog->Variants->insertItem(0, QStringLiteral("Thereupon"));
     dialog->Variants->setCurrentRow(0);
     dialog->ChangeButton->click();
+    SETTLE(checker);
     QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
     QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
     QCOMPARE(memo.GetSelText(), QStringLiteral("teh"));
     QCOMPARE(memo.CaretLine, 2);
     dialog->SkipButton->click();
+    SETTLE(checker);
 
     // Chunk 2 (lines 4-6): the second "wrold" is changed without a stop.
     QCOMPARE(checker->NextLine, 6);
@@ -249,6 +261,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(checker->MisspelledWord, QStringLiteral("recieve"));
     QVERIFY(dialog->AddButton->isEnabled());
     dialog->AddButton->click();
+    SETTLE(checker);
 
     // Add Word resumed at the word, which passes now, like its second copy.
     QCOMPARE(checker->NextLine, 9);
@@ -256,6 +269,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(memo.CaretLine, 6);
     QVERIFY(FMessages.isEmpty());
     dialog->SkipButton->click();
+    SETTLE(checker);
     QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
     QVERIFY(!checker->Dialog());
     QCOMPARE(qgetenv("HOME"), home); // the child's HOME never became ours
@@ -273,17 +287,20 @@ void TestSpellChecker::replySplitAcrossWritesKeepsStep()
     memo.SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     TSpellerDialog2 *dialog = checker->Dialog();
     QVERIFY(dialog);
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->WordStart, 0);
     QCOMPARE(dialog->Variants->count(), 81);
     dialog->SkipButton->click();
+    SETTLE(checker);
     // The next reply belongs to the next word: the second "wrold", not "fine".
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->WordStart, 11);
     QCOMPARE(dialog->Variants->count(), 81);
     dialog->SkipButton->click();
+    SETTLE(checker);
     QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
     // HOME was set for the child alone.
     QFile homeFile(root + QStringLiteral("/home.txt"));
@@ -303,14 +320,46 @@ void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
     memo.SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
     auto checker = MakeChecker(QStringLiteral("Dying"));
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     QCOMPARE(FMessages.size(), 1);
     QVERIFY(FMessages.first().contains(QStringLiteral("stopped")));
     QVERIFY(!checker->Dialog());
     // The engine is unavailable now: a second check passes silently.
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     QCOMPARE(FMessages.size(), 1);
     QVERIFY(!checker->Dialog());
     QCOMPARE(LineOf(memo, 1), QStringLiteral("wrold five"));
+}
+
+// The window's thread never waits for the checker program: while the
+// program holds its answer, CheckMemo has returned and events run; the
+// stop comes once the answer does.
+void TestSpellChecker::windowRunsWhileTheCheckerThinks()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Holding"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" hold\r\n");
+    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("fine wrold")});
+    auto checker = MakeChecker(QStringLiteral("Holding"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    checker->CheckMemo(&memo);
+    QVERIFY(checker->Busy());
+    QTRY_VERIFY(ticks >= 3);
+    QVERIFY(checker->Busy());
+    QVERIFY(FMessages.isEmpty());
+    WriteAll(root + QStringLiteral("/release"), "go");
+    SETTLE(checker);
+    QVERIFY(FMessages.isEmpty());
+    QVERIFY(checker->Dialog() && checker->Dialog()->isVisible());
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
 }
 
 void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
@@ -325,6 +374,7 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
     auto checker = MakeChecker(QStringLiteral("Fake"));
     QSignalSpy finished(checker.get(), &TSpellChecker::Finished);
     checker->CheckMemo(memo.get());
+    SETTLE(checker);
     QPointer<TSpellerDialog2> dialog = checker->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     memo.reset();
@@ -338,6 +388,7 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
     TQxMemo other;
     other.SetLines({QStringLiteral("wrold")});
     checker->CheckMemo(&other);
+    SETTLE(checker);
     QVERIFY(checker->Dialog());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     checker->Dialog()->CancelButton->click();
@@ -355,6 +406,7 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
     memo.SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     TSpellerDialog2 *dialog = checker->Dialog();
     QVERIFY(dialog);
     // The user types before the word while the dialog waits: a Change then
@@ -363,10 +415,12 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
     memo.InsertText(QStringLiteral("XY"));
     QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
     dialog->ChangeButton->click();
+    SETTLE(checker);
     QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
     // The scan went on: the word of the next line is where it was and is changed.
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     dialog->ChangeButton->click();
+    SETTLE(checker);
     QCOMPARE(LineOf(memo, 1), QStringLiteral("world"));
 }
 
@@ -376,6 +430,7 @@ void TestSpellChecker::shortDocumentIsNotChecked()
     memo.SetLines({QStringLiteral("a"), QStringLiteral("b")});
     auto checker = MakeChecker(QStringLiteral("none"));
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     QVERIFY(!checker->Dialog());
     QVERIFY(FMessages.isEmpty());
     QVERIFY(FErrors.isEmpty());
@@ -417,11 +472,13 @@ void TestSpellChecker::officeEngineFallsBackToThePrimaryLanguage()
     checker->SetSpellerType(TSpellerType::sptMSOffice);
     checker->SetLanguage(2057);
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     QCOMPARE(FErrors, QStringList{QStringLiteral("Error loading Spell DLL C:\\Proof\\MSSP3EN.DLL")});
     QVERIFY(FMessages.isEmpty());
     QVERIFY(!checker->Dialog());
     checker->SetLanguage(1031);
     checker->CheckMemo(&memo);
+    SETTLE(checker);
     QCOMPARE(FErrors.size(), 1);
     QVERIFY(FMessages.isEmpty()); // unavailable: the scan runs through without a finish message
 }

@@ -64,6 +64,7 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English (United States)"));
     form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
     form->tbSpellCheck->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("Teh"));
@@ -112,6 +113,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
     QVERIFY(form->tbSpellCheck->isEnabled());
     form->tbSpellCheck->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
@@ -124,6 +126,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QVERIFY(dialog->grab().toImage().save(target));
 
     dialog->ChangeButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
     QCOMPARE(form->ActiveMemo()->CurrentLines()->Get(0), QStringLiteral("Hello world, this line is checked."));
     form->ActiveMemo()->SetModified(false);
