@@ -77,6 +77,7 @@ TCertificateWizard::TCertificateWizard(const TRemoteContext &context, QWidget *p
     FProblem = ProblemLabel(this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(FProblem, 1);
+    buttons->addStretch();
     buttons->addWidget(FPrev);
     buttons->addWidget(FNext);
     buttons->addWidget(FCancel);

@@ -13,6 +13,22 @@
 
 namespace qx {
 
+namespace {
+
+// The server type's icon; the SSH tunnel has none and keeps a blank place,
+// so the names stay in one column.
+QIcon ListIcon(int server)
+{
+    QPixmap icon = ServerTypeIcon(EffectiveServerType(server));
+    if (icon.isNull()) {
+        icon = QPixmap(16, 16);
+        icon.fill(Qt::transparent);
+    }
+    return QIcon(icon);
+}
+
+} // namespace
+
 TFTPConnect::TFTPConnect(const TRemoteContext &context, QWidget *parent) : QDialog(parent), FContext(context)
 {
     setWindowTitle(T("002", "FTP Profile Manager"));
@@ -116,8 +132,7 @@ void TFTPConnect::LoadProfiles()
 
 void TFTPConnect::AddItem(const TEntry &profile)
 {
-    auto *item = new QListWidgetItem(QIcon(ServerTypeIcon(EffectiveServerType(profile.Server))), profile.Name);
-    FList->addItem(item);
+    FList->addItem(new QListWidgetItem(ListIcon(profile.Server), profile.Name));
 }
 
 QString TFTPConnect::Summary() const
@@ -172,7 +187,7 @@ void TFTPConnect::EditEntryClick()
         FProfiles[row] = editor.Entry();
         QListWidgetItem *item = FList->item(row);
         item->setText(FProfiles[row].Name);
-        item->setIcon(QIcon(ServerTypeIcon(EffectiveServerType(FProfiles[row].Server))));
+        item->setIcon(ListIcon(FProfiles[row].Server));
         Select(row);
     }
     ShowSummary();

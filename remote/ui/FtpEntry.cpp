@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace qx {
@@ -286,6 +287,13 @@ int TFTPEntry::CurrentPage() const
 void TFTPEntry::ShowPage(int page)
 {
     FPages->setCurrentIndex(page);
+    // The tree shows which page is open, however it was chosen.
+    for (QTreeWidgetItemIterator it(FTree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == page) {
+            FTree->setCurrentItem(*it);
+            break;
+        }
+    }
 }
 
 void TFTPEntry::ServerChosen(int index)
