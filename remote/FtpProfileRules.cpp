@@ -89,7 +89,7 @@ TProfileList ReadProfileList(const QString &profileFile, const QString &addressB
     const platform::TMemIniFile ini(profileFile);
     if (!ini.LastError().isEmpty())
         out.Notes << ini.LastError();
-    QList<TEntry> all = LoadProfiles(profileFile, addressBook, passPhrase);
+    QList<TEntry> all = ProfilesOf(ini, passPhrase);
     out.Profiles.reserve(all.size());
     int empty = 0;
     for (TEntry &e : all) {

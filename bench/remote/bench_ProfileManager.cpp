@@ -1,5 +1,6 @@
 // The profile manager opening on 1,000 profiles and on a quarter of them,
-// each run a fresh process timed from its start to the painted dialog.
+// each run a fresh process timed from its start to the painted dialog, beside
+// the same dialog with no profiles.
 //
 //   bench_ProfileManager [benchmark options]
 //   bench_ProfileManager --pictures FOLDER   renders the remote-site dialogs
@@ -7,6 +8,7 @@
 // The parent writes ftp_profiles.ini and starts this program again with
 // "--child FOLDER START", START being the parent's steady clock in
 // nanoseconds just before the start (the clock is the same in both).
+#include "remote/FtpProfileRules.h"
 #include "remote/FtpProfiles.h"
 #include "remote/ui/CertificateWizard.h"
 #include "remote/ui/FtpConnect.h"
@@ -60,14 +62,22 @@ int RunChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const qint64 started = QByteArray(argv[3]).toLongLong();
+    const qint64 atMain = Now();
     QApplication app(argc, argv);
+    const qint64 atApp = Now();
     TRemoteContext context;
     context.DataFolder = QString::fromLocal8Bit(argv[2]);
     context.PassPhrase = Phrase;
     TFTPConnect manager(context);
+    const qint64 atShow = Now();
     manager.show();
+    const qint64 atShown = Now();
     manager.grab(); // laid out and painted once
     const double ms = double(Now() - started) / 1e6;
+    // Where the time goes, for a child started by hand.
+    if (qEnvironmentVariableIsSet("QX_BENCH_STAGES"))
+        std::fprintf(stderr, "main %.1f app %.1f made %.1f shown %.1f painted %.1f\n", (atMain - started) / 1e6,
+                     (atApp - atMain) / 1e6, (atShow - atApp) / 1e6, (atShown - atShow) / 1e6, (Now() - atShown) / 1e6);
     std::printf("%.2f %lld\n", ms, static_cast<long long>(manager.Profiles().size()));
     std::fflush(stdout);
     // Closing writes the file back; the figure is taken before.
@@ -96,7 +106,8 @@ void BM_OpenProfileManager(benchmark::State &state)
         state.SetIterationTime(parts[0].toDouble() / 1000.0);
     }
 }
-BENCHMARK(BM_OpenProfileManager)->Arg(250)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// No profiles: the floor of starting a Qt program and painting the dialog.
+BENCHMARK(BM_OpenProfileManager)->Arg(0)->Arg(250)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Save(QWidget &w, const QString &file)
 {
