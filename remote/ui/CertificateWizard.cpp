@@ -419,6 +419,10 @@ void TCertificateWizard::ShowResults(const QString &error)
 
 void TCertificateWizard::reject()
 {
+    // Once the last page shows, only Close remains, whichever way the
+    // window closes: the files made are then registered by the caller.
+    if (CurrentPage() == ResultPage)
+        return QDialog::accept();
     if (Creating())
         FMaker->Abort();
     QDialog::reject();

@@ -266,6 +266,9 @@ private slots:
             QVERIFY(QFile::exists(file));
         QVERIFY(Child<QLabel>(w, "lblFolder")->text().contains(CertificateFolder(Data())));
         QVERIFY(!Child<QLabel>(w, "lblFolder")->text().contains(QLatin1String("progdir")));
+        // Closing the window on the last page is Close: OK.
+        w.close();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     // A failing run shows openssl's words and leaves no file of the certificate.
