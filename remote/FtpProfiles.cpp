@@ -179,7 +179,11 @@ QList<TEntry> LoadProfiles(const QString &profileFile, const QString &addressBoo
 {
     if (!QFileInfo::exists(profileFile))
         return QFileInfo::exists(addressBook) ? ImportAddressBook(addressBook) : QList<TEntry>();
-    const platform::TMemIniFile ini(profileFile);
+    return ProfilesOf(platform::TMemIniFile(profileFile), passPhrase);
+}
+
+QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const QString &passPhrase)
+{
     QList<TEntry> out;
     for (const QString &name : SplitNames(ini.ReadString(ProfilesSection, NamesKey, QString())))
         out << ReadEntry(ini, name, passPhrase);

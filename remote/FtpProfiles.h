@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +66,8 @@ QString JoinNames(const QStringList &names);
 // give an empty list. Nothing is written.
 QList<TEntry> LoadProfiles(const QString &profileFile, const QString &addressBook,
                            const QString &passPhrase);
+// The profiles named in an already read profile file.
+QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const QString &passPhrase);
 // The profiles of an old address book: name, host, user and password lines.
 QList<TEntry> ImportAddressBook(const QString &addressBook);
 // Writes every profile's keys and then Names into `profileFile`, keeping what

@@ -1,5 +1,7 @@
 #include "workspace/ToolRunner.h"
 
+#include "platform/Terminal.h"
+
 #include "workspace/ConsoleOutput.h"
 #include "workspace/ConsolePipe.h"
 #include "workspace/QxProject.h"
@@ -224,11 +226,9 @@ void TToolRunner::ProjectView(const TQxProject &project)
     }
     // In a terminal that stays open: the viewer and its arguments reach the
     // shell as positional parameters, never as script text.
-    QStringList terminal = TerminalCommand();
-    const QString program = terminal.takeFirst();
-    terminal << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c")
-             << QStringLiteral("\"$0\" \"$@\"; exec \"${SHELL:-/bin/sh}\"") << project.Viewer;
-    FHost.StartDetached(program, terminal + arguments, project.ViewerInitDir);
+    QStringList command = platform::TerminalRunning(TerminalCommand(), project.Viewer, arguments);
+    const QString program = command.takeFirst();
+    FHost.StartDetached(program, command, project.ViewerInitDir);
 }
 
 void TToolRunner::ProjectRun(const TQxProject &project)
@@ -240,16 +240,8 @@ void TToolRunner::ProjectRun(const TQxProject &project)
 
 QStringList TToolRunner::TerminalCommand() const
 {
-    // $TERMINAL may carry options of its own ("kitty -1").
-    const QStringList chosen = SplitArgumentTemplate(FHost.Environment("TERMINAL"));
-    if (!chosen.isEmpty() && !chosen.first().isEmpty())
-        return chosen;
-    for (const char *name : {"x-terminal-emulator", "xterm"}) {
-        const QString found = FHost.FindExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty())
-            return {found};
-    }
-    return {QStringLiteral("x-terminal-emulator")};
+    return platform::TerminalCommand(FHost.Environment("TERMINAL"),
+                                     [this](const QString &name) { return FHost.FindExecutable(name); });
 }
 
 void TToolRunner::ToolsCmdClick()

@@ -184,6 +184,16 @@ QString TProftpdServer::WriteConfig()
     const QByteArray groupName = gr->gr_name;
 
     QDir().mkpath(Home());
+    // The CA of the client certificate, and what the test trusts besides.
+    QByteArray clientCa;
+    for (const QString &file : QStringList{CaFile()} + FTrusted) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read %1").arg(file);
+        clientCa += f.readAll() + '\n';
+    }
+    if (!WriteText(FDir.filePath(QStringLiteral("client-ca.crt")), clientCa, QFile::ReadOwner | QFile::WriteOwner))
+        return QStringLiteral("cannot write client-ca.crt");
     // Virtual user with the uid of the test process, so the test can read
     // and write the served files directly.
     QProcess hash;
@@ -246,7 +256,7 @@ TLSVerifyClient off
   TLSOptions UseImplicitSSL
   TLSRequired on
   TLSVerifyClient on
-  TLSCACertificateFile @DIR@/ca.crt
+  TLSCACertificateFile @DIR@/client-ca.crt
 </VirtualHost>
 )";
     conf.replace("@TLS@", "TLSEngine on\n"

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +25,10 @@ public:
 
     TProftpdServer();
     ~TProftpdServer();
+
+    // The implicit port also accepts client certificates signed by the
+    // certificate in `certFile` (a self-signed one accepts itself). Before Start().
+    void TrustClientCertificates(const QString &certFile) { FTrusted << certFile; }
 
     // Empty when the server runs; else why not (proftpd missing, start failed).
     QString Start();
@@ -48,6 +53,7 @@ private:
     QString WriteConfig();
 
     QTemporaryDir FDir;
+    QStringList FTrusted;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;
     int FImplicitPort = 0;
