@@ -90,6 +90,7 @@ private slots:
     void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
+    void overwriteUndoReflowsRows();
     void reflowMatchesWrapOfEachLine_data();
     void reflowMatchesWrapOfEachLine();
     void slicesKeepTextAndRows_data();
@@ -600,6 +601,28 @@ qint64 EditPoint(const QString &text, qint64 at)
 }
 
 } // namespace
+
+// Undo and redo of characters typed over others reflow the rows as the
+// typing did: a break character put back (or taken away) moves the split.
+void tst_QxMemoWrap::overwriteUndoReflowsRows()
+{
+    TFixture f({"alpha beta gamma zeta,delta epsilon"}, 24);
+    f.memo.SetWordWrap(true);
+    const QStringList start = f.Rows();
+    f.memo.SetCaretPos(16, 0);
+    for (QChar c : QStringLiteral("XYZXYZ"))
+        f.memo.OverwriteChar(c);
+    const QStringList typed = f.Rows();
+    QCOMPARE(typed, FreshRows(f.Logical(), 24));
+    QVERIFY(typed != start);
+    while (f.memo.UndoList.UndoneCount() < f.memo.UndoList.Count())
+        f.memo.Undo();
+    QCOMPARE(f.Logical(), QStringList{"alpha beta gamma zeta,delta epsilon"});
+    QCOMPARE(f.Rows(), start);
+    while (f.memo.UndoList.UndoneCount() > 0)
+        f.memo.Redo();
+    QCOMPARE(f.Rows(), typed);
+}
 
 void tst_QxMemoWrap::slicesKeepTextAndRows_data()
 {
