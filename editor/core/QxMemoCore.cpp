@@ -525,6 +525,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
+    FReportedRows = count;
     LineStates.resize(size_t(count));
     EnsureAttributes(count);
 

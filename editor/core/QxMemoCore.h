@@ -1241,6 +1241,8 @@ private:
     // for meanwhile waits until the change and its undo record are complete.
     struct TEditGuard;
     int FEditDepth = 0;
+    // The row count LinesChanged last laid out.
+    int FReportedRows = -1;
     bool FLongWrapPending = false;
     // On while the switch reflows the rows: the text stays as it is, so the
     // LinesChanged the reflow calls never switches back.
