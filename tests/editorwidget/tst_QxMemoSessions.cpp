@@ -94,11 +94,11 @@ constexpr int kCiSessions = 100;
 // Seeds whose sessions meet faults that are being mended on another branch
 // (astral characters typed as two halves and undone, fold data after Delete
 // Line and typing, Replace All in a soft-wrapped text): back in once they pass.
-const QSet<int> kMendedElsewhere{2, 8, 10, 21, 42, 48, 50, 52, 53, 72, 75, 79, 84, 98};
+const QSet<int> kMendedElsewhere{2, 8, 10, 21, 42, 48, 52, 53, 72, 79, 84, 98};
 // Seeds whose sessions meet faults found and not mended yet (macros replayed
-// after clicks and pastes in wrapped rows, the vertical bar after typing
-// that collapses rows, folding switched on over long-line-wrapped rows).
-const QSet<int> kOpen{27, 38, 39, 45, 68, 92};
+// after clicks and pastes in wrapped rows, folding switched on over
+// long-line-wrapped rows).
+const QSet<int> kOpen{27, 38, 39, 45, 92};
 
 } // namespace
 
