@@ -807,6 +807,7 @@ void TQxMemoCore::SetCtl3D(bool value)
 
 void TQxMemoCore::SetLines(const QStringList &source)
 {
+    const bool longWrapped = LongLineWrap && !WordWrap;
     {
         TTrackingOff off(this);
         Lines->BeginUpdate();
@@ -818,6 +819,10 @@ void TQxMemoCore::SetLines(const QStringList &source)
     }
     TextChangedFrom(0);
     LinesChanged(false);
+    // The lines come in whole: with the long-line wrap already in force
+    // (no switch to make) they are wrapped here.
+    if (longWrapped && LongLineWrap && !WordWrap)
+        WrapAll();
     RepaintAll();
     DoSelectionChange();
 }

@@ -232,6 +232,18 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
+    // Text loaded while the wrap is on has its long lines wrapped afresh.
+    f.memo.SetLines({QString(3000, QLatin1Char('x'))});
+    QVERIFY(f.memo.LongLineWrap);
+    const QStringList again{"top", QString(2500, QLatin1Char('y')), "end"};
+    f.memo.SetLines(again);
+    QVERIFY(f.memo.LongLineWrap);
+    QCOMPARE(f.Logical(), again);
+    QVERIFY(f.memo.Lines->Count() > 3);
+    f.CheckRowsFit(512);
+    f.memo.SetLines({"short"});
+    QVERIFY(!f.memo.LongLineWrap);
+    QCOMPARE(f.Rows(), QStringList{"short"});
 }
 
 void tst_QxMemoWrap::longLineSwitchesOncePerChange_data()
