@@ -403,6 +403,9 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
                 VertScrollBar.Position = RowDistance(0, TopLine);
                 VertScrollBar.Visible = true;
             }
+            // The horizontal bar is weighed against the columns this leaves.
+            if (vWas != VertScrollBar.Visible)
+                PushScrollBars();
         }
         if (HorizontalBarInUse(ScrollBars)) {
             const int cols = VisibleMetric(0);

@@ -160,6 +160,23 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
         QStringLiteral("enterafter"),
     };
+    QTest::newRow("soft wrap: both bars weighed together when a resize fills the window") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"aaaaaaaaaaaaaaa \"*6"),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("resize 210"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
