@@ -400,10 +400,14 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         SelStartCol = SelEndCol = TrackCol = CaretCol;
         SelStartLine = SelEndLine = TrackLine = CaretLine;
     }
-    if (newRows != oldRows)
+    if (newRows != oldRows) {
         LinesChanged(false);
-    else if (changed)
+    } else if (changed) {
+        // A bar laid out for a row that was still too long goes.
+        if (HorzScrollBar.Visible)
+            LayoutScrollBars(false);
         RepaintAll();
+    }
 }
 
 void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)

@@ -177,6 +177,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"var\""),
         QStringLiteral("resize 210"),
     };
+    QTest::newRow("soft wrap: rows reflowed to the same count drop the horizontal bar") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=480 undo=step"),
+        QStringLiteral("text \"beta delta, zeta (eps) x \"*90"),
+        QStringLiteral("sel 591 241 3 241 1"),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("key 4 0"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
