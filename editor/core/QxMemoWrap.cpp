@@ -235,7 +235,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped() || UnwrappedActive)
         return;
-    if (VisibleMetric(0) <= 15) {
+    // (The long-line wrap has a width of its own, whatever the window's.)
+    if (WordWrap && VisibleMetric(0) <= 15) {
         RepaintAll();
         return;
     }
@@ -524,7 +525,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped() || UnwrappedActive)
         return;
-    if (VisibleMetric(0) <= 15) {
+    if (WordWrap && VisibleMetric(0) <= 15) {
         RepaintAll();
         return;
     }

@@ -330,6 +330,17 @@ void tst_QxMemoWrap::narrowWindows()
     if (wraps)
         for (int i = 0; i < memo.Lines->Count(); ++i)
             QVERIFY(memo.Lines->Get(i).size() < 16);
+    // The long-line wrap keeps its own width, whatever the window's.
+    const QString line(3000, QLatin1Char('x'));
+    memo.SetWordWrap(false);
+    memo.SetLines({line});
+    QVERIFY(memo.LongLineWrap);
+    QCOMPARE(memo.Lines->Count(), 6);
+    memo.SetWordWrap(true);
+    memo.SetWordWrap(false);
+    QVERIFY(memo.LongLineWrap);
+    QCOMPARE(memo.Lines->Count(), 6);
+    QCOMPARE(memo.Lines->ToStringList().join(QString()), line);
 }
 
 void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
