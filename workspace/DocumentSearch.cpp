@@ -4,6 +4,8 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchResults.h"
 
+#include <QScopedValueRollback>
+
 namespace qx {
 
 QString DocumentText(const TQxMemo &memo)
@@ -73,8 +75,12 @@ TQxReplaceAll ComputeReplaceAll(QString subject, const TQxTextSearcher &searcher
 
 void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearchResultsView &results)
 {
-    SelectRange(memo, change.Start, change.OldEnd);
-    memo.SetSelText(change.Text);
+    {
+        // The span is a run of text, not a column block.
+        QScopedValueRollback<bool> stream(memo.ColumnMode, false);
+        SelectRange(memo, change.Start, change.OldEnd);
+        memo.SetSelText(change.Text);
+    }
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {
         const TQxReplaceAllPlace &p = change.Places[i];

@@ -525,6 +525,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
+    FReportedRows = count;
     EnsureAttributes(count);
 
     // The extent over logical lines, and the longest logical line itself.
@@ -805,6 +806,7 @@ void TQxMemoCore::SetCtl3D(bool value)
 
 void TQxMemoCore::SetLines(const QStringList &source)
 {
+    const bool longWrapped = LongLineWrap && !WordWrap;
     {
         TTrackingOff off(this);
         Lines->BeginUpdate();
@@ -816,6 +818,10 @@ void TQxMemoCore::SetLines(const QStringList &source)
     }
     TextChangedFrom(0);
     LinesChanged(false);
+    // The lines come in whole: with the long-line wrap already in force
+    // (no switch to make) they are wrapped here.
+    if (longWrapped && LongLineWrap && !WordWrap)
+        WrapAll();
     RepaintAll();
     DoSelectionChange();
 }

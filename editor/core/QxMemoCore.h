@@ -1212,13 +1212,15 @@ private:
     // for meanwhile waits until the change and its undo record are complete.
     struct TEditGuard;
     int FEditDepth = 0;
+    // The row count LinesChanged last laid out.
+    int FReportedRows = -1;
     bool FLongWrapPending = false;
     // On while the switch reflows the rows: the text stays as it is, so the
     // LinesChanged the reflow calls never switches back.
     bool FLongWrapApplying = false;
     // The bars' layout is reflowing soft-wrapped rows to the columns a bar
     // that came or went left.
-    bool FBarsReflow = false;
+    int FBarsReflow = 0;
     void ApplyLongLineWrap();
     void ClampCaretLine();
     void ClampSelectionToRows();
@@ -1284,6 +1286,9 @@ private:
     // Rewraps only the logical lines whose rows change at width, when they
     // are few; false (nothing done) when a whole rebuild is cheaper.
     bool RewrapChangedOnly(int width, int tab);
+    // Whether the text wrapped at the width the text area has without the
+    // vertical bar makes fewer than `rows` rows.
+    bool FitsWithoutVerticalBar(int rows);
     // The runs of rows among [first, end) whose logical lines change at
     // width (a lone row without tabs that is shorter fits as it is); false
     // as soon as more than maxRuns runs or maxRows rows are found.

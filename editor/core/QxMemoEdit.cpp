@@ -27,6 +27,10 @@ struct TQxMemoCore::TEditGuard
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
         M->SyncHiddenLines();
+        // Rows added or taken inside another primitive (with caret tracking
+        // off) went unreported: the bars and the caches follow them now.
+        if (M->CaretTracking && StoreCount(M->CurrentLines()) != M->FReportedRows)
+            M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
     }

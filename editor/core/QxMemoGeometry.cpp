@@ -392,7 +392,9 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         if (VerticalBarInUse(ScrollBars)) {
             const int rows = VisibleMetric(1);
             const int total = VisibleLineCount();
-            if (rows <= 0 || total < rows) {
+            // Soft-wrapped text that fills the window beside the bar may fit
+            // without it, as it does when loaded: no bar then.
+            if (rows <= 0 || total < rows || FitsWithoutVerticalBar(rows)) {
                 VertScrollBar.PageSize = -1;
                 VertScrollBar.Visible = false;
                 TopLine = 0;
@@ -403,6 +405,9 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
                 VertScrollBar.Position = RowDistance(0, TopLine);
                 VertScrollBar.Visible = true;
             }
+            // The horizontal bar is weighed against the columns this leaves.
+            if (vWas != VertScrollBar.Visible)
+                PushScrollBars();
         }
         if (HorizontalBarInUse(ScrollBars)) {
             const int cols = VisibleMetric(0);
@@ -423,8 +428,11 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
     }
     // A bar that came or went changed the columns soft wrap fills: the rows
     // follow them, once (the reflow lays the bars out again for its rows).
-    if (WordWrap && !FBarsReflow && VisibleMetric(0) != columnsBefore) {
-        QScopedValueRollback<bool> once(FBarsReflow, true);
+    // A bar that went in that reflow leaves wider rows, which keep it away:
+    // they follow once more.
+    const bool again = FBarsReflow == 1 && !VertScrollBar.Visible;
+    if (WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
+        QScopedValueRollback<int> once(FBarsReflow, FBarsReflow + 1);
         ReflowAfterResize();
         return;
     }

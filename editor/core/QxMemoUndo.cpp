@@ -249,6 +249,8 @@ void TOverwriteCharUndo::DoUndo()
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.UpdateFolding(line, false);
+        // Another character may move the row's split, as typing it did.
+        m.Rewrap(line, true, false);
     }
     m.SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
@@ -268,6 +270,7 @@ void TOverwriteCharUndo::DoRedo()
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.UpdateFolding(line, false);
+        m.Rewrap(line, true, false);
     }
     m.SetCaretCol(StartCol + 1);
     m.RepaintLine(line);

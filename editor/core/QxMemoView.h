@@ -59,6 +59,8 @@ public:
 
     // Scroll bar state as the core computed it.
     virtual void SetVScroll(int maximum, int page, int position, bool visible) = 0;
+    // Pixels the vertical bar takes from the text rectangle's width when shown.
+    virtual int VScrollExtent() const { return 0; }
     virtual void SetHScroll(int maximum, int page, int position, bool visible) = 0;
 
     // The hourglass while a long operation runs.

@@ -227,6 +227,39 @@ int TQxMemoCore::WrapPosition(int line, int width, int window) const
     return index >= 0 ? index : ColumnToCharIndex(line, width - 1);
 }
 
+bool TQxMemoCore::FitsWithoutVerticalBar(int rows)
+{
+    if (!WordWrap || CharWidth <= 0)
+        return false;
+    // As VisibleMetric(0) and WrapWidth count them.
+    const int extent = VertScrollBar.Visible ? FView->VScrollExtent() : 0;
+    const int columns = (TextWidth() + extent - 1) / CharWidth - 1;
+    if (columns <= 15)
+        return false;
+    const int width = std::max(16, columns - 1);
+    const int window = std::min(20, width - 1);
+    const int tab = std::max(1, TabSize);
+    // Lines as they come (the rows of each joined), until there are enough;
+    // a line longer than the rows still wanted can hold is not read further.
+    const TQxMemoStrings *s = Lines;
+    const int count = StoreCount(s);
+    int made = 0;
+    for (int row = 0; row < count && made < rows;) {
+        QString line = StoreLine(s, row);
+        const qint64 enough = qint64(rows - made) * width;
+        for (++row; row < count && IsWrapJoin(row) && line.size() <= enough; ++row)
+            line += StoreLine(s, row);
+        QStringView rest = line;
+        for (int index = 0; made < rows; rest = rest.mid(index)) {
+            ++made;
+            index = SplitIndex(rest, width, window, tab);
+            if (index < 0)
+                break;
+        }
+    }
+    return made < rows;
+}
+
 // ---- reflowing -----------------------------------------------------------------------------
 
 void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
@@ -235,7 +268,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped() || UnwrappedActive)
         return;
-    if (VisibleMetric(0) <= 15) {
+    // (The long-line wrap has a width of its own, whatever the window's.)
+    if (WordWrap && VisibleMetric(0) <= 15) {
         RepaintAll();
         return;
     }
@@ -399,10 +433,14 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         SelStartCol = SelEndCol = TrackCol = CaretCol;
         SelStartLine = SelEndLine = TrackLine = CaretLine;
     }
-    if (newRows != oldRows)
+    if (newRows != oldRows) {
         LinesChanged(false);
-    else if (changed)
+    } else if (changed) {
+        // A bar laid out for a row that was still too long goes.
+        if (HorzScrollBar.Visible)
+            LayoutScrollBars(false);
         RepaintAll();
+    }
 }
 
 void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
@@ -518,7 +556,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped() || UnwrappedActive)
         return;
-    if (VisibleMetric(0) <= 15) {
+    if (WordWrap && VisibleMetric(0) <= 15) {
         RepaintAll();
         return;
     }

@@ -199,6 +199,7 @@ public:
     {
         SetBar(M->verticalScrollBar(), maximum, page, position, visible, true);
     }
+    int VScrollExtent() const override { return M->verticalScrollBar()->sizeHint().width(); }
     void SetHScroll(int maximum, int page, int position, bool visible) override
     {
         SetBar(M->horizontalScrollBar(), maximum, page, position, visible, false);

@@ -168,7 +168,7 @@ protected:
     {
         auto form = std::make_unique<TMainForm>(std::move(options));
         form->show();
-        QTest::qWaitForWindowExposed(form.get());
+        QTest::qVerify(QTest::qWaitForWindowExposed(form.get()), "qWaitForWindowExposed", "", __FILE__, __LINE__);
         return form;
     }
 

@@ -129,7 +129,7 @@ std::unique_ptr<TMainForm> tst_Encodings::MakeForm(const QStringList &commandLin
     options.ListenForInstances = false;
     auto form = std::make_unique<TMainForm>(std::move(options));
     form->show();
-    QTest::qWaitForWindowExposed(form.get());
+    QTest::qVerify(QTest::qWaitForWindowExposed(form.get()), "qWaitForWindowExposed", "", __FILE__, __LINE__);
     return form;
 }
 

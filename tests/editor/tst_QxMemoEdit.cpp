@@ -60,6 +60,8 @@ private slots:
     void columnBackspaceAfterPairs_data();
     void columnBackspaceAfterPairs();
     void deleteOnBoundStoreIsUndoable();
+    void verticalBarFollowsRowCount_data();
+    void verticalBarFollowsRowCount();
 };
 
 void tst_QxMemoEdit::insertChar_data()
@@ -735,6 +737,43 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     f.memo.Redo();
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{">two", "three!"}));
+}
+
+void tst_QxMemoEdit::verticalBarFollowsRowCount_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("edit");
+    for (bool wrap : {false, true}) {
+        const char *mode = wrap ? "soft wrap: " : "";
+        QTest::addRow("%styping over lines", mode) << wrap << "type";
+        QTest::addRow("%sa word over lines", mode) << wrap << "word";
+        QTest::addRow("%slines pasted", mode) << wrap << "lines";
+        QTest::addRow("%sundo of typing over lines", mode) << wrap << "undo";
+    }
+}
+
+// The vertical bar shows exactly when the rows fill the window, after edits
+// that add or take rows whichever way they go in.
+void tst_QxMemoEdit::verticalBarFollowsRowCount()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QString, edit);
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    TFixture f(edit == QLatin1String("lines") ? lines.mid(0, 10) : lines);
+    f.memo.SetWordWrap(wrap);
+    f.Select(2, 2, 2, 25);
+    if (edit == QLatin1String("type") || edit == QLatin1String("undo"))
+        f.memo.InsertChar(QLatin1Char('x'));
+    else if (edit == QLatin1String("word"))
+        f.memo.SetSelText(QStringLiteral("word"));
+    else
+        f.memo.SetSelText(lines.join(QStringLiteral("\r\n")));
+    if (edit == QLatin1String("undo"))
+        f.memo.Undo();
+    const int rows = f.memo.VisibleLineCount();
+    QCOMPARE(f.memo.VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoEdit)

@@ -91,6 +91,7 @@ private slots:
     void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
     void pasteManyLinesWhileWrapped();
+    void overwriteUndoReflowsRows();
     void reflowMatchesWrapOfEachLine_data();
     void reflowMatchesWrapOfEachLine();
     void slicesKeepTextAndRows_data();
@@ -253,6 +254,18 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
+    // Text loaded while the wrap is on has its long lines wrapped afresh.
+    f.memo.SetLines({QString(3000, QLatin1Char('x'))});
+    QVERIFY(f.memo.LongLineWrap);
+    const QStringList again{"top", QString(2500, QLatin1Char('y')), "end"};
+    f.memo.SetLines(again);
+    QVERIFY(f.memo.LongLineWrap);
+    QCOMPARE(f.Logical(), again);
+    QVERIFY(f.memo.Lines->Count() > 3);
+    f.CheckRowsFit(512);
+    f.memo.SetLines({"short"});
+    QVERIFY(!f.memo.LongLineWrap);
+    QCOMPARE(f.Rows(), QStringList{"short"});
 }
 
 void tst_QxMemoWrap::longLineSwitchesOncePerChange_data()
@@ -339,6 +352,17 @@ void tst_QxMemoWrap::narrowWindows()
     if (wraps)
         for (int i = 0; i < memo.Lines->Count(); ++i)
             QVERIFY(memo.Lines->Get(i).size() < 16);
+    // The long-line wrap keeps its own width, whatever the window's.
+    const QString line(3000, QLatin1Char('x'));
+    memo.SetWordWrap(false);
+    memo.SetLines({line});
+    QVERIFY(memo.LongLineWrap);
+    QCOMPARE(memo.Lines->Count(), 6);
+    memo.SetWordWrap(true);
+    memo.SetWordWrap(false);
+    QVERIFY(memo.LongLineWrap);
+    QCOMPARE(memo.Lines->Count(), 6);
+    QCOMPARE(memo.Lines->ToStringList().join(QString()), line);
 }
 
 void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
@@ -622,6 +646,28 @@ qint64 EditPoint(const QString &text, qint64 at)
 }
 
 } // namespace
+
+// Undo and redo of characters typed over others reflow the rows as the
+// typing did: a break character put back (or taken away) moves the split.
+void tst_QxMemoWrap::overwriteUndoReflowsRows()
+{
+    TFixture f({"alpha beta gamma zeta,delta epsilon"}, 24);
+    f.memo.SetWordWrap(true);
+    const QStringList start = f.Rows();
+    f.memo.SetCaretPos(16, 0);
+    for (QChar c : QStringLiteral("XYZXYZ"))
+        f.memo.OverwriteChar(c);
+    const QStringList typed = f.Rows();
+    QCOMPARE(typed, FreshRows(f.Logical(), 24));
+    QVERIFY(typed != start);
+    while (f.memo.UndoList.UndoneCount() < f.memo.UndoList.Count())
+        f.memo.Undo();
+    QCOMPARE(f.Logical(), QStringList{"alpha beta gamma zeta,delta epsilon"});
+    QCOMPARE(f.Rows(), start);
+    while (f.memo.UndoList.UndoneCount() > 0)
+        f.memo.Redo();
+    QCOMPARE(f.Rows(), typed);
+}
 
 void tst_QxMemoWrap::slicesKeepTextAndRows_data()
 {

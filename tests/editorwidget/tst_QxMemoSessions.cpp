@@ -92,13 +92,11 @@ int EnvInt(const char *name, int fallback)
 constexpr int kCiSessions = 100;
 
 // Seeds whose sessions meet faults that are being mended on another branch
-// (fold data after Delete Line and typing, Replace All in a soft-wrapped
-// text): back in once they pass.
-const QSet<int> kMendedElsewhere{21, 50};
-// Seeds whose sessions meet faults found and not mended yet (the vertical
-// bar after typing that collapses rows, folding switched on over
-// long-line-wrapped rows).
-const QSet<int> kOpen{68, 92};
+// (fold data after Delete Line and typing): back in once they pass.
+const QSet<int> kMendedElsewhere{21};
+// Seeds whose sessions meet faults found and not mended yet (folding
+// switched on over long-line-wrapped rows).
+const QSet<int> kOpen{92};
 
 } // namespace
 
@@ -159,6 +157,53 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"    y();\""),
         QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
         QStringLiteral("enterafter"),
+    };
+    QTest::newRow("soft wrap: both bars weighed together when a resize fills the window") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"aaaaaaaaaaaaaaa \"*6"),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("resize 210"),
+    };
+    QTest::newRow("soft wrap: rows reflowed to the same count drop the horizontal bar") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=480 undo=step"),
+        QStringLiteral("text \"beta delta, zeta (eps) x \"*90"),
+        QStringLiteral("sel 591 241 3 241 1"),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("key 4 0"),
+    };
+    QTest::newRow("soft wrap: text that fits without the vertical bar shows none, as when loaded") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("wrap 1"),
+        QStringLiteral("type \"(The)\\u6f22The\""),
+        QStringLiteral("key 10 1"),
+        QStringLiteral("delline"),
     };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),

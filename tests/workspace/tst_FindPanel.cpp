@@ -35,6 +35,7 @@ private slots:
     void f3MovesPastEmptyRegexMatches();
     void replaceAllIsOneUndoStep();
     void replaceAllNeverSearchesItsOwnText();
+    void replaceAllInColumnMode();
     void longReplaceAllShowsTheProgressBox();
     void abortedReplaceAllChangesNothing();
     void replaceButtonInsertsTextLiterally();
@@ -235,6 +236,28 @@ void TestFindPanel::replaceAllNeverSearchesItsOwnText()
     FPanel->txtReplace->setText(QStringLiteral("aa"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("aaaaaa"));
+}
+
+// The hits are ranges of the text, whatever the selection mode: a column
+// mode left on replaces them as they are, in one undo step.
+void TestFindPanel::replaceAllInColumnMode()
+{
+    const QString original = QStringLiteral("#region\r\n#region\r\nend #");
+    SetText(original);
+    FMemo->ColumnMode = true;
+    FMemo->SetCaretPos(1, 0);
+    FMemo->ExtendSelectionToCaret();
+    FMemo->SetCaretPos(3, 1);
+    FMemo->ExtendSelectionToCaret();
+    FPanel->txtFind->setText(QStringLiteral("#"));
+    FPanel->txtReplace->setText(QStringLiteral("r"));
+    FPanel->ReplaceAllInDocument();
+    QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
+    QVERIFY(FMemo->ColumnMode);
+    FMemo->Undo();
+    QCOMPARE(Text(), original);
+    FMemo->Redo();
+    QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
 }
 
 // Many lines, so that the worker is still busy when the box comes up.
