@@ -287,12 +287,18 @@ void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes()
     QFETCH(QString, line);
     const QString page = QStringLiteral("<html><head><title>t</title></head><body>\n<p>one\n%1\n</body></html>\n").arg(line);
     const TTidyResult result = RunTidy(page.toUtf8(), {}, false);
-    std::optional<std::pair<int, int>> target;
-    for (const QString &report : result.Lines)
-        if (report.endsWith(QStringLiteral("discarding unexpected </span>")))
-            target = TidyJumpTarget(report);
-    QVERIFY2(target, qPrintable(result.Lines.join('\n')));
-    const auto [targetLine, targetColumn] = target.value_or(std::pair(0, 0));
+    bool found = false;
+    int targetLine = 0;
+    int targetColumn = 0;
+    for (const QString &report : result.Lines) {
+        if (!report.endsWith(QStringLiteral("discarding unexpected </span>")))
+            continue;
+        if (const auto target = TidyJumpTarget(report)) {
+            found = true;
+            std::tie(targetLine, targetColumn) = *target;
+        }
+    }
+    QVERIFY2(found, qPrintable(result.Lines.join('\n')));
     QCOMPARE(targetLine, 3);
     QCOMPARE(TidyColumnToIndex(line, targetColumn), line.indexOf(QStringLiteral("</span>")));
 }

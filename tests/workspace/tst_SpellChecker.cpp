@@ -341,7 +341,7 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
         QSKIP("python3 is not installed");
     const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Holding"),
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" hold\r\n");
-    WriteAll(root + QStringLiteral("/fake/fake.py"), FakeChecker);
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
     memo.SetLines({QStringLiteral("fine wrold")});
     auto checker = MakeChecker(QStringLiteral("Holding"));
@@ -354,7 +354,7 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
     QTRY_VERIFY(ticks >= 3);
     QVERIFY(checker->Busy());
     QVERIFY(FMessages.isEmpty());
-    WriteAll(root + QStringLiteral("/release"), "go");
+    QVERIFY(WriteBytes(root + QStringLiteral("/release"), "go"));
     SETTLE(checker);
     QVERIFY(FMessages.isEmpty());
     QVERIFY(checker->Dialog() && checker->Dialog()->isVisible());
