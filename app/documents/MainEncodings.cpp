@@ -390,7 +390,7 @@ void TMainForm::BindEncodingItems()
         {"ConvertToMac", platform::TLineBreak::Cr}};
     for (const auto &[name, lineBreak] : lineEnds)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-            connect(item, &QAction::triggered, this, [this, lineBreak] { ConvertLineEnds(lineBreak); });
+            connect(item, &QAction::triggered, this, [this, to = lineBreak] { ConvertLineEnds(to); });
 }
 
 void TMainForm::BindEncodingHandlers()
