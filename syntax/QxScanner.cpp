@@ -885,8 +885,11 @@ int TQxLineScanner::ColourKnownAtOrBefore(int line) const
 void TQxLineScanner::GetColourStyle(int line, TStyle &state)
 {
     Follow();
-    // Near the full states they are extended, fold data and all.
-    if (!ColourStatesApart() || line < 0 || !FullStatesFar(line)) {
+    // Near the full states they are extended, fold data and all; not while
+    // edits wait for the fold refresh: that scan would write fold data over
+    // lines the refresh has not cleared yet, and store over the old states
+    // the refresh compares with.
+    if (!ColourStatesApart() || line < 0 || (!FullStatesFar(line) && !FPending.Any())) {
         GetLineStyle(line, state);
         return;
     }

@@ -484,7 +484,8 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("col");
-    // "overwrite X" types X in overwrite mode, "delete line" is Delete Line.
+    // "overwrite X" types X in overwrite mode, "delete line" is Delete Line,
+    // "column X" puts X in front of col on line and the line below.
     QTest::addColumn<QString>("command");
 
     const QStringList nested = {"void f(){", "  if(x){", "    a();", "  }", "  b();", "}", "int y;"};
@@ -497,6 +498,10 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     QTest::newRow("delete line of the last closer")
         << QStringList{"void f(){", "  if(x){", "  }", "}"} << 3 << 0 << "delete line";
     QTest::newRow("delete line of an opener") << nested << 1 << 0 << "delete line";
+    // The caret behind the new opener has its closer searched below before
+    // the fold data follows the edit.
+    QTest::newRow("column of openers above a region")
+        << QStringList{"{", "{", "f() {", "}"} << 0 << 0 << "column f() ";
 }
 
 // The control's own commands (not only SetSelText) leave the fold data a
@@ -513,6 +518,10 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
+    } else if (command.startsWith(QLatin1String("column "))) {
+        f.memo.ColumnMode = true;
+        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.InsertColumnBlock(command.mid(7), true);
     } else {
         f.memo.DeleteCurrentLine();
     }
