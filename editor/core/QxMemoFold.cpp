@@ -1286,9 +1286,10 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
     }
     if (!scanner.FoldStatesTrusted) {
         // Edits wholly past the scanned part touch no fold data yet: it is
-        // built when the scan gets there.
+        // built when the scan gets there. The edit itself has made its first
+        // line unknown: on the last line scanned it may end regions above.
         const int edit = std::min(line, pending.Any() ? pending.First : line);
-        if (edit >= scanner.Cache().KnownEnd()) {
+        if (edit > scanner.Cache().KnownEnd()) {
             scanner.TakePendingEdits();
             return;
         }

@@ -180,6 +180,8 @@ private slots:
     void editOnCollapsedStartExpandsFirst();
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
+    void editOnTheLastScannedLine_data();
+    void editOnTheLastScannedLine();
     void editsMatchFreshScan_data();
     void editsMatchFreshScan();
     void commandsMatchFreshScan_data();
@@ -436,6 +438,35 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     // The tags inside the comments opened nothing.
     QCOMPARE(f.memo.Attributes[0].FoldEnd(), 4);
     QCOMPARE(f.memo.Attributes[1].FoldStart(), 0);
+}
+
+void tst_QxMemoFold::editOnTheLastScannedLine_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("closer replaced") << 0 << "x";
+    QTest::newRow("closer split") << 1 << "\r\n";
+}
+
+// A text loaded anew builds its fold data as the scan goes; an edit on the
+// last line scanned so far touches the regions that line closed.
+void tst_QxMemoFold::editOnTheLastScannedLine()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    TFixture f(PascalLike(), {});
+    f.memo.SetLines({"{$REGION 'a'}", "x;", "{$ENDREGION}", "y;"});
+    // Typing before any scan: nothing to build yet.
+    f.memo.SetCaretPos(0, 3);
+    f.memo.InsertChar(QLatin1Char('z'));
+    TStyle state;
+    f.memo.LineScanner().GetLineStyle(2, state);
+    QCOMPARE(f.memo.Attributes[0].RegionEnd(), 2);
+    f.memo.SetCaretPos(col, 2);
+    f.memo.SetSelStart(f.memo.PosToOffset(col, 2));
+    f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines->Get(2).size() : 0);
+    f.memo.SetSelText(text);
+    CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
 }
 
 void tst_QxMemoFold::editsMatchFreshScan_data()
