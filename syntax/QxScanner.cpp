@@ -1001,9 +1001,18 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
         old = cache.Entry(line);
     else
         GetLineStyle(line, old);
-    FNoFold = colourOnly;
+    // With folding on, the fold data is the fold refresh's (done before the
+    // line is painted): the scan of this one line would write the regions
+    // it closes over those that later lines wrote. The fold fields are left
+    // out on both sides then.
+    const bool noFold = colourOnly || ColourStatesApart();
+    FNoFold = noFold;
     ScanLine(line, 0, s, -1);
     FNoFold = false;
+    if (noFold) {
+        DropFoldFields(s);
+        DropFoldFields(old);
+    }
     // Any difference in what is open reaches the lines below, not only the
     // comment, literal, tag and block fields (a script region or a comment
     // pair that changed would otherwise leave them coloured wrongly).

@@ -180,6 +180,7 @@ private slots:
     void editOnCollapsedStartExpandsFirst();
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
+    void repaintDecisionKeepsFoldData();
     void editOnTheLastScannedLine_data();
     void editOnTheLastScannedLine();
     void editsMatchFreshScan_data();
@@ -438,6 +439,21 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     // The tags inside the comments opened nothing.
     QCOMPARE(f.memo.Attributes[0].FoldEnd(), 4);
     QCOMPARE(f.memo.Attributes[1].FoldStart(), 0);
+}
+
+// After an edit the painter asks whether the line's end state changed; the
+// scan of that one line leaves the fold data alone (a region closing on it
+// may have been written over by one that a later begin word found a header
+// for above it).
+void tst_QxMemoFold::repaintDecisionKeepsFoldData()
+{
+    TFixture f(CLike(), {"  } else {", "int main(void) {", "    x();", "void f(int a,", "}",
+                         " } else {)", "{", "  }"});
+    f.memo.SetCaretPos(10, 5);
+    f.memo.InsertChar(QLatin1Char('x'));
+    TStyle start;
+    QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
 }
 
 void tst_QxMemoFold::editOnTheLastScannedLine_data()
