@@ -985,8 +985,9 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
     Follow();
     // Far behind the full states (typing at the end of a big file just
     // opened) the colour-only states decide; the fold data is built when
-    // the full states get there.
-    const bool colourOnly = line > 0 && FullStatesFar(line - 1);
+    // the full states get there. So they do while edits wait for the fold
+    // refresh (see GetColourStyle).
+    const bool colourOnly = line > 0 && (FullStatesFar(line - 1) || (ColourStatesApart() && FPending.Any()));
     TQxLineStateCache &cache = colourOnly ? FColour : FCache;
     TStyle s;
     if (colourOnly)

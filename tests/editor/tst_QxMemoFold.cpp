@@ -532,7 +532,8 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("col");
     // "overwrite X" types X in overwrite mode, "delete line" is Delete Line,
-    // "column X" puts X in front of col on line and the line below.
+    // "column X" puts X in front of col on line and the line below, "column
+    // delete" takes the two columns from col out of both.
     QTest::addColumn<QString>("command");
 
     const QStringList nested = {"void f(){", "  if(x){", "    a();", "  }", "  b();", "}", "int y;"};
@@ -549,6 +550,8 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     // the fold data follows the edit.
     QTest::newRow("column of openers above a region")
         << QStringList{"{", "{", "f() {", "}"} << 0 << 0 << "column f() ";
+    QTest::newRow("column delete of comment starts")
+        << QStringList{"f() {", "// }", "// x", "}"} << 1 << 0 << "column delete";
 }
 
 // The control's own commands (not only SetSelText) leave the fold data a
@@ -565,6 +568,11 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
+    } else if (command == QLatin1String("column delete")) {
+        f.memo.ColumnMode = true;
+        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SelEndCol = col + 2;
+        f.memo.DeleteColumnBlock(true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.ColumnMode = true;
         f.memo.SetSelectionRange(col, line, line + 1);
