@@ -985,9 +985,8 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
     Follow();
     // Far behind the full states (typing at the end of a big file just
     // opened) the colour-only states decide; the fold data is built when
-    // the full states get there. So they do while edits wait for the fold
-    // refresh (see GetColourStyle).
-    const bool colourOnly = line > 0 && (FullStatesFar(line - 1) || (ColourStatesApart() && FPending.Any()));
+    // the full states get there.
+    const bool colourOnly = line > 0 && FullStatesFar(line - 1);
     TQxLineStateCache &cache = colourOnly ? FColour : FCache;
     TStyle s;
     if (colourOnly)
@@ -1002,18 +1001,15 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
         old = cache.Entry(line);
     else
         GetLineStyle(line, old);
-    // With folding on, the fold data is the fold refresh's (done before the
-    // line is painted): the scan of this one line would write the regions
-    // it closes over those that later lines wrote. The fold fields are left
-    // out on both sides then.
-    const bool noFold = colourOnly || ColourStatesApart();
-    FNoFold = noFold;
+    // The fold data is the fold refresh's: the scan of this one line would
+    // write the regions it closes over those that later lines wrote.
+    FNoFold = colourOnly;
+    if (FHooks)
+        FHooks->FoldWrites(false);
     ScanLine(line, 0, s, -1);
+    if (FHooks)
+        FHooks->FoldWrites(true);
     FNoFold = false;
-    if (noFold) {
-        DropFoldFields(s);
-        DropFoldFields(old);
-    }
     // Any difference in what is open reaches the lines below, not only the
     // comment, literal, tag and block fields (a script region or a comment
     // pair that changed would otherwise leave them coloured wrongly).

@@ -289,7 +289,7 @@ struct TFoldWriter
     // whole inner region) or because its begin word stands there.
     void Kind1(int first, int open, int last, int level)
     {
-        if (!In(first) || !In(last))
+        if (!D.WritesOn || !In(first) || !In(last))
             return;
         D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
@@ -335,7 +335,7 @@ struct TFoldWriter
 
     void Kind2(int first, int last, int level)
     {
-        if (!In(first) || !In(last))
+        if (!D.WritesOn || !In(first) || !In(last))
             return;
         D.NoteWrite(first, last, true, level);
         TAttribute &s = A[size_t(first)];
