@@ -885,8 +885,11 @@ int TQxLineScanner::ColourKnownAtOrBefore(int line) const
 void TQxLineScanner::GetColourStyle(int line, TStyle &state)
 {
     Follow();
-    // Near the full states they are extended, fold data and all.
-    if (!ColourStatesApart() || line < 0 || !FullStatesFar(line)) {
+    // Near the full states they are extended, fold data and all; not while
+    // edits wait for the fold refresh: that scan would write fold data over
+    // lines the refresh has not cleared yet, and store over the old states
+    // the refresh compares with.
+    if (!ColourStatesApart() || line < 0 || (!FullStatesFar(line) && !FPending.Any())) {
         GetLineStyle(line, state);
         return;
     }
@@ -998,8 +1001,14 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
         old = cache.Entry(line);
     else
         GetLineStyle(line, old);
+    // The fold data is the fold refresh's: the scan of this one line would
+    // write the regions it closes over those that later lines wrote.
     FNoFold = colourOnly;
+    if (FHooks)
+        FHooks->FoldWrites(false);
     ScanLine(line, 0, s, -1);
+    if (FHooks)
+        FHooks->FoldWrites(true);
     FNoFold = false;
     // Any difference in what is open reaches the lines below, not only the
     // comment, literal, tag and block fields (a script region or a comment

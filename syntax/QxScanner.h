@@ -76,6 +76,9 @@ public:
     virtual void BeginLineScan(int /*line*/) {}
     // True ends the scan of the line.
     virtual bool UpdateFoldNodes(QStringView /*rest*/, int /*line*/, TStyle & /*state*/) { return false; }
+    // Off: UpdateFoldNodes still follows the regions in the state but
+    // writes no fold data (a scan of one line that only looks).
+    virtual void FoldWrites(bool /*on*/) {}
     virtual void CollectBrackets(QChar /*c*/, int /*line*/) {}
     // The characters CollectBrackets wants, as 256 flags over Latin-1: the
     // scanner may leave the call out for any other one. nullptr: all.

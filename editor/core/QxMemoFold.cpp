@@ -289,7 +289,7 @@ struct TFoldWriter
     // whole inner region) or because its begin word stands there.
     void Kind1(int first, int open, int last, int level)
     {
-        if (!In(first) || !In(last))
+        if (!D.WritesOn || !In(first) || !In(last))
             return;
         D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
@@ -335,7 +335,7 @@ struct TFoldWriter
 
     void Kind2(int first, int last, int level)
     {
-        if (!In(first) || !In(last))
+        if (!D.WritesOn || !In(first) || !In(last))
             return;
         D.NoteWrite(first, last, true, level);
         TAttribute &s = A[size_t(first)];
@@ -1286,9 +1286,10 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
     }
     if (!scanner.FoldStatesTrusted) {
         // Edits wholly past the scanned part touch no fold data yet: it is
-        // built when the scan gets there.
+        // built when the scan gets there. The edit itself has made its first
+        // line unknown: on the last line scanned it may end regions above.
         const int edit = std::min(line, pending.Any() ? pending.First : line);
-        if (edit >= scanner.Cache().KnownEnd()) {
+        if (edit > scanner.Cache().KnownEnd()) {
             scanner.TakePendingEdits();
             return;
         }

@@ -22,6 +22,8 @@ struct TQxFoldData : public IQxScanHooks
     void BeginLineScan(int line) override;
     bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override;
     void CollectBrackets(QChar c, int line) override;
+    void FoldWrites(bool on) override { WritesOn = on; }
+    bool WritesOn = true;
 
     // The fold words of the styles, prepared for lookups without copies.
     void PrepareWords(const TQxCustomMemoStyles *styles);

@@ -33,6 +33,7 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     {
         return Memo->FoldHooks().UpdateFoldNodes(rest, line, state);
     }
+    void FoldWrites(bool on) override { Memo->FoldHooks().FoldWrites(on); }
     // Straight to the control (the fold hooks pass it on unchanged): it is
     // called at every token start.
     void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }

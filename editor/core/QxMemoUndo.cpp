@@ -430,6 +430,14 @@ void TColDeleteBufUndo::DoUndo()
     QScopedValueRollback<bool> undoing(m.Undoing, true);
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
+    RestoreColumns(m);
+    // The fold data follows the lines given back, as after the delete.
+    if (m.FoldingInForce())
+        m.UpdateFolding(SelStartLine, true);
+}
+
+void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
+{
     TQxMemoStrings *s = m.CurrentLines();
     if (OldLines.size() == SelEndLine - SelStartLine + 1 && SelEndLine < s->Count()) {
         for (int line = SelStartLine; line <= SelEndLine; ++line) {

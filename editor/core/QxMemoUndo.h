@@ -178,6 +178,9 @@ public:
 protected:
     void DoUndo() override;
     void DoRedo() override;
+
+private:
+    void RestoreColumns(TQxMemoCore &m);
 };
 
 class TReplaceUndo : public TSelUndo

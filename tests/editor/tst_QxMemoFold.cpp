@@ -180,6 +180,9 @@ private slots:
     void editOnCollapsedStartExpandsFirst();
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
+    void repaintDecisionKeepsFoldData();
+    void editOnTheLastScannedLine_data();
+    void editOnTheLastScannedLine();
     void editsMatchFreshScan_data();
     void editsMatchFreshScan();
     void commandsMatchFreshScan_data();
@@ -438,6 +441,50 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     QCOMPARE(f.memo.Attributes[1].FoldStart(), 0);
 }
 
+// After an edit the painter asks whether the line's end state changed; the
+// scan of that one line leaves the fold data alone (a region closing on it
+// may have been written over by one that a later begin word found a header
+// for above it).
+void tst_QxMemoFold::repaintDecisionKeepsFoldData()
+{
+    TFixture f(CLike(), {"  } else {", "int main(void) {", "    x();", "void f(int a,", "}",
+                         " } else {)", "{", "  }"});
+    f.memo.SetCaretPos(10, 5);
+    f.memo.InsertChar(QLatin1Char('x'));
+    TStyle start;
+    QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
+}
+
+void tst_QxMemoFold::editOnTheLastScannedLine_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("closer replaced") << 0 << "x";
+    QTest::newRow("closer split") << 1 << "\r\n";
+}
+
+// A text loaded anew builds its fold data as the scan goes; an edit on the
+// last line scanned so far touches the regions that line closed.
+void tst_QxMemoFold::editOnTheLastScannedLine()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    TFixture f(PascalLike(), {});
+    f.memo.SetLines({"{$REGION 'a'}", "x;", "{$ENDREGION}", "y;"});
+    // Typing before any scan: nothing to build yet.
+    f.memo.SetCaretPos(0, 3);
+    f.memo.InsertChar(QLatin1Char('z'));
+    TStyle state;
+    f.memo.LineScanner().GetLineStyle(2, state);
+    QCOMPARE(f.memo.Attributes[0].RegionEnd(), 2);
+    f.memo.SetCaretPos(col, 2);
+    f.memo.SetSelStart(f.memo.PosToOffset(col, 2));
+    f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines->Get(2).size() : 0);
+    f.memo.SetSelText(text);
+    CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
+}
+
 void tst_QxMemoFold::editsMatchFreshScan_data()
 {
     QTest::addColumn<QString>("model");
@@ -484,7 +531,9 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("col");
-    // "overwrite X" types X in overwrite mode, "delete line" is Delete Line.
+    // "overwrite X" types X in overwrite mode, "delete line" is Delete Line,
+    // "column X" puts X in front of col on line and the line below, "column
+    // delete" takes the two columns from col out of both.
     QTest::addColumn<QString>("command");
 
     const QStringList nested = {"void f(){", "  if(x){", "    a();", "  }", "  b();", "}", "int y;"};
@@ -497,6 +546,12 @@ void tst_QxMemoFold::commandsMatchFreshScan_data()
     QTest::newRow("delete line of the last closer")
         << QStringList{"void f(){", "  if(x){", "  }", "}"} << 3 << 0 << "delete line";
     QTest::newRow("delete line of an opener") << nested << 1 << 0 << "delete line";
+    // The caret behind the new opener has its closer searched below before
+    // the fold data follows the edit.
+    QTest::newRow("column of openers above a region")
+        << QStringList{"{", "{", "f() {", "}"} << 0 << 0 << "column f() ";
+    QTest::newRow("column delete of comment starts")
+        << QStringList{"f() {", "// }", "// x", "}"} << 1 << 0 << "column delete";
 }
 
 // The control's own commands (not only SetSelText) leave the fold data a
@@ -513,6 +568,15 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
+    } else if (command == QLatin1String("column delete")) {
+        f.memo.ColumnMode = true;
+        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SelEndCol = col + 2;
+        f.memo.DeleteColumnBlock(true, true, false, false);
+    } else if (command.startsWith(QLatin1String("column "))) {
+        f.memo.ColumnMode = true;
+        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.InsertColumnBlock(command.mid(7), true);
     } else {
         f.memo.DeleteCurrentLine();
     }
