@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <type_traits>
+
 #include <unistd.h>
 
 namespace qx {
@@ -47,31 +49,18 @@ void PrepareWebEngineEnvironment()
 
 namespace {
 
-// A browser panel as the main window holds it; the widget belongs to its tab.
+// The favourites and the preview take the bar's two colours; the start page
+// also its text and title colours.
 template <class TForm>
-class TBrowserPanel : public IQxPanel
+std::unique_ptr<IQxPanel> BrowserPanel(TForm *form)
 {
-public:
-    explicit TBrowserPanel(TForm *form) : FForm(form) {}
-    QWidget *Widget() override { return FForm; }
-    void ApplyLanguage() override
-    {
-        if (FForm)
-            FForm->ApplyLanguage();
-    }
-    void ApplyColors(const TQxPanelColors &colors) override
-    {
-        if (!FForm)
-            return;
+    return std::make_unique<TQxFormPanel<TForm>>(form, [](TForm &f, const TQxPanelColors &colors) {
         if constexpr (std::is_same_v<TForm, TQxWebForm>)
-            FForm->ApplyColors(colors.StartColor, colors.EndColor, colors.Color, colors.TitleColor);
+            f.ApplyColors(colors.StartColor, colors.EndColor, colors.Color, colors.TitleColor);
         else
-            FForm->ApplyColors(colors.StartColor, colors.EndColor);
-    }
-
-private:
-    QPointer<TForm> FForm;
-};
+            f.ApplyColors(colors.StartColor, colors.EndColor);
+    });
+}
 
 } // namespace
 
@@ -92,18 +81,18 @@ std::unique_ptr<IQxPanel> TQxBrowserFeature::CreatePanel(TQxPanelKind kind, QWid
     case TQxPanelKind::WebForm: {
         auto *form = new TQxWebForm(this, host);
         FWebForm = form;
-        return std::make_unique<TBrowserPanel<TQxWebForm>>(form);
+        return BrowserPanel(form);
     }
     case TQxPanelKind::PreviewForm: {
         auto *form = new TQxPreviewForm(this, host);
         form->LocalServerHost = LocalServerHost;
         FPreviewForm = form;
-        return std::make_unique<TBrowserPanel<TQxPreviewForm>>(form);
+        return BrowserPanel(form);
     }
     case TQxPanelKind::FavoritesForm: {
         auto *form = new TQxFavForm(this, DataFolder() + QStringLiteral("/Favorites"), host);
         FFavForm = form;
-        return std::make_unique<TBrowserPanel<TQxFavForm>>(form);
+        return BrowserPanel(form);
     }
     default:
         // The second browser control is not available here; its tab stays hidden.

@@ -9,40 +9,12 @@
 #include <QTreeWidget>
 
 #include <functional>
-#include <type_traits>
 
 namespace qx {
 
 namespace {
 
 const QString sWindow = QStringLiteral("Window");
-
-// A panel of the workspace on its side tab.
-template <typename TForm>
-class TWorkspacePanel : public IQxPanel
-{
-public:
-    TWorkspacePanel(TForm *form, std::function<bool()> raised = {}) : FForm(form), FRaised(std::move(raised)) {}
-    QWidget *Widget() override { return FForm; }
-    void ApplyLanguage() override
-    {
-        if (FForm)
-            FForm->ApplyLanguage();
-    }
-    void ApplyColors(const TQxPanelColors &colors) override
-    {
-        if (!FForm)
-            return;
-        if constexpr (std::is_same_v<TForm, TProjectForm>)
-            FForm->ApplyColors(colors.StartColor, colors.EndColor, FRaised && FRaised());
-        else
-            FForm->ApplyColors(colors.StartColor, colors.Color.isValid() ? colors.Color : colors.StartColor);
-    }
-
-private:
-    QPointer<TForm> FForm;
-    std::function<bool()> FRaised;
-};
 
 } // namespace
 
@@ -159,7 +131,9 @@ std::unique_ptr<IQxPanel> TQxWorkspaceFeature::CreatePanel(TQxPanelKind kind, QW
         QObject::connect(form->ProjectTree, &QTreeWidget::currentItemChanged, form,
                          [this, form] { FWindow->SetSideOpenFile(form->SelectedFile()); });
         // Bars are raised without an active skin.
-        return std::make_unique<TWorkspacePanel<TProjectForm>>(form, [this] { return !FWindow->SkinShown(); });
+        return std::make_unique<TQxFormPanel<TProjectForm>>(form, [this](TProjectForm &f, const TQxPanelColors &colors) {
+            f.ApplyColors(colors.StartColor, colors.EndColor, !FWindow->SkinShown());
+        });
     }
     if (kind != TQxPanelKind::ExplorerForm1 && kind != TQxPanelKind::ExplorerForm2)
         return nullptr;
@@ -168,7 +142,9 @@ std::unique_ptr<IQxPanel> TQxWorkspaceFeature::CreatePanel(TQxPanelKind kind, QW
     form->setObjectName(PanelObjectName(kind));
     form->RestoreFolder(FWindow->ReadSetting(sWindow, QStringLiteral("ExplPath%1").arg(which), QString()));
     (which == 1 ? FExplorer1 : FExplorer2) = form;
-    return std::make_unique<TWorkspacePanel<TQxExplorerForm>>(form);
+    return std::make_unique<TQxFormPanel<TQxExplorerForm>>(form, [](TQxExplorerForm &f, const TQxPanelColors &colors) {
+        f.ApplyColors(colors.StartColor, colors.Color.isValid() ? colors.Color : colors.StartColor);
+    });
 }
 
 TToolRunner *TQxWorkspaceFeature::Runner() const

@@ -3,7 +3,10 @@
 // The panels features show on the main window's tabs.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -27,6 +30,31 @@ public:
     virtual QWidget *Widget() = 0;
     virtual void ApplyLanguage() {}
     virtual void ApplyColors(const TQxPanelColors &colors) { Q_UNUSED(colors); }
+};
+
+// A panel that is one form: the form belongs to its tab, so the panel only
+// follows it. `colour` applies the window's colours in the form's own terms.
+template <class TForm>
+class TQxFormPanel : public IQxPanel
+{
+public:
+    using TColour = std::function<void(TForm &, const TQxPanelColors &)>;
+    TQxFormPanel(TForm *form, TColour colour) : FForm(form), FColour(std::move(colour)) {}
+    QWidget *Widget() override { return FForm; }
+    void ApplyLanguage() override
+    {
+        if (FForm)
+            FForm->ApplyLanguage();
+    }
+    void ApplyColors(const TQxPanelColors &colors) override
+    {
+        if (FForm && FColour)
+            FColour(*FForm, colors);
+    }
+
+private:
+    QPointer<TForm> FForm;
+    TColour FColour;
 };
 
 // The panels by the tab that hosts them.
