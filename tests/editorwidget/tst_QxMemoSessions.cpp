@@ -92,11 +92,11 @@ int EnvInt(const char *name, int fallback)
 constexpr int kCiSessions = 100;
 
 // Seeds whose sessions meet faults that are being mended on another branch
-// (fold data after Delete Line and typing): back in once they pass.
-const QSet<int> kMendedElsewhere{21};
-// Seeds whose sessions meet faults found and not mended yet (folding
-// switched on over long-line-wrapped rows).
-const QSet<int> kOpen{92};
+// (none at present): back in once they pass.
+const QSet<int> kMendedElsewhere{};
+// Seeds whose sessions meet faults found and not mended yet (21: a macro
+// replay after its fold edits; 92: soft-wrap rows after a resize).
+const QSet<int> kOpen{21, 92};
 
 } // namespace
 
