@@ -3,6 +3,7 @@
 
 #include "app/options/Options.h"
 #include "app/options/OptionsLayout_p.h"
+#include "app/options/OptionBindings.h"
 
 #include "hexedit/HexView.h"
 #include "app/settings/Language.h"
@@ -370,169 +371,132 @@ quint32 TOptionDialog::ReadDialogColour(const char *section, const char *key) co
     return static_cast<quint32>(ReadDialogInteger(section, key));
 }
 
-StylesRecord TOptionDialog::ReadStyles(const char *section) const
+namespace {
+
+// One button of a Choice binding ("name=value|name=value*", "*" marks the fallback).
+struct TChoice
 {
-    StylesRecord r;
-    r.Color = ReadDialogColour(section, "Color");
-    r.BkColor = ReadDialogColour(section, "BkColor");
-    r.SelColor = ReadDialogColour(section, "SelColor");
-    r.SelBkColor = ReadDialogColour(section, "SelBkColor");
-    r.HypColor = ReadDialogColour(section, "HypColor");
-    r.HypBkColor = ReadDialogColour(section, "HypBkColor");
-    r.LineHighlightColor = ReadDialogColour(section, "LineHighlightColor");
-    return r;
+    QString Name;
+    int Value = 0;
+    bool Fallback = false;
+};
+
+std::vector<TChoice> Choices(const char *spec)
+{
+    std::vector<TChoice> choices;
+    for (const QString &part : QString::fromLatin1(spec).split(u'|')) {
+        TChoice choice{part.section(u'=', 0, 0), 0, part.endsWith(u'*')};
+        choice.Value = part.section(u'=', 1).remove(u'*').toInt();
+        choices.push_back(choice);
+    }
+    return choices;
 }
 
-void TOptionDialog::SpinValue(const char *name, int value)
+} // namespace
+
+quint32 &TOptionDialog::ColourField(const TOptionBinding &binding)
 {
-    if (auto *spin = Control<QSpinBox>(name))
-        spin->setValue(value); // out of range: the nearest end
+    return binding.Styles ? (this->*binding.Styles).*binding.StyleColour : this->*binding.Colour;
 }
 
-void TOptionDialog::LoadSettings()
+void TOptionDialog::LoadBinding(const TOptionBinding &b)
 {
-    auto text = [&](const char *name, const char *section, const char *key) {
-        QWidget *control = FControls.value(L(name));
-        const QString value = ReadDialogString(section, key);
+    QWidget *control = b.Widget ? FControls.value(L(b.Widget)) : nullptr;
+    switch (b.Kind) {
+    case TOptionKind::Text: {
+        const QString value = ReadDialogString(b.Section, b.Key);
         if (auto *box = qobject_cast<QComboBox *>(control))
             box->setCurrentText(value);
         else if (auto *edit = qobject_cast<QLineEdit *>(control))
             edit->setText(value);
-    };
-    auto check = [&](const char *name, const char *section, const char *key) {
-        SetChecked(name, ReadDialogBool(section, key));
-    };
-    auto index = [&](const char *name, const char *section, const char *key) {
-        auto *box = Control<QComboBox>(name);
-        const int i = ReadDialogInteger(section, key);
+        break;
+    }
+    case TOptionKind::NumberText:
+    case TOptionKind::Number: {
+        const int value = b.Kind == TOptionKind::Number ? ReadDialogInteger(b.Section, b.Key)
+                                                        : ReadDialogString(b.Section, b.Key).toInt();
+        if (auto *spin = qobject_cast<QSpinBox *>(control))
+            spin->setValue(value); // out of range: the nearest end
+        break;
+    }
+    case TOptionKind::Check:
+        SetChecked(b.Widget, ReadDialogBool(b.Section, b.Key));
+        break;
+    case TOptionKind::Index:
+    case TOptionKind::IndexOrZero: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const int i = ReadDialogInteger(b.Section, b.Key);
         box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
-    };
+        break;
+    }
+    case TOptionKind::Choice: {
+        // The button of the stored value, else the fallback.
+        const int value = ReadDialogInteger(b.Section, b.Key);
+        QString chosen;
+        for (const TChoice &choice : Choices(b.Widget))
+            if (choice.Value == value || (chosen.isEmpty() && choice.Fallback))
+                chosen = choice.Name;
+        SetChecked(qPrintable(chosen), true);
+        break;
+    }
+    case TOptionKind::Colour:
+        ColourField(b) = ReadDialogColour(b.Section, b.Key);
+        break;
+    }
+}
 
-    // [Text]
-    TextColors = ReadStyles("Text");
-    text("TextFont", "Text", "Font");
-    text("TextSize", "Text", "FontSize");
-    text("TextTabSize", "Text", "TabSize");
-    SpinValue("TextFontEx", ReadDialogString("Text", "FontEx").toInt());
+void TOptionDialog::SaveBinding(const TOptionBinding &b)
+{
+    const QString section = L(b.Section), key = L(b.Key);
+    QWidget *control = b.Widget ? FControls.value(L(b.Widget)) : nullptr;
+    switch (b.Kind) {
+    case TOptionKind::Text:
+    case TOptionKind::NumberText: {
+        QString text;
+        if (auto *box = qobject_cast<QComboBox *>(control))
+            text = box->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(control))
+            text = edit->text();
+        else if (auto *spin = qobject_cast<QSpinBox *>(control))
+            text = QString::number(spin->value());
+        FIni.WriteString(section, key, text);
+        break;
+    }
+    case TOptionKind::Number:
+        FIni.WriteInteger(section, key, qobject_cast<QSpinBox *>(control)->value());
+        break;
+    case TOptionKind::Check:
+        FIni.WriteBool(section, key, Checked(b.Widget));
+        break;
+    case TOptionKind::Index:
+    case TOptionKind::IndexOrZero: {
+        const int index = qobject_cast<QComboBox *>(control)->currentIndex();
+        FIni.WriteInteger(section, key, b.Kind == TOptionKind::IndexOrZero ? qMax(0, index) : index);
+        break;
+    }
+    case TOptionKind::Choice: {
+        // The first checked button's value, else the fallback's.
+        const std::vector<TChoice> choices = Choices(b.Widget);
+        auto checked = std::find_if(choices.begin(), choices.end(),
+                                    [&](const TChoice &choice) { return Checked(qPrintable(choice.Name)); });
+        if (checked == choices.end())
+            checked = std::find_if(choices.begin(), choices.end(), [](const TChoice &c) { return c.Fallback; });
+        FIni.WriteInteger(section, key, checked == choices.end() ? 0 : checked->Value);
+        break;
+    }
+    case TOptionKind::Colour:
+        FIni.WriteColour(section, key, ColourField(b));
+        break;
+    }
+}
 
-    // [Text Gutter]
-    GutterBkColor = ReadDialogColour("Text Gutter", "GutterBkColor");
-    GutterColor = ReadDialogColour("Text Gutter", "GutterColor");
-    GutterLineColor = ReadDialogColour("Text Gutter", "LineColor");
+void TOptionDialog::LoadSettings()
+{
     FPresetFlag = true; // loading is no change by hand
-    check("TextLines", "Text Gutter", "TextLines");
-    check("TerminalLines", "Text Gutter", "TerminalLines");
-    check("SyntaxLines", "Text Gutter", "SyntaxLines");
-    check("chEdGradientGutter", "Text Gutter", "Gradient");
-    const int lineType = ReadDialogInteger("Text Gutter", "LineType");
-    SetChecked(lineType == 0 ? "rbLineNone" : lineType == 1 ? "rbLineDotted" : "rbLineSolid", true);
-    index("cbEdMarginPresets", "Text Gutter", "Preset");
+    for (const TOptionBinding &binding : OptionBindings())
+        LoadBinding(binding);
     FPresetFlag = false;
-
-    // [Terminal]
-    AsciiColors = ReadStyles("Terminal");
-    text("cboAsciiFont", "Terminal", "Font");
-    text("TerminalFontSize", "Terminal", "FontSize");
-    text("TermTabSize", "Terminal", "TabSize");
-    SpinValue("txtAsciiLineSpace", ReadDialogString("Terminal", "FontEx").toInt());
-
-    // [Syntax General]
-    text("SyntaxFont", "Syntax General", "Font");
-    text("SyntaxSize", "Syntax General", "FontSize");
-    text("SynTabSize", "Syntax General", "TabSize");
-    SpinValue("SyntaxFontEx", ReadDialogString("Syntax General", "FontEx").toInt());
-
-    // [AutoSave]
-    check("cbEnableAutoSave", "AutoSave", "Enable");
-    check("cbAutoSavePromptNew", "AutoSave", "PromptNew");
-    check("cbAutoSaveReset", "AutoSave", "Reset");
-    check("cbAutoSaveActive", "AutoSave", "OnlyActive");
-    SpinValue("txtAutoSaveIntervall", ReadDialogString("AutoSave", "Interval").toInt());
-
-    // [EditorMisc]
-    check("cbEdMiscWrap", "EditorMisc", "Wordwrap");
-    check("cbEdMiscSystemColors", "EditorMisc", "Syscolors");
-    check("cbEdMiscDisDrag", "EditorMisc", "Disdrag");
-    SpinValue("txtEdMiscScrollDistance", ReadDialogInteger("EditorMisc", "Distance"));
-    SpinValue("txtEdMiscRightMargin", ReadDialogInteger("EditorMisc", "RMargin"));
-    check("cbEdMiscAllowFolding", "EditorMisc", "AllowFolding");
-    check("cbEdMiscHighlight", "EditorMisc", "HighlightLine");
-    check("cbEdMiscHighlightBorder", "EditorMisc", "HighlightLineBorder");
-    check("cbEdMiscBraceHighlight", "EditorMisc", "HighlightBraces");
-    check("cbEdMiscAutoIndent", "EditorMisc", "Indent");
-    check("cbEdMiscSmartBackspace", "EditorMisc", "SmartBackspace");
-    check("cbEdMiscSmartPaste", "EditorMisc", "SmartPaste");
-    check("cbEdMiscSmartTab", "EditorMisc", "SmartTab");
-    check("cbEdMiscShowRuler", "EditorMisc", "ShowRuler");
-    check("cbEdMiscNotepadCursor", "EditorMisc", "NotepadCursor");
-    check("cbReopenLastDoc", "EditorMisc", "ReopenLastDoc");
-    check("cbResetUndo", "EditorMisc", "ResetUndo");
-    text("txtDefaultExt", "EditorMisc", "DefaultExt");
-    check("cbTabAsSpaces", "EditorMisc", "TabAsSpaces");
-    check("cbPreserveTabs", "EditorMisc", "PreserveTabs");
-    check("cbShowTabs", "EditorMisc", "ShowTabs");
-    check("cbShowLineBreak", "EditorMisc", "ShowLineBreak");
-    check("cbEdWarnChange", "EditorMisc", "WarnChange");
-    index("cboAutoDelay", "EditorMisc", "AutoCompleteDelay");
-    index("cboDefaultEncoding", "EditorMisc", "DefaultEncoding");
-    check("cbFold1", "EditorMisc", "Fold1");
-    check("cbFold2", "EditorMisc", "Fold2"); // unchecks Fold1: the two exclude each other
-    check("cbFold3", "EditorMisc", "Fold3");
-
-    // [Hex General], [Hex Gutter]
-    text("HexFont", "Hex General", "Font");
-    text("HexFontSize", "Hex General", "FontSize");
-    HexBkColor = ReadDialogColour("Hex General", "BkColor");
-    HexColor1 = ReadDialogColour("Hex General", "Color1");
-    HexColor2 = ReadDialogColour("Hex General", "Color2");
-    HexGutterColor = ReadDialogColour("Hex Gutter", "Color");
-    HexGutterBkColor = ReadDialogColour("Hex Gutter", "BkColor");
-    HexGutterSelColor = ReadDialogColour("Hex Gutter", "SelColor");
-    HexGutterSelBkColor = ReadDialogColour("Hex Gutter", "SelBkColor");
     ShowHexColours();
-
-    // [Printing]
-    SpinValue("txtMLeft", ReadDialogInteger("Printing", "MarginLeft"));
-    SpinValue("txtMTop", ReadDialogInteger("Printing", "MarginTop"));
-    SpinValue("txtMRight", ReadDialogInteger("Printing", "MarginRight"));
-    SpinValue("txtMBottom", ReadDialogInteger("Printing", "MarginBottom"));
-    check("cbEnablePageHeader", "Printing", "EnableHeader");
-    check("cbEnablePageFooter", "Printing", "EnableFooter");
-    check("cbPageHeaderLine", "Printing", "HeaderLine");
-    check("cbPageFooterLine", "Printing", "FooterLine");
-    text("txtPageHLeft", "Printing", "HeaderLeft");
-    text("txtPageHCenter", "Printing", "HeaderCenter");
-    text("txtPageHRight", "Printing", "HeaderRight");
-    text("txtPageFLeft", "Printing", "FooterLeft");
-    text("txtPageFCenter", "Printing", "FooterCenter");
-    text("txtPageFRight", "Printing", "FooterRight");
-    check("cbPrintLineNumbers", "Printing", "LineNumbers");
-
-    // [Customize]
-    const int menuStyle = ReadDialogInteger("Customize", "MenuStyle");
-    SetChecked(menuStyle == 1 ? "MenuStyle1" : menuStyle == 3 ? "MenuStyle3" : "MenuStyle2", true);
-    text("cboMenuFont", "Customize", "Font");
-    text("cboMenuFontSize", "Customize", "FontSize");
-    check("cbxSystemFonts", "Customize", "SystemFont");
-    check("TntCheckBox1", "Customize", "BlankAtStartup");
-    check("TntCheckBox2", "Customize", "SaveMain");
-    check("TntCheckBox3", "Customize", "DoNotShowStart");
-    check("TntCheckBox4", "Customize", "DoNotShowPreview");
-    check("TntCheckBox7", "Customize", "DoNotShowFirefoxPreview");
-    check("TntCheckBox5", "Customize", "DoNotShowPublish");
-    check("cbLastDic", "Customize", "SaveDictionary");
-    check("cbShowMessageTabs", "Customize", "ShowMessageTabs");
-    check("TntCheckBox6", "Customize", "LoadInTab");
-    SpinValue("txtRecentNr", ReadDialogInteger("Customize", "RecentNr"));
-    check("cbSkin", "Customize", "SkinEnabled");
-    check("cbSkinCaption", "Customize", "DontSkinCaption");
-    check("cbMiscLocalhost", "Customize", "Localhost");
-    text("txtMiscLocalhost", "Customize", "LocalhostPath");
-    text("txtIE", "Customize", "Browser1");
-    text("txtFirefox", "Customize", "Browser2");
-    text("txtOpera", "Customize", "Browser3");
-    text("txtOther", "Customize", "Browser4");
-    text("txtOtherName", "Customize", "Browser4Name");
     Control<QLabel>("txtLanguage")->setText(ReadDialogString("Customize", "Language"));
 
     // Without the second browser control its preview tab cannot be shown.
@@ -549,165 +513,8 @@ void TOptionDialog::LoadSettings()
 
 void TOptionDialog::SaveSettings()
 {
-    TSettingsIni &ini = FIni;
-    auto textOf = [&](const char *name) -> QString {
-        QWidget *control = FControls.value(L(name));
-        if (auto *box = qobject_cast<QComboBox *>(control))
-            return box->currentText();
-        if (auto *edit = qobject_cast<QLineEdit *>(control))
-            return edit->text();
-        if (auto *spin = qobject_cast<QSpinBox *>(control))
-            return QString::number(spin->value());
-        return {};
-    };
-    auto spin = [&](const char *name) { return Control<QSpinBox>(name)->value(); };
-    auto str = [&](const QString &section, const char *key, const char *name) {
-        ini.WriteString(section, L(key), textOf(name));
-    };
-    auto flag = [&](const QString &section, const char *key, const char *name) {
-        ini.WriteBool(section, L(key), Checked(name));
-    };
-    auto colour = [&](const QString &section, const char *key, quint32 value) {
-        ini.WriteColour(section, L(key), value);
-    };
-
-    // 1. [Text]
-    str(sText, "Font", "TextFont");
-    str(sText, "FontSize", "TextSize");
-    str(sText, "FontEx", "TextFontEx");
-    str(sText, "TabSize", "TextTabSize");
-    colour(sText, "BkColor", TextColors.BkColor);
-    colour(sText, "Color", TextColors.Color);
-    colour(sText, "SelBkColor", TextColors.SelBkColor);
-    colour(sText, "SelColor", TextColors.SelColor);
-    colour(sText, "HypBkColor", TextColors.HypBkColor);
-    colour(sText, "HypColor", TextColors.HypColor);
-    colour(sText, "LineHighlightColor", TextColors.LineHighlightColor);
-
-    // 2. [Text Gutter]
-    colour(sTextGutter, "GutterBkColor", GutterBkColor);
-    colour(sTextGutter, "GutterColor", GutterColor);
-    flag(sTextGutter, "TextLines", "TextLines");
-    flag(sTextGutter, "TerminalLines", "TerminalLines");
-    flag(sTextGutter, "SyntaxLines", "SyntaxLines");
-    flag(sTextGutter, "Gradient", "chEdGradientGutter");
-    ini.WriteInteger(sTextGutter, QStringLiteral("Preset"),
-                     qMax(0, Control<QComboBox>("cbEdMarginPresets")->currentIndex()));
-    colour(sTextGutter, "LineColor", GutterLineColor);
-    ini.WriteInteger(sTextGutter, QStringLiteral("LineType"),
-                     Checked("rbLineNone") ? 0 : Checked("rbLineDotted") ? 1 : 2);
-
-    // 3. [Terminal]
-    colour(sTerminal, "BkColor", AsciiColors.BkColor);
-    colour(sTerminal, "Color", AsciiColors.Color);
-    colour(sTerminal, "SelBkColor", AsciiColors.SelBkColor);
-    colour(sTerminal, "SelColor", AsciiColors.SelColor);
-    colour(sTerminal, "HypBkColor", AsciiColors.HypBkColor);
-    colour(sTerminal, "HypColor", AsciiColors.HypColor);
-    str(sTerminal, "Font", "cboAsciiFont");
-    str(sTerminal, "FontSize", "TerminalFontSize");
-    str(sTerminal, "TabSize", "TermTabSize");
-    str(sTerminal, "FontEx", "txtAsciiLineSpace");
-    colour(sTerminal, "LineHighlightColor", AsciiColors.LineHighlightColor);
-
-    // 4. [Syntax General]
-    str(sSyntaxGeneral, "Font", "SyntaxFont");
-    str(sSyntaxGeneral, "FontSize", "SyntaxSize");
-    str(sSyntaxGeneral, "FontEx", "SyntaxFontEx");
-    str(sSyntaxGeneral, "TabSize", "SynTabSize");
-
-    // 5. [AutoSave]
-    flag(sAutoSave, "Enable", "cbEnableAutoSave");
-    flag(sAutoSave, "PromptNew", "cbAutoSavePromptNew");
-    flag(sAutoSave, "Reset", "cbAutoSaveReset");
-    flag(sAutoSave, "OnlyActive", "cbAutoSaveActive");
-    str(sAutoSave, "Interval", "txtAutoSaveIntervall");
-
-    // 6. [EditorMisc]
-    flag(sEditorMisc, "Wordwrap", "cbEdMiscWrap");
-    flag(sEditorMisc, "Syscolors", "cbEdMiscSystemColors");
-    flag(sEditorMisc, "Disdrag", "cbEdMiscDisDrag");
-    ini.WriteInteger(sEditorMisc, QStringLiteral("Distance"), spin("txtEdMiscScrollDistance"));
-    ini.WriteInteger(sEditorMisc, QStringLiteral("RMargin"), spin("txtEdMiscRightMargin"));
-    flag(sEditorMisc, "AllowFolding", "cbEdMiscAllowFolding");
-    flag(sEditorMisc, "HighlightLine", "cbEdMiscHighlight");
-    flag(sEditorMisc, "HighlightLineBorder", "cbEdMiscHighlightBorder");
-    flag(sEditorMisc, "HighlightBraces", "cbEdMiscBraceHighlight");
-    flag(sEditorMisc, "Indent", "cbEdMiscAutoIndent");
-    flag(sEditorMisc, "SmartBackspace", "cbEdMiscSmartBackspace");
-    flag(sEditorMisc, "SmartPaste", "cbEdMiscSmartPaste");
-    flag(sEditorMisc, "SmartTab", "cbEdMiscSmartTab");
-    flag(sEditorMisc, "ShowRuler", "cbEdMiscShowRuler");
-    flag(sEditorMisc, "NotepadCursor", "cbEdMiscNotepadCursor");
-    flag(sEditorMisc, "ReopenLastDoc", "cbReopenLastDoc");
-    flag(sEditorMisc, "ResetUndo", "cbResetUndo");
-    str(sEditorMisc, "DefaultExt", "txtDefaultExt");
-    flag(sEditorMisc, "TabAsSpaces", "cbTabAsSpaces");
-    flag(sEditorMisc, "PreserveTabs", "cbPreserveTabs");
-    flag(sEditorMisc, "ShowTabs", "cbShowTabs");
-    flag(sEditorMisc, "ShowLineBreak", "cbShowLineBreak");
-    flag(sEditorMisc, "WarnChange", "cbEdWarnChange");
-    ini.WriteInteger(sEditorMisc, QStringLiteral("AutoCompleteDelay"),
-                     Control<QComboBox>("cboAutoDelay")->currentIndex());
-    ini.WriteInteger(sEditorMisc, QStringLiteral("DefaultEncoding"),
-                     Control<QComboBox>("cboDefaultEncoding")->currentIndex());
-    flag(sEditorMisc, "Fold1", "cbFold1");
-    flag(sEditorMisc, "Fold2", "cbFold2");
-    flag(sEditorMisc, "Fold3", "cbFold3");
-
-    // 7. [Hex General], [Hex Gutter]
-    str(sHexGeneral, "Font", "HexFont");
-    str(sHexGeneral, "FontSize", "HexFontSize");
-    colour(sHexGeneral, "BkColor", HexBkColor);
-    colour(sHexGeneral, "Color1", HexColor1);
-    colour(sHexGeneral, "Color2", HexColor2);
-    colour(sHexGutter, "Color", HexGutterColor);
-    colour(sHexGutter, "BkColor", HexGutterBkColor);
-    colour(sHexGutter, "SelColor", HexGutterSelColor);
-    colour(sHexGutter, "SelBkColor", HexGutterSelBkColor);
-
-    // 8. [Printing]
-    ini.WriteInteger(sPrinting, QStringLiteral("MarginLeft"), spin("txtMLeft"));
-    ini.WriteInteger(sPrinting, QStringLiteral("MarginTop"), spin("txtMTop"));
-    ini.WriteInteger(sPrinting, QStringLiteral("MarginRight"), spin("txtMRight"));
-    ini.WriteInteger(sPrinting, QStringLiteral("MarginBottom"), spin("txtMBottom"));
-    flag(sPrinting, "EnableHeader", "cbEnablePageHeader");
-    flag(sPrinting, "EnableFooter", "cbEnablePageFooter");
-    flag(sPrinting, "HeaderLine", "cbPageHeaderLine");
-    flag(sPrinting, "FooterLine", "cbPageFooterLine");
-    str(sPrinting, "HeaderLeft", "txtPageHLeft");
-    str(sPrinting, "HeaderCenter", "txtPageHCenter");
-    str(sPrinting, "HeaderRight", "txtPageHRight");
-    str(sPrinting, "FooterLeft", "txtPageFLeft");
-    str(sPrinting, "FooterCenter", "txtPageFCenter");
-    str(sPrinting, "FooterRight", "txtPageFRight");
-    flag(sPrinting, "LineNumbers", "cbPrintLineNumbers");
-
-    // 9. [Customize]
-    ini.WriteInteger(sCustomize, QStringLiteral("MenuStyle"),
-                     Checked("MenuStyle1") ? 1 : Checked("MenuStyle3") ? 3 : 2);
-    str(sCustomize, "Font", "cboMenuFont");
-    str(sCustomize, "FontSize", "cboMenuFontSize");
-    flag(sCustomize, "SystemFont", "cbxSystemFonts");
-    flag(sCustomize, "BlankAtStartup", "TntCheckBox1");
-    flag(sCustomize, "SaveMain", "TntCheckBox2");
-    flag(sCustomize, "DoNotShowStart", "TntCheckBox3");
-    flag(sCustomize, "DoNotShowPreview", "TntCheckBox4");
-    flag(sCustomize, "DoNotShowFirefoxPreview", "TntCheckBox7");
-    flag(sCustomize, "DoNotShowPublish", "TntCheckBox5");
-    flag(sCustomize, "SaveDictionary", "cbLastDic");
-    flag(sCustomize, "ShowMessageTabs", "cbShowMessageTabs");
-    flag(sCustomize, "LoadInTab", "TntCheckBox6");
-    ini.WriteInteger(sCustomize, QStringLiteral("RecentNr"), spin("txtRecentNr"));
-    flag(sCustomize, "SkinEnabled", "cbSkin");
-    flag(sCustomize, "DontSkinCaption", "cbSkinCaption");
-    flag(sCustomize, "Localhost", "cbMiscLocalhost");
-    str(sCustomize, "LocalhostPath", "txtMiscLocalhost");
-    str(sCustomize, "Browser1", "txtIE");
-    str(sCustomize, "Browser2", "txtFirefox");
-    str(sCustomize, "Browser3", "txtOpera");
-    str(sCustomize, "Browser4", "txtOther");
-    str(sCustomize, "Browser4Name", "txtOtherName");
+    for (const TOptionBinding &binding : OptionBindings())
+        SaveBinding(binding);
 }
 
 void TOptionDialog::BitBtn1Click()

@@ -39,6 +39,7 @@ class TQxMemo;
 class TQxSkin;
 class TQxSyntax;
 class TSettingsIni;
+struct TOptionBinding;
 
 // The colour set of a plain highlighter, each a $00BBGGRR value.
 struct StylesRecord
@@ -235,8 +236,9 @@ private:
     int ReadDialogInteger(const char *section, const char *key) const;
     bool ReadDialogBool(const char *section, const char *key) const;
     quint32 ReadDialogColour(const char *section, const char *key) const;
-    StylesRecord ReadStyles(const char *section) const;
-    void SpinValue(const char *name, int value);
+    void LoadBinding(const TOptionBinding &binding);
+    void SaveBinding(const TOptionBinding &binding);
+    quint32 &ColourField(const TOptionBinding &binding);
 
     // Page preparation and dependency rules.
     void TreeViewClick();

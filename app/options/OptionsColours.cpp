@@ -12,6 +12,7 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"
 
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -434,7 +435,8 @@ void TOptionDialog::ApplyGutterPreset()
     const int preset = Control<QComboBox>("cbEdMarginPresets")->currentIndex();
     if (preset <= 0)
         return; // "None" keeps the custom look
-    FPresetFlag = true;
+    // A preset is no change by hand; the flag may already be up while the dialog loads.
+    const QScopedValueRollback presetting(FPresetFlag, true);
     const TGutterPreset look = GutterPreset(preset, FThemeColor);
     GutterBkColor = look.Background;
     GutterColor = look.Text;
@@ -444,7 +446,6 @@ void TOptionDialog::ApplyGutterPreset()
         SetChecked(name, true);
     SetChecked(look.LineType == 0 ? "rbLineNone" : look.LineType == 1 ? "rbLineDotted" : "rbLineSolid", true);
     SetChecked("chEdGradientGutter", look.Gradient);
-    FPresetFlag = false;
     ApplyGutterToPreviews();
     for (TQxMemo *memo : {MemoText, MemoTextGutter})
         memo->SetLineNumbers(true);

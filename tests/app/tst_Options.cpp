@@ -7,6 +7,7 @@
 #include "hexedit/HexView.h"
 #include "app/settings/Language.h"
 #include "app/options/Options.h"
+#include "app/options/OptionBindings.h"
 #include "app/options/OptionsColorBox.h"
 #include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
@@ -56,6 +57,7 @@ private slots:
 
     void okWithoutChangesKeepsTheFile();
     void okWritesKeysInOrder();
+    void everyKeyHasItsControlAndDefault();
     void foldBoxesExcludeEachOther();
     void menuStyle_data();
     void menuStyle();
@@ -184,6 +186,32 @@ void TestOptions::okWritesKeysInOrder()
     // Number-as-text keys are the text of their controls.
     QCOMPARE(written.ReadString(QStringLiteral("Terminal"), QStringLiteral("FontEx"), {}), QStringLiteral("0"));
     QCOMPARE(written.ReadString(QStringLiteral("AutoSave"), QStringLiteral("Interval"), {}), QStringLiteral("10"));
+}
+
+// The key table drives loading and saving: a misspelt control name or key would
+// silently leave a setting unshown or unwritten.
+void TestOptions::everyKeyHasItsControlAndDefault()
+{
+    TSettingsIni ini(IniPath());
+    auto dialog = Dialog(ini);
+    QSet<QString> keys;
+    for (const TOptionBinding &b : OptionBindings()) {
+        const QString key = QString::fromLatin1(b.Section) + u'/' + QString::fromLatin1(b.Key);
+        QVERIFY2(!keys.contains(key.toLower()), qPrintable(key));
+        keys.insert(key.toLower());
+        QVERIFY2(FindSettingDefault(QString::fromLatin1(b.Section), QString::fromLatin1(b.Key)), qPrintable(key));
+        if (b.Kind == TOptionKind::Colour) {
+            QVERIFY2(bool(b.Colour) != bool(b.Styles), qPrintable(key));
+            continue;
+        }
+        QStringList names{QString::fromLatin1(b.Widget)};
+        if (b.Kind == TOptionKind::Choice) {
+            names = names.first().split(u'|');
+            QCOMPARE(names.filter(QStringLiteral("*")).size(), 1);
+        }
+        for (const QString &name : names)
+            QVERIFY2(dialog->Control<QWidget>(qPrintable(name.section(u'=', 0, 0))), qPrintable(key));
+    }
 }
 
 void TestOptions::foldBoxesExcludeEachOther()
