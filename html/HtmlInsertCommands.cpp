@@ -82,6 +82,28 @@ QMenu *THtmlInsertCommands::NewMenu(const QString &name, const char *buttonName)
 
 void THtmlInsertCommands::Install()
 {
+    // The PHP tab's drop-downs; their items are tag rows, bound below.
+    ElPhpBraceMenu = NewMenu(QStringLiteral("ElPhpBraceMenu"), "etPHPInsertBrace");
+    const std::pair<const char *, const char *> braces[] = {
+        {"phpBrace1", "<?php?>"}, {"phpBrace2", "<?...?>"}, {"phpBrace3", "<%...%>"},
+        {"phpBrace4", "<script language=\"php\">...</script>"}};
+    for (const auto &[name, caption] : braces) {
+        QAction *item = ElPhpBraceMenu->addAction(QString::fromLatin1(caption));
+        item->setObjectName(QString::fromLatin1(name));
+    }
+
+    ElPhpToMenu = NewMenu(QStringLiteral("ElPhpToMenu"), "etPHPto");
+    for (const char *name : PhpToItems) {
+        if (!*name) {
+            ElPhpToMenu->addSeparator();
+            continue;
+        }
+        QAction *item = ElPhpToMenu->addAction(QString());
+        item->setObjectName(QString::fromLatin1(name));
+    }
+    connect(ElPhpToMenu, &QMenu::aboutToShow, this, &THtmlInsertCommands::ApplyPhpToCaptions);
+    ApplyPhpToCaptions();
+
     QWidget *window = FHost.Window();
     // The tag rows: an action by that name, or a menu item of the window.
     for (std::span<const THtmlInsertEntry> table : {HtmlInsertEntries(), ScriptInsertEntries()}) {
@@ -105,32 +127,6 @@ void THtmlInsertCommands::Install()
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::OpenColorsActionExecute);
     if (QAction *action = FHost.Action(QStringLiteral("phpToPHPAction")))
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::phpToPHPActionExecute);
-
-    // The PHP tab's drop-downs.
-    ElPhpBraceMenu = NewMenu(QStringLiteral("ElPhpBraceMenu"), "etPHPInsertBrace");
-    const std::pair<const char *, const char *> braces[] = {
-        {"phpBrace1", "<?php?>"}, {"phpBrace2", "<?...?>"}, {"phpBrace3", "<%...%>"},
-        {"phpBrace4", "<script language=\"php\">...</script>"}};
-    for (const auto &[name, caption] : braces) {
-        QAction *item = ElPhpBraceMenu->addAction(QString::fromLatin1(caption));
-        item->setObjectName(QString::fromLatin1(name));
-        const QString itemName = item->objectName();
-        connect(item, &QAction::triggered, this, [this, itemName] { RunInsert(itemName); });
-    }
-
-    ElPhpToMenu = NewMenu(QStringLiteral("ElPhpToMenu"), "etPHPto");
-    for (const char *name : PhpToItems) {
-        if (!*name) {
-            ElPhpToMenu->addSeparator();
-            continue;
-        }
-        QAction *item = ElPhpToMenu->addAction(QString());
-        item->setObjectName(QString::fromLatin1(name));
-        const QString itemName = item->objectName();
-        connect(item, &QAction::triggered, this, [this, itemName] { RunInsert(itemName); });
-    }
-    connect(ElPhpToMenu, &QMenu::aboutToShow, this, &THtmlInsertCommands::ApplyPhpToCaptions);
-    ApplyPhpToCaptions();
 
     ElphpDocMenu = NewMenu(QStringLiteral("ElphpDocMenu"), "etPHPDocumentor");
     QAction *docBlock = ElphpDocMenu->addAction(QStringLiteral("DocBlock"));

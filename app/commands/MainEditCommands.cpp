@@ -118,14 +118,14 @@ int TMainForm::RightMargin() const
 void TMainForm::BindEditCommands()
 {
     auto onMemo = [this](const char *name, void (*command)(TQxMemo &)) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, [this, command] {
                 if (TQxMemo *memo = ActiveMemo())
                     command(*memo);
             });
     };
     auto on = [this](const char *name, auto handler) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
     };
 
@@ -139,7 +139,7 @@ void TMainForm::BindEditCommands()
 
     // Edit: the text editor's command, or the hex view's.
     auto onEither = [this](const char *name, void (*text)(TQxMemo &), void (*hex)(TQxHexView &)) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, [this, text, hex] {
                 if (TQxMemo *memo = ActiveMemo())
                     text(*memo);
@@ -206,7 +206,7 @@ void TMainForm::BindEditCommands()
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, &TMainForm::DeleteActionExecute);
-        if (QAction *target = FActions.value(QStringLiteral("DeleteAction")))
+        if (QAction *target = Action(QStringLiteral("DeleteAction")))
             disconnect(target, &QAction::changed, item, nullptr);
     }
 
@@ -287,11 +287,11 @@ void TMainForm::BindEditCommands()
 
     // Bookmarks.
     for (int n = 0; n < 10; ++n) {
-        if (QAction *action = FActions.value(QStringLiteral("SetBook%1").arg(n))) {
+        if (QAction *action = Action(QStringLiteral("SetBook%1").arg(n))) {
             action->setEnabled(true);
             connect(action, &QAction::triggered, this, [this, n] { SetBookmarkN(n); });
         }
-        if (QAction *action = FActions.value(QStringLiteral("GotoBook%1").arg(n))) {
+        if (QAction *action = Action(QStringLiteral("GotoBook%1").arg(n))) {
             action->setEnabled(true);
             connect(action, &QAction::triggered, this, [this, n] { GotoBookmarkN(n); });
         }
@@ -310,7 +310,7 @@ void TMainForm::BindEditCommands()
         m.ResetFolding(0, m.Lines->Count());
         m.viewport()->update();
     });
-    if (QAction *action = FActions.value(QStringLiteral("RedrawAllFoldsAction")))
+    if (QAction *action = Action(QStringLiteral("RedrawAllFoldsAction")))
         action->setEnabled(true);
 
     // Format.
@@ -390,7 +390,7 @@ void TMainForm::DeleteActionExecute()
 
 void TMainForm::ColumnModeActionExecute()
 {
-    QAction *action = FActions.value(QStringLiteral("ColumnModeAction"));
+    QAction *action = Action(QStringLiteral("ColumnModeAction"));
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = ActiveMemo();
@@ -429,8 +429,8 @@ void TMainForm::WrapActionExecute()
         return;
     const bool wrap = !memo->WordWrap;
     memo->SetWordWrap(wrap);
-    memo->ColumnMode = wrap ? false : FActions.value(QStringLiteral("ColumnModeAction"))->isChecked();
-    FActions.value(QStringLiteral("WrapAction"))->setChecked(memo->WordWrap);
+    memo->ColumnMode = wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked();
+    Action(QStringLiteral("WrapAction"))->setChecked(memo->WordWrap);
 }
 
 void TMainForm::InsLineBreaksActionExecute()
@@ -455,7 +455,7 @@ void TMainForm::InsLineBreaksActionExecute()
         memo->HardWrap(width);
         memo->SetModified(true);
     }
-    FActions.value(QStringLiteral("WrapAction"))->setChecked(false);
+    Action(QStringLiteral("WrapAction"))->setChecked(false);
 }
 
 void TMainForm::SetBookmarkN(int n)
@@ -518,7 +518,7 @@ void TMainForm::OptionsKeyboardClick()
 void TMainForm::UpdateEditCommands()
 {
     auto set = [this](const char *name, bool enabled) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(enabled);
     };
     const bool documents = DocumentsShown();
@@ -568,18 +568,18 @@ void TMainForm::UpdateEditCommands()
         set("SBSetBookmarkAction", documents && ((caret && noSync) || hex));
         set("SBGotoBookmarkAction", documents && ((caret && noSync) || hex));
     }
-    if (QAction *sync = FActions.value(QStringLiteral("SyncEditAction"))) {
+    if (QAction *sync = Action(QStringLiteral("SyncEditAction"))) {
         const bool on = text && (selection || memo->SyncEditActive) && unwrapped;
         sync->setEnabled(on);
         sync->setChecked(on && memo->SyncEditActive);
     }
     set("SmartPasteAction", ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
     set("InsertModeAction", focused);
-    if (QAction *insert = FActions.value(QStringLiteral("InsertModeAction")); insert && text)
+    if (QAction *insert = Action(QStringLiteral("InsertModeAction")); insert && text)
         insert->setChecked(memo->Overwrite);
 
     // Column mode follows the editor only for text documents.
-    if (QAction *column = FActions.value(QStringLiteral("ColumnModeAction")); column && text) {
+    if (QAction *column = Action(QStringLiteral("ColumnModeAction")); column && text) {
         if (memo->WordWrap || memo->LongLineWrap || memo->SyncEditActive) {
             memo->ColumnMode = false;
             column->setChecked(false);
@@ -591,7 +591,7 @@ void TMainForm::UpdateEditCommands()
         column->setEnabled(true);
     }
     if (QMenu *columnMenu = Menu(QStringLiteral("mEditColumn")))
-        columnMenu->setEnabled(FActions.value(QStringLiteral("ColumnModeAction"))->isChecked());
+        columnMenu->setEnabled(Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Caret, scrolling and folding keys act on a text editor that owns the caret.
     for (const char *name :
@@ -620,7 +620,7 @@ void TMainForm::UpdateEditCommands()
         set("SortLinesAction", textSelection);
         set("SortLinesDescAction", textSelection);
     }
-    if (QAction *wrap = FActions.value(QStringLiteral("WrapAction"))) {
+    if (QAction *wrap = Action(QStringLiteral("WrapAction"))) {
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)

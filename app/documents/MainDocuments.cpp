@@ -255,7 +255,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
         memo.Remote = fromRemote;
         ApplyEditorOptions(memo);
         memo.FileName = documentName;
-        memo.ColumnMode = FActions.value(QStringLiteral("ColumnModeAction"))->isChecked();
+        memo.ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
         ChooseSyntax(LowerExtension(documentName), memo, label);
         memo.FileDate = FileDateOf(path);
         if (encrypted) {
@@ -329,7 +329,7 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
     memo.SaveWithBom = writeBom;
     ApplyEditorOptions(memo);
     memo.FileName = QLatin1Char('*') + name;
-    memo.ColumnMode = FActions.value(QStringLiteral("ColumnModeAction"))->isChecked();
+    memo.ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     if (FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
@@ -782,7 +782,7 @@ void TMainForm::PageControlChange()
         SetSyntaxButton(memo->SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
                                                    : memo->SyntaxName,
                         false);
-    memo->ColumnMode = FActions.value(QStringLiteral("ColumnModeAction"))->isChecked();
+    memo->ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
     SetStatusPanel(0, StatusLabel(document));
     SetConversionItems(memo->Lines->LineBreakStyle);
     SetStatusPanel(4, memo->FileName);
@@ -848,7 +848,7 @@ void TMainForm::BindEditorActions()
 {
     BindEditCommands();
     auto bind = [this](const char *name, auto handler) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
     };
     bind("NewFileAction", &TMainForm::FileNewClick);
@@ -868,13 +868,13 @@ void TMainForm::BindEditorActions()
         }
     bind("SBOpenAction", &TMainForm::LTBOpenClick);
     // On the project page the side bar's Load opens the file node last selected.
-    connect(FActions.value(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
+    connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
         if (PageSideControl->currentIndex() != 4 || FSideOpenFile.isEmpty() || !ConfirmStopMacroRecording())
             return;
         OpenFile(FSideOpenFile, false, false);
     });
     for (const char *name : {"NewFileAction", "OpenFileAction"})
-        FActions.value(QString::fromLatin1(name))->setEnabled(true);
+        Action(QString::fromLatin1(name))->setEnabled(true);
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},
                                                    {"omAsUTF8", 3},    {"omAsUnicode", 4}, {"omAsUnicodeBE", 5},
                                                    {"omAsBinary", 6}};

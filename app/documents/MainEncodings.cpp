@@ -265,7 +265,7 @@ void TMainForm::FileSaveAsCryptClick()
 void TMainForm::SaveEncryptedActionUpdate()
 {
     TDocumentTab *document = ActiveDocument();
-    if (QAction *action = FActions.value(QStringLiteral("SaveEncryptedAction")))
+    if (QAction *action = Action(QStringLiteral("SaveEncryptedAction")))
         action->setEnabled(ElMainPageControl->currentWidget() == ElTabEditor && document && document->Memo());
 }
 
@@ -396,7 +396,7 @@ void TMainForm::BindEncodingItems()
 void TMainForm::BindEncodingHandlers()
 {
     BindEncodingItems();
-    if (QAction *action = FActions.value(QStringLiteral("SaveEncryptedAction")))
+    if (QAction *action = Action(QStringLiteral("SaveEncryptedAction")))
         connect(action, &QAction::triggered, this, &TMainForm::FileSaveAsCryptClick);
 }
 

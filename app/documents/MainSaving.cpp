@@ -707,7 +707,7 @@ void TMainForm::SavingActionsUpdate()
     const bool page1 = ElMainPageControl->currentWidget() == ElTabEditor;
     const int count = PageControl->count();
     TDocumentTab *document = ActiveDocument();
-    QAction *save = FActions.value(QStringLiteral("SaveAction"));
+    QAction *save = Action(QStringLiteral("SaveAction"));
     if (count == 0) {
         save->setEnabled(false);
         if (!StatusPanel(1).isEmpty())
@@ -719,15 +719,15 @@ void TMainForm::SavingActionsUpdate()
             SetStatusPanel(1, modified);
     }
     for (const char *name : {"SaveAsAction", "SaveAsTemplateAction"})
-        FActions.value(QString::fromLatin1(name))->setEnabled(page1 && count > 0);
+        Action(QString::fromLatin1(name))->setEnabled(page1 && count > 0);
     bool anyModified = false;
     for (TDocumentTab *each : Documents())
         anyModified = anyModified || each->Modified();
-    FActions.value(QStringLiteral("SaveAllAction"))->setEnabled(page1 && anyModified);
+    Action(QStringLiteral("SaveAllAction"))->setEnabled(page1 && anyModified);
     TQxMemo *memo = document ? document->Memo() : nullptr;
     const bool html = page1 && count > 0 && memo && !memo->SyncEditActive;
     for (const char *name : {"SaveAsHtmlAction", "SaveAsHtmlAction2"})
-        FActions.value(QString::fromLatin1(name))->setEnabled(html);
+        Action(QString::fromLatin1(name))->setEnabled(html);
     for (const char *name : {"ConvertHtmlSyntax", "ConvertHtmlBW"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(memo != nullptr);

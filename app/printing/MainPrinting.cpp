@@ -55,7 +55,7 @@ TQxPrinter &TMainForm::QxPrinter()
 
 void TMainForm::BindPrintActions()
 {
-    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+    if (QAction *action = Action(QStringLiteral("PrintAction")))
         connect(action, &QAction::triggered, this, &TMainForm::FilePrintClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
         connect(item, &QAction::triggered, this, &TMainForm::FilePrintPreviewClick);
@@ -70,7 +70,7 @@ void TMainForm::UpdatePrintActions()
     const bool documents = (page == ElTabEditor && PageControl->count() > 0)
                            || (page == ElTabHome && browser && browser->CanPrintPage(TQxPanelKind::WebForm))
                            || (page == ElTabHtml && browser && browser->CanPrintPage(TQxPanelKind::PreviewForm));
-    if (QAction *action = FActions.value(QStringLiteral("PrintAction")))
+    if (QAction *action = Action(QStringLiteral("PrintAction")))
         action->setEnabled(documents);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
         item->setEnabled(documents);

@@ -234,7 +234,7 @@ void TMainForm::BuildActions()
     }
     for (const char *name : {"ToggleSidebarAction", "ToggleMessagebarAction", "ColumnModeAction",
                              "WrapAction", "InsertModeAction", "SyncEditAction"})
-        FActions.value(QString::fromLatin1(name))->setCheckable(true);
+        Action(QString::fromLatin1(name))->setCheckable(true);
 }
 
 void TMainForm::BuildMenus()
@@ -267,7 +267,7 @@ void TMainForm::BuildMenus()
         }
         if (!parentMenu)
             continue;
-        QAction *target = FActions.value(QString::fromLatin1(entry.Action));
+        QAction *target = Action(QString::fromLatin1(entry.Action));
         if (target && name == target->objectName()) {
             parentMenu->addAction(target);
             continue;
@@ -322,7 +322,7 @@ QToolButton *TMainForm::AddToolButton(QToolBar *bar, const QString &name,
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    if (QAction *action = FActions.value(actionName)) {
+    if (QAction *action = Action(actionName)) {
         if (action->icon().isNull() && !text.isEmpty())
             action->setIcon(TextIcon(text));
         button->setDefaultAction(action);
@@ -658,7 +658,7 @@ void TMainForm::BuildStatusBar()
 void TMainForm::BindHandlers()
 {
     auto bind = [this](const char *name, auto handler) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name))) {
+        if (QAction *action = Action(QString::fromLatin1(name))) {
             action->setEnabled(true);
             connect(action, &QAction::triggered, this, handler);
         }
@@ -725,15 +725,15 @@ void TMainForm::UpdateActions()
 {
     const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
     for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
-        FActions.value(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
-    FActions.value(QStringLiteral("CloseAction"))->setEnabled(documents);
+        Action(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
+    Action(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
     SaveEncryptedActionUpdate();
     TQxMemo *memo = ActiveMemo();
     UpdateEditCommands();
     // Quick-tab navigation keys act while a text editor has the focus.
     for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(memo && memo->hasFocus());
     UpdatePrintActions();
     UpdateBrowserActions();
@@ -742,7 +742,7 @@ void TMainForm::UpdateActions()
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
                       || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty())
                       || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
-    FActions.value(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(load);
@@ -885,7 +885,7 @@ void TMainForm::FormCreate()
         // A fresh file holds the second keys too; an existing one keeps
         // what its user set.
         for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
-            if (QAction *target = FActions.value(QString::fromLatin1(entry.Action)))
+            if (QAction *target = Action(QString::fromLatin1(entry.Action)))
                 AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
         WriteDefaultShortcuts(FKeyboardFile, this);
     }
@@ -899,8 +899,8 @@ void TMainForm::FormCreate()
     if (!FSettingsIni->ReadBool(sWindow, QStringLiteral("Sidebar"), true))
         ViewSideBarClick();
     else
-        FActions.value(QStringLiteral("ToggleSidebarAction"))->setChecked(true);
-    FActions.value(QStringLiteral("ToggleMessagebarAction"))->setChecked(true);
+        Action(QStringLiteral("ToggleSidebarAction"))->setChecked(true);
+    Action(QStringLiteral("ToggleMessagebarAction"))->setChecked(true);
     FPanelsReady = true;
     if (ElMainPageControl->isTabVisible(0)) {
         Panel(TQxPanelKind::WebForm);
@@ -1118,7 +1118,7 @@ void TMainForm::OptionsLayoutClick()
             ini.WriteInteger(sWindow, QStringLiteral("Height"), height());
         ini.WriteInteger(sWindow, QStringLiteral("Width"), width());
     }
-    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), FActions.value(QStringLiteral("ToggleSidebarAction"))->isChecked());
+    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), Action(QStringLiteral("ToggleSidebarAction"))->isChecked());
     ini.WriteInteger(sWindow, QStringLiteral("LeftWidth"), ElMainSidePageControl->width());
     ini.WriteInteger(sWindow, QStringLiteral("MessageHeight"),
                      MessageSplitter->sizes().value(1, ElMessagePageControl->height()));
@@ -1199,7 +1199,11 @@ int TMainForm::MsgBox(const QString &title, const QString &text, TMsgDlgButtons 
 
 QAction *TMainForm::Action(const QString &name) const
 {
-    return FActions.value(name);
+    QAction *action = FActions.value(name);
+    // Callers fall back to a menu item of that name; a name that is neither is a slip.
+    if (!action && !name.isEmpty() && !findChild<QAction *>(name))
+        FUnknownCommands.insert(name);
+    return action;
 }
 
 QList<QAction *> TMainForm::Actions() const
@@ -1272,13 +1276,13 @@ void TMainForm::ViewSideBarClick()
 {
     const bool show = !ElMainSidePageControl->isVisibleTo(this);
     ElMainSidePageControl->setVisible(show);
-    FActions.value(QStringLiteral("ToggleSidebarAction"))->setChecked(show);
+    Action(QStringLiteral("ToggleSidebarAction"))->setChecked(show);
 }
 
 void TMainForm::ShowMessagePanel(bool show)
 {
     MessageSplitter->widget(1)->setVisible(show);
-    FActions.value(QStringLiteral("ToggleMessagebarAction"))->setChecked(show);
+    Action(QStringLiteral("ToggleMessagebarAction"))->setChecked(show);
 }
 
 void TMainForm::ViewMenuMessagesClick()

@@ -125,8 +125,13 @@ public:
     QString DataFolderPath() const override { return FDataFolder; }
     IQxPrompts &Prompts() override { return *FPrompts; }
 
-    // Actions by name; null for an unknown name.
+    // Actions by name; null for an unknown name. A name that is neither an
+    // action nor a menu item is remembered, so that a misspelt command name
+    // shows in UnknownCommands() instead of silently leaving a command unbound.
     QAction *Action(const QString &name) const;
+    QStringList UnknownCommands() const { return FUnknownCommands.values(); }
+    // Sets every command's enabled and checked state (the idle timer runs it).
+    void UpdateActions();
     QList<QAction *> Actions() const;
     // A menu or pop-up menu by name ("PopupMenu", "HexPopupMenu", "FileMenu").
     QMenu *Menu(const QString &name) const { return FPopupMenus.value(name); }
@@ -512,7 +517,6 @@ private:
     void RestoreSpellDictionary();
     std::unique_ptr<IQxClipHost> FClipHost;
     TSpellChecker *FSpellChecker = nullptr;
-    void UpdateActions();
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
     QWidget *AddPage(QTabWidget *tabs, const QString &name, const QString &caption);
@@ -576,6 +580,7 @@ private:
     QStringList FHandedFiles;
     bool FOpeningHandedFiles = false;
     QHash<QString, QAction *> FActions;
+    mutable QSet<QString> FUnknownCommands;
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
     QLabel *FStatusPanels[5] = {};

@@ -104,8 +104,8 @@ void TMainForm::BindBrowserHandlers()
     // The Browsers button and its menu.
     ElPopupBrowsers = new QMenu(this);
     ElPopupBrowsers->setObjectName(QStringLiteral("ElPopupBrowsers"));
-    QAction *internalIE = FActions.value(QStringLiteral("InternalIEAction"));
-    QAction *internalFF = FActions.value(QStringLiteral("InternalFirefoxAction"));
+    QAction *internalIE = Action(QStringLiteral("InternalIEAction"));
+    QAction *internalFF = Action(QStringLiteral("InternalFirefoxAction"));
     if (internalIE) {
         internalIE->setObjectName(QStringLiteral("InternalIEAction"));
         ElPopupBrowsers->addAction(internalIE);
@@ -125,18 +125,18 @@ void TMainForm::BindBrowserHandlers()
     }
     connect(ElPopupBrowsers, &QMenu::aboutToShow, this, &TMainForm::tbBrowsersArrowClick);
     if (auto *button = findChild<QToolButton *>(QStringLiteral("tbBrowsers"))) {
-        if (QAction *browsers = FActions.value(QStringLiteral("BrowsersAction")))
+        if (QAction *browsers = Action(QStringLiteral("BrowsersAction")))
             button->setDefaultAction(browsers);
         button->setMenu(ElPopupBrowsers);
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setText(QStringLiteral("W"));
-        if (QAction *browsers = FActions.value(QStringLiteral("BrowsersAction")))
+        if (QAction *browsers = Action(QStringLiteral("BrowsersAction")))
             connect(browsers, &QAction::triggered, button, &QToolButton::showMenu);
     }
 
     // Mail and help.
     auto bind = [this](const char *name, void (TMainForm::*handler)()) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
         else if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
             item->setEnabled(true);
@@ -159,7 +159,7 @@ void TMainForm::UpdateBrowserActions()
     const QString fileName = memo ? memo->FileName : QString();
     const bool browsable = memo && IsBrowsableFile(fileName);
     auto set = [this](const char *name, bool on) {
-        if (QAction *action = FActions.value(QString::fromLatin1(name)))
+        if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(on);
     };
     set("InternalIEAction", page != 0 && browsable);
@@ -304,9 +304,9 @@ bool TMainForm::SaveBeforeBrowsing()
 
 void TMainForm::tbBrowsersArrowClick()
 {
-    if (QAction *ie = FActions.value(QStringLiteral("InternalIEAction")))
+    if (QAction *ie = Action(QStringLiteral("InternalIEAction")))
         ie->setText(Text(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal preview")));
-    if (QAction *ff = FActions.value(QStringLiteral("InternalFirefoxAction")))
+    if (QAction *ff = Action(QStringLiteral("InternalFirefoxAction")))
         ff->setVisible(false);
     static const char *const captions[] = {"Internet Explorer", "Firefox", "Opera"};
     for (int i = 1; i <= 4; ++i) {

@@ -7,6 +7,8 @@
 
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "tests/common/TestFiles.h"
+#include "editor/widget/QxMemo.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,6 +79,7 @@ private slots:
     void windowHasItsNamedControls();
     void actionsAreFoundByName_data();
     void actionsAreFoundByName();
+    void everyCommandNameTheWindowUsesExists();
     void firstRunUsesDefaultPlacement();
     void placementIsRestoredOnNextRun();
     void smallHeightChangeIsNotStored();
@@ -205,6 +208,22 @@ void tst_MainForm::actionsAreFoundByName()
     QCOMPARE(form->findChild<QAction *>(name), action);
     QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
     QVERIFY(form->Actions().size() >= 200);
+    CloseForm(form);
+}
+
+// Commands are bound and updated by name: a name that matches no command would
+// leave it silently unbound, so the window remembers every unknown name it was asked for.
+void tst_MainForm::everyCommandNameTheWindowUsesExists()
+{
+    const QString file = FData + QStringLiteral("/sample.html");
+    QVERIFY(WriteBytes(file, "<html><body>text</body></html>\n"));
+    auto form = MakeForm({file});
+    QVERIFY(form->ActiveMemo());
+    form->ActiveMemo()->SelectAll();
+    form->UpdateActions();
+    QVERIFY2(form->UnknownCommands().isEmpty(), qPrintable(form->UnknownCommands().join(u' ')));
+    QVERIFY(!form->Action(QStringLiteral("SaveAllActoin")));
+    QCOMPARE(form->UnknownCommands(), QStringList{QStringLiteral("SaveAllActoin")});
     CloseForm(form);
 }
 
