@@ -478,10 +478,8 @@ void TMainForm::GotoBookmarkN(int n)
 
 void TMainForm::CreateKeyboardDialog()
 {
-    if (frmCustomKeyboard)
-        return;
-    frmCustomKeyboard = new TfrmCustomKeyboard(this);
-    connect(frmCustomKeyboard, &QObject::destroyed, [] { frmCustomKeyboard = nullptr; });
+    if (!FCustomKeyboard)
+        FCustomKeyboard = new TfrmCustomKeyboard(this);
 }
 
 // The wizard itself; true after OK with "open" checked.
@@ -494,7 +492,7 @@ bool TMainForm::RunInstallWizard(int kind)
 void TMainForm::OptionsKeyboardClick()
 {
     CreateKeyboardDialog();
-    auto *dialog = static_cast<TfrmCustomKeyboard *>(frmCustomKeyboard);
+    auto *dialog = static_cast<TfrmCustomKeyboard *>(FCustomKeyboard.data());
     dialog->ApplyLanguage([this](const QString &section, const QString &key, const QString &def) {
         return Text(section, key, def);
     });

@@ -175,7 +175,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         printer.SetRightMargin(settings.Margins[2]);
         printer.SetTopMargin(settings.Margins[1]);
         printer.SetBottomMargin(settings.Margins[3]);
-        TPrintAbort abort(this);
+        TPrintAbort abort(FPrintAborted, this);
         printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
         try {
             // Without a preview the pages go straight to the printer.
@@ -222,7 +222,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         TDocumentPrintJob job(printer, settings, choices, memo, hex);
         job.Lines = lines ? &*lines : nullptr;
         abort.ProgressBar->setRange(first, std::max(first, last));
-        job.Aborted = [] { return PrintAborted; };
+        job.Aborted = [this] { return FPrintAborted; };
         // The abort window answers a few times a second; handling events
         // for every tenth line would cost more than the printing.
         QElapsedTimer sinceEvents;
@@ -235,6 +235,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             sinceEvents.restart();
         };
         const bool done = job.Record(first, last, fromPage, toPage);
+        FPrintAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
             memo->SelStartCol = selStartCol;
@@ -249,7 +250,6 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             held.reset();
         };
         if (!done) {
-            PrintAborted = false;
             printer.AbortDoc();
             finish();
             return false;

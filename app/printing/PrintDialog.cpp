@@ -21,7 +21,6 @@
 
 namespace qx {
 
-bool PrintAborted = false;
 
 QString ReadPageRange(const QString &fromText, const QString &toText, int &from, int &to)
 {
@@ -164,7 +163,7 @@ void TQxPrintDialog::done(int result)
     QDialog::done(result);
 }
 
-TPrintAbort::TPrintAbort(QWidget *parent) : QDialog(parent)
+TPrintAbort::TPrintAbort(bool &aborted, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrintAbort"));
     setWindowTitle(QStringLiteral("Printing..."));
@@ -178,7 +177,7 @@ TPrintAbort::TPrintAbort(QWidget *parent) : QDialog(parent)
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar);
     layout->addWidget(BtnAbort, 0, Qt::AlignCenter);
-    connect(BtnAbort, &QPushButton::clicked, this, [] { PrintAborted = true; });
+    connect(BtnAbort, &QPushButton::clicked, this, [&aborted] { aborted = true; });
 }
 
 } // namespace qx

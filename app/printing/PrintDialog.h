@@ -15,9 +15,6 @@ namespace qx {
 
 class TQxPrinter;
 
-// Set by the abort window's button; the layout stops before its next line.
-extern bool PrintAborted;
-
 // Reads the From and To page edits. Empty text when they give a range
 // (from..to), else the message to show.
 QString ReadPageRange(const QString &fromText, const QString &toText, int &from, int &to);
@@ -55,7 +52,8 @@ class TPrintAbort : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPrintAbort(QWidget *parent = nullptr);
+    // `aborted` is set by the Abort button; the layout stops before its next line.
+    TPrintAbort(bool &aborted, QWidget *parent = nullptr);
     QLabel *Label1;
     QProgressBar *ProgressBar;
     QPushButton *BtnAbort;

@@ -45,11 +45,6 @@
 
 namespace qx {
 
-TMainForm *MainForm = nullptr;
-QString DataFolder;
-TSettingsIni *SettingsIni = nullptr;
-QDialog *TransferDialog = nullptr;
-QDialog *frmCustomKeyboard = nullptr;
 
 namespace {
 
@@ -165,7 +160,6 @@ QPoint VisiblePlacement(const QRect &place)
 TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     : QMainWindow(parent), FOptions(std::move(options))
 {
-    MainForm = this;
     if (FOptions.Prompts) {
         FPrompts = FOptions.Prompts;
     } else {
@@ -208,10 +202,6 @@ TMainForm::~TMainForm()
 {
     // Focus changes while the widgets go away must not reach the handlers.
     disconnect(qApp, nullptr, this, nullptr);
-    if (SettingsIni == FSettingsIni.get())
-        SettingsIni = nullptr;
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 // ---------------------------------------------------------------- building
@@ -874,7 +864,6 @@ void TMainForm::FormCreate()
     platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
     FOpenMode = 0;
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
-    SettingsIni = FSettingsIni.get();
     if (!FSettingsIni->LoadError().isEmpty())
         qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));
     LangIni().Clear();
@@ -1070,7 +1059,6 @@ bool TMainForm::FormClose()
 
     for (IQxFeature *feature : FOptions.Features.All())
         feature->Shutdown();
-    SettingsIni = nullptr;
     FSettingsIni.reset();
     LangIni().Clear();
     setAcceptDrops(false);
@@ -1080,16 +1068,15 @@ bool TMainForm::FormClose()
 
 void TMainForm::CreateStartupDialogs()
 {
-    TransferDialog = FOptions.Features.Remote ? FOptions.Features.Remote->CreateTransferDialog(this) : nullptr;
-    if (TransferDialog)
-        TransferDialog->hide();
+    FTransferDialog = FOptions.Features.Remote ? FOptions.Features.Remote->CreateTransferDialog(this) : nullptr;
+    if (FTransferDialog)
+        FTransferDialog->hide();
     CreateKeyboardDialog();
 }
 
 void TMainForm::InitDataFolder()
 {
     FDataFolder = FOptions.DataFolder.isEmpty() ? platform::UserDataFolder() : FOptions.DataFolder;
-    DataFolder = FDataFolder;
 }
 
 void TMainForm::CleanTempFolder()

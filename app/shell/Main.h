@@ -15,6 +15,7 @@
 #include "workspace/ClipHost.h"
 #include "workspace/SpellEngines.h"
 
+#include <QPointer>
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -74,13 +75,6 @@ QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
 // the height, or 0.3 of it when the ratio is missing, no number, or gives
 // less than 20 or more than height - 50 pixels.
 int ClipUpperHeight(const QString &storedRatio, int height);
-
-// Process-wide state, set once at start-up.
-extern TMainForm *MainForm;
-extern QString DataFolder;          // the per-user data folder
-extern TSettingsIni *SettingsIni;   // owned by the main window; null after its close
-extern QDialog *TransferDialog;
-extern QDialog *frmCustomKeyboard; // the keyboard dialog, made at start-up
 
 // Where the main window finds its data folder, prompts and features. The
 // defaults are the real ones; tests replace them.
@@ -158,6 +152,9 @@ public:
     bool PrintDocument(bool preview, const TPrintChoices &choices);
     bool PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices);
     bool PrintSelection(bool preview, const TPrintChoices &choices);
+    // What the abort window's button does: the layout stops before its next line.
+    void AbortPrinting() { FPrintAborted = true; }
+    bool PrintAbortPending() const { return FPrintAborted; }
     // The forced reading choice of the next open (0 detect .. 6 binary).
     int OpenMode() const { return FOpenMode; }
     void SetOpenMode(int mode) { FOpenMode = mode; }
@@ -581,6 +578,9 @@ private:
     bool FOpeningHandedFiles = false;
     QHash<QString, QAction *> FActions;
     mutable QSet<QString> FUnknownCommands;
+    QPointer<QDialog> FTransferDialog;  // the remote feature's, hidden until a transfer
+    QPointer<QDialog> FCustomKeyboard;
+    bool FPrintAborted = false;  // the keyboard dialog, made at start-up
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
     QLabel *FStatusPanels[5] = {};

@@ -418,9 +418,9 @@ void tst_Printing::selectionEitherWayAndAbort()
 
     // An abort stops before the next line: nothing recorded or printed.
     QFile::remove(form->QxPrinter().PdfFileName);
-    PrintAborted = true;
+    form->AbortPrinting();
     QVERIFY(!form->PrintDocument(false, TPrintChoices()));
-    QVERIFY(!PrintAborted);
+    QVERIFY(!form->PrintAbortPending());
     QCOMPARE(form->QxPrinter().PageCount(), 0);
     QVERIFY(!QFile::exists(form->QxPrinter().PdfFileName));
 }
