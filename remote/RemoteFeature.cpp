@@ -26,7 +26,15 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidg
         auto *form = new TFTPForm(context, host);
         form->setObjectName(PanelObjectName(kind));
         FFtpForm = form;
+        TRemoteSession *session = FSession.get();
         QObject::connect(form, &TFTPForm::ConnectClicked, form, [this] { ConnectClick(); });
+        QObject::connect(form, &TFTPForm::RootClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("/")); });
+        QObject::connect(form, &TFTPForm::BackClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("..")); });
+        QObject::connect(form, &TFTPForm::FolderEntered, form, [session](const QString &folder) { session->ListRemoteFolder(folder); });
+        QObject::connect(form, &TFTPForm::NewFolderClicked, form, [session] { session->NewFolderClick(); });
+        QObject::connect(form, &TFTPForm::DeleteClicked, form, [session, form] { session->DeleteClick(form->SelectedRow()); });
+        QObject::connect(form, &TFTPForm::ItemOpened, form, [session, form] { session->OpenRow(form->SelectedRow()); });
+        QObject::connect(session, &TRemoteSession::Listed, form, &TFTPForm::ShowRows);
         QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
             if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
                 load->setEnabled(!SelectedRemoteFile().isEmpty());
@@ -40,10 +48,12 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidg
         const bool bar = kind == TQxPanelKind::FileCommanderBarForm;
         const QString title = bar ? context.Text(QStringLiteral("FTP"), QStringLiteral("462"), QStringLiteral("FTP"))
                                   : context.Text(QStringLiteral("Tabs"), QStringLiteral("004"), QStringLiteral("File Commander"));
-        auto *panel = new TRemoteStatePanel(context, title, host);
+        auto *panel = new TRemoteStatePanel(context, title, bar, host);
         panel->setObjectName(PanelObjectName(kind));
         (bar ? FCommanderBar : FCommander) = panel;
         QObject::connect(panel, &TRemoteStatePanel::ConnectClicked, panel, [this] { ConnectClick(); });
+        TRemoteSession *session = FSession.get();
+        QObject::connect(panel, &TRemoteStatePanel::LogClicked, panel, [session] { session->ShowLog(); });
         ShowState();
         return std::make_unique<TQxFormPanel<TRemoteStatePanel>>(panel, [bar](TRemoteStatePanel &p, const TQxPanelColors &colors) {
             p.ApplyColors(bar ? colors.StartColor : colors.Color);
@@ -106,7 +116,8 @@ void TQxRemoteFeature::UploadActiveDocument()
 
 void TQxRemoteFeature::ConnectFtpUrl(const QString &url)
 {
-    Q_UNUSED(url);
+    if (FSession)
+        FSession->ConnectFtpUrl(url);
 }
 
 QString TQxRemoteFeature::FileCommanderPath(bool right) const

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -106,7 +107,7 @@ void TFTPForm::ShowSessionState(bool connected)
     FPages->setCurrentIndex(connected ? 1 : 0);
     if (!connected) {
         FTPEdit->setText(QStringLiteral("/"));
-        FTPListView->clear();
+        ShowRows({});
     }
 }
 
@@ -129,6 +130,42 @@ QString TFTPForm::SelectedName() const
 {
     const QTreeWidgetItem *item = FTPListView->currentItem();
     return item && item->isSelected() ? item->text(0) : QString();
+}
+
+TRemoteRow TFTPForm::SelectedRow() const
+{
+    const QTreeWidgetItem *item = FTPListView->currentItem();
+    if (!item || !item->isSelected())
+        return {};
+    const int index = item->data(0, Qt::UserRole).toInt();
+    return index >= 0 && index < FRows.size() ? FRows[index] : TRemoteRow{};
+}
+
+void TFTPForm::ShowRows(const QList<TRemoteRow> &rows)
+{
+    FRows = rows;
+    FTPListView->clear();
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon folderLink = style()->standardIcon(QStyle::SP_DirLinkIcon);
+    const QIcon fileLink = style()->standardIcon(QStyle::SP_FileLinkIcon);
+    const QIcon file = style()->standardIcon(QStyle::SP_FileIcon);
+    const QLocale locale;
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TRemoteRow &row = rows[i];
+        const QString date = row.Kind == RemoteFile && row.Modified.isValid()
+                                 ? locale.toString(row.Modified.toLocalTime(), QLocale::ShortFormat)
+                                 : QString();
+        auto *item = new QTreeWidgetItem({row.Name, row.SizeText, row.TypeText, date, row.Permissions});
+        item->setData(0, Qt::UserRole, int(i));
+        item->setIcon(0, row.Kind == RemoteFolder       ? folder
+                         : row.Kind == RemoteFolderLink ? folderLink
+                         : row.Kind == RemoteFileLink   ? fileLink
+                                                        : file);
+        items.append(item);
+    }
+    FTPListView->addTopLevelItems(items);
 }
 
 void TFTPForm::ApplyLanguage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/RemoteContext.h"
+#include "remote/RemoteListing.h"
 
 #include <QColor>
 #include <QWidget>
@@ -34,6 +35,10 @@ public:
     QString Folder() const;
     // The caption of the list's current row, empty for none.
     QString SelectedName() const;
+    // The list's current row; an empty name for none.
+    TRemoteRow SelectedRow() const;
+    // Fills the list with `rows` in their order.
+    void ShowRows(const QList<TRemoteRow> &rows);
 
     void ApplyLanguage();
     // `start` and `end`: the tool bar's gradient; `flat`: no bevels (skin).
@@ -68,6 +73,7 @@ private:
     QStackedWidget *FPages = nullptr;
     QLabel *FNote = nullptr;
     QPushButton *FConnectButton = nullptr;
+    QList<TRemoteRow> FRows;
 };
 
 } // namespace qx

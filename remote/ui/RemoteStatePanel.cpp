@@ -6,7 +6,7 @@
 
 namespace qx {
 
-TRemoteStatePanel::TRemoteStatePanel(const TRemoteContext &context, const QString &title, QWidget *parent)
+TRemoteStatePanel::TRemoteStatePanel(const TRemoteContext &context, const QString &title, bool withLog, QWidget *parent)
     : QWidget(parent), FContext(context)
 {
     FTitle = new QLabel(title, this);
@@ -26,6 +26,12 @@ TRemoteStatePanel::TRemoteStatePanel(const TRemoteContext &context, const QStrin
     layout->addWidget(FTitle);
     layout->addWidget(FState);
     layout->addWidget(FConnect, 0, Qt::AlignLeft);
+    if (withLog) {
+        FLog = new QPushButton(this);
+        FLog->setObjectName(QStringLiteral("fmLog"));
+        connect(FLog, &QPushButton::clicked, this, &TRemoteStatePanel::LogClicked);
+        layout->addWidget(FLog, 0, Qt::AlignLeft);
+    }
     layout->addStretch();
     ShowSessionState(false, {}, {});
 }
@@ -35,6 +41,8 @@ void TRemoteStatePanel::ShowSessionState(bool connected, const QString &server, 
     FConnected = connected;
     FState->setText(connected ? QStringLiteral("Connected to%1\nRemote folder: %2").arg(server, folder)
                               : QStringLiteral("Not connected to a remote site."));
+    if (FLog)
+        FLog->setEnabled(connected);
     ApplyLanguage();
 }
 
@@ -47,6 +55,8 @@ void TRemoteStatePanel::ApplyLanguage()
 {
     FConnect->setText(FConnected ? FContext.Text(QStringLiteral("FTP"), QStringLiteral("221"), QStringLiteral("Disconnect"))
                                  : FContext.Text(QStringLiteral("FTP"), QStringLiteral("004"), QStringLiteral("Connect")));
+    if (FLog)
+        FLog->setText(FContext.Text(QStringLiteral("FTP"), QStringLiteral("459"), QStringLiteral("View log")));
 }
 
 void TRemoteStatePanel::ApplyColors(const QColor &color)

@@ -17,7 +17,8 @@ class TRemoteStatePanel : public QWidget
 {
     Q_OBJECT
 public:
-    TRemoteStatePanel(const TRemoteContext &context, const QString &title, QWidget *parent = nullptr);
+    // `withLog`: a "View log" button, usable while connected.
+    TRemoteStatePanel(const TRemoteContext &context, const QString &title, bool withLog, QWidget *parent = nullptr);
 
     // `server` and `folder` are shown while connected.
     void ShowSessionState(bool connected, const QString &server, const QString &folder);
@@ -28,6 +29,7 @@ public:
 
 signals:
     void ConnectClicked();
+    void LogClicked();
 
 private:
     TRemoteContext FContext;
@@ -35,6 +37,7 @@ private:
     QLabel *FTitle = nullptr;
     QLabel *FState = nullptr;
     QPushButton *FConnect = nullptr;
+    QPushButton *FLog = nullptr;
 };
 
 } // namespace qx

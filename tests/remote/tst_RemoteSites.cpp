@@ -5,14 +5,19 @@
 #include "remote/FtpProfiles.h"
 #include "remote/RemoteFeature.h"
 #include "remote/RemoteSession.h"
+#include "remote/FtpLink.h"
+#include "remote/ui/ConnectForm.h"
 #include "remote/ui/FtpConnect.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/FtpLogDialog.h"
 #include "remote/ui/RemoteStatePanel.h"
+#include "support/FakeFtpServer.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +41,31 @@ void WhenManagerOpens(std::function<void(TFTPConnect &)> answer)
             }
     });
     timer->start();
+}
+
+// Runs `answer` on the next visible top-level widget of type T.
+template <class T> void WhenShown(std::function<void(T &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(*found);
+                return;
+            }
+    });
+    timer->start();
+}
+
+int CountLines(const QByteArray &log, const QByteArray &start)
+{
+    int n = 0;
+    for (const QByteArray &line : log.split('\n'))
+        n += line.startsWith(start);
+    return n;
 }
 
 } // namespace
@@ -199,6 +229,178 @@ private slots:
         const int tabs = form->findChildren<TQxMemo *>().size();
         FRemote->OpenRemoteFile(QStringLiteral("../page.html"));
         QCOMPARE(form->findChildren<TQxMemo *>().size(), tabs);
+    }
+
+    void retriesMakeAttemptsWithCountdown()
+    {
+        auto form = Window();
+        TEntry profile = Profile(QStringLiteral("wrong"));
+        profile.Retries = 2;
+        profile.Delay = 1;
+        SaveProfile(profile);
+        QStringList waits;
+        connect(FRemote->Session(), &TRemoteSession::StateChanged, this, [&] {
+            const QString p = FRemote->Session()->Progress();
+            if (p.startsWith(QLatin1String("Wait...")) && !waits.contains(p))
+                waits << p;
+        });
+        // The log is read before the viewer deletes it.
+        QByteArray log;
+        FPrompts.OnDialog = [&](QDialog &dialog) {
+            log = ReadBytes(FRemote->Session()->LogFileName());
+            FLogTitle = dialog.windowTitle();
+            return 0;
+        };
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
+        QCOMPARE(CountLines(log, "PASS ***"), 3);
+        QVERIFY(!log.contains("wrong"));
+        QCOMPARE(waits, (QStringList{QStringLiteral("Wait... (2) 0 s"), QStringLiteral("Wait... (1) 0 s")}));
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(!FRemote->Session()->Connecting());
+    }
+
+    void abortDuringTheWaitStopsAtOnce()
+    {
+        auto form = Window();
+        TEntry profile = Profile(QStringLiteral("wrong"));
+        profile.Retries = 3;
+        profile.Delay = 30;
+        SaveProfile(profile);
+        QElapsedTimer clock;
+        WhenShown<TConnectForm>([&](TConnectForm &box) {
+            QTRY_VERIFY(FRemote->Session()->Progress().startsWith(QLatin1String("Wait...")));
+            clock.start();
+            box.btnAbort->click();
+        });
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(clock.isValid());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(FLogTitle.isEmpty()); // an abort is no failure to report
+        QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
+    }
+
+    void keepAliveFollowsTheProfile()
+    {
+        auto form = Window();
+        TEntry profile = Profile();
+        profile.Alive = 9;
+        SaveProfile(profile);
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QVERIFY(!FRemote->Session()->KeepAliveTimer().isActive());
+        ftp->tbFTPConnect->click(); // disconnect
+
+        profile.Alive = 10;
+        SaveProfile(profile);
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QTimer &timer = FRemote->Session()->KeepAliveTimer();
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 10000);
+        const QString log = FRemote->Session()->LogFileName();
+        const int before = CountLines(ReadBytes(log), "NOOP");
+        emit timer.timeout({});
+        QCOMPARE(CountLines(ReadBytes(log), "NOOP"), before + 1);
+        QVERIFY(FRemote->Connected());
+    }
+
+    void restartedServerReconnectsIntoTheFolder()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        const QString why = FServer.Restart();
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(FRemote->EnsureFtpConnection());
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->Session()->Client().Pwd(), QStringLiteral("/site"));
+        // The reconnect for a listing leaves the keep-alive free to tick.
+        QVERIFY(!FRemote->Session()->Busy());
+        QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
+    }
+
+    void linksAreRead_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("host only") << "ftp://example.org" << "" << "" << "example.org" << 21 << "" << true;
+        QTest::newRow("everything") << "ftp://me:pw@example.org:2121/site" << "me" << "pw" << "example.org" << 2121 << "/site" << true;
+        QTest::newRow("user, no password") << "ftp://me@example.org/a/b" << "me" << "" << "example.org" << 21 << "/a/b" << true;
+        QTest::newRow("at sign in password") << "ftp://me:p@ss@example.org" << "me" << "p@ss" << "example.org" << 21 << "" << true;
+        QTest::newRow("encoded at sign") << "ftp://me%40home:p%40ss@example.org" << "me@home" << "p@ss" << "example.org" << 21 << "" << true;
+        QTest::newRow("at sign in path") << "ftp://example.org/mail@home" << "" << "" << "example.org" << 21 << "/mail@home" << true;
+        QTest::newRow("bad port") << "ftp://example.org:21x/site" << "" << "" << "example.org" << 21 << "/site" << false;
+        QTest::newRow("port too large") << "ftp://example.org:70000" << "" << "" << "example.org" << 21 << "" << false;
+        QTest::newRow("no host") << "ftp://me:pw@:21/site" << "me" << "pw" << "" << 21 << "/site" << false;
+        QTest::newRow("nothing") << "ftp://" << "" << "" << "" << 21 << "" << false;
+    }
+
+    void linksAreRead()
+    {
+        QFETCH(QString, link);
+        TFtpLink parsed;
+        const QString problem = ParseFtpLink(link, parsed);
+        QFETCH(bool, valid);
+        QCOMPARE(problem.isEmpty(), valid);
+        if (!valid)
+            return;
+        QTEST(parsed.User, "user");
+        QTEST(parsed.Password, "password");
+        QTEST(parsed.Host, "host");
+        QTEST(parsed.Port, "port");
+        QTEST(parsed.Folder, "folder");
+    }
+
+    void linkConnectsWithoutAsking()
+    {
+        auto form = Window();
+        FPrompts.RecordInputs = true;
+        const QString link = QStringLiteral("ftp://%1:%2@127.0.0.1:%3/site")
+                                 .arg(QLatin1String(test::TProftpdServer::User), QLatin1String(test::TProftpdServer::Password))
+                                 .arg(FServer.Port());
+        form->ConnectFtpUrl(link);
+        QTRY_VERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        QVERIFY(FPrompts.Asked.isEmpty());
+
+        // A bad link says why and connects nowhere.
+        FPrompts.Asked.clear();
+        form->ConnectFtpUrl(QStringLiteral("ftp://127.0.0.1:port/"));
+        QVERIFY(!FRemote->Connected());
+        QCOMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY(FPrompts.Asked[0].contains(QLatin1String("port")));
+    }
+
+    void closingCutsASilentServerShort()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Greeting = ""; // accepts, then never says a word
+        const int port = fake.Start(script);
+        auto form = Window();
+        form->ConnectFtpUrl(QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port));
+        QVERIFY(FRemote->Session()->Connecting());
+        QTest::qWait(200); // the attempt sits waiting for the greeting
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(form->close());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
     }
 
     void closingWhileConnectedDeletesTheLog()
