@@ -602,7 +602,7 @@ void TRemoteSession::DeleteClick(const TRemoteRow &row)
     if (row.Name.isEmpty() || FBusy || !EnsureFtpConnection())
         return;
     if (FWindow.MsgBox(T("Hints", "028", "Delete"),
-                       T("Messages", "035", "Really delete selected files/folders from FTP server?"), mbYes | mbNo) == mrNo)
+                       T("Messages", "035", "Really delete selected files/folders from FTP server?"), mbYes | mbNo) != mrYes)
         return;
     SetProgress(T("FTP", "206", "Deleting..."));
     QString error;

@@ -14,13 +14,16 @@
 #include "support/FakeFtpServer.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace qx;
 
@@ -70,7 +73,7 @@ int CountLines(const QByteArray &log, const QByteArray &start)
 
 } // namespace
 
-class TestRemoteSites : public QObject, public TMainWindowFixture<>
+class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPrompts>
 {
     Q_OBJECT
 
@@ -367,7 +370,6 @@ private slots:
     void linkConnectsWithoutAsking()
     {
         auto form = Window();
-        FPrompts.RecordInputs = true;
         const QString link = QStringLiteral("ftp://%1:%2@127.0.0.1:%3/site")
                                  .arg(QLatin1String(test::TProftpdServer::User), QLatin1String(test::TProftpdServer::Password))
                                  .arg(FServer.Port());
@@ -401,6 +403,159 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!FRemote->Session()->Connecting());
         QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
+    }
+
+    // The panel's rows as "name|size|type" lines.
+    static QStringList Rows(const TFTPForm &panel)
+    {
+        QStringList rows;
+        for (int i = 0; i < panel.FTPListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = panel.FTPListView->topLevelItem(i);
+            rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+        }
+        return rows;
+    }
+
+    TFTPForm *ConnectInto(TMainForm &form, const QString &folder)
+    {
+        TEntry profile = Profile();
+        profile.Remote = folder;
+        SaveProfile(profile);
+        auto *ftp = qobject_cast<TFTPForm *>(form.Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        return ftp;
+    }
+
+    void SelectRow(TFTPForm &panel, const QString &name)
+    {
+        const QList<QTreeWidgetItem *> found = panel.FTPListView->findItems(name, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        panel.FTPListView->setCurrentItem(found.first());
+    }
+
+    void MakeTree(const QString &root)
+    {
+        const QString t = FServer.Home() + root;
+        QDir(t).removeRecursively();
+        QVERIFY(QDir().mkpath(t + "/Alpha"));
+        QVERIFY(QDir().mkpath(t + "/beta/deeper"));
+        QVERIFY(WriteBytes(t + "/beta/inner.txt", "in"));
+        QVERIFY(WriteBytes(t + "/beta/deeper/x.bin", "xx"));
+        QVERIFY(WriteBytes(t + "/zeta.JPG", "jpg"));
+        QVERIFY(WriteBytes(t + "/Empty.txt", ""));
+        QVERIFY(WriteBytes(t + "/noext", "n"));
+        QVERIFY(QFile::link(QStringLiteral("beta"), t + "/dirlink"));
+        QVERIFY(QFile::link(QStringLiteral("noext"), t + "/filelink"));
+    }
+
+    void panelListsFoldersFirst()
+    {
+        MakeTree(QStringLiteral("/tree"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/tree"));
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        QCOMPARE(Rows(*ftp), (QStringList{
+                                 QStringLiteral("Alpha||Folder"),
+                                 QStringLiteral("beta||Folder"),
+                                 QStringLiteral("dirlink||Folder link"),
+                                 QStringLiteral("Empty.txt|0 byte|Text document"),
+                                 QStringLiteral("filelink||File link"),
+                                 QStringLiteral("noext|1 byte|Text document"),
+                                 QStringLiteral("zeta.JPG|3 byte|Picture"),
+                             }));
+        // Files carry the server's time; folders none.
+        QVERIFY(!ftp->FTPListView->topLevelItem(6)->text(3).isEmpty());
+        QVERIFY(ftp->FTPListView->topLevelItem(0)->text(3).isEmpty());
+
+        // An unknown folder keeps the current one.
+        ftp->FTPEdit->setText(QStringLiteral("no-such-folder"));
+        emit ftp->FTPEdit->returnPressed();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        QCOMPARE(Rows(*ftp).size(), 7);
+
+        // Double click on a folder lists it; Back returns; Back at the root stays.
+        SelectRow(*ftp, QStringLiteral("beta"));
+        emit ftp->FTPListView->itemDoubleClicked(ftp->FTPListView->currentItem(), 0);
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree/beta"));
+        QCOMPARE(Rows(*ftp), (QStringList{QStringLiteral("deeper||Folder"), QStringLiteral("inner.txt|2 byte|Text document")}));
+        ftp->tbFTPBack->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        ftp->tbFTPRoot->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/"));
+        const QStringList root = Rows(*ftp);
+        QVERIFY(root.contains(QStringLiteral("tree||Folder")));
+        ftp->tbFTPBack->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/"));
+        QCOMPARE(Rows(*ftp), root);
+    }
+
+    void sideBarLoadOpensTheSelectedFile()
+    {
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/site"));
+        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        SelectRow(*ftp, QStringLiteral("page.html"));
+        QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
+        form->LTBOpenClick();
+        QVERIFY(form->ActiveMemo());
+        QCOMPARE(form->ActiveMemo()->FileName, QStringLiteral("*page.html"));
+    }
+
+    void newFolderNeedsAName()
+    {
+        MakeTree(QStringLiteral("/made"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/made"));
+        const QStringList before = QDir(FServer.Home() + "/made").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        FPrompts.PushInput(QString()); // cancelled
+        ftp->tbFTPNew->click();
+        FPrompts.PushInput(QStringLiteral("")); // empty
+        ftp->tbFTPNew->click();
+        QCOMPARE(QDir(FServer.Home() + "/made").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QVERIFY(FPrompts.Asked.contains(QStringLiteral("Create new folder|Folder Name")));
+        FPrompts.PushInput(QStringLiteral("New one"));
+        ftp->tbFTPNew->click();
+        QVERIFY(QFileInfo(FServer.Home() + "/made/New one").isDir());
+        QVERIFY(Rows(*ftp).contains(QStringLiteral("New one||Folder")));
+    }
+
+    void deleteRemovesTreesButOnlyLinks()
+    {
+        MakeTree(QStringLiteral("/del"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/del"));
+        const QString t = FServer.Home() + "/del";
+
+        // No is no; the question box closed is no as well.
+        SelectRow(*ftp, QStringLiteral("noext"));
+        FPrompts.PushAnswer(mrNo);
+        ftp->tbFTPDelete->click();
+        FPrompts.PushAnswer(mrCancel);
+        ftp->tbFTPDelete->click();
+        QVERIFY(QFile::exists(t + "/noext"));
+
+        // A folder link goes, its target stays whole.
+        SelectRow(*ftp, QStringLiteral("dirlink"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo(t + "/dirlink").isSymLink());
+        QVERIFY(QFile::exists(t + "/beta/deeper/x.bin"));
+        QVERIFY(QFile::exists(t + "/beta/inner.txt"));
+
+        // A folder goes with its tree.
+        SelectRow(*ftp, QStringLiteral("beta"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo::exists(t + "/beta"));
+
+        // A file goes.
+        SelectRow(*ftp, QStringLiteral("zeta.JPG"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo::exists(t + "/zeta.JPG"));
+        QCOMPARE(Rows(*ftp), (QStringList{QStringLiteral("Alpha||Folder"), QStringLiteral("Empty.txt|0 byte|Text document"),
+                                          QStringLiteral("filelink||File link"), QStringLiteral("noext|1 byte|Text document")}));
     }
 
     void closingWhileConnectedDeletesTheLog()
