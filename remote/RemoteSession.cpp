@@ -25,6 +25,9 @@ namespace {
 // server before that command is told the session is gone.
 constexpr int ReconnectTimeoutMs = 15000;
 
+// Beyond this many entries a folder's file times are not asked one by one.
+constexpr qsizetype MaxTimeQueries = 2000;
+
 // A key file whose PEM says it is encrypted.
 bool KeyIsEncrypted(const QString &keyFile)
 {
@@ -525,8 +528,9 @@ void TRemoteSession::ListRemoteFolder(const QString &folder)
             anyFile = anyFile || entries[i].Kind == TFtpEntryKind::File || entries[i].Kind == TFtpEntryKind::Other;
         }
         // The files' times as the server keeps them: one MLSD when it offers
-        // it, else one MDTM per file.
-        if (anyFile && c.Connected()) {
+        // it, else one MDTM per file while the folder is not huge (then the
+        // listing's own dates stand).
+        if (anyFile && c.Connected() && (c.HasFeature(QStringLiteral("MLST")) || entries.size() <= MaxTimeQueries)) {
             if (c.HasFeature(QStringLiteral("MLST"))) {
                 try {
                     times = MachineListTimes(c.MachineListRaw(), c.IsUtf8());

@@ -558,6 +558,44 @@ private slots:
                                           QStringLiteral("filelink||File link"), QStringLiteral("noext|1 byte|Text document")}));
     }
 
+    void badListingsLeaveTheWindowAnswering_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QByteArray>("listReply");
+        QTest::addColumn<int>("rows");
+        QByteArray many;
+        for (int i = 0; i < 100000; ++i)
+            many += "-rw-r--r--   1 ftp ftp  12 Jan  1  2024 file" + QByteArray::number(i) + ".txt\r\n";
+        QTest::newRow("garbage") << QByteArray("\x01\xff junk\r\n\r\ntotal 5\r\n<html>\r\n", 28) << QByteArray() << 0;
+        QTest::newRow("dropped mid-listing") << QByteArray() << QByteArray("150 Here it comes\r\n<close>") << 0;
+        QTest::newRow("100000 entries") << many << QByteArray() << 100000;
+    }
+
+    void badListingsLeaveTheWindowAnswering()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(QByteArray, listReply);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = listing;
+        if (!listReply.isEmpty())
+            script.Raw.insert("LIST", listReply);
+        const int port = fake.Start(script);
+        auto form = Window();
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        // The window keeps answering while the listing is read.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(20);
+        form->ConnectFtpUrl(QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port));
+        QTRY_VERIFY_WITH_TIMEOUT(!FRemote->Session()->Connecting(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(FRemote->Session()->Progress(), QStringLiteral("Done"), 20000);
+        QFETCH(int, rows);
+        QCOMPARE(ftp->FTPListView->topLevelItemCount(), rows);
+        QVERIFY(ticks > 0);
+    }
+
     void closingWhileConnectedDeletesTheLog()
     {
         auto form = Window();
