@@ -63,6 +63,14 @@ template <class T> void WhenShown(std::function<void(T &)> answer)
     timer->start();
 }
 
+// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
+void SavePicture(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("QX_PICTURES");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 int CountLines(const QByteArray &log, const QByteArray &start)
 {
     int n = 0;
@@ -140,6 +148,7 @@ private slots:
             if (auto *log = qobject_cast<TFTPLogDialog *>(&dialog)) {
                 FLogTitle = log->windowTitle();
                 FLogLines = log->Lines();
+                SavePicture(*log, "ftp-log");
             }
             return 0;
         };
@@ -155,10 +164,15 @@ private slots:
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
         for (QToolButton *b : {ftp->tbFTPRoot, ftp->tbFTPBack, ftp->tbFTPNew, ftp->tbFTPDelete})
             QVERIFY(!b->isEnabled());
+        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        QTRY_VERIFY(ftp->isVisible());
+        SavePicture(*ftp, "ftp-panel-not-connected");
         for (TQxPanelKind kind : {TQxPanelKind::FileCommanderForm, TQxPanelKind::FileCommanderBarForm}) {
             auto *panel = qobject_cast<TRemoteStatePanel *>(form->Panel(kind)->Widget());
             QVERIFY(panel);
             QVERIFY(panel->StateText().contains(QLatin1String("Not connected")));
+            form->ShowPanel(kind);
+            SavePicture(*panel, kind == TQxPanelKind::FileCommanderForm ? "commander-not-connected" : "bar-not-connected");
         }
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
@@ -274,6 +288,7 @@ private slots:
         QElapsedTimer clock;
         WhenShown<TConnectForm>([&](TConnectForm &box) {
             QTRY_VERIFY(FRemote->Session()->Progress().startsWith(QLatin1String("Wait...")));
+            SavePicture(box, "connect-box-waiting");
             clock.start();
             box.btnAbort->click();
         });
@@ -464,6 +479,8 @@ private slots:
                                  QStringLiteral("noext|1 byte|Text document"),
                                  QStringLiteral("zeta.JPG|3 byte|Picture"),
                              }));
+        ftp->resize(520, 300);
+        SavePicture(*ftp, "ftp-panel-listing");
         // Files carry the server's time; folders none.
         QVERIFY(!ftp->FTPListView->topLevelItem(6)->text(3).isEmpty());
         QVERIFY(ftp->FTPListView->topLevelItem(0)->text(3).isEmpty());
