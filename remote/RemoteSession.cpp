@@ -463,16 +463,17 @@ void TRemoteSession::OpenLog()
 {
     if (FLog->IsOpen())
         return;
-    const QString file = LogFileName();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    FLog->Open(file);
+    FLogPath = LogFileName();
+    QDir().mkpath(QFileInfo(FLogPath).absolutePath());
+    FLog->Open(FLogPath);
 }
 
 void TRemoteSession::CloseLog(bool remove)
 {
+    // The path kept from opening: at the end the window may be gone.
     FLog->Close();
-    if (remove)
-        QFile::remove(LogFileName());
+    if (remove && !FLogPath.isEmpty())
+        QFile::remove(FLogPath);
 }
 
 void TRemoteSession::ShowLog()

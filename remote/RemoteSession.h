@@ -126,6 +126,7 @@ private:
     IQxMainWindow &FWindow;
     std::unique_ptr<TFtpClient> FClient;
     std::unique_ptr<TFtpLogFile> FLog;
+    QString FLogPath; // of the log opened last
     TFtpSettings FSettings; // of the profile applied last
     bool FConnected = false;
     std::atomic<bool> FBusy{false};
