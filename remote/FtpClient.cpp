@@ -380,10 +380,15 @@ void TFtpClient::NegotiateNameEncoding()
 {
     const TFtpReply features = Command(QStringLiteral("FEAT"));
     FUtf8 = false;
+    FFeatures.clear();
     if (features.Code == 211)
-        for (const QString &line : features.Lines)
+        for (const QString &line : features.Lines) {
             if (line.trimmed().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
                 FUtf8 = true;
+            // Feature lines start with a blank; the first and last are the reply's own.
+            if (line.startsWith(u' '))
+                FFeatures << line.trimmed().section(u' ', 0, 0).toUpper();
+        }
     if (FUtf8)
         Command(QStringLiteral("OPTS UTF8 ON")); // some servers want it asked; a refusal is fine
 }
@@ -810,8 +815,22 @@ void TFtpClient::Transfer(const QString &command, TData &data, const TSink *sink
 QByteArray TFtpClient::ListRaw(const QString &path)
 {
     TCallGuard guard(*this);
-    const QString command =
-        path.isEmpty() ? QStringLiteral("LIST") : QStringLiteral("LIST ") + path;
+    return RawListing(path.isEmpty() ? QStringLiteral("LIST") : QStringLiteral("LIST ") + path);
+}
+
+bool TFtpClient::HasFeature(const QString &feature) const
+{
+    return FFeatures.contains(feature.toUpper());
+}
+
+QByteArray TFtpClient::MachineListRaw()
+{
+    TCallGuard guard(*this);
+    return RawListing(QStringLiteral("MLSD"));
+}
+
+QByteArray TFtpClient::RawListing(const QString &command)
+{
     CheckCommand(Encode(command));
     TData data;
     OpenData(data);

@@ -126,6 +126,10 @@ public:
     static constexpr qsizetype MaxListingSize = 256 * 1024 * 1024;
     QByteArray ListRaw(const QString &path = {});
     QList<TFtpListEntry> List(const QString &path = {});
+    // The server named `feature` ("MLST", "MDTM", ...) in its FEAT reply.
+    bool HasFeature(const QString &feature) const;
+    // The raw answer of MLSD for the current folder (RFC 3659 facts).
+    QByteArray MachineListRaw();
 
     // The type sent before the next transfer (binary by default); TYPE goes
     // out only when it differs from what the server was last told.
@@ -193,6 +197,7 @@ private:
     void Transfer(const QString &command, TData &data, const TSink *sink, const TSource *source,
                   qint64 announcedSize);
     void DropSession();
+    QByteArray RawListing(const QString &command);
     void Log(const QByteArray &line);
     [[noreturn]] void ThrowReply(const TFtpReply &reply, const QString &command);
 
@@ -207,6 +212,7 @@ private:
     bool FProtectData = false;
     bool FEpsvRefused = false;
     bool FUtf8 = true; // names go as UTF-8 (FEAT said UTF8), else in the ANSI code page
+    QStringList FFeatures; // the FEAT reply's feature names, upper case
     bool FTypeKnown = false;
     TFtpTransferType FServerType = TFtpTransferType::Ascii;
     TFtpTransferType FWantedType = TFtpTransferType::Binary;

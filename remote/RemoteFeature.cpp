@@ -1,17 +1,94 @@
 #include "remote/RemoteFeature.h"
 
+#include "remote/RemoteSession.h"
+#include "remote/ui/FtpForm.h"
+#include "remote/ui/RemoteStatePanel.h"
+
 namespace qx {
+
+TQxRemoteFeature::TQxRemoteFeature() = default;
+
+TQxRemoteFeature::~TQxRemoteFeature() = default;
 
 void TQxRemoteFeature::Install(IQxMainWindow &window)
 {
-    Q_UNUSED(window);
+    FWindow = &window;
+    FSession = std::make_unique<TRemoteSession>(window);
+    QObject::connect(FSession.get(), &TRemoteSession::StateChanged, FSession.get(), [this] { ShowState(); });
 }
 
 std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
 {
-    Q_UNUSED(kind);
-    Q_UNUSED(host);
+    if (!FSession)
+        return nullptr;
+    const TRemoteContext context = FSession->Context();
+    if (kind == TQxPanelKind::FtpPanelForm) {
+        auto *form = new TFTPForm(context, host);
+        form->setObjectName(PanelObjectName(kind));
+        FFtpForm = form;
+        TRemoteSession *session = FSession.get();
+        QObject::connect(form, &TFTPForm::ConnectClicked, form, [this] { ConnectClick(); });
+        QObject::connect(form, &TFTPForm::RootClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("/")); });
+        QObject::connect(form, &TFTPForm::BackClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("..")); });
+        QObject::connect(form, &TFTPForm::FolderEntered, form, [session](const QString &folder) { session->ListRemoteFolder(folder); });
+        QObject::connect(form, &TFTPForm::NewFolderClicked, form, [session] { session->NewFolderClick(); });
+        QObject::connect(form, &TFTPForm::DeleteClicked, form, [session, form] { session->DeleteClick(form->SelectedRow()); });
+        QObject::connect(form, &TFTPForm::ItemOpened, form, [session, form] { session->OpenRow(form->SelectedRow()); });
+        QObject::connect(session, &TRemoteSession::Listed, form, &TFTPForm::ShowRows);
+        QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
+            if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
+                load->setEnabled(!SelectedRemoteFile().isEmpty());
+        });
+        ShowState();
+        return std::make_unique<TQxFormPanel<TFTPForm>>(form, [this](TFTPForm &f, const TQxPanelColors &colors) {
+            f.ApplyColors(colors.StartColor, colors.EndColor, FWindow->SkinShown());
+        });
+    }
+    if (kind == TQxPanelKind::FileCommanderForm || kind == TQxPanelKind::FileCommanderBarForm) {
+        const bool bar = kind == TQxPanelKind::FileCommanderBarForm;
+        const QString title = bar ? context.Text(QStringLiteral("FTP"), QStringLiteral("462"), QStringLiteral("FTP"))
+                                  : context.Text(QStringLiteral("Tabs"), QStringLiteral("004"), QStringLiteral("File Commander"));
+        auto *panel = new TRemoteStatePanel(context, title, bar, host);
+        panel->setObjectName(PanelObjectName(kind));
+        (bar ? FCommanderBar : FCommander) = panel;
+        QObject::connect(panel, &TRemoteStatePanel::ConnectClicked, panel, [this] { ConnectClick(); });
+        TRemoteSession *session = FSession.get();
+        QObject::connect(panel, &TRemoteStatePanel::LogClicked, panel, [session] { session->ShowLog(); });
+        ShowState();
+        return std::make_unique<TQxFormPanel<TRemoteStatePanel>>(panel, [bar](TRemoteStatePanel &p, const TQxPanelColors &colors) {
+            p.ApplyColors(bar ? colors.StartColor : colors.Color);
+        });
+    }
     return nullptr;
+}
+
+void TQxRemoteFeature::ShowState()
+{
+    if (!FSession)
+        return;
+    const bool connected = FSession->Connected();
+    if (FFtpForm) {
+        if (FFtpForm->SessionShown() != connected)
+            FFtpForm->ShowSessionState(connected);
+        if (connected)
+            FFtpForm->SetFolder(FSession->RemoteFolder());
+        FFtpForm->SetProgress(FSession->Progress());
+    }
+    for (TRemoteStatePanel *panel : {FCommander.data(), FCommanderBar.data()})
+        if (panel)
+            panel->ShowSessionState(connected, FSession->ServerLine(), FSession->RemoteFolder());
+}
+
+void TQxRemoteFeature::ConnectClick()
+{
+    if (FSession)
+        FSession->ConnectClick();
+}
+
+void TQxRemoteFeature::Shutdown()
+{
+    if (FSession)
+        FSession->Shutdown();
 }
 
 QDialog *TQxRemoteFeature::CreateTransferDialog(QWidget *parent)
@@ -22,6 +99,8 @@ QDialog *TQxRemoteFeature::CreateTransferDialog(QWidget *parent)
 
 void TQxRemoteFeature::DisconnectAndCleanup()
 {
+    if (FSession)
+        FSession->Shutdown();
 }
 
 int TQxRemoteFeature::AskSaveOrUpload(QWidget *parent, int choice)
@@ -37,13 +116,45 @@ void TQxRemoteFeature::UploadActiveDocument()
 
 void TQxRemoteFeature::ConnectFtpUrl(const QString &url)
 {
-    Q_UNUSED(url);
+    if (FSession)
+        FSession->ConnectFtpUrl(url);
 }
 
 QString TQxRemoteFeature::FileCommanderPath(bool right) const
 {
     Q_UNUSED(right);
     return {};
+}
+
+bool TQxRemoteFeature::Connected() const
+{
+    return FSession && FSession->Connected();
+}
+
+bool TQxRemoteFeature::EnsureFtpConnection()
+{
+    return FSession && FSession->EnsureFtpConnection();
+}
+
+QString TQxRemoteFeature::RemoteFolder() const
+{
+    return FSession && FSession->Connected() ? FSession->RemoteFolder() : QString();
+}
+
+QString TQxRemoteFeature::SelectedRemoteFile() const
+{
+    return FFtpForm ? FFtpForm->SelectedName() : QString();
+}
+
+qint64 TQxRemoteFeature::RemoteFileSize(const QString &name)
+{
+    return FSession ? FSession->RemoteFileSize(name) : -1;
+}
+
+void TQxRemoteFeature::OpenRemoteFile(const QString &name)
+{
+    if (FSession)
+        FSession->OpenRemoteFile(name);
 }
 
 } // namespace qx

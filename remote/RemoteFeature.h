@@ -1,24 +1,58 @@
 #pragma once
 
-// Remote sites as a feature of the main window. Not joined up yet: no panels
-// (the remote tabs stay empty pages), no transfer dialog, nothing to drop at
-// close, and a document from a remote site is saved locally.
+// Remote sites as a feature of the main window: the one FTP session
+// (TRemoteSession), the FTP tab of the side bar, and the file commander's
+// page and command bar, which show the session's state until their panes
+// exist. Transfers and the save-or-upload question are not joined up yet: a
+// document from a remote site is saved locally.
 
 #include "app/api/Feature.h"
 
+#include <QPointer>
+
+#include <memory>
+
 namespace qx {
+
+class TFTPForm;
+class TRemoteSession;
+class TRemoteStatePanel;
 
 class TQxRemoteFeature : public IQxRemoteFeature
 {
 public:
+    TQxRemoteFeature();
+    ~TQxRemoteFeature() override;
+
     void Install(IQxMainWindow &window) override;
     std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
+    void Shutdown() override;
     QDialog *CreateTransferDialog(QWidget *parent) override;
     void DisconnectAndCleanup() override;
     int AskSaveOrUpload(QWidget *parent, int choice) override;
     void UploadActiveDocument() override;
     void ConnectFtpUrl(const QString &url) override;
     QString FileCommanderPath(bool right) const override;
+    bool Connected() const override;
+    bool EnsureFtpConnection() override;
+    QString RemoteFolder() const override;
+    QString SelectedRemoteFile() const override;
+    qint64 RemoteFileSize(const QString &name) override;
+    void OpenRemoteFile(const QString &name) override;
+
+    // The session; null before Install.
+    TRemoteSession *Session() const { return FSession.get(); }
+    // The connect command of the panels: connect or disconnect.
+    void ConnectClick();
+
+private:
+    void ShowState();
+
+    IQxMainWindow *FWindow = nullptr;
+    std::unique_ptr<TRemoteSession> FSession;
+    QPointer<TFTPForm> FFtpForm;
+    QPointer<TRemoteStatePanel> FCommander;
+    QPointer<TRemoteStatePanel> FCommanderBar;
 };
 
 } // namespace qx

@@ -20,7 +20,7 @@ packages=(
     # window placement checked on a virtual display with a window manager
     xvfb openbox xdotool x11-utils
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
-    libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl
+    libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl lftp
     # add-on archives
     libzip-dev
     # previews, start page and the browser tab

@@ -107,6 +107,23 @@ public:
     virtual void ConnectFtpUrl(const QString &url) = 0;
     // Folders of the file commander's two local panes, empty without the panel.
     virtual QString FileCommanderPath(bool right) const = 0;
+
+    // The FTP session is logged in.
+    virtual bool Connected() const = 0;
+    // Checks the session with a NOOP and, when it has dropped, opens it again
+    // once into the folder it was in; true when a session is open afterwards.
+    virtual bool EnsureFtpConnection() = 0;
+    // The current remote folder, recorded on documents opened from or
+    // uploaded to the remote side; empty while disconnected.
+    virtual QString RemoteFolder() const = 0;
+    // The name the FTP panel's list has selected, empty for none.
+    virtual QString SelectedRemoteFile() const = 0;
+    // The size the server reports for `name`; negative when it is not a
+    // file there (a folder, missing) or the session is down.
+    virtual qint64 RemoteFileSize(const QString &name) = 0;
+    // Downloads the remote file `name` of the current folder into the data
+    // folder's temporary folder and opens it as an untitled remote document.
+    virtual void OpenRemoteFile(const QString &name) = 0;
 };
 
 // The features the program plugs into the main window; any may be missing.

@@ -35,6 +35,8 @@ public:
     virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
     // The registry store's file; empty: the default store.
     virtual QString RegistryFile() const = 0;
+    // The installation's pass phrase of stored FTP and certificate passwords.
+    virtual QString ProfilePassPhrase() const = 0;
     // The skin is switched on in the settings ([Customize] SkinEnabled) and
     // active: panels draw their bars flat.
     virtual bool SkinShown() const = 0;

@@ -253,6 +253,8 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
         SetUpMemo(memo);
         memo.Encoding = encoding;
         memo.Remote = fromRemote;
+        if (fromRemote && FOptions.Features.Remote)
+            memo.RemoteFolder = FOptions.Features.Remote->RemoteFolder();
         ApplyEditorOptions(memo);
         memo.FileName = documentName;
         memo.ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
@@ -369,7 +371,19 @@ void TMainForm::LTBOpenClick()
         if (!ConfirmStopMacroRecording())
             return;
         OpenFile(FSideOpenFile, false, false);
+    } else if (page == 3) {
+        OpenSelectedRemoteFile();
     }
+}
+
+void TMainForm::OpenSelectedRemoteFile()
+{
+    IQxRemoteFeature *remote = FOptions.Features.Remote.get();
+    if (!remote || !remote->EnsureFtpConnection())
+        return;
+    const QString name = remote->SelectedRemoteFile();
+    if (!name.isEmpty() && remote->RemoteFileSize(name) >= 0)
+        remote->OpenRemoteFile(name);
 }
 
 void TMainForm::OpenAsClick(int openMode)

@@ -66,6 +66,12 @@ QString TFeatureWindow::RegistryFile() const
     return FForm.RegistryFile();
 }
 
+QString TFeatureWindow::ProfilePassPhrase() const
+{
+    TSettingsIni *settings = FForm.Settings();
+    return settings ? qx::ProfilePassPhrase(*settings) : QString();
+}
+
 bool TFeatureWindow::SkinShown() const
 {
     TSettingsIni *settings = FForm.Settings();

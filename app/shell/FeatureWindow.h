@@ -27,6 +27,7 @@ public:
     QAction *Action(const QString &name) const override;
     QString ReadSetting(const QString &section, const QString &key, const QString &def) const override;
     QString RegistryFile() const override;
+    QString ProfilePassPhrase() const override;
     bool SkinShown() const override;
     IQxPanel *Panel(TQxPanelKind kind) override;
     void ShowPanel(TQxPanelKind kind) override;

@@ -731,6 +731,7 @@ void TMainForm::UpdateActions()
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
                       || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty())
+                      || (page == 3 && FOptions.Features.Remote && !FOptions.Features.Remote->SelectedRemoteFile().isEmpty())
                       || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})

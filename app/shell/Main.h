@@ -163,6 +163,8 @@ public:
     void FileOpenClick();
     // The side tool bar's Load and its "Open as" items.
     void LTBOpenClick();
+    // The side bar's Load on the FTP tab: the remote file the panel selected.
+    void OpenSelectedRemoteFile();
     void OpenAsClick(int openMode);
     // The file the side tool bar's Load opens from an explorer page.
     void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }

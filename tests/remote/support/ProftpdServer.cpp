@@ -296,24 +296,43 @@ QString TProftpdServer::Start()
             continue;
         if (!(err = WriteConfig()).isEmpty())
             return err;
-        FProcess = std::make_unique<QProcess>();
-        FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        // A test that crashes must not leave a server behind.
-        FProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        FProcess->start(exe, {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"),
-                              FDir.filePath(QStringLiteral("proftpd.conf"))});
-        if (!FProcess->waitForStarted(5000))
-            return QStringLiteral("proftpd did not start");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline &&
-               FProcess->state() == QProcess::Running) {
-            if (PortAnswers(FPort) && PortAnswers(FImplicitPort))
-                return {};
-            QThread::msleep(50);
-        }
-        err = QStringLiteral("proftpd did not come up: ") +
-              QString::fromLocal8Bit(FProcess->readAll());
-        Stop();
+        if ((err = Launch(exe)).isEmpty())
+            return {};
+    }
+    return err;
+}
+
+QString TProftpdServer::Launch(const QString &exe)
+{
+    FExe = exe;
+    FProcess = std::make_unique<QProcess>();
+    FProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes must not leave a server behind.
+    FProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    FProcess->start(exe, {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"),
+                          FDir.filePath(QStringLiteral("proftpd.conf"))});
+    if (!FProcess->waitForStarted(5000))
+        return QStringLiteral("proftpd did not start");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && FProcess->state() == QProcess::Running) {
+        if (PortAnswers(FPort) && PortAnswers(FImplicitPort))
+            return {};
+        QThread::msleep(50);
+    }
+    const QString err = QStringLiteral("proftpd did not come up: ") + QString::fromLocal8Bit(FProcess->readAll());
+    Stop();
+    return err;
+}
+
+QString TProftpdServer::Restart()
+{
+    Stop();
+    // The old sockets may linger a moment before the ports are free again.
+    QString err;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if ((err = Launch(FExe)).isEmpty())
+            return {};
+        QThread::msleep(100);
     }
     return err;
 }

@@ -33,6 +33,9 @@ public:
     // Empty when the server runs; else why not (proftpd missing, start failed).
     QString Start();
     void Stop();
+    // Stops the server and starts it again on the same ports: every session
+    // it had is gone.
+    QString Restart();
 
     int Port() const { return FPort; }
     int ImplicitPort() const { return FImplicitPort; }
@@ -51,12 +54,14 @@ private:
     QString RunOpenSsl(const QStringList &args);
     QString MakeCertificates();
     QString WriteConfig();
+    QString Launch(const QString &exe);
 
     QTemporaryDir FDir;
     QStringList FTrusted;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;
     int FImplicitPort = 0;
+    QString FExe;
 };
 
 // A free TCP port on 127.0.0.1 (the kernel's pick, released at once).

@@ -1,0 +1,643 @@
+#include "remote/RemoteSession.h"
+
+#include "app/api/MainWindow.h"
+#include "platform/AppPaths.h"
+#include "remote/ConnectThread.h"
+#include "remote/FtpLink.h"
+#include "remote/ui/ConnectForm.h"
+#include "remote/ui/FtpLogDialog.h"
+#include "remote/ui/FtpSites.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+#include <thread>
+
+namespace qx {
+
+namespace {
+
+// The longest a reconnect on behalf of another command may wait for the
+// server before that command is told the session is gone.
+constexpr int ReconnectTimeoutMs = 15000;
+
+// Beyond this many entries a folder's file times are not asked one by one.
+constexpr qsizetype MaxTimeQueries = 2000;
+
+// A key file whose PEM says it is encrypted.
+bool KeyIsEncrypted(const QString &keyFile)
+{
+    QFile f(keyFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(64 * 1024);
+    return head.contains("ENCRYPTED");
+}
+
+} // namespace
+
+TRemoteSession::TRemoteSession(IQxMainWindow &window, QObject *parent)
+    : QObject(parent), FWindow(window), FClient(std::make_unique<TFtpClient>()),
+      FLog(std::make_unique<TFtpLogFile>())
+{
+    FKeepAlive.setInterval(90000);
+    connect(&FKeepAlive, &QTimer::timeout, this, &TRemoteSession::KeepAliveTick);
+    TFtpLogFile *log = FLog.get();
+    FClient->OnLog = [log](const QByteArray &line) { log->Write(line); };
+}
+
+TRemoteSession::~TRemoteSession()
+{
+    Shutdown();
+}
+
+TRemoteContext TRemoteSession::Context() const
+{
+    TRemoteContext context;
+    context.DataFolder = FWindow.DataFolderPath();
+    context.ProgramFolder = platform::ProgramFolder();
+    context.PassPhrase = FWindow.ProfilePassPhrase();
+    IQxMainWindow *window = &FWindow;
+    context.LangText = [window](const QString &section, const QString &key, const QString &def) {
+        return window->Text(section, key, def);
+    };
+    context.AskYesNo = [window](const QString &title, const QString &text) {
+        return window->MsgBox(title, text, mbYes | mbNo) == mrYes;
+    };
+    context.ShowMessage = [window](const QString &title, const QString &text) { window->MsgBox(title, text, mbOK); };
+    context.ShowHelp = [window](const QString &topic) { window->OpenHelpTopic(topic); };
+    return context;
+}
+
+QString TRemoteSession::T(const char *section, const char *key, const char *def) const
+{
+    return FWindow.Text(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString TRemoteSession::LogFileName() const
+{
+    return FWindow.DataFolderPath() + QStringLiteral("/temp/ftp_log.log");
+}
+
+void TRemoteSession::SetProgress(const QString &text)
+{
+    FProgress = text;
+    FWindow.SetStatusText(text);
+    emit StateChanged();
+}
+
+void TRemoteSession::RunOffMainThread(const std::function<void()> &work)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    // Painting goes on; commands wait, so nothing else reaches the client.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// ---------------------------------------------------------------- connect
+
+void TRemoteSession::ConnectClick()
+{
+    if (!FWindow.ConfirmStopMacroRecording())
+        return;
+    FWindow.Panel(TQxPanelKind::FileCommanderForm);
+    if (FConnectThread || FConnected) {
+        Disconnect();
+        return;
+    }
+    const std::optional<TFtpConnectResult> profile = ChooseFtpProfile(FWindow.Window(), Context());
+    if (profile)
+        ConnectProfile(*profile);
+}
+
+bool TRemoteSession::ApplyProfile(const TFtpConnectResult &profile)
+{
+    FProfile = profile.Name;
+    FSettings = FtpSettingsFor(profile);
+    if (FSettings.Password.isEmpty()) {
+        // Whatever comes back, empty when cancelled, is used.
+        QString password;
+        FWindow.Prompts().WideInputQuery(T("FTP", "209", "Enter a password"), T("FTP", "210", "Password"), password, true);
+        FSettings.Password = password;
+    }
+    // A client key that is encrypted but has no stored password: ask once.
+    if (!FSettings.KeyFile.isEmpty() && FSettings.KeyPassword.isEmpty() && KeyIsEncrypted(FSettings.KeyFile)) {
+        QString password;
+        FWindow.Prompts().WideInputQuery(T("FTP", "342", "Private key password"), T("FTP", "342", "Private key password"),
+                                         password, true);
+        FSettings.KeyPassword = password.toLocal8Bit();
+    }
+    FKeepAlive.stop();
+    if (profile.Alive >= 10) {
+        FKeepAlive.setInterval(profile.Alive * 1000);
+        FKeepAlive.start();
+    }
+    FResumeRetries = profile.Resumes;
+    FConnectRetries = profile.Retries;
+    FConnectDelay = profile.Delay;
+    return true;
+}
+
+void TRemoteSession::ConnectProfile(const TFtpConnectResult &profile)
+{
+    FWindow.Panel(TQxPanelKind::FileCommanderForm);
+    OpenLog();
+    ApplyProfile(profile);
+    FRemoteFolder = profile.Remote.isEmpty() ? QStringLiteral("/") : profile.Remote;
+    StartAttempts(true);
+}
+
+void TRemoteSession::ConnectFtpUrl(const QString &url)
+{
+    FWindow.ShowPanel(TQxPanelKind::FileCommanderForm);
+    if (FConnectThread || FConnected)
+        Disconnect();
+    TFtpLink link;
+    const QString problem = ParseFtpLink(url, link);
+    if (!problem.isEmpty()) {
+        FWindow.MsgBox(T("Messages", "022", "Could not connect to FTP server."), problem, mbOK);
+        return;
+    }
+    OpenLog();
+    TFtpSettings settings;
+    settings.Host = link.Host;
+    settings.Port = link.Port;
+    settings.User = link.User;
+    settings.Password = link.Password;
+    if (settings.Password.isEmpty()) {
+        QString password;
+        FWindow.Prompts().WideInputQuery(T("FTP", "209", "Enter a password"), T("FTP", "210", "Password"), password, true);
+        settings.Password = password;
+    }
+    settings.Passive = true;
+    settings.Tls = TFtpTlsMode::None;
+    FSettings = settings;
+    FKeepAlive.stop();
+    // Retries, delay and resumes stay those of the profile applied last.
+    if (!link.Folder.isEmpty())
+        FRemoteFolder = link.Folder;
+    StartAttempts(false);
+}
+
+void TRemoteSession::StartAttempts(bool showBox)
+{
+    FServerLine = QStringLiteral(" ftp://") + FSettings.Host + u':' + QString::number(FSettings.Port);
+    SetProgress(T("FTP", "201", "Connecting..."));
+    FClient->SetSettings(FSettings);
+    if (!FConnectThread) {
+        if (showBox) {
+            FConnectForm = new TConnectForm(Context(), FWindow.Window());
+            FConnectForm->setAttribute(Qt::WA_DeleteOnClose, false);
+        }
+        FBusy = true;
+        FAbort = false;
+        TConnectThread::TCallbacks callbacks;
+        callbacks.ShowServer = [this] {
+            if (FConnectForm)
+                FConnectForm->SetServer(FSettings.User + u'@' + FSettings.Host + u':' + QString::number(FSettings.Port));
+        };
+        callbacks.ShowConnecting = [this] { SetProgress(T("FTP", "201", "Connecting...")); };
+        callbacks.ShowWait = [this](int retries, int seconds) {
+            SetProgress(T("FTP", "030", "Wait...") + QStringLiteral(" (%1) %2 s").arg(retries).arg(seconds));
+        };
+        auto *thread = new TConnectThread(*FClient, FConnectRetries, FConnectDelay, callbacks, this);
+        FConnectThread = thread;
+        connect(thread, &QThread::finished, this, [this, thread] { AttemptsEnded(thread); });
+        thread->start();
+    }
+    FConnected = true;
+    emit StateChanged();
+    if (showBox && FConnectForm) {
+        QPointer<TConnectForm> box = FConnectForm;
+        const int result = box->exec();
+        delete box.data();
+        if (result == TConnectForm::Abort)
+            AbortClick();
+    }
+}
+
+void TRemoteSession::AttemptsEnded(TConnectThread *thread)
+{
+    thread->deleteLater();
+    if (thread != FConnectThread)
+        return; // stopped and left behind: its session is closed already
+    if (FConnectForm && FConnectForm->isVisible())
+        FConnectForm->done(QDialog::Accepted);
+    FBusy = false;
+    if (FClient->Connected()) {
+        FConnectThread = nullptr;
+        FConnected = true;
+        if (!FWindow.PanelShown(TQxPanelKind::FileCommanderForm))
+            FWindow.ShowPanel(TQxPanelKind::FtpPanelForm);
+        ListRemoteFolder(FRemoteFolder);
+        return;
+    }
+    FLog->Close();
+    TFTPLogDialog viewer(Context(), T("Messages", "022", "Could not connect to FTP server."), FWindow.Window());
+    viewer.LoadFile(LogFileName());
+    FWindow.Prompts().ExecDialog(viewer);
+    CloseLog(true);
+    FServerLine.clear();
+    FConnected = false;
+    SetProgress(T("FTP", "202", "Done"));
+    if (FConnectThread)
+        Disconnect();
+    else
+        FRemoteFolder = QStringLiteral("/");
+}
+
+void TRemoteSession::StopAttempts()
+{
+    TConnectThread *thread = FConnectThread;
+    FConnectThread = nullptr;
+    if (!thread)
+        return;
+    thread->Stop();
+    if (!thread->isFinished()) {
+        // Wait in an event loop: the thread may be inside a call that runs
+        // on this thread; it ends within a fraction of a second once stopped.
+        QEventLoop loop;
+        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (!thread->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    thread->wait(1000);
+}
+
+void TRemoteSession::AbortClick()
+{
+    if (FConnectThread)
+        Disconnect();
+    if (FConnected && FBusy)
+        FAbort = true;
+}
+
+void TRemoteSession::DropClient()
+{
+    // Errors of a session that is already gone do not matter here.
+    if (FClient->Connected()) {
+        try {
+            FClient->Disconnect();
+        } catch (const std::exception &) {
+        }
+    }
+    FClient->Interrupt();
+}
+
+void TRemoteSession::ResetState()
+{
+    FConnected = false;
+    FServerLine.clear();
+    FRemoteFolder = QStringLiteral("/");
+    FKeepAlive.stop();
+    FBusy = false;
+}
+
+void TRemoteSession::Disconnect()
+{
+    StopAttempts();
+    DropClient();
+    // A box that shows is closed; the connect command that shows it frees it.
+    if (FConnectForm && FConnectForm->isVisible())
+        FConnectForm->done(QDialog::Accepted);
+    else
+        delete FConnectForm.data();
+    ResetState();
+    CloseLog(true);
+    SetProgress(QString());
+}
+
+void TRemoteSession::Shutdown()
+{
+    FAbort = true;
+    StopAttempts();
+    DropClient();
+    FKeepAlive.stop();
+    FConnected = false;
+    CloseLog(true);
+}
+
+// ---------------------------------------------------------------- session check
+
+bool TRemoteSession::EnsureFtpConnection(bool keepBusy)
+{
+    if (FConnectThread)
+        return false; // the attempts in progress decide
+    bool alive = false;
+    RunOffMainThread([&] {
+        try {
+            FClient->Noop();
+            alive = true;
+        } catch (const std::exception &) {
+        }
+    });
+    if (alive && FConnected)
+        return true;
+    DropClient();
+    FConnected = false;
+    if (FSettings.Host.isEmpty()) {
+        ResetState();
+        emit StateChanged();
+        return false;
+    }
+    SetProgress(T("FTP", "201", "Connecting..."));
+    OpenLog();
+    TFtpSettings settings = FSettings;
+    settings.ConnectTimeoutMs = std::min(settings.ConnectTimeoutMs, ReconnectTimeoutMs);
+    settings.ReadTimeoutMs = std::min(settings.ReadTimeoutMs, ReconnectTimeoutMs);
+    FClient->SetSettings(settings);
+    FBusy = true;
+    const QString folder = FRemoteFolder;
+    RunOffMainThread([&] {
+        try {
+            FClient->Connect();
+            FClient->Cwd(folder);
+        } catch (const std::exception &) {
+            // The log holds what went wrong.
+        }
+    });
+    FClient->SetSettings(FSettings);
+    // Only a transfer that goes on keeps the session marked busy; a listing
+    // must not leave the keep-alive skipping its ticks for good.
+    FBusy = keepBusy && FClient->Connected();
+    FConnected = FClient->Connected();
+    if (FConnected) {
+        SetProgress(T("FTP", "202", "Done"));
+        return true;
+    }
+    ResetState();
+    CloseLog(true);
+    SetProgress(T("FTP", "202", "Done"));
+    return false;
+}
+
+void TRemoteSession::KeepAliveTick()
+{
+    if (FBusy || FConnectThread || !FConnected)
+        return;
+    QString error;
+    bool alive = FClient->Connected();
+    if (alive) {
+        FBusy = true;
+        RunOffMainThread([&] {
+            try {
+                FClient->Noop();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+        });
+        FBusy = false;
+    }
+    if (!alive || !error.isEmpty())
+        FKeepAlive.stop();
+    if (!error.isEmpty())
+        FWindow.MsgBox(QString(), error, mbOK);
+}
+
+// ---------------------------------------------------------------- files
+
+qint64 TRemoteSession::RemoteFileSize(const QString &name)
+{
+    if (!FConnected || FBusy || FConnectThread)
+        return -1;
+    qint64 size = -1;
+    RunOffMainThread([&] {
+        try {
+            size = FClient->Size(name);
+        } catch (const std::exception &) {
+        }
+    });
+    return size;
+}
+
+void TRemoteSession::OpenRemoteFile(const QString &name)
+{
+    // The name becomes a local file name: nothing that leaves the folder.
+    if (!IsPlainEntryName(name) || FBusy || FConnectThread)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    SetProgress(T("FTP", "204", "Loading file..."));
+    const QString folder = FWindow.DataFolderPath() + QStringLiteral("/temp");
+    QDir().mkpath(folder);
+    const QString local = folder + u'/' + name;
+    QString error;
+    RunOffMainThread([&] {
+        try {
+            FClient->SetTransferType(TFtpTransferType::Binary);
+            FClient->Get(name, local);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    SetProgress(T("FTP", "202", "Done"));
+    restore.dismiss();
+    QGuiApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        FWindow.MsgBox(QString(), error, mbOK);
+        return;
+    }
+    if (QFileInfo::exists(local))
+        FWindow.OpenFile(local, true, true);
+}
+
+// ---------------------------------------------------------------- log
+
+void TRemoteSession::OpenLog()
+{
+    if (FLog->IsOpen())
+        return;
+    FLogPath = LogFileName();
+    QDir().mkpath(QFileInfo(FLogPath).absolutePath());
+    FLog->Open(FLogPath);
+}
+
+void TRemoteSession::CloseLog(bool remove)
+{
+    // The path kept from opening: at the end the window may be gone.
+    FLog->Close();
+    if (remove && !FLogPath.isEmpty())
+        QFile::remove(FLogPath);
+}
+
+void TRemoteSession::ShowLog()
+{
+    FLog->Close();
+    TFTPLogDialog viewer(Context(), T("FTP", "040", "Log"), FWindow.Window());
+    viewer.LoadFile(LogFileName());
+    FWindow.Prompts().ExecDialog(viewer);
+    if (FConnected)
+        OpenLog();
+}
+
+} // namespace qx
+
+namespace qx {
+
+// ---------------------------------------------------------------- listing
+
+void TRemoteSession::ListRemoteFolder(const QString &folder)
+{
+    if (!FConnected || FConnectThread || !EnsureFtpConnection())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    SetProgress(T("FTP", "203", "Loading dir..."));
+    QString current = FRemoteFolder;
+    QList<TFtpListEntry> entries;
+    QList<bool> linkIsFolder;
+    QHash<QString, QDateTime> times;
+    const bool wasBusy = FBusy.exchange(true);
+    RunOffMainThread([&] {
+        TFtpClient &c = *FClient;
+        try {
+            c.Cwd(folder);
+        } catch (const std::exception &) {
+            // A folder that cannot be entered keeps the current one.
+        }
+        try {
+            current = c.Pwd();
+        } catch (const std::exception &) {
+        }
+        try {
+            entries = c.List();
+        } catch (const std::exception &) {
+            entries.clear();
+        }
+        // A link is taken for a folder link when it has no size as a file.
+        linkIsFolder.resize(entries.size());
+        bool anyFile = false;
+        for (qsizetype i = 0; i < entries.size() && c.Connected(); ++i) {
+            if (entries[i].Kind == TFtpEntryKind::Link)
+                linkIsFolder[i] = c.Size(entries[i].Name) < 0;
+            anyFile = anyFile || entries[i].Kind == TFtpEntryKind::File || entries[i].Kind == TFtpEntryKind::Other;
+        }
+        // The files' times as the server keeps them: one MLSD when it offers
+        // it, else one MDTM per file while the folder is not huge (then the
+        // listing's own dates stand).
+        if (anyFile && c.Connected() && (c.HasFeature(QStringLiteral("MLST")) || entries.size() <= MaxTimeQueries)) {
+            if (c.HasFeature(QStringLiteral("MLST"))) {
+                try {
+                    times = MachineListTimes(c.MachineListRaw(), c.IsUtf8());
+                } catch (const std::exception &) {
+                }
+            } else {
+                for (const TFtpListEntry &entry : std::as_const(entries))
+                    if (c.Connected() && (entry.Kind == TFtpEntryKind::File || entry.Kind == TFtpEntryKind::Other))
+                        if (const QDateTime t = c.Mdtm(entry.Name); t.isValid())
+                            times.insert(entry.Name, t);
+            }
+        }
+        try {
+            current = c.Pwd();
+        } catch (const std::exception &) {
+        }
+    });
+    FBusy = wasBusy;
+    QList<TRemoteRow> rows = RemoteRows(entries, linkIsFolder);
+    for (TRemoteRow &row : rows)
+        if (row.Kind == RemoteFile)
+            row.Modified = times.value(row.Name, row.Modified);
+    FRemoteFolder = current;
+    emit Listed(rows);
+    SetProgress(T("FTP", "202", "Done"));
+}
+
+void TRemoteSession::NewFolderClick()
+{
+    if (FBusy || !EnsureFtpConnection())
+        return;
+    QByteArray name;
+    if (!FWindow.Prompts().AnsiInputQuery(T("FTP", "207", "Create new folder"), T("FTP", "208", "Folder Name"), name, false))
+        return;
+    const QString folder = QString::fromLocal8Bit(name);
+    if (folder.isEmpty())
+        return;
+    QString error;
+    RunOffMainThread([&] {
+        try {
+            FClient->MakeDir(folder);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    if (!error.isEmpty()) {
+        FWindow.MsgBox(QString(), error, mbOK);
+        return;
+    }
+    ListRemoteFolder(FRemoteFolder);
+}
+
+void TRemoteSession::DeleteTree(const QString &folder)
+{
+    // Runs on the worker: into the folder, everything in it, out, the folder.
+    FClient->Cwd(folder);
+    const QList<TFtpListEntry> entries = FClient->List();
+    for (const TFtpListEntry &entry : entries) {
+        if (entry.Name == QLatin1String(".") || entry.Name == QLatin1String(".."))
+            continue;
+        // Links are removed themselves, never followed.
+        if (entry.Kind == TFtpEntryKind::Folder)
+            DeleteTree(entry.Name);
+        else
+            FClient->Delete(entry.Name);
+    }
+    FClient->CdUp();
+    FClient->RemoveDir(folder);
+}
+
+void TRemoteSession::DeleteClick(const TRemoteRow &row)
+{
+    if (row.Name.isEmpty() || FBusy || !EnsureFtpConnection())
+        return;
+    if (FWindow.MsgBox(T("Hints", "028", "Delete"),
+                       T("Messages", "035", "Really delete selected files/folders from FTP server?"), mbYes | mbNo) != mrYes)
+        return;
+    SetProgress(T("FTP", "206", "Deleting..."));
+    QString error;
+    FBusy = true;
+    RunOffMainThread([&] {
+        try {
+            const bool link = row.Kind == RemoteFileLink || row.Kind == RemoteFolderLink;
+            if (!link && FClient->Size(row.Name) < 0)
+                DeleteTree(row.Name);
+            else
+                FClient->Delete(row.Name);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    FBusy = false;
+    ListRemoteFolder(FRemoteFolder);
+    SetProgress(T("FTP", "202", "Done"));
+    if (!error.isEmpty())
+        FWindow.MsgBox(QString(), error, mbOK);
+}
+
+void TRemoteSession::OpenRow(const TRemoteRow &row)
+{
+    if (row.Name.isEmpty() || FBusy || !FWindow.ConfirmStopMacroRecording() || !EnsureFtpConnection())
+        return;
+    if (row.Kind == qx::RemoteFolder || row.Kind == RemoteFolderLink)
+        ListRemoteFolder(row.Name);
+    else
+        OpenRemoteFile(row.Name);
+}
+
+} // namespace qx

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "remote/ConnectThread.h"
+#include "remote/FtpClient.h"
+#include "remote/FtpProfileRules.h"
+#include "remote/RemoteContext.h"
+#include "remote/RemoteListing.h"
+#include "remote/ui/ConnectForm.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace qx {
+
+class IQxMainWindow;
+
+// The one FTP session of the main window: the client, what the applied
+// profile asked for, the connected / busy / abort state, the connect
+// attempts on their thread, the keep-alive and the protocol log. The panels
+// show what it says through its signals and send their commands to it; it
+// never reaches into a panel.
+class TRemoteSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TRemoteSession(IQxMainWindow &window, QObject *parent = nullptr);
+    ~TRemoteSession() override;
+
+    // What the remote-site dialogs need of the window.
+    TRemoteContext Context() const;
+
+    // A session was started and has not ended (it may still be connecting).
+    bool Connected() const { return FConnected; }
+    // Connection attempts run.
+    bool Connecting() const { return FConnectThread; }
+    // A connect or a transfer runs: other remote commands keep away.
+    bool Busy() const { return FBusy; }
+    // The session's current remote folder ("/" while disconnected).
+    QString RemoteFolder() const { return FRemoteFolder; }
+    // " ftp://host:port" while a session is open, else empty.
+    QString ServerLine() const { return FServerLine; }
+    // The progress line of the panels ("Connecting...", "Done", ...).
+    QString Progress() const { return FProgress; }
+    // The profile applied last.
+    QString ProfileName() const { return FProfile; }
+    int ResumeRetries() const { return FResumeRetries; }
+    // The protocol log's file under the data folder.
+    QString LogFileName() const;
+    // The connect box while it shows.
+    TConnectForm *ConnectForm() const { return FConnectForm; }
+
+    // The connect command: disconnects an open or starting session;
+    // otherwise shows the profile manager and connects to the chosen profile.
+    void ConnectClick();
+    // Connects with the profile's settings (no manager), showing the
+    // connect box until the attempts end.
+    void ConnectProfile(const TFtpConnectResult &profile);
+    // Opens a session from an "ftp://" link, without the connect box.
+    void ConnectFtpUrl(const QString &url);
+    // Drops the session and resets every panel.
+    void Disconnect();
+    // Abort of the connect box: disconnects while connecting, else asks a
+    // running transfer to stop.
+    void AbortClick();
+    // At close: stops the attempts (within a fraction of a second), drops the
+    // session and deletes the log.
+    void Shutdown();
+
+    // NOOP; on failure one reconnect into the remembered folder. A transfer
+    // that goes on calls it with `keepBusy`, and the busy flag stays set for
+    // it; otherwise a reconnect leaves the session free.
+    bool EnsureFtpConnection(bool keepBusy = false);
+    // Size of a remote file, -1 for a folder, a missing name or no session.
+    qint64 RemoteFileSize(const QString &name);
+    // Downloads `name` of the current folder into the temporary folder and
+    // opens it as a remote document.
+    void OpenRemoteFile(const QString &name);
+    // Shows the protocol log ("Log") and goes on appending to it.
+    void ShowLog();
+
+    // Lists `folder` ("/", "..", a name of the current folder or a full
+    // path) into the panels (Listed); a folder that cannot be entered keeps
+    // the current one, a listing that fails gives no rows.
+    void ListRemoteFolder(const QString &folder);
+    // The panels' commands: a new folder in the current one (asking its
+    // name), deleting the entry `row` (asking first; a folder with its tree,
+    // a link itself), and opening a row (a folder is listed, a file opened).
+    void NewFolderClick();
+    void DeleteClick(const TRemoteRow &row);
+    void OpenRow(const TRemoteRow &row);
+
+    // Runs `work` (which uses the client) off the main thread while the
+    // window goes on painting; user input waits until it is done.
+    void RunOffMainThread(const std::function<void()> &work);
+
+    // The client, for the commands of the panels.
+    TFtpClient &Client() { return *FClient; }
+    QTimer &KeepAliveTimer() { return FKeepAlive; }
+
+signals:
+    // Connected, the remote folder, the server line or the progress changed.
+    void StateChanged();
+    // A folder was listed: its rows in the panels' order.
+    void Listed(const QList<qx::TRemoteRow> &rows);
+
+private:
+    QString T(const char *section, const char *key, const char *def) const;
+    void SetProgress(const QString &text);
+    bool ApplyProfile(const TFtpConnectResult &profile);
+    void StartAttempts(bool showBox);
+    void AttemptsEnded(TConnectThread *thread);
+    void StopAttempts();
+    void ResetState();
+    void DropClient();
+    void OpenLog();
+    void CloseLog(bool remove);
+    void KeepAliveTick();
+    void DeleteTree(const QString &folder);
+
+    IQxMainWindow &FWindow;
+    std::unique_ptr<TFtpClient> FClient;
+    std::unique_ptr<TFtpLogFile> FLog;
+    QString FLogPath; // of the log opened last
+    TFtpSettings FSettings; // of the profile applied last
+    bool FConnected = false;
+    std::atomic<bool> FBusy{false};
+    std::atomic<bool> FAbort{false};
+    QString FProfile;
+    QString FRemoteFolder = QStringLiteral("/");
+    QString FServerLine;
+    QString FProgress;
+    int FConnectRetries = 0;
+    int FConnectDelay = 0;
+    int FResumeRetries = 0;
+    QTimer FKeepAlive;
+    QPointer<TConnectThread> FConnectThread;
+    QPointer<TConnectForm> FConnectForm;
+};
+
+} // namespace qx

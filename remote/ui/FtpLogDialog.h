@@ -1,0 +1,27 @@
+#pragma once
+
+#include "remote/RemoteContext.h"
+
+#include <QDialog>
+
+class QListWidget;
+
+namespace qx {
+
+// The protocol log viewer: one row per line of the log file and Close.
+class TFTPLogDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TFTPLogDialog(const TRemoteContext &context, const QString &caption, QWidget *parent = nullptr);
+
+    // Fills the list from `file` when it exists (an unreadable file leaves
+    // it empty).
+    void LoadFile(const QString &file);
+    QStringList Lines() const;
+
+private:
+    QListWidget *FList = nullptr;
+};
+
+} // namespace qx

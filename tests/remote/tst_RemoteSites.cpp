@@ -1,0 +1,631 @@
+// Remote sites in the real main window against the tests' proftpd: the
+// panels' "not connected" state, the connect command through the profile
+// manager, the failed attempt's log, disconnecting, the session services the
+// window calls (session check, remote documents) and the log at close.
+#include "remote/FtpProfiles.h"
+#include "remote/RemoteFeature.h"
+#include "remote/RemoteSession.h"
+#include "remote/FtpLink.h"
+#include "remote/ui/ConnectForm.h"
+#include "remote/ui/FtpConnect.h"
+#include "remote/ui/FtpForm.h"
+#include "remote/ui/FtpLogDialog.h"
+#include "remote/ui/RemoteStatePanel.h"
+#include "support/FakeFtpServer.h"
+#include "support/ProftpdServer.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/app/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace qx;
+
+namespace {
+
+// Answers the next profile manager that opens modally with `answer`.
+void WhenManagerOpens(std::function<void(TFTPConnect &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *manager = qobject_cast<TFTPConnect *>(w); manager && manager->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(*manager);
+                return;
+            }
+    });
+    timer->start();
+}
+
+// Runs `answer` on the next visible top-level widget of type T.
+template <class T> void WhenShown(std::function<void(T &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(*found);
+                return;
+            }
+    });
+    timer->start();
+}
+
+// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
+void SavePicture(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("QX_PICTURES");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+int CountLines(const QByteArray &log, const QByteArray &start)
+{
+    int n = 0;
+    for (const QByteArray &line : log.split('\n'))
+        n += line.startsWith(start);
+    return n;
+}
+
+} // namespace
+
+class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPrompts>
+{
+    Q_OBJECT
+
+    test::TProftpdServer FServer;
+    TQxRemoteFeature *FRemote = nullptr;
+    QStringList FLogLines;
+    QString FLogTitle;
+
+    std::unique_ptr<TMainForm> Window()
+    {
+        TMainFormOptions options = FormOptions();
+        auto remote = std::make_unique<TQxRemoteFeature>();
+        FRemote = remote.get();
+        options.Features.Remote = std::move(remote);
+        return ShowForm(std::move(options));
+    }
+
+    TEntry Profile(const QString &password = QString::fromLatin1(test::TProftpdServer::Password)) const
+    {
+        TEntry p;
+        p.Name = QStringLiteral("Local");
+        p.Host = QStringLiteral("127.0.0.1");
+        p.Port = FServer.Port();
+        p.User = QString::fromLatin1(test::TProftpdServer::User);
+        p.Pass = password;
+        p.Remote = QStringLiteral("/site");
+        p.Passive = true;
+        return p;
+    }
+
+    void SaveProfile(const TEntry &profile)
+    {
+        QCOMPARE(SaveProfiles(FtpProfilesFile(FData), {profile}, FRemote->Session()->Context().PassPhrase), QString());
+    }
+
+    // Clicks the FTP panel's connect button and connects to the first profile.
+    void ConnectThroughPanel(TFTPForm &panel)
+    {
+        WhenManagerOpens([](TFTPConnect &manager) {
+            manager.Select(0);
+            manager.ConnectClick();
+        });
+        panel.tbFTPConnect->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UseTemporaryConfig();
+        const QString why = FServer.Start();
+        if (why.contains(QLatin1String("skipped")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(QDir().mkpath(FServer.Home() + QStringLiteral("/site")));
+        QVERIFY(WriteBytes(FServer.Home() + QStringLiteral("/site/page.html"), "<p>remote</p>\n"));
+    }
+
+    void init()
+    {
+        InitFolders();
+        FLogLines.clear();
+        FLogTitle.clear();
+        FPrompts.OnDialog = [this](QDialog &dialog) {
+            if (auto *log = qobject_cast<TFTPLogDialog *>(&dialog)) {
+                FLogTitle = log->windowTitle();
+                FLogLines = log->Lines();
+                SavePicture(*log, "ftp-log");
+            }
+            return 0;
+        };
+    }
+
+    void cleanup() { CleanupFolders(); }
+
+    void panelsSayNotConnected()
+    {
+        auto form = Window();
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        QVERIFY(ftp);
+        QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
+        for (QToolButton *b : {ftp->tbFTPRoot, ftp->tbFTPBack, ftp->tbFTPNew, ftp->tbFTPDelete})
+            QVERIFY(!b->isEnabled());
+        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        QTRY_VERIFY(ftp->isVisible());
+        SavePicture(*ftp, "ftp-panel-not-connected");
+        for (TQxPanelKind kind : {TQxPanelKind::FileCommanderForm, TQxPanelKind::FileCommanderBarForm}) {
+            auto *panel = qobject_cast<TRemoteStatePanel *>(form->Panel(kind)->Widget());
+            QVERIFY(panel);
+            QVERIFY(panel->StateText().contains(QLatin1String("Not connected")));
+            form->ShowPanel(kind);
+            SavePicture(*panel, kind == TQxPanelKind::FileCommanderForm ? "commander-not-connected" : "bar-not-connected");
+        }
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
+        QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(-1));
+    }
+
+    void connectAndDisconnectFromThePanel()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("FTPListView"));
+        QVERIFY(ftp->tbFTPRoot->isEnabled());
+        auto *commander = qobject_cast<TRemoteStatePanel *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        QVERIFY2(commander->StateText().contains(QStringLiteral("ftp://127.0.0.1:%1").arg(FServer.Port())),
+                 qPrintable(commander->StateText()));
+
+        // The log is the user's alone and holds no password.
+        const QString log = FRemote->Session()->LogFileName();
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        const QByteArray text = ReadBytes(log);
+        QVERIFY(text.contains("PASS ***"));
+        QVERIFY(!text.contains(test::TProftpdServer::Password));
+
+        // Connected, the command disconnects without asking for a profile.
+        ftp->tbFTPConnect->click();
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(!QFileInfo::exists(log));
+        QCOMPARE(ftp->Folder(), QStringLiteral("/"));
+        QVERIFY(!ftp->tbFTPRoot->isEnabled());
+        QVERIFY(commander->StateText().contains(QLatin1String("Not connected")));
+    }
+
+    void wrongPasswordShowsTheLog()
+    {
+        auto form = Window();
+        SaveProfile(Profile(QStringLiteral("not-the-password")));
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(!FRemote->Connected());
+        QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
+        QVERIFY(FLogLines.contains(QStringLiteral("PASS ***")));
+        QVERIFY(!FLogLines.join(u'\n').contains(QLatin1String("not-the-password")));
+        QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
+        QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
+    }
+
+    void remoteFileOpensAsRemoteDocument()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
+        QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("missing.html")), qint64(-1));
+
+        FRemote->OpenRemoteFile(QStringLiteral("page.html"));
+        TQxMemo *memo = form->ActiveMemo();
+        QVERIFY(memo);
+        QCOMPARE(memo->FileName, QStringLiteral("*page.html"));
+        QVERIFY(memo->Remote);
+        QCOMPARE(memo->RemoteFolder, QStringLiteral("/site"));
+
+        // A name that would leave the temporary folder is not downloaded.
+        const int tabs = form->findChildren<TQxMemo *>().size();
+        FRemote->OpenRemoteFile(QStringLiteral("../page.html"));
+        QCOMPARE(form->findChildren<TQxMemo *>().size(), tabs);
+    }
+
+    void retriesMakeAttemptsWithCountdown()
+    {
+        auto form = Window();
+        TEntry profile = Profile(QStringLiteral("wrong"));
+        profile.Retries = 2;
+        profile.Delay = 1;
+        SaveProfile(profile);
+        QStringList waits;
+        connect(FRemote->Session(), &TRemoteSession::StateChanged, this, [&] {
+            const QString p = FRemote->Session()->Progress();
+            if (p.startsWith(QLatin1String("Wait...")) && !waits.contains(p))
+                waits << p;
+        });
+        // The log is read before the viewer deletes it.
+        QByteArray log;
+        FPrompts.OnDialog = [&](QDialog &dialog) {
+            log = ReadBytes(FRemote->Session()->LogFileName());
+            FLogTitle = dialog.windowTitle();
+            return 0;
+        };
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
+        QCOMPARE(CountLines(log, "PASS ***"), 3);
+        QVERIFY(!log.contains("wrong"));
+        QCOMPARE(waits, (QStringList{QStringLiteral("Wait... (2) 0 s"), QStringLiteral("Wait... (1) 0 s")}));
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(!FRemote->Session()->Connecting());
+    }
+
+    void abortDuringTheWaitStopsAtOnce()
+    {
+        auto form = Window();
+        TEntry profile = Profile(QStringLiteral("wrong"));
+        profile.Retries = 3;
+        profile.Delay = 30;
+        SaveProfile(profile);
+        QElapsedTimer clock;
+        WhenShown<TConnectForm>([&](TConnectForm &box) {
+            QTRY_VERIFY(FRemote->Session()->Progress().startsWith(QLatin1String("Wait...")));
+            SavePicture(box, "connect-box-waiting");
+            clock.start();
+            box.btnAbort->click();
+        });
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(clock.isValid());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(!FRemote->Connected());
+        QVERIFY(FLogTitle.isEmpty()); // an abort is no failure to report
+        QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
+    }
+
+    void keepAliveFollowsTheProfile()
+    {
+        auto form = Window();
+        TEntry profile = Profile();
+        profile.Alive = 9;
+        SaveProfile(profile);
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QVERIFY(!FRemote->Session()->KeepAliveTimer().isActive());
+        ftp->tbFTPConnect->click(); // disconnect
+
+        profile.Alive = 10;
+        SaveProfile(profile);
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QTimer &timer = FRemote->Session()->KeepAliveTimer();
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 10000);
+        const QString log = FRemote->Session()->LogFileName();
+        const int before = CountLines(ReadBytes(log), "NOOP");
+        emit timer.timeout({});
+        QCOMPARE(CountLines(ReadBytes(log), "NOOP"), before + 1);
+        QVERIFY(FRemote->Connected());
+    }
+
+    void restartedServerReconnectsIntoTheFolder()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        const QString why = FServer.Restart();
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(FRemote->EnsureFtpConnection());
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->Session()->Client().Pwd(), QStringLiteral("/site"));
+        // The reconnect for a listing leaves the keep-alive free to tick.
+        QVERIFY(!FRemote->Session()->Busy());
+        QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
+    }
+
+    void linksAreRead_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("host only") << "ftp://example.org" << "" << "" << "example.org" << 21 << "" << true;
+        QTest::newRow("everything") << "ftp://me:pw@example.org:2121/site" << "me" << "pw" << "example.org" << 2121 << "/site" << true;
+        QTest::newRow("user, no password") << "ftp://me@example.org/a/b" << "me" << "" << "example.org" << 21 << "/a/b" << true;
+        QTest::newRow("at sign in password") << "ftp://me:p@ss@example.org" << "me" << "p@ss" << "example.org" << 21 << "" << true;
+        QTest::newRow("encoded at sign") << "ftp://me%40home:p%40ss@example.org" << "me@home" << "p@ss" << "example.org" << 21 << "" << true;
+        QTest::newRow("at sign in path") << "ftp://example.org/mail@home" << "" << "" << "example.org" << 21 << "/mail@home" << true;
+        QTest::newRow("bad port") << "ftp://example.org:21x/site" << "" << "" << "example.org" << 21 << "/site" << false;
+        QTest::newRow("port too large") << "ftp://example.org:70000" << "" << "" << "example.org" << 21 << "" << false;
+        QTest::newRow("no host") << "ftp://me:pw@:21/site" << "me" << "pw" << "" << 21 << "/site" << false;
+        QTest::newRow("nothing") << "ftp://" << "" << "" << "" << 21 << "" << false;
+    }
+
+    void linksAreRead()
+    {
+        QFETCH(QString, link);
+        TFtpLink parsed;
+        const QString problem = ParseFtpLink(link, parsed);
+        QFETCH(bool, valid);
+        QCOMPARE(problem.isEmpty(), valid);
+        if (!valid)
+            return;
+        QTEST(parsed.User, "user");
+        QTEST(parsed.Password, "password");
+        QTEST(parsed.Host, "host");
+        QTEST(parsed.Port, "port");
+        QTEST(parsed.Folder, "folder");
+    }
+
+    void linkConnectsWithoutAsking()
+    {
+        auto form = Window();
+        const QString link = QStringLiteral("ftp://%1:%2@127.0.0.1:%3/site")
+                                 .arg(QLatin1String(test::TProftpdServer::User), QLatin1String(test::TProftpdServer::Password))
+                                 .arg(FServer.Port());
+        form->ConnectFtpUrl(link);
+        QTRY_VERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        QVERIFY(FPrompts.Asked.isEmpty());
+
+        // A bad link says why and connects nowhere.
+        FPrompts.Asked.clear();
+        form->ConnectFtpUrl(QStringLiteral("ftp://127.0.0.1:port/"));
+        QVERIFY(!FRemote->Connected());
+        QCOMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY(FPrompts.Asked[0].contains(QLatin1String("port")));
+    }
+
+    void closingCutsASilentServerShort()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Greeting = ""; // accepts, then never says a word
+        const int port = fake.Start(script);
+        auto form = Window();
+        form->ConnectFtpUrl(QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port));
+        QVERIFY(FRemote->Session()->Connecting());
+        QTest::qWait(200); // the attempt sits waiting for the greeting
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(form->close());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!FRemote->Session()->Connecting());
+        QVERIFY(!QFileInfo::exists(FRemote->Session()->LogFileName()));
+    }
+
+    // The panel's rows as "name|size|type" lines.
+    static QStringList Rows(const TFTPForm &panel)
+    {
+        QStringList rows;
+        for (int i = 0; i < panel.FTPListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = panel.FTPListView->topLevelItem(i);
+            rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+        }
+        return rows;
+    }
+
+    TFTPForm *ConnectInto(TMainForm &form, const QString &folder)
+    {
+        TEntry profile = Profile();
+        profile.Remote = folder;
+        SaveProfile(profile);
+        auto *ftp = qobject_cast<TFTPForm *>(form.Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        return ftp;
+    }
+
+    void SelectRow(TFTPForm &panel, const QString &name)
+    {
+        const QList<QTreeWidgetItem *> found = panel.FTPListView->findItems(name, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        panel.FTPListView->setCurrentItem(found.first());
+    }
+
+    void MakeTree(const QString &root)
+    {
+        const QString t = FServer.Home() + root;
+        QDir(t).removeRecursively();
+        QVERIFY(QDir().mkpath(t + "/Alpha"));
+        QVERIFY(QDir().mkpath(t + "/beta/deeper"));
+        QVERIFY(WriteBytes(t + "/beta/inner.txt", "in"));
+        QVERIFY(WriteBytes(t + "/beta/deeper/x.bin", "xx"));
+        QVERIFY(WriteBytes(t + "/zeta.JPG", "jpg"));
+        QVERIFY(WriteBytes(t + "/Empty.txt", ""));
+        QVERIFY(WriteBytes(t + "/noext", "n"));
+        QVERIFY(QFile::link(QStringLiteral("beta"), t + "/dirlink"));
+        QVERIFY(QFile::link(QStringLiteral("noext"), t + "/filelink"));
+    }
+
+    void panelListsFoldersFirst()
+    {
+        MakeTree(QStringLiteral("/tree"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/tree"));
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        QCOMPARE(Rows(*ftp), (QStringList{
+                                 QStringLiteral("Alpha||Folder"),
+                                 QStringLiteral("beta||Folder"),
+                                 QStringLiteral("dirlink||Folder link"),
+                                 QStringLiteral("Empty.txt|0 byte|Text document"),
+                                 QStringLiteral("filelink||File link"),
+                                 QStringLiteral("noext|1 byte|Text document"),
+                                 QStringLiteral("zeta.JPG|3 byte|Picture"),
+                             }));
+        ftp->resize(520, 300);
+        SavePicture(*ftp, "ftp-panel-listing");
+        // Files carry the server's time; folders none.
+        QVERIFY(!ftp->FTPListView->topLevelItem(6)->text(3).isEmpty());
+        QVERIFY(ftp->FTPListView->topLevelItem(0)->text(3).isEmpty());
+
+        // An unknown folder keeps the current one.
+        ftp->FTPEdit->setText(QStringLiteral("no-such-folder"));
+        emit ftp->FTPEdit->returnPressed();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        QCOMPARE(Rows(*ftp).size(), 7);
+
+        // Double click on a folder lists it; Back returns; Back at the root stays.
+        SelectRow(*ftp, QStringLiteral("beta"));
+        emit ftp->FTPListView->itemDoubleClicked(ftp->FTPListView->currentItem(), 0);
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree/beta"));
+        QCOMPARE(Rows(*ftp), (QStringList{QStringLiteral("deeper||Folder"), QStringLiteral("inner.txt|2 byte|Text document")}));
+        ftp->tbFTPBack->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/tree"));
+        ftp->tbFTPRoot->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/"));
+        const QStringList root = Rows(*ftp);
+        QVERIFY(root.contains(QStringLiteral("tree||Folder")));
+        ftp->tbFTPBack->click();
+        QCOMPARE(ftp->Folder(), QStringLiteral("/"));
+        QCOMPARE(Rows(*ftp), root);
+    }
+
+    void sideBarLoadOpensTheSelectedFile()
+    {
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/site"));
+        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        SelectRow(*ftp, QStringLiteral("page.html"));
+        QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
+        form->LTBOpenClick();
+        QVERIFY(form->ActiveMemo());
+        QCOMPARE(form->ActiveMemo()->FileName, QStringLiteral("*page.html"));
+    }
+
+    void newFolderNeedsAName()
+    {
+        MakeTree(QStringLiteral("/made"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/made"));
+        const QStringList before = QDir(FServer.Home() + "/made").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        FPrompts.PushInput(QString()); // cancelled
+        ftp->tbFTPNew->click();
+        FPrompts.PushInput(QStringLiteral("")); // empty
+        ftp->tbFTPNew->click();
+        QCOMPARE(QDir(FServer.Home() + "/made").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QVERIFY(FPrompts.Asked.contains(QStringLiteral("Create new folder|Folder Name")));
+        FPrompts.PushInput(QStringLiteral("New one"));
+        ftp->tbFTPNew->click();
+        QVERIFY(QFileInfo(FServer.Home() + "/made/New one").isDir());
+        QVERIFY(Rows(*ftp).contains(QStringLiteral("New one||Folder")));
+    }
+
+    void deleteRemovesTreesButOnlyLinks()
+    {
+        MakeTree(QStringLiteral("/del"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/del"));
+        const QString t = FServer.Home() + "/del";
+
+        // No is no; the question box closed is no as well.
+        SelectRow(*ftp, QStringLiteral("noext"));
+        FPrompts.PushAnswer(mrNo);
+        ftp->tbFTPDelete->click();
+        FPrompts.PushAnswer(mrCancel);
+        ftp->tbFTPDelete->click();
+        QVERIFY(QFile::exists(t + "/noext"));
+
+        // A folder link goes, its target stays whole.
+        SelectRow(*ftp, QStringLiteral("dirlink"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo(t + "/dirlink").isSymLink());
+        QVERIFY(QFile::exists(t + "/beta/deeper/x.bin"));
+        QVERIFY(QFile::exists(t + "/beta/inner.txt"));
+
+        // A folder goes with its tree.
+        SelectRow(*ftp, QStringLiteral("beta"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo::exists(t + "/beta"));
+
+        // A file goes.
+        SelectRow(*ftp, QStringLiteral("zeta.JPG"));
+        FPrompts.PushAnswer(mrYes);
+        ftp->tbFTPDelete->click();
+        QVERIFY(!QFileInfo::exists(t + "/zeta.JPG"));
+        QCOMPARE(Rows(*ftp), (QStringList{QStringLiteral("Alpha||Folder"), QStringLiteral("Empty.txt|0 byte|Text document"),
+                                          QStringLiteral("filelink||File link"), QStringLiteral("noext|1 byte|Text document")}));
+    }
+
+    void badListingsLeaveTheWindowAnswering_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QByteArray>("listReply");
+        QTest::addColumn<int>("rows");
+        QByteArray many;
+        for (int i = 0; i < 100000; ++i)
+            many += "-rw-r--r--   1 ftp ftp  12 Jan  1  2024 file" + QByteArray::number(i) + ".txt\r\n";
+        QTest::newRow("garbage") << QByteArray("\x01\xff junk\r\n\r\ntotal 5\r\n<html>\r\n", 28) << QByteArray() << 0;
+        QTest::newRow("dropped mid-listing") << QByteArray() << QByteArray("150 Here it comes\r\n<close>") << 0;
+        QTest::newRow("100000 entries") << many << QByteArray() << 100000;
+    }
+
+    void badListingsLeaveTheWindowAnswering()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(QByteArray, listReply);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = listing;
+        if (!listReply.isEmpty())
+            script.Raw.insert("LIST", listReply);
+        const int port = fake.Start(script);
+        auto form = Window();
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        // The window keeps answering while the listing is read.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(20);
+        form->ConnectFtpUrl(QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port));
+        QTRY_VERIFY_WITH_TIMEOUT(!FRemote->Session()->Connecting(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(FRemote->Session()->Progress(), QStringLiteral("Done"), 20000);
+        QFETCH(int, rows);
+        QCOMPARE(ftp->FTPListView->topLevelItemCount(), rows);
+        QVERIFY(ticks > 0);
+    }
+
+    void closingWhileConnectedDeletesTheLog()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        const QString log = FRemote->Session()->LogFileName();
+        QVERIFY(QFileInfo::exists(log));
+        QVERIFY(form->close());
+        QVERIFY(!QFileInfo::exists(log));
+    }
+};
+
+QTEST_MAIN(TestRemoteSites)
+#include "tst_RemoteSites.moc"
