@@ -1294,6 +1294,9 @@ void TQxMemoCore::SetWordWrap(bool value)
         Unwrap(false);
         WrapAll();
         LongLineWrap = true;
+        // A window too narrow to wrap in leaves the rows unwrapped, and
+        // fewer: the bars follow them.
+        LinesChanged(false);
     } else {
         Unwrap(true);
     }

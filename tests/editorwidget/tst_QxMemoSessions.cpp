@@ -205,6 +205,24 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 10 1"),
         QStringLiteral("delline"),
     };
+    QTest::newRow("soft wrap in a window too narrow to wrap: the long-line rows unwrapped drop the vertical bar") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("text \"a\""),
+        QStringLiteral("text \"b\""),
+        QStringLiteral("text \"c\""),
+        QStringLiteral("text \"d\""),
+        QStringLiteral("text \"e\""),
+        QStringLiteral("text \"f\""),
+        QStringLiteral("text \"g\""),
+        QStringLiteral("text \"h\""),
+        QStringLiteral("text \"i\""),
+        QStringLiteral("text \"j\""),
+        QStringLiteral("text \"k\""),
+        QStringLiteral("text \"l\""),
+        QStringLiteral("text \"m\""),
+        QStringLiteral("paste \"alpha beta \"*250"),
+        QStringLiteral("wrap 1"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
