@@ -223,6 +223,12 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"alpha beta \"*250"),
         QStringLiteral("wrap 1"),
     };
+    QTest::newRow("long-line wrap ends when typing over a selection brings the line under the limit") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("key 8 1"),
+        QStringLiteral("type \"x\""),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
