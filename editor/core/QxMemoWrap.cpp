@@ -440,11 +440,14 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     }
     if (newRows != oldRows || longLineShrunk) {
         LinesChanged(false);
-    } else if (changed) {
-        // A bar laid out for a row that was still too long goes.
-        if (HorzScrollBar.Visible)
+    } else {
+        // A bar laid out for a row that was still too long goes, and so
+        // does a vertical bar the text, shorter now in the same rows, fits
+        // without.
+        if ((changed && HorzScrollBar.Visible) || (WordWrap && VertScrollBar.Visible))
             LayoutScrollBars(false);
-        RepaintAll();
+        if (changed)
+            RepaintAll();
     }
 }
 
