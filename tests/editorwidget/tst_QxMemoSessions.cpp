@@ -253,6 +253,12 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 4 0"),
         QStringLiteral("key 4 0"),
     };
+    QTest::newRow("soft wrap: a smart Backspace over the indent reflows the rows") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=1 width=220 undo=end"),
+        QStringLiteral("text \" aaaa bbbb cccc d eeee\""),
+        QStringLiteral("click 0 1 0"),
+        QStringLiteral("key 4 0"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
