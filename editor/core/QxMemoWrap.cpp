@@ -728,6 +728,9 @@ void TQxMemoCore::Unwrap(bool refresh)
     CaretTracking = true;
     RepaintAll();
     LinesChanged(false);
+    // A line past the long-line limit has just been wrapped again: the
+    // caret's place comes from its offset in those rows.
+    OffsetToPos(caretOffset, col, line);
     SetCaretLine(line);
     SetCaretCol(col);
 }

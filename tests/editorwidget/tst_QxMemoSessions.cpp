@@ -259,6 +259,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("click 0 1 0"),
         QStringLiteral("key 4 0"),
     };
+    QTest::newRow("soft wrap off over a line past the long-line limit keeps the caret where it was in the text") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"abcdefghij\"*210"),
+        QStringLiteral("cmd 17"),
+        QStringLiteral("key 0 1"),
+        QStringLiteral("wrap 0"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
