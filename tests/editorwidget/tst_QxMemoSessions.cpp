@@ -266,6 +266,14 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 0 1"),
         QStringLiteral("wrap 0"),
     };
+    QTest::newRow("soft wrap on under a selection that reaches past a line end with the free caret") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("type \"'{#re\""),
+        QStringLiteral("key 3 1"),
+        QStringLiteral("wrap 1"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),

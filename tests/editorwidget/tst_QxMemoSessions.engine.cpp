@@ -944,10 +944,20 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().ExpandAll();
     } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
         // The rows change under the selection: it stays what it was, and a
-        // Shift move still extends it.
+        // Shift move still extends it. With the free caret it may reach
+        // into the free space beyond a line end, which soft-wrapped rows
+        // do not have: the blanks it read there are no text, and may go.
         const bool selected = M().HasSelection() && !M().ColumnMode;
         const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
-        const QString selText = selected ? M().GetSelText() : QString();
+        const auto selection = [&] {
+            if (M().NotepadCursor)
+                return M().GetSelText();
+            QStringList lines = M().GetSelText().split(QStringLiteral("\r\n"));
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+            return lines.join(QStringLiteral("\r\n"));
+        };
+        const QString selText = selected ? selection() : QString();
         if (n == QLatin1String("resize")) {
             FMemo->resize(std::max(60, arg(0)), FMemo->height());
             FFresh->resize(FMemo->size());
@@ -955,7 +965,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().SetWordWrap(arg(0) != 0);
             FBaseline = FTip = Logical();
         }
-        if (selected && M().GetSelText() != selText)
+        if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
         if (tracking && (M().TrackCol != M().CaretCol || M().TrackLine != M().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
