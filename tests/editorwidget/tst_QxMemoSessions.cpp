@@ -274,6 +274,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 3 1"),
         QStringLiteral("wrap 1"),
     };
+    QTest::newRow("Shift+Page Down stops on the head of a collapsed region at the end") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"  if (a) {\""),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("key 10 1"),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),
