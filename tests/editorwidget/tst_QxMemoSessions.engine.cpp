@@ -739,7 +739,10 @@ QPoint TSessionRunner::CellCentre(int col, int row)
 int TSessionRunner::VisibleRowLine(int pick)
 {
     const int rows = std::max(1, M().VisibleLineCount());
-    return std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+    const int line = std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+    // Rows past the text's end (the top line scrolled down) stand for the
+    // last line shown, never for one a collapsed region hides.
+    return M().IsLineHidden(line) ? std::max(0, M().PrevVisibleLine(line)) : line;
 }
 
 bool TSessionRunner::MacroAction(const TSessionAction &a)
@@ -897,8 +900,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         const int l1 = VisibleRowLine(arg(0));
         const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines->At(l1).size()) + 1), false);
         int l2 = l1;
-        for (int i = 0; i < arg(2) && l2 + 1 < rows; ++i)
-            l2 = std::min(rows - 1, std::max(l2 + 1, M().NextVisibleLine(l2)));
+        // Down over the lines shown (none a collapsed region hides).
+        for (int i = 0; i < arg(2); ++i) {
+            const int next = std::max(l2 + 1, M().NextVisibleLine(l2));
+            if (next >= rows)
+                break;
+            l2 = next;
+        }
         const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines->At(l2).size()) + 1), false);
         M().ClearSelection(false);
         M().ColumnMode = arg(4) != 0;
