@@ -577,7 +577,8 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
             LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest < LongLineLimit && LongLineWrap && !FLongWrapApplying) {
+    } else if (longest <= LongLineLimit && LongLineWrap && !FLongWrapApplying) {
+        // (A line of just the limit is not past it: a fresh load leaves it whole.)
         LongLineWrap = false;
         LongLineWrapChanged(false);
     }
