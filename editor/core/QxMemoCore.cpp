@@ -577,8 +577,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
             LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest <= LongLineLimit && LongLineWrap && !FLongWrapApplying) {
-        // (A line of just the limit is not past it: a fresh load leaves it whole.)
+    } else if (longest < LongLineLimit && LongLineWrap && !FLongWrapApplying) {
         LongLineWrap = false;
         LongLineWrapChanged(false);
     }

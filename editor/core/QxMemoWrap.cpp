@@ -303,9 +303,9 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         while (end + 1 <= last && IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const int newHead = first + int(rows.size());
-        // A line the long-line wrap split that an edit brought back to its
+        // A line the long-line wrap split that an edit brought under its
         // limit (2048 columns, and never fewer characters) may end it.
-        if (end > row && !WordWrap && logical.size() <= 2048)
+        if (end > row && !WordWrap && logical.size() < 2048)
             longLineShrunk = true;
         SplitLogical(logical, width, tab, rows);
         TAttribute head = Attributes[size_t(row)];
