@@ -308,6 +308,12 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("collapse"),
         QStringLiteral("sel 526 27 1 57 0"),
     };
+    QTest::newRow("long-line wrap stays when a paste brings the line down to just the limit") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("key 8 1"),
+        QStringLiteral("paste \"wxyz\""),
+    };
     QTest::newRow("macro: a click on a shorter line replays to the same place") << QStringList{
         QStringLiteral("set c fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"}\""),

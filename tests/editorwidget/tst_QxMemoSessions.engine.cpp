@@ -529,6 +529,18 @@ void LoadText(TQxMemo &m, const QStringList &lines)
     m.ClearUndo();
 }
 
+// The long-line wrap goes on past this many columns and off under it.
+constexpr int kLongLineLimit = 2048;
+
+// The display columns of the longest line of an unwrapped control.
+int LongestColumns(TQxMemo &m)
+{
+    int longest = 0;
+    for (int i = 0; i < m.Lines->Count(); ++i)
+        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines->At(i).size())));
+    return longest;
+}
+
 bool InsidePair(const QString &line, int col)
 {
     return col > 0 && col < line.size() && line.at(col).isLowSurrogate() && line.at(col - 1).isHighSurrogate();
@@ -1143,6 +1155,11 @@ QString TSessionRunner::CheckFresh()
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
     if (m.IsWrapped() && m.VisibleMetric(0) <= 16)
+        return QString();
+    // A longest line of exactly the long-line limit leaves that wrap as it
+    // was: an edit that brought a longer line down to it keeps rows a
+    // fresh load (unwrapped then) does not make.
+    if (!m.WordWrap && m.LongLineWrap && !f.LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
     const int count = m.Lines->Count();
     if (f.Lines->Count() != count)
