@@ -1080,7 +1080,10 @@ void TQxMemoCore::SelectPageUp()
 void TQxMemoCore::SelectPageDown()
 {
     MovePage(1, mfExtend);
-    const int last = Count(*this) - 1;
+    // The last line shown: a collapsed region at the end hides the lines
+    // after its head.
+    const int count = Count(*this);
+    const int last = LineAbove(count, count - 1);
     if (TopLine >= MaxTopLine() && CaretLine != last && last >= 0) {
         SetCaretLine(last);
         SetCaretCol(CaretCol);

@@ -988,7 +988,8 @@ void TQxMemoCore::Backspace()
         SelStartCol = from;
         SelEndCol = CaretCol;
         SelStartLine = SelEndLine = CaretLine;
-        DeleteSelection(false, true, false);
+        // Redrawn, so that soft-wrapped rows reflow as well.
+        DeleteSelection(true, true, false);
         RepaintLine(CaretLine);
         return;
     }

@@ -295,6 +295,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     QList<QString> rows;
     std::vector<TAttribute> records;
     std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
+    bool longLineShrunk = false;
     for (int row = first; row <= last;) {
         int end = row;
         // A copy: the rows go back into the store after its old rows went.
@@ -302,6 +303,10 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         while (end + 1 <= last && IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const int newHead = first + int(rows.size());
+        // A line the long-line wrap split that an edit brought under its
+        // limit (2048 columns, and never fewer characters) may end it.
+        if (end > row && !WordWrap && logical.size() < 2048)
+            longLineShrunk = true;
         SplitLogical(logical, width, tab, rows);
         TAttribute head = Attributes[size_t(row)];
         head.WrapJoin = false;
@@ -433,13 +438,16 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         SelStartCol = SelEndCol = TrackCol = CaretCol;
         SelStartLine = SelEndLine = TrackLine = CaretLine;
     }
-    if (newRows != oldRows) {
+    if (newRows != oldRows || longLineShrunk) {
         LinesChanged(false);
-    } else if (changed) {
-        // A bar laid out for a row that was still too long goes.
-        if (HorzScrollBar.Visible)
+    } else {
+        // A bar laid out for a row that was still too long goes, and so
+        // does a vertical bar the text, shorter now in the same rows, fits
+        // without.
+        if ((changed && HorzScrollBar.Visible) || (WordWrap && VertScrollBar.Visible))
             LayoutScrollBars(false);
-        RepaintAll();
+        if (changed)
+            RepaintAll();
     }
 }
 
@@ -720,6 +728,9 @@ void TQxMemoCore::Unwrap(bool refresh)
     CaretTracking = true;
     RepaintAll();
     LinesChanged(false);
+    // A line past the long-line limit has just been wrapped again: the
+    // caret's place comes from its offset in those rows.
+    OffsetToPos(caretOffset, col, line);
     SetCaretLine(line);
     SetCaretCol(col);
 }
@@ -1294,6 +1305,9 @@ void TQxMemoCore::SetWordWrap(bool value)
         Unwrap(false);
         WrapAll();
         LongLineWrap = true;
+        // A window too narrow to wrap in leaves the rows unwrapped, and
+        // fewer: the bars follow them.
+        LinesChanged(false);
     } else {
         Unwrap(true);
     }

@@ -529,6 +529,18 @@ void LoadText(TQxMemo &m, const QStringList &lines)
     m.ClearUndo();
 }
 
+// The long-line wrap goes on past this many columns and off under it.
+constexpr int kLongLineLimit = 2048;
+
+// The display columns of the longest line of an unwrapped control.
+int LongestColumns(TQxMemo &m)
+{
+    int longest = 0;
+    for (int i = 0; i < m.Lines->Count(); ++i)
+        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines->At(i).size())));
+    return longest;
+}
+
 bool InsidePair(const QString &line, int col)
 {
     return col > 0 && col < line.size() && line.at(col).isLowSurrogate() && line.at(col - 1).isHighSurrogate();
@@ -739,7 +751,10 @@ QPoint TSessionRunner::CellCentre(int col, int row)
 int TSessionRunner::VisibleRowLine(int pick)
 {
     const int rows = std::max(1, M().VisibleLineCount());
-    return std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+    const int line = std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+    // Rows past the text's end (the top line scrolled down) stand for the
+    // last line shown, never for one a collapsed region hides.
+    return M().IsLineHidden(line) ? std::max(0, M().PrevVisibleLine(line)) : line;
 }
 
 bool TSessionRunner::MacroAction(const TSessionAction &a)
@@ -897,8 +912,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         const int l1 = VisibleRowLine(arg(0));
         const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines->At(l1).size()) + 1), false);
         int l2 = l1;
-        for (int i = 0; i < arg(2) && l2 + 1 < rows; ++i)
-            l2 = std::min(rows - 1, std::max(l2 + 1, M().NextVisibleLine(l2)));
+        // Down over the lines shown (none a collapsed region hides).
+        for (int i = 0; i < arg(2); ++i) {
+            const int next = std::max(l2 + 1, M().NextVisibleLine(l2));
+            if (next >= rows)
+                break;
+            l2 = next;
+        }
         const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines->At(l2).size()) + 1), false);
         M().ClearSelection(false);
         M().ColumnMode = arg(4) != 0;
@@ -944,10 +964,20 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().ExpandAll();
     } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
         // The rows change under the selection: it stays what it was, and a
-        // Shift move still extends it.
+        // Shift move still extends it. With the free caret it may reach
+        // into the free space beyond a line end, which soft-wrapped rows
+        // do not have: the blanks it read there are no text, and may go.
         const bool selected = M().HasSelection() && !M().ColumnMode;
         const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
-        const QString selText = selected ? M().GetSelText() : QString();
+        const auto selection = [&] {
+            if (M().NotepadCursor)
+                return M().GetSelText();
+            QStringList lines = M().GetSelText().split(QStringLiteral("\r\n"));
+            for (QString &l : lines)
+                l = TrimTrailingSpaces(l);
+            return lines.join(QStringLiteral("\r\n"));
+        };
+        const QString selText = selected ? selection() : QString();
         if (n == QLatin1String("resize")) {
             FMemo->resize(std::max(60, arg(0)), FMemo->height());
             FFresh->resize(FMemo->size());
@@ -955,7 +985,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().SetWordWrap(arg(0) != 0);
             FBaseline = FTip = Logical();
         }
-        if (selected && M().GetSelText() != selText)
+        if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
         if (tracking && (M().TrackCol != M().CaretCol || M().TrackLine != M().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
@@ -1125,6 +1155,11 @@ QString TSessionRunner::CheckFresh()
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
     if (m.IsWrapped() && m.VisibleMetric(0) <= 16)
+        return QString();
+    // A longest line of exactly the long-line limit leaves that wrap as it
+    // was: an edit that brought a longer line down to it keeps rows a
+    // fresh load (unwrapped then) does not make.
+    if (!m.WordWrap && m.LongLineWrap && !f.LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
     const int count = m.Lines->Count();
     if (f.Lines->Count() != count)
