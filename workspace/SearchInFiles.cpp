@@ -6,13 +6,19 @@
 #include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
 #include "platform/TextCodec.h"
+#include "platform/Utf8.h"
 #include "workspace/FileWalker.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <new>
 #include <cstring>
 
@@ -285,17 +291,22 @@ void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
     for (const QString &file : files) {
         if (Aborted())
             break;
-        if (FBackups.contains(file))
-            continue; // written by this run
-        sink.FileStarted(file);
-        try {
-            SearchFile(file, sink);
-        } catch (const EQxRegexError &e) {
-            sink.FileSkipped({file, e.Message()});
-        } catch (const std::bad_alloc &) {
-            FBuffer = QByteArray(); // give the room back before going on
-            sink.FileSkipped({file, NoteText("too large to search in memory")});
-        }
+        SearchOne(file, sink);
+    }
+}
+
+void TQxFileSearch::SearchOne(const QString &file, IQxFileSearchSink &sink)
+{
+    if (FBackups.contains(file))
+        return; // written by this run
+    sink.FileStarted(file);
+    try {
+        SearchFile(file, sink);
+    } catch (const EQxRegexError &e) {
+        sink.FileSkipped({file, e.Message()});
+    } catch (const std::bad_alloc &) {
+        FBuffer = QByteArray(); // give the room back before going on
+        sink.FileSkipped({file, NoteText("too large to search in memory")});
     }
 }
 
@@ -308,7 +319,7 @@ void TQxFileSearch::RunDocuments(const std::vector<TQxDocumentText> &documents, 
             break;
         sink.FileStarted(document.FileName);
         try {
-            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, sink);
+            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, nullptr, sink);
         } catch (const EQxRegexError &e) {
             sink.FileSkipped({document.FileName, e.Message()});
         }
@@ -338,7 +349,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return;
     }
     if (!FOptions.Replace) {
-        Report(fileName, text.Text, FSearcher.FindAll(text.Text), false, sink);
+        Report(fileName, text.Text, FSearcher.FindAll(text.Text), false, &text.Format, sink);
         return;
     }
     std::vector<TQxSearchHit> hits;
@@ -370,7 +381,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return;
     }
     ++FFilesWritten;
-    Report(fileName, changed, hits, true, sink);
+    Report(fileName, changed, hits, true, &text.Format, sink);
 }
 
 bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
@@ -389,25 +400,96 @@ bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes,
     return true;
 }
 
+namespace {
+
+// The byte offsets in a file of places in its text, asked for in rising
+// order: for the encodings whose lines decode on their own and whose offsets
+// follow from the text (not a multi-byte ANSI code page).
+class TQxByteOffsets
+{
+public:
+    TQxByteOffsets(QStringView text, const platform::TTextFormat *format) : FText(text)
+    {
+        if (!format)
+            return;
+        switch (format->Encoding) {
+        case platform::TTextEncoding::Ansi: {
+            const auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+            FUnitBytes = page && page->IsSingleByte() ? 1 : 0;
+            break;
+        }
+        case platform::TTextEncoding::Utf8:
+            FUnitBytes = -1;
+            FBytes = format->Bom ? 3 : 0;
+            break;
+        case platform::TTextEncoding::Utf16LE:
+        case platform::TTextEncoding::Utf16BE:
+            FUnitBytes = 2;
+            FBytes = format->Bom ? 2 : 0;
+            break;
+        }
+    }
+    bool Known() const { return FUnitBytes != 0; }
+    qint64 At(qsizetype pos)
+    {
+        if (FUnitBytes > 0)
+            return FBytes + qint64(pos) * FUnitBytes;
+        FBytes += platform::Utf8Length(FText.mid(FPos, pos - FPos));
+        FPos = pos;
+        return FBytes;
+    }
+
+private:
+    QStringView FText;
+    int FUnitBytes = 0; // -1 for UTF-8
+    qint64 FBytes = 0;  // the mark, or the bytes before FPos
+    qsizetype FPos = 0;
+};
+
+} // namespace
+
 void TQxFileSearch::Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits,
-                           bool replaced, IQxFileSearchSink &sink)
+                           bool replaced, const platform::TTextFormat *format, IQxFileSearchSink &sink)
 {
     if (hits.empty())
         return;
     // One pass over the text; hits on one line share that line's text, so a
-    // long minified line with many hits is held once.
+    // long minified line with many hits is held once. A sink taking places
+    // gets the line's byte offset instead where the file can give it back.
+    const bool places = sink.TakesPlaces();
+    TQxByteOffsets offsets(text, format);
     std::vector<TQxFileHit> out;
-    out.reserve(hits.size());
+    TQxFileHits spots;
+    if (places) {
+        spots.FileName = fileName;
+        spots.Encoding = format && offsets.Known() ? format->Encoding : platform::TTextEncoding::Ansi;
+        spots.Spots.reserve(hits.size());
+    } else {
+        out.reserve(hits.size());
+    }
     const QChar *t = text.data();
     const qsizetype size = text.size();
     qsizetype pos = 0, lineStart = 0, textStart = -1;
     int line = 0;
     QString lineText;
+    // The line text of the hit at hand, made once per line.
+    auto textOfLine = [&] {
+        if (textStart != lineStart) {
+            qsizetype end = lineStart;
+            while (end < size && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
+                ++end;
+            lineText = text.mid(lineStart, end - lineStart).toString();
+            lineText.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            textStart = lineStart;
+            if (places)
+                spots.Texts.push_back(lineText);
+        }
+    };
     for (const TQxSearchHit &h : hits) {
         TQxFileHit hit;
-        hit.FileName = fileName;
-        hit.Replaced = replaced;
-        hit.Length = int(h.Length);
+        TQxHitSpot spot;
+        spot.Replaced = replaced;
+        spot.Length = int(h.Length);
         if (h.Offset < size) {
             while (pos < h.Offset) {
                 const QChar c = t[pos];
@@ -424,23 +506,39 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
                 ++line;
                 lineStart = pos;
             }
-            if (textStart != lineStart) {
-                qsizetype end = lineStart;
-                while (end < size && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
-                    ++end;
-                lineText = text.mid(lineStart, end - lineStart).toString();
-                lineText.replace(QLatin1Char('\t'), QLatin1Char(' '));
-                textStart = lineStart;
+            spot.Line = line;
+            spot.Column = int(h.Offset - lineStart);
+            if (places && offsets.Known()) {
+                spot.Where = offsets.At(lineStart);
+            } else {
+                textOfLine();
+                spot.Where = -qint64(spots.Texts.size());
             }
-            hit.Line = line;
-            hit.Column = int(h.Offset - lineStart);
-            hit.LineText = lineText;
+        } else if (places) {
+            // Beyond the text: line 0, column 0 and no text.
+            spots.Texts.emplace_back();
+            spot.Where = -qint64(spots.Texts.size());
+            textStart = -1;
         }
-        out.push_back(std::move(hit));
+        if (places) {
+            spots.Spots.push_back(spot);
+        } else {
+            hit.FileName = fileName;
+            hit.Replaced = replaced;
+            hit.Length = int(h.Length);
+            hit.Line = spot.Line;
+            hit.Column = spot.Column;
+            if (h.Offset < size)
+                hit.LineText = lineText;
+            out.push_back(std::move(hit));
+        }
         if (Aborted())
             break;
     }
-    sink.HitsFound(std::move(out));
+    if (places)
+        sink.FileHitsFound(std::move(spots));
+    else
+        sink.HitsFound(std::move(out));
 }
 
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
@@ -498,12 +596,105 @@ void TAdvSearchThread::run()
             return;
         }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
-        search.Run(files, *this);
+        // A replace writes files and makes backups in order: one file at a time.
+        if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty())
+            search.Run(files, *this);
+        else
+            SearchInParallel(files);
     } catch (const EQxRegexError &e) {
         FileSkipped({QString(), e.Message()});
     } catch (const std::exception &e) {
         FileSkipped({QString(), QString::fromUtf8(e.what())});
     }
+}
+
+namespace {
+
+// What the search of one file left, kept until the files before it are reported.
+struct TFileOutcome
+{
+    std::vector<TQxFileHits> Hits;
+    std::vector<TQxFileNote> Notes;
+    bool Done = false;
+};
+
+class TOutcomeSink : public IQxFileSearchSink
+{
+public:
+    TFileOutcome *Into = nullptr;
+    void HitsFound(std::vector<TQxFileHit> &&) override {}
+    bool TakesPlaces() const override { return true; }
+    void FileHitsFound(TQxFileHits &&hits) override { Into->Hits.push_back(std::move(hits)); }
+    void FileSkipped(const TQxFileNote &note) override { Into->Notes.push_back(note); }
+};
+
+} // namespace
+
+void TAdvSearchThread::SearchInParallel(const QStringList &files)
+{
+    const size_t count = size_t(files.size());
+    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount(), 1, 16)));
+    // Searchers run at most this many files ahead of the report.
+    const size_t window = 32 * threads;
+    std::vector<TFileOutcome> ring(window);
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t next = 0, reported = 0;
+    // Waits are short: an abort is seen without anyone waking the waiter.
+    constexpr auto poll = std::chrono::milliseconds(20);
+
+    auto searcher = [&] {
+        TQxFileSearch search(FOptions, FSearchAbort);
+        TOutcomeSink sink;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                while (!Aborting() && next < count && next >= reported + window)
+                    changed.wait_for(held, poll);
+                if (Aborting() || next >= count)
+                    return;
+                i = next++;
+            }
+            TFileOutcome outcome;
+            sink.Into = &outcome;
+            try {
+                search.SearchOne(files[qsizetype(i)], sink);
+            } catch (const std::exception &e) {
+                outcome.Notes.push_back({files[qsizetype(i)], QString::fromUtf8(e.what())});
+            }
+            outcome.Done = true;
+            {
+                std::lock_guard<std::mutex> held(lock);
+                ring[i % window] = std::move(outcome);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back(searcher);
+    for (size_t i = 0; i < count; ++i) {
+        TFileOutcome outcome;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            while (!Aborting() && !ring[i % window].Done)
+                changed.wait_for(held, poll);
+            if (!ring[i % window].Done)
+                break; // aborted
+            outcome = std::move(ring[i % window]);
+            ring[i % window] = TFileOutcome();
+            ++reported;
+        }
+        changed.notify_all();
+        FileStarted(files[qsizetype(i)]);
+        for (TQxFileHits &hits : outcome.Hits)
+            FileHitsFound(std::move(hits));
+        for (const TQxFileNote &note : outcome.Notes)
+            FileSkipped(note);
+    }
+    for (std::thread &t : pool)
+        t.join();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)
@@ -515,14 +706,33 @@ void TAdvSearchThread::FileStarted(const QString &fileName)
 
 void TAdvSearchThread::HitsFound(std::vector<TQxFileHit> &&hits)
 {
+    // Not asked for (the thread takes places); kept whole should a caller give texts.
     if (hits.empty())
         return;
-    if (hits.front().Replaced)
+    TQxFileHits file;
+    file.FileName = hits.front().FileName;
+    for (const TQxFileHit &hit : hits) {
+        file.Texts.push_back(hit.LineText);
+        TQxHitSpot spot;
+        spot.Where = -qint64(file.Texts.size());
+        spot.Line = hit.Line;
+        spot.Column = hit.Column;
+        spot.Length = hit.Length;
+        spot.Replaced = hit.Replaced;
+        file.Spots.push_back(spot);
+    }
+    FileHitsFound(std::move(file));
+}
+
+void TAdvSearchThread::FileHitsFound(TQxFileHits &&hits)
+{
+    if (hits.Spots.empty())
+        return;
+    if (hits.Spots.front().Replaced)
         FFilesWritten.fetch_add(1, std::memory_order_relaxed);
     {
         QMutexLocker lock(&FLock);
-        for (TQxFileHit &hit : hits)
-            FHits.push_back(std::move(hit));
+        FFiles.push_back(std::move(hits));
     }
     Notify();
 }
@@ -547,17 +757,21 @@ void TAdvSearchThread::Notify()
     emit ResultsReady();
 }
 
-bool TAdvSearchThread::TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes,
+bool TAdvSearchThread::TakeResults(std::vector<TQxFileHits> &files, std::vector<TQxFileNote> &notes,
                                    QString &currentFile, size_t maxHits)
 {
     QMutexLocker lock(&FLock);
-    const size_t n = std::min(FHits.size(), maxHits);
-    hits.assign(std::make_move_iterator(FHits.begin()), std::make_move_iterator(FHits.begin() + qsizetype(n)));
-    FHits.erase(FHits.begin(), FHits.begin() + qsizetype(n));
+    files.clear();
+    size_t taken = 0;
+    while (!FFiles.empty() && (files.empty() || taken < maxHits)) {
+        taken += FFiles.front().Spots.size();
+        files.push_back(std::move(FFiles.front()));
+        FFiles.pop_front();
+    }
     notes = std::move(FNotes);
     FNotes.clear();
     currentFile = FCurrentFile;
-    const bool more = !FHits.empty();
+    const bool more = !FFiles.empty();
     FNotified = more;
     return more;
 }

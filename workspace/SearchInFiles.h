@@ -8,6 +8,7 @@
 // nor written; file names are as platform::DecodeFileName gives them.
 
 #include "workspace/AdvancedSearchDialog.h"
+#include "workspace/FileHits.h"
 #include "workspace/TextSearch.h"
 #include "platform/TextCodec.h"
 
@@ -86,6 +87,10 @@ public:
     virtual ~IQxFileSearchSink() = default;
     virtual void FileStarted(const QString &fileName) { Q_UNUSED(fileName); }
     virtual void HitsFound(std::vector<TQxFileHit> &&hits) = 0;
+    // True when the hits of a file go to FileHitsFound as places in the file
+    // (line texts read back when shown) rather than to HitsFound.
+    virtual bool TakesPlaces() const { return false; }
+    virtual void FileHitsFound(TQxFileHits &&hits) { Q_UNUSED(hits); }
     virtual void FileSkipped(const TQxFileNote &note) = 0;
 };
 
@@ -99,6 +104,9 @@ public:
     // Searches (or replaces in) each file in turn until the abort flag is
     // set. The list is taken whole before anything is written.
     void Run(const QStringList &files, IQxFileSearchSink &sink);
+    // One file of such a run: FileStarted, then its hits or the reason it
+    // was passed over.
+    void SearchOne(const QString &file, IQxFileSearchSink &sink);
     // Finds in the texts of open documents, in order, until the abort flag is set.
     void RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink);
     int FilesWritten() const { return FFilesWritten; }
@@ -108,8 +116,9 @@ public:
 
 private:
     void SearchFile(const QString &fileName, IQxFileSearchSink &sink);
+    // `format` is how the file's bytes hold `text`: null for a document's text.
     void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,
-                IQxFileSearchSink &sink);
+                const platform::TTextFormat *format, IQxFileSearchSink &sink);
     bool MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
     bool Aborted() const { return FAbort.load(std::memory_order_relaxed); }
 
@@ -150,9 +159,10 @@ public:
     void Abort() { FSearchAbort.store(true); }
     bool Aborting() const { return FSearchAbort.load(); }
 
-    // Moves up to `maxHits` waiting hits and every waiting note out; the
-    // file being worked on goes to `currentFile`. True when hits are left.
-    bool TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes, QString &currentFile,
+    // Moves the hits of waiting files, whole files up to about `maxHits`
+    // hits, and every waiting note out; the file being worked on goes to
+    // `currentFile`. True when hits are left.
+    bool TakeResults(std::vector<TQxFileHits> &files, std::vector<TQxFileNote> &notes, QString &currentFile,
                      size_t maxHits = size_t(-1));
     int FilesWritten() const { return FFilesWritten.load(); }
     int FilesSearched() const { return FFilesSearched.load(); }
@@ -164,8 +174,13 @@ protected:
     void run() override;
 
 private:
+    // Files are searched on a pool of threads, one file each at a time, and
+    // reported here in the order of the list.
+    void SearchInParallel(const QStringList &files);
     void FileStarted(const QString &fileName) override;
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
+    bool TakesPlaces() const override { return true; }
+    void FileHitsFound(TQxFileHits &&hits) override;
     void FileSkipped(const TQxFileNote &note) override;
     void Notify();
 
@@ -176,7 +191,7 @@ private:
     std::atomic<int> FFilesWritten{0};
     std::atomic<int> FFilesSearched{0};
     QMutex FLock;
-    std::deque<TQxFileHit> FHits; // grows at the back without moving what waits
+    std::deque<TQxFileHits> FFiles; // grows at the back without moving what waits
     std::vector<TQxFileNote> FNotes;
     QString FCurrentFile;
     bool FNotified = false;

@@ -108,16 +108,16 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         }
         QElapsedTimer took;
         took.start();
-        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileHits> files;
         std::vector<TQxFileNote> notes;
         QString current, lastHitFile;
         bool more = false;
         do {
-            more = worker.TakeResults(hits, notes, current, HitsPerLot);
-            for (const TQxFileHit &h : hits)
-                results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
-            if (!hits.empty())
-                lastHitFile = hits.back().FileName;
+            more = worker.TakeResults(files, notes, current, HitsPerLot);
+            if (!files.empty())
+                lastHitFile = files.back().FileName;
+            for (TQxFileHits &hits : files)
+                results.AddFileHits(std::move(hits));
             allNotes.insert(allNotes.end(), notes.begin(), notes.end());
         } while (more && took.elapsed() < MsPerTurn && results.PendingCount() < MaxWaitingInTree);
         const QString shown = FileNameOnly(lastHitFile.isEmpty() ? current : lastHitFile);
@@ -159,22 +159,20 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     worker.wait();
     // What is left goes in before the counts.
     for (;;) {
-        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileHits> files;
         std::vector<TQxFileNote> notes;
         QString current;
-        const bool more = worker.TakeResults(hits, notes, current);
-        for (const TQxFileHit &h : hits)
-            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+        const bool more = worker.TakeResults(files, notes, current);
+        for (TQxFileHits &hits : files)
+            results.AddFileHits(std::move(hits));
         allNotes.insert(allNotes.end(), notes.begin(), notes.end());
         if (!more)
             break;
     }
     results.AddSummary();
     for (const TQxFileNote &note : allNotes) {
-        auto *node = new QTreeWidgetItem(&results);
         const QString where = note.FileName.isEmpty() ? QString() : note.FileName + QStringLiteral(": ");
-        node->setText(0, QStringLiteral("\u00BB ") + where + note.Reason);
-        node->setData(0, rrKind, rkSummary);
+        results.AddNote(where + note.Reason);
     }
     host.ShowMessagePage(1);
     stats.FilesSearched = worker.FilesSearched();

@@ -134,7 +134,7 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         }
         lastTick = now;
         lastCpu = cpu;
-        if (firstHit < 0 && results.topLevelItemCount() > 0)
+        if (firstHit < 0 && results.Model().rowCount() > 0)
             firstHit = now;
     });
     clock.start();
@@ -146,15 +146,16 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     int hits = 0, files = 0;
     QFile out(countsFile);
     const bool writeCounts = !countsFile.isEmpty() && out.open(QIODevice::WriteOnly);
-    for (int i = 0; i < results.topLevelItemCount(); ++i) {
-        QTreeWidgetItem *node = results.topLevelItem(i);
-        if (node->data(0, rrKind).toInt() != rkFile)
+    const TQxSearchResultsModel &model = results.Model();
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex node = model.index(i, 0);
+        if (node.data(rrKind).toInt() != rkFile)
             continue;
         ++files;
-        hits += node->childCount();
+        hits += model.rowCount(node);
         if (writeCounts)
-            out.write(QFile::encodeName(node->data(0, rrFileName).toString()) + ':'
-                      + QByteArray::number(node->childCount()) + '\n');
+            out.write(QFile::encodeName(node.data(rrFileName).toString()) + ':'
+                      + QByteArray::number(model.rowCount(node)) + '\n');
     }
     std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
                 "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
