@@ -194,33 +194,40 @@ bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
 
 bool TQxRawPrefilter::MayMatch8(const char *data, qsizetype size) const
 {
-    const qsizetype n = FNeedle.size();
-    if (!FCaseless)
-        return ::memmem(data, size_t(size), FNeedle.constData(), size_t(n)) != nullptr;
-    if (FFoldsBeyondAscii && !IsAscii(data, size))
+    if (FCaseless && FFoldsBeyondAscii && !IsAscii(data, size))
         return true;
+    return FindAscii(data, size, 0) >= 0;
+}
+
+qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype from) const
+{
+    const qsizetype n = FNeedle.size();
+    if (from + n > size)
+        return -1;
+    if (!FCaseless) {
+        const void *at = ::memmem(data + from, size_t(size - from), FNeedle.constData(), size_t(n));
+        return at ? static_cast<const char *>(at) - data : -1;
+    }
     // Both cases of the first letter are looked for with memchr, which is fast;
     // each is looked for again only once the scan has passed it.
     const char first = FNeedle[0];
     const char other = first >= 'a' && first <= 'z' ? char(first - 32) : first;
     const char *end = data + size - n + 1;
-    if (end <= data)
-        return false;
-    auto find = [end](const char *from, char c) {
-        const void *at = from < end ? std::memchr(from, c, size_t(end - from)) : nullptr;
+    auto find = [end](const char *start, char c) {
+        const void *at = start < end ? std::memchr(start, c, size_t(end - start)) : nullptr;
         return at ? static_cast<const char *>(at) : end;
     };
-    const char *a = find(data, first);
-    const char *b = other != first ? find(data, other) : end;
+    const char *a = find(data + from, first);
+    const char *b = other != first ? find(data + from, other) : end;
     for (;;) {
         const char *at = std::min(a, b);
         if (at == end)
-            return false;
+            return -1;
         qsizetype k = 1;
         while (k < n && AsciiLower(at[k]) == FNeedle[k])
             ++k;
         if (k == n)
-            return true;
+            return at - data;
         if (a == at)
             a = find(at + 1, first);
         if (b == at)
@@ -274,6 +281,7 @@ TQxSearchQuery QueryOf(const TAdvSearchOptions &o)
 TQxFileSearch::TQxFileSearch(const TAdvSearchOptions &options, const std::atomic<bool> &abort)
     : FOptions(options), FAbort(abort), FSearcher(QueryOf(options)), FPrefilter(QueryOf(options))
 {
+    FFindInBytes = FPrefilter.Active() && !options.Replace;
 }
 
 QString TQxFileSearch::BackupTarget(const QString &fileName) const
@@ -342,6 +350,8 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     if (!FPrefilter.MayMatch(bytes))
         return;
+    if (FFindInBytes && FindInAsciiBytes(fileName, bytes, sink))
+        return;
     platform::TDecodedText text;
     QString error;
     if (!DecodeFileText(bytes, text, error)) {
@@ -382,6 +392,103 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     ++FFilesWritten;
     Report(fileName, changed, hits, true, &text.Format, sink);
+}
+
+bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
+{
+    // Unmarked ASCII is read through the ANSI code page, which keeps ASCII
+    // as it is (the prefilter is active only then): each byte is a character,
+    // and a plain ASCII find text, caseless or not, matches the bytes just as
+    // it would match the text.
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (platform::EncodingOfMark(bytes) || !IsAscii(data, size))
+        return false;
+    const qsizetype n = FOptions.FindText.size();
+    // The checks the text searcher makes of a plain match, on the bytes.
+    auto separator = [data](qsizetype i) { return IsSearchSeparator(QChar(uchar(data[i]))); };
+    auto accepted = [&](qsizetype at) {
+        if (FOptions.SkipTags) {
+            for (qsizetype i = at; i >= 0; --i)
+                if (separator(i)) {
+                    if (data[i] == '<')
+                        return false;
+                    break;
+                }
+        }
+        if (FOptions.MatchWord) {
+            if (at > 0 && !separator(at - 1))
+                return false;
+            if (at + n < size && !separator(at + n))
+                return false;
+        }
+        return true;
+    };
+    const bool places = sink.TakesPlaces();
+    std::vector<TQxFileHit> out;
+    TQxFileHits spots;
+    spots.FileName = fileName;
+    spots.Encoding = platform::TTextEncoding::Ansi;
+    const bool crs = std::memchr(data, '\r', size_t(size)) != nullptr;
+    // The end of the line that holds `from`: its first CR or LF.
+    auto lineEnd = [&](qsizetype from) {
+        const void *lf = std::memchr(data + from, '\n', size_t(size - from));
+        qsizetype end = lf ? static_cast<const char *>(lf) - data : size;
+        if (crs)
+            if (const void *cr = std::memchr(data + from, '\r', size_t(end - from)))
+                end = static_cast<const char *>(cr) - data;
+        return end;
+    };
+    qsizetype lineStart = 0, end = lineEnd(0), shownStart = -1;
+    int line = 0;
+    QString shown;
+    for (qsizetype at = FPrefilter.FindAscii(data, size, 0); at >= 0;) {
+        if (!accepted(at)) {
+            at = FPrefilter.FindAscii(data, size, at + 1);
+            continue;
+        }
+        // Count the lines before the one the hit stands in; CR LF is one break.
+        while (end < at) {
+            lineStart = end + 1;
+            if (data[end] == '\r' && lineStart < size && data[lineStart] == '\n')
+                ++lineStart;
+            ++line;
+            end = lineEnd(lineStart);
+        }
+        if (places) {
+            TQxHitSpot spot;
+            spot.Where = lineStart;
+            spot.Line = line;
+            spot.Column = int(at - lineStart);
+            spot.Length = int(n);
+            spots.Spots.push_back(spot);
+        } else {
+            if (shownStart != lineStart) {
+                shown = QString::fromLatin1(data + lineStart, end - lineStart);
+                shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                shownStart = lineStart;
+            }
+            TQxFileHit hit;
+            hit.FileName = fileName;
+            hit.LineText = shown;
+            hit.Length = int(n);
+            hit.Column = int(at - lineStart);
+            hit.Line = line;
+            out.push_back(std::move(hit));
+        }
+        if (Aborted())
+            break;
+        at = FPrefilter.FindAscii(data, size, at + n);
+    }
+    if (places) {
+        // Held until the tree is cleared: no room to spare.
+        spots.Spots.shrink_to_fit();
+        if (!spots.Spots.empty())
+            sink.FileHitsFound(std::move(spots));
+    } else if (!out.empty()) {
+        sink.HitsFound(std::move(out));
+    }
+    return true;
 }
 
 bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
@@ -597,10 +704,15 @@ void TAdvSearchThread::run()
         }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
         // A replace writes files and makes backups in order: one file at a time.
-        if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty())
+        if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty()) {
             search.Run(files, *this);
-        else
-            SearchInParallel(files);
+            return;
+        }
+        // The first file at once, while the pool would still be starting: its
+        // hits show without waiting on the machine to give threads their turns.
+        search.SearchOne(files.front(), *this);
+        if (!Aborting())
+            SearchInParallel(files.mid(1));
     } catch (const EQxRegexError &e) {
         FileSkipped({QString(), e.Message()});
     } catch (const std::exception &e) {
@@ -633,7 +745,10 @@ public:
 void TAdvSearchThread::SearchInParallel(const QStringList &files)
 {
     const size_t count = size_t(files.size());
-    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount(), 1, 16)));
+    if (count == 0)
+        return;
+    // A core is left to the window, which takes the hits as they come.
+    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16)));
     // Searchers run at most this many files ahead of the report.
     const size_t window = 32 * threads;
     std::vector<TFileOutcome> ring(window);

@@ -68,6 +68,9 @@ public:
     explicit TQxRawPrefilter(const TQxSearchQuery &query);
     bool Active() const { return FActive; }
     bool MayMatch(const QByteArray &bytes) const;
+    // In ASCII bytes: the first place at or after `from` where the find text
+    // stands (in either case when caseless), or -1.
+    qsizetype FindAscii(const char *data, qsizetype size, qsizetype from) const;
 
 private:
     bool MayMatch8(const char *data, qsizetype size) const;
@@ -116,6 +119,11 @@ public:
 
 private:
     void SearchFile(const QString &fileName, IQxFileSearchSink &sink);
+    // A find in a file of ASCII bytes, where text and bytes are one: the
+    // find text is looked for in the bytes themselves, nothing is decoded
+    // but the lines of hits a sink wants as text. False when the search
+    // needs the whole text.
+    bool FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
     // `format` is how the file's bytes hold `text`: null for a document's text.
     void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,
                 const platform::TTextFormat *format, IQxFileSearchSink &sink);
@@ -126,6 +134,7 @@ private:
     const std::atomic<bool> &FAbort;
     TQxTextSearcher FSearcher;
     TQxRawPrefilter FPrefilter;
+    bool FFindInBytes = false; // a plain find of an ASCII text
     QSet<QString> FBackups; // made by this run: never searched, never made twice
     QByteArray FBuffer;     // the file being worked on
     int FFilesWritten = 0;

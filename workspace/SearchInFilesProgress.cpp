@@ -24,13 +24,14 @@ namespace qx {
 
 namespace {
 
-// Hits are handed to the tree in small lots until a turn of the event loop
-// has spent this long, so the window stays responsive however many there are.
-constexpr size_t HitsPerLot = 500;
+// Hits are handed to the tree in lots of whole files until a turn of the
+// event loop has spent this long, so the window stays responsive however
+// many there are.
+constexpr size_t HitsPerLot = 20000;
 constexpr qint64 MsPerTurn = 8;
 // The tree takes its hit rows in turns of its own; no more than this many
 // are kept waiting there, the rest wait with the worker.
-constexpr int MaxWaitingInTree = 20000;
+constexpr int MaxWaitingInTree = 200000;
 
 QString FileNameOnly(const QString &path)
 {

@@ -10,8 +10,9 @@ namespace qx {
 
 namespace {
 
-// Hit rows shown per turn of the event loop.
-constexpr size_t BatchSize = 4000;
+// Hit rows shown per turn of the event loop (a file's rows go in at once, so
+// the cost is per file rather than per row).
+constexpr size_t BatchSize = 32768;
 
 } // namespace
 

@@ -159,11 +159,8 @@ size_t TQxSearchResultsModel::Reveal(size_t count)
         node.Shown += int(n);
         endInsertRows();
         done += n;
-        if (size_t(node.Shown) == node.Spots.size()) {
-            node.Spots.shrink_to_fit(); // the file's rows are complete
-            if (f == FFirstPending && f + 1 < FFiles.size())
-                ++FFirstPending;
-        }
+        if (size_t(node.Shown) == node.Spots.size() && f == FFirstPending && f + 1 < FFiles.size())
+            ++FFirstPending;
     }
     FPending -= done;
     return done;
