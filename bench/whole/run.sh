@@ -193,6 +193,10 @@ for f in c1mq.c c1m.c c100q.c c100.c; do
     row "  undo after it" "$data/$f" "$(value undo 2)" "-" "-"
     row "  typing at the end" "$data/$f" "$(value type-end)" "-" "-"
 done
+
+# Search in files beside ripgrep and grep.
+source "$here/rows_search.sh"
+
 if [[ -s "$log" ]]; then
     echo "(messages of the programs in $log)"
 fi
