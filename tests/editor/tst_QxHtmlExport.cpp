@@ -80,6 +80,7 @@ private slots:
     void escaping_data();
     void escaping();
     void spanCrossesLineEnd();
+    void blackTextOfAPageGoesInNoSpan();
     void plainAfterColouredHasNoSpan();
     void classWordsAndBackground();
     void charset_data();
@@ -119,6 +120,26 @@ void tst_QxHtmlExport::spanCrossesLineEnd()
     QCOMPARE(body[1], QStringLiteral("x"));
     QCOMPARE(body[2], QStringLiteral("</span>"));
     QCOMPARE(page.join(QLatin1Char('\n')).count(QLatin1String("</span>")), 1);
+}
+
+// A page's text is black unless told otherwise: text in the default colour
+// and style goes in no span there. A fragment, whose colour is that of the
+// page it goes into, and a default that is not black keep their spans.
+void tst_QxHtmlExport::blackTextOfAPageGoesInNoSpan()
+{
+    const QStringList lines{QStringLiteral("x y x"), QStringLiteral("y"), QStringLiteral("x")};
+    const QStringList body = Body(Export(lines, true));
+    QCOMPARE(body, (QStringList{"<span style=\"color: #FF0000;\">x</span> y <span style=\"color: #FF0000;\">x",
+                                "</span>y", "<span style=\"color: #FF0000;\">x", "</span>"}));
+    const QStringList fragment = Body(Export(lines, true, true));
+    QVERIFY(fragment.join(QString()).contains(QLatin1String("<span style=\"color: #000000;\"> y ")));
+
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Colours.FontColor = 0x808080;
+    TQxHtmlExporter grey(ix, o);
+    TQxStringListSource src(&lines);
+    QVERIFY(grey.ExportText(src).contains(QLatin1String("<span style=\"color: #808080;\"> y ")));
 }
 
 void tst_QxHtmlExport::plainAfterColouredHasNoSpan()
