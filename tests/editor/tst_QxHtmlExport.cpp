@@ -4,7 +4,9 @@
 #include "editor/export/QxHtmlExport.h"
 #include "syntax/QxSyntax.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -81,6 +83,8 @@ private slots:
     void escaping();
     void spanCrossesLineEnd();
     void blackTextOfAPageGoesInNoSpan();
+    void toolReadsEveryEncoding_data();
+    void toolReadsEveryEncoding();
     void plainAfterColouredHasNoSpan();
     void classWordsAndBackground();
     void charset_data();
@@ -406,6 +410,59 @@ void tst_QxHtmlExport::streamStopsWhenSinkRefuses()
     int calls = 0;
     QVERIFY(!e.ExportUtf8(src, [&](const char *, qsizetype) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
+}
+
+void tst_QxHtmlExport::toolReadsEveryEncoding_data()
+{
+    const QString text = QStringLiteral("int a; /* c\r\nx */ b\rc\n\"s\" \u00E9 \u65E5\r\n\tz\n\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UTF-8") << text.toUtf8() << text;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+    QTest::newRow("UTF-16 LE") << le << text;
+    QTest::newRow("UTF-16 BE") << be << text;
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\nna\xEFve") << QStringLiteral("caf\u00E9\r\nna\u00EFve");
+    QTest::newRow("no final break") << QByteArray("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("breaks only") << QByteArray("\n\n\r\r\n") << QStringLiteral("\n\n\r\r\n");
+    QTest::newRow("empty") << QByteArray() << QString();
+    // Many lines: the tool's line index and the threads of a long export.
+    QTest::newRow("long") << text.repeated(5000).toUtf8() << text.repeated(5000);
+}
+
+// qxmemo-export reads its file line by line from the mapping: the page is
+// the one the exporter makes of the decoded lines.
+void tst_QxHtmlExport::toolReadsEveryEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("in.c"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    QProcess tool;
+    tool.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-export"),
+               {file, QStringLiteral("--syntax"), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"),
+                QStringLiteral("--plain")});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    // The lines as the tool splits them: a break at the very end opens no line.
+    QStringList lines = expected.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Coloured = false;
+    o.FileName = file;
+    TQxHtmlExporter e(ix, o);
+    TQxStringListSource src(&lines);
+    QCOMPARE(tool.readAllStandardOutput(), e.ExportUtf8(src));
 }
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)
