@@ -78,15 +78,20 @@ for f in c100q.c c100.c; do
     row "qxtext detect" "$data/$f" "$MS" "$anchor" "$KB"
 done
 
-# HTML export of the whole file.
-for f in c10q.c c10.c; do
+# HTML export of the whole file, with the size of the page it makes
+# ("output x input": ours and the anchor's page over the file's size).
+for f in c10q.c c10.c c100q.c c100.c; do
     anchor="-"
+    anchor_x="-"
     if [[ -n "$kate_bin" ]]; then
         measure "$out" "$kate_bin" -f html -s C "$data/$f"
         anchor=$MS
+        anchor_x=$(awk -v o="$(stat -c %s "$out")" -v s="$(size_of "$data/$f")" 'BEGIN { printf "%.2f", o / s }')
     fi
     measure "$out" "$export_" "$data/$f" --syntax "$syx/CPP.syx"
     row "qxmemo-export" "$data/$f" "$MS" "$anchor" "$KB"
+    row "  output x input" "$data/$f" "$(awk -v o="$(stat -c %s "$out")" -v s="$(size_of "$data/$f")" 'BEGIN { printf "%.2f", o / s }')" "$anchor_x" "-"
+    row "  peak memory MiB" "$data/$f" "$((KB / 1024))" "-" "-"
 done
 
 # value STEP: the milliseconds the demo printed for STEP.
