@@ -201,6 +201,8 @@ done
 
 # Search in files beside ripgrep and grep.
 source "$here/rows_search.sh"
+# Printing beside QTextDocument::print.
+source "$here/rows_print.sh"
 
 if [[ -s "$log" ]]; then
     echo "(messages of the programs in $log)"
