@@ -31,6 +31,8 @@ packages=(
     hunspell hunspell-en-us
     # local web-server folder in the preview tests
     python3
+    # the whole-program benchmark's peers: search in files, peak memory
+    ripgrep time
 )
 
 missing=()

@@ -6,13 +6,19 @@
 #include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
 #include "platform/TextCodec.h"
+#include "platform/Utf8.h"
 #include "workspace/FileWalker.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <new>
 #include <cstring>
 
@@ -188,33 +194,40 @@ bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
 
 bool TQxRawPrefilter::MayMatch8(const char *data, qsizetype size) const
 {
-    const qsizetype n = FNeedle.size();
-    if (!FCaseless)
-        return ::memmem(data, size_t(size), FNeedle.constData(), size_t(n)) != nullptr;
-    if (FFoldsBeyondAscii && !IsAscii(data, size))
+    if (FCaseless && FFoldsBeyondAscii && !IsAscii(data, size))
         return true;
+    return FindAscii(data, size, 0) >= 0;
+}
+
+qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype from) const
+{
+    const qsizetype n = FNeedle.size();
+    if (from + n > size)
+        return -1;
+    if (!FCaseless) {
+        const void *at = ::memmem(data + from, size_t(size - from), FNeedle.constData(), size_t(n));
+        return at ? static_cast<const char *>(at) - data : -1;
+    }
     // Both cases of the first letter are looked for with memchr, which is fast;
     // each is looked for again only once the scan has passed it.
     const char first = FNeedle[0];
     const char other = first >= 'a' && first <= 'z' ? char(first - 32) : first;
     const char *end = data + size - n + 1;
-    if (end <= data)
-        return false;
-    auto find = [end](const char *from, char c) {
-        const void *at = from < end ? std::memchr(from, c, size_t(end - from)) : nullptr;
+    auto find = [end](const char *start, char c) {
+        const void *at = start < end ? std::memchr(start, c, size_t(end - start)) : nullptr;
         return at ? static_cast<const char *>(at) : end;
     };
-    const char *a = find(data, first);
-    const char *b = other != first ? find(data, other) : end;
+    const char *a = find(data + from, first);
+    const char *b = other != first ? find(data + from, other) : end;
     for (;;) {
         const char *at = std::min(a, b);
         if (at == end)
-            return false;
+            return -1;
         qsizetype k = 1;
         while (k < n && AsciiLower(at[k]) == FNeedle[k])
             ++k;
         if (k == n)
-            return true;
+            return at - data;
         if (a == at)
             a = find(at + 1, first);
         if (b == at)
@@ -268,6 +281,7 @@ TQxSearchQuery QueryOf(const TAdvSearchOptions &o)
 TQxFileSearch::TQxFileSearch(const TAdvSearchOptions &options, const std::atomic<bool> &abort)
     : FOptions(options), FAbort(abort), FSearcher(QueryOf(options)), FPrefilter(QueryOf(options))
 {
+    FFindInBytes = FPrefilter.Active() && !options.Replace;
 }
 
 QString TQxFileSearch::BackupTarget(const QString &fileName) const
@@ -285,17 +299,22 @@ void TQxFileSearch::Run(const QStringList &files, IQxFileSearchSink &sink)
     for (const QString &file : files) {
         if (Aborted())
             break;
-        if (FBackups.contains(file))
-            continue; // written by this run
-        sink.FileStarted(file);
-        try {
-            SearchFile(file, sink);
-        } catch (const EQxRegexError &e) {
-            sink.FileSkipped({file, e.Message()});
-        } catch (const std::bad_alloc &) {
-            FBuffer = QByteArray(); // give the room back before going on
-            sink.FileSkipped({file, NoteText("too large to search in memory")});
-        }
+        SearchOne(file, sink);
+    }
+}
+
+void TQxFileSearch::SearchOne(const QString &file, IQxFileSearchSink &sink)
+{
+    if (FBackups.contains(file))
+        return; // written by this run
+    sink.FileStarted(file);
+    try {
+        SearchFile(file, sink);
+    } catch (const EQxRegexError &e) {
+        sink.FileSkipped({file, e.Message()});
+    } catch (const std::bad_alloc &) {
+        FBuffer = QByteArray(); // give the room back before going on
+        sink.FileSkipped({file, NoteText("too large to search in memory")});
     }
 }
 
@@ -308,7 +327,7 @@ void TQxFileSearch::RunDocuments(const std::vector<TQxDocumentText> &documents, 
             break;
         sink.FileStarted(document.FileName);
         try {
-            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, sink);
+            Report(document.FileName, document.Text, FSearcher.FindAll(document.Text), false, nullptr, sink);
         } catch (const EQxRegexError &e) {
             sink.FileSkipped({document.FileName, e.Message()});
         }
@@ -331,6 +350,8 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     if (!FPrefilter.MayMatch(bytes))
         return;
+    if (FFindInBytes && FindInAsciiBytes(fileName, bytes, sink))
+        return;
     platform::TDecodedText text;
     QString error;
     if (!DecodeFileText(bytes, text, error)) {
@@ -338,7 +359,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return;
     }
     if (!FOptions.Replace) {
-        Report(fileName, text.Text, FSearcher.FindAll(text.Text), false, sink);
+        Report(fileName, text.Text, FSearcher.FindAll(text.Text), false, &text.Format, sink);
         return;
     }
     std::vector<TQxSearchHit> hits;
@@ -370,7 +391,104 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         return;
     }
     ++FFilesWritten;
-    Report(fileName, changed, hits, true, sink);
+    Report(fileName, changed, hits, true, &text.Format, sink);
+}
+
+bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
+{
+    // Unmarked ASCII is read through the ANSI code page, which keeps ASCII
+    // as it is (the prefilter is active only then): each byte is a character,
+    // and a plain ASCII find text, caseless or not, matches the bytes just as
+    // it would match the text.
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (platform::EncodingOfMark(bytes) || !IsAscii(data, size))
+        return false;
+    const qsizetype n = FOptions.FindText.size();
+    // The checks the text searcher makes of a plain match, on the bytes.
+    auto separator = [data](qsizetype i) { return IsSearchSeparator(QChar(uchar(data[i]))); };
+    auto accepted = [&](qsizetype at) {
+        if (FOptions.SkipTags) {
+            for (qsizetype i = at; i >= 0; --i)
+                if (separator(i)) {
+                    if (data[i] == '<')
+                        return false;
+                    break;
+                }
+        }
+        if (FOptions.MatchWord) {
+            if (at > 0 && !separator(at - 1))
+                return false;
+            if (at + n < size && !separator(at + n))
+                return false;
+        }
+        return true;
+    };
+    const bool places = sink.TakesPlaces();
+    std::vector<TQxFileHit> out;
+    TQxFileHits spots;
+    spots.FileName = fileName;
+    spots.Encoding = platform::TTextEncoding::Ansi;
+    const bool crs = std::memchr(data, '\r', size_t(size)) != nullptr;
+    // The end of the line that holds `from`: its first CR or LF.
+    auto lineEnd = [&](qsizetype from) {
+        const void *lf = std::memchr(data + from, '\n', size_t(size - from));
+        qsizetype end = lf ? static_cast<const char *>(lf) - data : size;
+        if (crs)
+            if (const void *cr = std::memchr(data + from, '\r', size_t(end - from)))
+                end = static_cast<const char *>(cr) - data;
+        return end;
+    };
+    qsizetype lineStart = 0, end = lineEnd(0), shownStart = -1;
+    int line = 0;
+    QString shown;
+    for (qsizetype at = FPrefilter.FindAscii(data, size, 0); at >= 0;) {
+        if (!accepted(at)) {
+            at = FPrefilter.FindAscii(data, size, at + 1);
+            continue;
+        }
+        // Count the lines before the one the hit stands in; CR LF is one break.
+        while (end < at) {
+            lineStart = end + 1;
+            if (data[end] == '\r' && lineStart < size && data[lineStart] == '\n')
+                ++lineStart;
+            ++line;
+            end = lineEnd(lineStart);
+        }
+        if (places) {
+            TQxHitSpot spot;
+            spot.Where = lineStart;
+            spot.Line = line;
+            spot.Column = int(at - lineStart);
+            spot.Length = int(n);
+            spots.Spots.push_back(spot);
+        } else {
+            if (shownStart != lineStart) {
+                shown = QString::fromLatin1(data + lineStart, end - lineStart);
+                shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                shownStart = lineStart;
+            }
+            TQxFileHit hit;
+            hit.FileName = fileName;
+            hit.LineText = shown;
+            hit.Length = int(n);
+            hit.Column = int(at - lineStart);
+            hit.Line = line;
+            out.push_back(std::move(hit));
+        }
+        if (Aborted())
+            break;
+        at = FPrefilter.FindAscii(data, size, at + n);
+    }
+    if (places) {
+        // Held until the tree is cleared: no room to spare.
+        spots.Spots.shrink_to_fit();
+        if (!spots.Spots.empty())
+            sink.FileHitsFound(std::move(spots));
+    } else if (!out.empty()) {
+        sink.HitsFound(std::move(out));
+    }
+    return true;
 }
 
 bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
@@ -389,25 +507,96 @@ bool TQxFileSearch::MakeBackup(const QString &fileName, const QByteArray &bytes,
     return true;
 }
 
+namespace {
+
+// The byte offsets in a file of places in its text, asked for in rising
+// order: for the encodings whose lines decode on their own and whose offsets
+// follow from the text (not a multi-byte ANSI code page).
+class TQxByteOffsets
+{
+public:
+    TQxByteOffsets(QStringView text, const platform::TTextFormat *format) : FText(text)
+    {
+        if (!format)
+            return;
+        switch (format->Encoding) {
+        case platform::TTextEncoding::Ansi: {
+            const auto page = platform::TCodePage::Get(platform::SystemAnsiCodePage());
+            FUnitBytes = page && page->IsSingleByte() ? 1 : 0;
+            break;
+        }
+        case platform::TTextEncoding::Utf8:
+            FUnitBytes = -1;
+            FBytes = format->Bom ? 3 : 0;
+            break;
+        case platform::TTextEncoding::Utf16LE:
+        case platform::TTextEncoding::Utf16BE:
+            FUnitBytes = 2;
+            FBytes = format->Bom ? 2 : 0;
+            break;
+        }
+    }
+    bool Known() const { return FUnitBytes != 0; }
+    qint64 At(qsizetype pos)
+    {
+        if (FUnitBytes > 0)
+            return FBytes + qint64(pos) * FUnitBytes;
+        FBytes += platform::Utf8Length(FText.mid(FPos, pos - FPos));
+        FPos = pos;
+        return FBytes;
+    }
+
+private:
+    QStringView FText;
+    int FUnitBytes = 0; // -1 for UTF-8
+    qint64 FBytes = 0;  // the mark, or the bytes before FPos
+    qsizetype FPos = 0;
+};
+
+} // namespace
+
 void TQxFileSearch::Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits,
-                           bool replaced, IQxFileSearchSink &sink)
+                           bool replaced, const platform::TTextFormat *format, IQxFileSearchSink &sink)
 {
     if (hits.empty())
         return;
     // One pass over the text; hits on one line share that line's text, so a
-    // long minified line with many hits is held once.
+    // long minified line with many hits is held once. A sink taking places
+    // gets the line's byte offset instead where the file can give it back.
+    const bool places = sink.TakesPlaces();
+    TQxByteOffsets offsets(text, format);
     std::vector<TQxFileHit> out;
-    out.reserve(hits.size());
+    TQxFileHits spots;
+    if (places) {
+        spots.FileName = fileName;
+        spots.Encoding = format && offsets.Known() ? format->Encoding : platform::TTextEncoding::Ansi;
+        spots.Spots.reserve(hits.size());
+    } else {
+        out.reserve(hits.size());
+    }
     const QChar *t = text.data();
     const qsizetype size = text.size();
     qsizetype pos = 0, lineStart = 0, textStart = -1;
     int line = 0;
     QString lineText;
+    // The line text of the hit at hand, made once per line.
+    auto textOfLine = [&] {
+        if (textStart != lineStart) {
+            qsizetype end = lineStart;
+            while (end < size && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
+                ++end;
+            lineText = text.mid(lineStart, end - lineStart).toString();
+            lineText.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            textStart = lineStart;
+            if (places)
+                spots.Texts.push_back(lineText);
+        }
+    };
     for (const TQxSearchHit &h : hits) {
         TQxFileHit hit;
-        hit.FileName = fileName;
-        hit.Replaced = replaced;
-        hit.Length = int(h.Length);
+        TQxHitSpot spot;
+        spot.Replaced = replaced;
+        spot.Length = int(h.Length);
         if (h.Offset < size) {
             while (pos < h.Offset) {
                 const QChar c = t[pos];
@@ -424,23 +613,39 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
                 ++line;
                 lineStart = pos;
             }
-            if (textStart != lineStart) {
-                qsizetype end = lineStart;
-                while (end < size && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
-                    ++end;
-                lineText = text.mid(lineStart, end - lineStart).toString();
-                lineText.replace(QLatin1Char('\t'), QLatin1Char(' '));
-                textStart = lineStart;
+            spot.Line = line;
+            spot.Column = int(h.Offset - lineStart);
+            if (places && offsets.Known()) {
+                spot.Where = offsets.At(lineStart);
+            } else {
+                textOfLine();
+                spot.Where = -qint64(spots.Texts.size());
             }
-            hit.Line = line;
-            hit.Column = int(h.Offset - lineStart);
-            hit.LineText = lineText;
+        } else if (places) {
+            // Beyond the text: line 0, column 0 and no text.
+            spots.Texts.emplace_back();
+            spot.Where = -qint64(spots.Texts.size());
+            textStart = -1;
         }
-        out.push_back(std::move(hit));
+        if (places) {
+            spots.Spots.push_back(spot);
+        } else {
+            hit.FileName = fileName;
+            hit.Replaced = replaced;
+            hit.Length = int(h.Length);
+            hit.Line = spot.Line;
+            hit.Column = spot.Column;
+            if (h.Offset < size)
+                hit.LineText = lineText;
+            out.push_back(std::move(hit));
+        }
         if (Aborted())
             break;
     }
-    sink.HitsFound(std::move(out));
+    if (places)
+        sink.FileHitsFound(std::move(spots));
+    else
+        sink.HitsFound(std::move(out));
 }
 
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
@@ -498,12 +703,113 @@ void TAdvSearchThread::run()
             return;
         }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
-        search.Run(files, *this);
+        // A replace writes files and makes backups in order: one file at a time.
+        if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty()) {
+            search.Run(files, *this);
+            return;
+        }
+        // The first file at once, while the pool would still be starting: its
+        // hits show without waiting on the machine to give threads their turns.
+        search.SearchOne(files.front(), *this);
+        if (!Aborting())
+            SearchInParallel(files.mid(1));
     } catch (const EQxRegexError &e) {
         FileSkipped({QString(), e.Message()});
     } catch (const std::exception &e) {
         FileSkipped({QString(), QString::fromUtf8(e.what())});
     }
+}
+
+namespace {
+
+// What the search of one file left, kept until the files before it are reported.
+struct TFileOutcome
+{
+    std::vector<TQxFileHits> Hits;
+    std::vector<TQxFileNote> Notes;
+    bool Done = false;
+};
+
+class TOutcomeSink : public IQxFileSearchSink
+{
+public:
+    TFileOutcome *Into = nullptr;
+    void HitsFound(std::vector<TQxFileHit> &&) override {}
+    bool TakesPlaces() const override { return true; }
+    void FileHitsFound(TQxFileHits &&hits) override { Into->Hits.push_back(std::move(hits)); }
+    void FileSkipped(const TQxFileNote &note) override { Into->Notes.push_back(note); }
+};
+
+} // namespace
+
+void TAdvSearchThread::SearchInParallel(const QStringList &files)
+{
+    const size_t count = size_t(files.size());
+    if (count == 0)
+        return;
+    // A core is left to the window, which takes the hits as they come.
+    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16)));
+    // Searchers run at most this many files ahead of the report.
+    const size_t window = 32 * threads;
+    std::vector<TFileOutcome> ring(window);
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t next = 0, reported = 0;
+    // Waits are short: an abort is seen without anyone waking the waiter.
+    constexpr auto poll = std::chrono::milliseconds(20);
+
+    auto searcher = [&] {
+        TQxFileSearch search(FOptions, FSearchAbort);
+        TOutcomeSink sink;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                while (!Aborting() && next < count && next >= reported + window)
+                    changed.wait_for(held, poll);
+                if (Aborting() || next >= count)
+                    return;
+                i = next++;
+            }
+            TFileOutcome outcome;
+            sink.Into = &outcome;
+            try {
+                search.SearchOne(files[qsizetype(i)], sink);
+            } catch (const std::exception &e) {
+                outcome.Notes.push_back({files[qsizetype(i)], QString::fromUtf8(e.what())});
+            }
+            outcome.Done = true;
+            {
+                std::lock_guard<std::mutex> held(lock);
+                ring[i % window] = std::move(outcome);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back(searcher);
+    for (size_t i = 0; i < count; ++i) {
+        TFileOutcome outcome;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            while (!Aborting() && !ring[i % window].Done)
+                changed.wait_for(held, poll);
+            if (!ring[i % window].Done)
+                break; // aborted
+            outcome = std::move(ring[i % window]);
+            ring[i % window] = TFileOutcome();
+            ++reported;
+        }
+        changed.notify_all();
+        FileStarted(files[qsizetype(i)]);
+        for (TQxFileHits &hits : outcome.Hits)
+            FileHitsFound(std::move(hits));
+        for (const TQxFileNote &note : outcome.Notes)
+            FileSkipped(note);
+    }
+    for (std::thread &t : pool)
+        t.join();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)
@@ -515,14 +821,33 @@ void TAdvSearchThread::FileStarted(const QString &fileName)
 
 void TAdvSearchThread::HitsFound(std::vector<TQxFileHit> &&hits)
 {
+    // Not asked for (the thread takes places); kept whole should a caller give texts.
     if (hits.empty())
         return;
-    if (hits.front().Replaced)
+    TQxFileHits file;
+    file.FileName = hits.front().FileName;
+    for (const TQxFileHit &hit : hits) {
+        file.Texts.push_back(hit.LineText);
+        TQxHitSpot spot;
+        spot.Where = -qint64(file.Texts.size());
+        spot.Line = hit.Line;
+        spot.Column = hit.Column;
+        spot.Length = hit.Length;
+        spot.Replaced = hit.Replaced;
+        file.Spots.push_back(spot);
+    }
+    FileHitsFound(std::move(file));
+}
+
+void TAdvSearchThread::FileHitsFound(TQxFileHits &&hits)
+{
+    if (hits.Spots.empty())
+        return;
+    if (hits.Spots.front().Replaced)
         FFilesWritten.fetch_add(1, std::memory_order_relaxed);
     {
         QMutexLocker lock(&FLock);
-        for (TQxFileHit &hit : hits)
-            FHits.push_back(std::move(hit));
+        FFiles.push_back(std::move(hits));
     }
     Notify();
 }
@@ -547,17 +872,21 @@ void TAdvSearchThread::Notify()
     emit ResultsReady();
 }
 
-bool TAdvSearchThread::TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes,
+bool TAdvSearchThread::TakeResults(std::vector<TQxFileHits> &files, std::vector<TQxFileNote> &notes,
                                    QString &currentFile, size_t maxHits)
 {
     QMutexLocker lock(&FLock);
-    const size_t n = std::min(FHits.size(), maxHits);
-    hits.assign(std::make_move_iterator(FHits.begin()), std::make_move_iterator(FHits.begin() + qsizetype(n)));
-    FHits.erase(FHits.begin(), FHits.begin() + qsizetype(n));
+    files.clear();
+    size_t taken = 0;
+    while (!FFiles.empty() && (files.empty() || taken < maxHits)) {
+        taken += FFiles.front().Spots.size();
+        files.push_back(std::move(FFiles.front()));
+        FFiles.pop_front();
+    }
     notes = std::move(FNotes);
     FNotes.clear();
     currentFile = FCurrentFile;
-    const bool more = !FHits.empty();
+    const bool more = !FFiles.empty();
     FNotified = more;
     return more;
 }

@@ -8,6 +8,7 @@
 // nor written; file names are as platform::DecodeFileName gives them.
 
 #include "workspace/AdvancedSearchDialog.h"
+#include "workspace/FileHits.h"
 #include "workspace/TextSearch.h"
 #include "platform/TextCodec.h"
 
@@ -67,6 +68,9 @@ public:
     explicit TQxRawPrefilter(const TQxSearchQuery &query);
     bool Active() const { return FActive; }
     bool MayMatch(const QByteArray &bytes) const;
+    // In ASCII bytes: the first place at or after `from` where the find text
+    // stands (in either case when caseless), or -1.
+    qsizetype FindAscii(const char *data, qsizetype size, qsizetype from) const;
 
 private:
     bool MayMatch8(const char *data, qsizetype size) const;
@@ -86,6 +90,10 @@ public:
     virtual ~IQxFileSearchSink() = default;
     virtual void FileStarted(const QString &fileName) { Q_UNUSED(fileName); }
     virtual void HitsFound(std::vector<TQxFileHit> &&hits) = 0;
+    // True when the hits of a file go to FileHitsFound as places in the file
+    // (line texts read back when shown) rather than to HitsFound.
+    virtual bool TakesPlaces() const { return false; }
+    virtual void FileHitsFound(TQxFileHits &&hits) { Q_UNUSED(hits); }
     virtual void FileSkipped(const TQxFileNote &note) = 0;
 };
 
@@ -99,6 +107,9 @@ public:
     // Searches (or replaces in) each file in turn until the abort flag is
     // set. The list is taken whole before anything is written.
     void Run(const QStringList &files, IQxFileSearchSink &sink);
+    // One file of such a run: FileStarted, then its hits or the reason it
+    // was passed over.
+    void SearchOne(const QString &file, IQxFileSearchSink &sink);
     // Finds in the texts of open documents, in order, until the abort flag is set.
     void RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink);
     int FilesWritten() const { return FFilesWritten; }
@@ -108,8 +119,14 @@ public:
 
 private:
     void SearchFile(const QString &fileName, IQxFileSearchSink &sink);
+    // A find in a file of ASCII bytes, where text and bytes are one: the
+    // find text is looked for in the bytes themselves, nothing is decoded
+    // but the lines of hits a sink wants as text. False when the search
+    // needs the whole text.
+    bool FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
+    // `format` is how the file's bytes hold `text`: null for a document's text.
     void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,
-                IQxFileSearchSink &sink);
+                const platform::TTextFormat *format, IQxFileSearchSink &sink);
     bool MakeBackup(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
     bool Aborted() const { return FAbort.load(std::memory_order_relaxed); }
 
@@ -117,6 +134,7 @@ private:
     const std::atomic<bool> &FAbort;
     TQxTextSearcher FSearcher;
     TQxRawPrefilter FPrefilter;
+    bool FFindInBytes = false; // a plain find of an ASCII text
     QSet<QString> FBackups; // made by this run: never searched, never made twice
     QByteArray FBuffer;     // the file being worked on
     int FFilesWritten = 0;
@@ -150,9 +168,10 @@ public:
     void Abort() { FSearchAbort.store(true); }
     bool Aborting() const { return FSearchAbort.load(); }
 
-    // Moves up to `maxHits` waiting hits and every waiting note out; the
-    // file being worked on goes to `currentFile`. True when hits are left.
-    bool TakeResults(std::vector<TQxFileHit> &hits, std::vector<TQxFileNote> &notes, QString &currentFile,
+    // Moves the hits of waiting files, whole files up to about `maxHits`
+    // hits, and every waiting note out; the file being worked on goes to
+    // `currentFile`. True when hits are left.
+    bool TakeResults(std::vector<TQxFileHits> &files, std::vector<TQxFileNote> &notes, QString &currentFile,
                      size_t maxHits = size_t(-1));
     int FilesWritten() const { return FFilesWritten.load(); }
     int FilesSearched() const { return FFilesSearched.load(); }
@@ -164,8 +183,13 @@ protected:
     void run() override;
 
 private:
+    // Files are searched on a pool of threads, one file each at a time, and
+    // reported here in the order of the list.
+    void SearchInParallel(const QStringList &files);
     void FileStarted(const QString &fileName) override;
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
+    bool TakesPlaces() const override { return true; }
+    void FileHitsFound(TQxFileHits &&hits) override;
     void FileSkipped(const TQxFileNote &note) override;
     void Notify();
 
@@ -176,7 +200,7 @@ private:
     std::atomic<int> FFilesWritten{0};
     std::atomic<int> FFilesSearched{0};
     QMutex FLock;
-    std::deque<TQxFileHit> FHits; // grows at the back without moving what waits
+    std::deque<TQxFileHits> FFiles; // grows at the back without moving what waits
     std::vector<TQxFileNote> FNotes;
     QString FCurrentFile;
     bool FNotified = false;

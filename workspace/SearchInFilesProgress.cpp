@@ -24,13 +24,14 @@ namespace qx {
 
 namespace {
 
-// Hits are handed to the tree in small lots until a turn of the event loop
-// has spent this long, so the window stays responsive however many there are.
-constexpr size_t HitsPerLot = 500;
+// Hits are handed to the tree in lots of whole files until a turn of the
+// event loop has spent this long, so the window stays responsive however
+// many there are.
+constexpr size_t HitsPerLot = 20000;
 constexpr qint64 MsPerTurn = 8;
 // The tree takes its hit rows in turns of its own; no more than this many
 // are kept waiting there, the rest wait with the worker.
-constexpr int MaxWaitingInTree = 20000;
+constexpr int MaxWaitingInTree = 200000;
 
 QString FileNameOnly(const QString &path)
 {
@@ -108,16 +109,16 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         }
         QElapsedTimer took;
         took.start();
-        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileHits> files;
         std::vector<TQxFileNote> notes;
         QString current, lastHitFile;
         bool more = false;
         do {
-            more = worker.TakeResults(hits, notes, current, HitsPerLot);
-            for (const TQxFileHit &h : hits)
-                results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
-            if (!hits.empty())
-                lastHitFile = hits.back().FileName;
+            more = worker.TakeResults(files, notes, current, HitsPerLot);
+            if (!files.empty())
+                lastHitFile = files.back().FileName;
+            for (TQxFileHits &hits : files)
+                results.AddFileHits(std::move(hits));
             allNotes.insert(allNotes.end(), notes.begin(), notes.end());
         } while (more && took.elapsed() < MsPerTurn && results.PendingCount() < MaxWaitingInTree);
         const QString shown = FileNameOnly(lastHitFile.isEmpty() ? current : lastHitFile);
@@ -159,22 +160,20 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     worker.wait();
     // What is left goes in before the counts.
     for (;;) {
-        std::vector<TQxFileHit> hits;
+        std::vector<TQxFileHits> files;
         std::vector<TQxFileNote> notes;
         QString current;
-        const bool more = worker.TakeResults(hits, notes, current);
-        for (const TQxFileHit &h : hits)
-            results.AddSearchHit(h.FileName, h.LineText, h.Replaced, h.Length, h.Column, h.Line);
+        const bool more = worker.TakeResults(files, notes, current);
+        for (TQxFileHits &hits : files)
+            results.AddFileHits(std::move(hits));
         allNotes.insert(allNotes.end(), notes.begin(), notes.end());
         if (!more)
             break;
     }
     results.AddSummary();
     for (const TQxFileNote &note : allNotes) {
-        auto *node = new QTreeWidgetItem(&results);
         const QString where = note.FileName.isEmpty() ? QString() : note.FileName + QStringLiteral(": ");
-        node->setText(0, QStringLiteral("\u00BB ") + where + note.Reason);
-        node->setData(0, rrKind, rkSummary);
+        results.AddNote(where + note.Reason);
     }
     host.ShowMessagePage(1);
     stats.FilesSearched = worker.FilesSearched();

@@ -2,9 +2,6 @@
 
 #include "workspace/SearchHost.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
@@ -13,35 +10,32 @@ namespace qx {
 
 namespace {
 
-// Hits added per turn of the event loop.
-constexpr size_t BatchSize = 4000;
-
-// The style reads its icons from files on each call: made once, shared by every node.
-const QIcon &StyleIcon(QStyle::StandardPixmap which)
-{
-    static QHash<int, QIcon> icons;
-    auto it = icons.find(int(which));
-    if (it == icons.end())
-        it = icons.insert(int(which), QApplication::style()->standardIcon(which));
-    return *it;
-}
-const QIcon &FileIcon() { return StyleIcon(QStyle::SP_FileIcon); }
-const QIcon &FoundIcon() { return StyleIcon(QStyle::SP_ArrowRight); }
-const QIcon &ReplacedIcon() { return StyleIcon(QStyle::SP_DialogApplyButton); }
+// Hit rows shown per turn of the event loop (a file's rows go in at once, so
+// the cost is per file rather than per row).
+constexpr size_t BatchSize = 32768;
 
 } // namespace
 
 TSearchResultsView::TSearchResultsView(IQxSearchHost &host, QWidget *parent)
-    : QTreeWidget(parent), FHost(host)
+    : QTreeView(parent), FHost(host), FModel(new TQxSearchResultsModel(this))
 {
     setObjectName(QStringLiteral("ExtSearchView"));
+    setModel(FModel);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setRootIsDecorated(true);
     setItemDelegate(new TSearchResultsDelegate(this));
-    connect(this, &QTreeWidget::itemDoubleClicked, this,
+    connect(this, &QTreeView::doubleClicked, this, &TSearchResultsView::RowActivated);
+    connect(this, &TSearchResultsView::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { ItemDoubleClicked(item); });
+    // Items handed out stand for the rows as they were: made again once these change.
+    auto stale = [this] { FItemsStale = true; };
+    connect(FModel, &QAbstractItemModel::modelReset, this, stale);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(FModel, &QAbstractItemModel::dataChanged, this, stale);
 }
+
+TSearchResultsView::~TSearchResultsView() = default;
 
 QString TTntTreeNodeEx::Prefix() const
 {
@@ -55,7 +49,7 @@ QVariant TTntTreeNodeEx::data(int column, int role) const
         return QTreeWidgetItem::data(column, role);
     switch (role) {
     case Qt::DisplayRole: return Prefix() + LineText;
-    case Qt::DecorationRole: return Replaced ? ReplacedIcon() : FoundIcon();
+    case Qt::DecorationRole: return QTreeWidgetItem::data(column, role);
     case rrKind: return Kind;
     case rrFileName: return FileName;
     case rrLine: return Line;
@@ -70,19 +64,31 @@ QVariant TTntTreeNodeEx::data(int column, int role) const
 
 void TSearchResultsView::ClearSearchResults()
 {
-    FPending.clear();
-    FPendingDone = 0;
-    clear();
+    FModel->Clear();
     FSearchFiles.clear();
-    FSearchFileNode = nullptr;
+    FFileOpen = false;
     FHitsInFile = FHitCount = FFileCount = 0;
+}
+
+void TSearchResultsView::StartFile(const QString &fileName, platform::TTextEncoding encoding)
+{
+    FSearchFiles.insert(fileName);
+    ++FFileCount;
+    CloseFileNode();
+    FModel->AddFile(fileName,
+                    fileName + QStringLiteral(" (")
+                        + FHost.Text(QStringLiteral("FindReplace"), QStringLiteral("114"), QStringLiteral("Hits"))
+                        + QStringLiteral(": "),
+                    encoding);
+    FFileOpen = true;
 }
 
 void TSearchResultsView::CloseFileNode()
 {
-    if (!FSearchFileNode)
+    if (!FFileOpen)
         return;
-    FSearchFileNode->setText(0, FSearchFileNode->text(0) + QString::number(FHitsInFile) + QLatin1Char(')'));
+    FModel->CloseLastFile(FHitsInFile);
+    FFileOpen = false;
     FHitsInFile = 0;
 }
 
@@ -90,23 +96,28 @@ void TSearchResultsView::AddSearchHit(const QString &fileName, const QString &li
                                       int length, int column, int line)
 {
     // Whole names are compared, so "a.htm" and "a.html" are two files.
-    if (!FSearchFiles.contains(fileName)) {
-        FSearchFiles.insert(fileName);
-        ++FFileCount;
-        CloseFileNode();
-        auto *node = new QTreeWidgetItem(this);
-        node->setText(0, fileName + QStringLiteral(" (") + FHost.Text(QStringLiteral("FindReplace"), QStringLiteral("114"), QStringLiteral("Hits"))
-                             + QStringLiteral(": "));
-        node->setIcon(0, FileIcon());
-        node->setData(0, rrKind, rkFile);
-        node->setData(0, rrFileName, fileName);
-        node->setData(0, rrLine, 0);
-        node->setData(0, rrColumn, 0);
-        FSearchFileNode = node;
-    }
+    if (!FSearchFiles.contains(fileName))
+        StartFile(fileName, platform::TTextEncoding::Ansi);
     ++FHitsInFile;
     ++FHitCount;
-    FPending.push_back({FSearchFileNode, fileName, lineText, replaced, length, column, line});
+    TQxHitSpot spot;
+    spot.Line = line;
+    spot.Column = column;
+    spot.Length = length;
+    spot.Replaced = replaced;
+    FModel->AddHit(lineText, spot);
+    ScheduleFlush();
+}
+
+void TSearchResultsView::AddFileHits(TQxFileHits &&hits)
+{
+    if (hits.Spots.empty())
+        return;
+    if (!FSearchFiles.contains(hits.FileName))
+        StartFile(hits.FileName, hits.Encoding);
+    FHitsInFile += int(hits.Spots.size());
+    FHitCount += int(hits.Spots.size());
+    FModel->AddHits(std::move(hits));
     ScheduleFlush();
 }
 
@@ -123,53 +134,22 @@ void TSearchResultsView::ScheduleFlush()
 
 void TSearchResultsView::FlushBatch()
 {
-    const size_t end = std::min(FPending.size(), FPendingDone + BatchSize);
-    QList<QTreeWidgetItem *> children;
-    QTreeWidgetItem *parent = nullptr;
-    auto add = [&] {
-        if (parent && !children.isEmpty())
-            parent->addChildren(children);
-        children.clear();
-    };
-    for (size_t i = FPendingDone; i < end; ++i) {
-        const TPendingHit &h = FPending[i];
-        if (h.FileNode != parent) {
-            add();
-            parent = h.FileNode;
-        }
-        auto *item = new TTntTreeNodeEx;
-        item->Kind = rkHit;
-        item->FileName = h.FileName;
-        item->Line = h.Line;
-        item->Column = h.Column;
-        item->HitLength = h.Length;
-        item->LineText = h.LineText;
-        item->Replaced = h.Replaced;
-        children << item;
-    }
-    add();
-    const bool any = end > FPendingDone;
-    FPendingDone = end;
-    if (FPendingDone == FPending.size()) {
-        FPending.clear();
-        FPendingDone = 0;
-    } else {
+    const size_t shown = FModel->Reveal(BatchSize);
+    if (FModel->Pending() > 0)
         ScheduleFlush();
-    }
-    if (any)
+    if (shown > 0)
         FHost.ShowMessagePage(1);
 }
 
 void TSearchResultsView::Flush()
 {
-    while (!FPending.empty())
+    while (FModel->Pending() > 0)
         FlushBatch();
 }
 
 void TSearchResultsView::CloseRun()
 {
     CloseFileNode();
-    FSearchFileNode = nullptr;
     FSearchFiles.clear();
     FHitsInFile = FHitCount = FFileCount = 0;
 }
@@ -181,13 +161,23 @@ void TSearchResultsView::AddSummary()
     CloseRun();
     const std::pair<const char *, int> rows[] = {{"115", hits}, {"116", files}};
     for (const auto &[key, count] : rows) {
-        auto *node = new QTreeWidgetItem(this);
         const QString label = FHost.Text(QStringLiteral("FindReplace"), QString::fromLatin1(key),
                                          QString::fromLatin1(key[2] == '5' ? "Total hits" : "Files"));
-        node->setText(0, QStringLiteral("\u00BB ") + label + QStringLiteral(": ") + QString::number(count)
-                             + QStringLiteral("    "));
-        node->setData(0, rrKind, rkSummary);
+        FModel->AddSummaryRow(QStringLiteral("\u00BB ") + label + QStringLiteral(": ") + QString::number(count)
+                              + QStringLiteral("    "));
     }
+}
+
+void TSearchResultsView::AddNote(const QString &text)
+{
+    FModel->AddSummaryRow(QStringLiteral("\u00BB ") + text);
+}
+
+void TSearchResultsView::RowActivated(const QModelIndex &index)
+{
+    if (!index.isValid() || index.data(rrKind).toInt() == rkSummary)
+        return;
+    emit HitActivated(index.data(rrFileName).toString(), index.data(rrLine).toInt(), index.data(rrColumn).toInt());
 }
 
 void TSearchResultsView::ItemDoubleClicked(QTreeWidgetItem *item)
@@ -196,6 +186,72 @@ void TSearchResultsView::ItemDoubleClicked(QTreeWidgetItem *item)
         return;
     emit HitActivated(item->data(0, rrFileName).toString(), item->data(0, rrLine).toInt(),
                       item->data(0, rrColumn).toInt());
+}
+
+int TSearchResultsView::topLevelItemCount() const
+{
+    return FModel->rowCount();
+}
+
+std::unique_ptr<QTreeWidgetItem> TSearchResultsView::MakeItem(int row) const
+{
+    const QModelIndex top = FModel->index(row, 0);
+    auto item = std::make_unique<QTreeWidgetItem>();
+    item->setText(0, top.data().toString());
+    item->setData(0, rrKind, top.data(rrKind));
+    if (top.data(rrKind).toInt() != rkFile)
+        return item;
+    item->setIcon(0, top.data(Qt::DecorationRole).value<QIcon>());
+    item->setData(0, rrFileName, top.data(rrFileName));
+    item->setData(0, rrLine, 0);
+    item->setData(0, rrColumn, 0);
+    const int hits = FModel->rowCount(top);
+    QList<QTreeWidgetItem *> children;
+    children.reserve(hits);
+    for (int i = 0; i < hits; ++i) {
+        const QModelIndex at = FModel->index(i, 0, top);
+        auto *hit = new TTntTreeNodeEx;
+        hit->Kind = rkHit;
+        hit->FileName = at.data(rrFileName).toString();
+        hit->Line = at.data(rrLine).toInt();
+        hit->Column = at.data(rrColumn).toInt();
+        hit->HitLength = at.data(rrHitLength).toInt();
+        hit->LineText = at.data(rrLineText).toString();
+        hit->Replaced = at.data(rrReplaced).toBool();
+        hit->setData(0, Qt::DecorationRole, at.data(Qt::DecorationRole));
+        children << hit;
+    }
+    item->addChildren(children);
+    return item;
+}
+
+QTreeWidgetItem *TSearchResultsView::topLevelItem(int row)
+{
+    if (row < 0 || row >= topLevelItemCount())
+        return nullptr;
+    if (FItemsStale) {
+        FItems.clear();
+        FItemsStale = false;
+    }
+    if (FItems.size() != size_t(topLevelItemCount()))
+        FItems.resize(size_t(topLevelItemCount()));
+    if (!FItems[size_t(row)])
+        FItems[size_t(row)] = MakeItem(row);
+    return FItems[size_t(row)].get();
+}
+
+void TSearchResultsView::setCurrentItem(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *top = item && item->parent() ? item->parent() : item;
+    for (size_t row = 0; row < FItems.size(); ++row) {
+        if (FItems[row].get() != top)
+            continue;
+        QModelIndex at = FModel->index(int(row), 0);
+        if (top != item)
+            at = FModel->index(top->indexOfChild(item), 0, at);
+        setCurrentIndex(at);
+        return;
+    }
 }
 
 void TSearchResultsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

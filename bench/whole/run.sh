@@ -78,15 +78,20 @@ for f in c100q.c c100.c; do
     row "qxtext detect" "$data/$f" "$MS" "$anchor" "$KB"
 done
 
-# HTML export of the whole file.
-for f in c10q.c c10.c; do
+# HTML export of the whole file, with the size of the page it makes
+# ("output x input": ours and the anchor's page over the file's size).
+for f in c10q.c c10.c c100q.c c100.c; do
     anchor="-"
+    anchor_x="-"
     if [[ -n "$kate_bin" ]]; then
         measure "$out" "$kate_bin" -f html -s C "$data/$f"
         anchor=$MS
+        anchor_x=$(awk -v o="$(stat -c %s "$out")" -v s="$(size_of "$data/$f")" 'BEGIN { printf "%.2f", o / s }')
     fi
     measure "$out" "$export_" "$data/$f" --syntax "$syx/CPP.syx"
     row "qxmemo-export" "$data/$f" "$MS" "$anchor" "$KB"
+    row "  output x input" "$data/$f" "$(awk -v o="$(stat -c %s "$out")" -v s="$(size_of "$data/$f")" 'BEGIN { printf "%.2f", o / s }')" "$anchor_x" "-"
+    row "  peak memory MiB" "$data/$f" "$((KB / 1024))" "-" "-"
 done
 
 # value STEP: the milliseconds the demo printed for STEP.
@@ -193,6 +198,12 @@ for f in c1mq.c c1m.c c100q.c c100.c; do
     row "  undo after it" "$data/$f" "$(value undo 2)" "-" "-"
     row "  typing at the end" "$data/$f" "$(value type-end)" "-" "-"
 done
+
+# Search in files beside ripgrep and grep.
+source "$here/rows_search.sh"
+# Printing beside QTextDocument::print.
+source "$here/rows_print.sh"
+
 if [[ -s "$log" ]]; then
     echo "(messages of the programs in $log)"
 fi

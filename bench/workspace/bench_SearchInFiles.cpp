@@ -7,12 +7,14 @@
 //   bench_SearchInFiles find DIR TEXT COUNTS       plain, case-sensitive find;
 //                                                  per-file hit counts to COUNTS
 //   bench_SearchInFiles replace DIR TEXT NEW       replace in every file
+//   bench_SearchInFiles engine DIR TEXT            the worker alone, no window
 //
 // find and replace print the wall time, the time to the first hit in the tree,
 // the longest wait of the event loop while the box was up and the peak memory.
 // run_searchinfiles.sh sets these beside grep, rg and sed.
 
 #include "workspace/SearchHost.h"
+#include "workspace/SearchInFiles.h"
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
@@ -103,6 +105,14 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     TSearchResultsView results(host);
     results.resize(800, 400);
     results.show();
+    // The window is up and drawn before a search starts, as in the program:
+    // fonts are loaded and the first paint is done outside the timing.
+    {
+        TSearchProgress warm(host);
+        warm.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
     TAdvSearchOptions options;
     options.Current = false;
     options.Folder = true;
@@ -134,7 +144,7 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         }
         lastTick = now;
         lastCpu = cpu;
-        if (firstHit < 0 && results.topLevelItemCount() > 0)
+        if (firstHit < 0 && results.Model().rowCount() > 0)
             firstHit = now;
     });
     clock.start();
@@ -146,15 +156,16 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     int hits = 0, files = 0;
     QFile out(countsFile);
     const bool writeCounts = !countsFile.isEmpty() && out.open(QIODevice::WriteOnly);
-    for (int i = 0; i < results.topLevelItemCount(); ++i) {
-        QTreeWidgetItem *node = results.topLevelItem(i);
-        if (node->data(0, rrKind).toInt() != rkFile)
+    const TQxSearchResultsModel &model = results.Model();
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex node = model.index(i, 0);
+        if (node.data(rrKind).toInt() != rkFile)
             continue;
         ++files;
-        hits += node->childCount();
+        hits += model.rowCount(node);
         if (writeCounts)
-            out.write(QFile::encodeName(node->data(0, rrFileName).toString()) + ':'
-                      + QByteArray::number(node->childCount()) + '\n');
+            out.write(QFile::encodeName(node.data(rrFileName).toString()) + ':'
+                      + QByteArray::number(model.rowCount(node)) + '\n');
     }
     std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
                 "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
@@ -162,6 +173,38 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
                 replace ? "replace" : "find", double(wall) / 1000.0, firstHit, longestGap, gapCpu, longestBusy,
                 stats.LongestDrainMs,
                 stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb());
+    return 0;
+}
+
+// The worker alone, its hits taken as they come, without the window.
+int RunEngine(const QString &root, const QString &find)
+{
+    TAdvSearchOptions options;
+    options.Current = false;
+    options.Folder = true;
+    options.SubFolders = true;
+    options.Case = true;
+    options.szFolder = root;
+    options.FindText = find;
+    QElapsedTimer clock;
+    clock.start();
+    TAdvSearchThread worker(options, {});
+    worker.start();
+    size_t hits = 0;
+    std::vector<TQxFileHits> files;
+    std::vector<TQxFileNote> notes;
+    QString current;
+    for (bool running = true; running;) {
+        running = !worker.isFinished();
+        while (worker.TakeResults(files, notes, current, 100000) || !files.empty()) {
+            for (const TQxFileHits &f : files)
+                hits += f.Spots.size();
+            files.clear();
+        }
+        if (running)
+            QThread::msleep(1);
+    }
+    std::printf("engine: %.3f s wall, %zu hits, peak %ld KB\n", double(clock.elapsed()) / 1000.0, hits, PeakKb());
     return 0;
 }
 
@@ -176,6 +219,8 @@ int main(int argc, char **argv)
         return Generate(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
     if (args.size() >= 5 && args[1] == QLatin1String("find"))
         return Run(args[2], args[3], QString(), false, args[4]);
+    if (args.size() >= 4 && args[1] == QLatin1String("engine"))
+        return RunEngine(args[2], args[3]);
     if (args.size() >= 5 && args[1] == QLatin1String("replace"))
         return Run(args[2], args[3], args[4], true, QString());
     std::fprintf(stderr, "usage: bench_SearchInFiles gen DIR FILES KB PERCENT | find DIR TEXT COUNTS | replace DIR TEXT NEW\n");

@@ -187,6 +187,26 @@ static inline std::uint64_t SpanKey(std::uint64_t key)
     return (resolve(color) << 36) | (b << 8) | (key & 0xFF);
 }
 
+std::uint64_t TQxHtmlExporter::UnspannedKey() const
+{
+    // A page's text is black unless told otherwise; a fragment's colour is
+    // that of the page it goes into.
+    if (FOptions.Fragment || !FOptions.Coloured || FOptions.Colours.FontStyle != 0
+        || (ResolveSystemColor(FOptions.Colours.FontColor) & 0xFFFFFF) != 0)
+        return ~std::uint64_t(0);
+    TQxToken plain;
+    plain.Color = FOptions.Colours.FontColor;
+    plain.ExportBackground = FOptions.Colours.BkColor;
+    return SpanKey(ColourKey(plain));
+}
+
+TQxHtmlExporter::TSpans TQxHtmlExporter::FreshSpans() const
+{
+    TSpans spans;
+    spans.Unspanned = UnspannedKey();
+    return spans;
+}
+
 // The colours of a resolved span key, as a token.
 static TQxToken TokenOfSpanKey(std::uint64_t key)
 {
@@ -604,7 +624,7 @@ void TQxHtmlExporter::WriteChunk(const IQxLineSource &lines, TChunk &chunk) cons
     TStyle state = chunk.Start;
     TUtf8Writer out(chunk.Bytes);
     out.Rewind();
-    chunk.Spans = TSpans();
+    chunk.Spans = FreshSpans();
     std::vector<TQxColourRun> runs;
     for (int n = chunk.First; n <= chunk.Last; ++n) {
         const QString raw = lines.LineText(n);
@@ -686,14 +706,14 @@ void TQxHtmlExporter::PipelinedLines(const IQxLineSource &lines, int first, int 
         } else {
             out.PutBytes(d, s.FirstTag);
             qsizetype from = s.FirstTag;
-            if (FSpans.Open && s.FirstKey == FSpans.Key) {
-                from = s.FirstTagEnd;
+            if (s.FirstKey == FSpans.Key) {
+                from = s.FirstTagEnd; // the text before goes on in the same span, or in none
             } else if (FSpans.Open) {
                 out.Reserve(kTokenSlack);
                 out.PutSpanEnd();
             }
             out.PutBytes(d + from, c.Length - from);
-            FSpans.Open = true;
+            FSpans.Open = s.Open;
             FSpans.Key = s.Key;
         }
         spare.push_back(std::move(c.Bytes));
@@ -740,21 +760,24 @@ void TQxHtmlExporter::WriteRuns(TWriter &out, TSpans &spans, QStringView display
         if (key != spans.Key) {
             if (spans.Open)
                 out.PutSpanEnd();
-            // The slot table's hit inline; a miss goes through the list.
-            const TSpanTag *hit = spans.Slots[TagSlotOf(key)];
-            const TSpanTag &tag = hit && hit->Key == key ? *hit : CachedSpanTag(spans, key);
+            spans.Open = false;
             const bool first = spans.FirstTag < 0;
             if (first) {
                 spans.FirstTag = out.Used();
                 spans.FirstKey = key;
             }
-            if constexpr (std::is_same_v<typename TWriter::Unit, char16_t>)
-                out.PutUnits(tag.Wide.data(), qsizetype(tag.Wide.size()));
-            else
-                out.PutUnits(tag.Narrow.data(), qsizetype(tag.Narrow.size()));
+            if (key != spans.Unspanned) {
+                // The slot table's hit inline; a miss goes through the list.
+                const TSpanTag *hit = spans.Slots[TagSlotOf(key)];
+                const TSpanTag &tag = hit && hit->Key == key ? *hit : CachedSpanTag(spans, key);
+                if constexpr (std::is_same_v<typename TWriter::Unit, char16_t>)
+                    out.PutUnits(tag.Wide.data(), qsizetype(tag.Wide.size()));
+                else
+                    out.PutUnits(tag.Narrow.data(), qsizetype(tag.Narrow.size()));
+                spans.Open = true;
+            }
             if (first)
                 spans.FirstTagEnd = out.Used();
-            spans.Open = true;
             spans.Key = key;
         }
         if (t.Url) {
@@ -847,7 +870,7 @@ void TQxHtmlExporter::Build(const IQxLineSource &lines, TWriter &out, QStringLis
             out.PutChar(u'\n');
         }
     };
-    FSpans = TSpans();
+    FSpans = FreshSpans();
     QStringList head;
     Header(head);
     for (const QString &l : head)

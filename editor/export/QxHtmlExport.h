@@ -78,10 +78,13 @@ public:
     struct TSpans
     {
         bool Open = false;
-        std::uint64_t Key = ~std::uint64_t(0);  // of the open span
+        std::uint64_t Key = ~std::uint64_t(0);  // of the text written last
+        // Text of this key (the page's own colour and style) goes in no span.
+        std::uint64_t Unspanned = ~std::uint64_t(0);
         std::deque<TSpanTag> Tags;  // few; references stay valid
         std::array<const TSpanTag *, 16> Slots{};
-        // Where the first span start tag went, and its key (-1: none yet).
+        // Where the first change of key went (the start tag of its span,
+        // if any), and the key (-1: none yet).
         qsizetype FirstTag = -1;
         qsizetype FirstTagEnd = -1;
         std::uint64_t FirstKey = 0;
@@ -101,6 +104,11 @@ private:
     void WriteChunk(const IQxLineSource &lines, TChunk &chunk) const;
     TStyle GuessState(const IQxLineSource &lines, int from, int line) const;
     QString PreStartTag() const;
+    // The key of text in the page's own colour and style (black, upright,
+    // on the page's background), which a page writes without a span; none
+    // for a fragment, whose page is another's.
+    std::uint64_t UnspannedKey() const;
+    TSpans FreshSpans() const;
     void Header(QStringList &out) const;
     static QString SpanTag(const TQxToken &token);
     static const TSpanTag &CachedSpanTag(TSpans &spans, std::uint64_t key);

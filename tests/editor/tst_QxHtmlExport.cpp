@@ -4,7 +4,9 @@
 #include "editor/export/QxHtmlExport.h"
 #include "syntax/QxSyntax.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -80,6 +82,9 @@ private slots:
     void escaping_data();
     void escaping();
     void spanCrossesLineEnd();
+    void blackTextOfAPageGoesInNoSpan();
+    void toolReadsEveryEncoding_data();
+    void toolReadsEveryEncoding();
     void plainAfterColouredHasNoSpan();
     void classWordsAndBackground();
     void charset_data();
@@ -119,6 +124,26 @@ void tst_QxHtmlExport::spanCrossesLineEnd()
     QCOMPARE(body[1], QStringLiteral("x"));
     QCOMPARE(body[2], QStringLiteral("</span>"));
     QCOMPARE(page.join(QLatin1Char('\n')).count(QLatin1String("</span>")), 1);
+}
+
+// A page's text is black unless told otherwise: text in the default colour
+// and style goes in no span there. A fragment, whose colour is that of the
+// page it goes into, and a default that is not black keep their spans.
+void tst_QxHtmlExport::blackTextOfAPageGoesInNoSpan()
+{
+    const QStringList lines{QStringLiteral("x y x"), QStringLiteral("y"), QStringLiteral("x")};
+    const QStringList body = Body(Export(lines, true));
+    QCOMPARE(body, (QStringList{"<span style=\"color: #FF0000;\">x</span> y <span style=\"color: #FF0000;\">x",
+                                "</span>y", "<span style=\"color: #FF0000;\">x", "</span>"}));
+    const QStringList fragment = Body(Export(lines, true, true));
+    QVERIFY(fragment.join(QString()).contains(QLatin1String("<span style=\"color: #000000;\"> y ")));
+
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Colours.FontColor = 0x808080;
+    TQxHtmlExporter grey(ix, o);
+    TQxStringListSource src(&lines);
+    QVERIFY(grey.ExportText(src).contains(QLatin1String("<span style=\"color: #808080;\"> y ")));
 }
 
 void tst_QxHtmlExport::plainAfterColouredHasNoSpan()
@@ -385,6 +410,59 @@ void tst_QxHtmlExport::streamStopsWhenSinkRefuses()
     int calls = 0;
     QVERIFY(!e.ExportUtf8(src, [&](const char *, qsizetype) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
+}
+
+void tst_QxHtmlExport::toolReadsEveryEncoding_data()
+{
+    const QString text = QStringLiteral("int a; /* c\r\nx */ b\rc\n\"s\" \u00E9 \u65E5\r\n\tz\n\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UTF-8") << text.toUtf8() << text;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+    QTest::newRow("UTF-16 LE") << le << text;
+    QTest::newRow("UTF-16 BE") << be << text;
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\nna\xEFve") << QStringLiteral("caf\u00E9\r\nna\u00EFve");
+    QTest::newRow("no final break") << QByteArray("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("breaks only") << QByteArray("\n\n\r\r\n") << QStringLiteral("\n\n\r\r\n");
+    QTest::newRow("empty") << QByteArray() << QString();
+    // Many lines: the tool's line index and the threads of a long export.
+    QTest::newRow("long") << text.repeated(5000).toUtf8() << text.repeated(5000);
+}
+
+// qxmemo-export reads its file line by line from the mapping: the page is
+// the one the exporter makes of the decoded lines.
+void tst_QxHtmlExport::toolReadsEveryEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("in.c"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    QProcess tool;
+    tool.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-export"),
+               {file, QStringLiteral("--syntax"), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"),
+                QStringLiteral("--plain")});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    // The lines as the tool splits them: a break at the very end opens no line.
+    QStringList lines = expected.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    TQxSyntaxIndex ix(Styles(), TQxScanSettings());
+    TQxHtmlExportOptions o;
+    o.Coloured = false;
+    o.FileName = file;
+    TQxHtmlExporter e(ix, o);
+    TQxStringListSource src(&lines);
+    QCOMPARE(tool.readAllStandardOutput(), e.ExportUtf8(src));
 }
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)

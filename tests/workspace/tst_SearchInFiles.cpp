@@ -9,6 +9,7 @@
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
+#include "workspace/TextSearch.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDateTime>
@@ -172,6 +173,10 @@ private slots:
     void saveQuestionOnlyForDocumentsTheSearchReads_data();
     void saveQuestionOnlyForDocumentsTheSearchReads();
     void findInOpenDocumentsRunsOnTheWorker();
+    void asciiFilesAreSearchedAsTheirText_data();
+    void asciiFilesAreSearchedAsTheirText();
+    void resultsTreeShowsWhatTheEngineFinds_data();
+    void resultsTreeShowsWhatTheEngineFinds();
 
 private:
     QTemporaryDir FTemp;
@@ -874,6 +879,118 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     QCOMPARE(hit->Column, 2);
     QCOMPARE(hit->LineText, QStringLiteral("x td"));
     QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
+}
+
+void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<bool>("skipTags");
+    QTest::newRow("CR LF, lone CR, tabs") << QByteArray("ab\r\ncd ab\rab\n\tab\r\n\r\rx ab") << "ab" << true << false << false;
+    QTest::newRow("caseless") << QByteArray("Needle NEEDLE\nnEeDlE needle kelvin\n") << "needle" << false << false << false;
+    QTest::newRow("caseless k and s") << QByteArray("KS ks Ks\n") << "ks" << false << false << false;
+    QTest::newRow("whole words") << QByteArray("needle needles xneedle (needle)\nneedle\n") << "needle" << true << true << false;
+    QTest::newRow("tags skipped") << QByteArray("<needle> </needle> a<b needle\n<p needle>\n") << "needle" << true << false << true;
+    QTest::newRow("overlapping") << QByteArray("aaaaa\naa\n") << "aa" << true << false << false;
+    QTest::newRow("across a line break") << QByteArray("xa\r\nby a\r\nb\n") << "a\r\nb" << true << false << false;
+    QTest::newRow("NUL bytes") << QByteArray("ne\0needle\0\n", 12) << "needle" << true << false << false;
+}
+
+// A plain ASCII find in an ASCII file is made on its bytes: the hits, lines,
+// columns and line texts are those of the text search on the decoded text.
+void TestSearchInFiles::asciiFilesAreSearchedAsTheirText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, word);
+    QFETCH(bool, skipTags);
+    const QString root = FTemp.filePath(QStringLiteral("ascii/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), bytes));
+    TAdvSearchOptions o = FolderOptions(root, find);
+    o.Case = matchCase;
+    o.MatchWord = word;
+    o.SkipTags = skipTags;
+    TCollectSink sink;
+    const std::vector<TQxFileHit> hits = RunEngine(o, sink);
+
+    const QString text = QString::fromLatin1(bytes);
+    const TQxTextSearcher searcher(TQxSearchQuery{find, false, matchCase, word, skipTags});
+    TQxLineLocator locator(text);
+    const std::vector<TQxSearchHit> expected = searcher.FindAll(text);
+    QVERIFY(!expected.empty());
+    QCOMPARE(hits.size(), expected.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        int line = 0, column = 0;
+        QString lineText;
+        locator.Locate(expected[i].Offset, line, column, lineText);
+        QCOMPARE(hits[i].Line, line);
+        QCOMPARE(hits[i].Column, column);
+        QCOMPARE(hits[i].Length, int(expected[i].Length));
+        QCOMPARE(hits[i].LineText, lineText);
+    }
+}
+
+void TestSearchInFiles::resultsTreeShowsWhatTheEngineFinds_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("matchCase");
+    QTest::newRow("find") << false << true;
+    QTest::newRow("caseless find") << false << false;
+    QTest::newRow("replace") << true << true;
+}
+
+// The tree keeps where each hit's line is and reads it back from the file
+// when shown: in every encoding and line-end style it shows what the engine
+// reports with the line texts in hand.
+void TestSearchInFiles::resultsTreeShowsWhatTheEngineFinds()
+{
+    QFETCH(bool, replace);
+    QFETCH(bool, matchCase);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString engineRoot = FTemp.filePath(QStringLiteral("tree-engine-") + tag);
+    const QString treeRoot = FTemp.filePath(QStringLiteral("tree-view-") + tag);
+    MakeFixture(engineRoot);
+    MakeFixture(treeRoot);
+    auto options = [&](const QString &root) {
+        TAdvSearchOptions o = FolderOptions(root, QStringLiteral("needle"));
+        o.Case = matchCase;
+        o.Replace = replace;
+        o.ReplaceText = QStringLiteral("pin\u00E9");
+        return o;
+    };
+    TCollectSink sink;
+    RunEngine(options(engineRoot), sink);
+    QMap<QString, std::vector<TQxFileHit>> expected;
+    for (const TQxFileHit &h : sink.Hits)
+        expected[h.FileName.mid(engineRoot.size())].push_back(h);
+
+    TFakeSearchHost host;
+    TSearchResultsView results(host);
+    RunSearchInFiles(host, results, options(treeRoot), nullptr);
+    results.Flush();
+    const TQxSearchResultsModel &model = results.Model();
+    int files = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex file = model.index(row, 0);
+        if (file.data(rrKind).toInt() != rkFile)
+            continue;
+        ++files;
+        const QString name = file.data(rrFileName).toString().mid(treeRoot.size());
+        const std::vector<TQxFileHit> &hits = expected[name];
+        QCOMPARE(model.rowCount(file), int(hits.size()));
+        for (int i = 0; i < model.rowCount(file); ++i) {
+            const QModelIndex hit = model.index(i, 0, file);
+            QCOMPARE(hit.data(rrLine).toInt(), hits[size_t(i)].Line);
+            QCOMPARE(hit.data(rrColumn).toInt(), hits[size_t(i)].Column);
+            QCOMPARE(hit.data(rrHitLength).toInt(), hits[size_t(i)].Length);
+            QCOMPARE(hit.data(rrReplaced).toBool(), replace);
+            QCOMPARE(hit.data(rrLineText).toString(), hits[size_t(i)].LineText);
+        }
+    }
+    QCOMPARE(files, int(expected.size()));
 }
 
 QTEST_MAIN(TestSearchInFiles)

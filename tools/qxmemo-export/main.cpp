@@ -16,12 +16,18 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qx;
 
@@ -33,98 +39,214 @@ int Fail(const QString &message)
     return 1;
 }
 
-// The text of a file as one string with the start of every line: lines are
-// handed out as views into it, so a large file costs no string per line.
-class TTextLines : public IQxLineSource
+// The lines of a file read from its mapping as they are asked for, so that
+// memory stays flat whatever the size of the file: no decoded copy of the
+// whole text, a line index of every 64th line start only, a cursor per
+// thread for the next line, and the pages behind the reading handed back as
+// it moves on (a page asked for again is simply read again).
+class TMappedLines : public IQxLineSource
 {
 public:
     // Byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
     // Latin-1. Lines end at CR LF, LF or CR; a break at the very end opens
-    // no further line.
-    explicit TTextLines(QByteArrayView bytes)
+    // no further line. Only pages of a file mapping (`mapped`) are handed back.
+    TMappedLines(const char *data, qsizetype size, bool mapped) : FMap(data), FMapSize(size), FMapped(mapped)
     {
+        const QByteArrayView bytes(data, size);
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            Decode(QStringDecoder::Utf8, bytes.sliced(3));
+            FKind = TKind::Utf8;
+            FSkip = 3;
         } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-            Decode(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.sliced(2));
-        } else if (!Decode(QStringDecoder::Utf8, bytes)) {
-            FText = QString::fromLatin1(bytes);
+            FKind = bytes.startsWith("\xFF\xFE") ? TKind::Utf16LE : TKind::Utf16BE;
+            FSkip = 2;
+        } else {
+            FKind = IsUtf8() ? TKind::Utf8 : TKind::Latin1;
         }
-        const char16_t *p = reinterpret_cast<const char16_t *>(FText.utf16());
-        const qsizetype n = FText.size();
-        // Room for lines of 32 bytes on average at once (unused room is never
-        // touched): a vector grown step by step faults its pages in again at
-        // each step.
-        const std::size_t lines = std::size_t(bytes.size() / 32 + 16);
-        FStarts.reserve(lines);
-        FEnds.reserve(lines);
-        FStarts.push_back(0);
-        if (n == bytes.size() && !bytes.contains('\r')) {
-            // One byte a character (ASCII or Latin-1) and line feeds only:
-            // the bytes give the line ends, found many bytes at a time.
-            const char *b = bytes.data();
-            for (const char *p = static_cast<const char *>(std::memchr(b, '\n', std::size_t(n))); p;
-                 p = static_cast<const char *>(std::memchr(p + 1, '\n', std::size_t(b + n - p - 1)))) {
-                FEnds.push_back(p - b);
-                FStarts.push_back(p - b + 1);
-            }
-            FinishLines(n);
-            return;
-        }
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = p[i];
-            if (c > u'\r' || (c != u'\n' && c != u'\r'))
-                continue;
-            FEnds.push_back(i);
-            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-                ++i;
-            FStarts.push_back(i + 1);
-        }
-        FinishLines(n);
+        FText = data + FSkip;
+        FSize = size - FSkip;
+        if (Wide())
+            FSize &= ~qsizetype(1);
+        IndexLines();
     }
 
-    int LineCount() const override { return int(FStarts.size()); }
+    int LineCount() const override { return FLines; }
+
     QString LineText(int line) const override
     {
-        const qsizetype a = FStarts[std::size_t(line)];
-        return QString::fromRawData(FText.constData() + a, FEnds[std::size_t(line)] - a);
+        thread_local TCursor cursor;
+        qsizetype start;
+        if (cursor.Owner == this && cursor.Line + 1 == line) {
+            start = cursor.Next;
+        } else if (cursor.Owner == this && cursor.Line == line) {
+            start = cursor.Start;
+        } else {
+            const int mark = line / kMarkEvery;
+            start = FMarks[std::size_t(mark)];
+            for (int n = mark * kMarkEvery; n < line; ++n)
+                start = NextStart(LineEnd(start));
+        }
+        const qsizetype end = LineEnd(start);
+        cursor = TCursor{this, line, start, NextStart(end)};
+        Release(start);
+        return Decode(start, end);
     }
+
     QStringList ToList() const
     {
         QStringList out;
         out.reserve(LineCount());
-        for (int i = 0; i < LineCount(); ++i) {
-            const QString view = LineText(i);
-            out << QString(view.constData(), view.size());
-        }
+        for (int i = 0; i < LineCount(); ++i)
+            out << LineText(i);
         return out;
     }
 
 private:
-    // A break at the very end opens no further line.
-    void FinishLines(qsizetype n)
+    enum class TKind { Latin1, Utf8, Utf16LE, Utf16BE };
+    static constexpr int kMarkEvery = 64;
+    // Pages are handed back in steps of this much, this far behind the reading.
+    static constexpr qsizetype kReleaseStep = qsizetype(4) << 20;
+    static constexpr qsizetype kKeptBehind = qsizetype(8) << 20;
+
+    struct TCursor
     {
-        if (FStarts.size() > 1 && FStarts.back() == n)
-            FStarts.pop_back();
-        else
-            FEnds.push_back(n);
+        const TMappedLines *Owner = nullptr;
+        int Line = -1;
+        qsizetype Start = 0;
+        qsizetype Next = 0;
+    };
+
+    bool Wide() const { return FKind == TKind::Utf16LE || FKind == TKind::Utf16BE; }
+
+    char16_t Unit(qsizetype at) const
+    {
+        const auto a = uchar(FText[at]), b = uchar(FText[at + 1]);
+        return FKind == TKind::Utf16LE ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
     }
 
-    // Decodes bytes straight into FText (no second copy); false on bytes
-    // that are not valid in the encoding.
-    bool Decode(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+    // Where the line starting at `start` ends: its first CR or LF, or the end.
+    qsizetype LineEnd(qsizetype start) const
     {
-        QStringDecoder d(encoding);
-        FText = QString(d.requiredSpace(bytes.size()), Qt::Uninitialized);
-        QChar *begin = FText.data();
-        QChar *end = d.appendToBuffer(begin, bytes);
-        FText.truncate(end - begin);
-        return !d.hasError();
+        if (Wide()) {
+            qsizetype at = start;
+            while (at < FSize && Unit(at) != u'\n' && Unit(at) != u'\r')
+                at += 2;
+            return at;
+        }
+        const void *lf = std::memchr(FText + start, '\n', std::size_t(FSize - start));
+        qsizetype end = lf ? static_cast<const char *>(lf) - FText : FSize;
+        if (FHasCr)
+            if (const void *cr = std::memchr(FText + start, '\r', std::size_t(end - start)))
+                end = static_cast<const char *>(cr) - FText;
+        return end;
     }
 
-    QString FText;
-    std::vector<qsizetype> FStarts;
-    std::vector<qsizetype> FEnds;
+    // The start of the line after the break at `end` (CR LF is one break).
+    qsizetype NextStart(qsizetype end) const
+    {
+        const qsizetype unit = Wide() ? 2 : 1;
+        if (end >= FSize)
+            return FSize;
+        const bool cr = Wide() ? Unit(end) == u'\r' : FText[end] == '\r';
+        const qsizetype next = end + unit;
+        if (cr && next < FSize && (Wide() ? Unit(next) == u'\n' : FText[next] == '\n'))
+            return next + unit;
+        return next;
+    }
+
+    QString Decode(qsizetype start, qsizetype end) const
+    {
+        const char *p = FText + start;
+        const qsizetype n = end - start;
+        switch (FKind) {
+        case TKind::Latin1: return QString::fromLatin1(p, n);
+        case TKind::Utf8: return QString::fromUtf8(p, n);
+        case TKind::Utf16LE:
+        case TKind::Utf16BE: {
+            QString out(n / 2, Qt::Uninitialized);
+            char16_t *u = reinterpret_cast<char16_t *>(out.data());
+            for (qsizetype i = 0; i < n; i += 2)
+                *u++ = Unit(start + i);
+            return out;
+        }
+        }
+        return {};
+    }
+
+    // Valid UTF-8 throughout, read in windows whose pages go back at once.
+    bool IsUtf8() const
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        constexpr qsizetype kWindow = qsizetype(1) << 20;
+        QString scratch(kWindow + 4, Qt::Uninitialized);
+        for (qsizetype at = 0; at < FMapSize; at += kWindow) {
+            const qsizetype n = std::min(kWindow, FMapSize - at);
+            decoder.appendToBuffer(scratch.data(), QByteArrayView(FMap + at, n));
+            if (decoder.hasError())
+                return false;
+            Release(at + n + kKeptBehind);
+        }
+        // A sequence cut off by the end is an error too.
+        decoder.appendToBuffer(scratch.data(), QByteArrayView());
+        return !decoder.hasError();
+    }
+
+    // Counts the lines and keeps the start of every kMarkEvery-th.
+    void IndexLines()
+    {
+        // Looked for window by window, each window's pages handed back (the
+        // pages went back once already if the encoding was guessed).
+        FReleased = 0;
+        constexpr qsizetype kWindow = qsizetype(1) << 20;
+        for (qsizetype at = 0; !Wide() && !FHasCr && at < FSize; at += kWindow) {
+            FHasCr = std::memchr(FText + at, '\r', std::size_t(std::min(kWindow, FSize - at)));
+            Release(at + kWindow);
+        }
+        Release(FMapSize + kKeptBehind);
+        FReleased = 0;
+        qsizetype start = 0;
+        int line = 0;
+        for (;;) {
+            if (line % kMarkEvery == 0)
+                FMarks.push_back(start);
+            const qsizetype end = LineEnd(start);
+            ++line;
+            if (end >= FSize)
+                break;
+            start = NextStart(end);
+            if (start >= FSize)
+                break; // a break at the very end opens no further line
+            Release(start);
+        }
+        FLines = line;
+        Release(FMapSize + kKeptBehind);
+        FReleased = 0;
+    }
+
+    // Hands back the pages well behind `reached` (a position in the text).
+    void Release(qsizetype reached) const
+    {
+        if (!FMapped)
+            return;
+        const qsizetype upTo = (FSkip + reached - kKeptBehind) & ~(kReleaseStep - 1);
+        qsizetype done = FReleased.load(std::memory_order_relaxed);
+        if (upTo <= done)
+            return;
+        if (!FReleased.compare_exchange_strong(done, upTo))
+            return;
+        ::madvise(const_cast<char *>(FMap) + done, std::size_t(std::min(upTo, FMapSize) - done), MADV_DONTNEED);
+    }
+
+    const char *FMap;
+    qsizetype FMapSize;
+    bool FMapped;
+    const char *FText = nullptr;
+    qsizetype FSize = 0;
+    qsizetype FSkip = 0;
+    TKind FKind = TKind::Latin1;
+    bool FHasCr = false;
+    int FLines = 0;
+    std::vector<qsizetype> FMarks;
+    mutable std::atomic<qsizetype> FReleased{0}; // pages before this went back
 };
 
 } // namespace
@@ -170,21 +292,32 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         return Fail(QString::fromUtf8(e.what()));
     }
-    std::unique_ptr<TTextLines> text;
+    std::unique_ptr<TMappedLines> text;
+    QByteArray readBytes; // a file that cannot be mapped (a pipe, say), read whole
+    const char *mapped = nullptr;
+    qsizetype mappedSize = 0;
     if (!sample) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return Fail(QStringLiteral("cannot read %1").arg(file));
-        // Mapped rather than read: the bytes are only decoded once, and a
-        // copy would cost as many fresh pages as the file has.
-        const qint64 size = f.size();
-        if (const uchar *mapped = size > 0 ? f.map(0, size) : nullptr) {
-            text = std::make_unique<TTextLines>(QByteArrayView(mapped, size));
-            f.unmap(const_cast<uchar *>(mapped));
-        } else {
-            const QByteArray bytes = f.readAll();
-            text = std::make_unique<TTextLines>(QByteArrayView(bytes));
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *at = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped = static_cast<const char *>(at);
+                mappedSize = qsizetype(st.st_size);
+                ::madvise(at, std::size_t(st.st_size), MADV_SEQUENTIAL);
+            }
         }
+        if (!mapped) {
+            QFile f;
+            if (!f.open(fd, QIODevice::ReadOnly))
+                return Fail(QStringLiteral("cannot read %1").arg(file));
+            readBytes = f.readAll();
+        }
+        ::close(fd);
+        text = mapped ? std::make_unique<TMappedLines>(mapped, mappedSize, true)
+                      : std::make_unique<TMappedLines>(readBytes.constData(), readBytes.size(), false);
     }
 
     TQxScanSettings settings;
