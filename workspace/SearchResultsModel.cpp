@@ -34,11 +34,6 @@ const QIcon &ReplacedIcon() { return StyleIcon(QStyle::SP_DialogApplyButton); }
 // Characters of lines kept decoded for the rows being shown.
 constexpr int CachedCharacters = 1 << 22;
 
-bool IsBreakUnit(char16_t c)
-{
-    return c == u'\r' || c == u'\n';
-}
-
 // The bytes of the line at `where` in the open file `fd`, up to its break.
 QByteArray ReadLineBytes(int fd, qint64 where, bool utf16)
 {
