@@ -1017,7 +1017,6 @@ public:
     int Encoding = 1;
     int GutterLineStyle = 0;
     TColor GutterLineColor = clGray;
-    int HintParamIndex = -1;
     int ExtraLineSpacing = 0;
     int PrintRowCount = 0;
     int AutoScrollInterval = 0;
@@ -1092,8 +1091,6 @@ public:
     TColor BraceHighlightColor = clSilver;
     TColor ThemeDark = clGradientActiveCaption;
     TColor ThemeLight = clWhite;
-    bool PrintInColor = false;
-    bool PrintWordWrap = false;
     bool ClickInSelection = false;
     int HScrollMargin = 10;
     bool Undoing = false;
@@ -1133,7 +1130,6 @@ public:
     bool ColumnMode = false;
     bool InTextUpdate = false;
     bool CaretTracking = true;
-    QString CurrentSpan;
     // On while FindText searches.
     bool PageMoving = false;
 
