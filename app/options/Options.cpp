@@ -164,7 +164,6 @@ TOptionDialog::TOptionDialog(TSettingsIni &ini, TOptionDialogHost host, QWidget 
     ShowGutterColours();
     ApplyGutterToPreviews();
     LoadToolsList();
-    FPreviewsFilled = true;
     FTree->expandAll();
 }
 
