@@ -31,6 +31,8 @@ packages=(
     hunspell hunspell-en-us
     # local web-server folder in the preview tests
     python3
+    # the desktop entries' check (desktop-file-validate)
+    desktop-file-utils
 )
 
 missing=()
