@@ -33,6 +33,8 @@ packages=(
     python3
     # the whole-program benchmark's peers: search in files, peak memory
     ripgrep time
+    # the desktop entries' check (desktop-file-validate)
+    desktop-file-utils
 )
 
 missing=()

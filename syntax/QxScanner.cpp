@@ -703,7 +703,6 @@ void TQxLineScanner::Follow()
     TQxFollowState f;
     if (!FSource || !FSource->Follow(f))
         return;
-    UnwrappedActive = f.Unwrapped;
     StatesDirty = f.StatesDirty;
     if (f.Styles != FIndex.Styles() || !(f.Settings == FIndex.Settings())) {
         SetSyntax(FSource->FollowedStyles(), f.Settings);
@@ -810,31 +809,29 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
     const int lineCount = FSource->LineCount();
     line = std::min(line, lineCount - 1);
     int next = 0;
-    if (!UnwrappedActive) {
-        if (FCache.Count() < lineCount)
-            FCache.Resize(lineCount);
-        const int k = FCache.LastValidAtOrBefore(line);
-        if (k == line) {
-            state = FCache.Entry(line);
-            state.Valid = true;
-            return;
-        }
-        if (k >= 0) {
-            state = FCache.Entry(k);
-            next = k + 1;
-        }
+    if (FCache.Count() < lineCount)
+        FCache.Resize(lineCount);
+    const int k = FCache.LastValidAtOrBefore(line);
+    if (k == line) {
+        state = FCache.Entry(line);
+        state.Valid = true;
+        return;
+    }
+    if (k >= 0) {
+        state = FCache.Entry(k);
+        next = k + 1;
     }
     for (int n = next; n <= line; ++n) {
         // A store may have made the entries behind valid again.
-        if (!UnwrappedActive && !StatesDirty && FCache.IsValid(n)) {
+        if (!StatesDirty && FCache.IsValid(n)) {
             state = FCache.Entry(n);
             continue;
         }
         ScanLine(n, 0, state, -1);
-        if (!UnwrappedActive && (StatesDirty || !FCache.IsValid(n)))
+        if (StatesDirty || !FCache.IsValid(n))
             FCache.StoreStyle(n, state, lineCount);
     }
-    state.Valid = !UnwrappedActive;
+    state.Valid = true;
     if (line == lineCount - 1)
         NoteWholeScan();
 }
@@ -852,7 +849,7 @@ void TQxLineScanner::NoteWholeScan()
     // Every full state was scanned with the text above it as it is now
     // (an edit invalidates what follows it, and the fold refresh has taken
     // every edit), so the fold data they built is that of a whole scan.
-    if (FHooks && FIndex.Settings().Folding && !UnwrappedActive && !FPending.Any() && FCache.AllValid())
+    if (FHooks && FIndex.Settings().Folding && !FPending.Any() && FCache.AllValid())
         FoldStatesTrusted = true;
 }
 
@@ -871,7 +868,7 @@ void DropFoldFields(TStyle &state)
 
 bool TQxLineScanner::ColourStatesApart() const
 {
-    return FHooks && FIndex.Settings().Folding && !UnwrappedActive;
+    return FHooks && FIndex.Settings().Folding;
 }
 
 int TQxLineScanner::ColourKnownAtOrBefore(int line) const
@@ -960,7 +957,7 @@ void TQxLineScanner::PaintedLineEnd(int line, TStyle &state, bool store)
     const bool full = !ColourStatesApart() || line == 0 || FCache.IsValid(line - 1);
     if (full) {
         ScanLine(line, 0, state, -1);
-        if (store && !UnwrappedActive)
+        if (store)
             StoreStyle(line, state);
         return;
     }
@@ -997,7 +994,7 @@ bool TQxLineScanner::EditReachesFollowingLines(int line, TStyle &paintStart)
     // The state the line ended with before the edit: the cache entry, stale
     // or not (an in-place edit leaves the old value behind).
     TStyle old;
-    if (!UnwrappedActive && line >= 0 && line < cache.Count())
+    if (line >= 0 && line < cache.Count())
         old = cache.Entry(line);
     else
         GetLineStyle(line, old);

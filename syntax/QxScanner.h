@@ -30,7 +30,6 @@ struct TQxFollowState
 {
     const TQxCustomMemoStyles *Styles = nullptr;
     TQxScanSettings Settings;
-    bool Unwrapped = false;  // the unwrapped copy is the current store
     bool StatesDirty = false; // the control's flag: scan and store every line asked for
 };
 
@@ -270,8 +269,6 @@ public:
 
     // The painter scans every painted line and stores it while set.
     bool StatesDirty = false;
-    // The unwrapped copy is the current store: the cache is not consulted.
-    bool UnwrappedActive = false;
 
     // Lines walked by ScanLineState since the last reset (benchmarks, tests).
     std::int64_t ScannedLines = 0;

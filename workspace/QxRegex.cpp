@@ -35,7 +35,6 @@ struct TQxRegex::TData
     pcre2_code *Code = nullptr;
     pcre2_match_context *Context = nullptr;
     pcre2_match_data *MatchData = nullptr;
-    bool Jit = false;
 
     ~TData()
     {
@@ -60,7 +59,8 @@ TQxRegex::TQxRegex(const QString &pattern, const TQxRegexOptions &options)
                                 flags, &code, &offset, nullptr);
     if (!FData->Code)
         throw EQxRegexError(ErrorText(code), qsizetype(offset));
-    FData->Jit = pcre2_jit_compile(FData->Code, PCRE2_JIT_COMPLETE) == 0;
+    // Where the JIT is missing or refuses the pattern, the interpreter matches.
+    pcre2_jit_compile(FData->Code, PCRE2_JIT_COMPLETE);
     FData->Context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(FData->Context, options.MatchLimit);
     pcre2_set_depth_limit(FData->Context, options.DepthLimit);

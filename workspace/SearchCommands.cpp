@@ -100,7 +100,6 @@ void TQxSearchCommands::SearchAdvancedClick()
 
 void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
 {
-    FAdvSearchOptions = options;
     FCurrent = options.Current;
     FResults->ClearSearchResults();
     QList<TQxMemo *> memos;

@@ -51,7 +51,6 @@ private:
     TFindPanel *FFindPanel = nullptr;
     TSearchResultsView *FResults = nullptr;
     bool FCurrent = true;
-    TAdvSearchOptions FAdvSearchOptions;
 };
 
 } // namespace qx

@@ -58,7 +58,7 @@ public:
     QString FinishMessage;
     bool ShowFinishMessage = true;
 
-    QString DictName, DictCharset, DictCmd, DictSurrogate, DictFlag;
+    QString DictName, DictCharset, DictCmd, DictSurrogate;
     TSpellDialogTexts Texts;
 
     // Where the engines look: the dictionaries folder and the registry store.

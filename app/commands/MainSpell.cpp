@@ -78,7 +78,6 @@ void TMainForm::SpellLanguageItemClick(int index)
     checker.DictCmd = entry.Cmd;
     checker.DictCharset = entry.Charset;
     checker.DictSurrogate = entry.Surrogate;
-    checker.DictFlag = entry.Flag;
     checker.SetLanguage(entry.LangNo);
     checker.SetSpellerType(entry.SpellerType);
     checker.DictName = tbSpellCheck->text();

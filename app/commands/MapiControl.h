@@ -36,12 +36,10 @@ public:
 
     QString Subject;
     QString Body;
-    QString FromName, FromAdress; // never set here
     QStringList Recipients, CopyTo, BlindCopyTo;
     QStringList AttachedFiles;
     QStringList DisplayFileName; // file-name parts of AttachedFiles, refilled by SendMail
     bool ShowDialog = false;
-    bool UseAppHandle = false;
     // The mail program; tests point it elsewhere.
     QString Program = QStringLiteral("xdg-email");
 

@@ -165,7 +165,6 @@ TOptionDialog::TOptionDialog(TSettingsIni &ini, TOptionDialogHost host, QWidget 
     ShowGutterColours();
     ApplyGutterToPreviews();
     LoadToolsList();
-    FPreviewsFilled = true;
     FTree->expandAll();
 }
 

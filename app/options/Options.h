@@ -279,7 +279,6 @@ private:
     QMenu *FMacroMenu = nullptr;
     int FHeaderFooterTarget = 0;
     bool FPresetFlag = false;
-    bool FPreviewsFilled = false;
     quint32 FThemeColor = 0;
     TToolList FTools;
 

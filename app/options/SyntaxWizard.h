@@ -52,7 +52,6 @@ private:
     QPushButton *FBack = nullptr;
     QPushButton *FNext = nullptr;
     QPushButton *FCancel = nullptr;
-    bool FPrepared = false;
 };
 
 } // namespace qx

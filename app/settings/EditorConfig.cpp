@@ -421,7 +421,6 @@ TShippedConfiguration ShippedConfiguration(TSettingsIni &ini)
     if (result.DataFolder.isEmpty())
         return result;
     ini = TSettingsIni(SettingsFilePath(result.DataFolder));
-    result.Found = true;
     return result;
 }
 

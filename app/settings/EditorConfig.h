@@ -89,8 +89,7 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
 // and the shipped data folder. For the tools, which have no user settings.
 struct TShippedConfiguration
 {
-    QString DataFolder;
-    bool Found = false;
+    QString DataFolder;  // empty when none was found
 };
 TShippedConfiguration ShippedConfiguration(TSettingsIni &ini);
 

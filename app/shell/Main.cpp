@@ -901,9 +901,7 @@ void TMainForm::FormCreate()
         etPageControl->setCurrentIndex(0);
     for (IQxFeature *feature : FOptions.Features.All())
         feature->Startup();
-    FRemoteListingState = 2;
     FSaveUploadChoice = 100;
-    FOverwriteMode = 5;
 
     // The window is findable by later starts from here on; their files are
     // opened once the window has been shown.

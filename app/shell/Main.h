@@ -610,7 +610,6 @@ private:
     QString FKeyboardFile;
     bool FPanelsReady = false;
     int FShownHeight = 0;
-    int FOverwriteMode = 0;
     int FSaveUploadChoice = 0;
     bool FUploadFromSave = false;
     bool FReloadAfterTool = false;
@@ -618,7 +617,6 @@ private:
     bool FCheckingFileChanged = false;
     TSaveDialogState FSaveDialog;
     QMenu *ElPopupMenuNew = nullptr;
-    int FRemoteListingState = 0;
     QString FPreviewFile;
     std::unique_ptr<TMainBrowser> FBrowser;
     void BindBrowserHandlers();

@@ -15,8 +15,7 @@ using namespace memo_p;
 TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentLines())
 {
     FRows = StoreCount(FStore);
-    // Joins count only while wrapped (a record may keep a stale one), and
-    // never on the unwrapped copy (IsWrapJoin answers false there).
+    // Joins count only while wrapped (a record may keep a stale one).
     const bool wrapped = memo.IsWrapped();
     int joins = 0;
     if (wrapped)

@@ -325,7 +325,7 @@ bool TQxMemoCore::MatchBracketPair()
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
-    if (!UnwrappedActive && scanner.Index().Active()
+    if (scanner.Index().Active()
         && CaretLine - 1 - scanner.ColourKnownAtOrBefore(CaretLine - 1) > kPaintScanLimit) {
         FBracketsPending = true;
         return BracePos1 != old1 || BracePos2 != old2;

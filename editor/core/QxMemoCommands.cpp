@@ -668,7 +668,7 @@ void TQxMemoCore::ReplaceLogicalText(const QStringList &lines)
     }
     SetModified(true);
     LinesChanged(false);
-    if (IsWrapped() && !UnwrappedActive)
+    if (IsWrapped())
         WrapAll();
     if (FoldingInForce())
         UpdateFolding(0, true);
@@ -716,7 +716,7 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
     }
     s->CodePage = codePage;
     LinesChanged(false);
-    if (IsWrapped() && !UnwrappedActive)
+    if (IsWrapped())
         WrapAll();
     UndoList.Clear();
     RepaintAll();

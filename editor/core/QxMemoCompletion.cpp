@@ -619,7 +619,6 @@ bool TQxCompletion::PrepareParameterHint()
     Current = t.mid(prefixEnd, std::max(0, currentEnd - prefixEnd));
     Suffix = t.mid(std::max(prefixEnd, currentEnd));
     Mode = Current.isEmpty() ? 1 : 2;
-    m.HintParamIndex = paramIndex;
     return true;
 }
 

@@ -137,7 +137,6 @@ public:
     int Mode = 0;              // bold part: 0 none, 1 Prefix, 2 Current, 3 Suffix
     int AnchorCol = -1;        // caret column when the hint was first shown
     bool HintVisible = false;
-    QString HintHeader = QStringLiteral("( ... )");
 
     // Setters with effects: the timer interval follows Delay; a new hint
     // mode hides the hint.

@@ -42,8 +42,8 @@ private:
 // Binds one store to the control. Encoding, mark and tab settings are the
 // control's for every store; what touches the per-line records, the caret,
 // the selection or the undo list only reaches the control from the store
-// that is current, so that filling the export buffer or the unwrapped copy
-// leaves the document's records alone.
+// that is current, so that filling the export buffer leaves the document's
+// records alone.
 class TQxStoreBinding final : public IQxMemoStringsHost
 {
 public:
@@ -247,16 +247,12 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     Font.setPixelSize(13);
 
     FLines = std::make_unique<TQxMemoLineStore>(this);
-    FUnwrappedLines = std::make_unique<TQxMemoLineStore>(this);
     FExportLines = std::make_unique<TQxMemoStrings>();
     Lines = FLines.get();
-    UnwrappedLines = FUnwrappedLines.get();
     ExportLines = FExportLines.get();
     FLinesHost = std::make_unique<TQxStoreBinding>(this, Lines);
-    FUnwrappedHost = std::make_unique<TQxStoreBinding>(this, UnwrappedLines);
     FExportHost = std::make_unique<TQxStoreBinding>(this, ExportLines);
     Lines->Memo = FLinesHost.get();
-    UnwrappedLines->Memo = FUnwrappedHost.get();
     ExportLines->Memo = FExportHost.get();
     StoreAddRaw(Lines, QString());
     // Every change of the document store drops the cached offsets; what is
@@ -268,12 +264,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         const bool shifted = std::exchange(FRowsShifted, false);
         if (!FInLinePut && !shifted)
             TextChangedFrom(0);
-        ScanDocumentChangedAside();
         LinesChanged(false);
-    };
-    UnwrappedLines->OnChange = [this] {
-        if (!FInLinePut)
-            TextChangedFrom(0);
     };
 
     UndoList.Memo = this;
@@ -286,7 +277,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 TQxMemoCore::~TQxMemoCore()
 {
     UndoList.Changed = nullptr;
-    for (TQxMemoStrings *store : {Lines, UnwrappedLines, ExportLines}) {
+    for (TQxMemoStrings *store : {Lines, ExportLines}) {
         store->OnChange = nullptr;
         store->Memo = nullptr;
     }
@@ -313,7 +304,7 @@ void TQxMemoCore::MeasureMetrics()
 
 TQxMemoStrings *TQxMemoCore::CurrentLines() const
 {
-    return UnwrappedActive ? UnwrappedLines : Lines;
+    return Lines;
 }
 
 void TQxMemoCore::SetModified(bool value)
@@ -844,9 +835,6 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
 
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
-    // The unwrapped copy has no joins; the records belong to the rows.
-    if (UnwrappedActive)
-        return false;
     const TAttribute *a = Attribute(line);
     return a && a->WrapJoin;
 }
@@ -1314,7 +1302,7 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
 bool TQxMemoCore::PaintStartState(int line, TStyle &state)
 {
     TQxLineScanner &scanner = LineScanner();
-    if (line <= 0 || UnwrappedActive || !scanner.Index().Active()) {
+    if (line <= 0 || !scanner.Index().Active()) {
         scanner.GetLineStyle(line - 1, state);
         return true;
     }
@@ -1343,7 +1331,7 @@ bool TQxMemoCore::CatchUpStates(int budgetMs)
         return true;
     TQxLineScanner &scanner = LineScanner();
     const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || UnwrappedActive || !scanner.Index().Active()) {
+    if (target < 0 || !scanner.Index().Active()) {
         FStatesPendingLine = -1;
         return true;
     }
@@ -1380,7 +1368,7 @@ bool TQxMemoCore::CatchUpFullStates(int budgetMs)
         return true;
     TQxLineScanner &scanner = LineScanner();
     const int target = std::min(FFullStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || UnwrappedActive || !scanner.ColourStatesApart()) {
+    if (target < 0 || !scanner.ColourStatesApart()) {
         FFullStatesPendingLine = -1;
         return true;
     }

@@ -452,8 +452,7 @@ public:
     void SetView(IQxMemoView *view);
 
     // ---- data model -------------------------------------------------------
-    // The store that editing and geometry work on: the unwrapped copy while
-    // it is active, else Lines.
+    // The store that editing and geometry work on: Lines.
     TQxMemoStrings *CurrentLines() const;
 
     bool GetModified() const { return Modified; }
@@ -1018,7 +1017,6 @@ public:
     int Encoding = 1;
     int GutterLineStyle = 0;
     TColor GutterLineColor = clGray;
-    int HintParamIndex = -1;
     int ExtraLineSpacing = 0;
     int PrintRowCount = 0;
     int AutoScrollInterval = 0;
@@ -1090,12 +1088,9 @@ public:
     TColor RightMarginColor = 0xE2E2E2;
     int MouseY = 0;
     int MouseX = 0;
-    bool UnwrappedActive = false;
     TColor BraceHighlightColor = clSilver;
     TColor ThemeDark = clGradientActiveCaption;
     TColor ThemeLight = clWhite;
-    bool PrintInColor = false;
-    bool PrintWordWrap = false;
     bool ClickInSelection = false;
     int HScrollMargin = 10;
     bool Undoing = false;
@@ -1135,14 +1130,12 @@ public:
     bool ColumnMode = false;
     bool InTextUpdate = false;
     bool CaretTracking = true;
-    QString CurrentSpan;
     // On while FindText searches.
     bool PageMoving = false;
 
-    // The line store of the document; the unwrapped copy of a wrapped text;
-    // the buffer of an HTML export. All three are owned by the control.
+    // The line store of the document and the buffer of an HTML export, both
+    // owned by the control.
     TQxMemoStrings *Lines = nullptr;
-    TQxMemoStrings *UnwrappedLines = nullptr;
     TQxMemoStrings *ExportLines = nullptr;
 
     // Of the instantiated control.
@@ -1313,12 +1306,10 @@ private:
     std::unique_ptr<TQxHeadlessView> FOwnView;
     IQxMemoView *FView = nullptr;
     std::unique_ptr<TQxMemoStrings> FLines;
-    std::unique_ptr<TQxMemoStrings> FUnwrappedLines;
     std::unique_ptr<TQxMemoStrings> FExportLines;
     // One binding per store: only the store that is current reaches the
     // per-line records, caret and rebuild.
     std::unique_ptr<IQxMemoStringsHost> FLinesHost;
-    std::unique_ptr<IQxMemoStringsHost> FUnwrappedHost;
     std::unique_ptr<IQxMemoStringsHost> FExportHost;
 
     // Cumulative offsets of line starts, valid for the first FStartsValid
@@ -1368,7 +1359,6 @@ private:
     void ScanLinesRemoved(int line, int count);
     void ScanTextReplaced();
     void ScanInvalidateFrom(int line);
-    void ScanDocumentChangedAside();
     void ScanSyntaxChanged();
     // No comment, string or tag stands open in front of text on line
     // (state: the one the scanner carries).

@@ -1089,7 +1089,7 @@ void TQxMemoCore::AssignText(const QString &text)
     if (!UndoList.Replaying())
         UndoList.Clear();
     LinesChanged(false);
-    if (IsWrapped() && !UnwrappedActive)
+    if (IsWrapped())
         WrapAll();
 }
 

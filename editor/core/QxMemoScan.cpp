@@ -51,9 +51,6 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     TQxMemoCore *Memo;
     // Mutable: the source brings the cache up to date when the scanner asks.
     mutable TQxLineScanner Scanner;
-    // The document store changed while the unwrapped copy was current (its
-    // changes did not come line by line): nothing cached is sure any more.
-    mutable bool StaleAll = false;
 };
 
 bool TQxMemoScanData::Follow(TQxFollowState &state) const
@@ -64,16 +61,9 @@ bool TQxMemoScanData::Follow(TQxFollowState &state) const
     state.Settings.TagsCaseSensitive = Memo->TagsCaseSensitive;
     state.Settings.UrlAware = Memo->UrlAware;
     state.Settings.Folding = Memo->FoldingInForce();
-    state.Unwrapped = Memo->UnwrappedActive;
     state.StatesDirty = Memo->StatesDirty;
-    if (state.Unwrapped)
-        return true;  // the cache is not consulted meanwhile
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
-    if (StaleAll) {
-        Scanner.InvalidateAllStyles();
-        StaleAll = false;
-    }
     // Lines appended without a report only add entries; lines lost without
     // one leave nothing certain.
     if (cache.Count() > count) {
@@ -138,20 +128,15 @@ void TQxMemoCore::LineTokens(int line, std::vector<TQxToken> &tokens, QString *d
 
 // ---- the cache follows the document store --------------------------------------
 //
-// The store reports through the binding only while it is current; changes
-// of the wrapped store behind the unwrapped copy arrive as a plain change
-// (ScanDocumentChangedAside) and drop everything once it is current again.
+// The document store reports its changes through its binding; the export
+// buffer's changes are not the document's.
 
 void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
 {
     if (!FScan)
         return;  // nothing cached yet
     if (store != Lines)
-        return;  // the unwrapped copy or the export buffer
-    if (UnwrappedActive) {
-        FScan->StaleAll = true;
-        return;
-    }
+        return;  // the export buffer
     // Typing: the line is scanned again, the entries behind it come back
     // without a scan when its end state is the same as before.
     for (TQxLineStateCache *cache : {&FScan->Scanner.Cache(), &FScan->Scanner.ColourCache()})
@@ -162,7 +147,7 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
 
 void TQxMemoCore::ScanLinesInserted(int line, int count)
 {
-    if (!FScan || UnwrappedActive)
+    if (!FScan)
         return;
     FScan->Scanner.Cache().LinesInserted(line, count);
     if (FScan->Scanner.ColourCache().Count() > 0)
@@ -172,7 +157,7 @@ void TQxMemoCore::ScanLinesInserted(int line, int count)
 
 void TQxMemoCore::ScanLinesRemoved(int line, int count)
 {
-    if (!FScan || UnwrappedActive)
+    if (!FScan)
         return;
     FScan->Scanner.Cache().LinesRemoved(line, count);
     if (FScan->Scanner.ColourCache().Count() > 0)
@@ -184,10 +169,6 @@ void TQxMemoCore::ScanTextReplaced()
 {
     if (!FScan)
         return;
-    if (UnwrappedActive) {
-        FScan->StaleAll = true;
-        return;
-    }
     FScan->Scanner.InvalidateAllStyles();
     FScan->Scanner.LinesChanged();
 }
@@ -196,18 +177,8 @@ void TQxMemoCore::ScanInvalidateFrom(int line)
 {
     if (!FScan)
         return;
-    if (UnwrappedActive) {
-        FScan->StaleAll = true;
-    } else {
-        FScan->Scanner.InvalidateStylesFrom(line);
-        FScan->Scanner.NoteLinesEdited(line, line + 1);
-    }
-}
-
-void TQxMemoCore::ScanDocumentChangedAside()
-{
-    if (FScan && UnwrappedActive)
-        FScan->StaleAll = true;
+    FScan->Scanner.InvalidateStylesFrom(line);
+    FScan->Scanner.NoteLinesEdited(line, line + 1);
 }
 
 void TQxMemoCore::ScanSyntaxChanged()

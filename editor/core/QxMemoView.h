@@ -121,10 +121,8 @@ public:
     void InvalidateLines(int, int) override { ++LineRepaints; }
     void InvalidateGutter() override { ++GutterRepaints; }
 
-    bool ShowCaretAt(int x, int y) override
+    bool ShowCaretAt(int, int) override
     {
-        CaretX = x;
-        CaretY = y;
         CaretVisible = true;
         return true;
     }
@@ -141,11 +139,10 @@ public:
         VPos = position;
         VVisible = visible;
     }
-    void SetHScroll(int maximum, int page, int position, bool visible) override
+    void SetHScroll(int maximum, int page, int, bool visible) override
     {
         HMax = maximum;
         HPage = page;
-        HPos = position;
         HVisible = visible;
     }
     void SetBusy(bool busy) override { Busy = busy; }
@@ -159,11 +156,10 @@ public:
     int FullRepaints = 0;
     int LineRepaints = 0;
     int GutterRepaints = 0;
-    int CaretX = 0, CaretY = 0;
     bool CaretVisible = false;
     int VMax = 0, VPage = -1, VPos = 0;
     bool VVisible = false;
-    int HMax = 0, HPage = -1, HPos = 0;
+    int HMax = 0, HPage = -1;
     bool HVisible = false;
     bool Busy = false;
 

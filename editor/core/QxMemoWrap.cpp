@@ -266,7 +266,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
 {
     TQxMemoStrings *s = Lines;
     const int count = StoreCount(s);
-    if (count == 0 || !IsWrapped() || UnwrappedActive)
+    if (count == 0 || !IsWrapped())
         return;
     // (The long-line wrap has a width of its own, whatever the window's.)
     if (WordWrap && VisibleMetric(0) <= 15) {
@@ -453,7 +453,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
 
 void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
 {
-    if (StoreCount(Lines) == 0 || !IsWrapped() || UnwrappedActive)
+    if (StoreCount(Lines) == 0 || !IsWrapped())
         return;
     if (all) {
         WrapAllLines(restoreCaret);
@@ -562,7 +562,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
 {
     TQxMemoStrings *s = Lines;
     const int count = StoreCount(s);
-    if (count == 0 || !IsWrapped() || UnwrappedActive)
+    if (count == 0 || !IsWrapped())
         return;
     if (WordWrap && VisibleMetric(0) <= 15) {
         RepaintAll();
@@ -638,7 +638,6 @@ void TQxMemoCore::WrapAll()
 {
     if (StoreCount(Lines) == 0 || !IsWrapped() || SyncEditActive)
         return;
-    UnwrappedActive = false;
     // No folding while the rows are wrapped: collapsed regions open and the
     // fold data goes, as when folding is switched off (it comes back with
     // the scan once the wrap ends).
@@ -657,34 +656,6 @@ void TQxMemoCore::Unwrap(bool refresh)
     const int count = StoreCount(s);
     if (count == 0)
         return;
-    if (UnwrappedActive) {
-        // Only the copy for saving, export or printing; Lines stay.
-        JoinedLines.clear();
-        QList<QString> joined;
-        joined.reserve(count);
-        for (int row = 0; row < count; ++row) {
-            const TAttribute *a = Attribute(row);
-            if (row > 0 && a && a->WrapJoin) {
-                joined.last() += StoreLine(s, row);
-                JoinedLines << row;
-            } else {
-                joined << StoreLine(s, row);
-            }
-        }
-        TWideStrings buffer;
-        buffer.Assign(QStringList(std::move(joined)));
-        UnwrappedLines->LineBreakStyle = s->LineBreakStyle;
-        UnwrappedLines->CodePage = s->CodePage;
-        UnwrappedLines->WriteBOM = s->WriteBOM;
-        {
-            // Not current while it is filled: its binding must not reach
-            // the records of the rows.
-            QScopedValueRollback<bool> active(UnwrappedActive, false);
-            UnwrappedLines->AssignLines(buffer);
-        }
-        TextChangedFrom(0);
-        return;
-    }
 
     // Rows still waiting are whole lines already.
     StopWrap();
@@ -1183,10 +1154,10 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
         StopWrap();
         return true;
     }
-    // Not while the unwrapped copy is current or an edit is half done; an
-    // idle slice also waits for a synchronised edit (it keeps row numbers)
-    // and for a reader holding the rows.
-    if (UnwrappedActive || FEditDepth > 0 || InRewrap || (budgetMs > 0 && (SyncEditActive || WrapHeld))) {
+    // Not while an edit is half done; an idle slice also waits for a
+    // synchronised edit (it keeps row numbers) and for a reader holding the
+    // rows.
+    if (FEditDepth > 0 || InRewrap || (budgetMs > 0 && (SyncEditActive || WrapHeld))) {
         if (budgetMs > 0)
             QueueWrapSlice(50);
         return false;

@@ -244,7 +244,6 @@ private:
     bool FSettingBars = false;
     QPoint FPressPos;
     bool FDragPending = false;
-    Qt::CursorShape FSavedCursor = Qt::IBeamCursor;
     QString FPreedit;
     int FWheelRest = 0;
     QPixmap FGutterStrip;

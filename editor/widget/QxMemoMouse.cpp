@@ -87,7 +87,6 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
     MouseY = y;
     if (ParamHintOpen) {
         ParamHintOpen = false;
-        HintParamIndex = -1;
         HideParamHint();
     }
     CompletionOpen = false;

@@ -151,8 +151,6 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
     const int savedWidth = CharWidth;
     const int savedHeight = LineHeight;
     const TColor savedBk = BkColor;
-    PrintInColor = colours;
-    PrintWordWrap = wordWrap;
     PrintRowCount = printed;
     BkColor = clWhite;
     const QFont font = canvas.font();

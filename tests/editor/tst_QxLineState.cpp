@@ -51,7 +51,7 @@ private slots:
     void copyIsDeep();
     void equalStatesAreHeldOnce();
     void getLineStyleScansOnlyMissingLines();
-    void lineMinusOneAndUnwrapped();
+    void lineMinusOne();
     void typingInsideCommentRescansOneLine();
     void typingCommentOpenerReachesFollowingLines();
     void insertAndRemoveMoveEntries();
@@ -198,7 +198,7 @@ void tst_QxLineState::getLineStyleScansOnlyMissingLines()
     QCOMPARE(sc.ScannedLines, 2);
 }
 
-void tst_QxLineState::lineMinusOneAndUnwrapped()
+void tst_QxLineState::lineMinusOne()
 {
     QStringList lines{QStringLiteral("/* a"), QStringLiteral("b */")};
     TQxStringListSource src(&lines);
@@ -210,11 +210,6 @@ void tst_QxLineState::lineMinusOneAndUnwrapped()
     s.InComment = true;
     sc.GetLineStyle(-1, s);
     QVERIFY(SameOpenState(s, TStyle()));
-    sc.UnwrappedActive = true;
-    sc.GetLineStyle(0, s);
-    QVERIFY(s.InComment);
-    QVERIFY(!sc.Cache().IsValid(0));  // the cache is left alone
-    sc.UnwrappedActive = false;
     sc.GetLineStyle(0, s);
     QVERIFY(s.InComment);
     QVERIFY(sc.Cache().IsValid(0));

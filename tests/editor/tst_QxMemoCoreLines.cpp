@@ -258,7 +258,6 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.ExportLines->InsertLine(0, QStringLiteral("<html>"));
     memo.ExportLines->InsertLine(0, QStringLiteral("<!DOCTYPE>"));
     memo.ExportLines->DeleteRaw(0);
-    memo.UnwrappedLines->SetTextStr(QStringLiteral("a\nb"));
     QCOMPARE(memo.GetBookmark(3), 2);
     QVERIFY(memo.HasBookmarkFlag(2));
     QVERIFY(memo.IsWrapJoin(4));

@@ -1,6 +1,6 @@
 // The control core's line-state scanner: states and tokens from the core,
-// the cache following store edits (in place, inserted, removed, replaced,
-// behind the unwrapped copy) and the styles and switches.
+// the cache following store edits (in place, inserted, removed, replaced)
+// and the styles and switches.
 
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCore.h"
@@ -109,7 +109,6 @@ private slots:
     void editThatOpensACommentReachesBelow();
     void insertedAndRemovedLinesMoveTheCache();
     void replacedTextStartsOver();
-    void documentChangedBehindTheUnwrappedCopy();
     void stylesAndSwitchesAreFollowed();
     void wholeLineScansDriveTheBracketHook();
 };
@@ -224,26 +223,6 @@ void tst_QxMemoScan::replacedTextStartsOver()
     QVERIFY(!f.Memo.LineStartState(1).InComment);
     f.Memo.Lines->AddRaw(QStringLiteral("/* a"));  // appended without a report
     f.Memo.Lines->AddRaw(QStringLiteral("b"));
-    VerifyStates(f.Memo);
-    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
-}
-
-// Changes of the document store while the unwrapped copy is current reach
-// the core only as a plain change: the cache starts over afterwards.
-void tst_QxMemoScan::documentChangedBehindTheUnwrappedCopy()
-{
-    TFixture f;
-    f.Memo.LineStartState(f.Last());
-    f.Memo.UnwrappedLines->AddRaw(QStringLiteral("/* x"));
-    f.Memo.UnwrappedLines->AddRaw(QStringLiteral("y"));
-    f.Memo.UnwrappedActive = true;
-    // The cache is not consulted: the unwrapped lines are scanned from 0.
-    QVERIFY(f.Memo.LineStartState(1).InComment);
-    // The comment lines replaced by as many others: the count stays.
-    f.Memo.Lines->DeleteRawLines(0, 3);
-    f.Memo.Lines->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    f.Memo.Lines->Put(5, QStringLiteral("/*"));
-    f.Memo.UnwrappedActive = false;
     VerifyStates(f.Memo);
     QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
 }

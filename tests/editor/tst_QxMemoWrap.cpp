@@ -157,8 +157,7 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), saved.data());
 
-    // The rows are still wrapped, and the copy is gone again.
-    QVERIFY(!f.memo.UnwrappedActive);
+    // The rows are still wrapped.
     QCOMPARE(f.memo.GetAllText(), f.Rows().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QVERIFY(f.memo.Lines->Count() > 3);
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the build (build/, built already) into a scratch prefix and starts
+# the installed Scrivo offscreen with an empty home: it must find its shipped
+# data beside itself (share/scrivo/data) and make the user's data folder from
+# it. The desktop entries are validated too. Not part of ./test.sh.
+# Usage: scripts/check-install.sh [prefix]   (default: a fresh temporary folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=${1:-$scratch/prefix}
+cmake --install build --prefix "$prefix" >/dev/null
+for program in scrivo ruleforge homeshift scrivo-tidy; do
+    [ -x "$prefix/bin/$program" ] || { echo "missing: $prefix/bin/$program" >&2; exit 1; }
+done
+desktop-file-validate "$prefix"/share/applications/scrivo.desktop \
+    "$prefix"/share/applications/ruleforge.desktop
+for icon in scrivo ruleforge; do
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || { echo "missing icon: $icon" >&2; exit 1; }
+done
+
+# A fresh home, away from the source tree: only the installed data can serve.
+home=$scratch/home
+mkdir -p "$home" "$scratch/run"
+chmod 700 "$scratch/run"
+settings="$home/.config/Qx Scrivo/Scrivo.ini"
+(cd "$scratch" && env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$scratch/run" \
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/scrivo" >"$scratch/log" 2>&1) &
+pid=$!
+for _ in $(seq 1 300); do
+    [ -f "$settings" ] && [ -d "$home/.config/Qx Scrivo/Language" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+status=0
+if [ -f "$settings" ] && [ -d "$home/.config/Qx Scrivo/Language" ]; then
+    echo "installed Scrivo made its user data folder from $prefix/share/scrivo/data"
+else
+    echo "installed Scrivo did not make its user data folder; its output:" >&2
+    cat "$scratch/log" >&2
+    status=1
+fi
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+exit "$status"
