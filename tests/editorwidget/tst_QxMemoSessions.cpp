@@ -339,6 +339,12 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"alpha beta \"*200"),
         QStringLiteral("undo 1"),
     };
+    QTest::newRow("fold data: a bracket match behind an edit keeps a region marker's brackets") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"(* c *)\""),
+        QStringLiteral("text \"{$REGION 'a'}\""),
+        QStringLiteral("type \":=\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
