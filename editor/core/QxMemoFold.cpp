@@ -302,6 +302,12 @@ struct TFoldWriter
         const TAttribute &was = A[size_t(last)];
         const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
+        // Or inside a region that starts between and closes later (its start
+        // line found by a header search above its begin word): it owns the
+        // line, end mark and all.
+        const int cross = was.FoldStart();
+        const bool crossed = cross > first && cross < last && A[size_t(cross)].FoldStart() == cross
+            && A[size_t(cross)].FoldEnd() > last;
         s.SetFoldFields(first, open, last, level);
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
@@ -321,8 +327,8 @@ struct TFoldWriter
             A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
-        e.FoldEndMark = true;
-        if (!laterStart) {
+        e.FoldEndMark = e.FoldEndMark || !crossed;
+        if (!laterStart && !crossed) {
             e.SetFoldStart(first);
             if (!laterOpen)
                 e.SetFoldLevel(level);

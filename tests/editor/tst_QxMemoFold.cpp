@@ -181,6 +181,7 @@ private slots:
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
     void repaintDecisionKeepsFoldData();
+    void paintedLineKeepsCrossingRegion();
     void editOnTheLastScannedLine_data();
     void editOnTheLastScannedLine();
     void editsMatchFreshScan_data();
@@ -454,6 +455,20 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
     TStyle start;
     QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
+}
+
+// A region that takes its start line from a header above may cross one
+// that closes inside it; closing later, it owns the line the other closes
+// on. The painter's scan of that line again leaves it so.
+void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
+{
+    TFixture f(CLike(), {"} else {", "void f(int a,", "  }", "       int b)", "{", "}"});
+    QCOMPARE(f.memo.Attributes[1].FoldEnd(), 5);
+    QCOMPARE(f.memo.Attributes[2].FoldStart(), 1);
+    TStyle state;
+    f.memo.LineScanner().GetLineStyle(1, state);
+    f.memo.LineScanner().PaintedLineEnd(2, state, true);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
 }
 
 void tst_QxMemoFold::editOnTheLastScannedLine_data()
