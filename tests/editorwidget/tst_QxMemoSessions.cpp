@@ -345,6 +345,29 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"{$REGION 'a'}\""),
         QStringLiteral("type \":=\""),
     };
+    QTest::newRow("fold data: a line painted again keeps the begin word line a crossing region owns") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=480 undo=end"),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"#region\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"#region\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  if (a) {\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("paste \"'x(\\n#endregion*/\\r\\n}\\n)\\u6f22} else {\""),
+        QStringLiteral("paste \"//\\n{\\r\\n\""),
+        QStringLiteral("type \"\\\"\""),
+        QStringLiteral("type \"\\t\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
