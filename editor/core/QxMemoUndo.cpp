@@ -647,9 +647,12 @@ void TQxUndoList::SetLimit(int value)
 
 void TQxUndoList::NoteTrim(int line, int col, const QString &blanks)
 {
-    if (FReplaying || FUndoneCount > 0 || FItems.empty() || blanks.isEmpty())
+    // The newest record still done keeps them: its undo puts them back
+    // before it takes its change back (undone records behind it replay on
+    // the text without them, as the user would meet it).
+    if (FReplaying || FUndoneCount >= Count() || blanks.isEmpty())
         return;
-    FItems.front()->Trims.append(TUndo::TTrim{line, col, blanks});
+    FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{line, col, blanks});
 }
 
 void TQxUndoList::PushPlaceholder()

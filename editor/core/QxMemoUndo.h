@@ -228,7 +228,7 @@ public:
     // A record that changes nothing (tests of the list and of its users).
     void PushPlaceholder();
     // Trailing blanks were cut from `line` from `col` on: the newest record
-    // keeps them (only while nothing is undone and nothing replays).
+    // still done keeps them (not while a record replays).
     void NoteTrim(int line, int col, const QString &blanks);
 
     // The owning control; set before the first Push.

@@ -40,6 +40,7 @@ private slots:
     void undoLimitClamps();
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
+    void blanksTrimmedAfterAnUndoComeBack();
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
@@ -313,6 +314,29 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
+}
+
+// A blank typed over a character is the line's end once the typing behind
+// it is undone; the caret leaving the line cuts it, and undo gives the
+// character back all the same.
+void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
+{
+    TFixture f({"x", "y"});
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(true);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.OverwriteChar(QLatin1Char(' '));
+    f.memo.OverwriteChar(QLatin1Char('a'));
+    QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
+    f.memo.Undo();
+    f.memo.SetCaretPos(0, 1);
+    QCOMPARE(f.Lines().at(0), QString());
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"x", "y"}));
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{" a", "y"}));
 }
 
 void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks_data()
