@@ -252,9 +252,6 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool wrapped = IsWrapped();
     ClampSelectionToRows();
     const bool hadSel = HasSelection();
-    // The range goes as a stream even in column mode: its record keeps the
-    // text that goes, not the column block.
-    const QString oldText = hadSel ? StreamSelText() : QString();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
         c1 = SelStartCol;
@@ -266,7 +263,17 @@ void TQxMemoCore::SetSelText(const QString &given)
         l1 = std::clamp(l1, 0, last);
         l2 = std::clamp(l2, 0, last);
         c1 = std::max(0, c1);
+        // An end in the free space beyond the last line's end takes no
+        // blanks with it: only what the text holds goes, and comes back.
+        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
+        SelStartCol = c1;
+        SelStartLine = l1;
+        SelEndCol = c2;
+        SelEndLine = l2;
     }
+    // The range goes as a stream even in column mode: its record keeps the
+    // text that goes, not the column block.
+    const QString oldText = hadSel ? StreamSelText() : QString();
     if (wrapped && LineLength(l1) < c1) {
         c1 = LineLength(l1);
         if (!hadSel)

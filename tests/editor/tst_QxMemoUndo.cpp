@@ -41,6 +41,8 @@ private slots:
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
     void blanksTrimmedAfterAnUndoComeBack();
+    void replacingIntoFreeSpaceUndoesToTheText_data();
+    void replacingIntoFreeSpaceUndoesToTheText();
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
@@ -337,6 +339,33 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     while (f.memo.CanRedo())
         f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{" a", "y"}));
+}
+
+void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");  // beyond its line's end
+    QTest::newRow("one line") << QPoint(0, 0) << QPoint(6, 0);
+    QTest::newRow("two lines") << QPoint(1, 0) << QPoint(5, 1);
+}
+
+// With the free caret a selection may end beyond its line's end; replaced,
+// only the characters in it go, and undo brings back just those: no blanks
+// the text never had (records older than this one count on its length).
+void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QStringList start{"ab", "cd", "ef"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.Select(from.x(), from.y(), to.x(), to.y());
+    f.memo.SetSelText(QStringLiteral("x"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
 }
 
 void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks_data()
