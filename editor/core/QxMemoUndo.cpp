@@ -403,6 +403,21 @@ void TSelUndo::SelectionFromOffsets()
     Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
 }
 
+void TSelUndo::TakeOutPadding()
+{
+    TQxMemoCore &m = *Memo;
+    if (Padded <= 0 || m.IsWrapped() || SelStartLine < 0 || SelStartLine >= LineCount(m))
+        return;
+    const QString text = LineOf(m, SelStartLine);
+    const int from = SelStartCol - Padded;
+    if (from < 0 || SelStartCol > text.size()
+        || QStringView(text).mid(from, Padded) != QString(Padded, QLatin1Char(' ')))
+        return;
+    m.CurrentLines()->Put(SelStartLine, text.left(from) + text.mid(SelStartCol));
+    m.UpdateMaxLineWidth(false);
+    m.LineModified(SelStartLine);
+}
+
 void TDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
@@ -414,6 +429,7 @@ void TDeleteBufUndo::DoUndo()
     if (!m.IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     m.SetSelText(Text);
+    TakeOutPadding();
 }
 
 void TDeleteBufUndo::DoRedo()
@@ -502,6 +518,7 @@ void TReplaceUndo::DoUndo()
     const QString current = m.GetSelText();
     m.SetSelText(Text);
     Text = current;
+    TakeOutPadding();
 }
 
 void TReplaceUndo::DoRedo()

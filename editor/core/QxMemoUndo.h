@@ -149,9 +149,13 @@ public:
     int SelEndLine = 0;
     qint64 SelStartOffset = 0;
     qint64 SelEndOffset = 0;
+    // Blanks the edit put in front of the selection's start: it began in
+    // the free space beyond its line's end. Undo takes them out again.
+    int Padded = 0;
 
 protected:
     void SelectionFromOffsets();
+    void TakeOutPadding();
 };
 
 class TDeleteBufUndo : public TSelUndo
