@@ -178,6 +178,7 @@ private slots:
     void noFoldingWithoutRulesOrOption();
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
+    void caretLeavingHiddenLineStaysInItsLine();
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
     void repaintDecisionKeepsFoldData();
@@ -360,6 +361,26 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     for (int i = 0; i < 5; ++i)
         QVERIFY(!f.memo.IsLineHidden(i));
     QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
+}
+
+// Text put in on a hidden line (a replace-all reaches there) leaves the
+// caret on the collapsed region's start line: under the notepad caret it
+// stands inside that line.
+void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
+{
+    TFixture f(CLike(), {"void f() {", "  x = 1;", "}", "y;"});
+    f.memo.NotepadCursor = true;
+    f.memo.CollapseRegion(0, false);
+    QVERIFY(f.memo.IsLineHidden(1));
+    f.memo.CaretLine = 1;
+    f.memo.CaretCol = 2;
+    f.memo.SelStartLine = f.memo.SelEndLine = 1;
+    f.memo.SelStartCol = 2;
+    f.memo.SelEndCol = 3;
+    f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
+    QCOMPARE(f.memo.Lines->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
+    QCOMPARE(f.memo.CaretLine, 0);
+    QVERIFY2(f.memo.CaretCol <= f.memo.Lines->Get(0).size(), qPrintable(QString::number(f.memo.CaretCol)));
 }
 
 void tst_QxMemoFold::editRebuildsRegion()
