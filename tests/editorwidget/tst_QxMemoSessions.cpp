@@ -94,9 +94,9 @@ constexpr int kCiSessions = 100;
 // Seeds whose sessions meet faults that are being mended on another branch
 // (none at present): back in once they pass.
 const QSet<int> kMendedElsewhere{};
-// Seeds whose sessions meet faults found and not mended yet (21: a macro
-// replay after its fold edits; 92: soft-wrap rows after a resize).
-const QSet<int> kOpen{21, 92};
+// Seeds whose sessions meet faults found and not mended yet (92: soft-wrap
+// rows after a resize).
+const QSet<int> kOpen{92};
 
 } // namespace
 
