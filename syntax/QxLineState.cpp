@@ -218,6 +218,14 @@ bool TQxLineStateCache::IsValid(int line) const
     return i < FRuns.size() && FRuns[i].First <= line && FRuns[i].Mark == TMark::Valid;
 }
 
+bool TQxLineStateCache::IsKnown(int line) const
+{
+    if (line < 0 || line >= Count())
+        return false;
+    const std::size_t i = RunAfter(line);
+    return i < FRuns.size() && FRuns[i].First <= line;
+}
+
 bool TQxLineStateCache::GetCachedStyle(int line, TStyle &state) const
 {
     if (!IsValid(line))

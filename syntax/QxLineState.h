@@ -44,6 +44,9 @@ public:
     void Clear();
 
     bool IsValid(int line) const;
+    // Valid, or reusable behind an edit: the line was scanned with its
+    // present text.
+    bool IsKnown(int line) const;
     // True and a copy of entry line when it exists and is valid.
     bool GetCachedStyle(int line, TStyle &state) const;
     // The entry whatever its flag (the stale value of an invalid one); the

@@ -755,13 +755,17 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     TLineScan scan(FIndex, text, state);
     scan.Line = line;
     scan.Whole = whole;
-    scan.Hooks = observer ? nullptr : FHooks;
+    // A scan for the colours only leaves the bracket strings of a line whose
+    // full state stands or may come back without a scan: they are fold data,
+    // and without the fold hook a region marker's brackets would differ.
+    const bool hooks = !observer && !(FNoFold && FCache.IsKnown(line));
+    scan.Hooks = hooks ? FHooks : nullptr;
     scan.Observer = observer;
     scan.NoFold = FNoFold;
     state.StringOpened = false;
     state.StringClosed = false;
     scan.SkipLow();
-    if (whole && FHooks) {
+    if (whole && hooks && FHooks) {
         FHooks->BeginLineScan(line);
         if (scan.Pos >= text.size() && !FNoFold)
             FHooks->UpdateFoldNodes(QStringView(), line, state);

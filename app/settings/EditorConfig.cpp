@@ -120,7 +120,7 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
     memo.SmartPaste = flag("SmartPaste", false);
     memo.SmartTab = flag("SmartTab", false);
     memo.SetShowRuler(flag("ShowRuler", false));
-    memo.NotepadCursor = flag("NotepadCursor", false);
+    memo.SetNotepadCursor(flag("NotepadCursor", false));
     memo.ResetUndo = flag("ResetUndo", false);
     memo.SetTabOptions(flag("PreserveTabs", true), flag("TabAsSpaces", true));
     memo.ShowTabs = flag("ShowTabs", false);

@@ -84,8 +84,9 @@ void TQxMemoCore::SetCaretLine(int value)
                 HideParamHint();
         }
     }
-    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), MaxCaretCol(value)),
-                            false);
+    // The notepad caret stands inside its line.
+    const int most = NotepadCursor ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
+    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), most), false);
     EnsureCaretVisible(false, true);
     DoStatusChange();
     if ((HighlightLine || HighlightBraces) && !HasSelection())

@@ -653,6 +653,18 @@ void TQxMemoCore::SetOverwrite(bool value)
     }
 }
 
+void TQxMemoCore::SetNotepadCursor(bool value)
+{
+    NotepadCursor = value;
+    if (!value)
+        return;
+    const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
+    ClampSelectionToRows();
+    SetCaretCol(CaretCol);
+    if (tracking)
+        TrackCol = CaretCol;
+}
+
 void TQxMemoCore::SetExtraLineSpacing(int pixels)
 {
     ExtraLineSpacing = pixels;

@@ -471,6 +471,9 @@ public:
     void SetCompletionShowImages(bool value) override { CompletionShowImages = value; }
 
     void SetOverwrite(bool value);
+    // On: no free space beyond the line ends, so the caret and the
+    // selection come into their lines.
+    void SetNotepadCursor(bool value);
     void SetExtraLineSpacing(int pixels);
     void SetShowRuler(bool value);
     void SetTabOptions(bool preserveTabs, bool tabAsSpaces);

@@ -252,9 +252,6 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool wrapped = IsWrapped();
     ClampSelectionToRows();
     const bool hadSel = HasSelection();
-    // The range goes as a stream even in column mode: its record keeps the
-    // text that goes, not the column block.
-    const QString oldText = hadSel ? StreamSelText() : QString();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
         c1 = SelStartCol;
@@ -266,7 +263,20 @@ void TQxMemoCore::SetSelText(const QString &given)
         l1 = std::clamp(l1, 0, last);
         l2 = std::clamp(l2, 0, last);
         c1 = std::max(0, c1);
+        // An end in the free space beyond the last line's end takes no
+        // blanks with it: only what the text holds goes, and comes back.
+        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
+        SelStartCol = c1;
+        SelStartLine = l1;
+        SelEndCol = c2;
+        SelEndLine = l2;
     }
+    // The range goes as a stream even in column mode: its record keeps the
+    // text that goes, not the column block.
+    const QString oldText = hadSel ? StreamSelText() : QString();
+    // The deletion joins the rest at a start in the free space: the blanks
+    // up to it come in with the edit.
+    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - LineLength(l1)) : 0;
     if (wrapped && LineLength(l1) < c1) {
         c1 = LineLength(l1);
         if (!hadSel)
@@ -363,6 +373,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, c1, l1, endCol,
                                                      endLine, oldText, 0);
         record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
+        record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret go with the text, as with typing.
@@ -508,7 +519,6 @@ void TQxMemoCore::InsertChar(QChar ch)
     QString oldText;
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
-        oldText = GetSelText();
         c1 = SelStartCol;
         l1 = SelStartLine;
         c2 = SelEndCol;
@@ -518,7 +528,16 @@ void TQxMemoCore::InsertChar(QChar ch)
         l1 = std::clamp(l1, 0, last);
         l2 = std::clamp(l2, 0, last);
         c1 = std::max(0, c1);
+        // As with a paste over it: no blanks from the free space beyond
+        // the last line's end go, and those up to a start there come in.
+        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
+        SelStartCol = c1;
+        SelStartLine = l1;
+        SelEndCol = c2;
+        SelEndLine = l2;
+        oldText = StreamSelText();
     }
+    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - LineLength(l1)) : 0;
     int b = c1;
     const int line = l1;
     if (wrapped)
@@ -569,6 +588,7 @@ void TQxMemoCore::InsertChar(QChar ch)
         auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, b, line, endCol,
                                                      line, oldText, 0);
         record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret are part of the typing: undo takes
@@ -749,13 +769,16 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     const bool touchesFold = RangeTouchesFold(l1, l2);
 
     QString deleted;
+    int padded = 0;
     {
         TTrackingOff off(this);
         QString first = StoreCopy(s, l1);
         // A selection that starts in the free space beyond the line end
         // keeps its column: the rest joins there, as its undo puts it back.
-        if (!wrapped && first.size() < c1)
-            first += Spaces(c1 - first.size());
+        if (!wrapped && first.size() < c1) {
+            padded = c1 - int(first.size());
+            first += Spaces(padded);
+        }
         const QString &last = StoreCopy(s, l2);
         if (l1 == l2) {
             deleted = first.mid(c1, std::max<qsizetype>(0, std::min<qsizetype>(c2, first.size()) - c1));
@@ -791,6 +814,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
                                                        oldCol, oldLine, CaretCol, CaretLine,
                                                        deleted, 0);
         record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        record->Padded = padded;
         PushUndo(std::move(record));
     }
     if (redraw) {

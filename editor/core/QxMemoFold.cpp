@@ -281,6 +281,19 @@ struct TFoldWriter
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
+    // Line (first < line <= last) lies inside a region that starts between
+    // first and line and closes after last (its start line found by a
+    // header search above its begin word): written after the region
+    // first..last in a scan from the top, it owns the line.
+    bool Crossed(int first, int line, int last) const
+    {
+        if (line <= first || line > last || !In(line))
+            return false;
+        const int cross = A[size_t(line)].FoldStart();
+        return cross > first && cross < line && A[size_t(cross)].FoldStart() == cross
+            && A[size_t(cross)].FoldEnd() > last;
+    }
+
     // Regions are written as they close, inner ones first; an outer region
     // written later wins on the lines it touches. A scan of the inner
     // region's last line again (after an edit, or by the painter) must not
@@ -302,6 +315,9 @@ struct TFoldWriter
         const TAttribute &was = A[size_t(last)];
         const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
+        // Or inside a region that starts between and closes later: it owns
+        // the line, end mark and all.
+        const bool crossed = Crossed(first, last, last);
         s.SetFoldFields(first, open, last, level);
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
@@ -316,13 +332,13 @@ struct TFoldWriter
             a.FoldEndMark = false;
             ++i;
         }
-        if (In(open)) {
+        if (In(open) && !Crossed(first, open, last)) {
             A[size_t(open)].FoldOpenMark = true;
             A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
-        e.FoldEndMark = true;
-        if (!laterStart) {
+        e.FoldEndMark = e.FoldEndMark || !crossed;
+        if (!laterStart && !crossed) {
             e.SetFoldStart(first);
             if (!laterOpen)
                 e.SetFoldLevel(level);

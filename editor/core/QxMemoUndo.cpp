@@ -403,6 +403,21 @@ void TSelUndo::SelectionFromOffsets()
     Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
 }
 
+void TSelUndo::TakeOutPadding()
+{
+    TQxMemoCore &m = *Memo;
+    if (Padded <= 0 || m.IsWrapped() || SelStartLine < 0 || SelStartLine >= LineCount(m))
+        return;
+    const QString text = LineOf(m, SelStartLine);
+    const int from = SelStartCol - Padded;
+    if (from < 0 || SelStartCol > text.size()
+        || QStringView(text).mid(from, Padded) != QString(Padded, QLatin1Char(' ')))
+        return;
+    m.CurrentLines()->Put(SelStartLine, text.left(from) + text.mid(SelStartCol));
+    m.UpdateMaxLineWidth(false);
+    m.LineModified(SelStartLine);
+}
+
 void TDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
@@ -414,6 +429,7 @@ void TDeleteBufUndo::DoUndo()
     if (!m.IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     m.SetSelText(Text);
+    TakeOutPadding();
 }
 
 void TDeleteBufUndo::DoRedo()
@@ -502,6 +518,7 @@ void TReplaceUndo::DoUndo()
     const QString current = m.GetSelText();
     m.SetSelText(Text);
     Text = current;
+    TakeOutPadding();
 }
 
 void TReplaceUndo::DoRedo()
@@ -647,9 +664,12 @@ void TQxUndoList::SetLimit(int value)
 
 void TQxUndoList::NoteTrim(int line, int col, const QString &blanks)
 {
-    if (FReplaying || FUndoneCount > 0 || FItems.empty() || blanks.isEmpty())
+    // The newest record still done keeps them: its undo puts them back
+    // before it takes its change back (undone records behind it replay on
+    // the text without them, as the user would meet it).
+    if (FReplaying || FUndoneCount >= Count() || blanks.isEmpty())
         return;
-    FItems.front()->Trims.append(TUndo::TTrim{line, col, blanks});
+    FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{line, col, blanks});
 }
 
 void TQxUndoList::PushPlaceholder()

@@ -149,9 +149,13 @@ public:
     int SelEndLine = 0;
     qint64 SelStartOffset = 0;
     qint64 SelEndOffset = 0;
+    // Blanks the edit put in front of the selection's start: it began in
+    // the free space beyond its line's end. Undo takes them out again.
+    int Padded = 0;
 
 protected:
     void SelectionFromOffsets();
+    void TakeOutPadding();
 };
 
 class TDeleteBufUndo : public TSelUndo
@@ -228,7 +232,7 @@ public:
     // A record that changes nothing (tests of the list and of its users).
     void PushPlaceholder();
     // Trailing blanks were cut from `line` from `col` on: the newest record
-    // keeps them (only while nothing is undone and nothing replays).
+    // still done keeps them (not while a record replays).
     void NoteTrim(int line, int col, const QString &blanks);
 
     // The owning control; set before the first Push.

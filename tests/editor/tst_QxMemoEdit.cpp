@@ -24,6 +24,7 @@ private slots:
     void insertChar();
     void typingReplacesSelection();
     void typingOverSelectionBeyondEndUndoes();
+    void notepadCaretSwitchBringsCaretIntoLines();
     void smartTab_data();
     void smartTab();
     void enterSplitsWithAutoIndent_data();
@@ -121,6 +122,24 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     QCOMPARE(f.Lines(), QStringList{"x"});
     f.memo.Undo();
     QCOMPARE(TrimTrailingSpaces(f.Lines().first()), QString());
+}
+
+// Switched to the notepad caret, the control has no free space beyond the
+// line ends: the caret and both ends of a selection come into their lines,
+// the selection still ending at the caret.
+void tst_QxMemoEdit::notepadCaretSwitchBringsCaretIntoLines()
+{
+    TFixture f({"abc", "", "de"});
+    f.Select(5, 0, 4, 1);
+    QCOMPARE(f.memo.CaretCol, 4);
+    f.memo.SetNotepadCursor(true);
+    QVERIFY(f.memo.NotepadCursor);
+    QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.SelStartCol, f.memo.SelStartLine), QPoint(3, 0));
+    QCOMPARE(QPoint(f.memo.SelEndCol, f.memo.SelEndLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.TrackCol, f.memo.TrackLine), QPoint(0, 1));
+    f.memo.SetNotepadCursor(false);
+    QVERIFY(!f.memo.NotepadCursor);
 }
 
 void tst_QxMemoEdit::smartTab_data()

@@ -178,9 +178,11 @@ private slots:
     void noFoldingWithoutRulesOrOption();
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
+    void caretLeavingHiddenLineStaysInItsLine();
     void editRebuildsRegion();
     void foldScanReadsEachLineOnce();
     void repaintDecisionKeepsFoldData();
+    void paintedLineKeepsCrossingRegion();
     void editOnTheLastScannedLine_data();
     void editOnTheLastScannedLine();
     void editsMatchFreshScan_data();
@@ -361,6 +363,26 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
 }
 
+// Text put in on a hidden line (a replace-all reaches there) leaves the
+// caret on the collapsed region's start line: under the notepad caret it
+// stands inside that line.
+void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
+{
+    TFixture f(CLike(), {"void f() {", "  x = 1;", "}", "y;"});
+    f.memo.NotepadCursor = true;
+    f.memo.CollapseRegion(0, false);
+    QVERIFY(f.memo.IsLineHidden(1));
+    f.memo.CaretLine = 1;
+    f.memo.CaretCol = 2;
+    f.memo.SelStartLine = f.memo.SelEndLine = 1;
+    f.memo.SelStartCol = 2;
+    f.memo.SelEndCol = 3;
+    f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
+    QCOMPARE(f.memo.Lines->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
+    QCOMPARE(f.memo.CaretLine, 0);
+    QVERIFY2(f.memo.CaretCol <= f.memo.Lines->Get(0).size(), qPrintable(QString::number(f.memo.CaretCol)));
+}
+
 void tst_QxMemoFold::editRebuildsRegion()
 {
     TFixture f(CLike(), {"void f()", "{", "  a();", "}", "void g()", "  b();", "int c;"});
@@ -454,6 +476,20 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
     TStyle start;
     QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
+}
+
+// A region that takes its start line from a header above may cross one
+// that closes inside it; closing later, it owns the line the other closes
+// on. The painter's scan of that line again leaves it so.
+void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
+{
+    TFixture f(CLike(), {"} else {", "void f(int a,", "  }", "       int b)", "{", "}"});
+    QCOMPARE(f.memo.Attributes[1].FoldEnd(), 5);
+    QCOMPARE(f.memo.Attributes[2].FoldStart(), 1);
+    TStyle state;
+    f.memo.LineScanner().GetLineStyle(1, state);
+    f.memo.LineScanner().PaintedLineEnd(2, state, true);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
 }
 
 void tst_QxMemoFold::editOnTheLastScannedLine_data()

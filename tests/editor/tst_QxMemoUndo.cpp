@@ -40,6 +40,11 @@ private slots:
     void undoLimitClamps();
     void changeMarksGoWithUndo();
     void trimmedBlanksDoNotBreakUndo();
+    void blanksTrimmedAfterAnUndoComeBack();
+    void replacingIntoFreeSpaceUndoesToTheText_data();
+    void replacingIntoFreeSpaceUndoesToTheText();
+    void selectionFromFreeSpaceUndoesItsBlanks_data();
+    void selectionFromFreeSpaceUndoesItsBlanks();
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
@@ -313,6 +318,95 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
+}
+
+// A blank typed over a character is the line's end once the typing behind
+// it is undone; the caret leaving the line cuts it, and undo gives the
+// character back all the same.
+void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
+{
+    TFixture f({"x", "y"});
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(true);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.OverwriteChar(QLatin1Char(' '));
+    f.memo.OverwriteChar(QLatin1Char('a'));
+    QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
+    f.memo.Undo();
+    f.memo.SetCaretPos(0, 1);
+    QCOMPARE(f.Lines().at(0), QString());
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"x", "y"}));
+    while (f.memo.CanRedo())
+        f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{" a", "y"}));
+}
+
+void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");  // beyond its line's end
+    QTest::addColumn<bool>("typed");  // else pasted
+    QTest::newRow("one line") << QPoint(0, 0) << QPoint(6, 0) << false;
+    QTest::newRow("two lines") << QPoint(1, 0) << QPoint(5, 1) << false;
+    QTest::newRow("two lines, typed over") << QPoint(1, 0) << QPoint(5, 1) << true;
+}
+
+// With the free caret a selection may end beyond its line's end; replaced,
+// only the characters in it go, and undo brings back just those: no blanks
+// the text never had (records older than this one count on its length).
+void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(bool, typed);
+    const QStringList start{"ab", "cd", "ef"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.Select(from.x(), from.y(), to.x(), to.y());
+    if (typed)
+        f.memo.InsertChar(QLatin1Char('x'));
+    else
+        f.memo.SetSelText(QStringLiteral("x"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+}
+
+void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks_data()
+{
+    QTest::addColumn<QString>("how");  // replaced, typed over or deleted
+    QTest::newRow("replaced") << "replace";
+    QTest::newRow("typed over") << "type";
+    QTest::newRow("deleted") << "delete";
+}
+
+// A selection that starts beyond its line's end keeps its column: the
+// blanks up to it come in with the edit, and go again with its undo.
+void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
+{
+    QFETCH(QString, how);
+    const bool replace = how != QLatin1String("delete");
+    const QStringList start{"try", "ab", "cd"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.Select(5, 0, 1, 1);
+    if (how == QLatin1String("replace"))
+        f.memo.SetSelText(QStringLiteral("e"));
+    else if (how == QLatin1String("type"))
+        f.memo.InsertChar(QLatin1Char('e'));
+    else
+        f.memo.DeleteSelection(true, true, true);
+    QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
 }
 
 void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks_data()

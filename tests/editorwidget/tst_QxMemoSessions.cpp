@@ -94,9 +94,9 @@ constexpr int kCiSessions = 100;
 // Seeds whose sessions meet faults that are being mended on another branch
 // (none at present): back in once they pass.
 const QSet<int> kMendedElsewhere{};
-// Seeds whose sessions meet faults found and not mended yet (21: a macro
-// replay after its fold edits; 92: soft-wrap rows after a resize).
-const QSet<int> kOpen{21, 92};
+// Seeds whose sessions meet faults found and not mended yet (92: soft-wrap
+// rows after a resize).
+const QSet<int> kOpen{92};
 
 } // namespace
 
@@ -447,6 +447,35 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("collapse"),
         QStringLiteral("paste \"alpha beta \"*200"),
         QStringLiteral("undo 1"),
+    };
+    QTest::newRow("fold data: a bracket match behind an edit keeps a region marker's brackets") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"(* c *)\""),
+        QStringLiteral("text \"{$REGION 'a'}\""),
+        QStringLiteral("type \":=\""),
+    };
+    QTest::newRow("fold data: a line painted again keeps the begin word line a crossing region owns") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=480 undo=end"),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"#region\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"#region\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"  s = \\\"str}\\\";\""),
+        QStringLiteral("text \"  if (a) {\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("paste \"'x(\\n#endregion*/\\r\\n}\\n)\\u6f22} else {\""),
+        QStringLiteral("paste \"//\\n{\\r\\n\""),
+        QStringLiteral("type \"\\\"\""),
+        QStringLiteral("type \"\\t\""),
     };
 }
 

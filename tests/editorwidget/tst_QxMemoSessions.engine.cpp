@@ -996,11 +996,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("over")) {
         M().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
-        M().NotepadCursor = arg(0) == 0;
-        // The switch is a field: the caret beyond its line end comes back
-        // into the line when it is next placed, as here.
-        if (M().NotepadCursor && !M().HasSelection())
-            M().SetCaretCol(M().CaretCol);
+        // As the options apply it: the caret and the selection come into
+        // their lines.
+        M().SetNotepadCursor(arg(0) == 0);
     } else if (n == QLatin1String("indent")) {
         M().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
