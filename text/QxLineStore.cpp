@@ -82,7 +82,7 @@ TQxLineStore::TBlock::TBlock(TBlock &&other) noexcept
     : Data(std::exchange(other.Data, nullptr)), Size(std::exchange(other.Size, 0)),
       Capacity(std::exchange(other.Capacity, 0)), WideUnits(std::exchange(other.WideUnits, 0)),
       Wide(std::exchange(other.Wide, false)), Ends(std::move(other.Ends)),
-      Widened(std::exchange(other.Widened, nullptr)), WidenedStamp(other.WidenedStamp)
+      Widened(std::exchange(other.Widened, nullptr))
 {
     other.Ends.clear();
 }
@@ -100,7 +100,6 @@ TQxLineStore::TBlock &TQxLineStore::TBlock::operator=(TBlock &&other) noexcept
         Ends = std::move(other.Ends);
         other.Ends.clear();
         Widened = std::exchange(other.Widened, nullptr);
-        WidenedStamp = other.WidenedStamp;
     }
     return *this;
 }
@@ -249,7 +248,6 @@ TQxLineStore &TQxLineStore::operator=(TQxLineStore &&other) noexcept
     FLast = std::exchange(other.FLast, 0);
     FCount = std::exchange(other.FCount, 0);
     FUnits = std::exchange(other.FUnits, 0);
-    FStamp = other.FStamp;
     FWidenedUnits = std::exchange(other.FWidenedUnits, 0);
     other.FBlocks.clear();
     other.FStarts.clear();
@@ -305,31 +303,24 @@ const char16_t *TQxLineStore::WideText(const TBlock &block) const
     if (block.Wide)
         return block.Units();
     if (!block.Widened) {
-        if (FWidenedUnits > kWidenedUnits)
-            DropOldWidened();
         auto *units = static_cast<char16_t *>(std::malloc(size_t(std::max<qsizetype>(block.Size, 1)) * sizeof(char16_t)));
         if (!units)
             throw std::bad_alloc();
         WidenBytes(units, block.Bytes(), block.Size);
         block.Widened = units;
         FWidenedUnits += block.Size;
-        ++FStamp;
     }
-    block.WidenedStamp = FStamp;
     return block.Widened;
 }
 
-void TQxLineStore::DropOldWidened() const
+void TQxLineStore::ReleaseWidened()
 {
+    // Views are good until a change: only now may copies still read go.
+    if (FWidenedUnits <= kWidenedUnits)
+        return;
+    for (const TBlock &block : FBlocks)
+        block.DropWidened();
     FWidenedUnits = 0;
-    for (const TBlock &block : FBlocks) {
-        if (!block.Widened)
-            continue;
-        if (block.WidenedStamp + kKeepWidened <= FStamp)
-            block.DropWidened();
-        else
-            FWidenedUnits += block.Size;
-    }
 }
 
 bool TQxLineStore::IsNarrow(int line) const
@@ -375,6 +366,7 @@ void TQxLineStore::Insert(int line, QStringView text)
     FUnits += n;
     Invalidate(b + 1);
     SplitIfBig(b);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Put(int line, QStringView text)
@@ -395,6 +387,7 @@ void TQxLineStore::Put(int line, QStringView text)
         FUnits += delta;
         SplitIfBig(b);
     }
+    ReleaseWidened();
 }
 
 void TQxLineStore::InsertLines(int line, const QString *lines, qsizetype count)
@@ -433,6 +426,7 @@ void TQxLineStore::InsertLines(int line, const QString *lines, qsizetype count)
     Invalidate(b);
     MergeIfSmall(b + added);
     MergeIfSmall(b);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Erase(int line, int count)
@@ -458,6 +452,7 @@ void TQxLineStore::Erase(int line, int count)
     if (b0 != b1)
         Tidy(b0 + 1);
     Tidy(b0);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Clear()
@@ -468,6 +463,7 @@ void TQxLineStore::Clear()
     FLast = 0;
     FCount = 0;
     FUnits = 0;
+    FWidenedUnits = 0;
 }
 
 void TQxLineStore::RemoveLinesOf(int b, int from, int to)
@@ -580,8 +576,10 @@ void TQxLineStore::AppendLines(TQxLineStore &&other)
         FBlocks.push_back(std::move(block));
     FCount += other.FCount;
     FUnits += other.FUnits;
+    FWidenedUnits += other.FWidenedUnits;
     // The starts of the blocks before stay; the new ones are found lazily.
     other.Clear();
+    ReleaseWidened();
 }
 
 bool TQxLineStore::CheckInvariants() const

@@ -26,17 +26,15 @@ qsizetype CountWide(const char16_t *text, qsizetype size);
 // byte a character; a character above U+00FF anywhere in it makes it
 // UTF-16, and it turns back to bytes once the last such character is gone.
 // Readers always see UTF-16: a byte block is widened into a copy of its
-// own when a line of it is viewed (a few of those copies are kept, the ones
-// read last). An edit touches one block (split when it grows too big,
+// own when a line of it is viewed; the copies go with a change of their
+// block, and all of them at a change once they hold much. An edit touches one block (split when it grows too big,
 // merged with a neighbour when it gets small); inserting or removing many
 // lines at one place moves whole blocks, linear in what moves. Finding a
 // line's block is a binary search over block start lines that are brought
 // up to date lazily from the first block an edit touched.
 //
-// A view returned by View is valid until the next change of the store, and
-// while fewer than kKeepWidened other byte blocks were widened since (a
-// caller walking the document holds on to no view for that long). Reading
-// may widen a block: readers must be on one thread.
+// A view returned by View is valid until the next change of the store.
+// Reading may widen a block: readers must be on one thread.
 class TQxLineStore
 {
     struct TBlock
@@ -47,9 +45,8 @@ class TQxLineStore
         qsizetype WideUnits = 0;  // units above 0xFF: the block is Wide while any
         bool Wide = false;
         std::vector<std::uint32_t> Ends; // end offset of each line
-        // A byte block's UTF-16 copy for views, and when it was read last.
+        // A byte block's UTF-16 copy for views.
         mutable char16_t *Widened = nullptr;
-        mutable std::uint64_t WidenedStamp = 0;
 
         TBlock() = default;
         ~TBlock();
@@ -87,11 +84,9 @@ public:
     // split beyond twice that, and merged with a neighbour below a quarter.
     static constexpr qsizetype kBlockUnits = 16384;
     static constexpr int kBlockLines = 1024;
-    // Widened copies of byte blocks are kept while they hold fewer units
-    // than kWidenedUnits together; beyond, those not read during the last
-    // kKeepWidened widenings go.
+    // Beyond this many units in widened copies, a change of the store drops
+    // them all.
     static constexpr qsizetype kWidenedUnits = qsizetype(1) << 21;
-    static constexpr std::uint64_t kKeepWidened = 32;
 
     TQxLineStore();
     ~TQxLineStore();
@@ -128,13 +123,19 @@ public:
                     return QStringView(u"", 0);
                 if (block.Wide)
                     return QStringView(block.Units() + s, e - s);
-                if (block.Widened) {
-                    block.WidenedStamp = FStamp;
+                if (block.Widened)
                     return QStringView(block.Widened + s, e - s);
-                }
             }
         }
         return ViewSlow(line);
+    }
+
+    // The line's length in UTF-16 units, without reading its text.
+    qsizetype Length(int line) const
+    {
+        int k;
+        const TBlock &block = FBlocks[size_t(Locate(line, k))];
+        return qsizetype(block.Ends[size_t(k)]) - block.Start(k);
     }
 
     // Any text may come from this store itself: it is copied before the
@@ -247,7 +248,8 @@ private:
     // The block's text as UTF-16: its own units, or its widened copy (made
     // now when missing).
     const char16_t *WideText(const TBlock &block) const;
-    void DropOldWidened() const;
+    // After a change: the widened copies go when they hold much.
+    void ReleaseWidened();
     void Invalidate(int block)
     {
         if (FValid > block)
@@ -269,9 +271,7 @@ private:
     mutable int FLast = 0;
     int FCount = 0;
     qint64 FUnits = 0;
-    // Widenings so far (each copy is stamped with the count when read), and
-    // the units of widened copies made since the last drop (an upper bound).
-    mutable std::uint64_t FStamp = 0;
+    // The units of widened copies made since the last drop (an upper bound).
     mutable qsizetype FWidenedUnits = 0;
 };
 

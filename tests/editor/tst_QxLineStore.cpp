@@ -372,11 +372,12 @@ void tst_QxLineStore::linesOfEightBitsAreHeldAsBytes()
 
 void tst_QxLineStore::viewsOfByteLinesOutliveReadsOfOtherLines()
 {
-    // Views of byte lines come from widened copies: a view stays good while
-    // other lines, of its block and of a few others, are read meanwhile.
+    // Views of byte lines come from widened copies: a view stays good until
+    // the store changes, whatever is read meanwhile (more text than the
+    // copies are kept for across changes).
     TQxLineStore::TBuilder builder;
     QList<QString> model;
-    for (int i = 0; i < 20 * TQxLineStore::kBlockLines; ++i) {
+    for (int i = 0; i < 120 * TQxLineStore::kBlockLines; ++i) {
         model.append(QStringLiteral("row %1 with some words").arg(i));
         builder.Append(model.last());
         builder.EndLine();
@@ -384,6 +385,7 @@ void tst_QxLineStore::viewsOfByteLinesOutliveReadsOfOtherLines()
     TQxLineStore store = builder.Finish();
     const QStringView first = store.View(7);
     const QStringView far = store.View(store.Count() - 1);
+    QVERIFY(store.TotalUnits() > TQxLineStore::kWidenedUnits);
     for (int i = 0; i < store.Count(); i += 97)
         QCOMPARE(store.View(i), QStringView(model.at(i)));
     QCOMPARE(first, QStringView(model.at(7)));
