@@ -1546,7 +1546,7 @@ void TQxMemoCore::HostLinesReplaced()
         Attributes = std::move(*FPendingRecords);
         FPendingRecords = nullptr;
     } else
-        Attributes.assign(size_t(count) + 100, TAttribute());
+        Attributes.AssignDefault(size_t(count) + 100);
     for (int &b : Bookmarks) {
         if (b >= count)
             b = -1;
