@@ -5,13 +5,68 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace qx {
+
+// True for a type whose default value is all zero bytes (specialise it
+// beside such a type): its slots in a TQxGapVector come from zeroed memory
+// and are not written when made, so the pages of elements never set are
+// never touched (a large zeroed allocation is fresh pages of the system).
+template <typename T>
+struct TQxZeroDefault : std::false_type
+{
+};
+
+// Zeroed memory, and default construction that writes nothing: what the
+// allocator hands out is zero, and so is every slot given back.
+template <typename T>
+struct TQxZeroAllocator
+{
+    using value_type = T;
+    TQxZeroAllocator() = default;
+    template <typename U>
+    TQxZeroAllocator(const TQxZeroAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(std::size_t n)
+    {
+        if (void *p = std::calloc(n ? n : 1, sizeof(T)))
+            return static_cast<T *>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+    template <typename U, typename... A>
+    void construct(U *p, A &&...args)
+    {
+        if constexpr (sizeof...(A) != 0 || !TQxZeroDefault<U>::value)
+            ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+    }
+    // Room given back is zero again, for a default construction there later.
+    template <typename U>
+    void destroy(U *p)
+    {
+        p->~U();
+        if constexpr (TQxZeroDefault<U>::value)
+            std::memset(static_cast<void *>(p), 0, sizeof(U));
+    }
+    template <typename U>
+    bool operator==(const TQxZeroAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+// The storage of a TQxGapVector<T>, and the vector it takes over whole.
+template <typename T>
+using TQxGapStorage =
+    std::vector<T, std::conditional_t<TQxZeroDefault<T>::value, TQxZeroAllocator<T>, std::allocator<T>>>;
 
 // A vector in blocks of 4096 slots, each a ring: inserting or erasing an
 // element moves at most one block's worth of elements plus one element per
@@ -60,8 +115,25 @@ public:
 
     TQxGapVector() = default;
     TQxGapVector(std::vector<T> &&items) { *this = std::move(items); }
-    // Takes the elements over in place (the blocks start as the vector is).
+    TQxGapVector(TQxGapStorage<T> &&items)
+        requires(!std::is_same_v<TQxGapStorage<T>, std::vector<T>>)
+    {
+        *this = std::move(items);
+    }
     TQxGapVector &operator=(std::vector<T> &&items)
+    {
+        if constexpr (std::is_same_v<TQxGapStorage<T>, std::vector<T>>)
+            return Take(std::move(items));
+        else
+            return Take(TQxGapStorage<T>(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())));
+    }
+    TQxGapVector &operator=(TQxGapStorage<T> &&items)
+        requires(!std::is_same_v<TQxGapStorage<T>, std::vector<T>>)
+    {
+        return Take(std::move(items));
+    }
+    // Takes the elements over in place (the blocks start as the vector is).
+    TQxGapVector &Take(TQxGapStorage<T> &&items)
     {
         FData = std::move(items);
         FSize = FData.size();
@@ -104,10 +176,20 @@ public:
 
     void resize(std::size_t count)
     {
-        if (count > FSize)
-            insert(FSize, count - FSize, T());
-        else if (count < FSize)
+        if (count > FSize) {
+            // The slots past the end hold default values already.
+            Grow(count);
+            FSize = count;
+        } else if (count < FSize) {
             erase(count, FSize);
+        }
+    }
+
+    // count default values, in fresh storage.
+    void AssignDefault(std::size_t count)
+    {
+        clear();
+        resize(count);
     }
 
     void insert(std::size_t at, std::size_t count, const T &value)
@@ -241,7 +323,7 @@ private:
         --FSize;
     }
 
-    std::vector<T> FData;            // blocks of kBlock slots
+    TQxGapStorage<T> FData;          // blocks of kBlock slots
     std::vector<std::uint32_t> FHead; // per block: the slot of its first element
     std::size_t FSize = 0;
 

@@ -6,6 +6,10 @@
 #include <new>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qx {
 
 namespace {
@@ -19,16 +23,66 @@ const char16_t kNoText[1] = {0};
 
 } // namespace
 
+// ---------------------------------------------------------------- units and bytes
+
+bool NarrowCopy(char *to, const char16_t *from, qsizetype size)
+{
+    qsizetype i = 0;
+    unsigned high = 0;
+#ifdef __SSE2__
+    __m128i all = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 8));
+        all = _mm_or_si128(all, _mm_or_si128(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
+    }
+    // A high byte set in any unit: its mask bit shows in the odd positions.
+    high = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) & 0xAAAA) != 0xAAAA ? 0x100 : 0;
+#endif
+    for (; i < size; ++i) {
+        high |= from[i];
+        to[i] = char(from[i]);
+    }
+    return high <= 0xFF;
+}
+
+void WidenBytes(char16_t *to, const char *from, qsizetype size)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < size; ++i)
+        to[i] = char16_t(static_cast<unsigned char>(from[i]));
+}
+
+qsizetype CountWide(const char16_t *text, qsizetype size)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        n += text[i] > 0xFF;
+    return n;
+}
+
 // ---------------------------------------------------------------- TBlock
 
 TQxLineStore::TBlock::~TBlock()
 {
-    std::free(Text);
+    std::free(Data);
+    std::free(Widened);
 }
 
 TQxLineStore::TBlock::TBlock(TBlock &&other) noexcept
-    : Text(std::exchange(other.Text, nullptr)), Size(std::exchange(other.Size, 0)),
-      Capacity(std::exchange(other.Capacity, 0)), Ends(std::move(other.Ends))
+    : Data(std::exchange(other.Data, nullptr)), Size(std::exchange(other.Size, 0)),
+      Capacity(std::exchange(other.Capacity, 0)), WideUnits(std::exchange(other.WideUnits, 0)),
+      Wide(std::exchange(other.Wide, false)), Ends(std::move(other.Ends)),
+      Widened(std::exchange(other.Widened, nullptr))
 {
     other.Ends.clear();
 }
@@ -36,12 +90,16 @@ TQxLineStore::TBlock::TBlock(TBlock &&other) noexcept
 TQxLineStore::TBlock &TQxLineStore::TBlock::operator=(TBlock &&other) noexcept
 {
     if (this != &other) {
-        std::free(Text);
-        Text = std::exchange(other.Text, nullptr);
+        std::free(Data);
+        std::free(Widened);
+        Data = std::exchange(other.Data, nullptr);
         Size = std::exchange(other.Size, 0);
         Capacity = std::exchange(other.Capacity, 0);
+        WideUnits = std::exchange(other.WideUnits, 0);
+        Wide = std::exchange(other.Wide, false);
         Ends = std::move(other.Ends);
         other.Ends.clear();
+        Widened = std::exchange(other.Widened, nullptr);
     }
     return *this;
 }
@@ -55,10 +113,10 @@ void TQxLineStore::TBlock::Reserve(qsizetype units, bool exact)
         capacity = std::max<qsizetype>({units, Capacity + Capacity / 2, 64});
     // realloc, not new[]: the units need no zero filling and a grown
     // buffer often stays in place.
-    auto *text = static_cast<char16_t *>(std::realloc(Text, size_t(capacity) * sizeof(char16_t)));
-    if (!text)
+    void *data = std::realloc(Data, size_t(capacity * UnitBytes()));
+    if (!data)
         throw std::bad_alloc();
-    Text = text;
+    Data = data;
     Capacity = capacity;
 }
 
@@ -67,22 +125,91 @@ void TQxLineStore::TBlock::Shrink()
     const qsizetype target = std::max<qsizetype>(Size, 8);
     if (Capacity - target < 64)
         return;
-    if (auto *text = static_cast<char16_t *>(std::realloc(Text, size_t(target) * sizeof(char16_t)))) {
-        Text = text;
+    if (void *data = std::realloc(Data, size_t(target * UnitBytes()))) {
+        Data = data;
         Capacity = target;
     }
+}
+
+void TQxLineStore::TBlock::DropWidened() const
+{
+    std::free(Widened);
+    Widened = nullptr;
+}
+
+void TQxLineStore::TBlock::MakeWide()
+{
+    if (Wide)
+        return;
+    const qsizetype capacity = std::max<qsizetype>(Capacity, 8);
+    auto *units = static_cast<char16_t *>(std::malloc(size_t(capacity) * sizeof(char16_t)));
+    if (!units)
+        throw std::bad_alloc();
+    WidenBytes(units, Bytes(), Size);
+    std::free(Data);
+    Data = units;
+    Capacity = capacity;
+    Wide = true;
+    DropWidened();
+}
+
+void TQxLineStore::TBlock::MakeNarrowIfAllFit()
+{
+    if (!Wide || WideUnits > 0)
+        return;
+    const qsizetype capacity = std::max<qsizetype>(Size, 8);
+    auto *bytes = static_cast<char *>(std::malloc(size_t(capacity)));
+    if (!bytes)
+        return; // stays UTF-16: the text is whole either way
+    NarrowCopy(bytes, Units(), Size);
+    std::free(Data);
+    Data = bytes;
+    Capacity = capacity;
+    Wide = false;
 }
 
 void TQxLineStore::TBlock::Splice(qsizetype from, qsizetype to, const char16_t *text,
                                   qsizetype size)
 {
+    DropWidened();
+    const qsizetype added = size ? CountWide(text, size) : 0;
+    if (added)
+        MakeWide();
+    const qsizetype removed = Wide && to > from ? CountWide(Units() + from, to - from) : 0;
     const qsizetype newSize = Size - (to - from) + size;
     Reserve(std::max<qsizetype>(newSize, 8));
+    const qsizetype unit = UnitBytes();
+    char *d = static_cast<char *>(Data);
     if (to != Size && from + size != to)
-        std::memmove(Text + from + size, Text + to, size_t(Size - to) * sizeof(char16_t));
-    if (size)
-        std::memcpy(Text + from, text, size_t(size) * sizeof(char16_t));
+        std::memmove(d + (from + size) * unit, d + to * unit, size_t((Size - to) * unit));
+    if (size) {
+        if (Wide)
+            std::memcpy(Units() + from, text, size_t(size) * sizeof(char16_t));
+        else
+            NarrowCopy(Bytes() + from, text, size);
+    }
     Size = newSize;
+    WideUnits += added - removed;
+    if (removed)
+        MakeNarrowIfAllFit();
+}
+
+void TQxLineStore::TBlock::AppendFrom(const TBlock &other, qsizetype from, qsizetype size)
+{
+    DropWidened();
+    if (other.Wide && !Wide)
+        MakeWide();
+    Reserve(Size + size, true);
+    if (size == 0)
+        return;
+    if (Wide == other.Wide)
+        std::memcpy(static_cast<char *>(Data) + Size * UnitBytes(),
+                    static_cast<const char *>(other.Data) + from * other.UnitBytes(), size_t(size * UnitBytes()));
+    else
+        WidenBytes(Units() + Size, other.Bytes() + from, size);
+    if (other.Wide)
+        WideUnits += CountWide(other.Units() + from, size);
+    Size += size;
 }
 
 // ---------------------------------------------------------------- TQxLineStore
@@ -121,6 +248,7 @@ TQxLineStore &TQxLineStore::operator=(TQxLineStore &&other) noexcept
     FLast = std::exchange(other.FLast, 0);
     FCount = std::exchange(other.FCount, 0);
     FUnits = std::exchange(other.FUnits, 0);
+    FWidenedUnits = std::exchange(other.FWidenedUnits, 0);
     other.FBlocks.clear();
     other.FStarts.clear();
     return *this;
@@ -167,7 +295,46 @@ QStringView TQxLineStore::ViewSlow(int line) const
     // Never a null view: an empty line is an empty string, not a null one.
     if (s == e)
         return QStringView(kNoText, 0);
-    return QStringView(block.Text + s, e - s);
+    return QStringView(WideText(block) + s, e - s);
+}
+
+const char16_t *TQxLineStore::WideText(const TBlock &block) const
+{
+    if (block.Wide)
+        return block.Units();
+    if (!block.Widened) {
+        auto *units = static_cast<char16_t *>(std::malloc(size_t(std::max<qsizetype>(block.Size, 1)) * sizeof(char16_t)));
+        if (!units)
+            throw std::bad_alloc();
+        WidenBytes(units, block.Bytes(), block.Size);
+        block.Widened = units;
+        FWidenedUnits += block.Size;
+    }
+    return block.Widened;
+}
+
+void TQxLineStore::ReleaseWidened()
+{
+    // Views are good until a change: only now may copies still read go.
+    if (FWidenedUnits <= kWidenedUnits)
+        return;
+    for (const TBlock &block : FBlocks)
+        block.DropWidened();
+    FWidenedUnits = 0;
+}
+
+bool TQxLineStore::IsNarrow(int line) const
+{
+    int k;
+    return !FBlocks[size_t(Locate(line, k))].Wide;
+}
+
+qint64 TQxLineStore::TextBytes() const
+{
+    qint64 bytes = 0;
+    for (const TBlock &block : FBlocks)
+        bytes += block.Size * block.UnitBytes();
+    return bytes;
 }
 
 void TQxLineStore::Insert(int line, QStringView text)
@@ -199,6 +366,7 @@ void TQxLineStore::Insert(int line, QStringView text)
     FUnits += n;
     Invalidate(b + 1);
     SplitIfBig(b);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Put(int line, QStringView text)
@@ -219,6 +387,7 @@ void TQxLineStore::Put(int line, QStringView text)
         FUnits += delta;
         SplitIfBig(b);
     }
+    ReleaseWidened();
 }
 
 void TQxLineStore::InsertLines(int line, const QString *lines, qsizetype count)
@@ -257,6 +426,7 @@ void TQxLineStore::InsertLines(int line, const QString *lines, qsizetype count)
     Invalidate(b);
     MergeIfSmall(b + added);
     MergeIfSmall(b);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Erase(int line, int count)
@@ -282,6 +452,7 @@ void TQxLineStore::Erase(int line, int count)
     if (b0 != b1)
         Tidy(b0 + 1);
     Tidy(b0);
+    ReleaseWidened();
 }
 
 void TQxLineStore::Clear()
@@ -292,6 +463,7 @@ void TQxLineStore::Clear()
     FLast = 0;
     FCount = 0;
     FUnits = 0;
+    FWidenedUnits = 0;
 }
 
 void TQxLineStore::RemoveLinesOf(int b, int from, int to)
@@ -315,10 +487,11 @@ void TQxLineStore::SplitAt(int b, int k)
         TBlock &block = FBlocks[size_t(b)];
         const qsizetype s = block.Start(k);
         const qsizetype units = block.Size - s;
+        tail.Wide = block.Wide;
         tail.Reserve(std::max<qsizetype>(units + units / 4, 64), true);
-        if (units)
-            std::memcpy(tail.Text, block.Text + s, size_t(units) * sizeof(char16_t));
-        tail.Size = units;
+        tail.AppendFrom(block, s, units);
+        block.DropWidened();
+        block.WideUnits -= tail.WideUnits;
         tail.Ends.reserve(block.Ends.size() - size_t(k));
         for (size_t j = size_t(k); j < block.Ends.size(); ++j)
             tail.Ends.push_back(std::uint32_t(qsizetype(block.Ends[j]) - s));
@@ -326,6 +499,8 @@ void TQxLineStore::SplitAt(int b, int k)
         block.Ends.resize(size_t(k));
         if (block.Capacity > block.Size + block.Size / 4 + 256)
             block.Shrink();
+        block.MakeNarrowIfAllFit();
+        tail.MakeNarrowIfAllFit();
     }
     FBlocks.insert(FBlocks.begin() + b + 1, std::move(tail));
     Invalidate(b + 1);
@@ -384,10 +559,7 @@ void TQxLineStore::MergeInto(int a)
     TBlock &x = FBlocks[size_t(a)];
     TBlock &y = FBlocks[size_t(a + 1)];
     const qsizetype base = x.Size;
-    x.Reserve(x.Size + y.Size, true);
-    if (y.Size)
-        std::memcpy(x.Text + base, y.Text, size_t(y.Size) * sizeof(char16_t));
-    x.Size += y.Size;
+    x.AppendFrom(y, 0, y.Size);
     x.Ends.reserve(x.Ends.size() + y.Ends.size());
     for (const std::uint32_t e : y.Ends)
         x.Ends.push_back(std::uint32_t(qsizetype(e) + base));
@@ -404,8 +576,10 @@ void TQxLineStore::AppendLines(TQxLineStore &&other)
         FBlocks.push_back(std::move(block));
     FCount += other.FCount;
     FUnits += other.FUnits;
+    FWidenedUnits += other.FWidenedUnits;
     // The starts of the blocks before stay; the new ones are found lazily.
     other.Clear();
+    ReleaseWidened();
 }
 
 bool TQxLineStore::CheckInvariants() const
@@ -414,7 +588,10 @@ bool TQxLineStore::CheckInvariants() const
     qint64 units = 0;
     for (size_t b = 0; b < FBlocks.size(); ++b) {
         const TBlock &block = FBlocks[b];
-        if (block.Lines() == 0 || block.Size > block.Capacity || !block.Text)
+        if (block.Lines() == 0 || block.Size > block.Capacity || !block.Data)
+            return false;
+        const qsizetype wide = block.Wide ? CountWide(block.Units(), block.Size) : 0;
+        if (wide != block.WideUnits || block.Wide != (wide > 0))
             return false;
         if (block.Lines() > 2 * kBlockLines)
             return false;
@@ -454,10 +631,9 @@ void TQxLineStore::TBuilder::AppendSlow(const char16_t *text, qsizetype size)
             // The open line moves on to a new block.
             TBlock next;
             const qsizetype part = FCur.Size - FLineStart;
+            next.Wide = FCur.Wide;
             next.Reserve(std::max(kBlockUnits, part + size), true);
-            if (part)
-                std::memcpy(next.Text, FCur.Text + FLineStart, size_t(part) * sizeof(char16_t));
-            next.Size = part;
+            next.AppendFrom(FCur, FLineStart, part);
             FCur.Size = FLineStart;
             CloseBlock();
             FCur = std::move(next);
@@ -467,10 +643,18 @@ void TQxLineStore::TBuilder::AppendSlow(const char16_t *text, qsizetype size)
         if (FCur.Size + size > FCur.Capacity)
             FCur.Reserve(std::max(FCur.Size + size, 2 * FCur.Capacity), true);
     }
-    if (size)
-        std::memcpy(FCur.Text + FCur.Size, text, size_t(size) * sizeof(char16_t));
+    if (FCur.Wide)
+        std::memcpy(FCur.Units() + FCur.Size, text, size_t(size) * sizeof(char16_t));
+    else if (!NarrowCopy(FCur.Bytes() + FCur.Size, text, size))
+        WidenAndAppend(text, size);
     FCur.Size += size;
     FUnits += size;
+}
+
+void TQxLineStore::TBuilder::WidenAndAppend(const char16_t *text, qsizetype size)
+{
+    FCur.MakeWide();
+    std::memcpy(FCur.Units() + FCur.Size, text, size_t(size) * sizeof(char16_t));
 }
 
 void TQxLineStore::TBuilder::EndLineSlow()
@@ -490,7 +674,11 @@ QStringView TQxLineStore::TBuilder::OpenLine() const
 {
     if (!FOpen)
         return QStringView();
-    return QStringView(FCur.Text + FLineStart, FCur.Size - FLineStart);
+    const qsizetype n = FCur.Size - FLineStart;
+    if (FCur.Wide)
+        return QStringView(FCur.Units() + FLineStart, n);
+    FOpenCopy = QString::fromLatin1(FCur.Bytes() + FLineStart, n);
+    return FOpenCopy;
 }
 
 void TQxLineStore::TBuilder::ReplaceOpenLine(QStringView text)
@@ -508,6 +696,10 @@ void TQxLineStore::TBuilder::CloseBlock()
 {
     if (FCur.Lines() == 0)
         return;
+    if (FCur.Wide) {
+        FCur.WideUnits = CountWide(FCur.Units(), FCur.Size);
+        FCur.MakeNarrowIfAllFit();
+    }
     FCur.Shrink();
     FLinesHint = FCur.Ends.size();
     if (FCur.Ends.capacity() > FCur.Ends.size() + FCur.Ends.size() / 8 + 16)

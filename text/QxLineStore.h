@@ -6,30 +6,47 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace qx {
 
-// The lines of a document in blocks: each block is one UTF-16 buffer holding
-// a few hundred lines back to back, with the end offset of each line. A line
-// costs its text and four bytes, not a heap string of its own. An edit
-// touches one block (split when it grows too big, merged with a neighbour
-// when it gets small); inserting or removing many lines at one place moves
-// whole blocks, linear in what moves. Finding a line's block is a binary
-// search over block start lines that are brought up to date lazily from the
-// first block an edit touched.
+// Copies size UTF-16 units as bytes; false when one is above 0xFF (the bytes
+// written are then of no use).
+bool NarrowCopy(char *to, const char16_t *from, qsizetype size);
+// Copies size bytes as UTF-16 units.
+void WidenBytes(char16_t *to, const char *from, qsizetype size);
+// The units above 0xFF.
+qsizetype CountWide(const char16_t *text, qsizetype size);
+
+// The lines of a document in blocks: each block is one buffer holding a few
+// hundred lines back to back, with the end offset of each line. A line
+// costs its text and four bytes, not a heap string of its own. A block
+// whose characters all fit in 8 bits (Latin-1, ASCII above all) holds one
+// byte a character; a character above U+00FF anywhere in it makes it
+// UTF-16, and it turns back to bytes once the last such character is gone.
+// Readers always see UTF-16: a byte block is widened into a copy of its
+// own when a line of it is viewed; the copies go with a change of their
+// block, and all of them at a change once they hold much. An edit touches one block (split when it grows too big,
+// merged with a neighbour when it gets small); inserting or removing many
+// lines at one place moves whole blocks, linear in what moves. Finding a
+// line's block is a binary search over block start lines that are brought
+// up to date lazily from the first block an edit touched.
 //
 // A view returned by View is valid until the next change of the store.
-// Concurrent readers are safe only while the store is not changed and once
-// one read has run after the last change.
+// Reading may widen a block: readers must be on one thread.
 class TQxLineStore
 {
     struct TBlock
     {
-        char16_t *Text = nullptr;
-        qsizetype Size = 0;
-        qsizetype Capacity = 0;
+        void *Data = nullptr;     // char16_t units when Wide, else Latin-1 bytes
+        qsizetype Size = 0;       // units (characters of a byte block)
+        qsizetype Capacity = 0;   // units
+        qsizetype WideUnits = 0;  // units above 0xFF: the block is Wide while any
+        bool Wide = false;
         std::vector<std::uint32_t> Ends; // end offset of each line
+        // A byte block's UTF-16 copy for views.
+        mutable char16_t *Widened = nullptr;
 
         TBlock() = default;
         ~TBlock();
@@ -40,16 +57,26 @@ class TQxLineStore
 
         int Lines() const { return int(Ends.size()); }
         qsizetype Start(int k) const { return k ? qsizetype(Ends[size_t(k - 1)]) : 0; }
-        QStringView Line(int k) const
-        {
-            const qsizetype s = Start(k);
-            return QStringView(Text + s, qsizetype(Ends[size_t(k)]) - s);
-        }
+        char16_t *Units() const { return static_cast<char16_t *>(Data); }
+        char *Bytes() const { return static_cast<char *>(Data); }
+        qsizetype UnitBytes() const { return Wide ? 2 : 1; }
         void Reserve(qsizetype units, bool exact = false);
         void Shrink();
         // Replaces the units [from, to) by text (which must not point here).
         void Splice(qsizetype from, qsizetype to, const char16_t *text, qsizetype size);
-        bool Holds(const char16_t *p) const { return p >= Text && p < Text + Capacity; }
+        // Appends units [from, from + size) of another block.
+        void AppendFrom(const TBlock &other, qsizetype from, qsizetype size);
+        // Storage changes between bytes and UTF-16; the text stays.
+        void MakeWide();
+        void MakeNarrowIfAllFit();
+        void DropWidened() const;
+        bool Holds(const char16_t *p) const
+        {
+            const auto *d = static_cast<const char *>(Data);
+            const auto *c = reinterpret_cast<const char *>(p);
+            return (c >= d && c < d + Capacity * UnitBytes())
+                || (Widened && p >= Widened && p < Widened + Size);
+        }
     };
 
 public:
@@ -57,6 +84,9 @@ public:
     // split beyond twice that, and merged with a neighbour below a quarter.
     static constexpr qsizetype kBlockUnits = 16384;
     static constexpr int kBlockLines = 1024;
+    // Beyond this many units in widened copies, a change of the store drops
+    // them all.
+    static constexpr qsizetype kWidenedUnits = qsizetype(1) << 21;
 
     TQxLineStore();
     ~TQxLineStore();
@@ -70,6 +100,12 @@ public:
     // The UTF-16 units of all lines together (line ends not counted).
     qint64 TotalUnits() const { return FUnits; }
     int BlockCount() const { return int(FBlocks.size()); }
+    // The line is held one byte a character (its block holds nothing above
+    // U+00FF).
+    bool IsNarrow(int line) const;
+    // The bytes the lines' text takes in the blocks (widened copies not
+    // counted).
+    qint64 TextBytes() const;
 
     // Unchecked: 0 <= line < Count(). Never a null view: an empty line is
     // an empty string, not a null one.
@@ -83,10 +119,23 @@ public:
             if (k >= 0 && k < block.Lines()) {
                 const qsizetype s = block.Start(k);
                 const qsizetype e = block.Ends[size_t(k)];
-                return s == e ? QStringView(u"", 0) : QStringView(block.Text + s, e - s);
+                if (s == e)
+                    return QStringView(u"", 0);
+                if (block.Wide)
+                    return QStringView(block.Units() + s, e - s);
+                if (block.Widened)
+                    return QStringView(block.Widened + s, e - s);
             }
         }
         return ViewSlow(line);
+    }
+
+    // The line's length in UTF-16 units, without reading its text.
+    qsizetype Length(int line) const
+    {
+        int k;
+        const TBlock &block = FBlocks[size_t(Locate(line, k))];
+        return qsizetype(block.Ends[size_t(k)]) - block.Start(k);
     }
 
     // Any text may come from this store itself: it is copied before the
@@ -132,8 +181,10 @@ public:
                     FOpen = true;
                     FLineStart = FCur.Size;
                 }
-                if (size)
-                    std::memcpy(FCur.Text + FCur.Size, text, size_t(size) * sizeof(char16_t));
+                if (FCur.Wide)
+                    std::memcpy(FCur.Units() + FCur.Size, text, size_t(size) * sizeof(char16_t));
+                else if (!NarrowCopy(FCur.Bytes() + FCur.Size, text, size))
+                    WidenAndAppend(text, size);
                 FCur.Size += size;
                 FUnits += size;
                 return;
@@ -177,6 +228,7 @@ public:
     private:
         friend class TQxLineStore;
         void AppendSlow(const char16_t *text, qsizetype size);
+        void WidenAndAppend(const char16_t *text, qsizetype size);
         void EndLineSlow();
         void CloseBlock();
         std::vector<TBlock> FBlocks;
@@ -186,12 +238,18 @@ public:
         size_t FLinesHint = 256; // lines of the block closed last
         qint64 FLines = 0;
         qint64 FUnits = 0;
+        mutable QString FOpenCopy; // the open line of a byte block, widened
     };
 
 private:
     // The block holding `line` (< Count()) and the line's index in it.
     int Locate(int line, int &local) const;
     QStringView ViewSlow(int line) const;
+    // The block's text as UTF-16: its own units, or its widened copy (made
+    // now when missing).
+    const char16_t *WideText(const TBlock &block) const;
+    // After a change: the widened copies go when they hold much.
+    void ReleaseWidened();
     void Invalidate(int block)
     {
         if (FValid > block)
@@ -213,6 +271,8 @@ private:
     mutable int FLast = 0;
     int FCount = 0;
     qint64 FUnits = 0;
+    // The units of widened copies made since the last drop (an upper bound).
+    mutable qsizetype FWidenedUnits = 0;
 };
 
 template <typename F>
@@ -222,13 +282,22 @@ void TQxLineStore::ForEach(int first, int last, F &&f) const
         return;
     int k = 0;
     int b = Locate(first, k);
+    std::u16string scratch;
     for (int line = first; line < last; ++b, k = 0) {
         const TBlock &block = FBlocks[size_t(b)];
         const int n = std::min(block.Lines(), k + (last - line));
         qsizetype s = block.Start(k);
+        // A byte block is widened once for all its lines here, into a buffer
+        // of the walk's own when it has no copy.
+        const char16_t *text = block.Wide ? block.Units() : block.Widened;
+        if (!text) {
+            scratch.resize(size_t(block.Size));
+            WidenBytes(scratch.data(), block.Bytes(), block.Size);
+            text = scratch.data();
+        }
         for (; k < n; ++k, ++line) {
             const qsizetype e = block.Ends[size_t(k)];
-            f(QStringView(block.Text + s, e - s));
+            f(QStringView(text + s, e - s));
             s = e;
         }
     }

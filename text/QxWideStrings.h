@@ -67,6 +67,8 @@ public:
     }
     // The same as a view, under the same rule.
     QStringView View(int index) const { return FLines.View(index); }
+    // The line's length (unchecked, as View), without widening its text.
+    qsizetype Length(int index) const { return FLines.Length(index); }
     // Copies of the lines.
     QList<QString> Lines() const;
     QStringList ToStringList() const { return Lines(); }

@@ -105,6 +105,26 @@ longest() { after "$1" longest-pass "${2:-1}"; }
 # With folding on, the screen is coloured before the fold data is complete.
 coloured() { if grep -q "^$1 .* coloured " "$out"; then after "$1" coloured "${2:-1}"; else settled "$1" "${2:-1}"; fi; }
 
+# Opening alone, the whole process from start to its first screen and exit,
+# beside vim opening the same file and wc -l counting its lines; memory is
+# the peak of the whole process. A file of one line shows the start-up.
+printf 'int main() { return 0; }\n' >"$data/tiny.c"
+for f in tiny.c c10q.c c10.c c100q.c c100.c; do
+    anchor="-"
+    if [[ -n "$vim_bin" ]]; then
+        measure /dev/null "$vim_bin" -es -u NONE -i NONE -n -c q "$data/$f"
+        anchor=$MS
+    fi
+    measure /dev/null wc -l "$data/$f"
+    wc_ms=$MS
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open" --timings
+    kb=$KB
+    [[ "$f" == tiny.c ]] && kb="-" # a multiple of 26 bytes says nothing
+    row "demo open, process vs vim" "$data/$f" "$MS" "$anchor" "$kb"
+    row "  the same vs wc -l" "$data/$f" "$MS" "$wc_ms" "-"
+    row "  open, first screen vs vim" "$data/$f" "$(value open)" "$anchor" "-"
+done
+
 # Opening and the first edits, each step to the end of its repaint.
 for f in c1mq.c c1m.c c100q.c c100.c h200kq.html h200k.html; do
     case "$f" in *.html) s="$syx/HTML.syx" ;; *) s="$syx/CPP.syx" ;; esac

@@ -362,7 +362,7 @@ void TQxMemoCore::Clear()
     CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
-    Attributes.assign(Attributes.size(), TAttribute());
+    Attributes.AssignDefault(Attributes.size());
     ClearBookmarks();
     TextChangedFrom(0);
     LinesChanged(false);

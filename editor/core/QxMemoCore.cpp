@@ -459,9 +459,9 @@ int TQxMemoCore::ExtentUnjoined() const
         // neither searched for tabs nor measured.
         const qsizetype widest = std::max(2, TabSize);
         for (int i = FExtentValid - 1; i < count; ++i) {
-            const QString &text = StoreLine(s, i);
-            const int len = (text.size() * widest <= extent
-                             || (text.size() * 2 <= extent && !text.contains(QLatin1Char('\t'))))
+            const qsizetype size = s->Length(i);
+            const int len = (size * widest <= extent
+                             || (size * 2 <= extent && !StoreLine(s, i).contains(QLatin1Char('\t'))))
                 ? 0 : DisplayLength(i);
             if (len > extent)
                 extent = len + 100;
@@ -1546,7 +1546,7 @@ void TQxMemoCore::HostLinesReplaced()
         Attributes = std::move(*FPendingRecords);
         FPendingRecords = nullptr;
     } else
-        Attributes.assign(size_t(count) + 100, TAttribute());
+        Attributes.AssignDefault(size_t(count) + 100);
     for (int &b : Bookmarks) {
         if (b >= count)
             b = -1;

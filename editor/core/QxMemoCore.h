@@ -377,6 +377,13 @@ private:
     }
 };
 
+// Every field of a fresh record is zero: the records of a new text come
+// from zeroed memory and cost no page until a line sets one.
+template <>
+struct TQxZeroDefault<TAttribute> : std::true_type
+{
+};
+
 } // namespace qx
 // Moved bytewise by the per-line tables.
 Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
@@ -1256,7 +1263,7 @@ private:
         // its own).
         std::vector<TQxLineStore> Segments;
         int RowCount = 0;
-        std::vector<TAttribute> Records;
+        TQxGapStorage<TAttribute> Records;
         // What the offset and extent caches will hold for the rows: the
         // offset of each row start, the widest-row extent before each row.
         std::vector<qint64> Starts{0};
@@ -1291,8 +1298,8 @@ private:
     using TRowRuns = std::vector<std::pair<int, int>>;
     bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
                       qint64 maxRows = std::numeric_limits<qint64>::max()) const;
-    void ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes);
-    void ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes);
+    void ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute> &&attributes);
+    void ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 
@@ -1356,7 +1363,7 @@ private:
     // MatchBracketPair).
     bool FBracketsPending = false;
     // Records a whole-row replacement brings along (ReplaceAllRows).
-    std::vector<TAttribute> *FPendingRecords = nullptr;
+    TQxGapStorage<TAttribute> *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
     void ScanLinesInserted(int line, int count);
     void ScanLinesRemoved(int line, int count);

@@ -293,7 +293,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int width = std::max(16, WrapWidth(first));
     const int tab = std::max(1, TabSize);
     QList<QString> rows;
-    std::vector<TAttribute> records;
+    TQxGapStorage<TAttribute> records;
     std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
     bool longLineShrunk = false;
     for (int row = first; row <= last;) {
@@ -462,7 +462,7 @@ void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
     RewrapRows(start, start, restoreCaret);
 }
 
-void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> &&attributes)
+void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute> &&attributes)
 {
     // Copied into blocks before the store changes: rows may be views into it.
     TQxLineStore::TBuilder builder;
@@ -472,7 +472,7 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, std::vector<TAttribute> 
     ReplaceAllRows(builder.Finish(), std::move(attributes));
 }
 
-void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, std::vector<TAttribute> &&attributes)
+void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes)
 {
     const TIntList bookmarks = Bookmarks;
     {
@@ -603,7 +603,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     }
     QList<QString> rows;
     rows.reserve(count + count / 4);
-    std::vector<TAttribute> records;
+    TQxGapStorage<TAttribute> records;
     records.reserve(size_t(count + count / 4) + 100);
     EnsureAttributes(count);
     for (int row = 0; row < count;) {
@@ -668,7 +668,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     EnsureAttributes(count);
     QList<QString> joined;
     joined.reserve(count);
-    std::vector<TAttribute> records;
+    TQxGapStorage<TAttribute> records;
     records.reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
         if (row > 0 && Attributes[size_t(row)].WrapJoin) {
@@ -967,7 +967,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     // The new rows of every logical line in the span.
     const int tab = std::max(1, TabSize);
     QList<QString> rows;
-    std::vector<TAttribute> records;
+    TQxGapStorage<TAttribute> records;
     bool joins = false;
     for (int row = first; row <= last;) {
         int end = row;

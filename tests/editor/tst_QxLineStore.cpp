@@ -67,6 +67,9 @@ private slots:
     void blocksSplitWhenBigAndMergeWhenSmall();
     void builderJoinsPiecesAcrossBlockEdges();
     void builderReplacesTheOpenLineAndCountsEmptyLines();
+    void linesOfEightBitsAreHeldAsBytes_data();
+    void linesOfEightBitsAreHeldAsBytes();
+    void viewsOfByteLinesOutliveReadsOfOtherLines();
 };
 
 void tst_QxLineStore::randomEditsMatchAList_data()
@@ -285,6 +288,115 @@ void tst_QxLineStore::builderReplacesTheOpenLineAndCountsEmptyLines()
     builder.Append(u"x", 1);
     builder.Reset();
     QCOMPARE(builder.Finish().Count(), 0);
+}
+
+void tst_QxLineStore::linesOfEightBitsAreHeldAsBytes_data()
+{
+    QTest::addColumn<QString>("wide");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("ASCII") << QStringLiteral("plain text") << true;
+    QTest::newRow("Latin-1 top and bottom") << QString::fromUtf16(u"\u00FF caf\u00E9 \u0080\u00A0") << true;
+    QTest::newRow("euro sign") << QString::fromUtf16(u"price 5 \u20AC") << false;
+    QTest::newRow("first unit above 8 bits") << QString::fromUtf16(u"\u0100") << false;
+    QTest::newRow("surrogate pair") << QString::fromUtf16(u"smile \U0001F600 end") << false;
+    QTest::newRow("lone high surrogate") << QString::fromUtf16(u"x\xD83D") << false;
+}
+
+void tst_QxLineStore::linesOfEightBitsAreHeldAsBytes()
+{
+    // Two blocks of plain lines; one line of the first block is edited to
+    // the text under test and back, by each kind of edit.
+    QFETCH(QString, wide);
+    QFETCH(bool, fits);
+    QList<QString> model;
+    TQxLineStore::TBuilder builder;
+    for (int i = 0; i < 2 * TQxLineStore::kBlockLines; ++i) {
+        model.append(QStringLiteral("line %1").arg(i));
+        builder.Append(model.last());
+        builder.EndLine();
+    }
+    TQxLineStore store = builder.Finish();
+    QVERIFY(store.BlockCount() >= 2);
+    const int last = store.Count() - 1;
+    QVERIFY(store.IsNarrow(0) && store.IsNarrow(last));
+    QCOMPARE(store.TextBytes(), store.TotalUnits());
+
+    auto check = [&](bool narrowAt10) {
+        QVERIFY(store.CheckInvariants());
+        QVERIFY(SameAs(store, model));
+        QCOMPARE(store.IsNarrow(10), narrowAt10);
+        QCOMPARE(store.IsNarrow(11), narrowAt10); // the line's block, not only the line
+        QVERIFY(store.IsNarrow(last)); // other blocks stay bytes
+    };
+    // A line becomes wide by a change of its text; the view reads it back.
+    store.Put(10, wide);
+    model[10] = wide;
+    check(fits);
+    QCOMPARE(store.View(10), QStringView(wide));
+    // Its neighbours read alike from either storage.
+    QCOMPARE(store.View(9), QStringView(model.at(9)));
+    // A second wide line in the block: removing one keeps it wide.
+    store.Insert(12, wide);
+    model.insert(12, wide);
+    store.Put(10, QStringLiteral("plain again"));
+    model[10] = QStringLiteral("plain again");
+    check(fits);
+    // The last one gone, the block is bytes again.
+    store.Erase(12, 1);
+    model.remove(12);
+    check(true);
+    QCOMPARE(store.TextBytes(), store.TotalUnits());
+    // Lines inserted as a batch and a part of a line that moves when the
+    // block splits.
+    QList<QString> batch;
+    for (int i = 0; i < TQxLineStore::kBlockLines; ++i)
+        batch.append(i == 3 ? wide : QStringLiteral("batch %1").arg(i));
+    store.InsertLines(11, batch.constData(), batch.size());
+    for (int i = 0; i < batch.size(); ++i)
+        model.insert(11 + i, batch.at(i));
+    for (int i = 0; i < 3 * TQxLineStore::kBlockLines; ++i) {
+        store.Insert(5, QStringLiteral("top %1").arg(i));
+        model.insert(5, QStringLiteral("top %1").arg(i));
+    }
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+    const int at = int(model.indexOf(wide));
+    QCOMPARE(store.IsNarrow(at), fits);
+    QCOMPARE(store.View(at), QStringView(wide));
+    store.Erase(at, 1);
+    model.remove(at);
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+    QCOMPARE(store.TextBytes(), store.TotalUnits());
+}
+
+void tst_QxLineStore::viewsOfByteLinesOutliveReadsOfOtherLines()
+{
+    // Views of byte lines come from widened copies: a view stays good until
+    // the store changes, whatever is read meanwhile (more text than the
+    // copies are kept for across changes).
+    TQxLineStore::TBuilder builder;
+    QList<QString> model;
+    for (int i = 0; i < 120 * TQxLineStore::kBlockLines; ++i) {
+        model.append(QStringLiteral("row %1 with some words").arg(i));
+        builder.Append(model.last());
+        builder.EndLine();
+    }
+    TQxLineStore store = builder.Finish();
+    const QStringView first = store.View(7);
+    const QStringView far = store.View(store.Count() - 1);
+    QVERIFY(store.TotalUnits() > TQxLineStore::kWidenedUnits);
+    for (int i = 0; i < store.Count(); i += 97)
+        QCOMPARE(store.View(i), QStringView(model.at(i)));
+    QCOMPARE(first, QStringView(model.at(7)));
+    QCOMPARE(far, QStringView(model.last()));
+    // A view handed back to the store is copied before the block changes.
+    store.Put(8, store.View(7));
+    store.Insert(7, store.View(7));
+    model[8] = model.at(7);
+    model.insert(7, model.at(7));
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
 }
 
 QTEST_GUILESS_MAIN(tst_QxLineStore)
