@@ -268,6 +268,9 @@ void TRemoteSession::StopAttempts()
     if (!thread)
         return;
     thread->Stop();
+    // The loop below runs the thread's end handler, which deletes it later:
+    // possibly inside this very loop.
+    const QPointer<TConnectThread> alive = thread;
     if (!thread->isFinished()) {
         // Wait in an event loop: the thread may be inside a call that runs
         // on this thread; it ends within a fraction of a second once stopped.
@@ -277,7 +280,8 @@ void TRemoteSession::StopAttempts()
         if (!thread->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    thread->wait(1000);
+    if (alive)
+        alive->wait(1000);
 }
 
 void TRemoteSession::AbortClick()
