@@ -94,9 +94,8 @@ constexpr int kCiSessions = 100;
 // Seeds whose sessions meet faults that are being mended on another branch
 // (none at present): back in once they pass.
 const QSet<int> kMendedElsewhere{};
-// Seeds whose sessions meet faults found and not mended yet (92: soft-wrap
-// rows after a resize).
-const QSet<int> kOpen{92};
+// Seeds whose sessions meet faults found and not mended yet (none at present).
+const QSet<int> kOpen{};
 
 } // namespace
 
