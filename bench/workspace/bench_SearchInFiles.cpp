@@ -99,6 +99,19 @@ int Generate(const QString &root, int files, int kb, int percent)
     return 0;
 }
 
+// A case-sensitive search of `find` in every file under `root`.
+TAdvSearchOptions FolderSearch(const QString &root, const QString &find)
+{
+    TAdvSearchOptions options;
+    options.Current = false;
+    options.Folder = true;
+    options.SubFolders = true;
+    options.Case = true;
+    options.szFolder = root;
+    options.FindText = find;
+    return options;
+}
+
 int Run(const QString &root, const QString &find, const QString &replacement, bool replace, const QString &countsFile)
 {
     TBenchHost host;
@@ -113,13 +126,7 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    TAdvSearchOptions options;
-    options.Current = false;
-    options.Folder = true;
-    options.SubFolders = true;
-    options.Case = true;
-    options.szFolder = root;
-    options.FindText = find;
+    TAdvSearchOptions options = FolderSearch(root, find);
     options.Replace = replace;
     options.ReplaceText = replacement;
 
@@ -179,13 +186,7 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
 // The worker alone, its hits taken as they come, without the window.
 int RunEngine(const QString &root, const QString &find)
 {
-    TAdvSearchOptions options;
-    options.Current = false;
-    options.Folder = true;
-    options.SubFolders = true;
-    options.Case = true;
-    options.szFolder = root;
-    options.FindText = find;
+    const TAdvSearchOptions options = FolderSearch(root, find);
     QElapsedTimer clock;
     clock.start();
     TAdvSearchThread worker(options, {});
