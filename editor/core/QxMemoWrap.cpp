@@ -359,13 +359,19 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             UpdateMaxLineWidth(false);
         }
         EnsureAttributes(StoreCount(s));
-        bool joinsMoved = false;
+        int firstJoinMoved = -1;
         for (int i = 0; i < newRows; ++i) {
             TAttribute &a = Attributes[size_t(first + i)];
-            if (a.WrapJoin != records[size_t(i)].WrapJoin)
-                joinsMoved = true;
+            if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
+                firstJoinMoved = first + i;
             a = records[size_t(i)];
         }
+        const bool joinsMoved = firstJoinMoved >= 0;
+        // A row whose next row stopped (or started) joining it ends its
+        // logical line there (or no more): a string or comment running to the
+        // line end closes at a different place, even where its text stayed.
+        if (joinsMoved)
+            ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
         // Offsets follow the joins; plain row replacements kept them up to
         // date already.
         if (joinsMoved || bulk) {

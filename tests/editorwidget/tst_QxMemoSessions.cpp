@@ -476,6 +476,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"\\\"\""),
         QStringLiteral("type \"\\t\""),
     };
+    // Enter at the head of a soft-wrapped row: the row before ends its line
+    // now, so the string that ran to its end closes there.
+    QTest::newRow("Enter before a wrapped row ends the string of the row before") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"<br/>\""),
+        QStringLiteral("wrap 1"),
+        QStringLiteral("cmd 17"),
+        QStringLiteral("type \"<script></div>\\\"-->\""),
+        QStringLiteral("enterafter"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
