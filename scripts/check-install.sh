@@ -24,7 +24,7 @@ home=$scratch/home
 mkdir -p "$home" "$scratch/run"
 chmod 700 "$scratch/run"
 settings="$home/.config/Qx Scrivo/Scrivo.ini"
-(cd "$scratch" && env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$scratch/run" \
+(cd "$scratch" && exec env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$scratch/run" \
     QT_QPA_PLATFORM=offscreen "$prefix/bin/scrivo" >"$scratch/log" 2>&1) &
 pid=$!
 for _ in $(seq 1 300); do
