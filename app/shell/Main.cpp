@@ -1186,10 +1186,20 @@ int TMainForm::MsgBox(const QString &title, const QString &text, TMsgDlgButtons 
 QAction *TMainForm::Action(const QString &name) const
 {
     QAction *action = FActions.value(name);
-    // Callers fall back to a menu item of that name; a name that is neither is a slip.
-    if (!action && !name.isEmpty() && !findChild<QAction *>(name))
-        FUnknownCommands.insert(name);
+    // Callers fall back to a menu item of that name, and the enabling pass
+    // asks for those often: misses are only noted here, sorted out on request.
+    if (!action && !name.isEmpty())
+        FMissedCommands.insert(name);
     return action;
+}
+
+QStringList TMainForm::UnknownCommands() const
+{
+    QStringList unknown;
+    for (const QString &name : FMissedCommands)
+        if (!FActions.contains(name) && !findChild<QAction *>(name))
+            unknown << name;
+    return unknown;
 }
 
 QList<QAction *> TMainForm::Actions() const

@@ -123,7 +123,7 @@ public:
     // action nor a menu item is remembered, so that a misspelt command name
     // shows in UnknownCommands() instead of silently leaving a command unbound.
     QAction *Action(const QString &name) const;
-    QStringList UnknownCommands() const { return FUnknownCommands.values(); }
+    QStringList UnknownCommands() const;
     // Sets every command's enabled and checked state (the idle timer runs it).
     void UpdateActions();
     QList<QAction *> Actions() const;
@@ -579,7 +579,7 @@ private:
     QStringList FHandedFiles;
     bool FOpeningHandedFiles = false;
     QHash<QString, QAction *> FActions;
-    mutable QSet<QString> FUnknownCommands;
+    mutable QSet<QString> FMissedCommands; // names asked for that are no action
     QPointer<QDialog> FTransferDialog;  // the remote feature's, hidden until a transfer
     QPointer<QDialog> FCustomKeyboard;
     bool FPrintAborted = false;  // the keyboard dialog, made at start-up
