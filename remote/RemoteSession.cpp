@@ -567,10 +567,11 @@ void TRemoteSession::NewFolderClick()
 {
     if (FBusy || !EnsureFtpConnection())
         return;
-    QByteArray name;
-    if (!FWindow.Prompts().AnsiInputQuery(T("FTP", "207", "Create new folder"), T("FTP", "208", "Folder Name"), name, false))
+    // Asked as Unicode: the name goes to the server in its own encoding (UTF-8
+    // where it offers it), so an 8-bit detour would lose what the code page lacks.
+    QString folder;
+    if (!FWindow.Prompts().WideInputQuery(T("FTP", "207", "Create new folder"), T("FTP", "208", "Folder Name"), folder, false))
         return;
-    const QString folder = QString::fromLocal8Bit(name);
     if (folder.isEmpty())
         return;
     QString error;

@@ -535,6 +535,13 @@ private slots:
         ftp->tbFTPNew->click();
         QVERIFY(QFileInfo(FServer.Home() + "/made/New one").isDir());
         QVERIFY(Rows(*ftp).contains(QStringLiteral("New one||Folder")));
+        // Names outside ASCII and outside any 8-bit code page arrive as typed.
+        for (const QString &name : {QStringLiteral("Ordner \u00FC"), QStringLiteral("\u043F\u0430\u043F\u043A\u0430")}) {
+            FPrompts.PushInput(name);
+            ftp->tbFTPNew->click();
+            QVERIFY2(QFileInfo(FServer.Home() + "/made/" + name).isDir(), qPrintable(name));
+            QVERIFY(Rows(*ftp).contains(name + QStringLiteral("||Folder")));
+        }
     }
 
     void deleteRemovesTreesButOnlyLinks()
