@@ -734,6 +734,8 @@ void TMainForm::UpdateActions()
                       || (page == 3 && FOptions.Features.Remote && !FOptions.Features.Remote->SelectedRemoteFile().isEmpty())
                       || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    // Uploading needs a document on the documents page.
+    Action(QStringLiteral("SBUploadAction"))->setEnabled(DocumentsShown());
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(load);
