@@ -23,10 +23,14 @@ void TQxRemoteFeature::Install(IQxMainWindow &window)
     QWidget *main = window.Window();
     if (QAction *upload = window.Action(QStringLiteral("SBUploadAction")))
         QObject::connect(upload, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
-    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umUpload")) : nullptr)
+    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umUpload")) : nullptr) {
         QObject::connect(item, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
-    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umSave")) : nullptr)
+        item->setEnabled(true);
+    }
+    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umSave")) : nullptr) {
         QObject::connect(item, &QAction::triggered, FSession.get(), [this] { FWindow->SaveActive(); });
+        item->setEnabled(true);
+    }
 }
 
 void TQxRemoteFeature::UploadClick()
