@@ -515,7 +515,8 @@ bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote
             Pause();
     }
     if (!ok) {
-        Report(QStringLiteral("%1: %2").arg(localFile, error));
+        Report(QStringLiteral("%1 was not uploaded to %2: %3")
+                   .arg(QFileInfo(localFile).fileName(), Join(FRemoteFolder, remote), error));
         return false;
     }
     TakeRemoteTime(remote, localFile);
