@@ -929,7 +929,9 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
     };
     Get(remote, sink, offset);
     open();
-    if (::fsync(partial.handle()) != 0)
+    // On disk before it replaces an earlier file, so a crash cannot leave an
+    // empty file where that one was; a new file has nothing to lose.
+    if (replaces && ::fsync(partial.handle()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     partial.close();
     if (::rename(QFile::encodeName(partialName).constData(),

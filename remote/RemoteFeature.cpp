@@ -3,6 +3,10 @@
 #include "remote/RemoteSession.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/RemoteStatePanel.h"
+#include "remote/ui/SaveUploadDialog.h"
+#include "remote/ui/TransferDialog.h"
+
+#include <QAction>
 
 namespace qx {
 
@@ -15,6 +19,35 @@ void TQxRemoteFeature::Install(IQxMainWindow &window)
     FWindow = &window;
     FSession = std::make_unique<TRemoteSession>(window);
     QObject::connect(FSession.get(), &TRemoteSession::StateChanged, FSession.get(), [this] { ShowState(); });
+    // The side bar's upload button and its drop-down.
+    QWidget *main = window.Window();
+    if (QAction *upload = window.Action(QStringLiteral("SBUploadAction")))
+        QObject::connect(upload, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
+    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umUpload")) : nullptr) {
+        QObject::connect(item, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
+        item->setEnabled(true);
+    }
+    if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umSave")) : nullptr) {
+        QObject::connect(item, &QAction::triggered, FSession.get(), [this] { FWindow->SaveActive(); });
+        item->setEnabled(true);
+    }
+}
+
+void TQxRemoteFeature::UploadClick()
+{
+    if (!FSession || !FWindow->ActiveDocumentState().Exists)
+        return;
+    if (FSession->Connected()) {
+        FSession->UploadActiveDocument(false);
+        return;
+    }
+    // Connecting does not upload by itself: the user chooses Upload again.
+    if (FWindow->MsgBox(FWindow->Text(QStringLiteral("Messages"), QStringLiteral("072"), QStringLiteral("Not connected!")),
+                        FWindow->Text(QStringLiteral("Messages"), QStringLiteral("073"),
+                                      QStringLiteral("You are not connected to an FTP server! Do you wish to connect first?")),
+                        mbYes | mbNo)
+        != mrNo)
+        ConnectClick();
 }
 
 std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
@@ -93,8 +126,11 @@ void TQxRemoteFeature::Shutdown()
 
 QDialog *TQxRemoteFeature::CreateTransferDialog(QWidget *parent)
 {
-    Q_UNUSED(parent);
-    return nullptr;
+    if (!FSession)
+        return nullptr;
+    auto *dialog = new TTransferDialog(FSession->Context(), parent);
+    FSession->SetTransferDialog(dialog);
+    return dialog;
 }
 
 void TQxRemoteFeature::DisconnectAndCleanup()
@@ -105,13 +141,22 @@ void TQxRemoteFeature::DisconnectAndCleanup()
 
 int TQxRemoteFeature::AskSaveOrUpload(QWidget *parent, int choice)
 {
-    Q_UNUSED(parent);
-    Q_UNUSED(choice);
-    return 100; // save locally
+    if (!FSession)
+        return TSaveUploadDialog::SaveLocal;
+    TSaveUploadDialog dialog(FSession->Context(), parent);
+    dialog.SelectTarget(choice);
+    const int result = FWindow->Prompts().ExecDialog(dialog);
+    return result == TSaveUploadDialog::SaveLocal || result == TSaveUploadDialog::Upload
+                   || result == TSaveUploadDialog::Both
+               ? result
+               : 0;
 }
 
 void TQxRemoteFeature::UploadActiveDocument()
 {
+    // The Save command's upload: into the document's own remote folder.
+    if (FSession)
+        FSession->UploadActiveDocument(true);
 }
 
 void TQxRemoteFeature::ConnectFtpUrl(const QString &url)

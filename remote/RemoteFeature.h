@@ -3,8 +3,8 @@
 // Remote sites as a feature of the main window: the one FTP session
 // (TRemoteSession), the FTP tab of the side bar, and the file commander's
 // page and command bar, which show the session's state until their panes
-// exist. Transfers and the save-or-upload question are not joined up yet: a
-// document from a remote site is saved locally.
+// exist; the transfer dialog, the save-or-upload question of a document from
+// a remote site and the side bar's upload button.
 
 #include "app/api/Feature.h"
 
@@ -44,6 +44,9 @@ public:
     TRemoteSession *Session() const { return FSession.get(); }
     // The connect command of the panels: connect or disconnect.
     void ConnectClick();
+    // The upload button: uploads the active document into the current remote
+    // folder, or offers to connect first.
+    void UploadClick();
 
 private:
     void ShowState();

@@ -331,6 +331,7 @@ void TRemoteSession::Shutdown()
 {
     FAbort = true;
     StopAttempts();
+    StopTransfer();
     DropClient();
     FKeepAlive.stop();
     FConnected = false;

@@ -5,6 +5,7 @@
 #include "remote/FtpProfileRules.h"
 #include "remote/RemoteContext.h"
 #include "remote/RemoteListing.h"
+#include "remote/TransferEngine.h"
 #include "remote/ui/ConnectForm.h"
 
 #include <QObject>
@@ -19,6 +20,8 @@
 namespace qx {
 
 class IQxMainWindow;
+class TTransferDialog;
+class TTransferThread;
 
 // The one FTP session of the main window: the client, what the applied
 // profile asked for, the connected / busy / abort state, the connect
@@ -81,6 +84,37 @@ public:
     // Downloads `name` of the current folder into the temporary folder and
     // opens it as a remote document.
     void OpenRemoteFile(const QString &name);
+    // Transfers, each behind the modal transfer dialog; they return when the
+    // dialog closes (at the end, or at once on Abort while the file in
+    // progress finishes). A download fetches entries of the current remote
+    // folder (folders with their trees) into `localFolder`; an upload sends
+    // local files and folders into the current remote folder; the single
+    // upload sends one file to a remote name or path. False when nothing was
+    // started (busy, or no session).
+    bool StartDownload(const QStringList &names, const QString &localFolder);
+    bool StartUpload(const QStringList &localPaths);
+    bool StartSingleUpload(const QString &localFile, const QString &remote);
+    // The overwrite prompt for `name` on the main thread: the answer code
+    // (TOverwriteAnswer; 5 aborts).
+    int AskOverwrite(const QString &name);
+    // The transfer dialog's lines; nothing while it is hidden.
+    void SetTransferMessage(const QString &text);
+    void SetTransferFileName(const QString &name);
+    void SetTransferProgress(qint64 minimum, qint64 maximum, qint64 position);
+    // The one transfer dialog (made on first use unless given at start-up).
+    TTransferDialog *TransferDialog();
+    void SetTransferDialog(TTransferDialog *dialog);
+    // What the last transfer could not do (also shown when it ended), and
+    // whether the last single upload stored its file.
+    QStringList LastProblems() const { return FLastProblems; }
+    bool LastSingleStored() const { return FLastSingleStored; }
+    // The upload command of the active document: writes it into the
+    // temporary folder and sends that copy, into the document's own remote
+    // folder when `intoOwnFolder` (the Save command) and otherwise into the
+    // current one, which becomes the document's. False when it was not
+    // stored (and the user was told why, unless the session was down).
+    bool UploadActiveDocument(bool intoOwnFolder);
+
     // Shows the protocol log ("Log") and goes on appending to it.
     void ShowLog();
 
@@ -122,6 +156,11 @@ private:
     void CloseLog(bool remove);
     void KeepAliveTick();
     void DeleteTree(const QString &folder);
+    TTransferHooks TransferHooks();
+    bool RunTransfer(TTransferThread *thread);
+    // At close: a running transfer is stopped and waited for.
+    void StopTransfer();
+    void TransferEnded(TTransferThread *thread);
 
     IQxMainWindow &FWindow;
     std::unique_ptr<TFtpClient> FClient;
@@ -141,6 +180,10 @@ private:
     QTimer FKeepAlive;
     QPointer<TConnectThread> FConnectThread;
     QPointer<TConnectForm> FConnectForm;
+    QPointer<TTransferDialog> FTransferDialog;
+    QPointer<TTransferThread> FTransferThread;
+    QStringList FLastProblems;
+    bool FLastSingleStored = false;
 };
 
 } // namespace qx

@@ -21,6 +21,7 @@ struct TQxDocumentState
     bool IsText = false;   // its control is a text editor (else a hex view)
     QString FileName;      // "*name" for a document never saved
     bool Modified = false;
+    QString RemoteFolder;  // of a text document from a remote site, else empty
 };
 
 class IQxMainWindow : public IQxMainFormServices
@@ -55,6 +56,13 @@ public:
     virtual bool DocumentsShown() const = 0;
     // The Save command on the active document; false when it was not saved.
     virtual bool SaveActive() = 0;
+    // Writes the active document into `fileName` as Save would (its changed
+    // lines count as saved), leaving its own file name and Modified flag
+    // alone; empty, or what went wrong.
+    virtual QString WriteActiveCopy(const QString &fileName) = 0;
+    // The remote folder a text document goes to on upload.
+    virtual void SetActiveRemoteFolder(const QString &folder) = 0;
+    virtual void SetActiveModified(bool modified) = 0;
     // A new untitled text document; its editor, or null.
     virtual QWidget *NewTextDocument(const QString &name, int encoding, bool writeBom) = 0;
     // Shows the open document named exactly `fileName`; its editor, or null

@@ -193,6 +193,26 @@ bool TMainForm::FileSaveClick()
     return !document->Modified();
 }
 
+QString TMainForm::WriteActiveDocumentCopy(const QString &path)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return QStringLiteral("No document is open.");
+    try {
+        WriteDocument(document, path);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
+}
+
+void TMainForm::SetActiveDocumentModified(bool modified)
+{
+    if (TDocumentTab *document = ActiveDocument())
+        document->SetModified(modified);
+    UpdateDocumentPanels();
+}
+
 bool TMainForm::FileSaveAsClick()
 {
     return SaveActiveDocumentAs();

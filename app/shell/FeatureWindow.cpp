@@ -102,6 +102,8 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
         state.IsText = document->Memo() != nullptr;
         state.FileName = document->FileName();
         state.Modified = document->Modified();
+        if (TQxMemo *memo = document->Memo())
+            state.RemoteFolder = memo->RemoteFolder;
     }
     return state;
 }
@@ -114,6 +116,23 @@ bool TFeatureWindow::DocumentsShown() const
 bool TFeatureWindow::SaveActive()
 {
     return FForm.FileSaveClick();
+}
+
+QString TFeatureWindow::WriteActiveCopy(const QString &fileName)
+{
+    return FForm.WriteActiveDocumentCopy(fileName);
+}
+
+void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
+{
+    if (TDocumentTab *document = FForm.ActiveDocument())
+        if (TQxMemo *memo = document->Memo())
+            memo->RemoteFolder = folder;
+}
+
+void TFeatureWindow::SetActiveModified(bool modified)
+{
+    FForm.SetActiveDocumentModified(modified);
 }
 
 QWidget *TFeatureWindow::NewTextDocument(const QString &name, int encoding, bool writeBom)

@@ -35,6 +35,9 @@ public:
     TQxDocumentState ActiveDocumentState() const override;
     bool DocumentsShown() const override;
     bool SaveActive() override;
+    QString WriteActiveCopy(const QString &fileName) override;
+    void SetActiveRemoteFolder(const QString &folder) override;
+    void SetActiveModified(bool modified) override;
     QWidget *NewTextDocument(const QString &name, int encoding, bool writeBom) override;
     QWidget *ShowDocument(const QString &fileName) override;
     void SetSideOpenFile(const QString &fileName) override;

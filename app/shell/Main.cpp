@@ -734,6 +734,12 @@ void TMainForm::UpdateActions()
                       || (page == 3 && FOptions.Features.Remote && !FOptions.Features.Remote->SelectedRemoteFile().isEmpty())
                       || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    // Uploading needs a document on the documents page, and remote sites.
+    const bool upload = FOptions.Features.Remote && DocumentsShown();
+    Action(QStringLiteral("SBUploadAction"))->setEnabled(upload);
+    for (const char *name : {"umUpload", "umSave"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(upload);
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(load);

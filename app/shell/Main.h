@@ -223,6 +223,10 @@ public:
     // Saving (MainSaving.cpp). The Save command; true when the document is
     // no longer modified.
     bool FileSaveClick();
+    // The active document written into `path` as Save writes it, its name and
+    // Modified flag unchanged: empty, or what went wrong (for uploads).
+    QString WriteActiveDocumentCopy(const QString &path);
+    void SetActiveDocumentModified(bool modified);
     // Throw on a failed write; the document then stays as it was.
     void SaveActiveDocument();
     void SaveMemoFile(TQxMemo *memo, bool clearModified);

@@ -10,13 +10,18 @@
 #include "remote/ui/FtpConnect.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/FtpLogDialog.h"
+#include "remote/ui/OverwritePrompt.h"
+#include "remote/ui/SaveUploadDialog.h"
 #include "remote/ui/RemoteStatePanel.h"
 #include "support/FakeFtpServer.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
 
+#include <QAction>
+#include <QRadioButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -69,6 +74,19 @@ void SavePicture(QWidget &widget, const char *name)
     const QString folder = qEnvironmentVariable("QX_PICTURES");
     if (!folder.isEmpty())
         widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// Files and folders under `root` (relative; folders end in "/") with bytes.
+QMap<QString, QByteArray> Tree(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        tree.insert(it.fileInfo().isDir() ? relative + u'/' : relative, it.fileInfo().isDir() ? QByteArray() : ReadBytes(path));
+    }
+    return tree;
 }
 
 int CountLines(const QByteArray &log, const QByteArray &start)
@@ -125,6 +143,45 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
             manager.ConnectClick();
         });
         panel.tbFTPConnect->click();
+    }
+
+    // Opens "note.txt" of the server's "/docs" as a remote document and edits it.
+    TQxMemo *OpenRemoteNote(TMainForm &form, int resumes)
+    {
+        const QString docs = FServer.Home() + QStringLiteral("/docs");
+        QDir(docs).removeRecursively();
+        if (!WriteOrFailDir(docs + QStringLiteral("/note.txt"), "first\n"))
+            return nullptr;
+        TEntry profile = Profile();
+        profile.Remote = QStringLiteral("/docs");
+        profile.Resumes = resumes;
+        SaveProfile(profile);
+        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form.Panel(TQxPanelKind::FtpPanelForm)->Widget()));
+        FRemote->OpenRemoteFile(QStringLiteral("note.txt"));
+        TQxMemo *memo = form.ActiveMemo();
+        if (memo)
+            memo->InsertText(QStringLiteral("edit "));
+        return memo;
+    }
+
+    static bool WriteOrFailDir(const QString &file, const QByteArray &bytes)
+    {
+        return QDir().mkpath(QFileInfo(file).path()) && WriteBytes(file, bytes);
+    }
+
+    // Answers the save-or-upload question with `choice`, noting what it preselected.
+    void AnswerSaveQuestion(int choice, QList<int> &preselected)
+    {
+        FPrompts.OnDialog = [choice, &preselected](QDialog &dialog) {
+            auto *question = qobject_cast<TSaveUploadDialog *>(&dialog);
+            if (!question)
+                return 0;
+            preselected << (question->rbRemote->isChecked() ? 101 : question->rbBoth->isChecked() ? 102 : 100);
+            SavePicture(*question, "save-or-upload");
+            question->SelectTarget(choice);
+            question->accept();
+            return question->result();
+        };
     }
 
 private slots:
@@ -618,6 +675,106 @@ private slots:
         QFETCH(int, rows);
         QCOMPARE(ftp->FTPListView->topLevelItemCount(), rows);
         QVERIFY(ticks > 0);
+    }
+
+    // ---------------------------------------------------------------- transfers
+
+    void transfersAskBeforeReplacingAndCopyTrees()
+    {
+        auto form = Window();
+        const QString share = FServer.Home() + QStringLiteral("/share");
+        QDir(share).removeRecursively();
+        QVERIFY(QDir().mkpath(share + QStringLiteral("/sub/empty")));
+        QVERIFY(WriteBytes(share + QStringLiteral("/a.txt"), "server a"));
+        QVERIFY(WriteBytes(share + QStringLiteral("/sub/b c.txt"), "server b"));
+        ConnectInto(*form, QStringLiteral("/share"));
+        TRemoteSession &session = *FRemote->Session();
+        QTemporaryDir local;
+        QVERIFY(WriteBytes(local.filePath(QStringLiteral("a.txt")), "mine"));
+
+        // Abort at the prompt: nothing is replaced, no later entry starts.
+        QStringList asked;
+        int answer = OverwriteAsk;
+        FPrompts.OnDialog = [&](QDialog &dialog) {
+            auto *prompt = qobject_cast<TOverwritePrompt *>(&dialog);
+            if (!prompt)
+                return 0;
+            asked << prompt->FileName();
+            SavePicture(*prompt, "overwrite-prompt");
+            if (answer == OverwriteAsk) {
+                prompt->reject();
+            } else {
+                prompt->Select(answer);
+                prompt->accept();
+            }
+            return prompt->result();
+        };
+        QVERIFY(session.StartDownload({QStringLiteral("a.txt"), QStringLiteral("sub")}, local.path()));
+        QCOMPARE(asked, QStringList{QStringLiteral("a.txt")});
+        QVERIFY(!session.Busy());
+        QCOMPARE(Tree(local.path()).keys(), QStringList{QStringLiteral("a.txt")});
+        QCOMPARE(ReadBytes(local.filePath(QStringLiteral("a.txt"))), QByteArray("mine"));
+
+        answer = OverwriteAll;
+        QVERIFY(session.StartDownload({QStringLiteral("a.txt"), QStringLiteral("sub")}, local.path()));
+        QCOMPARE(Tree(local.path()), Tree(share));
+
+        // And back up under another name.
+        QVERIFY(QDir(local.path()).rename(QStringLiteral("sub"), QStringLiteral("copy of sub")));
+        QVERIFY(session.StartUpload({local.filePath(QStringLiteral("copy of sub"))}));
+        QCOMPARE(Tree(share + QStringLiteral("/copy of sub")), Tree(local.filePath(QStringLiteral("copy of sub"))));
+        QCOMPARE(FPrompts.Asked, QStringList()); // nothing went wrong
+    }
+
+    void savingARemoteDocumentUploadsIt()
+    {
+        auto form = Window();
+        const QStringList recent = form->RecentFiles().Files();
+        TQxMemo *memo = OpenRemoteNote(*form, 0);
+        QVERIFY(memo);
+        QCOMPARE(memo->FileName, QStringLiteral("*note.txt"));
+        QCOMPARE(form->RecentFiles().Files(), recent);
+        QList<int> preselected;
+        AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
+        QVERIFY(form->FileSaveClick());
+        const QString docs = FServer.Home() + QStringLiteral("/docs");
+        QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
+        QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")}); // no "*note.txt"
+        QVERIFY(!memo->GetModified());
+
+        // A failed upload is told, and the edit is still unsaved.
+        memo->InsertText(QStringLiteral("again "));
+        QVERIFY(QFile::remove(docs + QStringLiteral("/note.txt")));
+        QVERIFY(QDir().mkpath(docs + QStringLiteral("/note.txt")));
+        FPrompts.Asked.clear();
+        QVERIFY(!form->FileSaveClick());
+        QVERIFY(memo->GetModified());
+        QCOMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY2(FPrompts.Asked.first().contains(QLatin1String("note.txt")), qPrintable(FPrompts.Asked.first()));
+        QCOMPARE(preselected, (QList<int>{100, 101})); // the last answer is offered again
+    }
+
+    void uploadWhileDisconnectedOffersToConnectOnly()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        QVERIFY(form->NewDocument(QStringLiteral("*fresh.html"), 0, false));
+        QAction *upload = form->findChild<QAction *>(QStringLiteral("umUpload"));
+        QVERIFY(upload);
+        const QString question = QStringLiteral("Not connected!|You are not connected to an FTP server! Do you wish to connect first?");
+        FPrompts.PushAnswer(mrNo);
+        upload->trigger();
+        QCOMPARE(FPrompts.Asked, QStringList{question});
+        QVERIFY(!FRemote->Connected());
+
+        FPrompts.PushAnswer(mrYes);
+        WhenManagerOpens([](TFTPConnect &manager) {
+            manager.Select(0);
+            manager.ConnectClick();
+        });
+        upload->trigger();
+        QTRY_VERIFY(FRemote->Connected() && !FRemote->Session()->Connecting());
+        QVERIFY(!QFileInfo::exists(FServer.Home() + QStringLiteral("/site/fresh.html")));
     }
 
     void closingWhileConnectedDeletesTheLog()

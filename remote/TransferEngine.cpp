@@ -1,0 +1,527 @@
+#include "remote/TransferEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace qx {
+
+namespace {
+
+// 0.0001 day: two file times closer than this are the same time.
+constexpr qint64 AgeToleranceMs = 8640;
+
+// Deeper than this a tree is taken for a loop (a server that lists folder
+// links as folders) and not entered.
+constexpr int MaxTreeDepth = 64;
+
+QString ErrorText(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString Join(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QDateTime LocalTime(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.exists() ? info.lastModified().toUTC() : QDateTime();
+}
+
+} // namespace
+
+int CompareFileAge(const QDateTime &local, const QDateTime &remote)
+{
+    if (!local.isValid() || !remote.isValid())
+        return 0;
+    const qint64 difference = remote.msecsTo(local);
+    if (difference > AgeToleranceMs)
+        return 1;
+    if (difference < -AgeToleranceMs)
+        return -1;
+    return 0;
+}
+
+TOverwriteChoice::TVerdict TOverwriteChoice::Decide(bool targetExists, bool download,
+                                                    const std::function<int()> &ask,
+                                                    const std::function<int()> &age)
+{
+    if (targetExists && FAnswer != OverwriteAll && FAnswer != OverwriteOlder && FAnswer != OverwriteNever) {
+        const int answer = ask ? ask() : OverwriteAsk;
+        if (answer < OverwriteOne || answer >= OverwriteAsk)
+            return Abort;
+        // A skip lasts for this file only.
+        FAnswer = answer == SkipOne ? OverwriteAsk : answer;
+    }
+    if (targetExists && FAnswer != OverwriteOne && FAnswer != OverwriteAll) {
+        const int sourceNewer = download ? -1 : 1;
+        return FAnswer == OverwriteOlder && age && age() == sourceNewer ? Transfer : Skip;
+    }
+    if (FAnswer == OverwriteOne)
+        FAnswer = OverwriteAsk;
+    return Transfer;
+}
+
+TTransferEngine::TTransferEngine(TFtpClient &client, std::atomic<bool> &abort, int resumeRetries, TTransferHooks hooks)
+    : FClient(client), FAbort(abort), FResumeRetries(std::max(0, resumeRetries)), FHooks(std::move(hooks))
+{
+}
+
+bool TTransferEngine::AcceptName(const QString &name, const QString &where)
+{
+    if (IsPlainEntryName(name))
+        return true;
+    QString shown = name;
+    shown.replace(QChar(0), QStringLiteral("\\0"));
+    Report(QStringLiteral("Refused the name \"%1\" in %2: it is no plain file name.").arg(shown, where));
+    return false;
+}
+
+bool TTransferEngine::SessionUp()
+{
+    if (FClient.Connected())
+        return true;
+    if (!FHooks.EnsureConnection || !FHooks.EnsureConnection())
+        return false;
+    // A new session starts in the session's folder, not necessarily ours.
+    try {
+        FClient.Cwd(FRemoteFolder);
+    } catch (const std::exception &) {
+        return false;
+    }
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    return true;
+}
+
+void TTransferEngine::Pause() const
+{
+    if (UploadPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(UploadPauseMs));
+}
+
+bool TTransferEngine::EnterRemote(const QString &name)
+{
+    try {
+        FClient.Cwd(name);
+    } catch (const std::exception &) {
+        return false;
+    }
+    FRemoteFolder = Join(FRemoteFolder, name);
+    return true;
+}
+
+void TTransferEngine::LeaveRemote()
+{
+    const qsizetype slash = FRemoteFolder.lastIndexOf(u'/');
+    const QString parent = slash > 0 ? FRemoteFolder.left(slash) : QStringLiteral("/");
+    try {
+        FClient.CdUp();
+    } catch (const std::exception &) {
+        try {
+            FClient.Cwd(parent);
+        } catch (const std::exception &) {
+        }
+    }
+    FRemoteFolder = parent;
+}
+
+void TTransferEngine::TakeRemoteTime(const QString &remote, const QString &localFile)
+{
+    QDateTime time;
+    try {
+        time = FClient.Mdtm(remote);
+    } catch (const std::exception &) {
+    }
+    if (!time.isValid())
+        return;
+    // The pair compares as equal afterwards.
+    timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[0].tv_sec = 0;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    ::utimensat(AT_FDCWD, QFile::encodeName(localFile).constData(), times, 0);
+}
+
+// ---------------------------------------------------------------- download
+
+void TTransferEngine::Download(const QStringList &names, const QString &localFolder)
+{
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    try {
+        FRemoteFolder = FClient.Pwd();
+    } catch (const std::exception &) {
+        FRemoteFolder = QStringLiteral("/");
+    }
+    for (const QString &name : names) {
+        if (Aborted())
+            break;
+        if (!AcceptName(name, FRemoteFolder))
+            continue;
+        qint64 size = -1;
+        try {
+            size = FClient.Size(name);
+        } catch (const std::exception &) {
+        }
+        if (size < 0)
+            DownloadFolder(name, localFolder);
+        else
+            DownloadEntry(name, Join(localFolder, name));
+    }
+}
+
+void TTransferEngine::DownloadFolder(const QString &name, const QString &localFolder)
+{
+    const QString local = Join(localFolder, name);
+    if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
+        Report(QStringLiteral("Cannot create the folder %1.").arg(local));
+        return;
+    }
+    if (!EnterRemote(name)) {
+        Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
+        return;
+    }
+    DownloadTree(local, 0);
+    LeaveRemote();
+}
+
+void TTransferEngine::DownloadTree(const QString &localFolder, int depth)
+{
+    if (depth >= MaxTreeDepth) {
+        Report(QStringLiteral("Not entered, too deep (a loop?): %1").arg(FRemoteFolder));
+        return;
+    }
+    QList<TFtpListEntry> entries;
+    try {
+        entries = FClient.List();
+    } catch (const std::exception &e) {
+        Report(QStringLiteral("Cannot list %1: %2").arg(FRemoteFolder, ErrorText(e)));
+        return;
+    }
+    for (const TFtpListEntry &entry : std::as_const(entries)) {
+        if (Aborted())
+            break;
+        if (!AcceptName(entry.Name, FRemoteFolder))
+            continue;
+        const QString local = Join(localFolder, entry.Name);
+        if (entry.Kind == TFtpEntryKind::Folder) {
+            if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
+                Report(QStringLiteral("Cannot create the folder %1.").arg(local));
+                continue;
+            }
+            if (!EnterRemote(entry.Name))
+                continue;
+            DownloadTree(local, depth + 1);
+            LeaveRemote();
+        } else if (entry.Kind == TFtpEntryKind::Link) {
+            // A link is fetched when it names a file; a folder link is never
+            // followed, so a tree that links to itself ends.
+            qint64 size = -1;
+            try {
+                size = FClient.Size(entry.Name);
+            } catch (const std::exception &) {
+            }
+            if (size >= 0)
+                DownloadEntry(entry.Name, local);
+        } else {
+            DownloadEntry(entry.Name, local);
+        }
+    }
+}
+
+void TTransferEngine::DownloadEntry(const QString &name, const QString &localFile)
+{
+    if (FHooks.FileName)
+        FHooks.FileName(name);
+    const QFileInfo target(localFile);
+    const bool exists = target.exists() || target.isSymLink();
+    const TOverwriteChoice::TVerdict verdict = FChoice.Decide(
+        exists, true, [&] { return FHooks.AskOverwrite ? FHooks.AskOverwrite(name) : int(OverwriteAsk); },
+        [&] {
+            QDateTime remote;
+            try {
+                remote = FClient.Mdtm(name);
+            } catch (const std::exception &) {
+            }
+            return CompareFileAge(LocalTime(localFile), remote);
+        });
+    if (verdict == TOverwriteChoice::Abort) {
+        FAbort = true;
+        return;
+    }
+    if (verdict == TOverwriteChoice::Transfer)
+        DownloadFile(name, localFile);
+}
+
+bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile)
+{
+    if (!SessionUp()) {
+        FAbort = true;
+        Report(QStringLiteral("The connection is lost; %1 and the rest were not downloaded.").arg(name));
+        return false;
+    }
+    QString error;
+    bool ok = false;
+    // The bytes go to a partial file beside the target, which replaces it
+    // only when whole: a failure leaves the earlier local file as it was.
+    try {
+        FClient.Get(name, localFile, false);
+        ok = true;
+    } catch (const std::exception &e) {
+        error = ErrorText(e);
+    }
+    const QString partial = TFtpClient::PartialFileName(localFile);
+    for (int attempts = 0; !ok && !Aborted() && attempts != FResumeRetries;) {
+        ++attempts;
+        if (FHooks.Message)
+            FHooks.Message(FHooks.ResumeDownloadText + QStringLiteral(" %1 of %2").arg(attempts).arg(FResumeRetries));
+        if (!SessionUp())
+            break;
+        const bool resume = QFileInfo(partial).size() > 0;
+        try {
+            FClient.Get(name, localFile, resume);
+            ok = true;
+        } catch (const std::exception &e) {
+            error = ErrorText(e);
+            // A server that will not resume gets the whole file next time.
+            if (resume && FClient.LastReply().Code / 100 == 5)
+                QFile::remove(partial);
+        }
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        Report(QStringLiteral("%1: %2").arg(Join(FRemoteFolder, name), error));
+        return false;
+    }
+    TakeRemoteTime(name, localFile);
+    FTransferred.append(localFile);
+    return true;
+}
+
+// ---------------------------------------------------------------- upload
+
+namespace {
+
+QStringList ListedNames(TFtpClient &client)
+{
+    QStringList names;
+    try {
+        for (const TFtpListEntry &entry : client.List())
+            names.append(entry.Name);
+    } catch (const std::exception &) {
+    }
+    return names;
+}
+
+} // namespace
+
+void TTransferEngine::Upload(const QStringList &localPaths)
+{
+    try {
+        FRemoteFolder = FClient.Pwd();
+    } catch (const std::exception &) {
+        FRemoteFolder = QStringLiteral("/");
+    }
+    const QStringList listing = ListedNames(FClient);
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    for (const QString &path : localPaths) {
+        if (Aborted())
+            break;
+        const QFileInfo info(path);
+        if (info.isDir())
+            UploadFolder(info.absoluteFilePath());
+        else if (info.exists() && !info.fileName().isEmpty())
+            UploadEntry(path, info.fileName(), listing);
+    }
+}
+
+void TTransferEngine::UploadFolder(const QString &localFolder)
+{
+    const QString name = QFileInfo(localFolder).fileName();
+    try {
+        FClient.MakeDir(name);
+    } catch (const std::exception &) {
+        // It is there already, or entering it below says what is wrong.
+    }
+    if (!EnterRemote(name)) {
+        Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
+        return;
+    }
+    UploadTree(localFolder);
+    LeaveRemote();
+}
+
+void TTransferEngine::UploadTree(const QString &localFolder)
+{
+    const QStringList listing = ListedNames(FClient);
+    const QFileInfoList entries = QDir(localFolder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (Aborted())
+            break;
+        const QString name = entry.fileName();
+        if (entry.isDir()) {
+            // Folder links are not followed: a tree linking to itself ends.
+            if (entry.isSymLink())
+                continue;
+            if (!listing.contains(name)) {
+                try {
+                    FClient.MakeDir(name);
+                } catch (const std::exception &) {
+                }
+            }
+            if (!EnterRemote(name)) {
+                Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
+                continue;
+            }
+            UploadTree(entry.absoluteFilePath());
+            LeaveRemote();
+        } else if (entry.exists()) {
+            UploadEntry(entry.absoluteFilePath(), name, listing);
+        }
+    }
+}
+
+void TTransferEngine::UploadEntry(const QString &localFile, const QString &name, const QStringList &listing)
+{
+    if (FHooks.FileName)
+        FHooks.FileName(name);
+    const TOverwriteChoice::TVerdict verdict = FChoice.Decide(
+        listing.contains(name), false,
+        [&] { return FHooks.AskOverwrite ? FHooks.AskOverwrite(name) : int(OverwriteAsk); },
+        [&] {
+            QDateTime remote;
+            try {
+                remote = FClient.Mdtm(name);
+            } catch (const std::exception &) {
+            }
+            return CompareFileAge(LocalTime(localFile), remote);
+        });
+    if (verdict == TOverwriteChoice::Abort) {
+        FAbort = true;
+        return;
+    }
+    if (verdict == TOverwriteChoice::Transfer)
+        UploadFile(localFile, name);
+}
+
+bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remote)
+{
+    try {
+        FRemoteFolder = FClient.Pwd();
+    } catch (const std::exception &) {
+        FRemoteFolder = QStringLiteral("/");
+    }
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    if (FHooks.FileName)
+        FHooks.FileName(remote);
+    return UploadFile(localFile, remote);
+}
+
+bool TTransferEngine::StoreCreatingFolders(const QString &localFile, const QString &remote)
+{
+    if (!SessionUp())
+        return false;
+    QString current = FRemoteFolder;
+    try {
+        current = FClient.Pwd();
+    } catch (const std::exception &) {
+    }
+    QString path = remote;
+    if (const qsizetype at = path.indexOf(current); current != u'/' && at >= 0)
+        path = path.mid(at + current.size());
+    while (path.startsWith(u'/'))
+        path.remove(0, 1);
+    QStringList folders = path.split(u'/', Qt::SkipEmptyParts);
+    if (!folders.isEmpty())
+        folders.removeLast();
+    for (const QString &folder : std::as_const(folders)) {
+        if (folder == QLatin1String("..") || folder == QLatin1String("."))
+            break;
+        if (!ListedNames(FClient).contains(folder)) {
+            try {
+                FClient.MakeDir(folder);
+            } catch (const std::exception &) {
+            }
+        }
+        try {
+            FClient.Cwd(folder);
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        if (!folders.isEmpty())
+            FClient.Cwd(current);
+        FClient.Put(localFile, remote);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote)
+{
+    if (!SessionUp()) {
+        FAbort = true;
+        Report(QStringLiteral("The connection is lost; %1 and the rest were not uploaded.").arg(localFile));
+        return false;
+    }
+    QString error;
+    bool ok = false;
+    try {
+        FClient.Put(localFile, remote);
+        ok = true;
+    } catch (const std::exception &e) {
+        error = ErrorText(e);
+    }
+    // A failed store may lack the folders of its path: make them, store again.
+    if (!ok) {
+        Pause();
+        ok = StoreCreatingFolders(localFile, remote);
+        Pause();
+    }
+    for (int attempts = 0; !ok && !Aborted() && attempts != FResumeRetries;) {
+        ++attempts;
+        if (FHooks.Message)
+            FHooks.Message(FHooks.ResumeUploadText + QStringLiteral(" %1 of %2").arg(attempts).arg(FResumeRetries));
+        if (!SessionUp())
+            break;
+        // Only what the server lacks is sent, appended to what it has.
+        try {
+            const qint64 have = FClient.Size(remote);
+            const qint64 size = QFileInfo(localFile).size();
+            if (have > 0 && have <= size)
+                FClient.Put(localFile, remote, true, have);
+            else
+                FClient.Put(localFile, remote);
+            ok = true;
+        } catch (const std::exception &e) {
+            error = ErrorText(e);
+        }
+        if (!ok)
+            ok = StoreCreatingFolders(localFile, remote);
+        if (!ok)
+            Pause();
+    }
+    if (!ok) {
+        Report(QStringLiteral("%1 was not uploaded to %2: %3")
+                   .arg(QFileInfo(localFile).fileName(), Join(FRemoteFolder, remote), error));
+        return false;
+    }
+    TakeRemoteTime(remote, localFile);
+    FTransferred.append(localFile);
+    return true;
+}
+
+} // namespace qx

@@ -1,0 +1,435 @@
+// Downloads and uploads of files and trees with the transfer engine, against
+// the tests' proftpd and, for the faults, the scripted server: the overwrite
+// answers, trees both ways, file times, resumes, aborts, hostile names.
+#include "remote/TransferEngine.h"
+#include "support/FakeFtpServer.h"
+#include "support/ProftpdServer.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace qx;
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
+namespace {
+
+// Every file and folder under `root` (relative paths; folders end in "/")
+// with the files' bytes.
+QMap<QString, QByteArray> Tree(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            tree.insert(relative + u'/', {});
+        else
+            tree.insert(relative, ReadBytes(path));
+    }
+    return tree;
+}
+
+void SetAge(const QString &file, qint64 secondsSinceEpoch)
+{
+    utimbuf times{time_t(secondsSinceEpoch), time_t(secondsSinceEpoch)};
+    QCOMPARE(::utime(QFile::encodeName(file).constData(), &times), 0);
+}
+
+qint64 Mtime(const QString &file)
+{
+    return QFileInfo(file).lastModified().toSecsSinceEpoch();
+}
+
+TFtpSettings FakeSettings(int port)
+{
+    TFtpSettings s;
+    s.Host = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.User = QStringLiteral("u");
+    s.Password = QStringLiteral("p");
+    s.ReadTimeoutMs = 5000;
+    s.ConnectTimeoutMs = 2000;
+    return s;
+}
+
+// What a transfer showed and asked.
+struct TSeen
+{
+    QStringList Messages;
+    QStringList Asked;
+    QList<int> Answers; // given in turn; 5 (abort) when they run out
+    TTransferHooks Hooks()
+    {
+        TTransferHooks hooks;
+        hooks.Message = [this](const QString &text) { Messages << text; };
+        hooks.AskOverwrite = [this](const QString &name) {
+            Asked << name;
+            return Answers.isEmpty() ? int(OverwriteAsk) : Answers.takeFirst();
+        };
+        return hooks;
+    }
+};
+
+} // namespace
+
+class TestTransfers : public QObject
+{
+    Q_OBJECT
+
+    test::TProftpdServer FServer;
+    TFtpClient FClient;
+    std::unique_ptr<QTemporaryDir> FLocal;
+    QString FSite; // the server's side of the remote folder "/t"
+
+    QString Local(const QString &name = {}) const { return FLocal->filePath(name); }
+
+    void ConnectInto(const QString &folder)
+    {
+        if (!FClient.Connected()) {
+            FClient.SetSettings(FServer.Settings());
+            FClient.Connect();
+        }
+        FClient.Cwd(folder);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString why = FServer.Start();
+        if (why.contains(QLatin1String("skipped")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    void init()
+    {
+        FLocal = std::make_unique<QTemporaryDir>();
+        FSite = FServer.Home() + QStringLiteral("/t");
+        QDir(FSite).removeRecursively();
+        QVERIFY(QDir().mkpath(FSite));
+        ConnectInto(QStringLiteral("/t"));
+    }
+
+    void ageComparisonHasATolerance_data()
+    {
+        QTest::addColumn<int>("localMinusRemote");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("same") << 0 << 0;
+        QTest::newRow("5 s newer") << 5 << 0;
+        QTest::newRow("5 s older") << -5 << 0;
+        QTest::newRow("a minute newer") << 60 << 1;
+        QTest::newRow("a minute older") << -60 << -1;
+    }
+    void ageComparisonHasATolerance()
+    {
+        QFETCH(int, localMinusRemote);
+        QFETCH(int, expected);
+        const QDateTime remote = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        QCOMPARE(CompareFileAge(remote.addSecs(localMinusRemote), remote), expected);
+        // The same instant in another zone is the same time.
+        QCOMPARE(CompareFileAge(remote.addSecs(localMinusRemote).toOffsetFromUtc(-5 * 3600), remote), expected);
+        QCOMPARE(CompareFileAge(QDateTime(), remote), 0);
+    }
+
+    // Three existing local files, older than the server's by `age` seconds;
+    // the prompt's answers in turn; which files were replaced.
+    void overwriteAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("age");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("replaced"); // of a, b, c
+        QTest::newRow("0 asks for each") << QList<int>{0, 0, 0} << 60 << 3 << "abc";
+        QTest::newRow("1 asks once") << QList<int>{1} << 60 << 1 << "abc";
+        QTest::newRow("2 skips one, asks again") << QList<int>{2, 0, 2} << 60 << 3 << "b";
+        QTest::newRow("3 with a minute replaces") << QList<int>{3} << 60 << 1 << "abc";
+        QTest::newRow("3 with 5 s keeps") << QList<int>{3} << 5 << 1 << "";
+        QTest::newRow("4 never") << QList<int>{4} << 60 << 1 << "";
+        QTest::newRow("0 then abort") << QList<int>{0, 5} << 60 << 2 << "a";
+    }
+    void overwriteAnswers()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, age);
+        QFETCH(int, asked);
+        QFETCH(QString, replaced);
+        const qint64 remoteTime = QDateTime::currentSecsSinceEpoch() - 3600;
+        for (const QString name : {"a", "b", "c"}) {
+            QVERIFY(WriteBytes(FSite + u'/' + name, "server " + name.toLatin1()));
+            SetAge(FSite + u'/' + name, remoteTime);
+            QVERIFY(WriteBytes(Local(name), "local"));
+            SetAge(Local(name), remoteTime - age);
+        }
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/new"), "new"));
+        TSeen seen;
+        seen.Answers = answers;
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, seen.Hooks());
+        engine.Download({QStringLiteral("a"), QStringLiteral("new"), QStringLiteral("b"), QStringLiteral("c")},
+                        FLocal->path());
+        QCOMPARE(seen.Asked.size(), asked); // a missing target is never asked about
+        for (const QString name : {"a", "b", "c"})
+            QCOMPARE(ReadBytes(Local(name)) != "local", replaced.contains(name));
+        QCOMPARE(abort.load(), answers.contains(5));
+        QCOMPARE(QFileInfo::exists(Local(QStringLiteral("new"))), !answers.contains(5) || answers.indexOf(5) > 0);
+    }
+
+    void olderUploadsFollowTheAnswerToo()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch() - 3600;
+        for (const QString name : {"newer", "same"}) {
+            QVERIFY(WriteBytes(FSite + u'/' + name, "server"));
+            SetAge(FSite + u'/' + name, now);
+            QVERIFY(WriteBytes(Local(name), "local"));
+        }
+        SetAge(Local(QStringLiteral("newer")), now + 60);
+        SetAge(Local(QStringLiteral("same")), now + 5);
+        TSeen seen;
+        seen.Answers = {OverwriteOlder};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, seen.Hooks());
+        engine.Upload({Local(QStringLiteral("newer")), Local(QStringLiteral("same"))});
+        QCOMPARE(seen.Asked, QStringList{QStringLiteral("newer")});
+        QCOMPARE(ReadBytes(FSite + QStringLiteral("/newer")), QByteArray("local"));
+        QCOMPARE(ReadBytes(FSite + QStringLiteral("/same")), QByteArray("server"));
+    }
+
+    void treesAreTheSameBothWays()
+    {
+        const QString source = Local(QStringLiteral("source/site tree"));
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/empty folder")));
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/sub/déjà vu/deeper")));
+        QVERIFY(WriteBytes(source + QStringLiteral("/zero"), ""));
+        QVERIFY(WriteBytes(source + QStringLiteral("/with blank.html"), "<p>a b</p>\n"));
+        QVERIFY(WriteBytes(source + QStringLiteral("/sub/déjà vu/größe.txt"), QByteArray(300000, 'x')));
+        QVERIFY(WriteBytes(source + QStringLiteral("/sub/déjà vu/deeper/ .hidden"), "h"));
+        std::atomic<bool> abort{false};
+        TTransferEngine up(FClient, abort, 0, {});
+        up.Upload({source});
+        QCOMPARE(up.Problems(), QStringList());
+        QCOMPARE(Tree(FSite + QStringLiteral("/site tree")), Tree(source));
+
+        // The local files now carry the server's times.
+        const QString big = QStringLiteral("/site tree/sub/déjà vu/größe.txt");
+        QCOMPARE(Mtime(source + big.mid(10)), Mtime(FSite + big));
+
+        SetAge(FSite + big, 1600000000);
+        TTransferEngine down(FClient, abort, 0, {});
+        down.Download({QStringLiteral("site tree")}, Local(QStringLiteral("copy")));
+        QCOMPARE(down.Problems(), QStringList());
+        QCOMPARE(Tree(Local(QStringLiteral("copy/site tree"))), Tree(source));
+        QCOMPARE(Mtime(Local(QStringLiteral("copy")) + big), qint64(1600000000));
+        // No partial files are left behind.
+        QVERIFY(!Tree(Local(QStringLiteral("copy"))).keys().join(u'|').contains(QLatin1String(".part")));
+    }
+
+    void asciiModeStillTellsFilesFromFolders()
+    {
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/page.html"), "line\n"));
+        FClient.SetTransferType(TFtpTransferType::Ascii);
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.Download({QStringLiteral("page.html")}, FLocal->path());
+        QVERIFY(QFileInfo(Local(QStringLiteral("page.html"))).isFile());
+        QCOMPARE(ReadBytes(Local(QStringLiteral("page.html"))), QByteArray("line\n"));
+    }
+
+    void folderLinksAreNotFollowed()
+    {
+        QVERIFY(QDir().mkpath(FSite + QStringLiteral("/loop/inner")));
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/loop/inner/f"), "f"));
+        QVERIFY(QFile::link(QStringLiteral("../../loop"), FSite + QStringLiteral("/loop/inner/up")));
+        QVERIFY(QFile::link(QStringLiteral("f"), FSite + QStringLiteral("/loop/inner/f-link")));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.Download({QStringLiteral("loop")}, FLocal->path());
+        QCOMPARE(engine.Problems(), QStringList());
+        const QMap<QString, QByteArray> tree = Tree(Local(QStringLiteral("loop")));
+        QCOMPARE(tree.keys(), (QStringList{QStringLiteral("inner/"), QStringLiteral("inner/f"), QStringLiteral("inner/f-link")}));
+    }
+
+    void singleUploadMakesTheFoldersOfItsPath()
+    {
+        QVERIFY(WriteBytes(Local(QStringLiteral("doc.html")), "doc"));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.UploadPauseMs = 0;
+        QVERIFY(engine.UploadSingle(Local(QStringLiteral("doc.html")), QStringLiteral("new/sub/doc.html")));
+        QCOMPARE(ReadBytes(FSite + QStringLiteral("/new/sub/doc.html")), QByteArray("doc"));
+        QCOMPARE(FClient.Pwd(), QStringLiteral("/t"));
+    }
+
+    void abortMidFileStartsNoFurtherFile()
+    {
+        for (const QString name : {"1", "2", "3"})
+            QVERIFY(WriteBytes(FSite + u'/' + name, QByteArray(4 << 20, name.at(0).toLatin1())));
+        std::atomic<bool> abort{false};
+        TTransferHooks hooks;
+        hooks.Progress = [&](qint64, qint64 position) {
+            if (position > 0)
+                abort = true; // as the dialog's Abort does, mid-file
+        };
+        TTransferEngine engine(FClient, abort, 3, hooks);
+        // The progress hook is fed by the client, as the transfer thread does.
+        FClient.OnWork = [&](TFtpWorkMode, qint64 bytes) {
+            hooks.Progress(0, bytes);
+            return true;
+        };
+        engine.Download({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, FLocal->path());
+        FClient.OnWork = nullptr;
+        QCOMPARE(ReadBytes(Local(QStringLiteral("1"))).size(), 4 << 20); // the file in progress completes
+        QVERIFY(!QFileInfo::exists(Local(QStringLiteral("2"))));
+        QVERIFY(!QFileInfo::exists(Local(QStringLiteral("3"))));
+    }
+
+    void localWriteFailuresAreReported()
+    {
+        // A folder stands where the file would go; a target under a file.
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/taken"), "remote"));
+        QVERIFY(QDir().mkpath(Local(QStringLiteral("taken/keep"))));
+        QVERIFY(WriteBytes(Local(QStringLiteral("plain")), "p"));
+        std::atomic<bool> abort{false};
+        TSeen seen;
+        seen.Answers = {OverwriteAll};
+        TTransferEngine engine(FClient, abort, 1, seen.Hooks());
+        engine.Download({QStringLiteral("taken")}, FLocal->path());
+        TTransferEngine under(FClient, abort, 0, {});
+        QVERIFY(QDir().mkpath(FSite + QStringLiteral("/folder")));
+        under.Download({QStringLiteral("folder")}, Local(QStringLiteral("plain")));
+        QCOMPARE(engine.Problems().size(), 1);
+        QVERIFY(engine.Problems().first().contains(QLatin1String("taken")));
+        QVERIFY(QFileInfo(Local(QStringLiteral("taken/keep"))).isDir());
+        QCOMPARE(under.Problems().size(), 1);
+        QCOMPARE(ReadBytes(Local(QStringLiteral("plain"))), QByteArray("p"));
+    }
+};
+
+// The faults only a scripted server makes on demand.
+class TestTransferFaults : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FLocal;
+    QString Local(const QString &name = {}) const { return FLocal->filePath(name); }
+
+private slots:
+    void init() { FLocal = std::make_unique<QTemporaryDir>(); }
+
+    void alwaysFailingDownloadCountsItsResumes()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.Raw.insert("RETR", "550 Disk trouble\r\n");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("page.html"), "new");
+        QVERIFY(WriteBytes(Local(QStringLiteral("page.html")), "earlier"));
+        TSeen seen;
+        seen.Answers = {OverwriteOne};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 2, seen.Hooks());
+        engine.Download({QStringLiteral("page.html")}, FLocal->path());
+        QCOMPARE(seen.Messages, (QStringList{QStringLiteral("Resume Download 1 of 2"), QStringLiteral("Resume Download 2 of 2")}));
+        QCOMPARE(server.Commands().filter(QRegularExpression(QStringLiteral("^RETR"))).size(), 3);
+        QCOMPARE(ReadBytes(Local(QStringLiteral("page.html"))), QByteArray("earlier"));
+        QCOMPARE(engine.Problems().size(), 1);
+        QVERIFY(engine.Problems().first().contains(QLatin1String("Disk trouble")));
+        QCOMPARE(QDir(FLocal->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+    }
+
+    void cutDownloadResumesFromThePartialFile()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.CutRetrAfter = 100000;
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        QByteArray content(300000, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char(i * 7);
+        server.PutFile(QStringLiteral("big.bin"), content);
+        QVERIFY(WriteBytes(Local(QStringLiteral("big.bin")), "earlier"));
+        TSeen seen;
+        seen.Answers = {OverwriteOne};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 1, seen.Hooks());
+        engine.Download({QStringLiteral("big.bin")}, FLocal->path());
+        QCOMPARE(engine.Problems(), QStringList());
+        QCOMPARE(ReadBytes(Local(QStringLiteral("big.bin"))), content);
+        QVERIFY(server.Commands().contains(QStringLiteral("REST 100000")));
+        QCOMPARE(seen.Messages, QStringList{QStringLiteral("Resume Download 1 of 1")});
+    }
+
+    void cutUploadAppendsTheRest()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.CutStorAfter = 100000;
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        const QByteArray content(250000, 'u');
+        QVERIFY(WriteBytes(Local(QStringLiteral("up.bin")), content));
+        std::atomic<bool> abort{false};
+        TSeen seen;
+        TTransferEngine engine(client, abort, 2, seen.Hooks());
+        engine.UploadPauseMs = 0;
+        QVERIFY(engine.UploadSingle(Local(QStringLiteral("up.bin")), QStringLiteral("up.bin")));
+        QCOMPARE(server.File(QStringLiteral("up.bin")), content);
+    }
+
+    void hostileNamesAreRefused()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = "-rw-r--r-- 1 u g 4 Jan 01 2024 ../escaped\r\n"
+                         "-rw-r--r-- 1 u g 4 Jan 01 2024 a\\b\r\n"
+                         "drwxr-xr-x 2 u g 4 Jan 01 2024 ..\r\n"
+                         "-rw-r--r-- 1 u g 4 Jan 01 2024 ok.txt\r\n";
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        for (const QString name : {"../escaped", "a\\b", "ok.txt"})
+            server.PutFile(name, "data");
+        const QString target = Local(QStringLiteral("in/target"));
+        QVERIFY(QDir().mkpath(target));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, {});
+        engine.Download({QStringLiteral("site"), QStringLiteral("../escaped")}, target);
+        QCOMPARE(ReadBytes(target + QStringLiteral("/site/ok.txt")), QByteArray("data"));
+        QCOMPARE(Tree(Local(QStringLiteral("in"))).keys(),
+                 (QStringList{QStringLiteral("target/"), QStringLiteral("target/site/"), QStringLiteral("target/site/ok.txt")}));
+        QCOMPARE(engine.Problems().size(), 3);
+        QVERIFY(engine.Problems().join(u'\n').contains(QLatin1String("../escaped")));
+        QVERIFY(engine.Problems().join(u'\n').contains(QLatin1String("a\\b")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestTransfers transfers;
+        status |= QTest::qExec(&transfers, argc, argv);
+    }
+    {
+        TestTransferFaults faults;
+        status |= QTest::qExec(&faults, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_Transfers.moc"
