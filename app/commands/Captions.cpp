@@ -1,6 +1,7 @@
 // The main window's caption pass: every menu, action, tab, button and hint
 // named in the caption table takes its text from the language file.
 
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "app/commands/Shortcuts.h"
 

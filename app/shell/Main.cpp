@@ -5,6 +5,7 @@
 #include "app/shell/FeatureWindow.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
 #include "app/shell/MenuStyles.h"
 #include "app/commands/Shortcuts.h"
@@ -208,23 +209,21 @@ TMainForm::~TMainForm()
 
 void TMainForm::BuildActions()
 {
-    for (const TActionEntry &entry : ActionCatalogue()) {
-        const QString name = QString::fromLatin1(entry.Name);
-        auto *action = new QAction(QString::fromUtf8(entry.Caption), this);
+    for (const TCommand &command : CommandTable()) {
+        const QString name = QString::fromLatin1(command.Id);
+        auto *action = new QAction(QString::fromUtf8(command.Caption), this);
         action->setObjectName(name);
         action->setIcon(ActionIcon(name));
-        if (*entry.Shortcut) {
-            action->setShortcut(ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+        if (*command.Shortcut) {
+            action->setShortcut(ShortcutFromText(QString::fromLatin1(command.Shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        // Commands whose subsystem has not filled them in stay disabled.
+        action->setCheckable(command.Checkable);
+        // Commands whose owner has not bound them stay disabled.
         action->setEnabled(false);
         addAction(action);
         FActions.insert(name, action);
     }
-    for (const char *name : {"ToggleSidebarAction", "ToggleMessagebarAction", "ColumnModeAction",
-                             "WrapAction", "InsertModeAction", "SyncEditAction"})
-        Action(QString::fromLatin1(name))->setCheckable(true);
 }
 
 void TMainForm::BuildMenus()
@@ -648,10 +647,8 @@ void TMainForm::BuildStatusBar()
 void TMainForm::BindHandlers()
 {
     auto bind = [this](const char *name, auto handler) {
-        if (QAction *action = Action(QString::fromLatin1(name))) {
-            action->setEnabled(true);
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
-        }
     };
     auto bindItem = [this](const char *name, auto handler) {
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
@@ -659,9 +656,7 @@ void TMainForm::BindHandlers()
             connect(item, &QAction::triggered, this, handler);
         }
     };
-    bind("ToggleSidebarAction", &TMainForm::ViewSideBarClick);
-    bind("ToggleMessagebarAction", &TMainForm::ViewMenuMessagesClick);
-    bind("ExitAction", &TMainForm::FileExitClick);
+    BindCommandHandlers();
     bindItem("HelpAbout", &TMainForm::HelpAboutClick);
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
@@ -711,20 +706,41 @@ void TMainForm::BindHandlers()
     FUpdateTimer->start();
 }
 
+void TMainForm::BindCommandHandlers()
+{
+    for (const TCommand &command : CommandTable()) {
+        QAction *action = FActions.value(QString::fromLatin1(command.Id));
+        if (command.Handler)
+            connect(action, &QAction::triggered, this, [this, handler = command.Handler] { handler(*this); });
+        if (command.Enabled == TEnabledWhen::Bound)
+            action->setEnabled(true);
+    }
+}
+
+void TMainForm::UpdateCommandRules()
+{
+    const bool documents = DocumentsShown();
+    TQxMemo *memo = ActiveMemo();
+    const bool caret = memo && memo->HasCaret();
+    const bool focus = memo && memo->hasFocus();
+    for (const TCommand &command : CommandTable()) {
+        bool enabled;
+        switch (command.Enabled) {
+        case TEnabledWhen::Caret: enabled = caret; break;
+        case TEnabledWhen::DocumentsShown: enabled = documents; break;
+        case TEnabledWhen::SeveralDocuments: enabled = documents && PageControl->count() > 1; break;
+        case TEnabledWhen::TextFocus: enabled = focus; break;
+        default: continue; // set once, or by the owner's pass
+        }
+        FActions.value(QString::fromLatin1(command.Id))->setEnabled(enabled);
+    }
+}
+
 void TMainForm::UpdateActions()
 {
-    const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
-    for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
-        Action(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
-    Action(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
     SaveEncryptedActionUpdate();
-    TQxMemo *memo = ActiveMemo();
     UpdateEditCommands();
-    // Quick-tab navigation keys act while a text editor has the focus.
-    for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            action->setEnabled(memo && memo->hasFocus());
     UpdatePrintActions();
     UpdateBrowserActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
@@ -874,9 +890,10 @@ void TMainForm::FormCreate()
     if (!QFileInfo::exists(FKeyboardFile)) {
         // A fresh file holds the second keys too; an existing one keeps
         // what its user set.
-        for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
-            if (QAction *target = Action(QString::fromLatin1(entry.Action)))
-                AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+        for (const TCommand &command : CommandTable())
+            if (*command.SecondKey)
+                AddShortcutAction(this, FActions.value(QString::fromLatin1(command.Id)),
+                                  ShortcutFromText(QString::fromLatin1(command.SecondKey)));
         WriteDefaultShortcuts(FKeyboardFile, this);
     }
     LoadShortcuts(FKeyboardFile, this);

@@ -352,6 +352,9 @@ public:
     void WrapActionExecute();
     void InsLineBreaksActionExecute();
     void UpdateEditCommands();
+    // Sets the commands whose enabling rule the command table states (caret,
+    // documents, focus); the editing pass runs it.
+    void UpdateCommandRules();
     // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
     void OptionsKeyboardClick();
     void CreateKeyboardDialog();
@@ -492,6 +495,9 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    // Binds the handlers the command table names and enables the commands
+    // that are on once bound.
+    void BindCommandHandlers();
     // Each feature joins the window (FeatureWindow.h is what it sees).
     void InstallFeatures();
     // The explorers read their folders again (after a save).

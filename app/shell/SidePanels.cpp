@@ -81,10 +81,6 @@ void TMainForm::BindViewCommands()
             connect(item, &QAction::triggered, this,
                     [this, name = item->objectName()] { ViewQuickTabClick(name); });
         }
-    if (QAction *next = Action(QStringLiteral("NextQuickTabAction")))
-        connect(next, &QAction::triggered, this, &TMainForm::NextQuickTabActionExecute);
-    if (QAction *prev = Action(QStringLiteral("PrevQuickTabAction")))
-        connect(prev, &QAction::triggered, this, &TMainForm::PrevQuickTabActionExecute);
     // Leaving a page while a macro records asks first; a "no" goes back.
     FMainPage = ElMainPageControl->currentIndex();
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {

@@ -2,6 +2,7 @@
 // every named control, and a Cyrillic file shows in menus, tabs and hints.
 
 #include "app/settings/Language.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "platform/AppPaths.h"
 

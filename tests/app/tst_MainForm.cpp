@@ -2,7 +2,9 @@
 // the close question and the language pass.
 
 #include "app/documents/DocumentTab.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
+#include "app/shell/MainMenus.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"
@@ -80,6 +82,7 @@ private slots:
     void actionsAreFoundByName_data();
     void actionsAreFoundByName();
     void everyCommandNameTheWindowUsesExists();
+    void commandTableBuildsEveryCommand();
     void firstRunUsesDefaultPlacement();
     void placementIsRestoredOnNextRun();
     void smallHeightChangeIsNotStored();
@@ -224,6 +227,64 @@ void tst_MainForm::everyCommandNameTheWindowUsesExists()
     QVERIFY2(form->UnknownCommands().isEmpty(), qPrintable(form->UnknownCommands().join(u' ')));
     QVERIFY(!form->Action(QStringLiteral("SaveAllActoin")));
     QCOMPARE(form->UnknownCommands(), QStringList{QStringLiteral("SaveAllActoin")});
+    CloseForm(form);
+}
+
+// Actions, keys, captions and enabling all come from the command table: each
+// row is an action as it states, no key is held twice, and a name that is no
+// row is found out.
+void tst_MainForm::commandTableBuildsEveryCommand()
+{
+    auto form = MakeForm();
+    const TMemIniFileW english(platform::ShippedDataFolder() + QStringLiteral("/Language/eng.ini"));
+    QCOMPARE(form->Actions().size(), qsizetype(CommandTable().size()));
+    QHash<QString, QString> keyHolders;
+    QStringList wrong;
+    for (const TCommand &command : CommandTable()) {
+        const QString id = QString::fromLatin1(command.Id);
+        QAction *action = form->Action(id);
+        if (!action || FindCommand(command.Id) != &command) {
+            wrong << id + QStringLiteral(": no action of its own");
+            continue;
+        }
+        if (!*command.Caption)
+            wrong << id + QStringLiteral(": no caption");
+        for (const TLangKey &text : {command.Text, command.Hint})
+            if (text.Section && LangText(english, QString::fromLatin1(text.Section), QString::fromLatin1(text.Key)).isEmpty())
+                wrong << id + QStringLiteral(": no text [%1] %2").arg(text.Section, text.Key);
+        QString key = QString::fromLatin1(command.Shortcut);
+        key.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
+        const QKeySequence shortcut = QKeySequence::fromString(key, QKeySequence::PortableText);
+        if (action->shortcut() != shortcut)
+            wrong << id + QStringLiteral(": key ") + action->shortcut().toString();
+        for (const QKeySequence &held : {shortcut, QKeySequence::fromString(QString::fromLatin1(command.SecondKey),
+                                                                            QKeySequence::PortableText)}) {
+            if (held.isEmpty())
+                continue;
+            if (keyHolders.contains(held.toString()))
+                wrong << id + QStringLiteral(": shares ") + held.toString() + QStringLiteral(" with ")
+                             + keyHolders.value(held.toString());
+            keyHolders.insert(held.toString(), id);
+        }
+        if (action->isCheckable() != command.Checkable)
+            wrong << id + QStringLiteral(": checkable");
+        if (command.Enabled == TEnabledWhen::Unset)
+            wrong << id + QStringLiteral(": no enabling rule");
+        if (command.Enabled == TEnabledWhen::Bound && !action->isEnabled())
+            wrong << id + QStringLiteral(": not bound");
+        if (command.Enabled == TEnabledWhen::Unbound && action->isEnabled())
+            wrong << id + QStringLiteral(": enabled with no handler");
+        if (command.Handler && command.Owner != TCommandOwner::Window && command.Owner != TCommandOwner::Documents
+            && command.Owner != TCommandOwner::Editing && command.Owner != TCommandOwner::Printing
+            && command.Owner != TCommandOwner::Browser)
+            wrong << id + QStringLiteral(": a window handler for a feature's command");
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    // Every command a menu item runs is a row; a misspelt one is none.
+    for (const TMenuEntry &entry : MainMenuTable())
+        QVERIFY2(!*entry.Action || FindCommand(entry.Action), entry.Action);
+    QVERIFY(!FindCommand("SaveAllActoin"));
+    QVERIFY(FindCommand("SaveAllAction"));
     CloseForm(form);
 }
 

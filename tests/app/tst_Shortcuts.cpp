@@ -252,7 +252,9 @@ void tst_Shortcuts::freshStartWritesDefaults()
              QStringLiteral("Ctrl+Shift+Z"));
     QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("ColumnFillAction"), QStringLiteral("?")),
              QString());
-    QCOMPARE(ini.ReadSection(QStringLiteral("DYNAMIC")), (QStringList{QStringLiteral("Ctrl+Y"), QStringLiteral("Ctrl+F4")}));
+    QStringList dynamic = ini.ReadSection(QStringLiteral("DYNAMIC"));
+    dynamic.sort();
+    QCOMPARE(dynamic, (QStringList{QStringLiteral("Ctrl+F4"), QStringLiteral("Ctrl+Y")}));
     QCOMPARE(added, 2);
     VerifyNoSharedKeys(*form);
 }
