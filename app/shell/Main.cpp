@@ -1188,6 +1188,31 @@ QList<TDocumentTab *> TMainForm::Documents() const
     return documents;
 }
 
+void TMainForm::ShowDocumentsPage()
+{
+    ElMainPageControl->setCurrentWidget(ElTabEditor);
+}
+
+void TMainForm::SelectDocumentTab(int index)
+{
+    PageControl->setCurrentIndex(index);
+}
+
+bool TMainForm::MessagePanelOpen() const
+{
+    return MessageSplitter->widget(1)->isVisibleTo(this);
+}
+
+void TMainForm::ShowMessagePage(int index)
+{
+    ElMessagePageControl->setCurrentIndex(index);
+}
+
+int TMainForm::SideBarHeight() const
+{
+    return PageSideControl->height();
+}
+
 // ---------------------------------------------------------------- services
 
 QString TMainForm::Text(const QString &section, const QString &key, const QString &def) const

@@ -132,6 +132,16 @@ public:
 
     // Documents.
     TDocumentTab *ActiveDocument() const;
+    // Brings the documents page to the front, and on it the tab at `index`.
+    void ShowDocumentsPage();
+    void SelectDocumentTab(int index);
+    // The message area is open, and its page `index` (0 messages, 1 search
+    // results, 2 find, 3 characters) shown.
+    bool MessagePanelOpen() const;
+    void ShowMessagePage(int index);
+    // The list of the Messages page.
+    QListWidget *MessageList() const { return MessageListBox; }
+    int SideBarHeight() const;
     QList<TDocumentTab *> Documents() const;
     // Opens the file in a new tab when it exists, else does nothing.
     void OpenFileIfExists(const QString &fileName);
@@ -396,7 +406,6 @@ public:
     void SpellLanguageItemClick(int index);
     void tbSpellCheckClick();
     TSpellChecker *SpellChecker() const { return FSpellChecker; }
-    QMenu *ElPopupMenuSpell = nullptr;
     QList<TSpellListObj> SpellDictionaries;
 
     QString LanguageFile() const { return FLanguageFile; }
@@ -431,9 +440,23 @@ public:
     bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
     // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
     bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
-    QMenu *ElPopupBrowsers = nullptr;
 
-    // Controls, named as the rest of the program addresses them.
+signals:
+    // Emitted once the window has been shown and its start-up documents opened.
+    void Shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Controls, named as the rest of the program addresses them (tests find
+    // them by these object names).
+    QMenu *ElPopupMenuSpell = nullptr;
+    QMenu *ElPopupBrowsers = nullptr;
     QMenuBar *ElMenuBar = nullptr;
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ViewMenu = nullptr,
           *FormatMenu = nullptr, *HtmlMenu = nullptr, *ConvertMenu = nullptr,
@@ -467,18 +490,7 @@ public:
     QTimer *TimerAutoSave = nullptr;
     QTimer *KeepFTPAliveTimer = nullptr;
 
-signals:
-    // Emitted once the window has been shown and its start-up documents opened.
-    void Shown();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
     void FormCreate();
     void FormShow();
     // Opens FHandedFiles in turn; a hand-over during one of its questions

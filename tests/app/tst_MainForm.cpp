@@ -1,6 +1,7 @@
 // The main window: its controls and actions, placement kept between runs,
 // the close question and the language pass.
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -146,17 +149,17 @@ void tst_MainForm::windowHasItsNamedControls()
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QStringLiteral(" Qx Scrivo"));
     QCOMPARE(form->minimumSize(), QSize(200, 200));
-    QCOMPARE(TabNames(form->ElMainPageControl),
+    QCOMPARE(TabNames(Controls(form).ElMainPageControl()),
              (QStringList{"ElTabHome", "ElTabEditor", "ElTabHtml", "ElTabFirefox", "ElTabFTP"}));
-    QCOMPARE(TabNames(form->PageSideControl),
+    QCOMPARE(TabNames(Controls(form).PageSideControl()),
              (QStringList{"SideTabExplorer", "SideTabExplorer2", "TabMenu", "TabFTP", "TabProject", "TabFavorites"}));
-    QCOMPARE(TabNames(form->etPageControl), (QStringList{"etHtml", "etCSS", "etScript", "etPHP", "etXSLT"}));
-    QCOMPARE(TabNames(form->ElMessagePageControl),
+    QCOMPARE(TabNames(Controls(form).etPageControl()), (QStringList{"etHtml", "etCSS", "etScript", "etPHP", "etXSLT"}));
+    QCOMPARE(TabNames(Controls(form).ElMessagePageControl()),
              (QStringList{"ElMessageTab", "ElAdvSearchTab", "ElFindTab", "ElSymbolsTab"}));
-    QCOMPARE(TabNames(form->ElMainSidePageControl), (QStringList{"AdvTabSheet1", "AdvTabSheet2"}));
+    QCOMPARE(TabNames(Controls(form).ElMainSidePageControl()), (QStringList{"AdvTabSheet1", "AdvTabSheet2"}));
 
     QStringList menus;
-    for (QAction *top : form->ElMenuBar->actions())
+    for (QAction *top : Controls(form).ElMenuBar()->actions())
         menus.append(top->menu()->objectName());
     QCOMPARE(menus, (QStringList{"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "HtmlMenu",
                                  "ConvertMenu", "OptionsMenu", "ToolsMenu", "HelpMenu"}));
@@ -175,7 +178,7 @@ void tst_MainForm::windowHasItsNamedControls()
     // Five status panels, 150/100/100/120/50 wide, in simple-text mode at start.
     const int widths[5] = {150, 100, 100, 120, 50};
     for (int i = 0; i < 5; ++i) {
-        auto *panel = form->StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        auto *panel = Controls(form).StatusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
         QVERIFY(panel);
         QCOMPARE(panel->minimumWidth(), widths[i]);
         QVERIFY(!panel->isVisible());
@@ -293,9 +296,9 @@ void tst_MainForm::firstRunUsesDefaultPlacement()
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 580));
-    QTRY_COMPARE(form->ElMainSidePageControl->width(), 200);
-    QCOMPARE(form->MessageSplitter->sizes().value(1), 150);
-    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabHome);
+    QTRY_COMPARE(Controls(form).ElMainSidePageControl()->width(), 200);
+    QCOMPARE(Controls(form).MessageSplitter()->sizes().value(1), 150);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentWidget(), Controls(form).ElTabHome());
     CloseForm(form);
     // Closing writes the layout.
     TSettingsIni ini(Ini());
@@ -312,19 +315,19 @@ void tst_MainForm::placementIsRestoredOnNextRun()
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(30, 40));
     QCOMPARE(form->size(), QSize(900, 640));
-    QCOMPARE(form->ElMainSidePageControl->width(), 260);
-    QCOMPARE(form->MessageSplitter->sizes().value(1), 140);
+    QCOMPARE(Controls(form).ElMainSidePageControl()->width(), 260);
+    QCOMPARE(Controls(form).MessageSplitter()->sizes().value(1), 140);
 
     form->move(55, 66);
     form->resize(1000, 700);
-    form->Splitter1->setSizes({300, 700});
+    Controls(form).Splitter1()->setSizes({300, 700});
     QTest::qWait(20);
     CloseForm(form);
 
     form = MakeForm();
     QCOMPARE(form->pos(), QPoint(55, 66));
     QCOMPARE(form->size(), QSize(1000, 700));
-    QCOMPARE(form->ElMainSidePageControl->width(), 300);
+    QCOMPARE(Controls(form).ElMainSidePageControl()->width(), 300);
     CloseForm(form);
 }
 
@@ -416,11 +419,11 @@ void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
     QVERIFY(WriteBytes(Ini(), "[Customize]\r\nLanguage=test.ini\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("test.ini"));
-    QCOMPARE(form->FileMenu->title(), QStringLiteral("Fichier"));
+    QCOMPARE(Controls(form).FileMenu()->title(), QStringLiteral("Fichier"));
     QCOMPARE(form->findChild<QAction *>("FileExit")->text(), QStringLiteral("Quitter"));
     QCOMPARE(form->findChild<QAction *>("ViewSideBar")->text(), QStringLiteral("Barre latérale"));
-    QCOMPARE(form->ElMainPageControl->tabText(1), QStringLiteral("Éditeur"));
-    QCOMPARE(form->ElMessagePageControl->tabText(0), QStringLiteral("Messages fr"));
+    QCOMPARE(Controls(form).ElMainPageControl()->tabText(1), QStringLiteral("Éditeur"));
+    QCOMPARE(Controls(form).ElMessagePageControl()->tabText(0), QStringLiteral("Messages fr"));
     QCOMPARE(form->findChild<QLabel *>("ElPanelMessage")->text(), QStringLiteral(" Messages fr"));
     QCOMPARE(form->Action("UndoAction")->toolTip(), QStringLiteral("Annuler la frappe"));
     QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
@@ -428,7 +431,7 @@ void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
     QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
     // A key the file lacks leaves its caption empty.
     QCOMPARE(form->findChild<QAction *>("ViewMenuMessages")->text(), QString());
-    QCOMPARE(form->EditMenu->title(), QString());
+    QCOMPARE(Controls(form).EditMenu()->title(), QString());
     CloseForm(form);
 }
 
@@ -441,7 +444,7 @@ void tst_MainForm::garbageSettingsStillStart()
     QVERIFY(WriteBytes(FData + QStringLiteral("/Language/eng.ini"), noise));
     auto form = MakeForm();
     QCOMPARE(form->size(), QSize(800, 580));
-    QVERIFY(form->ElMainSidePageControl->isVisible());
+    QVERIFY(Controls(form).ElMainSidePageControl()->isVisible());
     CloseForm(form);
 }
 
@@ -468,11 +471,11 @@ void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
     QVERIFY(messagesItem->isChecked());
     auto *exp2 = form->findChild<QAction *>("ViewExp2");
     exp2->trigger();
-    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    QVERIFY(!Controls(form).PageSideControl()->isTabVisible(1));
     QCOMPARE(form->Settings()->ReadBool("Customize", "ViewExp2", true), false);
 
     form->Action("ToggleSidebarAction")->trigger();
-    QVERIFY(!form->ElMainSidePageControl->isVisible());
+    QVERIFY(!Controls(form).ElMainSidePageControl()->isVisible());
     QVERIFY(!form->Action("ToggleSidebarAction")->isChecked());
     QVERIFY(!sideItem->isChecked());
     CloseForm(form);
@@ -480,8 +483,8 @@ void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
     QCOMPARE(ini.ReadBool("Window", "Sidebar", true), false);
 
     form = MakeForm();
-    QVERIFY(!form->ElMainSidePageControl->isVisible());
-    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    QVERIFY(!Controls(form).ElMainSidePageControl()->isVisible());
+    QVERIFY(!Controls(form).PageSideControl()->isTabVisible(1));
     CloseForm(form);
 }
 
@@ -496,11 +499,11 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     // HTML tools do not show either.
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1"}));
     QVERIFY(form->PanelExists(TQxPanelKind::WebForm)); // the start page is visible
-    form->PageSideControl->setCurrentWidget(form->TabProject);
-    form->PageSideControl->setCurrentWidget(form->SideTabExplorer);
-    form->PageSideControl->setCurrentWidget(form->TabProject);
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).SideTabExplorer());
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1", "ProjectForm"}));
-    QCOMPARE(form->TabProject->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
+    QCOMPARE(Controls(form).TabProject()->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
 
     // Closing asks about the project never saved; Cancel keeps the window.
     FPrompts.PushAnswer(mrCancel);
