@@ -3,6 +3,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
+#include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 
 #include <QAbstractButton>
@@ -95,8 +96,8 @@ void TMainForm::LoadLanguage()
           TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
           TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
           TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
-        if (auto it = FPanels.find(kind); it != FPanels.end())
-            it->second->ApplyLanguage();
+        if (IQxPanel *panel = FPanels->Find(kind))
+            panel->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())
         tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
     // The texts may underline letters that keys or other items hold.

@@ -8,6 +8,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
 #include "app/shell/MenuStyles.h"
+#include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
 #include "workspace/SearchHost.h"
@@ -174,6 +175,10 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FFileDialogs = FQtFileDialogs.get();
     }
     FSyntax = std::make_unique<TQxSyntax>();
+    FPanels = std::make_unique<TPanelSet>(
+        [this](TQxPanelKind kind) { return PanelHost(kind); },
+        [this](TQxPanelKind kind, QWidget *host) { return MakePanel(kind, host); },
+        [this](TQxPanelKind kind, IQxPanel &panel) { PreparePanel(kind, panel); });
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
 
@@ -757,24 +762,6 @@ void TMainForm::UpdateActions()
 
 // ---------------------------------------------------------------- panels
 
-namespace {
-
-// A tab no feature fills: an empty page.
-class TEmptyPanel : public IQxPanel
-{
-public:
-    TEmptyPanel(QWidget *host, TQxPanelKind kind) : FWidget(new QWidget(host))
-    {
-        FWidget->setObjectName(PanelObjectName(kind));
-    }
-    QWidget *Widget() override { return FWidget; }
-
-private:
-    QPointer<QWidget> FWidget;
-};
-
-} // namespace
-
 void TMainForm::InstallFeatures()
 {
     FFeatureWindow = std::make_unique<TFeatureWindow>(*this);
@@ -811,31 +798,31 @@ QTabWidget *TMainForm::TabsOf(QWidget *page) const
 
 IQxPanel *TMainForm::Panel(TQxPanelKind kind)
 {
-    auto it = FPanels.find(kind);
-    if (it != FPanels.end())
-        return it->second.get();
-    QWidget *host = PanelHost(kind);
+    return &FPanels->Get(kind);
+}
+
+bool TMainForm::PanelExists(TQxPanelKind kind) const
+{
+    return FPanels->Exists(kind);
+}
+
+std::unique_ptr<IQxPanel> TMainForm::MakePanel(TQxPanelKind kind, QWidget *host)
+{
     std::unique_ptr<IQxPanel> panel;
     for (IQxFeature *feature : FOptions.Features.All())
         if ((panel = feature->CreatePanel(kind, host)))
-            break;
-    if (!panel && kind == TQxPanelKind::ClipForm)
+            return panel;
+    if (kind == TQxPanelKind::ClipForm)
         panel = CreateClipPanel(host);
-    if (!panel)
-        panel = std::make_unique<TEmptyPanel>(host, kind);
-    if (QWidget *widget = panel->Widget()) {
-        if (!host->layout()) {
-            auto *layout = new QVBoxLayout(host);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        host->layout()->addWidget(widget);
-        widget->show();
-    }
-    panel->ApplyLanguage();
+    return panel;
+}
+
+void TMainForm::PreparePanel(TQxPanelKind kind, IQxPanel &panel)
+{
+    panel.ApplyLanguage();
     // A panel made after ApplySettings takes its colours now.
     if (FColorRoles.FormColor.isValid())
-        panel->ApplyColors(PanelColors(kind));
-    return FPanels.emplace(kind, std::move(panel)).first->second.get();
+        panel.ApplyColors(PanelColors(kind));
 }
 
 void TMainForm::ShowPanel(TQxPanelKind kind)

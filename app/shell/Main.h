@@ -51,6 +51,7 @@ class TQxSyntax;
 class TNewFile;
 struct TPrintChoices;
 class TMainForm;
+class TPanelSet;
 class TQxMenuStyle;
 class TOptionDialog;
 class TQxClipForm;
@@ -328,7 +329,7 @@ public:
     // first feature that shows a panel of that kind makes it; a tab no
     // feature fills gets an empty page (the clip tab the clip library).
     IQxPanel *Panel(TQxPanelKind kind);
-    bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
+    bool PanelExists(TQxPanelKind kind) const;
     // Brings the tab of a panel to the front, making the panel first.
     void ShowPanel(TQxPanelKind kind);
     // The tab of a panel is the current one of its tab row.
@@ -602,7 +603,10 @@ private:
     QPointer<QDialog> FCustomKeyboard;
     bool FPrintAborted = false;  // the keyboard dialog, made at start-up
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
-    std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
+    // The panels of the tabs, made on first use by the features or the window.
+    std::unique_ptr<TPanelSet> FPanels;
+    std::unique_ptr<IQxPanel> MakePanel(TQxPanelKind kind, QWidget *host);
+    void PreparePanel(TQxPanelKind kind, IQxPanel &panel);
     QLabel *FStatusPanels[5] = {};
     QTimer *FUpdateTimer = nullptr;
     std::unique_ptr<TQtFileDialogs> FQtFileDialogs;
