@@ -1,7 +1,9 @@
 // The main window's caption pass: every menu, action, tab, button and hint
 // named in the caption table takes its text from the language file.
 
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
+#include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 
 #include <QAbstractButton>
@@ -94,8 +96,8 @@ void TMainForm::LoadLanguage()
           TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
           TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
           TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
-        if (auto it = FPanels.find(kind); it != FPanels.end())
-            it->second->ApplyLanguage();
+        if (IQxPanel *panel = FPanels->Find(kind))
+            panel->ApplyLanguage();
     if (tbSpellCheck->text().isEmpty())
         tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
     // The texts may underline letters that keys or other items hold.

@@ -27,9 +27,9 @@ public:
     TQxMemo *ActiveMemo() const override { return FForm.ActiveMemo(); }
     bool ClipTabActive() const override
     {
-        return FForm.PageSideControl->currentWidget() == FForm.TabMenu;
+        return FForm.PanelShown(TQxPanelKind::ClipForm);
     }
-    int SideHeight() const override { return FForm.PageSideControl->height(); }
+    int SideHeight() const override { return FForm.SideBarHeight(); }
     QString DataFolder() const override { return FForm.DataFolderPath(); }
     QString Text(const QString &section, const QString &key, const QString &def) const override
     {

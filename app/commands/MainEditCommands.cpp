@@ -151,7 +151,6 @@ void TMainForm::BindEditCommands()
     onEither("CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
     onEither("PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); },
              [](TQxHexView &h) { h.PasteFromClipboard(); });
-    on("DeleteAction", &TMainForm::DeleteActionExecute);
     onEither("UndoAction", [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
     onEither("RedoAction", [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
     const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
@@ -165,7 +164,6 @@ void TMainForm::BindEditCommands()
                     (hex->*copy)();
             });
     onMemo("SelectAllAction", [](TQxMemo &m) { m.SelectAll(); });
-    on("ColumnModeAction", &TMainForm::ColumnModeActionExecute);
     on("ColumnFillAction", [this] {
         QString value;
         if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
@@ -175,7 +173,6 @@ void TMainForm::BindEditCommands()
             memo->FillColumnBlock(value);
     });
     onMemo("ColumnClearAction", [](TQxMemo &m) { m.ClearColumnBlock(); });
-    on("TimeDateAction", &TMainForm::TimeDateActionExecute);
     onMemo("DupLineAction", [](TQxMemo &m) { m.DuplicateLine(); });
     onMemo("DelLineAction", [](TQxMemo &m) { m.DeleteLine(); });
     onMemo("SyncEditAction", [](TQxMemo &m) {
@@ -285,18 +282,6 @@ void TMainForm::BindEditCommands()
                 memo->GotoLine(number);
     });
 
-    // Bookmarks.
-    for (int n = 0; n < 10; ++n) {
-        if (QAction *action = Action(QStringLiteral("SetBook%1").arg(n))) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this, n] { SetBookmarkN(n); });
-        }
-        if (QAction *action = Action(QStringLiteral("GotoBook%1").arg(n))) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this, n] { GotoBookmarkN(n); });
-        }
-    }
-
     // Folding.
     onMemo("FoldAllAction", [](TQxMemo &m) { m.CollapseAll(); });
     onMemo("UnfoldAllAction", [](TQxMemo &m) { m.ExpandAll(); });
@@ -310,8 +295,6 @@ void TMainForm::BindEditCommands()
         m.ResetFolding(0, m.Lines->Count());
         m.viewport()->update();
     });
-    if (QAction *action = Action(QStringLiteral("RedrawAllFoldsAction")))
-        action->setEnabled(true);
 
     // Format.
     onMemo("CapitalizeAction", [](TQxMemo &m) { m.CapitalizeSelection(); });
@@ -334,8 +317,6 @@ void TMainForm::BindEditCommands()
     on("IndentAction", guarded([](TQxMemo &m) { m.IndentCommand(); }));
     on("UnIndentAction", guarded([](TQxMemo &m) { m.UnindentCommand(); }));
     on("CommentAction", guarded([](TQxMemo &m) { m.ToggleComment(); }));
-    on("WrapAction", &TMainForm::WrapActionExecute);
-    on("InsLineBreaksAction", &TMainForm::InsLineBreaksActionExecute);
     on("DelLineBreaksAction", [this] {
         if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
                              Text(QStringLiteral("Messages"), QStringLiteral("032"),
@@ -591,17 +572,9 @@ void TMainForm::UpdateEditCommands()
     if (QMenu *columnMenu = Menu(QStringLiteral("mEditColumn")))
         columnMenu->setEnabled(Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
-    // Caret, scrolling and folding keys act on a text editor that owns the caret.
-    for (const char *name :
-         {"HomeAction", "EndAction", "PreviousWordAction", "NextWordAction", "TopOfPageAction", "BottomOfPageAction",
-          "ScrollLineDownAction", "ScrollLineUpAction", "ScrollPageDownAction", "ScrollPageUpAction",
-          "DocumentBeginningAction", "DocumentEndAction", "SelectLeftAction", "SelectRightAction", "SelectUpAction",
-          "SelectDownAction", "SelectPreviousWordAction", "SelectNextWordAction", "SelectPageUpAction",
-          "SelectPageDownAction", "SelectHomeAction", "SelectEndAction", "SelectToBOLAction", "SelectToEOLAction",
-          "MatchingBraceAction", "FoldAllAction", "UnfoldAllAction", "FoldNearestNodeAction", "UnfoldNearestNodeAction",
-          "FoldNearestRgnAction", "UnfoldNearestRgnAction", "FoldNestedNodesInCurrentAction",
-          "FoldNestedRgnInCurrentAction"})
-        set(name, focused);
+    // The caret, scrolling and folding keys, and the window's tab keys,
+    // follow their rules in the command table.
+    UpdateCommandRules();
 
     // Format.
     const bool caseOk = documents && caret && selection && noSync;

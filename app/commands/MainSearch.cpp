@@ -37,9 +37,9 @@ public:
     void ShowError(const QString &text) override { FForm.MsgBox(QStringLiteral("Error"), text, mbOK); }
     void ShowMessagePage(int index) override
     {
-        if (!FForm.MessageSplitter->widget(1)->isVisibleTo(&FForm))
+        if (!FForm.MessagePanelOpen())
             FForm.ShowMessagePanel(true);
-        FForm.ElMessagePageControl->setCurrentIndex(index);
+        FForm.ShowMessagePage(index);
     }
     bool ConfirmStopMacroRecording() override { return FConfirmStop(); }
     // The files of the project open in the project panel.
@@ -59,10 +59,11 @@ public:
     TQxMemo *ShowDocument(const QString &fileName, bool searchTabs) override
     {
         if (searchTabs) {
-            FForm.ElMainPageControl->setCurrentWidget(FForm.ElTabEditor);
-            for (TDocumentTab *document : FForm.Documents())
-                if (TQxMemo *memo = document->Memo(); memo && memo->FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
-                    FForm.PageControl->setCurrentWidget(document);
+            FForm.ShowDocumentsPage();
+            const QList<TDocumentTab *> documents = FForm.Documents();
+            for (int i = 0; i < documents.size(); ++i)
+                if (TQxMemo *memo = documents[i]->Memo(); memo && memo->FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
+                    FForm.SelectDocumentTab(i);
                     return memo;
                 }
         }

@@ -861,34 +861,18 @@ void TMainForm::RebuildRecentMenu()
 void TMainForm::BindEditorActions()
 {
     BindEditCommands();
-    auto bind = [this](const char *name, auto handler) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-    bind("NewFileAction", &TMainForm::FileNewClick);
-    bind("OpenFileAction", &TMainForm::FileOpenClick);
-    bind("CloseAction", &TMainForm::LTBCloseClick);
-    bind("SaveAction", &TMainForm::FileSaveClick);
-    bind("SaveAsAction", &TMainForm::FileSaveAsClick);
-    bind("SaveAllAction", &TMainForm::SaveAllActionExecute);
-    bind("SaveAsHtmlAction", &TMainForm::FileSaveHtmlClick);
-    bind("SaveAsHtmlAction2", &TMainForm::SaveAsHtmlBWActionExecute);
-    bind("SaveAsTemplateAction", &TMainForm::SaveAsTemplateActionExecute);
     for (const auto &[name, handler] : {std::pair{"ConvertHtmlSyntax", &TMainForm::ConvertHtmlSyntaxClick},
                                         std::pair{"ConvertHtmlBW", &TMainForm::ConvertHtmlBWClick}})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
             item->setEnabled(true);
             connect(item, &QAction::triggered, this, handler);
         }
-    bind("SBOpenAction", &TMainForm::LTBOpenClick);
     // On the project page the side bar's Load opens the file node last selected.
     connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
         if (PageSideControl->currentIndex() != 4 || FSideOpenFile.isEmpty() || !ConfirmStopMacroRecording())
             return;
         OpenFile(FSideOpenFile, false, false);
     });
-    for (const char *name : {"NewFileAction", "OpenFileAction"})
-        Action(QString::fromLatin1(name))->setEnabled(true);
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},
                                                    {"omAsUTF8", 3},    {"omAsUnicode", 4}, {"omAsUnicodeBE", 5},
                                                    {"omAsBinary", 6}};

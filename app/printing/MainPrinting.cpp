@@ -55,8 +55,6 @@ TQxPrinter &TMainForm::QxPrinter()
 
 void TMainForm::BindPrintActions()
 {
-    if (QAction *action = Action(QStringLiteral("PrintAction")))
-        connect(action, &QAction::triggered, this, &TMainForm::FilePrintClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
         connect(item, &QAction::triggered, this, &TMainForm::FilePrintPreviewClick);
 }

@@ -4,6 +4,7 @@
 
 #include "app/settings/HexSettings.h"
 #include "app/shell/Main.h"
+#include "app/shell/PanelSet.h"
 
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
@@ -356,8 +357,8 @@ void TMainForm::ApplyColors()
           TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm, TQxPanelKind::MozillaPreviewForm,
           TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm,
           TQxPanelKind::ClipForm, TQxPanelKind::WebForm})
-        if (auto it = FPanels.find(kind); it != FPanels.end())
-            it->second->ApplyColors(PanelColors(kind));
+        if (IQxPanel *panel = FPanels->Find(kind))
+            panel->ApplyColors(PanelColors(kind));
 
     // Every open document takes the theme colours and the settings again.
     for (TDocumentTab *document : Documents()) {
@@ -421,7 +422,7 @@ void TMainForm::FormResize()
     const int upper = ClipUpperHeight(
         FSettingsIni->ReadString(sWindow, QStringLiteral("CodeMenuHeight"), QString()),
         PageSideControl->height());
-    if (QWidget *widget = FPanels.at(TQxPanelKind::ClipForm)->Widget())
+    if (QWidget *widget = FPanels->Find(TQxPanelKind::ClipForm)->Widget())
         widget->setProperty("UpperHeight", upper);
 }
 

@@ -67,6 +67,8 @@ struct TCaptionEntry
     bool Hint;
     const char *Format;
 };
-const std::vector<TCaptionEntry> &MainFormCaptionTable();
+// The texts of the window's controls: menus, tabs, buttons, labels. The
+// commands' texts are in the command table (app/shell/CommandTable.h).
+const std::vector<TCaptionEntry> &ControlCaptionTable();
 
 } // namespace qx

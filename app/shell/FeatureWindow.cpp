@@ -146,8 +146,8 @@ QWidget *TFeatureWindow::ShowDocument(const QString &fileName)
     const int index = FForm.FindDocumentTab(fileName);
     if (index < 0)
         return nullptr;
-    FForm.ElMainPageControl->setCurrentWidget(FForm.ElTabEditor);
-    FForm.PageControl->setCurrentIndex(index);
+    FForm.ShowDocumentsPage();
+    FForm.SelectDocumentTab(index);
     return FForm.ActiveMemo();
 }
 
@@ -170,12 +170,12 @@ void TFeatureWindow::SetWarnChange(bool on)
 
 QListWidget *TFeatureWindow::MessageList()
 {
-    return FForm.MessageListBox;
+    return FForm.MessageList();
 }
 
 void TFeatureWindow::ShowMessages()
 {
-    FForm.ElMessagePageControl->setCurrentIndex(0);
+    FForm.ShowMessagePage(0);
     FForm.ShowMessagePanel(true);
 }
 

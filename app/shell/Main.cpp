@@ -5,8 +5,10 @@
 #include "app/shell/FeatureWindow.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
 #include "app/shell/MenuStyles.h"
+#include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
 #include "workspace/SearchHost.h"
@@ -173,6 +175,10 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FFileDialogs = FQtFileDialogs.get();
     }
     FSyntax = std::make_unique<TQxSyntax>();
+    FPanels = std::make_unique<TPanelSet>(
+        [this](TQxPanelKind kind) { return PanelHost(kind); },
+        [this](TQxPanelKind kind, QWidget *host) { return MakePanel(kind, host); },
+        [this](TQxPanelKind kind, IQxPanel &panel) { PreparePanel(kind, panel); });
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
 
@@ -208,23 +214,21 @@ TMainForm::~TMainForm()
 
 void TMainForm::BuildActions()
 {
-    for (const TActionEntry &entry : ActionCatalogue()) {
-        const QString name = QString::fromLatin1(entry.Name);
-        auto *action = new QAction(QString::fromUtf8(entry.Caption), this);
+    for (const TCommand &command : CommandTable()) {
+        const QString name = QString::fromLatin1(command.Id);
+        auto *action = new QAction(QString::fromUtf8(command.Caption), this);
         action->setObjectName(name);
         action->setIcon(ActionIcon(name));
-        if (*entry.Shortcut) {
-            action->setShortcut(ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+        if (*command.Shortcut) {
+            action->setShortcut(ShortcutFromText(QString::fromLatin1(command.Shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        // Commands whose subsystem has not filled them in stay disabled.
+        action->setCheckable(command.Checkable);
+        // Commands whose owner has not bound them stay disabled.
         action->setEnabled(false);
         addAction(action);
         FActions.insert(name, action);
     }
-    for (const char *name : {"ToggleSidebarAction", "ToggleMessagebarAction", "ColumnModeAction",
-                             "WrapAction", "InsertModeAction", "SyncEditAction"})
-        Action(QString::fromLatin1(name))->setCheckable(true);
 }
 
 void TMainForm::BuildMenus()
@@ -648,10 +652,8 @@ void TMainForm::BuildStatusBar()
 void TMainForm::BindHandlers()
 {
     auto bind = [this](const char *name, auto handler) {
-        if (QAction *action = Action(QString::fromLatin1(name))) {
-            action->setEnabled(true);
+        if (QAction *action = Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
-        }
     };
     auto bindItem = [this](const char *name, auto handler) {
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
@@ -659,9 +661,7 @@ void TMainForm::BindHandlers()
             connect(item, &QAction::triggered, this, handler);
         }
     };
-    bind("ToggleSidebarAction", &TMainForm::ViewSideBarClick);
-    bind("ToggleMessagebarAction", &TMainForm::ViewMenuMessagesClick);
-    bind("ExitAction", &TMainForm::FileExitClick);
+    BindCommandHandlers();
     bindItem("HelpAbout", &TMainForm::HelpAboutClick);
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
@@ -711,20 +711,41 @@ void TMainForm::BindHandlers()
     FUpdateTimer->start();
 }
 
+void TMainForm::BindCommandHandlers()
+{
+    for (const TCommand &command : CommandTable()) {
+        QAction *action = FActions.value(QString::fromLatin1(command.Id));
+        if (command.Handler)
+            connect(action, &QAction::triggered, this, [this, handler = command.Handler] { handler(*this); });
+        if (command.Enabled == TEnabledWhen::Bound)
+            action->setEnabled(true);
+    }
+}
+
+void TMainForm::UpdateCommandRules()
+{
+    const bool documents = DocumentsShown();
+    TQxMemo *memo = ActiveMemo();
+    const bool caret = memo && memo->HasCaret();
+    const bool focus = memo && memo->hasFocus();
+    for (const TCommand &command : CommandTable()) {
+        bool enabled;
+        switch (command.Enabled) {
+        case TEnabledWhen::Caret: enabled = caret; break;
+        case TEnabledWhen::DocumentsShown: enabled = documents; break;
+        case TEnabledWhen::SeveralDocuments: enabled = documents && PageControl->count() > 1; break;
+        case TEnabledWhen::TextFocus: enabled = focus; break;
+        default: continue; // set once, or by the owner's pass
+        }
+        FActions.value(QString::fromLatin1(command.Id))->setEnabled(enabled);
+    }
+}
+
 void TMainForm::UpdateActions()
 {
-    const bool documents = ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
-    for (const char *name : {"NextEditorTabAction", "PreviousEditorTabAction"})
-        Action(QString::fromLatin1(name))->setEnabled(documents && PageControl->count() > 1);
-    Action(QStringLiteral("CloseAction"))->setEnabled(documents);
     SavingActionsUpdate();
     SaveEncryptedActionUpdate();
-    TQxMemo *memo = ActiveMemo();
     UpdateEditCommands();
-    // Quick-tab navigation keys act while a text editor has the focus.
-    for (const char *name : {"NextQuickTabAction", "PrevQuickTabAction"})
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            action->setEnabled(memo && memo->hasFocus());
     UpdatePrintActions();
     UpdateBrowserActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
@@ -746,24 +767,6 @@ void TMainForm::UpdateActions()
 }
 
 // ---------------------------------------------------------------- panels
-
-namespace {
-
-// A tab no feature fills: an empty page.
-class TEmptyPanel : public IQxPanel
-{
-public:
-    TEmptyPanel(QWidget *host, TQxPanelKind kind) : FWidget(new QWidget(host))
-    {
-        FWidget->setObjectName(PanelObjectName(kind));
-    }
-    QWidget *Widget() override { return FWidget; }
-
-private:
-    QPointer<QWidget> FWidget;
-};
-
-} // namespace
 
 void TMainForm::InstallFeatures()
 {
@@ -801,31 +804,31 @@ QTabWidget *TMainForm::TabsOf(QWidget *page) const
 
 IQxPanel *TMainForm::Panel(TQxPanelKind kind)
 {
-    auto it = FPanels.find(kind);
-    if (it != FPanels.end())
-        return it->second.get();
-    QWidget *host = PanelHost(kind);
+    return &FPanels->Get(kind);
+}
+
+bool TMainForm::PanelExists(TQxPanelKind kind) const
+{
+    return FPanels->Exists(kind);
+}
+
+std::unique_ptr<IQxPanel> TMainForm::MakePanel(TQxPanelKind kind, QWidget *host)
+{
     std::unique_ptr<IQxPanel> panel;
     for (IQxFeature *feature : FOptions.Features.All())
         if ((panel = feature->CreatePanel(kind, host)))
-            break;
-    if (!panel && kind == TQxPanelKind::ClipForm)
+            return panel;
+    if (kind == TQxPanelKind::ClipForm)
         panel = CreateClipPanel(host);
-    if (!panel)
-        panel = std::make_unique<TEmptyPanel>(host, kind);
-    if (QWidget *widget = panel->Widget()) {
-        if (!host->layout()) {
-            auto *layout = new QVBoxLayout(host);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        host->layout()->addWidget(widget);
-        widget->show();
-    }
-    panel->ApplyLanguage();
+    return panel;
+}
+
+void TMainForm::PreparePanel(TQxPanelKind kind, IQxPanel &panel)
+{
+    panel.ApplyLanguage();
     // A panel made after ApplySettings takes its colours now.
     if (FColorRoles.FormColor.isValid())
-        panel->ApplyColors(PanelColors(kind));
-    return FPanels.emplace(kind, std::move(panel)).first->second.get();
+        panel.ApplyColors(PanelColors(kind));
 }
 
 void TMainForm::ShowPanel(TQxPanelKind kind)
@@ -880,9 +883,10 @@ void TMainForm::FormCreate()
     if (!QFileInfo::exists(FKeyboardFile)) {
         // A fresh file holds the second keys too; an existing one keeps
         // what its user set.
-        for (const TAddedKeyEntry &entry : AddedKeyCatalogue())
-            if (QAction *target = Action(QString::fromLatin1(entry.Action)))
-                AddShortcutAction(this, target, ShortcutFromText(QString::fromLatin1(entry.Shortcut)));
+        for (const TCommand &command : CommandTable())
+            if (*command.SecondKey)
+                AddShortcutAction(this, FActions.value(QString::fromLatin1(command.Id)),
+                                  ShortcutFromText(QString::fromLatin1(command.SecondKey)));
         WriteDefaultShortcuts(FKeyboardFile, this);
     }
     LoadShortcuts(FKeyboardFile, this);
@@ -1175,6 +1179,31 @@ QList<TDocumentTab *> TMainForm::Documents() const
         if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
             documents.append(document);
     return documents;
+}
+
+void TMainForm::ShowDocumentsPage()
+{
+    ElMainPageControl->setCurrentWidget(ElTabEditor);
+}
+
+void TMainForm::SelectDocumentTab(int index)
+{
+    PageControl->setCurrentIndex(index);
+}
+
+bool TMainForm::MessagePanelOpen() const
+{
+    return MessageSplitter->widget(1)->isVisibleTo(this);
+}
+
+void TMainForm::ShowMessagePage(int index)
+{
+    ElMessagePageControl->setCurrentIndex(index);
+}
+
+int TMainForm::SideBarHeight() const
+{
+    return PageSideControl->height();
 }
 
 // ---------------------------------------------------------------- services

@@ -51,6 +51,7 @@ class TQxSyntax;
 class TNewFile;
 struct TPrintChoices;
 class TMainForm;
+class TPanelSet;
 class TQxMenuStyle;
 class TOptionDialog;
 class TQxClipForm;
@@ -132,6 +133,16 @@ public:
 
     // Documents.
     TDocumentTab *ActiveDocument() const;
+    // Brings the documents page to the front, and on it the tab at `index`.
+    void ShowDocumentsPage();
+    void SelectDocumentTab(int index);
+    // The message area is open, and its page `index` (0 messages, 1 search
+    // results, 2 find, 3 characters) shown.
+    bool MessagePanelOpen() const;
+    void ShowMessagePage(int index);
+    // The list of the Messages page.
+    QListWidget *MessageList() const { return MessageListBox; }
+    int SideBarHeight() const;
     QList<TDocumentTab *> Documents() const;
     // Opens the file in a new tab when it exists, else does nothing.
     void OpenFileIfExists(const QString &fileName);
@@ -322,7 +333,7 @@ public:
     // first feature that shows a panel of that kind makes it; a tab no
     // feature fills gets an empty page (the clip tab the clip library).
     IQxPanel *Panel(TQxPanelKind kind);
-    bool PanelExists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
+    bool PanelExists(TQxPanelKind kind) const;
     // Brings the tab of a panel to the front, making the panel first.
     void ShowPanel(TQxPanelKind kind);
     // The tab of a panel is the current one of its tab row.
@@ -356,6 +367,9 @@ public:
     void WrapActionExecute();
     void InsLineBreaksActionExecute();
     void UpdateEditCommands();
+    // Sets the commands whose enabling rule the command table states (caret,
+    // documents, focus); the editing pass runs it.
+    void UpdateCommandRules();
     // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
     void OptionsKeyboardClick();
     void CreateKeyboardDialog();
@@ -397,7 +411,6 @@ public:
     void SpellLanguageItemClick(int index);
     void tbSpellCheckClick();
     TSpellChecker *SpellChecker() const { return FSpellChecker; }
-    QMenu *ElPopupMenuSpell = nullptr;
     QList<TSpellListObj> SpellDictionaries;
 
     QString LanguageFile() const { return FLanguageFile; }
@@ -432,9 +445,23 @@ public:
     bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
     // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
     bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
-    QMenu *ElPopupBrowsers = nullptr;
 
-    // Controls, named as the rest of the program addresses them.
+signals:
+    // Emitted once the window has been shown and its start-up documents opened.
+    void Shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Controls, named as the rest of the program addresses them (tests find
+    // them by these object names).
+    QMenu *ElPopupMenuSpell = nullptr;
+    QMenu *ElPopupBrowsers = nullptr;
     QMenuBar *ElMenuBar = nullptr;
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ViewMenu = nullptr,
           *FormatMenu = nullptr, *HtmlMenu = nullptr, *ConvertMenu = nullptr,
@@ -468,18 +495,7 @@ public:
     QTimer *TimerAutoSave = nullptr;
     QTimer *KeepFTPAliveTimer = nullptr;
 
-signals:
-    // Emitted once the window has been shown and its start-up documents opened.
-    void Shown();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
     void FormCreate();
     void FormShow();
     // Opens FHandedFiles in turn; a hand-over during one of its questions
@@ -496,6 +512,9 @@ private:
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
+    // Binds the handlers the command table names and enables the commands
+    // that are on once bound.
+    void BindCommandHandlers();
     // Each feature joins the window (FeatureWindow.h is what it sees).
     void InstallFeatures();
     // The explorers read their folders again (after a save).
@@ -588,7 +607,10 @@ private:
     QPointer<QDialog> FCustomKeyboard;
     bool FPrintAborted = false;  // the keyboard dialog, made at start-up
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
-    std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
+    // The panels of the tabs, made on first use by the features or the window.
+    std::unique_ptr<TPanelSet> FPanels;
+    std::unique_ptr<IQxPanel> MakePanel(TQxPanelKind kind, QWidget *host);
+    void PreparePanel(TQxPanelKind kind, IQxPanel &panel);
     QLabel *FStatusPanels[5] = {};
     QTimer *FUpdateTimer = nullptr;
     std::unique_ptr<TQtFileDialogs> FQtFileDialogs;

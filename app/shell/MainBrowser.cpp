@@ -143,8 +143,6 @@ void TMainForm::BindBrowserHandlers()
             connect(item, &QAction::triggered, this, handler);
         }
     };
-    bind("SendMailAsAttachmentAction", &TMainForm::SendToAsAttachedClick);
-    bind("SendMailAsTextAction", &TMainForm::SendToAsTextClick);
     bind("HelpContents", &TMainForm::HelpContentsClick);
     bind("HelpKeys", &TMainForm::HelpKeysClick);
     bind("mHelpBugReport", &TMainForm::mHelpBugReportClick);

@@ -4,23 +4,6 @@
 
 namespace qx {
 
-// One action of the main window's action list: its name, design caption and
-// design shortcut ("Ctrl+X", "" for none).
-struct TActionEntry
-{
-    const char *Name;
-    const char *Caption;
-    const char *Shortcut;
-};
-
-// A second key of a command: a fresh keyboard file gives it as an added
-// shortcut ("Ctrl+Y" for RedoAction beside its own Ctrl+Shift+Z).
-struct TAddedKeyEntry
-{
-    const char *Shortcut;
-    const char *Action;
-};
-
 // One entry of the main menu or a pop-up menu. Parent "" is the menu bar
 // (a Popup entry with parent "" is a stand-alone pop-up menu). An item whose
 // Action names an action triggers it and follows its enabled state; an item
@@ -35,8 +18,6 @@ struct TMenuEntry
     int Flags;
 };
 
-std::span<const TActionEntry> ActionCatalogue();
-std::span<const TAddedKeyEntry> AddedKeyCatalogue();
 std::span<const TMenuEntry> MainMenuTable();
 
 } // namespace qx

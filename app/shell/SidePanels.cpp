@@ -17,22 +17,31 @@ namespace qx {
 
 namespace {
 
+// A View menu item and the page it shows or hides.
 struct TViewTab
 {
     const char *Item;
-    QWidget *TMainForm::*Tab;
+    const char *Page;
 };
 
 const TViewTab SideViews[] = {
-    {"ViewExp1", &TMainForm::SideTabExplorer}, {"ViewExp2", &TMainForm::SideTabExplorer2},
-    {"ViewUser", &TMainForm::TabMenu},         {"ViewFavorites", &TMainForm::TabFavorites},
-    {"ViewFTP", &TMainForm::TabFTP},           {"ViewProject", &TMainForm::TabProject}};
+    {"ViewExp1", "SideTabExplorer"}, {"ViewExp2", "SideTabExplorer2"}, {"ViewUser", "TabMenu"},
+    {"ViewFavorites", "TabFavorites"}, {"ViewFTP", "TabFTP"},        {"ViewProject", "TabProject"}};
 
-const TViewTab QuickViews[] = {{"ViewQuickHtml", &TMainForm::etHtml},
-                               {"ViewQuickCSS", &TMainForm::etCSS},
-                               {"ViewQuickJavascript", &TMainForm::etScript},
-                               {"ViewQuickPHP", &TMainForm::etPHP},
-                               {"ViewQuickXSLT", &TMainForm::etXSLT}};
+const TViewTab QuickViews[] = {{"ViewQuickHtml", "etHtml"},
+                               {"ViewQuickCSS", "etCSS"},
+                               {"ViewQuickJavascript", "etScript"},
+                               {"ViewQuickPHP", "etPHP"},
+                               {"ViewQuickXSLT", "etXSLT"}};
+
+// The page of `tabs` named `name`, or null.
+QWidget *PageNamed(const QTabWidget *tabs, const char *name)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == QLatin1String(name))
+            return tabs->widget(i);
+    return nullptr;
+}
 
 int VisibleTabCount(const QTabWidget *tabs)
 {
@@ -81,10 +90,6 @@ void TMainForm::BindViewCommands()
             connect(item, &QAction::triggered, this,
                     [this, name = item->objectName()] { ViewQuickTabClick(name); });
         }
-    if (QAction *next = Action(QStringLiteral("NextQuickTabAction")))
-        connect(next, &QAction::triggered, this, &TMainForm::NextQuickTabActionExecute);
-    if (QAction *prev = Action(QStringLiteral("PrevQuickTabAction")))
-        connect(prev, &QAction::triggered, this, &TMainForm::PrevQuickTabActionExecute);
     // Leaving a page while a macro records asks first; a "no" goes back.
     FMainPage = ElMainPageControl->currentIndex();
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
@@ -113,7 +118,7 @@ void TMainForm::ViewSideTabClick(const QString &itemName)
     QWidget *tab = nullptr;
     for (const TViewTab &view : SideViews)
         if (itemName == QLatin1String(view.Item))
-            tab = this->*view.Tab;
+            tab = PageNamed(PageSideControl, view.Page);
     if (!item || !tab)
         return;
     const int index = PageSideControl->indexOf(tab);
@@ -137,7 +142,7 @@ void TMainForm::ViewQuickTabClick(const QString &itemName)
     QWidget *tab = nullptr;
     for (const TViewTab &view : QuickViews)
         if (itemName == QLatin1String(view.Item))
-            tab = this->*view.Tab;
+            tab = PageNamed(etPageControl, view.Page);
     if (!item || !tab)
         return;
     if (VisibleQuickTabCount() == 0)

@@ -14,6 +14,7 @@
 // $QX_BENCH_STEPS set, a child also tells when OpenFile returned (the rest up
 // to the figure is the first paint).
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
 #include "text/QxMemoStrings.h"
@@ -39,6 +40,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+
+using qx::test::Controls;
 
 using namespace qx;
 using bench::BenchFolder;
@@ -76,7 +79,7 @@ int RunChild(int argc, char **argv, const QString &file)
 
     // Switching the syntax from the menu, repainted, there and back.
     auto item = [&form](const QString &caption) -> QAction * {
-        for (QAction *action : form.ElSyntaxMenu->actions())
+        for (QAction *action : Controls(form).ElSyntaxMenu()->actions())
             if (action->text() == caption)
                 return action;
         return nullptr;

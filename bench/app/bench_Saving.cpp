@@ -15,6 +15,7 @@
 //
 // The files are made once in $QX_BENCH_DIR (default /tmp/qx-bench).
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
@@ -40,6 +41,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+using qx::test::Controls;
 
 using namespace qx;
 using bench::BenchFolder;
@@ -124,7 +127,7 @@ int RunCheckChild(int tabs)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i)
-        form.PageControl->setCurrentIndex(i % tabs);
+        Controls(form).PageControl()->setCurrentIndex(i % tabs);
     const double switchMs = double(timer.nsecsElapsed()) / 1e6 / rounds;
     timer.restart();
     for (int i = 0; i < rounds; ++i)

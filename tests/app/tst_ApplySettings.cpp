@@ -2,6 +2,7 @@
 // roles, menu fonts and styles, the auto-save timer and the open documents;
 // the view commands of the side and quick tabs.
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
 #include "app/shell/MenuStyles.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -236,7 +239,7 @@ void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
     QCOMPARE(form->MenuStyle()->Colors().BarText, shipped.MenuBarText());
     QCOMPARE(form->MenuStyleSetting(), 2);
     QCOMPARE(form->MenuStyle()->DrawStyle(), TMenuDrawStyle::OfficeXP);
-    QVERIFY(!form->TimerAutoSave->isActive());
+    QVERIFY(!Controls(form).TimerAutoSave()->isActive());
 }
 
 void tst_ApplySettings::skinOffGivesButtonFaceColours()
@@ -251,7 +254,7 @@ void tst_ApplySettings::skinOffGivesButtonFaceColours()
         QCOMPARE(colour, face);
     QCOMPARE(roles.BorderColor, SystemColor(sys::clBtnShadow));
     // Bars are painted in the button face; the window shows it.
-    const QImage bar = form->ElMenuBar->grab().toImage();
+    const QImage bar = Controls(form).ElMenuBar()->grab().toImage();
     QCOMPARE(QColor(bar.pixel(bar.width() - 3, 2)).rgb(), face.rgb());
     QCOMPARE(form->MenuStyle()->Colors().HilightFrame, SystemColor(sys::clHotLight));
 }
@@ -273,7 +276,7 @@ void tst_ApplySettings::missingSkinFileSwitchesTheSkinOff()
 void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
 {
     auto form = MakeForm();
-    QTabWidget *tabs = form->ElMainPageControl;
+    QTabWidget *tabs = Controls(form).ElMainPageControl();
     QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
     QVERIFY(tabs->isTabVisible(0));
     QVERIFY(!tabs->isTabVisible(3)); // no second browser control here
@@ -301,34 +304,34 @@ void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
         QAction *item = form->findChild<QAction *>(name);
         QVERIFY(item && item->isEnabled() && item->isChecked());
         item->trigger();
-        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+        QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->currentIndex()));
     }
     QCOMPARE(form->VisibleSideTabCount(), 1);
     QVERIFY(form->findChild<QAction *>("ViewProject")->isChecked());
-    QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(form->TabProject)));
-    QCOMPARE(form->PageSideControl->currentWidget(), form->TabProject);
+    QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->indexOf(Controls(form).TabProject())));
+    QCOMPARE(Controls(form).PageSideControl()->currentWidget(), Controls(form).TabProject());
     // The flags went to the settings; the last one stays set.
     QVERIFY(!form->Settings()->ReadBool("Customize", "ViewExp1", true));
     QVERIFY(form->Settings()->ReadBool("Customize", "ViewProject", false));
     // Showing one again selects the next shown page after the current one.
     form->findChild<QAction *>("ViewExp1")->trigger();
     QCOMPARE(form->VisibleSideTabCount(), 2);
-    QCOMPARE(form->PageSideControl->currentWidget(), form->SideTabExplorer);
+    QCOMPARE(Controls(form).PageSideControl()->currentWidget(), Controls(form).SideTabExplorer());
 }
 
 void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack()
 {
     auto form = MakeForm();
-    QVERIFY(!form->etPageControl->isHidden());
+    QVERIFY(!Controls(form).etPageControl()->isHidden());
     for (const char *name :
          {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
         form->findChild<QAction *>(name)->trigger();
     QCOMPARE(form->VisibleQuickTabCount(), 0);
-    QVERIFY(form->etPageControl->isHidden());
+    QVERIFY(Controls(form).etPageControl()->isHidden());
     QVERIFY(!form->Settings()->ReadBool("Customize", "ViewQuickScript", true));
     form->findChild<QAction *>("ViewQuickPHP")->trigger();
-    QVERIFY(!form->etPageControl->isHidden());
-    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+    QVERIFY(!Controls(form).etPageControl()->isHidden());
+    QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etPHP());
     QVERIFY(form->findChild<QAction *>("ViewQuickPHP")->isChecked());
 
     // From the settings: all five off hide the bar at start.
@@ -336,19 +339,19 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
          {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickScript", "ViewQuickPHP", "ViewQuickXSLT"})
         form->Settings()->WriteBool("Customize", key, false);
     form->ApplySettings();
-    QVERIFY(form->etPageControl->isHidden());
+    QVERIFY(Controls(form).etPageControl()->isHidden());
     // Quick-tab navigation wraps around the shown tabs.
     for (const char *key : {"ViewQuickHtml", "ViewQuickPHP", "ViewQuickXSLT"})
         form->Settings()->WriteBool("Customize", key, true);
     form->ApplySettings();
-    form->etPageControl->show();
-    form->etPageControl->setCurrentWidget(form->etXSLT);
+    Controls(form).etPageControl()->show();
+    Controls(form).etPageControl()->setCurrentWidget(Controls(form).etXSLT());
     form->NextQuickTabActionExecute();
-    QCOMPARE(form->etPageControl->currentWidget(), form->etHtml);
+    QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etHtml());
     form->PrevQuickTabActionExecute();
-    QCOMPARE(form->etPageControl->currentWidget(), form->etXSLT);
+    QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etXSLT());
     form->PrevQuickTabActionExecute();
-    QCOMPARE(form->etPageControl->currentWidget(), form->etPHP);
+    QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etPHP());
 }
 
 void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
@@ -358,28 +361,28 @@ void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
     // one of its tabs does.
     auto form = MakeForm();
     const QList<std::pair<QString, QWidget *>> side = {
-        {"ViewExp1", form->SideTabExplorer}, {"ViewExp2", form->SideTabExplorer2},
-        {"ViewUser", form->TabMenu},         {"ViewFTP", form->TabFTP},
-        {"ViewProject", form->TabProject},   {"ViewFavorites", form->TabFavorites}};
-    const QList<std::pair<QString, QWidget *>> quick = {{"ViewQuickHtml", form->etHtml},
-                                                        {"ViewQuickCSS", form->etCSS},
-                                                        {"ViewQuickJavascript", form->etScript},
-                                                        {"ViewQuickPHP", form->etPHP},
-                                                        {"ViewQuickXSLT", form->etXSLT}};
+        {"ViewExp1", Controls(form).SideTabExplorer()}, {"ViewExp2", Controls(form).SideTabExplorer2()},
+        {"ViewUser", Controls(form).TabMenu()},         {"ViewFTP", Controls(form).TabFTP()},
+        {"ViewProject", Controls(form).TabProject()},   {"ViewFavorites", Controls(form).TabFavorites()}};
+    const QList<std::pair<QString, QWidget *>> quick = {{"ViewQuickHtml", Controls(form).etHtml()},
+                                                        {"ViewQuickCSS", Controls(form).etCSS()},
+                                                        {"ViewQuickJavascript", Controls(form).etScript()},
+                                                        {"ViewQuickPHP", Controls(form).etPHP()},
+                                                        {"ViewQuickXSLT", Controls(form).etXSLT()}};
     QRandomGenerator random(2112);
     for (int step = 0; step < 400; ++step) {
         const int pick = random.bounded(int(side.size() + quick.size()));
         const auto &[name, tab] = pick < side.size() ? side[pick] : quick[pick - side.size()];
         form->findChild<QAction *>(name)->trigger();
         QVERIFY(form->VisibleSideTabCount() >= 1);
-        QVERIFY(form->PageSideControl->isTabVisible(form->PageSideControl->currentIndex()));
+        QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->currentIndex()));
         for (const auto &[item, page] : side)
             QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
-                     form->PageSideControl->isTabVisible(form->PageSideControl->indexOf(page)));
+                     Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->indexOf(page)));
         for (const auto &[item, page] : quick)
             QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
-                     form->etPageControl->isTabVisible(form->etPageControl->indexOf(page)));
-        QCOMPARE(form->etPageControl->isHidden(), form->VisibleQuickTabCount() == 0);
+                     Controls(form).etPageControl()->isTabVisible(Controls(form).etPageControl()->indexOf(page)));
+        QCOMPARE(Controls(form).etPageControl()->isHidden(), form->VisibleQuickTabCount() == 0);
     }
     // What the settings hold gives the same tabs again.
     QStringList before;
@@ -401,21 +404,21 @@ void tst_ApplySettings::nonNumbersFallBackToDefaultsAndApplyingGoesOn()
     Write("AutoSave", "Interval", "ten");
     Write("Customize", "ShowMessageTabs", "1");
     auto form = MakeForm();
-    QCOMPARE(form->ElMenuBar->font().pointSize(), 8);
-    QCOMPARE(form->FileMenu->font().family(), QStringLiteral("DejaVu Sans"));
-    QVERIFY(form->TimerAutoSave->isActive());
-    QCOMPARE(form->TimerAutoSave->interval(), 10 * 60000);
+    QCOMPARE(Controls(form).ElMenuBar()->font().pointSize(), 8);
+    QCOMPARE(Controls(form).FileMenu()->font().family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(Controls(form).TimerAutoSave()->isActive());
+    QCOMPARE(Controls(form).TimerAutoSave()->interval(), 10 * 60000);
     // The steps after them still ran: language, message tabs, colours.
     QCOMPARE(form->LanguageFile(), QStringLiteral("eng.ini"));
-    QVERIFY(form->ElMessagePageControl->tabBar()->isVisibleTo(form.get()));
+    QVERIFY(Controls(form).ElMessagePageControl()->tabBar()->isVisibleTo(form.get()));
     QVERIFY(form->Skin().Active());
 
     form->Settings()->WriteString("AutoSave", "Interval", "3");
     form->ApplySettings();
-    QCOMPARE(form->TimerAutoSave->interval(), 3 * 60000);
+    QCOMPARE(Controls(form).TimerAutoSave()->interval(), 3 * 60000);
     form->Settings()->WriteString("AutoSave", "Interval", "0");
     form->ApplySettings();
-    QCOMPARE(form->TimerAutoSave->interval(), 60000); // never a timer that fires without pause
+    QCOMPARE(Controls(form).TimerAutoSave()->interval(), 60000); // never a timer that fires without pause
 }
 
 void tst_ApplySettings::menuStyleSetting_data()
@@ -462,8 +465,8 @@ void tst_ApplySettings::htmlSubMenusNeedADocument()
     auto form = MakeForm();
     const QStringList names = {"HtmlMenuText", "HtmlMenuParagraph", "HtmlMenuList", "HtmlMenuTable",
                                "HtmlMenuFrames"};
-    form->ElMainPageControl->setCurrentIndex(0);
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     for (const QString &name : names)
         QVERIFY2(!form->Menu(name)->isEnabled(), qPrintable(name));
     const QString file = FRoot->filePath(QStringLiteral("a.html"));
@@ -480,18 +483,18 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
     auto workspace = std::make_unique<TRecordingWorkspace>();
     TRecordingWorkspace *recorder = workspace.get();
     auto form = MakeForm(std::move(workspace));
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     recorder->Recording = true;
-    form->ElMainPageControl->setCurrentIndex(2);
-    QCOMPARE(form->ElMainPageControl->currentIndex(), 1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 1);
     QCOMPARE(recorder->Asked, 1);
     recorder->Stop = true;
-    form->ElMainPageControl->setCurrentIndex(2);
-    QCOMPARE(form->ElMainPageControl->currentIndex(), 2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 2);
     QCOMPARE(recorder->Asked, 2);
     recorder->Recording = false;
-    form->ElMainPageControl->setCurrentIndex(0);
-    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 0);
     QCOMPARE(recorder->Asked, 2);
     // The start page was handed to its panel at start-up.
     QCOMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
@@ -504,7 +507,7 @@ void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
     auto form = MakeForm(std::move(workspace));
     const TColorRoles roles = form->ColorRoles();
     // The first explorer was made at start-up; the clip library on first use.
-    form->PageSideControl->setCurrentWidget(form->TabMenu);
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
     QVERIFY(form->PanelExists(TQxPanelKind::ClipForm));
     QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm].size(), 1);
     QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].StartColor, roles.LightColor);
@@ -559,11 +562,11 @@ void tst_ApplySettings::pictures()
     for (int setting : {1, 2, 3}) {
         form->Settings()->WriteInteger("Customize", "MenuStyle", setting);
         form->ApplySettings();
-        form->ElMenuBar->setActiveAction(form->FileMenu->menuAction());
-        form->FileMenu->setActiveAction(form->findChild<QAction *>("FileOpen"));
+        Controls(form).ElMenuBar()->setActiveAction(Controls(form).FileMenu()->menuAction());
+        Controls(form).FileMenu()->setActiveAction(form->findChild<QAction *>("FileOpen"));
         QTest::qWait(50);
         const QPixmap window = form->grab(QRect(0, 0, 420, 120));
-        const QPixmap menu = form->FileMenu->grab();
+        const QPixmap menu = Controls(form).FileMenu()->grab();
         QPixmap shot(window.width() + menu.width(), qMax(window.height(), menu.height()));
         shot.fill(Qt::white);
         QPainter painter(&shot);
@@ -571,7 +574,7 @@ void tst_ApplySettings::pictures()
         painter.drawPixmap(window.width(), 0, menu);
         painter.end();
         QVERIFY(shot.save(PictureFolder() + QStringLiteral("/menu-style-%1.png").arg(setting)));
-        form->FileMenu->hide();
+        Controls(form).FileMenu()->hide();
     }
 
     form->Settings()->WriteBool("Customize", "SkinEnabled", false);

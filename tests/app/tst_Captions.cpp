@@ -1,7 +1,9 @@
 // The caption pass over the main window: the shipped English file reaches
 // every named control, and a Cyrillic file shows in menus, tabs and hints.
 
+#include "tests/common/FormControls.h"
 #include "app/settings/Language.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "platform/AppPaths.h"
 
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -141,18 +145,18 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
     QVERIFY(WriteBytes(FData + QStringLiteral("/Scrivo.ini"), "[Customize]\r\nLanguage=rus.ini\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("rus.ini"));
-    QCOMPARE(form->FileMenu->title(), QStringLiteral("&Файл"));
+    QCOMPARE(Controls(form).FileMenu()->title(), QStringLiteral("&Файл"));
     QCOMPARE(form->findChild<QAction *>("FileExit")->text(), QStringLiteral("Выход"));
     QCOMPARE(form->findChild<QAction *>("ViewMenuMessages")->text(), QStringLiteral("Сообщения"));
-    QCOMPARE(form->ElMainPageControl->tabText(1), QStringLiteral("Документы"));
+    QCOMPARE(Controls(form).ElMainPageControl()->tabText(1), QStringLiteral("Документы"));
     QCOMPARE(form->findChild<QLabel *>("ElPanelMessage")->text(), QStringLiteral(" Сообщения"));
     QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Новый документ"));
 
     form->resize(900, 560);
-    form->ElMenuBar->setActiveAction(form->FileMenu->menuAction());
+    Controls(form).ElMenuBar()->setActiveAction(Controls(form).FileMenu()->menuAction());
     QTest::qWait(50);
     const QPixmap window = form->grab();
-    const QPixmap menu = form->FileMenu->grab();
+    const QPixmap menu = Controls(form).FileMenu()->grab();
     QPixmap shot(window.width() + menu.width(), window.height());
     shot.fill(Qt::white);
     QPainter painter(&shot);
@@ -164,7 +168,7 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
         folder = QStringLiteral(QX_BINARY_DIR "/tests/pictures");
     QDir().mkpath(folder);
     QVERIFY(shot.save(folder + QStringLiteral("/captions-cyrillic.png")));
-    form->FileMenu->hide();
+    Controls(form).FileMenu()->hide();
 }
 
 QTEST_MAIN(tst_Captions)

@@ -2,6 +2,7 @@
 // the status bar, closing with the save question and the recent-files list,
 // in a real window drawn offscreen.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentFiles.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -176,13 +179,13 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QVERIFY(memo);
     QCOMPARE(memo->FileName, page);
     QCOMPARE(memo->Lines->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
-    QCOMPARE(form->PageControl->tabText(0), QStringLiteral("page.html"));
+    QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("page.html"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Unix)"));
     QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("mEncodingUTF8"))->isChecked());
     QCOMPARE(form->StatusPanel(4), page);
-    QCOMPARE(form->tbSyntax->text(), QStringLiteral("HTML"));
-    QVERIFY(form->tbSyntax->isEnabled());
+    QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
+    QVERIFY(Controls(form).tbSyntax()->isEnabled());
     // The syntax is loaded and coloured from the settings' defaults.
     QVERIFY(memo->Styles);
     QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
@@ -241,8 +244,8 @@ void tst_Documents::nfoGetsTerminalColours()
     QVERIFY(memo->Styles);
     QVERIFY(memo->Styles->KeyWords.empty());
     QVERIFY(memo->UrlAware);
-    QVERIFY(!form->tbSyntax->isEnabled());
-    QCOMPARE(form->tbSyntax->text(), QStringLiteral("Ascii"));
+    QVERIFY(!Controls(form).tbSyntax()->isEnabled());
+    QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("Ascii"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Ascii (Windows)"));
 }
 
@@ -254,7 +257,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     TQxMemo *memo = form->ActiveMemo();
     QCOMPARE(memo->SyntaxName, QStringLiteral("C/C++"));
     auto item = [&form](const QString &caption) -> QAction * {
-        for (QAction *action : form->ElSyntaxMenu->actions())
+        for (QAction *action : Controls(form).ElSyntaxMenu()->actions())
             if (action->text() == caption)
                 return action;
         return nullptr;
@@ -264,7 +267,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     item(QStringLiteral("HTML"))->trigger();
     QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
-    QCOMPARE(form->tbSyntax->text(), QStringLiteral("HTML"));
+    QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     item(QStringLiteral("Text file"))->trigger();
     QVERIFY(!memo->Styles);
     QCOMPARE(memo->SyntaxName, QStringLiteral("Text file"));
@@ -279,7 +282,7 @@ void tst_Documents::newDocumentIsUntitled()
     QVERIFY(document && document->Memo());
     QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
     QVERIFY(document->Untitled());
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Text file (Windows)"));
     QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QVERIFY(form->RecentFiles().Files().isEmpty());
@@ -355,7 +358,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QVERIFY(form->OpenFile(file, true, false));
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
-    QCOMPARE(form->PageControl->tabText(0), QStringLiteral("*Empty.html"));
+    QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("*Empty.html"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Windows)"));
     QVERIFY(form->RecentFiles().Files().isEmpty());
     // Its first save asks for a name.
@@ -518,13 +521,13 @@ void tst_Documents::badInput()
     QVERIFY(FPrompts.Asked.isEmpty());
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), path);
-    QCOMPARE(form->PageControl->tabText(0), QFileInfo(path).fileName());
+    QCOMPARE(Controls(form).PageControl()->tabText(0), QFileInfo(path).fileName());
     if (outcome == QLatin1String("binary")) {
         QVERIFY(document->Hex());
         QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
         QCOMPARE(document->Hex()->ByteAt(100), quint8(bytes.at(100)));
         QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
-        QVERIFY(!form->tbSyntax->isEnabled());
+        QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     } else {
         QVERIFY(document->Memo());
         QVERIFY(!document->Modified());
@@ -554,12 +557,12 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
     // a missing one stays off.
     QVERIFY(QFile::remove(b));
     form = MakeForm();
-    QCOMPARE(form->mruReopen->actions().size(), 2);
-    form->mruReopen->actions().at(0)->trigger(); // b, missing
+    QCOMPARE(Controls(form).mruReopen()->actions().size(), 2);
+    Controls(form).mruReopen()->actions().at(0)->trigger(); // b, missing
     QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
     QVERIFY(form->Documents().isEmpty());
     QVERIFY(FPrompts.Asked.isEmpty());
-    form->mruReopen->actions().at(0)->trigger(); // a
+    Controls(form).mruReopen()->actions().at(0)->trigger(); // a
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
     // Names differing only in case are one entry.
@@ -620,7 +623,7 @@ void tst_Documents::twoDocumentsScreenshot()
                     "  <a href=\"https://example.org/\">link</a>\n</body>\n</html>\n"));
     auto form = MakeForm({page, source});
     QCOMPARE(form->Documents().size(), 2);
-    QCOMPARE(form->PageControl->currentIndex(), 1);
+    QCOMPARE(Controls(form).PageControl()->currentIndex(), 1);
     QTest::qWait(100);
     const QImage shot = form->grab().toImage();
     QString target = QString::fromLocal8Bit(qgetenv("QX_DOCUMENTS_SCREENSHOT"));

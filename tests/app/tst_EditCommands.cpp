@@ -2,6 +2,7 @@
 // its menu item (or its key where it has no item), what it does to the text,
 // its undo, and when it is enabled for text tabs, hex tabs and no document.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -396,7 +399,7 @@ void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
     auto form = MakeForm({});
     QVERIFY(OpenText(*form, QStringLiteral("a.txt"), QStringLiteral("a")));
     QVERIFY(OpenText(*form, QStringLiteral("b.txt"), QStringLiteral("b")));
-    QTabWidget *tabs = form->PageControl;
+    QTabWidget *tabs = Controls(form).PageControl();
     QCOMPARE(tabs->currentIndex(), 1);
     form->SetMacroRecording(true);
     QTabBar *bar = tabs->tabBar();
@@ -544,7 +547,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
     // A clip library list takes the focus: the editor loses its caret, but
     // these commands keep their state while the list has the focus.
     form->Panel(TQxPanelKind::ClipForm);
-    auto *list = new QListWidget(form->TabMenu);
+    auto *list = new QListWidget(Controls(form).TabMenu());
     list->setObjectName(QStringLiteral("MenuListBox1"));
     list->show();
     list->setFocus();

@@ -2,6 +2,7 @@
 // presets, plain and OEM colours, the numbered syntax entries and the syntax
 // list of the menu.
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/settings/EditorConfig.h"
 #include "app/shell/Main.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -260,14 +263,14 @@ void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()
     QCOMPARE(form.Settings()->ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0), 4);
     QVERIFY(!form.Settings()->SectionExists(QStringLiteral("Syntaxlist www")));
     QStringList captions;
-    for (QAction *item : form.ElSyntaxMenu->actions())
+    for (QAction *item : Controls(form).ElSyntaxMenu()->actions())
         captions.append(item->text());
     QCOMPARE(captions, (QStringList{"Text file", "Syntax file", "c/c++", "CSS", "HTML", "Java"}));
 
     // The current syntax leaves the list: the button shows "(none)".
-    form.tbSyntax->setText(QStringLiteral("PHP"));
+    Controls(form).tbSyntax()->setText(QStringLiteral("PHP"));
     form.BuildSyntaxMenu();
-    QCOMPARE(form.tbSyntax->text(), QStringLiteral("(none)"));
+    QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("(none)"));
     QVERIFY(form.close());
 }
 

@@ -1,6 +1,7 @@
 // Encrypted documents, encodings, code pages and line ends in the main
 // window, drawn offscreen with scripted prompts and save dialogs.
 
+#include "tests/common/FormControls.h"
 #include "ScriptedPrompts.h"
 
 #include "app/documents/DocumentFiles.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -175,7 +178,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         QCOMPARE(memo->FileName, target);
         QCOMPARE(memo->Password, QStringLiteral("secret"));
         QVERIFY(!memo->Modified);
-        QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("secret.txt"));
+        QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("secret.txt"));
         QCOMPARE(ReadBytes(file), source); // the source stays as it was
     }
     // Reopened: the password is asked, the text and encoding come back, and
@@ -392,7 +395,7 @@ void tst_Encodings::toCharacterSet()
     TQxMemo *copy = form->ActiveMemo();
     QVERIFY(copy != source);
     QCOMPARE(copy->FileName, QLatin1Char('*') + Path(newName));
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QLatin1Char('*') + newName);
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QLatin1Char('*') + newName);
     QString expected;
     QVERIFY(platform::DecodeCodePage(437, bytes, expected));
     QCOMPARE(copy->Lines->Get(0), expected);

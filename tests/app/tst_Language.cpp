@@ -1,4 +1,5 @@
 #include "app/settings/Language.h"
+#include "app/shell/CommandTable.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -198,18 +199,18 @@ private slots:
                                  "Bookmark9", "GotoBm0", "HexPopClose", "umSave"}) {
             QVERIFY2(components.contains(QString::fromLatin1(name)), name);
         }
-        // The later keys 133 and 134 name the fold actions again, so they win.
-        int last117 = -1, last133 = -1;
-        for (int i = 0; i < int(table.size()); ++i) {
-            if (qstrcmp(table[size_t(i)].Section, "Actions") == 0
-                && qstrcmp(table[size_t(i)].Component, "FoldNearestNodeAction") == 0) {
-                if (qstrcmp(table[size_t(i)].Key, "117") == 0)
-                    last117 = i;
-                if (qstrcmp(table[size_t(i)].Key, "133") == 0)
-                    last133 = i;
-            }
+        // The fold actions' hints are the later keys 133 and 134, not 117 and 118.
+        QString foldHint, unfoldHint;
+        for (const TCaptionEntry &e : table) {
+            if (!e.Hint)
+                continue;
+            if (qstrcmp(e.Component, "FoldNearestNodeAction") == 0)
+                foldHint = QString::fromLatin1(e.Key);
+            if (qstrcmp(e.Component, "UnfoldNearestNodeAction") == 0)
+                unfoldHint = QString::fromLatin1(e.Key);
         }
-        QVERIFY(last117 >= 0 && last133 > last117);
+        QCOMPARE(foldHint, QStringLiteral("133"));
+        QCOMPARE(unfoldHint, QStringLiteral("134"));
     }
 };
 

@@ -1,8 +1,11 @@
 // The main window: its controls and actions, placement kept between runs,
 // the close question and the language pass.
 
+#include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
+#include "app/shell/MainMenus.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"
@@ -22,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -80,6 +85,7 @@ private slots:
     void actionsAreFoundByName_data();
     void actionsAreFoundByName();
     void everyCommandNameTheWindowUsesExists();
+    void commandTableBuildsEveryCommand();
     void firstRunUsesDefaultPlacement();
     void placementIsRestoredOnNextRun();
     void smallHeightChangeIsNotStored();
@@ -143,17 +149,17 @@ void tst_MainForm::windowHasItsNamedControls()
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QStringLiteral(" Qx Scrivo"));
     QCOMPARE(form->minimumSize(), QSize(200, 200));
-    QCOMPARE(TabNames(form->ElMainPageControl),
+    QCOMPARE(TabNames(Controls(form).ElMainPageControl()),
              (QStringList{"ElTabHome", "ElTabEditor", "ElTabHtml", "ElTabFirefox", "ElTabFTP"}));
-    QCOMPARE(TabNames(form->PageSideControl),
+    QCOMPARE(TabNames(Controls(form).PageSideControl()),
              (QStringList{"SideTabExplorer", "SideTabExplorer2", "TabMenu", "TabFTP", "TabProject", "TabFavorites"}));
-    QCOMPARE(TabNames(form->etPageControl), (QStringList{"etHtml", "etCSS", "etScript", "etPHP", "etXSLT"}));
-    QCOMPARE(TabNames(form->ElMessagePageControl),
+    QCOMPARE(TabNames(Controls(form).etPageControl()), (QStringList{"etHtml", "etCSS", "etScript", "etPHP", "etXSLT"}));
+    QCOMPARE(TabNames(Controls(form).ElMessagePageControl()),
              (QStringList{"ElMessageTab", "ElAdvSearchTab", "ElFindTab", "ElSymbolsTab"}));
-    QCOMPARE(TabNames(form->ElMainSidePageControl), (QStringList{"AdvTabSheet1", "AdvTabSheet2"}));
+    QCOMPARE(TabNames(Controls(form).ElMainSidePageControl()), (QStringList{"AdvTabSheet1", "AdvTabSheet2"}));
 
     QStringList menus;
-    for (QAction *top : form->ElMenuBar->actions())
+    for (QAction *top : Controls(form).ElMenuBar()->actions())
         menus.append(top->menu()->objectName());
     QCOMPARE(menus, (QStringList{"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "HtmlMenu",
                                  "ConvertMenu", "OptionsMenu", "ToolsMenu", "HelpMenu"}));
@@ -172,7 +178,7 @@ void tst_MainForm::windowHasItsNamedControls()
     // Five status panels, 150/100/100/120/50 wide, in simple-text mode at start.
     const int widths[5] = {150, 100, 100, 120, 50};
     for (int i = 0; i < 5; ++i) {
-        auto *panel = form->StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        auto *panel = Controls(form).StatusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
         QVERIFY(panel);
         QCOMPARE(panel->minimumWidth(), widths[i]);
         QVERIFY(!panel->isVisible());
@@ -227,14 +233,72 @@ void tst_MainForm::everyCommandNameTheWindowUsesExists()
     CloseForm(form);
 }
 
+// Actions, keys, captions and enabling all come from the command table: each
+// row is an action as it states, no key is held twice, and a name that is no
+// row is found out.
+void tst_MainForm::commandTableBuildsEveryCommand()
+{
+    auto form = MakeForm();
+    const TMemIniFileW english(platform::ShippedDataFolder() + QStringLiteral("/Language/eng.ini"));
+    QCOMPARE(form->Actions().size(), qsizetype(CommandTable().size()));
+    QHash<QString, QString> keyHolders;
+    QStringList wrong;
+    for (const TCommand &command : CommandTable()) {
+        const QString id = QString::fromLatin1(command.Id);
+        QAction *action = form->Action(id);
+        if (!action || FindCommand(command.Id) != &command) {
+            wrong << id + QStringLiteral(": no action of its own");
+            continue;
+        }
+        if (!*command.Caption)
+            wrong << id + QStringLiteral(": no caption");
+        for (const TLangKey &text : {command.Text, command.Hint})
+            if (text.Section && LangText(english, QString::fromLatin1(text.Section), QString::fromLatin1(text.Key)).isEmpty())
+                wrong << id + QStringLiteral(": no text [%1] %2").arg(text.Section, text.Key);
+        QString key = QString::fromLatin1(command.Shortcut);
+        key.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
+        const QKeySequence shortcut = QKeySequence::fromString(key, QKeySequence::PortableText);
+        if (action->shortcut() != shortcut)
+            wrong << id + QStringLiteral(": key ") + action->shortcut().toString();
+        for (const QKeySequence &held : {shortcut, QKeySequence::fromString(QString::fromLatin1(command.SecondKey),
+                                                                            QKeySequence::PortableText)}) {
+            if (held.isEmpty())
+                continue;
+            if (keyHolders.contains(held.toString()))
+                wrong << id + QStringLiteral(": shares ") + held.toString() + QStringLiteral(" with ")
+                             + keyHolders.value(held.toString());
+            keyHolders.insert(held.toString(), id);
+        }
+        if (action->isCheckable() != command.Checkable)
+            wrong << id + QStringLiteral(": checkable");
+        if (command.Enabled == TEnabledWhen::Unset)
+            wrong << id + QStringLiteral(": no enabling rule");
+        if (command.Enabled == TEnabledWhen::Bound && !action->isEnabled())
+            wrong << id + QStringLiteral(": not bound");
+        if (command.Enabled == TEnabledWhen::Unbound && action->isEnabled())
+            wrong << id + QStringLiteral(": enabled with no handler");
+        if (command.Handler && command.Owner != TCommandOwner::Window && command.Owner != TCommandOwner::Documents
+            && command.Owner != TCommandOwner::Editing && command.Owner != TCommandOwner::Printing
+            && command.Owner != TCommandOwner::Browser)
+            wrong << id + QStringLiteral(": a window handler for a feature's command");
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    // Every command a menu item runs is a row; a misspelt one is none.
+    for (const TMenuEntry &entry : MainMenuTable())
+        QVERIFY2(!*entry.Action || FindCommand(entry.Action), entry.Action);
+    QVERIFY(!FindCommand("SaveAllActoin"));
+    QVERIFY(FindCommand("SaveAllAction"));
+    CloseForm(form);
+}
+
 void tst_MainForm::firstRunUsesDefaultPlacement()
 {
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(0, 0));
     QCOMPARE(form->size(), QSize(800, 580));
-    QTRY_COMPARE(form->ElMainSidePageControl->width(), 200);
-    QCOMPARE(form->MessageSplitter->sizes().value(1), 150);
-    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabHome);
+    QTRY_COMPARE(Controls(form).ElMainSidePageControl()->width(), 200);
+    QCOMPARE(Controls(form).MessageSplitter()->sizes().value(1), 150);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentWidget(), Controls(form).ElTabHome());
     CloseForm(form);
     // Closing writes the layout.
     TSettingsIni ini(Ini());
@@ -251,19 +315,19 @@ void tst_MainForm::placementIsRestoredOnNextRun()
     auto form = MakeForm();
     QCOMPARE(form->pos(), QPoint(30, 40));
     QCOMPARE(form->size(), QSize(900, 640));
-    QCOMPARE(form->ElMainSidePageControl->width(), 260);
-    QCOMPARE(form->MessageSplitter->sizes().value(1), 140);
+    QCOMPARE(Controls(form).ElMainSidePageControl()->width(), 260);
+    QCOMPARE(Controls(form).MessageSplitter()->sizes().value(1), 140);
 
     form->move(55, 66);
     form->resize(1000, 700);
-    form->Splitter1->setSizes({300, 700});
+    Controls(form).Splitter1()->setSizes({300, 700});
     QTest::qWait(20);
     CloseForm(form);
 
     form = MakeForm();
     QCOMPARE(form->pos(), QPoint(55, 66));
     QCOMPARE(form->size(), QSize(1000, 700));
-    QCOMPARE(form->ElMainSidePageControl->width(), 300);
+    QCOMPARE(Controls(form).ElMainSidePageControl()->width(), 300);
     CloseForm(form);
 }
 
@@ -355,11 +419,11 @@ void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
     QVERIFY(WriteBytes(Ini(), "[Customize]\r\nLanguage=test.ini\r\n"));
     auto form = MakeForm();
     QCOMPARE(form->LanguageFile(), QStringLiteral("test.ini"));
-    QCOMPARE(form->FileMenu->title(), QStringLiteral("Fichier"));
+    QCOMPARE(Controls(form).FileMenu()->title(), QStringLiteral("Fichier"));
     QCOMPARE(form->findChild<QAction *>("FileExit")->text(), QStringLiteral("Quitter"));
     QCOMPARE(form->findChild<QAction *>("ViewSideBar")->text(), QStringLiteral("Barre latérale"));
-    QCOMPARE(form->ElMainPageControl->tabText(1), QStringLiteral("Éditeur"));
-    QCOMPARE(form->ElMessagePageControl->tabText(0), QStringLiteral("Messages fr"));
+    QCOMPARE(Controls(form).ElMainPageControl()->tabText(1), QStringLiteral("Éditeur"));
+    QCOMPARE(Controls(form).ElMessagePageControl()->tabText(0), QStringLiteral("Messages fr"));
     QCOMPARE(form->findChild<QLabel *>("ElPanelMessage")->text(), QStringLiteral(" Messages fr"));
     QCOMPARE(form->Action("UndoAction")->toolTip(), QStringLiteral("Annuler la frappe"));
     QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
@@ -367,7 +431,7 @@ void tst_MainForm::languageFileSetsCaptionsAndBlanksMissingKeys()
     QCOMPARE(form->findChild<QToolButton *>("TBNew")->toolTip(), QStringLiteral("Nouveau"));
     // A key the file lacks leaves its caption empty.
     QCOMPARE(form->findChild<QAction *>("ViewMenuMessages")->text(), QString());
-    QCOMPARE(form->EditMenu->title(), QString());
+    QCOMPARE(Controls(form).EditMenu()->title(), QString());
     CloseForm(form);
 }
 
@@ -380,7 +444,7 @@ void tst_MainForm::garbageSettingsStillStart()
     QVERIFY(WriteBytes(FData + QStringLiteral("/Language/eng.ini"), noise));
     auto form = MakeForm();
     QCOMPARE(form->size(), QSize(800, 580));
-    QVERIFY(form->ElMainSidePageControl->isVisible());
+    QVERIFY(Controls(form).ElMainSidePageControl()->isVisible());
     CloseForm(form);
 }
 
@@ -407,11 +471,11 @@ void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
     QVERIFY(messagesItem->isChecked());
     auto *exp2 = form->findChild<QAction *>("ViewExp2");
     exp2->trigger();
-    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    QVERIFY(!Controls(form).PageSideControl()->isTabVisible(1));
     QCOMPARE(form->Settings()->ReadBool("Customize", "ViewExp2", true), false);
 
     form->Action("ToggleSidebarAction")->trigger();
-    QVERIFY(!form->ElMainSidePageControl->isVisible());
+    QVERIFY(!Controls(form).ElMainSidePageControl()->isVisible());
     QVERIFY(!form->Action("ToggleSidebarAction")->isChecked());
     QVERIFY(!sideItem->isChecked());
     CloseForm(form);
@@ -419,8 +483,8 @@ void tst_MainForm::viewCommandsHideTabsAndKeepFlags()
     QCOMPARE(ini.ReadBool("Window", "Sidebar", true), false);
 
     form = MakeForm();
-    QVERIFY(!form->ElMainSidePageControl->isVisible());
-    QVERIFY(!form->PageSideControl->isTabVisible(1));
+    QVERIFY(!Controls(form).ElMainSidePageControl()->isVisible());
+    QVERIFY(!Controls(form).PageSideControl()->isTabVisible(1));
     CloseForm(form);
 }
 
@@ -435,11 +499,11 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     // HTML tools do not show either.
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1"}));
     QVERIFY(form->PanelExists(TQxPanelKind::WebForm)); // the start page is visible
-    form->PageSideControl->setCurrentWidget(form->TabProject);
-    form->PageSideControl->setCurrentWidget(form->SideTabExplorer);
-    form->PageSideControl->setCurrentWidget(form->TabProject);
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).SideTabExplorer());
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1", "ProjectForm"}));
-    QCOMPARE(form->TabProject->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
+    QCOMPARE(Controls(form).TabProject()->findChild<QWidget *>(QStringLiteral("ProjectForm"))->isVisible(), true);
 
     // Closing asks about the project never saved; Cancel keeps the window.
     FPrompts.PushAnswer(mrCancel);

@@ -2,6 +2,7 @@
 // which order), what Cancel puts back, the rules between controls, gutter
 // presets, previews, the tools page, and opening it from the main window.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "hexedit/HexView.h"
@@ -24,6 +25,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -579,10 +582,10 @@ void TestOptions::navigationAndMainWindow()
     QVERIFY(form->ActiveMemo());
     answer = QDialog::Accepted;
     settings->trigger();
-    QVERIFY(!form->ElMainPageControl->isTabVisible(0));
+    QVERIFY(!Controls(form).ElMainPageControl()->isTabVisible(0));
     QCOMPARE(form->ActiveMemo()->BkColor, TColor(0x00FFFF));
     int userItems = 0;
-    for (QAction *item : form->ToolsMenu->actions())
+    for (QAction *item : Controls(form).ToolsMenu()->actions())
         userItems += item->objectName().startsWith(QStringLiteral("UserTool"));
     QCOMPARE(userItems, 1);
     QCOMPARE(Value("Customize", "DoNotShowStart"), QStringLiteral("1"));

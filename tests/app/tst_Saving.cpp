@@ -3,6 +3,7 @@
 // the changed-on-disk question and the open documents between runs, in a real
 // window drawn offscreen.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -19,6 +20,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -163,7 +166,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(memo->FileName, target);
     QVERIFY(!memo->Modified);
     QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index == 0 ? 0 : index);
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("target.htm"));
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(form->StatusPanel(4), target);
     QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->RecentFiles().Files().first(), target);
@@ -296,7 +299,7 @@ void tst_Saving::hexDocumentSavesAsACopy()
     QCOMPARE(ReadBytes(Path(QStringLiteral("copy.bin"))), bytes);
     QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("copy.bin"));
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("copy.bin"));
 }
 
 // ---------------------------------------------------------------- failed writes
@@ -342,7 +345,7 @@ void tst_Saving::failedWritesKeepEverything()
     QVERIFY(memo->Modified);
     QCOMPARE(memo->FileName, file);
     QCOMPARE(memo->Encoding, encoding);
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QFileInfo(file).fileName());
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QFileInfo(file).fileName());
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
@@ -375,7 +378,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(form->SaveAllDocuments());
     QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), QStringLiteral("*New.txt"));
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
     QVERIFY(form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
     // Nothing modified: nothing shown.
@@ -555,9 +558,9 @@ void tst_Saving::autoSaveFollowsItsSwitches()
     QVERIFY(WriteBytes(a, "a\r\n"));
     QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({b, a});
-    QCOMPARE(form->TimerAutoSave->isActive(), enable);
+    QCOMPARE(Controls(form).TimerAutoSave()->isActive(), enable);
     if (enable)
-        QCOMPARE(form->TimerAutoSave->interval(), 60000); // at least a minute
+        QCOMPARE(Controls(form).TimerAutoSave()->interval(), 60000); // at least a minute
     for (TDocumentTab *document : form->Documents())
         document->Memo()->InsertText(QStringLiteral("x"));
     if (untitledActive) {
@@ -570,12 +573,12 @@ void tst_Saving::autoSaveFollowsItsSwitches()
     QCOMPARE(FDialogs.Shown.size(), saveAsShown);
     QCOMPARE(form->Documents().at(1)->Modified(), stillModified);
     if (!enable)
-        QVERIFY(!form->TimerAutoSave->isActive());
+        QVERIFY(!Controls(form).TimerAutoSave()->isActive());
     // After an auto-save the file's new date is the document's: no question.
     SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
     form->SetWarnChange(true);
-    form->PageControl->setCurrentIndex(0);
-    form->PageControl->setCurrentIndex(1);
+    Controls(form).PageControl()->setCurrentIndex(0);
+    Controls(form).PageControl()->setCurrentIndex(1);
     QVERIFY(FPrompts.Asked.isEmpty());
 }
 
@@ -608,15 +611,15 @@ void tst_Saving::changedOnDiskDateRule()
     QVERIFY(WriteBytes(a, QByteArray("changed\r\n")));
     SetFileDate(a, opened.addSecs(seconds));
     FPrompts.Answers = {mrNo};
-    form->PageControl->setCurrentIndex(0);
+    Controls(form).PageControl()->setCurrentIndex(0);
     QCOMPARE(FPrompts.Asked.size(), asked ? 1 : 0);
     if (!asked)
         return;
     QVERIFY(FPrompts.Asked.first().startsWith(QStringLiteral("Message|The file has been changed by another program")));
     QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("a"));
     // After No the same change is not asked about again.
-    form->PageControl->setCurrentIndex(1);
-    form->PageControl->setCurrentIndex(0);
+    Controls(form).PageControl()->setCurrentIndex(1);
+    Controls(form).PageControl()->setCurrentIndex(0);
     QCOMPARE(FPrompts.Asked.size(), 1);
     // A further change is, and Yes reads the file.
     Touch(a, 60);

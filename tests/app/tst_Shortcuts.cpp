@@ -2,6 +2,7 @@
 // start and applied on every start (damaged files included), and the
 // keyboard dialog driven as a user does, through a restart.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -27,6 +28,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -252,7 +255,9 @@ void tst_Shortcuts::freshStartWritesDefaults()
              QStringLiteral("Ctrl+Shift+Z"));
     QCOMPARE(ini.ReadString(QStringLiteral("DEFAULT"), QStringLiteral("ColumnFillAction"), QStringLiteral("?")),
              QString());
-    QCOMPARE(ini.ReadSection(QStringLiteral("DYNAMIC")), (QStringList{QStringLiteral("Ctrl+Y"), QStringLiteral("Ctrl+F4")}));
+    QStringList dynamic = ini.ReadSection(QStringLiteral("DYNAMIC"));
+    dynamic.sort();
+    QCOMPARE(dynamic, (QStringList{QStringLiteral("Ctrl+F4"), QStringLiteral("Ctrl+Y")}));
     QCOMPARE(added, 2);
     VerifyNoSharedKeys(*form);
 }
@@ -466,7 +471,7 @@ void tst_Shortcuts::VerifyNoSharedAccelerators(TMainForm &form)
             holders.insert(key, action->objectName());
         }
     // The menu bar's Alt keys: none taken by a command or another menu.
-    for (const QAction *menu : form.ElMenuBar->actions()) {
+    for (const QAction *menu : Controls(form).ElMenuBar()->actions()) {
         if (!menu->isVisible())
             continue;
         const QKeySequence key = QKeySequence::mnemonic(menu->text());
@@ -495,12 +500,12 @@ void tst_Shortcuts::noTwoCommandsShareAKey()
 {
     auto form = MakeForm();
     VerifyNoSharedAccelerators(*form);
-    QVERIFY(!QKeySequence::mnemonic(form->FileMenu->title()).isEmpty());
+    QVERIFY(!QKeySequence::mnemonic(Controls(form).FileMenu()->title()).isEmpty());
     // With $QX_PICTURES set, the menu bar and the open menus showing their
     // keys are saved there to be looked at.
     if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty()) {
-        form->ElMenuBar->grab().save(QDir(folder).filePath(QStringLiteral("menubar.png")));
-        for (QMenu *menu : {form->FileMenu, form->EditMenu, form->SearchMenu}) {
+        Controls(form).ElMenuBar()->grab().save(QDir(folder).filePath(QStringLiteral("menubar.png")));
+        for (QMenu *menu : {Controls(form).FileMenu(), Controls(form).EditMenu(), Controls(form).SearchMenu()}) {
             menu->popup(form->mapToGlobal(QPoint(0, 0)));
             QTRY_VERIFY(menu->isVisible());
             menu->grab().save(QDir(folder).filePath(menu->objectName() + QStringLiteral(".png")));
@@ -509,7 +514,7 @@ void tst_Shortcuts::noTwoCommandsShareAKey()
         VerifyNoSharedAccelerators(*form);
     }
     // A command given a menu's Alt key takes it; the menu underlines another letter.
-    const QKeySequence fileKey = QKeySequence::mnemonic(form->FileMenu->title());
+    const QKeySequence fileKey = QKeySequence::mnemonic(Controls(form).FileMenu()->title());
     WithDialog(*form, [fileKey](TfrmCustomKeyboard &dialog) {
         Choose(dialog, QStringLiteral("Format"), QStringLiteral("Asc sort"), QStringLiteral("SortLinesAction"));
         QTest::keyClick(dialog.edNewShortcut, fileKey[0].key(), fileKey[0].keyboardModifiers());
@@ -519,7 +524,7 @@ void tst_Shortcuts::noTwoCommandsShareAKey()
     });
     QCOMPARE(form->Action(QStringLiteral("SortLinesAction"))->shortcut(), fileKey);
     VerifyNoSharedAccelerators(*form);
-    QVERIFY(!QKeySequence::mnemonic(form->FileMenu->title()).isEmpty());
+    QVERIFY(!QKeySequence::mnemonic(Controls(form).FileMenu()->title()).isEmpty());
 }
 
 void tst_Shortcuts::columnModeKeyIsNoMenu()
@@ -545,11 +550,11 @@ void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
     QCOMPARE(memo->Lines->At(0), QStringLiteral("xabc"));
     form->UpdateEditCommands();
     // Alt+E opens the Edit menu; one Esc closes it and leaves the menu bar active.
-    const QKeySequence editKey = QKeySequence::mnemonic(form->EditMenu->title());
+    const QKeySequence editKey = QKeySequence::mnemonic(Controls(form).EditMenu()->title());
     QVERIFY(!editKey.isEmpty());
     QTest::keyClick(memo, editKey[0].key(), editKey[0].keyboardModifiers());
-    QTRY_COMPARE(QApplication::activePopupWidget(), form->EditMenu);
-    QTest::keyClick(form->EditMenu, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::activePopupWidget(), Controls(form).EditMenu());
+    QTest::keyClick(Controls(form).EditMenu(), Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);

@@ -3,6 +3,7 @@
 // of the same text unwrapped, with some rows still waiting for their reflow,
 // and the wrapped document is left as it was (rows, undo, modified flag).
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/EncryptedFile.h"
@@ -17,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -196,10 +199,10 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
 
         // The HTML conversions, coloured and plain, as new documents.
         for (const bool coloured : {true, false}) {
-            form->PageControl->setCurrentWidget(reference->parentWidget());
+            Controls(form).PageControl()->setCurrentWidget(reference->parentWidget());
             coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
             const QStringList expected = form->ActiveMemo()->Lines->ToStringList();
-            form->PageControl->setCurrentWidget(wrapped->parentWidget());
+            Controls(form).PageControl()->setCurrentWidget(wrapped->parentWidget());
             QCOMPARE(form->ActiveMemo(), wrapped);
             coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
             QVERIFY2(form->ActiveMemo()->Lines->ToStringList() == expected, qPrintable(what));

@@ -3,6 +3,7 @@
 // outside browsers, links in documents, help and mail. Outside programs
 // (xdg-open, xdg-email, a browser) are recording scripts on PATH.
 
+#include "tests/common/FormControls.h"
 #include "BrowserTestMain.h"
 #include "BrowserTestUtil.h"
 
@@ -29,6 +30,8 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTabWidget>
+
+using qx::test::Controls;
 
 using namespace qx;
 using namespace qxtest;
@@ -153,7 +156,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     memo->InsertText("<title>Changed</title>");
     QVERIFY(memo->Modified);
 
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = Path("site/~page.html");
     QCOMPARE(form->PreviewTempFile(), copy);
     QVERIFY(QFileInfo(copy).isFile());
@@ -168,7 +171,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     if (!qEnvironmentVariableIsEmpty("QX_PICTURES"))
         form->grab().save(QString::fromLocal8Bit(qgetenv("QX_PICTURES")) + "/preview.png");
 
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(form->PreviewTempFile().isEmpty());
     QVERIFY(memo->Modified);
@@ -176,7 +179,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
 
     // Unchanged, the document's own file is shown and nothing is written.
     form->SaveActiveDocument();
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QVERIFY(form->PreviewTempFile().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
 }
@@ -189,12 +192,12 @@ void TestMainBrowser::userTildeFileSurvives()
     QVERIFY(WriteBytes(users, "the user's own file"));
     auto form = MakeForm({page});
     form->ActiveMemo()->InsertText("x");
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->PreviewTempFile();
     QVERIFY(!copy.isEmpty());
     QVERIFY(copy != users);
     QVERIFY(QFileInfo(copy).fileName().startsWith("~~"));
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(ReadBytes(users), QByteArray("the user's own file"));
 }
@@ -204,10 +207,10 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
     auto form = MakeForm();
     form->NewDocument("New.html", 2, false);
     form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(form->PreviewTempFile(), FData + "/temp/~New.html");
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(FData + "/temp/~New.html"));
 }
 
@@ -216,7 +219,7 @@ void TestMainBrowser::nothingToPreview()
     const QString text = Path("notes.cfg");
     QVERIFY(WriteBytes(text, "key=value\n"));
     auto form = MakeForm({text});
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QVERIFY(form->PreviewTempFile().isEmpty());
     const QString blank = FData + "/temp/blank.htm";
     QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
@@ -232,7 +235,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     QVERIFY(WriteBytes(page, "<html><head><title>Secret</title></head></html>"));
     auto form = MakeForm({page});
     form->ActiveMemo()->Password = "pass phrase";
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->PreviewTempFile();
     QVERIFY(!copy.isEmpty());
     QVERIFY(!copy.startsWith(Path("site")));
@@ -241,7 +244,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     QVERIFY(folder.permissions().testFlag(QFileDevice::ReadOwner));
     QVERIFY(!QFileInfo::exists(Path("site/~secret.html")));
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Secret"), 15000);
-    form->ElMainPageControl->setCurrentIndex(1);
+    Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!folder.absoluteDir().exists(folder.fileName()));
 }
@@ -277,7 +280,7 @@ void TestMainBrowser::startPageLinks()
         first->close();
     }
     auto form = MakeForm();
-    form->ElMainPageControl->setCurrentIndex(0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
     TQxWebForm *web = FBrowser->WebForm();
     QVERIFY(web);
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
@@ -314,9 +317,9 @@ void TestMainBrowser::outsideBrowserGetsFileAddress()
     form->Settings()->WriteString("Customize", "Browser4", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4Name", "Mine");
     form->tbBrowsersArrowClick();
-    auto *item1 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser1");
-    auto *item2 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser2");
-    auto *item4 = form->ElPopupBrowsers->findChild<QAction *>("pmBrowser4");
+    auto *item1 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser1");
+    auto *item2 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser2");
+    auto *item4 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser4");
     QVERIFY(item1 && item2 && item4);
     QVERIFY(item1->isVisible());
     QVERIFY(!item2->isVisible());
@@ -339,7 +342,7 @@ void TestMainBrowser::internalPreviewAsksToSave()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TQxPreviewForm *>(w));
     // On the start page the command is off.
-    form->ElMainPageControl->setCurrentIndex(0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
     QTRY_VERIFY(!internal->isEnabled());
     QVERIFY(!form->Action("OpenInBrowserAction")->isEnabled());
 }
@@ -507,7 +510,7 @@ void TestMainBrowser::keysReachThePreview()
         options.Features.Browser = std::move(browser);
         return options;
     }());
-    form->ElMainPageControl->setCurrentIndex(2);
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
     TQxBrowser *browser = FBrowser->PreviewForm()->Browser();
     QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Keys"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!browser->Busy(), 10000);
@@ -543,7 +546,7 @@ void TestMainBrowser::ftpLinkReachesRemoteSites()
                                           "<a id='site' href='ftp://me@ftp.example.org/www/' "
                                           "style='font-size:40px'>site</a></body></html>"));
     auto form = MakeForm();
-    form->ElMainPageControl->setCurrentIndex(0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
     TQxWebForm *web = FBrowser->WebForm();
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
     web->txtAddress->setText("local: sites.html");
@@ -551,7 +554,7 @@ void TestMainBrowser::ftpLinkReachesRemoteSites()
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Sites"), 10000);
     QVERIFY(ClickElement(*web->Browser(), "#site"));
     QTRY_COMPARE_WITH_TIMEOUT(FFtpUrls, QStringList{"ftp://me@ftp.example.org/www/"}, 10000);
-    QCOMPARE(form->ElMainPageControl->currentWidget(), form->ElTabFTP);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentWidget(), Controls(form).ElTabFTP());
 }
 
 void TestMainBrowser::updateCheckRebuildsStartPage()
@@ -562,7 +565,7 @@ void TestMainBrowser::updateCheckRebuildsStartPage()
     QVERIFY2(server.Start(site.path()), "python3 -m http.server did not start");
     auto form = MakeForm();
     form->Settings()->WriteString("Installation", "UpdateServer", "http://" + server.Authority());
-    form->ElMainPageControl->setCurrentIndex(0);
+    Controls(form).ElMainPageControl()->setCurrentIndex(0);
     TQxWebForm *web = FBrowser->WebForm();
     QTRY_COMPARE_WITH_TIMEOUT(web->PageTitle, QStringLiteral("Recently opened documents"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!web->Browser()->Busy(), 10000);
@@ -581,16 +584,16 @@ void TestMainBrowser::favoriteShowsOnStartPage()
     QVERIFY(WriteBytes(page, "<html><head><title>Favourite</title></head></html>"));
     QVERIFY(WriteBytes(FData + "/Favorites/Fav.url", "[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(page).toEncoded() + "\r\n"));
     auto form = MakeForm();
-    form->PageSideControl->setCurrentWidget(form->TabFavorites);
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabFavorites());
     TQxFavForm *favorites = FBrowser->FavoritesForm();
     QVERIFY(favorites);
-    QCOMPARE(favorites->parentWidget(), form->TabFavorites);
+    QCOMPARE(favorites->parentWidget(), Controls(form).TabFavorites());
     QCOMPARE(favorites->FavoritesFolder(), FData + "/Favorites");
     auto *model = qobject_cast<QFileSystemModel *>(favorites->ShellTreeFav->model());
     QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(favorites->ShellTreeFav->rootIndex()) == 1, 5000);
-    form->ElMainPageControl->setCurrentIndex(1); // a document page is in front
+    Controls(form).ElMainPageControl()->setCurrentIndex(1); // a document page is in front
     favorites->ShellTreeFavClick(model->index(FData + "/Favorites/Fav.url"));
-    QCOMPARE(form->ElMainPageControl->currentIndex(), 0);
+    QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->WebForm()->PageTitle, QStringLiteral("Favourite"), 15000);
     // Add takes the page the start page shows; "local:" pages are no address to keep.
     QCOMPARE(favorites->tbFavAddClick(), QString());

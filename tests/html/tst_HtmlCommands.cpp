@@ -1,6 +1,7 @@
 // The HTML clean-up, validation and text commands in a real main window
 // drawn offscreen; their dialogs are answered by the test.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/DialogTitles.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -90,15 +93,15 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
         return true;
     };
     Commands()->HtmlAdvTidyClick();
-    QCOMPARE(FForm->PageControl->count(), 2);
+    QCOMPARE(Controls(FForm).PageControl()->count(), 2);
     TQxMemo *copy = FForm->ActiveMemo();
     QVERIFY(copy != source);
     QCOMPARE(copy->FileName, QStringLiteral("*page.html"));
     const QString text = LogicalText(*copy);
     QVERIFY2(text.contains(QStringLiteral("<p>café € 日本</p>")), qPrintable(text));
     QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE")));
-    QVERIFY(FForm->MessageListBox->isVisible());
-    QVERIFY(FForm->MessageListBox->count() > 0);
+    QVERIFY(Controls(FForm).MessageListBox()->isVisible());
+    QVERIFY(Controls(FForm).MessageListBox()->count() > 0);
 }
 
 void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
@@ -109,7 +112,7 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     QVERIFY(source);
     Commands()->ExecDialog = [](QDialog &) { return true; };
     Commands()->HtmlAdvTidyClick();
-    QListWidget *list = FForm->MessageListBox;
+    QListWidget *list = Controls(FForm).MessageListBox();
     const QList<QListWidgetItem *> warnings = list->findItems(QStringLiteral("3:7 Warning: "), Qt::MatchStartsWith);
     QCOMPARE(warnings.size(), 1);
     const QList<QListWidgetItem *> infos = list->findItems(QStringLiteral("Info: "), Qt::MatchStartsWith);
@@ -136,7 +139,7 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     QCOMPARE(source->CaretCol, 8);
 
     // A checked document that was closed: nothing happens.
-    FForm->PageControl->setCurrentWidget(FForm->PageControl->widget(1));
+    Controls(FForm).PageControl()->setCurrentWidget(Controls(FForm).PageControl()->widget(1));
     source->FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
@@ -156,13 +159,13 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
     };
     const QString panic = QStringLiteral("Fatal: Panic - tree has lost its integrity");
     Commands()->HtmlAdvTidyClick();
-    QVERIFY(FForm->MessageListBox->isVisible());
-    QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
+    QVERIFY(Controls(FForm).MessageListBox()->isVisible());
+    QCOMPARE(Controls(FForm).MessageListBox()->findItems(panic, Qt::MatchExactly).size(), 1);
 
-    FForm->PageControl->setCurrentIndex(0);
+    Controls(FForm).PageControl()->setCurrentIndex(0);
     QCOMPARE(FForm->ActiveMemo(), source);
     Commands()->HtmlValidateClick();
-    QCOMPARE(FForm->MessageListBox->findItems(panic, Qt::MatchExactly).size(), 1);
+    QCOMPARE(Controls(FForm).MessageListBox()->findItems(panic, Qt::MatchExactly).size(), 1);
     QVERIFY(source->GetModified());
     QVERIFY(LogicalText(*source).contains(QStringLiteral("unsaved")));
 }
@@ -189,11 +192,11 @@ void TestHtmlCommands::removeTagsDialogIsWideEnoughForItsTitle()
 void TestHtmlCommands::validateCancelLeavesEmptyList()
 {
     QVERIFY(OpenPage(QStringLiteral("v.html"), "<p>x"));
-    FForm->MessageListBox->addItem(QStringLiteral("old"));
+    Controls(FForm).MessageListBox()->addItem(QStringLiteral("old"));
     Commands()->ExecDialog = [](QDialog &) { return false; };
     Commands()->HtmlValidateClick();
-    QCOMPARE(FForm->MessageListBox->count(), 0);
-    QCOMPARE(FForm->PageControl->count(), 1);
+    QCOMPARE(Controls(FForm).MessageListBox()->count(), 0);
+    QCOMPARE(Controls(FForm).PageControl()->count(), 1);
 }
 
 void TestHtmlCommands::validateHighestGivesAccessLines()
@@ -205,8 +208,8 @@ void TestHtmlCommands::validateHighestGivesAccessLines()
         return true;
     };
     Commands()->HtmlValidateClick();
-    QVERIFY(!FForm->MessageListBox->findItems(QStringLiteral(" Access: "), Qt::MatchContains).isEmpty());
-    QCOMPARE(FForm->PageControl->count(), 1); // the output is discarded
+    QVERIFY(!Controls(FForm).MessageListBox()->findItems(QStringLiteral(" Access: "), Qt::MatchContains).isEmpty());
+    QCOMPARE(Controls(FForm).PageControl()->count(), 1); // the output is discarded
 }
 
 void TestHtmlCommands::htmlToTextWrapsAtTheMargin()

@@ -2,6 +2,7 @@
 // literal command with and without a selection, the each-line variants,
 // DocBlock, the definition list, the colour picker and the enabling rules.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/Main.h"
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -381,7 +384,7 @@ void TestHtmlInsert::writableCommandsWaitForSyncEditToEnd()
     Commands()->UpdateActions();
     QVERIFY(FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
     // The editor page rule: another main page disables the colour picker.
-    FForm->ElMainPageControl->setCurrentWidget(FForm->ElTabHome);
+    Controls(FForm).ElMainPageControl()->setCurrentWidget(Controls(FForm).ElTabHome());
     Commands()->UpdateActions();
     QVERIFY(!FForm->Action(QStringLiteral("OpenColorsAction"))->isEnabled());
 }
@@ -420,7 +423,7 @@ void TestHtmlInsert::picture()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("<p>Some <b>bold</b> text</p>"));
     QVERIFY(memo);
-    FForm->etPageControl->setCurrentWidget(FForm->etPHP);
+    Controls(FForm).etPageControl()->setCurrentWidget(Controls(FForm).etPHP());
     FForm->resize(900, 600);
     QTest::qWait(50);
     Commands()->UpdateActions();
@@ -429,7 +432,7 @@ void TestHtmlInsert::picture()
     if (folder.isEmpty())
         folder = Path(QString());
     QVERIFY(FForm->grab().save(folder + QStringLiteral("/html-insert-window.png")));
-    QMenu *menu = FForm->HtmlMenu;
+    QMenu *menu = Controls(FForm).HtmlMenu();
     menu->popup(FForm->mapToGlobal(QPoint(200, 30)));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     // The open menu leaves the editor holding the caret: its items stay enabled.

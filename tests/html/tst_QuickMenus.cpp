@@ -4,6 +4,7 @@
 // drop-down menus and their captions, the PHP conversion menu without its
 // language keys, the character panel, the filler-text and object pickers.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/Main.h"
@@ -29,6 +30,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -193,7 +196,7 @@ void TestQuickMenus::eachTreeOpensOncePerKind()
         form->RequestClose();
         QTRY_VERIFY(!Menus()->TreeForm(kind));
     }
-    FForm->etPageControl->setCurrentWidget(FForm->etScript);
+    Controls(FForm).etPageControl()->setCurrentWidget(Controls(FForm).etScript());
     FForm->ActiveMemo()->setFocus();
     Menus()->UpdateActions();
     FForm->findChild<QToolButton *>(QStringLiteral("etScriptTree"))->click();
@@ -301,7 +304,7 @@ void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
     TQxMemo *memo = OpenText(QStringLiteral("page.xsl"), QString());
     QVERIFY(memo);
     QAction *current = FForm->Action(QStringLiteral("OpenCurrentToolTreeAction"));
-    FForm->etPageControl->setCurrentWidget(FForm->etXSLT);
+    Controls(FForm).etPageControl()->setCurrentWidget(Controls(FForm).etXSLT());
     memo->setFocus();
     Menus()->UpdateActions();
     QVERIFY(current->isEnabled());
@@ -321,7 +324,7 @@ void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
     Menus()->TreeForm(TTagTreeKind::Xslt)->RequestClose();
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
     // A disabled tree button: nothing opens.
-    FForm->etPageControl->setCurrentWidget(FForm->etCSS);
+    Controls(FForm).etPageControl()->setCurrentWidget(Controls(FForm).etCSS());
     memo->setFocus();
     Menus()->UpdateActions();
     FForm->Action(QStringLiteral("OpenCSSTreeAction"))->setEnabled(false);
@@ -414,8 +417,8 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
     QVERIFY(html->TagMode);
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
-    QVERIFY(FForm->ElMessagePageControl->isVisible());
-    QCOMPARE(FForm->ElMessagePageControl->currentIndex(), 3);
+    QVERIFY(Controls(FForm).ElMessagePageControl()->isVisible());
+    QCOMPARE(Controls(FForm).ElMessagePageControl()->currentIndex(), 3);
     QCOMPARE(panel->PageControl->currentIndex(), 0);
     QCOMPARE(panel->StringGrid(1)->columnCount(), 21);
     QCOMPARE(panel->StringGrid(5)->columnCount(), 28);
@@ -561,7 +564,7 @@ void TestQuickMenus::htmlMenuOrderAndAdvancedSubmenu()
             out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
         return out;
     };
-    QCOMPARE(names(FForm->HtmlMenu),
+    QCOMPARE(names(Controls(FForm).HtmlMenu()),
              (QStringList{"HtmlTitle", "HtmlBold", "HtmlItalics", "HtmlUnderline", "HtmlParagraph", "HtmlLinebreak",
                           "HtmlComment", "-", "StripTagsAction", "AddHtmlLineBreaksAction", "-", "HtmlOpenImage",
                           "HtmlOpenAnchor", "HtmlBody", "HtmlHR", "-", "HtmlMenuText", "HtmlMenuParagraph",
@@ -584,10 +587,10 @@ void TestQuickMenus::htmlMenuOrderAndAdvancedSubmenu()
                           "HtmlListMenus"}));
     QCOMPARE(names(FForm->findChild<QMenu *>(QStringLiteral("HtmlMenuTable"))),
              (QStringList{"HtmlTableEditor", "-", "HtmlTable", "HtmlCaption", "HtmlHeader", "HtmlRow", "HtmlCell"}));
-    FForm->HtmlMenu->popup(FForm->mapToGlobal(QPoint(200, 40)));
-    QTRY_VERIFY(FForm->HtmlMenu->isVisible());
-    SavePicture(FForm->HtmlMenu, QStringLiteral("html-menu.png"));
-    FForm->HtmlMenu->hide();
+    Controls(FForm).HtmlMenu()->popup(FForm->mapToGlobal(QPoint(200, 40)));
+    QTRY_VERIFY(Controls(FForm).HtmlMenu()->isVisible());
+    SavePicture(Controls(FForm).HtmlMenu(), QStringLiteral("html-menu.png"));
+    Controls(FForm).HtmlMenu()->hide();
 }
 
 void TestQuickMenus::editorPopupStripsTagsAndAddsLineBreaks()
@@ -647,7 +650,7 @@ void TestQuickMenus::pictures()
     FForm->Action(QStringLiteral("HtmlParagraphAction"))->trigger();
     QTRY_VERIFY(Menus()->ElPopupMenuParagraphTags->isVisible());
     SavePicture(Menus()->ElPopupMenuParagraphTags, QStringLiteral("quick-menu.png"));
-    SavePicture(FForm->etPageControl, QStringLiteral("quick-bar.png"));
+    SavePicture(Controls(FForm).etPageControl(), QStringLiteral("quick-bar.png"));
     Menus()->ElPopupMenuParagraphTags->hide();
 }
 

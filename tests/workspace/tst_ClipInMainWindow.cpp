@@ -1,6 +1,7 @@
 // The clip library in the main window: the panel on the clips tab, the
 // Ctrl+Alt shortcuts of Keys.txt and the side bar's Insert.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/Main.h"
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -90,7 +93,7 @@ void TestClipInMainWindow::panelOnTheClipsTab()
     QVERIFY(WriteBytes(file, "word\r\n"));
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
-    form->PageSideControl->setCurrentWidget(form->TabMenu);
+    Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
     TQxClipForm *panel = form->ClipForm();
     QVERIFY(panel);
     QCOMPARE(panel->MenuListBox1->count(), 3);

@@ -3,6 +3,7 @@
 // through the application-wide hook, and the question before a command
 // stops a recording.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/Main.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -208,7 +211,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     FPrompts.Answers = {mrNo};
     FForm->Action(QStringLiteral("CloseAction"))->setEnabled(true);
     FForm->LTBCloseClick();
-    QCOMPARE(FForm->PageControl->count(), 1);
+    QCOMPARE(Controls(FForm).PageControl()->count(), 1);
     QVERIFY(FForm->MacroRecording());
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("Macro recording alert!|This action will stop the macro "
                                                          "recording! Do you wish to continue and stop the recording?")}));
@@ -219,7 +222,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     FPrompts.Answers = {mrYes, mrNo}; // stop; then do not save the document
     FForm->LTBCloseClick();
     QVERIFY(!FForm->MacroRecording());
-    QCOMPARE(FForm->PageControl->count(), 0);
+    QCOMPARE(Controls(FForm).PageControl()->count(), 0);
     TMacroHolder saved(MacroFolder());
     QVERIFY(saved.LoadMacro(QStringLiteral("typed")));
     QCOMPARE(saved.GetCount(), 3);
@@ -330,7 +333,7 @@ void TestMacroCommands::missingOrBadMacroPlaysNothing()
     QCOMPARE(FPrompts.Asked.size(), 1); // the refused name is reported
     QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
     // Without a text document the hook plays nothing.
-    FForm->ElMainPageControl->setCurrentWidget(FForm->ElTabHome);
+    Controls(FForm).ElMainPageControl()->setCurrentWidget(Controls(FForm).ElTabHome());
     QByteArray bytes(64, '\0');
     QVERIFY(WriteBytes(Path(QStringLiteral("b.bin")), bytes));
     QVERIFY(FForm->OpenFile(Path(QStringLiteral("b.bin"))));

@@ -1,6 +1,7 @@
 // The search commands in the main window: Ctrl+F, Find All into the results
 // tree and a double-click that puts the caret on the hit.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -52,12 +55,12 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     form.Action(QStringLiteral("FindAction"))->trigger();
     TFindPanel &panel = form.SearchCommands()->FindPanel();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("one"));
-    QCOMPARE(form.ElMessagePageControl->currentWidget(), form.ElFindTab);
+    QCOMPARE(Controls(form).ElMessagePageControl()->currentWidget(), Controls(form).ElFindTab());
 
     panel.btnFindAll->click();
     TSearchResultsView &results = form.SearchCommands()->Results();
     QTRY_COMPARE(results.topLevelItem(0)->childCount(), 2);
-    QCOMPARE(form.ElMessagePageControl->currentWidget(), form.ElAdvSearchTab);
+    QCOMPARE(Controls(form).ElMessagePageControl()->currentWidget(), Controls(form).ElAdvSearchTab());
     QCOMPARE(results.topLevelItem(0)->text(0), file + QStringLiteral(" (Hits: 2)"));
 
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
@@ -67,7 +70,7 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
-    form.ElMessagePageControl->setCurrentWidget(form.ElFindTab);
+    Controls(form).ElMessagePageControl()->setCurrentWidget(Controls(form).ElFindTab());
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_FIND_SCREENSHOT"));
     if (target.isEmpty())

@@ -1,6 +1,7 @@
 // Spell checking from the main window: the language menu built from the
 // dictionaries folder, the remembered dictionary and the check command.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/shell/Main.h"
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -60,10 +63,10 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     const QString file = Path(QStringLiteral("notes.txt"));
     QVERIFY(WriteBytes(file, "Teh line.\r\n"));
     auto form = ShowForm(FormOptions({file}));
-    QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);
-    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English (United States)"));
-    form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
-    form->tbSpellCheck->click();
+    QCOMPARE(Controls(form).ElPopupMenuSpell()->actions().size(), 1);
+    QCOMPARE(Controls(form).tbSpellCheck()->text(), QStringLiteral("English (United States)"));
+    Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
+    Controls(form).tbSpellCheck()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
@@ -101,18 +104,18 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QVERIFY(WriteBytes(file, "Hello wrold, this line is checked.\r\nA second line.\r\n"));
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
-    QCOMPARE(form->ElPopupMenuSpell->actions().size(), 1);
-    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("English test"));
-    QVERIFY(form->ElPopupMenuSpell->actions().first()->isChecked());
+    QCOMPARE(Controls(form).ElPopupMenuSpell()->actions().size(), 1);
+    QCOMPARE(Controls(form).tbSpellCheck()->text(), QStringLiteral("English test"));
+    QVERIFY(Controls(form).ElPopupMenuSpell()->actions().first()->isChecked());
 
     // Not on the start page.
-    form->ElMainPageControl->setCurrentWidget(form->ElTabHome);
+    Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabHome());
     form->tbSpellCheckClick();
     QVERIFY(!form->SpellChecker()->Dialog());
 
-    form->ElMainPageControl->setCurrentWidget(form->ElTabEditor);
-    QVERIFY(form->tbSpellCheck->isEnabled());
-    form->tbSpellCheck->click();
+    Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
+    QVERIFY(Controls(form).tbSpellCheck()->isEnabled());
+    Controls(form).tbSpellCheck()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
@@ -140,8 +143,8 @@ void TestSpellInMainWindow::unknownSavedDictionaryKeepsTheNoLanguageCaption()
 {
     SaveDictionarySetting(QStringLiteral("Klingon"));
     auto form = ShowForm(FormOptions());
-    QVERIFY(form->ElPopupMenuSpell->actions().isEmpty());
-    QCOMPARE(form->tbSpellCheck->text(), QStringLiteral("(none)"));
+    QVERIFY(Controls(form).ElPopupMenuSpell()->actions().isEmpty());
+    QCOMPARE(Controls(form).tbSpellCheck()->text(), QStringLiteral("(none)"));
     QVERIFY(form->close());
     const platform::TMemIniFile ini(SettingsFilePath(FData));
     QCOMPARE(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString()),

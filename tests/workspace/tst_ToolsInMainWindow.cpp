@@ -2,6 +2,7 @@
 // rewrites the document reloads it, a project builds with its output in the
 // message list, and the explorer keeps its folder between runs.
 
+#include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -19,6 +20,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -69,9 +72,9 @@ void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
 
     FWorkspace->RunUserTool({QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
     QVERIFY(!form->WarnChange());
-    QVERIFY(form->MessageSplitter->widget(1)->isVisibleTo(form.get()));
-    QCOMPARE(form->ElMessagePageControl->currentIndex(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(*form->MessageListBox), QStringList{"rewrote page one.htm in site dir"}, 20000);
+    QVERIFY(Controls(form).MessageSplitter()->widget(1)->isVisibleTo(form.get()));
+    QCOMPARE(Controls(form).ElMessagePageControl()->currentIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*Controls(form).MessageListBox()), QStringList{"rewrote page one.htm in site dir"}, 20000);
     QTRY_COMPARE(form->ActiveMemo()->GetAllText(), QStringLiteral("new text\r\nsecond\r\n"));
     QVERIFY(form->WarnChange());
     QVERIFY(FPrompts.Asked.isEmpty());
@@ -96,12 +99,12 @@ void TestToolsInMainWindow::aProjectBuildsInItsFolderWithItsOutputShown()
     QVERIFY(form->OpenFile(project.FileName));
     TProjectForm *panel = FWorkspace->Project();
     QVERIFY(panel);
-    QCOMPARE(form->PageSideControl->currentWidget(), form->TabProject);
+    QCOMPARE(Controls(form).PageSideControl()->currentWidget(), Controls(form).TabProject());
     QCOMPARE(panel->ProjectTree->topLevelItem(0)->text(0), QStringLiteral("demo.qxproj"));
     QCOMPARE(panel->ProjectTree->topLevelItem(0)->child(0)->text(0), QStringLiteral(".c"));
 
     panel->findChild<QAction *>(QStringLiteral("tbProjBuild"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(*form->MessageListBox), (QStringList{"building in proj", "file src/a b.c"}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*Controls(form).MessageListBox()), (QStringList{"building in proj", "file src/a b.c"}), 20000);
 
     // The side bar's Open acts on a selected file node only.
     panel->ProjectTree->setCurrentItem(panel->ProjectTree->topLevelItem(0));
@@ -134,7 +137,7 @@ void TestToolsInMainWindow::explorerFoldersAreRestoredAndStored()
         QVERIFY(settings.UpdateFile().isEmpty());
     }
     auto form = ShowForm(FormOptions());
-    form->PageSideControl->setCurrentIndex(0);
+    Controls(form).PageSideControl()->setCurrentIndex(0);
     TQxExplorerForm *explorer = FWorkspace->Explorer(1);
     QVERIFY(explorer);
     QCOMPARE(explorer->Directory(), first);
