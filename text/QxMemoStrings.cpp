@@ -388,6 +388,20 @@ void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
         Memo->HostRecomputeMaxLineWidth();
 }
 
+bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
+{
+    if (!FLines.Rebreak(lengths.data(), qsizetype(lengths.size())))
+        return false;
+    // As ReplaceLines does after a replacement.
+    VisibleCount = Count();
+    if (Memo)
+        Memo->HostLinesReplaced();
+    Changed();
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+    return true;
+}
+
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();

@@ -159,6 +159,19 @@ for f in c1mq.c c1m.c c1mlongq.c c1mlong.c prose1mq.txt prose1m.txt; do
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
 done
 
+# The memory soft wrap adds to the whole process: the peak of opening and
+# wrapping all rows less the peak of opening alone, in bytes a row of the
+# wrapped text (the text itself is in both).
+for f in prose1mq.txt prose1m.txt; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open" --timings
+    open_kb=$KB
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap" --timings --rows
+    rows=$(awk '$1 == "rows" { print $2 }' "$out")
+    per_row=$(awk -v a="$KB" -v b="$open_kb" -v r="${rows:-0}" 'BEGIN { if (r > 0) printf "%d", (a - b) * 1024 / r; else print "-" }')
+    row "wrap on, bytes a row beyond open" "$data/$f" "$per_row" "-" "-"
+    row "  rows wrapped" "$data/$f" "${rows:--}" "-" "-"
+done
+
 # Opening the 1,000,000-line file and a keystroke with repaint at its end,
 # beside Qt's plain text widget (bench/whole/plainanchor) on the same file.
 # Both time keystrokes alike (bench/whole/keystrokes.h): the key event to the
