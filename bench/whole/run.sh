@@ -232,6 +232,18 @@ for f in c1mq.c c1m.c c100q.c c100.c; do
     row "  typing at the end" "$data/$f" "$(value type-end)" "-" "-"
 done
 
+# The fold data of the whole file beside the colour-only pass over it: with
+# folding on, Ctrl+End colours the screen first and the fold data follows
+# (its time is the settled time less the coloured one); without folding the
+# same step is the colouring pass alone.
+for f in c100q.c c100.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;ctrl-end" --timings
+    colour_ms=$(settled ctrl-end)
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open;ctrl-end" --timings
+    fold_ms=$(awk -v s="$(settled ctrl-end)" -v c="$(coloured ctrl-end)" 'BEGIN { print s - c }')
+    row "fold data vs colour-only pass" "$data/$f" "$fold_ms" "$colour_ms" "$KB"
+done
+
 # Search in files beside ripgrep and grep.
 source "$here/rows_search.sh"
 # Printing beside QTextDocument::print.
