@@ -4,7 +4,7 @@
 #include "syntax/QxMemoStyles.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace qx {
@@ -93,13 +93,42 @@ private:
     void AddId(std::uint32_t id);
     void ResetDistinct();
 
+    // The distinct states in chunks of a fixed size: references stay put as
+    // states are added, and with folding on (a state a few lines) one
+    // allocation serves many states rather than a few.
+    class TStateChunks
+    {
+    public:
+        static constexpr std::size_t kChunk = 256;
+        std::size_t size() const { return FSize; }
+        TStyle &operator[](std::size_t i) { return FChunks[i / kChunk][i % kChunk]; }
+        const TStyle &operator[](std::size_t i) const { return FChunks[i / kChunk][i % kChunk]; }
+        TStyle &back() { return (*this)[FSize - 1]; }
+        void push_back(const TStyle &state)
+        {
+            if (FSize % kChunk == 0)
+                FChunks.push_back(std::make_unique<TStyle[]>(kChunk));
+            (*this)[FSize++] = state;
+        }
+        void emplace_back() { push_back(TStyle()); }
+        void clear()
+        {
+            FChunks.clear();
+            FSize = 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<TStyle[]>> FChunks;
+        std::size_t FSize = 0;
+    };
+
     // Lines mostly share a handful of states: each distinct state is kept
-    // once (a deque, so references from Entry stay put while states are
+    // once (in chunks, so references from Entry stay put while states are
     // added) and a line holds the id of its own. Id 0 is the fresh entry.
     // With folding on, states carry line numbers and are mostly distinct:
     // the ids are found through an open-addressing table over the kept
     // hashes, so growing it never reads the states again.
-    std::deque<TStyle> FDistinct;
+    TStateChunks FDistinct;
     std::vector<std::size_t> FHashes;  // by id
     std::vector<std::uint32_t> FIdSlots;  // a power of two; kNoId when free
     static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;

@@ -380,6 +380,16 @@ public:
         FTailDelta = 0;
     }
 
+    // The entries are `values`, taken over with their spare capacity as the gap.
+    void Assign(std::vector<value_type> &&values)
+    {
+        FBuf = std::move(values);
+        FGap = FBuf.size();
+        FBuf.resize(FBuf.capacity());
+        FGapEnd = FBuf.size();
+        FTailDelta = 0;
+    }
+
     // Adds delta to the entries from `from` on.
     void AddFrom(std::size_t from, value_type delta)
     {

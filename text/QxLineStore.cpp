@@ -1,5 +1,6 @@
 #include "text/QxLineStore.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -580,6 +581,78 @@ void TQxLineStore::AppendLines(TQxLineStore &&other)
     // The starts of the blocks before stay; the new ones are found lazily.
     other.Clear();
     ReleaseWidened();
+}
+
+bool TQxLineStore::Rebreak(const std::uint32_t *lengths, qsizetype count)
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        total += lengths[i];
+    if (total != FUnits || count > qsizetype(INT_MAX))
+        return false;
+    if (FBlocks.empty()) {
+        // Nothing but empty lines.
+        TBuilder builder;
+        for (qsizetype i = 0; i < count; ++i)
+            builder.EndLine();
+        *this = builder.Finish();
+        return true;
+    }
+    std::vector<TBlock> kept;
+    kept.reserve(FBlocks.size() + FBlocks.size() / 4 + 1);
+    // The text of a line begun in the blocks before, waiting for the block
+    // where it ends.
+    std::u16string carry;
+    qsizetype next = 0;
+    for (TBlock &block : FBlocks) {
+        block.DropWidened();
+        const qsizetype carried = qsizetype(carry.size());
+        // Where the line that takes up the carry would end in this block.
+        const qsizetype firstEnd = next < count ? qsizetype(lengths[next]) - carried : 0;
+        // The lines ending here, counted first so that their ends take no
+        // more room than they need.
+        qsizetype pos = firstEnd;
+        qsizetype last = next;
+        while (last < count && pos <= block.Size)
+            if (++last < count)
+                pos += lengths[last];
+        std::vector<std::uint32_t> ends;
+        ends.reserve(size_t(last - next));
+        for (pos = firstEnd; next < last;) {
+            ends.push_back(std::uint32_t(pos + carried));
+            if (++next < count)
+                pos += lengths[next];
+        }
+        // [cut, Size) belongs to a line that ends in a block behind (one
+        // that began before this block takes all of it).
+        const qsizetype cut = next < count ? std::max<qsizetype>(0, pos - qsizetype(lengths[next])) : block.Size;
+        std::u16string tail(size_t(block.Size - cut), u'\0');
+        if (block.Wide)
+            std::memcpy(tail.data(), block.Units() + cut, tail.size() * sizeof(char16_t));
+        else
+            WidenBytes(tail.data(), block.Bytes() + cut, block.Size - cut);
+        if (ends.empty()) {
+            carry += tail;
+            continue;
+        }
+        block.Splice(cut, block.Size, nullptr, 0);
+        if (carried) {
+            block.Reserve(block.Size + carried, true);
+            block.Splice(0, 0, carry.data(), carried);
+        }
+        carry = std::move(tail);
+        block.Ends = std::move(ends);
+        kept.push_back(std::move(block));
+    }
+    FBlocks = std::move(kept);
+    FCount = int(count);
+    FStarts.clear();
+    FValid = 0;
+    FLast = 0;
+    FWidenedUnits = 0;
+    for (int b = int(FBlocks.size()) - 1; b >= 0; --b)
+        SplitIfBig(b);
+    return true;
 }
 
 bool TQxLineStore::CheckInvariants() const

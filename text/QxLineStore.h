@@ -150,6 +150,11 @@ public:
     // The lines of other after the last line, taken over block by block
     // (no text is copied); other is left empty.
     void AppendLines(TQxLineStore &&other);
+    // The same text cut into `count` lines of the given lengths (in UTF-16
+    // units), in place: each block keeps its buffer, and only the text of a
+    // line that now runs across a block boundary moves. False, with nothing
+    // changed, when the lengths do not add up to the text.
+    bool Rebreak(const std::uint32_t *lengths, qsizetype count);
 
     // Calls f(QStringView) for the lines first..last-1 in order.
     template <typename F>

@@ -79,9 +79,12 @@ public:
 bool DecodeRange(TByteRange &range, qint64 from, platform::TTextDecoder &decoder,
                  const platform::TTextDecoder::TSink &sink)
 {
-    std::vector<char> bytes(kChunk);
+    // No bigger than the bytes there are: a small file starts no faster than
+    // its buffers are filled.
+    const qint64 chunk = std::clamp<qint64>(range.End - from, 1, kChunk);
+    std::vector<char> bytes(static_cast<size_t>(chunk));
     for (qint64 pos = from; pos < range.End;) {
-        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
+        const qint64 got = range.ReadAt(pos, bytes.data(), chunk);
         pos += got;
         if (!decoder.Feed(QByteArrayView(bytes.data(), got), sink))
             return false;
@@ -92,10 +95,11 @@ bool DecodeRange(TByteRange &range, qint64 from, platform::TTextDecoder &decoder
 bool GuessUtf8(TByteRange &range)
 {
     // The guess judges the stream from position 0.
-    std::vector<char> bytes(kChunk);
+    const qint64 chunk = std::clamp<qint64>(range.End, 1, kChunk);
+    std::vector<char> bytes(static_cast<size_t>(chunk));
     platform::TUtf8Guess guess;
     for (qint64 pos = 0; pos < range.End;) {
-        const qint64 got = range.ReadAt(pos, bytes.data(), kChunk);
+        const qint64 got = range.ReadAt(pos, bytes.data(), chunk);
         guess.Feed(QByteArrayView(bytes.data(), got));
         pos += got;
     }
@@ -386,6 +390,20 @@ void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
     ReplaceAll(std::move(lines));
     if (Memo)
         Memo->HostRecomputeMaxLineWidth();
+}
+
+bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
+{
+    if (!FLines.Rebreak(lengths.data(), qsizetype(lengths.size())))
+        return false;
+    // As ReplaceLines does after a replacement.
+    VisibleCount = Count();
+    if (Memo)
+        Memo->HostLinesReplaced();
+    Changed();
+    if (Memo)
+        Memo->HostRecomputeMaxLineWidth();
+    return true;
 }
 
 void TQxMemoStrings::SetTextStr(const QString &text)

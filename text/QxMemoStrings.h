@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class QIODevice;
 
 namespace qx {
@@ -83,6 +86,10 @@ public:
     // whole-text replacement; then the control measures its widths again.
     void ReplaceLines(std::vector<QString> &&lines);
     void ReplaceLines(TQxLineStore &&lines);
+    // The same text cut into lines of the given lengths (see
+    // TQxLineStore::Rebreak), as a whole-text replacement; false, with
+    // nothing changed, when the lengths do not add up to the text.
+    bool RebreakLines(const std::vector<std::uint32_t> &lengths);
 
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);

@@ -78,6 +78,13 @@ public:
     {
         FLines.ForEach(f);
     }
+    // The lines first..last-1 the same way; byte lines are widened for the
+    // walk only, with no copy left behind.
+    template <typename F>
+    void ForEachLine(int first, int last, F &&f) const
+    {
+        FLines.ForEach(first, last, f);
+    }
     // The UTF-16 units of all lines, breaks not counted.
     qint64 TotalUnits() const { return FLines.TotalUnits(); }
 

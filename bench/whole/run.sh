@@ -159,6 +159,19 @@ for f in c1mq.c c1m.c c1mlongq.c c1mlong.c prose1mq.txt prose1m.txt; do
     row "  undo" "$data/$f" "$(value undo)" "-" "-"
 done
 
+# The memory soft wrap adds to the whole process: the peak of opening and
+# wrapping all rows less the peak of opening alone, in bytes a row of the
+# wrapped text (the text itself is in both).
+for f in prose1mq.txt prose1m.txt; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open" --timings
+    open_kb=$KB
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;wrap" --timings --rows
+    rows=$(awk '$1 == "rows" { print $2 }' "$out")
+    per_row=$(awk -v a="$KB" -v b="$open_kb" -v r="${rows:-0}" 'BEGIN { if (r > 0) printf "%d", (a - b) * 1024 / r; else print "-" }')
+    row "wrap on, bytes a row beyond open" "$data/$f" "$per_row" "-" "-"
+    row "  rows wrapped" "$data/$f" "${rows:--}" "-" "-"
+done
+
 # Opening the 1,000,000-line file and a keystroke with repaint at its end,
 # beside Qt's plain text widget (bench/whole/plainanchor) on the same file.
 # Both time keystrokes alike (bench/whole/keystrokes.h): the key event to the
@@ -217,6 +230,18 @@ for f in c1mq.c c1m.c c100q.c c100.c; do
     row "  Enter at the top after it" "$data/$f" "$(value enter-top 2)" "-" "-"
     row "  undo after it" "$data/$f" "$(value undo 2)" "-" "-"
     row "  typing at the end" "$data/$f" "$(value type-end)" "-" "-"
+done
+
+# The fold data of the whole file beside the colour-only pass over it: with
+# folding on, Ctrl+End colours the screen first and the fold data follows
+# (its time is the settled time less the coloured one); without folding the
+# same step is the colouring pass alone.
+for f in c100q.c c100.c; do
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --script "open;ctrl-end" --timings
+    colour_ms=$(settled ctrl-end)
+    measure "$out" "$demo" "$data/$f" --syntax "$syx/CPP.syx" --folding --script "open;ctrl-end" --timings
+    fold_ms=$(awk -v s="$(settled ctrl-end)" -v c="$(coloured ctrl-end)" 'BEGIN { print s - c }')
+    row "fold data vs colour-only pass" "$data/$f" "$fold_ms" "$colour_ms" "$KB"
 done
 
 # Search in files beside ripgrep and grep.

@@ -380,7 +380,7 @@ int TQxMemoCore::LineLength(int line) const
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return 0;
-    return int(StoreLine(s, line).size());
+    return int(s->Length(line));
 }
 
 int TQxMemoCore::MaxCaretCol(int line) const

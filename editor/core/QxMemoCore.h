@@ -1259,9 +1259,9 @@ private:
     struct TWrapBuild
     {
         int Next = 0;                 // the row reading goes on from
-        // The rows built so far, one store a step (a step going back drops
-        // its own).
-        std::vector<TQxLineStore> Segments;
+        // The length of each row built so far: the rows are the store's
+        // text cut anew, so no text is copied while they are built.
+        std::vector<std::uint32_t> Lengths;
         int RowCount = 0;
         TQxGapStorage<TAttribute> Records;
         // What the offset and extent caches will hold for the rows: the
@@ -1300,6 +1300,10 @@ private:
                       qint64 maxRows = std::numeric_limits<qint64>::max()) const;
     void ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute> &&attributes);
     void ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes);
+    // The store's text cut into rows of the given lengths, which add up to
+    // it.
+    void ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxGapStorage<TAttribute> &&attributes);
+    void ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attributes, const std::function<void()> &replace);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 

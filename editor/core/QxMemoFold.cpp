@@ -389,7 +389,7 @@ bool BelongsTo(const TNodeStyle &n, int rule)
 // counts as a parent ("}}", "} else {").
 void DropFinished(TStyle &state)
 {
-    while (!state.FoldNodes.isEmpty() && state.FoldNodes.last().LastLine >= 0)
+    while (!state.FoldNodes.isEmpty() && state.FoldNodes.constLast().LastLine >= 0)
         state.FoldNodes.removeLast();
 }
 
@@ -422,11 +422,11 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     }
     // 4. Closed regions are dropped.
     auto dropClosed = [&] {
-        while (!state.FoldNodes.isEmpty() && state.FoldNodes.last().LastLine >= 0
-               && state.FoldNodes.last().LastLine < line)
+        while (!state.FoldNodes.isEmpty() && state.FoldNodes.constLast().LastLine >= 0
+               && state.FoldNodes.constLast().LastLine < line)
             state.FoldNodes.removeLast();
-        while (!state.Regions.isEmpty() && state.Regions.last().LastLine >= 0
-               && state.Regions.last().LastLine < line)
+        while (!state.Regions.isEmpty() && state.Regions.constLast().LastLine >= 0
+               && state.Regions.constLast().LastLine < line)
             state.Regions.removeLast();
     };
     // 5.
@@ -528,7 +528,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
                 const QStringView name = TagName(S, text, p + 1);
                 if (!name.isEmpty()) {
                     DropFinished(state);
-                    if (state.FoldNodes.isEmpty() || state.FoldNodes.last().FirstLine != line) {
+                    if (state.FoldNodes.isEmpty() || state.FoldNodes.constLast().FirstLine != line) {
                         TNodeStyle n;
                         n.NodeIndex = 0;
                         n.FirstLine = line;
@@ -574,12 +574,12 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     auto openNode = [&](int rule) {
         DropFinished(state);
         QList<TNodeStyle> &nodes = state.FoldNodes;
-        if (!nodes.isEmpty() && nodes.last().FirstLine == line)
+        if (!nodes.isEmpty() && nodes.constLast().FirstLine == line)
             return;
         TNodeStyle n;
         n.NodeIndex = rule;
         n.FirstLine = line;
-        if (!nodes.isEmpty() && S.Nodes[size_t(rule)].NoParentOfId && BelongsTo(nodes.last(), rule))
+        if (!nodes.isEmpty() && S.Nodes[size_t(rule)].NoParentOfId && BelongsTo(nodes.constLast(), rule))
             nodes.last() = n;
         else
             nodes.append(n);
@@ -606,7 +606,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
                 return true;
             }
         }
-        if (nodes.isEmpty() || !BelongsTo(nodes.last(), rule))
+        if (nodes.isEmpty() || !BelongsTo(nodes.constLast(), rule))
             return false;
         TNodeStyle &top = nodes.last();
         if (top.OpenLine < 0)
@@ -619,10 +619,10 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         QList<TNodeStyle> &nodes = state.FoldNodes;
         if (nodes.isEmpty())
             return false;
-        if (nodes.size() >= 2 && !BelongsTo(nodes.last(), rule)
-            && BelongsTo(nodes[nodes.size() - 2], rule))
+        if (nodes.size() >= 2 && !BelongsTo(nodes.constLast(), rule)
+            && BelongsTo(nodes.at(nodes.size() - 2), rule))
             nodes.removeLast();
-        if (!BelongsTo(nodes.last(), rule))
+        if (!BelongsTo(nodes.constLast(), rule))
             return false;
         --nodes.last().Depth;
         close();

@@ -28,7 +28,7 @@ const TQxOffsetGapVector &TQxMemoCore::LineStarts() const
             FStartsAnchor = -1;
         for (; i <= count; ++i) {
             const int prev = i - 1;
-            const qint64 len = StoreLine(s, prev).size();
+            const qint64 len = s->Length(prev); // without widening a byte line
             const bool joined = i < count && IsWrapJoin(i);
             const qint64 start = FLineStarts[size_t(prev)] + len + (joined ? 0 : 2);
             if (i == FStartsAnchor) {

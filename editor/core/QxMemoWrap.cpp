@@ -480,14 +480,26 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute
 
 void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes)
 {
+    const int count = rows.Count();
+    ReplaceAllRowsBy(count, std::move(attributes), [&] { Lines->ReplaceLines(std::move(rows)); });
+}
+
+void TQxMemoCore::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxGapStorage<TAttribute> &&attributes)
+{
+    ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { Lines->RebreakLines(lengths); });
+}
+
+void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attributes,
+                                   const std::function<void()> &replace)
+{
     const TIntList bookmarks = Bookmarks;
     {
         TTrackingOff off(this);
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
-        attributes.resize(size_t(rows.Count()) + 100);
+        attributes.resize(size_t(count) + 100);
         FPendingRecords = &attributes;
-        Lines->ReplaceLines(std::move(rows));
+        replace();
         if (FPendingRecords) {
             // The replacement did not reach the records (not current).
             Attributes = std::move(attributes);
@@ -799,7 +811,7 @@ void TQxMemoCore::WrapRowsShifted(int line, int count)
     const auto [row, built] = b.Steps.back();
     b.Steps.pop_back();
     b.Next = row;
-    b.Segments.resize(b.Steps.size());
+    b.Lengths.resize(size_t(built));
     b.RowCount = built;
     b.Records.resize(size_t(built));
     b.Starts.resize(size_t(built) + 1);
@@ -827,16 +839,17 @@ void TQxMemoCore::BuildWrapStep(int end)
         if (b.Records.capacity() < want && size_t(b.RowCount) * 4 < want) {
             // With room for what the tables round up to when they take them.
             b.Records.reserve(want + 8192);
+            b.Lengths.reserve(want);
             b.Starts.reserve(want + 1);
             b.Extent.reserve(want + 1);
         }
     }
-    // The step's rows go straight into blocks of their own (no string a
-    // row); the rows are views into the store, which does not change here.
-    TQxLineStore::TBuilder rows;
+    // Only the rows' lengths are kept: the store's text is cut anew at the
+    // end. The rows are views into the walk over the store, which does not
+    // change here.
     QString joined;
     auto addRow = [&](QStringView text, bool lastRow) {
-        rows.AddLine(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        b.Lengths.push_back(std::uint32_t(text.size()));
         ++b.RowCount;
         // The caches' entries, as their own walks over the rows find them.
         b.Starts.push_back(b.Starts.back() + text.size() + (lastRow ? 2 : 0));
@@ -855,22 +868,30 @@ void TQxMemoCore::BuildWrapStep(int end)
         }
         b.Extent.push_back(extent);
     };
-    for (int row = b.Next; row < end;) {
-        int last = row;
-        QStringView logical = s->View(row);
-        if (last + 1 < end && IsWrapJoin(last + 1)) {
-            joined = logical.toString();
-            while (last + 1 < end && IsWrapJoin(last + 1))
-                joined += s->View(++last);
+    // Byte lines are widened for the walk only: reading them one by one
+    // would leave a UTF-16 copy of the whole text behind until the next edit.
+    int row = b.Next;
+    int headRow = row;
+    s->ForEachLine(b.Next, end, [&](QStringView text) {
+        const int current = row++;
+        const bool more = row < end && IsWrapJoin(row);
+        QStringView logical = text;
+        if (current > headRow || more) {
+            if (current == headRow)
+                joined = text.toString();
+            else
+                joined += text;
+            if (more)
+                return;
             logical = joined;
         }
-        TAttribute head = Attributes[size_t(row)];
+        TAttribute head = Attributes[size_t(headRow)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         b.Records.push_back(std::move(head));
         bool first = true;
         QStringView pending;
-        SplitLogicalViews(logical, width, tab, [&](QStringView text) {
+        SplitLogicalViews(logical, width, tab, [&](QStringView piece) {
             if (!first) {
                 addRow(pending, false);
                 TAttribute join;
@@ -878,12 +899,11 @@ void TQxMemoCore::BuildWrapStep(int end)
                 b.Records.push_back(std::move(join));
             }
             first = false;
-            pending = text;
+            pending = piece;
         });
         addRow(pending, true);
-        row = last + 1;
-    }
-    b.Segments.push_back(rows.Finish());
+        headRow = row;
+    });
     b.Next = end;
 }
 
@@ -891,6 +911,15 @@ void TQxMemoCore::FinishWrapBuild()
 {
     // The rows built aside take the place of all rows at once; positions go
     // by offsets, which rows do not change.
+    // The rows cut the text as it stands (an edit meanwhile took the build
+    // back to before it); should they not, the rows stay as they are.
+    qint64 units = 0;
+    for (const std::uint32_t n : FWrapBuild->Lengths)
+        units += n;
+    if (units != Lines->TotalUnits() || FWrapBuild->Lengths.size() != size_t(FWrapBuild->RowCount)) {
+        StopWrap();
+        return;
+    }
     std::unique_ptr<TWrapBuild> build = std::move(FWrapBuild);
     FWrapPending.clear();
     const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
@@ -902,18 +931,13 @@ void TQxMemoCore::FinishWrapBuild()
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     {
         QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
-        TQxLineStore rows;
-        for (TQxLineStore &segment : build->Segments)
-            rows.AppendLines(std::move(segment));
-        ReplaceAllRows(std::move(rows), std::move(build->Records));
+        ReplaceAllRows(build->Lengths, std::move(build->Records));
     }
     FJoinsMaybe = true;
     // The offsets and extents of the new rows were found as they were built.
     const int count = StoreCount(Lines);
     if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
-        FLineStarts.Assign(size_t(count) + 1, 0);
-        for (int i = 1; i <= count; ++i)
-            FLineStarts.Set(size_t(i), build->Starts[size_t(i)]);
+        FLineStarts.Assign(std::move(build->Starts));
         FStartsStore = Lines;
         FStartsValid = count + 1;
         FStartsAnchor = -1;

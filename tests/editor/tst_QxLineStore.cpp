@@ -70,6 +70,8 @@ private slots:
     void linesOfEightBitsAreHeldAsBytes_data();
     void linesOfEightBitsAreHeldAsBytes();
     void viewsOfByteLinesOutliveReadsOfOtherLines();
+    void rebreakCutsTheSameTextAnew_data();
+    void rebreakCutsTheSameTextAnew();
 };
 
 void tst_QxLineStore::randomEditsMatchAList_data()
@@ -397,6 +399,78 @@ void tst_QxLineStore::viewsOfByteLinesOutliveReadsOfOtherLines()
     model.insert(7, model.at(7));
     QVERIFY(store.CheckInvariants());
     QVERIFY(SameAs(store, model));
+}
+
+void tst_QxLineStore::rebreakCutsTheSameTextAnew_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("huge");
+    QTest::newRow("one block") << 21u << 300 << false;
+    QTest::newRow("many blocks") << 22u << 30000 << false;
+    QTest::newRow("long lines among them") << 23u << 6000 << true;
+}
+
+void tst_QxLineStore::rebreakCutsTheSameTextAnew()
+{
+    // Lines joined and cut again at other places (as wrapping does), over
+    // blocks of bytes and of UTF-16: the store holds the model's lines.
+    QFETCH(quint32, seed);
+    QFETCH(int, lines);
+    QFETCH(bool, huge);
+    QRandomGenerator rng(seed);
+    QList<QString> model;
+    TQxLineStore::TBuilder builder;
+    for (int i = 0; i < lines; ++i) {
+        model.append(RandomLine(rng, huge));
+        builder.AddLine(reinterpret_cast<const char16_t *>(model.last().utf16()), model.last().size());
+    }
+    TQxLineStore store = builder.Finish();
+    // A few edits first, so that blocks are of uneven sizes.
+    for (int i = 0; i < 200; ++i) {
+        const int at = int(rng.bounded(int(model.size())));
+        const QString s = RandomLine(rng, false);
+        store.Insert(at, s);
+        model.insert(at, s);
+    }
+    for (int round = 0; round < 3; ++round) {
+        QString all;
+        for (const QString &l : model)
+            all += l;
+        // Mostly short pieces and some empty ones; in the last round
+        // pieces longer than a block.
+        std::vector<std::uint32_t> cut;
+        QList<QString> next;
+        for (qsizetype at = 0; at < all.size();) {
+            const quint32 kind = rng.bounded(100);
+            qsizetype n = kind < 10 ? 0 : kind < 97 || round < 2 ? qsizetype(rng.bounded(90)) + 1
+                                                                  : qsizetype(rng.bounded(60000));
+            n = std::min(n, all.size() - at);
+            cut.push_back(std::uint32_t(n));
+            next.append(all.mid(at, n));
+            at += n;
+        }
+        cut.push_back(0);
+        next.append(QString());
+        // Read first, so that widened copies of byte blocks exist.
+        for (int i = 0; i < store.Count(); i += 7)
+            QCOMPARE(store.View(i), QStringView(model.at(i)));
+        std::vector<std::uint32_t> wrong = cut;
+        ++wrong.front();
+        QVERIFY(!store.Rebreak(wrong.data(), qsizetype(wrong.size())));
+        QVERIFY(SameAs(store, model));
+        QVERIFY(store.Rebreak(cut.data(), qsizetype(cut.size())));
+        model = next;
+        QVERIFY2(store.CheckInvariants(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(SameAs(store, model));
+        for (int i = 0; i < store.Count(); i += 5)
+            QCOMPARE(store.View(i), QStringView(model.at(i)));
+    }
+    // Empty lines only.
+    TQxLineStore empty;
+    const std::uint32_t none[3] = {0, 0, 0};
+    QVERIFY(empty.Rebreak(none, 3));
+    QVERIFY(SameAs(empty, QList<QString>(3)));
 }
 
 QTEST_GUILESS_MAIN(tst_QxLineStore)

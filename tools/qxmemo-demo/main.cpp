@@ -3,12 +3,13 @@
 //   qxmemo-demo FILE [--syntax S.syx] [--sample] [--render out.png] [--print out.pdf]
 //               [--size WxH] [--select L1:C1-L2:C2] [--column] [--marks] [--ruler]
 //               [--line-numbers] [--caret L:C] [--file-colours] [--folding] [--codepage CP]
-//               [--script STEPS [--timings]]
+//               [--script STEPS [--timings] [--rows]]
 //
 // --sample shows the syntax file's own sample text instead of FILE.
 // --script runs semicolon-separated steps on the window (drawn offscreen
 // when QT_QPA_PLATFORM=offscreen) and exits; --timings prints the
-// milliseconds of each, measured to the end of the repaint that follows it.
+// milliseconds of each, measured to the end of the repaint that follows it;
+// --rows prints the rows the script ends with (each row of a wrapped line).
 // The step keystrokes types characters at the end of the text and prints
 // the median milliseconds of one, to the end of the paint it causes (timed
 // as bench/whole/keystrokes.h does for Qt's plain text widget too).
@@ -217,8 +218,9 @@ int main(int argc, char *argv[])
                                                    "(separated by ;)."),
                                     QStringLiteral("steps"));
     const QCommandLineOption timings(QStringLiteral("timings"), QStringLiteral("Print the milliseconds of each scripted step."));
+    const QCommandLineOption rowCount(QStringLiteral("rows"), QStringLiteral("Print the rows the script ends with."));
     parser.addOptions({syntax, sample, render, print, size, select, column, marks, ruler, numbers, caret, fileColours, folding,
-                       codePage, script, timings});
+                       codePage, script, timings, rowCount});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -353,6 +355,8 @@ int main(int argc, char *argv[])
                 std::printf("%s %.1f settled %.1f longest-pass %.1f\n", qPrintable(step.trimmed()), painted,
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
+        if (parser.isSet(rowCount))
+            std::printf("rows %d\n", memo.Lines->Count());
         std::fflush(stdout);
         // The screen the script ends on, when asked for.
         if (parser.isSet(render) && !memo.RenderToImage().save(parser.value(render))) {
