@@ -476,6 +476,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"\\\"\""),
         QStringLiteral("type \"\\t\""),
     };
+    QTest::newRow("a window too narrow to wrap in: a row an edit empties goes, and undo takes back the typing") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("paste \"x)\\n\\tint t = 1;\\t// tab\\r\\n    y();\\r\\n#endregion\""),
+        QStringLiteral("cmd 15"),
+        QStringLiteral("type \"#endregion'{ }\""),
+        QStringLiteral("key 0 0"),
+        QStringLiteral("type \"return 0;'ababab\""),
+        QStringLiteral("replaceall \"/\" \")\""),
+    };
     // Enter at the head of a soft-wrapped row: the row before ends its line
     // now, so the string that ran to its end closes there.
     QTest::newRow("Enter before a wrapped row ends the string of the row before") << QStringList{
