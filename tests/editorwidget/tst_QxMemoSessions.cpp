@@ -436,6 +436,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"%1\"").arg(QString(120, QLatin1Char('a'))),
         QStringLiteral("type \"%1\"").arg(QString(110, QLatin1Char('b'))),
     };
+    QTest::newRow("more records than the undo list keeps, then fewer after an undo and typing") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"%1\"").arg(QString(120, QLatin1Char('a'))),
+        QStringLiteral("type \"%1\"").arg(QString(110, QLatin1Char('b'))),
+        QStringLiteral("undo 3"),
+        QStringLiteral("type \"c\""),
+    };
     QTest::newRow("long-line paste, undo and Collapse All") << QStringList{
         QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
         QStringLiteral("text \"<br/>\""),
