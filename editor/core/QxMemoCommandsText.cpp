@@ -307,14 +307,20 @@ TLineRunUndo::TPlace TLineRunUndo::PlaceOf(const TQxMemoCore &m)
 
 void TLineRunUndo::Undo()
 {
-    if (Memo)
-        DoUndo();
+    if (!Memo)
+        return;
+    // Blanks cut behind the command come back first and go again last, as
+    // with every record: later records count offsets over them.
+    RestoreTrims();
+    DoUndo();
 }
 
 void TLineRunUndo::Redo()
 {
-    if (Memo)
-        DoRedo();
+    if (!Memo)
+        return;
+    DoRedo();
+    ApplyTrims();
 }
 
 void TLineRunUndo::DoUndo()

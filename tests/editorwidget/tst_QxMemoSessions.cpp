@@ -494,6 +494,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"return 0;'ababab\""),
         QStringLiteral("replaceall \"/\" \")\""),
     };
+    QTest::newRow("redo of a column edit cuts again the blanks the caret left behind") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"xyz\""),
+        QStringLiteral("sel 0 1 1 1 1"),
+        QStringLiteral("type \"T\""),
+        QStringLiteral("sel 2 1 0 1 0"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("type \"Q\""),
+    };
     // Enter at the head of a soft-wrapped row: the row before ends its line
     // now, so the string that ran to its end closes there.
     QTest::newRow("Enter before a wrapped row ends the string of the row before") << QStringList{
