@@ -364,9 +364,18 @@ void TQxMemoCore::SetSelText(const QString &given)
     }
     const qint64 endOffset = WrapOffset(endCol, endLine);
     if (wrapped && CaretTracking) {
-        RewrapRows(endLine, endLine, true);
+        {
+            // The bars are laid out for the rows once both ends are
+            // reflowed: the first line, still one row while the last
+            // reflows, would have the vertical bar go and the rows follow
+            // the wider window.
+            QScopedValueRollback<bool> rewrap(InRewrap, endLine != l1);
+            RewrapRows(endLine, endLine, true);
+            if (endLine != l1)
+                RewrapRows(l1, l1, true);
+        }
         if (endLine != l1)
-            RewrapRows(l1, l1, true);
+            LayoutScrollBars(false);
     }
 
     if (hadSel) {

@@ -505,6 +505,12 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"abcdefghij\"*210"),
         QStringLiteral("type \"Q\""),
     };
+    QTest::newRow("soft wrap: Replace All over lines the vertical bar needs keeps the rows of the narrower text") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"p %1\"").arg(QString(1990, QLatin1Char('w'))),
+        QStringLiteral("text \"%1>}zzzz q\"").arg(QString(99, QLatin1Char('a'))),
+        QStringLiteral("replaceall \" \" \"_\""),
+    };
     // Enter at the head of a soft-wrapped row: the row before ends its line
     // now, so the string that ran to its end closes there.
     QTest::newRow("Enter before a wrapped row ends the string of the row before") << QStringList{
