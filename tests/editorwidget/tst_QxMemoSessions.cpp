@@ -511,6 +511,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"%1>}zzzz q\"").arg(QString(99, QLatin1Char('a'))),
         QStringLiteral("replaceall \" \" \"_\""),
     };
+    QTest::newRow("undo of a line command gives back a selection made with the free caret inside its line") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 1 1"),
+        QStringLiteral("cmd 24"),
+        QStringLiteral("free 0"),
+        QStringLiteral("undo 1"),
+    };
     // Enter at the head of a soft-wrapped row: the row before ends its line
     // now, so the string that ran to its end closes there.
     QTest::newRow("Enter before a wrapped row ends the string of the row before") << QStringList{
