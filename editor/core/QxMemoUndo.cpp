@@ -403,6 +403,13 @@ void TSelUndo::SelectionFromOffsets()
     Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
 }
 
+void TSelUndo::PutBackPadding()
+{
+    TQxMemoCore &m = *Memo;
+    if (Padded > 0 && !m.IsWrapped())
+        PadLine(m, SelStartLine, SelStartCol);
+}
+
 void TSelUndo::TakeOutPadding()
 {
     TQxMemoCore &m = *Memo;
@@ -436,6 +443,7 @@ void TDeleteBufUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     SelectionFromOffsets();
+    PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     m.DeleteSelection(true, false, false);
 }
@@ -526,6 +534,7 @@ void TReplaceUndo::DoRedo()
     TQxMemoCore &m = *Memo;
     SelectionFromOffsets();
     m.ClearSelection(false);
+    PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     const QString current = m.GetSelText();
     m.SetSelText(Text);

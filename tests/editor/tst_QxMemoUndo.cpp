@@ -379,16 +379,21 @@ void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
 void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks_data()
 {
     QTest::addColumn<QString>("how");  // replaced, typed over or deleted
-    QTest::newRow("replaced") << "replace";
-    QTest::newRow("typed over") << "type";
-    QTest::newRow("deleted") << "delete";
+    QTest::addColumn<bool>("notepad"); // the notepad caret on before undo and redo
+    QTest::newRow("replaced") << "replace" << false;
+    QTest::newRow("typed over") << "type" << false;
+    QTest::newRow("deleted") << "delete" << false;
+    QTest::newRow("replaced, then the notepad caret") << "replace" << true;
+    QTest::newRow("deleted, then the notepad caret") << "delete" << true;
 }
 
 // A selection that starts beyond its line's end keeps its column: the
-// blanks up to it come in with the edit, and go again with its undo.
+// blanks up to it come in with the edit, go again with its undo and come
+// back with its redo, whichever caret is on by then.
 void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
 {
     QFETCH(QString, how);
+    QFETCH(bool, notepad);
     const bool replace = how != QLatin1String("delete");
     const QStringList start{"try", "ab", "cd"};
     TFixture f(start);
@@ -401,6 +406,8 @@ void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
     else
         f.memo.DeleteSelection(true, true, true);
     QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
+    if (notepad)
+        f.memo.SetNotepadCursor(true);
     f.memo.Undo();
     QCOMPARE(f.Lines(), start);
     f.memo.Redo();
