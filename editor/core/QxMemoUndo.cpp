@@ -377,6 +377,9 @@ void TPasteUndo::DoUndo()
 
 void TPasteUndo::DoRedo()
 {
+    // No text: a caret move (Enter in overwrite mode), which Redo makes.
+    if (Text.isEmpty())
+        return;
     TQxMemoCore &m = *Memo;
     m.ClearSelection(false);
     m.SetSelText(Text);

@@ -30,6 +30,7 @@ private slots:
     void deleteAndBackspaceNeverMerge();
     void typingAfterUndoDropsRedo();
     void overwriteRecordsEachCharacter();
+    void overwriteEnterBeyondLineEndRedoesAsAMove();
     void pairTypedAsTwoHalves_data();
     void pairTypedAsTwoHalves();
     void pairTypedAsTwoHalvesInColumnBlock_data();
@@ -148,6 +149,23 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     f.memo.Undo();
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x\u0416c")});
+}
+
+// Enter in overwrite mode only moves to the next line: with the free caret
+// beyond the line end, its redo brings no blanks to the line it leaves.
+void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
+{
+    const QStringList start{"", "next"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(true);
+    f.memo.SetCaretPos(6, 0);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.memo.CaretLine, 1);
+    f.memo.Undo();
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), start);
+    QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
 }
 
 void tst_QxMemoUndo::pairTypedAsTwoHalves_data()
