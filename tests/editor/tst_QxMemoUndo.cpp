@@ -49,6 +49,7 @@ private slots:
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
+    void columnPasteKeepsTheBlanksItCutToItself();
     void lineBreakWithFreeCaretUndoes_data();
     void lineBreakWithFreeCaretUndoes();
     void replayChecksBounds();
@@ -492,6 +493,26 @@ void tst_QxMemoUndo::textOverColumnSelectionUndoes()
     QCOMPARE(f.Lines(), start);
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+}
+
+// With the free caret, a column paste that ends a line in blanks and goes
+// on below leaves them behind, cut: that belongs to the paste, and the
+// record before it (typing here) undoes to the text it was made on.
+void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
+{
+    const QStringList start{"x", "ab"};
+    TFixture f(start, 2, 1);
+    f.memo.NotepadCursor = false;
+    f.Type(QStringLiteral("Q"));
+    f.Select(1, 0, 1, 0, true);
+    f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
+    QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
+    f.memo.Undo();
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
 }
 
 void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes_data()
