@@ -33,6 +33,8 @@ private slots:
     void overwriteEnterBeyondLineEndRedoesAsAMove();
     void pairTypedAsTwoHalves_data();
     void pairTypedAsTwoHalves();
+    void pairTypedAcrossLongLineLimit_data();
+    void pairTypedAcrossLongLineLimit();
     void pairTypedAsTwoHalvesInColumnBlock_data();
     void pairTypedAsTwoHalvesInColumnBlock();
     void mergedKeystrokeFiresNoEvent();
@@ -228,6 +230,41 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{line});
+}
+
+void tst_QxMemoUndo::pairTypedAcrossLongLineLimit_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("over"); // typed over the whole text, else at its end
+    QTest::newRow("at the end of a line at the limit") << QString(2048, QLatin1Char('a')) << false;
+    QTest::newRow("over a long line") << QString(2100, QLatin1Char('a')) << true;
+}
+
+// The high half takes its line across the long-line limit (or a long line
+// under it), and the long-line wrap switches between the two halves: they
+// still make one character, undone as one.
+void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, over);
+    TFixture f({line});
+    const bool wrappedBefore = f.memo.LongLineWrap;
+    if (over)
+        f.memo.SelectAll();
+    else
+        f.memo.GotoDocumentEnd();
+    const QString smile = QStringLiteral("\U0001F600");
+    for (QChar half : smile)
+        f.memo.InsertChar(half);
+    const QStringList typed{over ? smile : line + smile};
+    QCOMPARE(LogicalLines(f.memo), typed);
+    QCOMPARE(f.memo.LongLineWrap, !wrappedBefore);
+    f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), QStringList{line});
+    QVERIFY(!f.memo.CanUndo());
+    f.memo.Redo();
+    QCOMPARE(LogicalLines(f.memo), typed);
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
 }
 
 void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock_data()
