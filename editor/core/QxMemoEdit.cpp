@@ -16,7 +16,10 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo) { ++M->FEditDepth; }
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->Lines->VisibleCount)
+    {
+        ++M->FEditDepth;
+    }
     ~TEditGuard()
     {
         if (--M->FEditDepth != 0)
@@ -28,8 +31,10 @@ struct TQxMemoCore::TEditGuard
         // they follow the collapsed regions again once the edit is done.
         M->SyncHiddenLines();
         // Rows added or taken inside another primitive (with caret tracking
-        // off) went unreported: the bars and the caches follow them now.
-        if (M->CaretTracking && StoreCount(M->CurrentLines()) != M->FReportedRows)
+        // off), and lines the edit showed or hid (its regions went or came),
+        // went unreported: the bars and the caches follow them now.
+        if (M->CaretTracking && (StoreCount(M->CurrentLines()) != M->FReportedRows ||
+                                 M->Lines->VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
@@ -37,6 +42,8 @@ struct TQxMemoCore::TEditGuard
     TEditGuard(const TEditGuard &) = delete;
     TEditGuard &operator=(const TEditGuard &) = delete;
     TQxMemoCore *M;
+    // Lines shown when the edit began.
+    int Shown;
 };
 
 namespace {
