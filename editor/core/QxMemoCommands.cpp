@@ -904,8 +904,13 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
     }
     const int caretLine = l1 + int(rows.size()) - 1;
     const int caretCol = c1 + int(rows.last().size());
-    SetCaretLine(caretLine);
-    SetCaretCol(caretCol);
+    {
+        // Blanks the caret leaves behind on its way down the block are this
+        // insert's doing: they wait for its record, not the one before.
+        QScopedValueRollback<int> edit(FEditDepth, FEditDepth + 1);
+        SetCaretLine(caretLine);
+        SetCaretCol(caretCol);
+    }
     if (fillRows && !Dragging) {
         // A zero-width block right of the insert: the next fill or indent
         // goes on the same rows.

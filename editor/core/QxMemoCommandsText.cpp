@@ -307,14 +307,20 @@ TLineRunUndo::TPlace TLineRunUndo::PlaceOf(const TQxMemoCore &m)
 
 void TLineRunUndo::Undo()
 {
-    if (Memo)
-        DoUndo();
+    if (!Memo)
+        return;
+    // Blanks cut behind the command come back first and go again last, as
+    // with every record: later records count offsets over them.
+    RestoreTrims();
+    DoUndo();
 }
 
 void TLineRunUndo::Redo()
 {
-    if (Memo)
-        DoRedo();
+    if (!Memo)
+        return;
+    DoRedo();
+    ApplyTrims();
 }
 
 void TLineRunUndo::DoUndo()
@@ -380,6 +386,12 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.SelStartLine = std::clamp(place.SelStartLine, 0, last);
     m.SelEndCol = place.SelEndCol;
     m.SelEndLine = std::clamp(place.SelEndLine, 0, last);
+    // The place may have been taken with the free caret: under the notepad
+    // caret the selection ends inside its lines.
+    if (m.NotepadCursor) {
+        m.SelStartCol = std::min(m.SelStartCol, int(StoreLine(s, m.SelStartLine).size()));
+        m.SelEndCol = std::min(m.SelEndCol, int(StoreLine(s, m.SelEndLine).size()));
+    }
     m.TrackCol = m.CaretCol;
     m.TrackLine = m.CaretLine;
     m.DoSelectionChange();

@@ -16,7 +16,10 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo) { ++M->FEditDepth; }
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->Lines->VisibleCount)
+    {
+        ++M->FEditDepth;
+    }
     ~TEditGuard()
     {
         if (--M->FEditDepth != 0)
@@ -28,8 +31,10 @@ struct TQxMemoCore::TEditGuard
         // they follow the collapsed regions again once the edit is done.
         M->SyncHiddenLines();
         // Rows added or taken inside another primitive (with caret tracking
-        // off) went unreported: the bars and the caches follow them now.
-        if (M->CaretTracking && StoreCount(M->CurrentLines()) != M->FReportedRows)
+        // off), and lines the edit showed or hid (its regions went or came),
+        // went unreported: the bars and the caches follow them now.
+        if (M->CaretTracking && (StoreCount(M->CurrentLines()) != M->FReportedRows ||
+                                 M->Lines->VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
@@ -37,6 +42,8 @@ struct TQxMemoCore::TEditGuard
     TEditGuard(const TEditGuard &) = delete;
     TEditGuard &operator=(const TEditGuard &) = delete;
     TQxMemoCore *M;
+    // Lines shown when the edit began.
+    int Shown;
 };
 
 namespace {
@@ -364,9 +371,18 @@ void TQxMemoCore::SetSelText(const QString &given)
     }
     const qint64 endOffset = WrapOffset(endCol, endLine);
     if (wrapped && CaretTracking) {
-        RewrapRows(endLine, endLine, true);
+        {
+            // The bars are laid out for the rows once both ends are
+            // reflowed: the first line, still one row while the last
+            // reflows, would have the vertical bar go and the rows follow
+            // the wider window.
+            QScopedValueRollback<bool> rewrap(InRewrap, endLine != l1);
+            RewrapRows(endLine, endLine, true);
+            if (endLine != l1)
+                RewrapRows(l1, l1, true);
+        }
         if (endLine != l1)
-            RewrapRows(l1, l1, true);
+            LayoutScrollBars(false);
     }
 
     if (hadSel) {

@@ -1,6 +1,7 @@
 // The undo records of the editor control and its undo list.
 
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 
@@ -49,16 +50,56 @@ qsizetype CharLength(const QString &text, qsizetype i)
     return PairEndsAt(text, i + 1) ? 2 : 1;
 }
 
+// col, line (offset while `wrapped`) of a record as an offset in the text,
+// read from the rows the control has now (wrapped when `rowsWrapped`).
+qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int col, int line,
+                    qint64 offset)
+{
+    if (wrapped)
+        return offset;
+    if (rowsWrapped) {
+        // The record's line and column are the unwrapped line's.
+        const int lineCol = col, logicalLine = line;
+        TQxLogicalLines(m).RowPos(lineCol, logicalLine, col, line);
+    }
+    return m.PosToOffset(col, line);
+}
+
 // `newer` types the low half of a surrogate pair at col, line (at `offset`
 // while wrapped), behind the high half `older` typed: an input method sends
 // such a character as two key presses, and they are one change.
 bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, int col, int line, qint64 offset)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
-    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || n->Wrapped != older.Wrapped ||
-        !older.Trims.isEmpty())
+    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || !older.Trims.isEmpty())
         return false;
-    return older.Wrapped ? n->StartOffset == offset : n->StartCol == col && n->StartLine == line;
+    if (n->Wrapped == older.Wrapped)
+        return older.Wrapped ? n->StartOffset == offset
+                             : n->StartCol == col && n->StartLine == line;
+    // The high half took its line across the long-line limit (or back), and
+    // the wrap switched between the two: the places meet in the text. The
+    // control's rows are the newer record's.
+    if (!older.Memo)
+        return false;
+    const TQxMemoCore &m = *older.Memo;
+    const bool rows = n->Wrapped != 0;
+    return OffsetInText(m, n->Wrapped, rows, n->StartCol, n->StartLine, n->StartOffset) ==
+           OffsetInText(m, older.Wrapped, rows, col, line, offset);
+}
+
+// The end of `older` moves over the low half `newer` typed behind it.
+void EndAfterLowHalf(TUndo &older, const TUndo &newer)
+{
+    if (newer.Wrapped == older.Wrapped) {
+        older.EndCol = newer.EndCol;
+        older.EndLine = newer.EndLine;
+        older.EndOffset = newer.EndOffset;
+        return;
+    }
+    // One unit on, in the layout the older record was made in.
+    ++older.EndCol;
+    if (older.Wrapped)
+        ++older.EndOffset;
 }
 
 void PlaceCaret(TQxMemoCore &m, int col, int line)
@@ -183,8 +224,18 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
     // Blanks cut after this record must be cut again at its end on redo.
-    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
+    if (!n || !Trims.isEmpty())
         return false;
+    if (n->Wrapped != Wrapped) {
+        // Only the low half of the pair this record ends in goes with it
+        // across a long-line wrap switch.
+        if (Text.isEmpty() || !Text.back().isHighSurrogate() ||
+            !TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
+            return false;
+        Text += n->Text;
+        EndAfterLowHalf(*this, newer);
+        return true;
+    }
     if (Wrapped) {
         if (n->StartOffset != EndOffset)
             return false;
@@ -377,6 +428,9 @@ void TPasteUndo::DoUndo()
 
 void TPasteUndo::DoRedo()
 {
+    // No text: a caret move (Enter in overwrite mode), which Redo makes.
+    if (Text.isEmpty())
+        return;
     TQxMemoCore &m = *Memo;
     m.ClearSelection(false);
     m.SetSelText(Text);
@@ -401,6 +455,13 @@ void TSelUndo::SelectionFromOffsets()
         return;
     Memo->OffsetToPos(SelStartOffset, SelStartCol, SelStartLine);
     Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
+}
+
+void TSelUndo::PutBackPadding()
+{
+    TQxMemoCore &m = *Memo;
+    if (Padded > 0 && !m.IsWrapped())
+        PadLine(m, SelStartLine, SelStartCol);
 }
 
 void TSelUndo::TakeOutPadding()
@@ -436,6 +497,7 @@ void TDeleteBufUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     SelectionFromOffsets();
+    PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     m.DeleteSelection(true, false, false);
 }
@@ -501,9 +563,7 @@ bool TReplaceUndo::Merge(const TUndo &newer)
 {
     if (!TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
         return false;
-    EndCol = newer.EndCol;
-    EndLine = newer.EndLine;
-    EndOffset = newer.EndOffset;
+    EndAfterLowHalf(*this, newer);
     return true;
 }
 
@@ -526,6 +586,7 @@ void TReplaceUndo::DoRedo()
     TQxMemoCore &m = *Memo;
     SelectionFromOffsets();
     m.ClearSelection(false);
+    PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     const QString current = m.GetSelText();
     m.SetSelText(Text);

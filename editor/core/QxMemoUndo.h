@@ -155,6 +155,9 @@ public:
 
 protected:
     void SelectionFromOffsets();
+    // Redo starts from the free space again, whichever caret is on now: the
+    // line gets the blanks up to the selection's start back first.
+    void PutBackPadding();
     void TakeOutPadding();
 };
 

@@ -195,6 +195,18 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
     return p;
 }
 
+// The rows first..last of one logical line as they stand, less the empty
+// ones (one row stays when all are).
+void KeepFilledRows(const TQxMemoStrings *s, int first, int last, QList<QString> &rows)
+{
+    const qsizetype before = rows.size();
+    for (int row = first; row <= last; ++row)
+        if (!s->View(row).isEmpty())
+            rows << StoreCopy(s, row);
+    if (rows.size() == before)
+        rows << QString();
+}
+
 } // namespace
 
 // ---- width and split point ------------------------------------------------------------
@@ -268,11 +280,10 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
-    // (The long-line wrap has a width of its own, whatever the window's.)
-    if (WordWrap && VisibleMetric(0) <= 15) {
-        RepaintAll();
-        return;
-    }
+    // A window too narrow to wrap in keeps the rows as they are, less the
+    // rows an edit emptied. (The long-line wrap has a width of its own,
+    // whatever the window's.)
+    const bool narrow = WordWrap && VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
     while (first > 0 && IsWrapJoin(first))
@@ -307,7 +318,10 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         // limit (2048 columns, and never fewer characters) may end it.
         if (end > row && !WordWrap && logical.size() < 2048)
             longLineShrunk = true;
-        SplitLogical(logical, width, tab, rows);
+        if (narrow)
+            KeepFilledRows(s, row, end, rows);
+        else
+            SplitLogical(logical, width, tab, rows);
         TAttribute head = Attributes[size_t(row)];
         head.WrapJoin = false;
         if (head.Bookmarked)
@@ -452,7 +466,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         // without.
         if ((changed && HorzScrollBar.Visible) || (WordWrap && VertScrollBar.Visible))
             LayoutScrollBars(false);
-        if (changed)
+        if (changed || narrow)
             RepaintAll();
     }
 }

@@ -121,6 +121,7 @@ private slots:
     void gutterToggleAndKinds();
     void caretMovesStepOverHiddenLines();
     void scrollingCountsVisibleLines();
+    void editShowingHiddenLinesBringsTheBar();
     void lineAboveTopIsNegative();
     void hiddenCaretAndTopMoveOut();
     void editsKeepRegionsInStep();
@@ -296,6 +297,25 @@ void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
     QCOMPARE(f.memo.VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
     f.memo.ScrollBy(sbVertical, -2);
     QCOMPARE(f.memo.RowDistance(f.memo.TopLine, maxTop), 2);
+}
+
+// An edit that ends the collapsed regions (a comment opened above them)
+// shows their lines: the vertical bar follows the rows shown.
+void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
+{
+    QStringList lines{"/* note { */", "void a()", "{", "    one();", "}"};
+    for (int i = 0; i < 13; ++i)
+        lines << QStringLiteral("int v%1;").arg(i);
+    TFixture f(18, lines);
+    f.memo.CollapseAll();
+    QCOMPARE(f.memo.VisibleLineCount(), 15);
+    QVERIFY(!f.memo.VertScrollBar.Visible);
+    f.memo.SetCaretPos(10, 0);
+    f.memo.SelStartCol = 10;
+    f.memo.SelEndCol = 12;
+    f.memo.SetSelText(QStringLiteral("}"));
+    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    QVERIFY(f.memo.VertScrollBar.Visible);
 }
 
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()

@@ -30,8 +30,11 @@ private slots:
     void deleteAndBackspaceNeverMerge();
     void typingAfterUndoDropsRedo();
     void overwriteRecordsEachCharacter();
+    void overwriteEnterBeyondLineEndRedoesAsAMove();
     void pairTypedAsTwoHalves_data();
     void pairTypedAsTwoHalves();
+    void pairTypedAcrossLongLineLimit_data();
+    void pairTypedAcrossLongLineLimit();
     void pairTypedAsTwoHalvesInColumnBlock_data();
     void pairTypedAsTwoHalvesInColumnBlock();
     void mergedKeystrokeFiresNoEvent();
@@ -48,6 +51,7 @@ private slots:
     void typingBeyondLineEndUndoesItsBlanks_data();
     void typingBeyondLineEndUndoesItsBlanks();
     void textOverColumnSelectionUndoes();
+    void columnPasteKeepsTheBlanksItCutToItself();
     void lineBreakWithFreeCaretUndoes_data();
     void lineBreakWithFreeCaretUndoes();
     void replayChecksBounds();
@@ -150,6 +154,23 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x\u0416c")});
 }
 
+// Enter in overwrite mode only moves to the next line: with the free caret
+// beyond the line end, its redo brings no blanks to the line it leaves.
+void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
+{
+    const QStringList start{"", "next"};
+    TFixture f(start);
+    f.memo.NotepadCursor = false;
+    f.memo.SetOverwrite(true);
+    f.memo.SetCaretPos(6, 0);
+    f.memo.InsertLineBreak();
+    QCOMPARE(f.memo.CaretLine, 1);
+    f.memo.Undo();
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), start);
+    QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
+}
+
 void tst_QxMemoUndo::pairTypedAsTwoHalves_data()
 {
     QTest::addColumn<QString>("line");
@@ -209,6 +230,41 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{line});
+}
+
+void tst_QxMemoUndo::pairTypedAcrossLongLineLimit_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("over"); // typed over the whole text, else at its end
+    QTest::newRow("at the end of a line at the limit") << QString(2048, QLatin1Char('a')) << false;
+    QTest::newRow("over a long line") << QString(2100, QLatin1Char('a')) << true;
+}
+
+// The high half takes its line across the long-line limit (or a long line
+// under it), and the long-line wrap switches between the two halves: they
+// still make one character, undone as one.
+void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, over);
+    TFixture f({line});
+    const bool wrappedBefore = f.memo.LongLineWrap;
+    if (over)
+        f.memo.SelectAll();
+    else
+        f.memo.GotoDocumentEnd();
+    const QString smile = QStringLiteral("\U0001F600");
+    for (QChar half : smile)
+        f.memo.InsertChar(half);
+    const QStringList typed{over ? smile : line + smile};
+    QCOMPARE(LogicalLines(f.memo), typed);
+    QCOMPARE(f.memo.LongLineWrap, !wrappedBefore);
+    f.memo.Undo();
+    QCOMPARE(LogicalLines(f.memo), QStringList{line});
+    QVERIFY(!f.memo.CanUndo());
+    f.memo.Redo();
+    QCOMPARE(LogicalLines(f.memo), typed);
+    QVERIFY(LoneSurrogate(f.memo).isEmpty());
 }
 
 void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock_data()
@@ -379,16 +435,21 @@ void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
 void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks_data()
 {
     QTest::addColumn<QString>("how");  // replaced, typed over or deleted
-    QTest::newRow("replaced") << "replace";
-    QTest::newRow("typed over") << "type";
-    QTest::newRow("deleted") << "delete";
+    QTest::addColumn<bool>("notepad"); // the notepad caret on before undo and redo
+    QTest::newRow("replaced") << "replace" << false;
+    QTest::newRow("typed over") << "type" << false;
+    QTest::newRow("deleted") << "delete" << false;
+    QTest::newRow("replaced, then the notepad caret") << "replace" << true;
+    QTest::newRow("deleted, then the notepad caret") << "delete" << true;
 }
 
 // A selection that starts beyond its line's end keeps its column: the
-// blanks up to it come in with the edit, and go again with its undo.
+// blanks up to it come in with the edit, go again with its undo and come
+// back with its redo, whichever caret is on by then.
 void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
 {
     QFETCH(QString, how);
+    QFETCH(bool, notepad);
     const bool replace = how != QLatin1String("delete");
     const QStringList start{"try", "ab", "cd"};
     TFixture f(start);
@@ -401,6 +462,8 @@ void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
     else
         f.memo.DeleteSelection(true, true, true);
     QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
+    if (notepad)
+        f.memo.SetNotepadCursor(true);
     f.memo.Undo();
     QCOMPARE(f.Lines(), start);
     f.memo.Redo();
@@ -467,6 +530,26 @@ void tst_QxMemoUndo::textOverColumnSelectionUndoes()
     QCOMPARE(f.Lines(), start);
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
+}
+
+// With the free caret, a column paste that ends a line in blanks and goes
+// on below leaves them behind, cut: that belongs to the paste, and the
+// record before it (typing here) undoes to the text it was made on.
+void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
+{
+    const QStringList start{"x", "ab"};
+    TFixture f(start, 2, 1);
+    f.memo.NotepadCursor = false;
+    f.Type(QStringLiteral("Q"));
+    f.Select(1, 0, 1, 0, true);
+    f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
+    QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
+    f.memo.Undo();
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), start);
+    f.memo.Redo();
+    f.memo.Redo();
+    QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
 }
 
 void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes_data()

@@ -73,6 +73,7 @@ private slots:
     void wrapsAfterBreakCharacters();
     void savesAndSelectsUnwrappedText();
     void backspaceEmptyingRowKeepsLineBreak();
+    void narrowWindowDropsEmptiedRows();
     void typingMovesLastWordDown();
     void deletingPullsTextBack();
     void enterMakesHardBreakInsideRow();
@@ -132,6 +133,28 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
     for (int i = 0; i < 3; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
+    while (f.memo.CanUndo())
+        f.memo.Undo();
+    QCOMPARE(f.Logical(), start);
+}
+
+// A window too narrow to wrap in keeps the rows a wider one made, but not
+// a row an edit emptied: Backspace behind it takes the character before.
+void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
+{
+    const QStringList start{"abcdefghijklmnopqr)stuvwxyzabcdefghij)k", "next"};
+    TFixture f(start, 20);
+    f.memo.SetWordWrap(true);
+    QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "stuvwxyzabcdefghij)", "k", "next"}));
+    f.view.SetTextSize(10, 25);
+    f.memo.SetCaretPos(19, 1);
+    for (int i = 0; i < 19; ++i)
+        f.memo.Backspace();
+    QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "k", "next"}));
+    f.memo.SetCaretPos(1, 1);
+    f.memo.Backspace();
+    f.memo.Backspace();
+    QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr", "next"}));
     while (f.memo.CanUndo())
         f.memo.Undo();
     QCOMPARE(f.Logical(), start);

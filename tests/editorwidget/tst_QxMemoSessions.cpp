@@ -436,6 +436,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"%1\"").arg(QString(120, QLatin1Char('a'))),
         QStringLiteral("type \"%1\"").arg(QString(110, QLatin1Char('b'))),
     };
+    QTest::newRow("more records than the undo list keeps, then fewer after an undo and typing") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"%1\"").arg(QString(120, QLatin1Char('a'))),
+        QStringLiteral("type \"%1\"").arg(QString(110, QLatin1Char('b'))),
+        QStringLiteral("undo 3"),
+        QStringLiteral("type \"c\""),
+    };
     QTest::newRow("long-line paste, undo and Collapse All") << QStringList{
         QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=end"),
         QStringLiteral("text \"<br/>\""),
@@ -475,6 +482,44 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"//\\n{\\r\\n\""),
         QStringLiteral("type \"\\\"\""),
         QStringLiteral("type \"\\t\""),
+    };
+    QTest::newRow("a window too narrow to wrap in: a row an edit empties goes, and undo takes back the typing") << QStringList{
+        QStringLiteral("set c fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("paste \"x)\\n\\tint t = 1;\\t// tab\\r\\n    y();\\r\\n#endregion\""),
+        QStringLiteral("cmd 15"),
+        QStringLiteral("type \"#endregion'{ }\""),
+        QStringLiteral("key 0 0"),
+        QStringLiteral("type \"return 0;'ababab\""),
+        QStringLiteral("replaceall \"/\" \")\""),
+    };
+    QTest::newRow("redo of a column edit cuts again the blanks the caret left behind") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"xyz\""),
+        QStringLiteral("sel 0 1 1 1 1"),
+        QStringLiteral("type \"T\""),
+        QStringLiteral("sel 2 1 0 1 0"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("type \"Q\""),
+    };
+    QTest::newRow("soft wrap: Replace All over lines the vertical bar needs keeps the rows of the narrower text") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"p %1\"").arg(QString(1990, QLatin1Char('w'))),
+        QStringLiteral("text \"%1>}zzzz q\"").arg(QString(99, QLatin1Char('a'))),
+        QStringLiteral("replaceall \" \" \"_\""),
+    };
+    QTest::newRow("undo of a line command gives back a selection made with the free caret inside its line") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 1 1"),
+        QStringLiteral("cmd 24"),
+        QStringLiteral("free 0"),
+        QStringLiteral("undo 1"),
     };
     // Enter at the head of a soft-wrapped row: the row before ends its line
     // now, so the string that ran to its end closes there.

@@ -638,6 +638,9 @@ private:
     std::unique_ptr<TSearchResultsView> FResults;
     QStringList FBaseline; // what undo-all gives
     QStringList FTip;      // what redo-all gives
+    // The undo list reached its limit since FBaseline was taken: its oldest
+    // records went, and undo-all stops short of FBaseline.
+    bool FUndoDropped = false;
     // A macro being recorded: actions left, the text, caret and selection
     // it started from.
     // The free caret was on at some time since the session started.
@@ -826,6 +829,7 @@ QString TSessionRunner::EndMacro()
     M().TrackCol = FMacroSel[4];
     M().TrackLine = FMacroSel[5];
     FBaseline = FMacroText;
+    FUndoDropped = false;
     QString error;
     if (!TQxMacroPlayer::Replay(M(), M().Macros(), &error))
         return QStringLiteral("macro does not replay: ") + error;
@@ -984,6 +988,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         } else if (bool(arg(0)) != M().WordWrap) {
             M().SetWordWrap(arg(0) != 0);
             FBaseline = FTip = Logical();
+            FUndoDropped = false;
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
@@ -1114,7 +1119,7 @@ QString TSessionRunner::CheckUndo()
         M().Undo();
     // A full list drops its oldest records (the control keeps 100): the
     // start text is then what undo-all gives.
-    if (all >= undo.Limit())
+    if (FUndoDropped || all >= undo.Limit())
         FBaseline = baseline = Logical();
     if (Logical() != baseline)
         return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
@@ -1329,7 +1334,12 @@ QString TSessionRunner::Run()
                 if (trimmed(Logical()) != trimmed(before))
                     fault = QStringLiteral("text changed without an undo record");
                 FBaseline = Logical();
+                FUndoDropped = false;
             }
+            // A list at its limit dropped its oldest records; it stays short
+            // of the start text when new records replace undone ones later.
+            if (M().UndoList.Count() >= M().UndoList.Limit())
+                FUndoDropped = true;
             if (M().UndoList.UndoneCount() == 0)
                 FTip = Logical();
         }
