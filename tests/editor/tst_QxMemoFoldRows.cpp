@@ -120,6 +120,7 @@ private slots:
     void keepInnerCollapsedOnToggle();
     void gutterToggleAndKinds();
     void caretMovesStepOverHiddenLines();
+    void shownLineAboveInsideBothKinds();
     void scrollingCountsVisibleLines();
     void lineAboveTopIsNegative();
     void hiddenCaretAndTopMoveOut();
@@ -277,6 +278,20 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     g.memo.CollapseRegion(1, false);
     QCOMPARE(g.memo.LineBelow(1, 3), 1);
     QCOMPARE(g.memo.RowToLine(2), 5);
+}
+
+// A hidden line that starts a fold of its own, inside a marker region that
+// starts above the collapsed one: the shown line above is the collapsed
+// start, not the marker line.
+void tst_QxMemoFoldRows::shownLineAboveInsideBothKinds()
+{
+    TFixture f(30, {"#region all", "void f()", "{", "  if (x) {", "    y;", "  }", "}", "#endregion", "z;"});
+    f.memo.CollapseRegion(1, false);
+    QVERIFY(f.memo.IsLineHidden(3));
+    QCOMPARE(f.memo.PrevVisibleLine(4), 1);
+    QCOMPARE(f.memo.PrevVisibleLine(3), 1);
+    f.memo.RevealLines(4, 4);
+    QVERIFY(!f.memo.IsLineHidden(4));
 }
 
 void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
