@@ -486,6 +486,19 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"<script></div>\\\"-->\""),
         QStringLiteral("enterafter"),
     };
+    // The second Collapse All also folds "} else {", hidden in the first
+    // region: a hit under it opens both.
+    QTest::newRow("find: a hit under a collapsed region whose start is hidden shows") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"if (a) {\""),
+        QStringLiteral("text \"  x();\""),
+        QStringLiteral("text \"} else {\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("collapse"),
+        QStringLiteral("find \"y\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
