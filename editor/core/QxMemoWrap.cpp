@@ -493,8 +493,16 @@ void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> 
             Attributes = std::move(attributes);
             FPendingRecords = nullptr;
         }
-        // Records with fold data may stand on any row now.
-        FoldDataEnd = std::max(FoldDataEnd, int(Attributes.size()));
+        // The records carry fold data up to the last that holds some: a fold
+        // refresh without trusted states scans that far again.
+        FoldDataEnd = int(Attributes.size());
+        while (FoldDataEnd > 0) {
+            const TAttribute &a = Attributes[size_t(FoldDataEnd - 1)];
+            if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
+                || a.RegionStartMark || a.RegionEndMark)
+                break;
+            --FoldDataEnd;
+        }
         if (StoreCount(Lines) == 0)
             StoreAddRaw(Lines, QString());
         Bookmarks = bookmarks;
