@@ -16,7 +16,10 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo) { ++M->FEditDepth; }
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->FEditDepth == 0 ? memo->VisibleLineCount() : -1)
+    {
+        ++M->FEditDepth;
+    }
     ~TEditGuard()
     {
         if (--M->FEditDepth != 0)
@@ -31,12 +34,17 @@ struct TQxMemoCore::TEditGuard
         // off) went unreported: the bars and the caches follow them now.
         if (M->CaretTracking && StoreCount(M->CurrentLines()) != M->FReportedRows)
             M->LinesChanged(false);
+        // As many rows, but lines shown or hidden (a collapsed region whose
+        // start went): the vertical bar follows them.
+        else if (M->CaretTracking && M->VisibleLineCount() != Shown)
+            M->LayoutScrollBars(true);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
     }
     TEditGuard(const TEditGuard &) = delete;
     TEditGuard &operator=(const TEditGuard &) = delete;
     TQxMemoCore *M;
+    int Shown;  // the lines shown when the outermost edit began
 };
 
 namespace {

@@ -122,6 +122,7 @@ private slots:
     void caretMovesStepOverHiddenLines();
     void shownLineAboveInsideBothKinds();
     void scrollingCountsVisibleLines();
+    void editThatDropsCollapsedRegionMovesBar();
     void lineAboveTopIsNegative();
     void hiddenCaretAndTopMoveOut();
     void editsKeepRegionsInStep();
@@ -311,6 +312,27 @@ void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
     QCOMPARE(f.memo.VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
     f.memo.ScrollBy(sbVertical, -2);
     QCOMPARE(f.memo.RowDistance(f.memo.TopLine, maxTop), 2);
+}
+
+// A comment opened above a collapsed region takes the region away: its
+// lines show again with the line count unchanged, and the bar counts them.
+void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
+{
+    TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
+    f.memo.CollapseRegion(1, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 3);
+    QVERIFY(!f.memo.VertScrollBar.Visible);
+    // The comment's closer replaced: it runs to the end now.
+    f.memo.SetCaretPos(5, 0);
+    f.memo.ExtendSelectionToCaret();
+    f.memo.SetCaretPos(7, 0);
+    f.memo.ExtendSelectionToCaret();
+    f.memo.SetSelText(QStringLiteral("}"));
+    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("/* a }"));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(1));
+    QCOMPARE(f.memo.VisibleLineCount(), 7);
+    QVERIFY(f.memo.VertScrollBar.Visible);
+    QCOMPARE(f.memo.VertScrollBar.Max, 7);
 }
 
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()
