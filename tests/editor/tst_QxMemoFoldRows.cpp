@@ -120,6 +120,7 @@ private slots:
     void keepInnerCollapsedOnToggle();
     void gutterToggleAndKinds();
     void caretMovesStepOverHiddenLines();
+    void documentEndStopsAtCollapsedStart();
     void shownLineAboveInsideBothKinds();
     void scrollingCountsVisibleLines();
     void editThatDropsCollapsedRegionMovesBar();
@@ -279,6 +280,23 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     g.memo.CollapseRegion(1, false);
     QCOMPARE(g.memo.LineBelow(1, 3), 1);
     QCOMPARE(g.memo.RowToLine(2), 5);
+}
+
+// A collapsed region that reaches the last line: the document's end is
+// the end of its start line, for the command and for the key alike.
+void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
+{
+    TFixture f(30, {"a", "void f()", "{", "x;", "}"});
+    f.memo.CollapseRegion(1, false);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.GotoDocumentEnd();
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 8);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.SelectToDocumentEnd();
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.SelEndLine, 1);
 }
 
 // A hidden line that starts a fold of its own, inside a marker region that
