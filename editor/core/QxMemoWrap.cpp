@@ -727,11 +727,18 @@ void TQxMemoCore::ReflowAfterResize()
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
         const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
         Rewrap(0, false, true);
         int col = 0, line = 0;
         OffsetToPos(caretOffset, col, line);
         SetCaretLine(line);
         SetCaretCol(col);
+        // A tracking end at the caret stays with it (at a soft break the
+        // end of one row and the start of the next are one offset).
+        if (tracking) {
+            TrackCol = CaretCol;
+            TrackLine = CaretLine;
+        }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
     LayoutScrollBars(true);

@@ -499,6 +499,14 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("collapse"),
         QStringLiteral("find \"y\""),
     };
+    // The selection's moving end at a soft break: the caret and the
+    // tracking end take the same side of it once the rows reflow.
+    QTest::newRow("soft wrap: a resize keeps the tracking end at the caret") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"alpha beta \"*20"),
+        QStringLiteral("key 9 1"),
+        QStringLiteral("resize 147"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
