@@ -380,6 +380,12 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.SelStartLine = std::clamp(place.SelStartLine, 0, last);
     m.SelEndCol = place.SelEndCol;
     m.SelEndLine = std::clamp(place.SelEndLine, 0, last);
+    // A place recorded with the free caret may lie beyond a line's end,
+    // where the notepad caret (or a wrapped row) has no room.
+    if (m.NotepadCursor || m.IsWrapped()) {
+        m.SelStartCol = std::min(m.SelStartCol, int(s->At(m.SelStartLine).size()));
+        m.SelEndCol = std::min(m.SelEndCol, int(s->At(m.SelEndLine).size()));
+    }
     m.TrackCol = m.CaretCol;
     m.TrackLine = m.CaretLine;
     m.DoSelectionChange();
