@@ -295,7 +295,11 @@ void TQxMemoCore::MoveEnd(int flags)
     const bool extend = (flags & mfExtend) && CaretCol == TrackCol && CaretLine == TrackLine;
     const int anchorCol = SelStartCol, anchorLine = SelStartLine;
     if (flags & mfWord) {
-        const int last = StoreCount(CurrentLines()) - 1;
+        // A collapsed region that reaches the last line ends the document
+        // at its start line.
+        int last = StoreCount(CurrentLines()) - 1;
+        if (IsLineHidden(last))
+            last = std::max(0, PrevVisibleLine(last));
         SetCaretLine(last);
         SetCaretCol(LineLength(last));
     }

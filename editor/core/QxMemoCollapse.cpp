@@ -468,10 +468,15 @@ int TQxMemoCore::PrevVisibleLine(int line) const
     int p = std::min(line, size) - 1;
     while (p >= 0 && Attributes[size_t(p)].Hidden) {
         const TAttribute &a = Attributes[size_t(p)];
-        // The nearest region start above is where the hiding began.
+        // The nearest region start above is where the hiding began. A line
+        // that starts a region itself does not tell where the one around it
+        // starts: a jump to the start of the other kind could pass the shown
+        // line whose region hides it.
         int up = -1;
+        if (a.FoldStart() == p || a.RegionStart() == p)
+            up = p - 1;
         if (a.FoldStart() >= 0 && a.FoldStart() < p)
-            up = a.FoldStart();
+            up = std::max(up, a.FoldStart());
         if (a.RegionStart() >= 0 && a.RegionStart() < p)
             up = std::max(up, a.RegionStart());
         p = up >= 0 ? up : p - 1;

@@ -1108,7 +1108,11 @@ void TQxMemoCore::GotoDocumentStart()
 
 void TQxMemoCore::GotoDocumentEnd()
 {
-    const int last = std::max(0, Count(*this) - 1);
+    // A collapsed region that reaches the last line ends the document at
+    // its start line.
+    int last = std::max(0, Count(*this) - 1);
+    if (IsLineHidden(last))
+        last = std::max(0, PrevVisibleLine(last));
     SetCaretLine(last);
     SetCaretCol(LenOf(*this, last));
     ClearSelection(true);

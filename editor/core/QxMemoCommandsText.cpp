@@ -386,9 +386,9 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.SelStartLine = std::clamp(place.SelStartLine, 0, last);
     m.SelEndCol = place.SelEndCol;
     m.SelEndLine = std::clamp(place.SelEndLine, 0, last);
-    // The place may have been taken with the free caret: under the notepad
-    // caret the selection ends inside its lines.
-    if (m.NotepadCursor) {
+    // A place recorded with the free caret may lie beyond a line's end,
+    // where the notepad caret (or a wrapped row) has no room.
+    if (m.NotepadCursor || m.IsWrapped()) {
         m.SelStartCol = std::min(m.SelStartCol, int(StoreLine(s, m.SelStartLine).size()));
         m.SelEndCol = std::min(m.SelEndCol, int(StoreLine(s, m.SelEndLine).size()));
     }

@@ -49,26 +49,6 @@ qsizetype IndexOf(QStringView hay, QStringView needle, qsizetype from, bool matc
     return -1;
 }
 
-// A hit on a line hidden in collapsed regions: the outermost one around it
-// (its start is shown) opens, again until the line shows.
-void ExpandToShow(TQxMemoCore &memo, int line)
-{
-    while (memo.IsLineHidden(line)) {
-        int start = -1;
-        for (int l = line - 1; l >= 0 && start < 0; --l) {
-            const TAttribute *a = memo.Attribute(l);
-            if (!a)
-                break;
-            const bool covers = (memo.IsCollapsedRegionStart(l) && a->FoldEnd() >= line)
-                || (memo.IsCollapsedRegion2Start(l) && a->RegionEnd() >= line);
-            if (covers && !memo.IsLineHidden(l))
-                start = l;
-        }
-        if (start < 0 || !memo.ExpandCollapsedAt(start))
-            return;
-    }
-}
-
 } // namespace
 
 // The first acceptable hit in `line` at or after `from`, or -1.
@@ -164,7 +144,7 @@ int TQxMemoCore::FindText(const QString &text, int options)
         ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
-            ExpandToShow(*this, line);
+            RevealLines(line, last);
             // The hit's ends as rows: its start opens the next row at a
             // soft break, its end closes the row before it.
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {

@@ -781,6 +781,15 @@ bool FoldsSettled(const TStyle &now, const TStyle &old)
         && now.BlockState == old.BlockState && !HasUnfinished(now) && !HasUnfinished(old);
 }
 
+// Where the lines end that a scan without trusted states has reached: those
+// it scanned, and those that still carry fold data of an earlier scan (the
+// states were dropped, the records kept). A scan reaching a line writes only
+// the regions that close, so an edit scans those again.
+int ScannedEnd(const TQxMemoCore &m, const TQxLineScanner &scanner, int count)
+{
+    return std::max(scanner.Cache().KnownEnd(), std::min(m.FoldDataEnd, count));
+}
+
 // The earliest line a region of state starts that is still open behind it.
 int EarliestOpenStart(const TStyle &s, int line)
 {
@@ -1022,7 +1031,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     // Without trust the fold data stands only where lines were scanned (for
     // painting, say); the rest is built as the scan reaches it, so the
     // rescan stops where the scanned part ended.
-    const int knownEnd = trusted ? count : scanner.Cache().KnownEnd();
+    const int knownEnd = trusted ? count : ScannedEnd(*this, scanner, count);
     if (!trusted)
         first = 0;
     first = std::clamp(first, 0, count - 1);
@@ -1247,7 +1256,7 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
     // the rescan.
     constexpr int kRescanLimit = 4096;
     TQxLineScanner &scanner = FoldScanner();
-    const int known = scanner.Cache().KnownEnd();
+    const int known = ScannedEnd(*this, scanner, StoreCount(CurrentLines()));
     if (known - edit <= kRescanLimit || MayHideLines || CollapsedAny)
         return false;
     int from = std::max(edit, 0);
@@ -1305,7 +1314,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
         // built when the scan gets there. The edit itself has made its first
         // line unknown: on the last line scanned it may end regions above.
         const int edit = std::min(line, pending.Any() ? pending.First : line);
-        if (edit > scanner.Cache().KnownEnd()) {
+        if (edit > ScannedEnd(*this, scanner, count)) {
             scanner.TakePendingEdits();
             return;
         }

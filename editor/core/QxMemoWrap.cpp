@@ -519,8 +519,16 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
             Attributes = std::move(attributes);
             FPendingRecords = nullptr;
         }
-        // Records with fold data may stand on any row now.
-        FoldDataEnd = std::max(FoldDataEnd, int(Attributes.size()));
+        // The records carry fold data up to the last that holds some: a fold
+        // refresh without trusted states scans that far again.
+        FoldDataEnd = int(Attributes.size());
+        while (FoldDataEnd > 0) {
+            const TAttribute &a = Attributes[size_t(FoldDataEnd - 1)];
+            if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
+                || a.RegionStartMark || a.RegionEndMark)
+                break;
+            --FoldDataEnd;
+        }
         if (StoreCount(Lines) == 0)
             StoreAddRaw(Lines, QString());
         Bookmarks = bookmarks;
@@ -745,11 +753,18 @@ void TQxMemoCore::ReflowAfterResize()
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
         const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
         Rewrap(0, false, true);
         int col = 0, line = 0;
         OffsetToPos(caretOffset, col, line);
         SetCaretLine(line);
         SetCaretCol(col);
+        // A tracking end at the caret stays with it (at a soft break the
+        // end of one row and the start of the next are one offset).
+        if (tracking) {
+            TrackCol = CaretCol;
+            TrackLine = CaretLine;
+        }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
     LayoutScrollBars(true);

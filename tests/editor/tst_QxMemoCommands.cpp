@@ -83,6 +83,7 @@ class tst_QxMemoCommands : public QObject
 private slots:
     void selectPageKeepsCaretInTheLine_data();
     void selectPageKeepsCaretInTheLine();
+    void undoUnderNotepadCaretKeepsSelectionInLines();
     void commandUndoRedo_data();
     void commandUndoRedo();
     void guardsDoNothing_data();
@@ -837,6 +838,27 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     QCOMPARE(LogicalLines(g.memo), (QStringList{"ab", "cd"}));
     g.memo.Redo();
     QCOMPARE(LogicalLines(g.memo), wide);
+}
+
+// A line command made with the free caret records a selection that reaches
+// into the free space; undone under the notepad caret, the selection stays
+// inside its lines.
+void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
+{
+    TFixture f({"abc", "de"});
+    f.memo.NotepadCursor = false;
+    f.memo.SetCaretPos(0, 0);
+    f.memo.ExtendSelectionToCaret();
+    f.memo.SetCaretPos(6, 0);
+    f.memo.ExtendSelectionToCaret();
+    QCOMPARE(f.memo.SelEndCol, 6);
+    f.memo.DuplicateLine();
+    f.memo.SetNotepadCursor(true);
+    f.memo.Undo();
+    QCOMPARE(f.Lines(), (QStringList{"abc", "de"}));
+    QVERIFY(f.memo.SelStartCol <= 3);
+    QVERIFY(f.memo.SelEndCol <= 3);
+    QVERIFY(f.memo.CaretCol <= 3);
 }
 
 void tst_QxMemoCommands::selectPageKeepsCaretInTheLine_data()

@@ -185,6 +185,7 @@ private slots:
     void paintedLineKeepsCrossingRegion();
     void editOnTheLastScannedLine_data();
     void editOnTheLastScannedLine();
+    void editAfterRowsReplacedScansOldFoldData();
     void editsMatchFreshScan_data();
     void editsMatchFreshScan();
     void commandsMatchFreshScan_data();
@@ -441,6 +442,26 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
 }
 
 } // namespace
+
+// Rows replaced whole (the long-line wrap switched off again) drop the
+// scanned states and keep the fold data: an edit that moves a region's end
+// scans again every line that carries some, not only those painted since.
+void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
+{
+    QStringList text{QStringLiteral("int main(void) {")};
+    for (int i = 0; i < 12; ++i)
+        text << QStringLiteral("  a();");
+    text << QStringLiteral("}") << QStringLiteral("int w;");
+    TFixture f(CLike(), text);
+    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 13);
+    f.memo.Unwrap(true);
+    TStyle state;
+    f.memo.LineScanner().GetLineStyle(3, state);
+    f.memo.SetCaretPos(0, 2);
+    f.memo.InsertChar(QLatin1Char('}'));
+    f.memo.LineScanner().GetLineStyle(f.memo.Lines->Count() - 1, state);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
+}
 
 // Whether a fold word stands in a comment or string comes from the scan in
 // progress: a line of many tags and comments is read once, not again from

@@ -120,8 +120,11 @@ private slots:
     void keepInnerCollapsedOnToggle();
     void gutterToggleAndKinds();
     void caretMovesStepOverHiddenLines();
+    void documentEndStopsAtCollapsedStart();
+    void shownLineAboveInsideBothKinds();
     void scrollingCountsVisibleLines();
     void editShowingHiddenLinesBringsTheBar();
+    void editThatDropsCollapsedRegionMovesBar();
     void lineAboveTopIsNegative();
     void hiddenCaretAndTopMoveOut();
     void editsKeepRegionsInStep();
@@ -280,6 +283,37 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     QCOMPARE(g.memo.RowToLine(2), 5);
 }
 
+// A collapsed region that reaches the last line: the document's end is
+// the end of its start line, for the command and for the key alike.
+void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
+{
+    TFixture f(30, {"a", "void f()", "{", "x;", "}"});
+    f.memo.CollapseRegion(1, false);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.GotoDocumentEnd();
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 8);
+    f.memo.SetCaretPos(0, 0);
+    f.memo.SelectToDocumentEnd();
+    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.SelEndLine, 1);
+}
+
+// A hidden line that starts a fold of its own, inside a marker region that
+// starts above the collapsed one: the shown line above is the collapsed
+// start, not the marker line.
+void tst_QxMemoFoldRows::shownLineAboveInsideBothKinds()
+{
+    TFixture f(30, {"#region all", "void f()", "{", "  if (x) {", "    y;", "  }", "}", "#endregion", "z;"});
+    f.memo.CollapseRegion(1, false);
+    QVERIFY(f.memo.IsLineHidden(3));
+    QCOMPARE(f.memo.PrevVisibleLine(4), 1);
+    QCOMPARE(f.memo.PrevVisibleLine(3), 1);
+    f.memo.RevealLines(4, 4);
+    QVERIFY(!f.memo.IsLineHidden(4));
+}
+
 void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
 {
     TFixture f(4);
@@ -316,6 +350,27 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     f.memo.SetSelText(QStringLiteral("}"));
     QCOMPARE(f.memo.VisibleLineCount(), 18);
     QVERIFY(f.memo.VertScrollBar.Visible);
+}
+
+// A comment opened above a collapsed region takes the region away: its
+// lines show again with the line count unchanged, and the bar counts them.
+void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
+{
+    TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
+    f.memo.CollapseRegion(1, false);
+    QCOMPARE(f.memo.VisibleLineCount(), 3);
+    QVERIFY(!f.memo.VertScrollBar.Visible);
+    // The comment's closer replaced: it runs to the end now.
+    f.memo.SetCaretPos(5, 0);
+    f.memo.ExtendSelectionToCaret();
+    f.memo.SetCaretPos(7, 0);
+    f.memo.ExtendSelectionToCaret();
+    f.memo.SetSelText(QStringLiteral("}"));
+    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("/* a }"));
+    QVERIFY(!f.memo.IsCollapsedRegionStart(1));
+    QCOMPARE(f.memo.VisibleLineCount(), 7);
+    QVERIFY(f.memo.VertScrollBar.Visible);
+    QCOMPARE(f.memo.VertScrollBar.Max, 7);
 }
 
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()

@@ -531,6 +531,27 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"<script></div>\\\"-->\""),
         QStringLiteral("enterafter"),
     };
+    // The second Collapse All also folds "} else {", hidden in the first
+    // region: a hit under it opens both.
+    QTest::newRow("find: a hit under a collapsed region whose start is hidden shows") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"if (a) {\""),
+        QStringLiteral("text \"  x();\""),
+        QStringLiteral("text \"} else {\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("collapse"),
+        QStringLiteral("find \"y\""),
+    };
+    // The selection's moving end at a soft break: the caret and the
+    // tracking end take the same side of it once the rows reflow.
+    QTest::newRow("soft wrap: a resize keeps the tracking end at the caret") << QStringList{
+        QStringLiteral("set text fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"alpha beta \"*20"),
+        QStringLiteral("key 9 1"),
+        QStringLiteral("resize 147"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
