@@ -170,6 +170,9 @@ void TUtf8Guess::Block(const unsigned char *p, qsizetype n, qint64 &lead, qint64
 
 void TUtf8Guess::Feed(QByteArrayView bytes)
 {
+    // An empty view may hold no pointer at all, which memcpy must not see.
+    if (bytes.isEmpty())
+        return;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     qsizetype n = bytes.size();
     if (FOpenSize > 0) {
@@ -231,7 +234,8 @@ bool TTextDecoder::FeedUtf8(const char *p, qsizetype n, bool last, const TSink &
         const qsizetype take = std::min<qsizetype>(n, 4);
         char window[8];
         std::memcpy(window, FCarry.constData(), size_t(carry));
-        std::memcpy(window + carry, p, size_t(take));
+        if (take > 0) // the last call has no bytes, nor a pointer to them
+            std::memcpy(window + carry, p, size_t(take));
         const auto r = Utf8Decode(window, carry + take, units, FMode, last && take == n);
         Emit(units, r.Written, sink);
         if (!r.Ok)

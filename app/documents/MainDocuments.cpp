@@ -451,6 +451,12 @@ protected:
 private:
     bool Switches(QObject *watched, QEvent *event) const
     {
+        // Other events reach the filter while the tab widget is being
+        // destroyed, when it can no longer be asked for its bar or count.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel
+            && type != QEvent::KeyPress)
+            return false;
         const QTabBar *bar = FTabs->tabBar();
         if (FTabs->count() < 2)
             return false;
