@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/ChildRun.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,34 +35,8 @@ using namespace qx;
 
 namespace {
 
-struct TRun
-{
-    double Seconds = 0;
-    long PeakKb = 0;
-    bool Ok = false;
-};
-
-TRun RunProcess(const std::vector<std::string> &args)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakKb = usage.ru_maxrss;
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+using qxbench::RunProcess;
+using qxbench::TRun;
 
 // Best of `runs`, each after `clean` removed the last run's target.
 TRun Best(const std::vector<std::string> &args, int runs, const QString &clean)
