@@ -242,12 +242,19 @@ void TTransferEngine::DownloadTree(const QString &localFolder, int depth)
 
 void TTransferEngine::DownloadEntry(const QString &name, const QString &localFile)
 {
+    const QFileInfo target(localFile);
+    if (MayTransfer(name, localFile, target.exists() || target.isSymLink(), true))
+        DownloadFile(name, localFile);
+}
+
+// Names the file to the progress box and asks the overwrite answers whether it
+// goes; an Abort answer ends the whole transfer.
+bool TTransferEngine::MayTransfer(const QString &name, const QString &localFile, bool targetExists, bool download)
+{
     if (FHooks.FileName)
         FHooks.FileName(name);
-    const QFileInfo target(localFile);
-    const bool exists = target.exists() || target.isSymLink();
     const TOverwriteChoice::TVerdict verdict = FChoice.Decide(
-        exists, true, [&] { return FHooks.AskOverwrite ? FHooks.AskOverwrite(name) : int(OverwriteAsk); },
+        targetExists, download, [&] { return FHooks.AskOverwrite ? FHooks.AskOverwrite(name) : int(OverwriteAsk); },
         [&] {
             QDateTime remote;
             try {
@@ -256,12 +263,9 @@ void TTransferEngine::DownloadEntry(const QString &name, const QString &localFil
             }
             return CompareFileAge(LocalTime(localFile), remote);
         });
-    if (verdict == TOverwriteChoice::Abort) {
+    if (verdict == TOverwriteChoice::Abort)
         FAbort = true;
-        return;
-    }
-    if (verdict == TOverwriteChoice::Transfer)
-        DownloadFile(name, localFile);
+    return verdict == TOverwriteChoice::Transfer;
 }
 
 bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile)
@@ -395,24 +399,7 @@ void TTransferEngine::UploadTree(const QString &localFolder)
 
 void TTransferEngine::UploadEntry(const QString &localFile, const QString &name, const QStringList &listing)
 {
-    if (FHooks.FileName)
-        FHooks.FileName(name);
-    const TOverwriteChoice::TVerdict verdict = FChoice.Decide(
-        listing.contains(name), false,
-        [&] { return FHooks.AskOverwrite ? FHooks.AskOverwrite(name) : int(OverwriteAsk); },
-        [&] {
-            QDateTime remote;
-            try {
-                remote = FClient.Mdtm(name);
-            } catch (const std::exception &) {
-            }
-            return CompareFileAge(LocalTime(localFile), remote);
-        });
-    if (verdict == TOverwriteChoice::Abort) {
-        FAbort = true;
-        return;
-    }
-    if (verdict == TOverwriteChoice::Transfer)
+    if (MayTransfer(name, localFile, listing.contains(name), false))
         UploadFile(localFile, name);
 }
 

@@ -101,6 +101,7 @@ private:
     void Report(const QString &problem) { FProblems.append(problem); }
     bool AcceptName(const QString &name, const QString &where);
     bool SessionUp();
+    bool MayTransfer(const QString &name, const QString &localFile, bool targetExists, bool download);
 
     void DownloadFolder(const QString &name, const QString &localFolder);
     void DownloadTree(const QString &localFolder, int depth);
