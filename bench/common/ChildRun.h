@@ -4,6 +4,7 @@
 // as a user meets them.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,23 @@ inline TRun RunProcess(const std::vector<std::string> &args)
     run.PeakKb = usage.ru_maxrss;
     run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+// Best of `runs` (the machine is shared); `beforeEach` clears what the last
+// run left. A failed run is returned as it is.
+inline TRun Best(const std::vector<std::string> &args, int runs, const std::function<void()> &beforeEach = {})
+{
+    TRun best;
+    for (int i = 0; i < runs; ++i) {
+        if (beforeEach)
+            beforeEach();
+        const TRun r = RunProcess(args);
+        if (!r.Ok)
+            return r;
+        if (!best.Ok || r.Seconds < best.Seconds)
+            best = r;
+    }
+    return best;
 }
 
 } // namespace qxbench

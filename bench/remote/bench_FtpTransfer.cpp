@@ -36,22 +36,8 @@ using namespace qx;
 
 namespace {
 
-using qxbench::RunProcess;
+using qxbench::Best;
 using qxbench::TRun;
-
-// Best of `runs`, since the machine is shared.
-TRun Best(const std::vector<std::string> &args, int runs)
-{
-    TRun best;
-    for (int i = 0; i < runs; ++i) {
-        const TRun r = RunProcess(args);
-        if (!r.Ok)
-            return r;
-        if (!best.Ok || r.Seconds < best.Seconds)
-            best = r;
-    }
-    return best;
-}
 
 int Child(int argc, char **argv)
 {

@@ -35,22 +35,12 @@ using namespace qx;
 
 namespace {
 
-using qxbench::RunProcess;
 using qxbench::TRun;
 
 // Best of `runs`, each after `clean` removed the last run's target.
 TRun Best(const std::vector<std::string> &args, int runs, const QString &clean)
 {
-    TRun best;
-    for (int i = 0; i < runs; ++i) {
-        QDir(clean).removeRecursively();
-        const TRun r = RunProcess(args);
-        if (!r.Ok)
-            return r;
-        if (!best.Ok || r.Seconds < best.Seconds)
-            best = r;
-    }
-    return best;
+    return qxbench::Best(args, runs, [&] { QDir(clean).removeRecursively(); });
 }
 
 int Child(int argc, char **argv)
