@@ -56,7 +56,7 @@ public:
     }
     bool SkinActive() const override
     {
-        return FForm.Skin().Active() && FForm.Settings()
+        return FForm.AppliedSettings().Skin().Active() && FForm.Settings()
                && FForm.Settings()->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
     }
 

@@ -93,7 +93,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     memo.ReadOnly = false;
     memo.SetThemeLight(clWhite);
     memo.SetThemeDark(clGradientInactiveCaption);
-    ApplyMemoTheme(memo);
+    FAppliedSettings->ApplyMemoTheme(memo);
     memo.FaceColor = clBtnFace;
     TQxCompletion &completion = memo.Completion();
     TQxMemo *editor = &memo;
@@ -213,7 +213,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
         if (FOptions.Features.Workspace)
             FOptions.Features.Workspace->LoadProject(path);
-        FRecent.Add(path);
+        FDocuments->RecentFiles().Add(path);
         RebuildRecentMenu();
         return true;
     }
@@ -222,9 +222,9 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
     const QString documentName = asUntitledCopy ? QLatin1Char('*') + bareName : path;
     const QString extension = LowerExtension(path);
     platform::TTextEncoding bomGuess = platform::TTextEncoding::Ansi;
-    TSniffKind kind = FOpenMode == 0 ? SniffFile(path, bomGuess) : skText;
-    const int encoding = OpenModeEncoding(FOpenMode);
-    if (FOpenMode == 6)
+    TSniffKind kind = FDocuments->OpenMode() == 0 ? SniffFile(path, bomGuess) : skText;
+    const int encoding = OpenModeEncoding(FDocuments->OpenMode());
+    if (FDocuments->OpenMode() == 6)
         kind = skBinary;
     const bool encrypted = kind == skEncrypted || kind == skEncryptedLines;
 
@@ -265,7 +265,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
             if (!FPrompts->WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true)) {
                 delete document;
                 if (!asUntitledCopy) {
-                    FRecent.Add(path);
+                    FDocuments->RecentFiles().Add(path);
                     RebuildRecentMenu();
                 }
                 return false;
@@ -273,10 +273,10 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
             memo.Password = password;
             // What stands in the editor after a failed read is not the
             // file: it must not be saved over it.
-            if (!LoadEncryptedDocument(memo, path, WideToAnsi(password), kind))
+            if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(password), kind))
                 memo.FileName = QLatin1Char('*') + bareName;
         } else {
-            if (FOpenMode == 1 || IsOemExtension(extension)) {
+            if (FDocuments->OpenMode() == 1 || IsOemExtension(extension)) {
                 memo.Lines->CodePage = 437;
                 memo.Oem = true;
             }
@@ -306,7 +306,7 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
         memo->setFocus();
     }
     if (!asUntitledCopy) {
-        FRecent.Add(path);
+        FDocuments->RecentFiles().Add(path);
         RebuildRecentMenu();
     }
     SetStatusPanel(4, document->FileName());
@@ -353,24 +353,24 @@ void TMainForm::FileOpenClick()
     QString fileName;
     int encodingIndex = 0;
     if (FFileDialogs->OpenFileName(fileName, encodingIndex) && QFileInfo::exists(fileName)) {
-        FOpenMode = encodingIndex;
-        auto reset = qScopeGuard([this] { FOpenMode = 0; });
+        FDocuments->SetOpenMode(encodingIndex);
+        auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
         try {
             OpenFile(fileName, false, false);
         } catch (const std::exception &) {
             MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!")), mbOK);
         }
     }
-    FOpenMode = 0;
+    FDocuments->SetOpenMode(0);
 }
 
 void TMainForm::LTBOpenClick()
 {
     const int page = PageSideControl->currentIndex();
-    if ((page == 0 || page == 1) && !FSideOpenFile.isEmpty()) {
+    if ((page == 0 || page == 1) && !FDocuments->SideOpenFile().isEmpty()) {
         if (!ConfirmStopMacroRecording())
             return;
-        OpenFile(FSideOpenFile, false, false);
+        OpenFile(FDocuments->SideOpenFile(), false, false);
     } else if (page == 3) {
         OpenSelectedRemoteFile();
     }
@@ -388,8 +388,8 @@ void TMainForm::OpenSelectedRemoteFile()
 
 void TMainForm::OpenAsClick(int openMode)
 {
-    FOpenMode = openMode;
-    auto reset = qScopeGuard([this] { FOpenMode = 0; });
+    FDocuments->SetOpenMode(openMode);
+    auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
     LTBOpenClick();
 }
 
@@ -550,7 +550,7 @@ void TMainForm::CheckSyntaxItem(const QString &caption)
 
 void TMainForm::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label)
 {
-    const TSyntaxChoice choice = ChooseSyntaxForExt(*FSyntax, memo, *FSettingsIni, FDataFolder, extension, FOpenMode);
+    const TSyntaxChoice choice = ChooseSyntaxForExt(*FSyntax, memo, *FSettingsIni, FDataFolder, extension, FDocuments->OpenMode());
     if (choice.LoadFailed)
         MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
     switch (choice.Kind) {
@@ -652,16 +652,16 @@ void TMainForm::SyntaxMenuItemClick(QAction *item)
     memo->SyntaxName = caption;
     if (caption == plain) {
         memo->SetUrlAware(true);
-        ApplyTextColors(*memo, ini, IsOemDocument(*memo, FOpenMode));
+        ApplyTextColors(*memo, ini, IsOemDocument(*memo, FDocuments->OpenMode()));
     } else if (caption == synFile) {
         FSyntax->ApplySynFileStyles(*memo);
-        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FOpenMode);
+        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FDocuments->OpenMode());
         SetSyntaxButton(caption, true);
     } else {
         QString error;
         if (!LoadSyntaxByName(*FSyntax, *memo, ini, FDataFolder, caption, &error))
             MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
-        ApplySyntaxColors(caption, *memo, ini, FOpenMode);
+        ApplySyntaxColors(caption, *memo, ini, FDocuments->OpenMode());
     }
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.
@@ -849,17 +849,17 @@ void TMainForm::RebuildRecentMenu()
     if (!mruReopen)
         return;
     mruReopen->clear();
-    for (const QString &file : FRecent.Files()) {
+    for (const QString &file : FDocuments->RecentFiles().Files()) {
         QAction *item = mruReopen->addAction(file);
         connect(item, &QAction::triggered, this, [this, file] {
             // A clicked entry leaves the list; opening the file puts it back on top.
-            FRecent.Remove(file);
+            FDocuments->RecentFiles().Remove(file);
             RebuildRecentMenu();
             if (QFileInfo::exists(file))
                 OpenFile(file, false, false);
         });
     }
-    mruReopen->setEnabled(!FRecent.Files().isEmpty());
+    mruReopen->setEnabled(!FDocuments->RecentFiles().Files().isEmpty());
 }
 
 // ---------------------------------------------------------------- editing keys
@@ -875,9 +875,9 @@ void TMainForm::BindEditorActions()
         }
     // On the project page the side bar's Load opens the file node last selected.
     connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
-        if (PageSideControl->currentIndex() != 4 || FSideOpenFile.isEmpty() || !ConfirmStopMacroRecording())
+        if (PageSideControl->currentIndex() != 4 || FDocuments->SideOpenFile().isEmpty() || !ConfirmStopMacroRecording())
             return;
-        OpenFile(FSideOpenFile, false, false);
+        OpenFile(FDocuments->SideOpenFile(), false, false);
     });
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},
                                                    {"omAsUTF8", 3},    {"omAsUnicode", 4}, {"omAsUnicodeBE", 5},

@@ -1,5 +1,6 @@
 // The main window's encrypted documents, encodings, code pages and line ends.
 
+#include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/EncryptedFile.h"
@@ -25,13 +26,6 @@ namespace qx {
 namespace {
 
 const QString sMessages = QStringLiteral("Messages");
-// The encrypted file a document was read from when its password looked
-// wrong; Save asks before it writes over that file, auto-save leaves it.
-constexpr const char *kSuspectFile = "qxSuspectPasswordFile";
-// Set on a document read from an encrypted file with an empty password: its
-// empty Password must not make it count as plain text.
-constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
-
 QString WithoutFirstStar(QString name)
 {
     const int star = name.indexOf(QLatin1Char('*'));
@@ -40,142 +34,9 @@ QString WithoutFirstStar(QString name)
     return name;
 }
 
-// The bytes a plain save of the document writes: its encoding, mark and
-// line ends. The store's own writer leaves the soft breaks of a wrap out, so
-// the rows are read as they stand; its flags are put back afterwards.
-QByteArray PlainBytes(TQxMemo &memo)
-{
-    TQxMemoStrings &store = *memo.CurrentLines();
-    const bool flags[] = {store.WriteBOM, store.ForceUtf16, store.ForceUtf16BE, store.ForceUtf8, store.ForceAnsi};
-    auto restore = qScopeGuard([&] {
-        store.WriteBOM = flags[0];
-        store.ForceUtf16 = flags[1];
-        store.ForceUtf16BE = flags[2];
-        store.ForceUtf8 = flags[3];
-        store.ForceAnsi = flags[4];
-    });
-    store.SetSaveFlags();
-    return store.Encoded();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- encrypted documents
-
-bool TMainForm::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
-{
-    QByteArray plain;
-    QString error;
-    bool ok = false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        try {
-            if (kind == skEncryptedLines) {
-                QList<QByteArray> lines;
-                ok = DecryptDocumentLines(bytes, password, lines, &error);
-                if (ok) {
-                    TQxMemoStrings &store = *memo.Lines;
-                    store.BeginUpdate();
-                    store.Clear();
-                    const unsigned page = platform::SystemAnsiCodePage();
-                    for (const QByteArray &line : lines) {
-                        QString text;
-                        if (!platform::DecodeCodePage(page, line, text))
-                            text = QString::fromLatin1(line);
-                        store.InsertLine(store.Count(), text);
-                        plain += line;
-                        plain += "\r\n";
-                    }
-                    store.EndUpdate();
-                    memo.Encoding = 1;
-                }
-            } else {
-                ok = DecryptDocument(bytes, password, plain, &error);
-                if (ok) {
-                    // A leading mark decides; without one the usual detection runs.
-                    const auto marked = platform::EncodingOfMark(plain);
-                    TQxMemoStrings &store = *memo.Lines;
-                    store.ForceAnsi = false;
-                    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
-                    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
-                    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
-                    QBuffer buffer(&plain);
-                    buffer.open(QIODevice::ReadOnly);
-                    store.LoadFromStream(buffer);
-                    if (marked)
-                        memo.Encoding = platform::EncodingCode(*marked);
-                }
-            }
-        } catch (const std::exception &e) {
-            ok = false;
-            error = QString::fromLocal8Bit(e.what());
-        }
-    }
-    memo.viewport()->update();
-    if (ok) {
-        memo.ClearUndo();
-        memo.SetCaretPos(0, 0);
-        memo.SetModified(false);
-    } else {
-        MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
-                              + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
-               mbOK);
-        return false;
-    }
-    memo.setProperty(kEncryptedNoPassword, password.isEmpty());
-    memo.setProperty(kSuspectFile, QVariant());
-    if (!LooksLikePlainText(plain)) {
-        // No check value exists: noise is the only sign of a wrong password.
-        memo.setProperty(kSuspectFile, QFileInfo(fileName).absoluteFilePath());
-        MsgBox(QString(),
-               QStringLiteral("The password seems to be wrong: the deciphered document does not look like text.\n\n")
-                   + fileName
-                   + QStringLiteral("\n\nIt is not saved over the encrypted file unless you confirm it."),
-               mbOK);
-    }
-    return true;
-}
-
-bool TMainForm::SuspectPassword(const TQxMemo &memo) const
-{
-    return !memo.property(kSuspectFile).toString().isEmpty();
-}
-
-bool TMainForm::EncryptedWithoutPassword(const TQxMemo &memo) const
-{
-    return memo.Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
-}
-
-QString TMainForm::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
-{
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    const QString suspect = memo.property(kSuspectFile).toString();
-    if (!suspect.isEmpty() && suspect == path) {
-        const int answer = MsgBox(
-            QString(),
-            QStringLiteral("The password of this document seemed to be wrong when it was opened. "
-                           "Saving may destroy the encrypted original.\n\n")
-                + path + QStringLiteral("\n\nSave it anyway?"),
-            mbYes | mbNo);
-        if (answer != mrYes)
-            return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
-        memo.setProperty(kSuspectFile, QVariant());
-    }
-    QByteArray password = WideToAnsi(memo.Password);
-    QByteArray plain = PlainBytes(memo);
-    QByteArray file;
-    try {
-        file = EncryptDocument(plain, password);
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    }
-    explicit_bzero(plain.data(), size_t(plain.size()));
-    explicit_bzero(password.data(), size_t(password.size()));
-    return platform::WriteFileAtomically(fileName, file);
-}
 
 bool TMainForm::SaveActiveDocumentEncrypted()
 {
@@ -184,19 +45,19 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     if (!memo)
         return false;
     const int oldEncoding = memo->Encoding;
-    FSaveDialog.FileName = document->FileName();
-    FSaveDialog.EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
-    FSaveDialog.DefaultExt = QFileInfo(FSaveDialog.FileName).suffix();
-    FSaveDialog.FileName = WithoutFirstStar(FSaveDialog.FileName);
-    FSaveDialog.Title = QStringLiteral("Save As");
+    FDocuments->SaveDialog().FileName = document->FileName();
+    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    FDocuments->SaveDialog().DefaultExt = QFileInfo(FDocuments->SaveDialog().FileName).suffix();
+    FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
+    FDocuments->SaveDialog().Title = QStringLiteral("Save As");
     bool answeredNo = false;
     auto finally = qScopeGuard([this, &answeredNo] {
         if (answeredNo)
             return;
-        FSaveDialog.DefaultExt.clear();
+        FDocuments->SaveDialog().DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
+    if (!FFileDialogs->ExecuteSave(FDocuments->SaveDialog()) || FDocuments->SaveDialog().FileName.isEmpty())
         return false;
     QString password;
     for (;;) {
@@ -207,13 +68,12 @@ bool TMainForm::SaveActiveDocumentEncrypted()
         // An empty password would leave the document counted as plain.
         MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
     }
-    const int index = FSaveDialog.EncodingIndex;
-    const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
+    const int index = FDocuments->SaveDialog().EncodingIndex;
+    const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
     const int keepEncoding = memo->Encoding;
     const bool keepBom = memo->SaveWithBom;
     const QString keepPassword = memo->Password;
-    const QVariant keepSuspect = memo->property(kSuspectFile);
-    const QVariant keepNoPassword = memo->property(kEncryptedNoPassword);
+    const TDocumentController::TPasswordMarks keepMarks = FDocuments->PasswordMarks(*memo);
     std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
     if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
         memo->Encoding = keepEncoding;
@@ -223,15 +83,13 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     }
     const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
     memo->Password = password;
-    memo->setProperty(kSuspectFile, QVariant()); // a new password, chosen knowingly
-    memo->setProperty(kEncryptedNoPassword, QVariant());
-    const QString error = SaveEncryptedDocument(*memo, path);
+    FDocuments->SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
+    const QString error = FDocuments->SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
         memo->Encoding = keepEncoding;
         memo->SaveWithBom = keepBom;
         memo->Password = keepPassword;
-        memo->setProperty(kSuspectFile, keepSuspect);
-        memo->setProperty(kEncryptedNoPassword, keepNoPassword);
+        FDocuments->SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
     }
     memo->FileDate = FileDateOf(path);
@@ -243,7 +101,7 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     const int tab = PageControl->indexOf(document);
     PageControl->setTabText(tab, QFileInfo(path).fileName());
     PageControl->setTabToolTip(tab, path);
-    FRecent.Add(path);
+    FDocuments->RecentFiles().Add(path);
     RebuildRecentMenu();
     SetStatusPanel(4, path);
     ShowEncodingStatus();
@@ -318,15 +176,6 @@ void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
     memo->SaveWithBom = writeBom;
     memo->SetModified(true);
     UpdateDocumentPanels();
-}
-
-bool TMainForm::DefaultEncoding(int &encoding) const
-{
-    const auto [code, bom] =
-        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
-                                                    DefaultEncodingIndex));
-    encoding = code;
-    return bom;
 }
 
 TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)

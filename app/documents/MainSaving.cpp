@@ -89,14 +89,14 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
 void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
 {
     if (TQxMemo *memo = document->Memo()) {
-        if (EncryptedWithoutPassword(*memo))
+        if (FDocuments->EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
         const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
         if (memo->Password.isEmpty()) {
             memo->SaveToFile(path);
         } else {
             // An encrypted document is never written as plain text.
-            const QString error = SaveEncryptedDocument(*memo, path);
+            const QString error = FDocuments->SaveEncryptedDocument(*memo, path);
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
             memo->MarkLinesSaved();
@@ -116,7 +116,7 @@ void TMainForm::SaveMemoFile(TQxMemo *memo, bool clearModified)
 {
     if (!memo)
         return;
-    FSaveDialog.FileName = memo->FileName;
+    FDocuments->SaveDialog().FileName = memo->FileName;
     if (!HasRealFile(memo->FileName)) {
         FileSaveAsClick();
         return;
@@ -137,7 +137,7 @@ void TMainForm::SaveActiveDocument()
         return;
     if (TQxMemo *memo = document->Memo()) {
         // Without a password to write it under, it takes a new one.
-        if (EncryptedWithoutPassword(*memo)) {
+        if (FDocuments->EncryptedWithoutPassword(*memo)) {
             SaveActiveDocumentEncrypted();
             return;
         }
@@ -147,7 +147,7 @@ void TMainForm::SaveActiveDocument()
         SaveMemoFile(memo, true);
         memo->FileDate = FileDateOf(memo->FileName);
     } else if (TQxHexView *hex = document->Hex()) {
-        FSaveDialog.FileName = hex->FileName;
+        FDocuments->SaveDialog().FileName = hex->FileName;
         if (!HasRealFile(hex->FileName)) {
             FileSaveAsClick();
             return;
@@ -167,17 +167,17 @@ bool TMainForm::FileSaveClick()
     try {
         TQxMemo *memo = document->Memo();
         if (memo && !memo->RemoteFolder.isEmpty()) {
-            FUploadFromSave = true;
-            auto reset = qScopeGuard([this] { FUploadFromSave = false; });
+            FDocuments->SetUploadFromSave(true);
+            auto reset = qScopeGuard([this] { FDocuments->SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
             IQxRemoteFeature *remote = FOptions.Features.Remote.get();
-            const int choice = remote ? remote->AskSaveOrUpload(this, FSaveUploadChoice) : 100;
+            const int choice = remote ? remote->AskSaveOrUpload(this, FDocuments->SaveUploadChoice()) : 100;
             if (choice == 100 || choice == 102) {
-                FSaveUploadChoice = choice;
+                FDocuments->SetSaveUploadChoice(choice);
                 SaveActiveDocument();
             }
             if (choice == 101 || choice == 102) {
-                FSaveUploadChoice = choice;
+                FDocuments->SetSaveUploadChoice(choice);
                 remote->UploadActiveDocument();
             }
         } else {
@@ -259,7 +259,7 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
         return false;
     TQxMemo *memo = document->Memo();
     TQxHexView *hex = document->Hex();
-    if (memo && EncryptedWithoutPassword(*memo)) {
+    if (memo && FDocuments->EncryptedWithoutPassword(*memo)) {
         // Still an encrypted document: it is saved encrypted, under a new password.
         try {
             return SaveActiveDocumentEncrypted();
@@ -271,23 +271,23 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
         }
     }
     const int oldEncoding = memo ? memo->Encoding : 1;
-    FSaveDialog.FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
+    FDocuments->SaveDialog().FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
     if (memo)
-        FSaveDialog.EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
-    FSaveDialog.DefaultExt = QFileInfo(FSaveDialog.FileName).suffix();
-    FSaveDialog.FileName = WithoutFirstStar(FSaveDialog.FileName);
-    FSaveDialog.Title = QStringLiteral("Save As");
+        FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    FDocuments->SaveDialog().DefaultExt = QFileInfo(FDocuments->SaveDialog().FileName).suffix();
+    FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
+    FDocuments->SaveDialog().Title = QStringLiteral("Save As");
     auto finally = qScopeGuard([this] {
-        FSaveDialog.DefaultExt.clear();
+        FDocuments->SaveDialog().DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
+    if (!FFileDialogs->ExecuteSave(FDocuments->SaveDialog()) || FDocuments->SaveDialog().FileName.isEmpty())
         return false;
-    const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
+    const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
     const QString saveError = Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"));
     QString label;
     if (memo) {
-        const int index = FSaveDialog.EncodingIndex;
+        const int index = FDocuments->SaveDialog().EncodingIndex;
         const int keepEncoding = memo->Encoding;
         const bool keepBom = memo->SaveWithBom;
         std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
@@ -329,7 +329,7 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
     const int tab = PageControl->indexOf(document);
     PageControl->setTabText(tab, QFileInfo(path).fileName());
     PageControl->setTabToolTip(tab, path);
-    FRecent.Add(path);
+    FDocuments->RecentFiles().Add(path);
     RebuildRecentMenu();
     SetStatusPanel(0, label);
     SetStatusPanel(4, path);
@@ -377,17 +377,17 @@ bool TMainForm::SaveAllDocuments()
         }
         // Without a file of its own: the document is written where the user
         // says but keeps its name (and its encoding: the list is not applied).
-        FSaveDialog.FileName = WithoutFirstStar(document->FileName());
-        FSaveDialog.Title = QStringLiteral("Save As");
-        if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
+        FDocuments->SaveDialog().FileName = WithoutFirstStar(document->FileName());
+        FDocuments->SaveDialog().Title = QStringLiteral("Save As");
+        if (!FFileDialogs->ExecuteSave(FDocuments->SaveDialog()) || FDocuments->SaveDialog().FileName.isEmpty())
             continue;
-        const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
+        const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
         bool written = false;
         if (!write(document, path, written))
             break;
         if (!written)
             continue;
-        FRecent.Add(path);
+        FDocuments->RecentFiles().Add(path);
         RebuildRecentMenu();
     }
     UpdateDocumentPanels();
@@ -438,22 +438,22 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return;
-    const QString remembered = FSaveDialog.FileName;
+    const QString remembered = FDocuments->SaveDialog().FileName;
     const int oldEncoding = memo->Encoding;
-    FSaveDialog.FileName = WithExtension(memo->FileName, QStringLiteral(".html"));
-    FSaveDialog.EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
-    FSaveDialog.DefaultExt = QStringLiteral("html");
-    FSaveDialog.FileName = WithoutFirstStar(FSaveDialog.FileName);
-    FSaveDialog.Title = QStringLiteral("Save As Html");
+    FDocuments->SaveDialog().FileName = WithExtension(memo->FileName, QStringLiteral(".html"));
+    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    FDocuments->SaveDialog().DefaultExt = QStringLiteral("html");
+    FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
+    FDocuments->SaveDialog().Title = QStringLiteral("Save As Html");
     auto finally = qScopeGuard([this, remembered] {
-        FSaveDialog.FileName = remembered;
-        FSaveDialog.DefaultExt.clear();
+        FDocuments->SaveDialog().FileName = remembered;
+        FDocuments->SaveDialog().DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FFileDialogs->ExecuteSave(FSaveDialog) || FSaveDialog.FileName.isEmpty())
+    if (!FFileDialogs->ExecuteSave(FDocuments->SaveDialog()) || FDocuments->SaveDialog().FileName.isEmpty())
         return;
-    const int index = FSaveDialog.EncodingIndex;
-    const QString path = QFileInfo(FSaveDialog.FileName).absoluteFilePath();
+    const int index = FDocuments->SaveDialog().EncodingIndex;
+    const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
     // The export is a copy: the document keeps its encoding and its
     // Modified flag.
     const auto [encoding, bom] = EncodingOfIndex(index, memo->SaveWithBom);
@@ -474,7 +474,7 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
                mbOK);
         return;
     }
-    FRecent.Add(path);
+    FDocuments->RecentFiles().Add(path);
     RebuildRecentMenu();
 }
 
@@ -516,13 +516,13 @@ void TMainForm::SaveAsTemplateActionExecute()
     const int result = FOptions.ShowNewFile ? FOptions.ShowNewFile(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;
-    FSaveDialog.EncodingIndex = dialog.ChosenEncoding();
+    FDocuments->SaveDialog().EncodingIndex = dialog.ChosenEncoding();
     const QString path = dialog.TemplatePath;
     try {
         if (memo) {
             const int keepEncoding = memo->Encoding;
             const bool keepBom = memo->SaveWithBom;
-            std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(FSaveDialog.EncodingIndex, memo->SaveWithBom);
+            std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(FDocuments->SaveDialog().EncodingIndex, memo->SaveWithBom);
             if (!AskEncodingLoss(*memo->CurrentLines(), keepEncoding)) {
                 memo->Encoding = keepEncoding;
                 memo->SaveWithBom = keepBom;
@@ -558,10 +558,10 @@ void TMainForm::TimerAutoSaveTimer()
             return;
         // Nor is a document whose password looked wrong: only an explicit
         // Save may write over its encrypted original.
-        if (SuspectPassword(*memo))
+        if (FDocuments->SuspectPassword(*memo))
             return;
         // Nor one read with an empty password: it has none to be written under.
-        if (EncryptedWithoutPassword(*memo))
+        if (FDocuments->EncryptedWithoutPassword(*memo))
             return;
         // Nor one whose encoding lacks some of its characters: only a Save,
         // which asks first, may turn them into "?".
@@ -603,14 +603,14 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!memo.Password.isEmpty() || EncryptedWithoutPassword(memo)) {
+    if (!memo.Password.isEmpty() || FDocuments->EncryptedWithoutPassword(memo)) {
         platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (kind != skEncrypted && kind != skEncryptedLines) {
             *error = QStringLiteral("The file is not an encrypted document.");
             return false;
         }
-        if (!LoadEncryptedDocument(memo, path, WideToAnsi(memo.Password), kind)) {
+        if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(memo.Password), kind)) {
             *error = QStringLiteral("The encrypted document could not be read.");
             return false;
         }
@@ -639,7 +639,7 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
 
 void TMainForm::CheckFileChanged()
 {
-    if (!FWarnChange || FCheckingFileChanged || ElMainPageControl->currentWidget() != ElTabEditor)
+    if (!FDocuments->WarnChange() || FCheckingFileChanged || ElMainPageControl->currentWidget() != ElTabEditor)
         return;
     TDocumentTab *document = ActiveDocument();
     if (!document)
@@ -678,28 +678,22 @@ void TMainForm::CheckFileChanged()
     UpdateDocumentPanels();
 }
 
-void TMainForm::SetReloadAfterTool(const QString &file)
-{
-    FReloadAfterTool = true;
-    FReloadFile = file;
-}
-
 void TMainForm::ReloadAfterTool()
 {
     TQxMemo *memo = ActiveMemo();
-    if (FReloadAfterTool && memo && QFileInfo::exists(FReloadFile)) {
+    const QString file = FDocuments->ReloadFile();
+    if (FDocuments->ReloadPending() && memo && QFileInfo::exists(file)) {
         QString error;
-        if (ReloadMemo(*memo, FReloadFile, &error))
-            memo->FileDate = FileDateOf(FReloadFile);
+        if (ReloadMemo(*memo, file, &error))
+            memo->FileDate = FileDateOf(file);
         else
             MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
-                                  + QStringLiteral("\n\n") + FReloadFile + QStringLiteral("\n") + error,
+                                  + QStringLiteral("\n\n") + file + QStringLiteral("\n") + error,
                    mbOK);
     }
-    FReloadAfterTool = false;
-    FReloadFile.clear();
+    FDocuments->ClearReload();
     if (FSettingsIni)
-        FWarnChange = FSettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), false);
+        FDocuments->ReadWarnChange(*FSettingsIni);
 }
 
 // ---------------------------------------------------------------- open documents between runs

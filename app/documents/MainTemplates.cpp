@@ -22,15 +22,15 @@ void TMainForm::FileNewClick()
 {
     if (!ConfirmStopMacroRecording())
         return;
-    auto reset = qScopeGuard([this] { FOpenMode = 0; });
+    auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
     TNewFile dialog(*FSettingsIni, FDataFolder, this);
     dialog.OnError = [this](const QString &error) { MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = false;
     const int result = FOptions.ShowNewFile ? FOptions.ShowNewFile(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
         return;
-    FOpenMode = TemplateOpenMode(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
-                                 dialog.ChosenEncoding());
+    FDocuments->SetOpenMode(TemplateOpenMode(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
+                                 dialog.ChosenEncoding()));
     OpenFile(dialog.TemplatePath, true, false);
 }
 
@@ -89,7 +89,7 @@ TDocumentTab *TMainForm::NewDataFile(const QString &name, bool syntax)
     const QString templ = platform::DataPath(
         FDataFolder, QStringLiteral("Templates/") + kind + (syntax ? QStringLiteral("/empty.syx") : QStringLiteral("/empty.ini")));
     const QString folder = platform::DataPath(FDataFolder, kind);
-    FSaveDialog.InitialDir = folder;
+    FDocuments->SaveDialog().InitialDir = folder;
     const QString openError = Text(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!"));
     if (!QFileInfo(templ).isFile()) {
         MsgBox(QString(), openError, mbOK);

@@ -29,7 +29,7 @@ void TMainForm::OpenOptions(bool forTools)
         return;
     TOptionDialogHost host;
     host.DataFolder = FDataFolder;
-    host.Skin = &FSkin;
+    host.Skin = &FAppliedSettings->Skin();
     host.MozillaControlInstalled = false;
     host.CustomizeKeyboard = [this] { OptionsKeyboardClick(); };
     host.ShowError = [this](const QString &text) {

@@ -3,6 +3,7 @@
 // colours of bars, tabs, panels and open documents.
 
 #include "app/settings/HexSettings.h"
+#include "app/settings/SettingsController.h"
 #include "app/shell/Main.h"
 #include "app/shell/PanelSet.h"
 
@@ -32,7 +33,6 @@ namespace qx {
 namespace {
 
 const QString sCustomize = QStringLiteral("Customize");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
 const QString sAutoSave = QStringLiteral("AutoSave");
 const QString sWindow = QStringLiteral("Window");
 
@@ -48,49 +48,6 @@ QString Gradient(const QColor &from, const QColor &to)
 }
 
 } // namespace
-
-TColorRoles DeriveColorRoles(const TQxSkin *skin)
-{
-    TColorRoles roles;
-    if (skin && skin->Active()) {
-        roles.FormColor = skin->ButtonFace();
-        roles.MenuBarColor = skin->Menubar();
-        roles.TabColor = skin->ButtonFace();
-        roles.LightColor = skin->CustomColor(0);
-        roles.MidColor = skin->CustomColor(1);
-        roles.BorderColor = skin->CustomColor(2);
-        return roles;
-    }
-    const QColor face = SystemColor(sys::clBtnFace);
-    roles.FormColor = roles.MenuBarColor = roles.TabColor = roles.LightColor = roles.MidColor =
-        face;
-    roles.BorderColor = SystemColor(sys::clBtnShadow);
-    return roles;
-}
-
-QColor ThemeLightFor(const TColorRoles &roles)
-{
-    return roles.MidColor == roles.LightColor ? QColor(Qt::white) : roles.LightColor;
-}
-
-QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace)
-{
-    return midIsButtonFace ? SystemColor(sys::clGradientInactiveCaption) : roles.MidColor;
-}
-
-int ClipUpperHeight(const QString &storedRatio, int height)
-{
-    const auto ratio = StrToFloatAnySeparator(storedRatio);
-    const double upper = ratio ? *ratio * height : -1.0;
-    if (upper < 20 || upper > height - 50)
-        return int(0.3 * height);
-    return int(upper);
-}
-
-QColor TMainForm::DarkMenuHighlight() const
-{
-    return qx::DarkMenuHighlight(FSkin.Hilight());
-}
 
 QList<QMenu *> TMainForm::MenuList() const
 {
@@ -136,11 +93,8 @@ void TMainForm::ApplySettings()
         ini.ReadNumberText(sCustomize, QStringLiteral("FontSize"), QStringLiteral("8"));
     const bool systemFont = ini.ReadBool(sCustomize, QStringLiteral("SystemFont"), true);
 
-    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
-    FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
-    FLocalServerPath = ini.ReadBool(sCustomize, QStringLiteral("Localhost"), false)
-                           ? ini.ReadString(sCustomize, QStringLiteral("LocalhostPath"), QString())
-                           : QString();
+    FDocuments->ReadSettings(ini);
+    FAppliedSettings->ReadServer(ini);
 
     // Main tabs; the documents tab shows only beside another one. The second
     // browser control is not available here, so its tab stays hidden.
@@ -196,41 +150,15 @@ void TMainForm::ApplySettings()
     // Auto-save: when off the timer is left alone, its handler checks the setting.
     ApplyAutoSaveSettings();
 
-    ApplySkin(ini);
+    FAppliedSettings->LoadSkin(ini, FDataFolder);
     ApplyMenuFonts(menuFont, menuFontSize, systemFont);
     LoadLanguage();
 
-    FMenuStyleSetting = ini.ReadInteger(sCustomize, QStringLiteral("MenuStyle"), 2);
-    FMenuStyle->SetDrawStyle(MenuDrawStyleFromSetting(FMenuStyleSetting));
+    FAppliedSettings->ReadMenuStyle(ini);
+    FMenuStyle->SetDrawStyle(MenuDrawStyleFromSetting(FAppliedSettings->MenuStyleSetting()));
 
     ApplyColors();
     BuildToolsMenu();
-}
-
-void TMainForm::ApplySkin(TSettingsIni &ini)
-{
-    const bool enabled = ini.ReadBool(sCustomize, QStringLiteral("SkinEnabled"), true);
-    const QString name = ini.ReadString(sCustomize, QStringLiteral("Skin"),
-                                        QStringLiteral("Skin blue (default).skn"));
-    // Older settings name the skin with its folder (".\Skins\x.skn").
-    QString fileName = name;
-    fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    fileName = QFileInfo(fileName).fileName();
-    const QString path = fileName.isEmpty()
-                             ? QString()
-                             : platform::DataPath(FDataFolder + QStringLiteral("/skins"), fileName);
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        const QString error = FSkin.Load(path);
-        if (!error.isEmpty())
-            qWarning("Scrivo: skin %s: %s", qPrintable(path), qPrintable(error));
-        FSkin.SetActive(enabled && error.isEmpty());
-        ini.WriteString(sCustomize, QStringLiteral("Skin"), name);
-        const QString flushError = ini.UpdateFile();
-        if (!flushError.isEmpty())
-            qWarning("Scrivo.ini: %s", qPrintable(flushError));
-    } else {
-        FSkin.SetActive(false);
-    }
 }
 
 void TMainForm::ApplyMenuFonts(const QString &font, int size, bool systemFont)
@@ -255,17 +183,18 @@ void TMainForm::ApplyMenuFonts(const QString &font, int size, bool systemFont)
 
 void TMainForm::ApplyColors()
 {
-    const bool skinned = FSkin.Active();
-    FColorRoles = DeriveColorRoles(&FSkin);
-    const TColorRoles &c = FColorRoles;
+    FAppliedSettings->DeriveColors();
+    const TQxSkin &skin = FAppliedSettings->Skin();
+    const bool skinned = skin.Active();
+    const TColorRoles &c = FAppliedSettings->ColorRoles();
 
     // The window's palette: the skin's colours, or the system's.
     QPalette palette = QApplication::palette();
     if (skinned) {
         palette.setColor(QPalette::Window, c.FormColor);
         palette.setColor(QPalette::Button, c.FormColor);
-        palette.setColor(QPalette::Highlight, FSkin.Hilight());
-        palette.setColor(QPalette::HighlightedText, FSkin.HilightText());
+        palette.setColor(QPalette::Highlight, skin.Hilight());
+        palette.setColor(QPalette::HighlightedText, skin.HilightText());
     }
     setPalette(palette);
 
@@ -276,11 +205,11 @@ void TMainForm::ApplyColors()
     menu.Band = skinned ? c.LightColor : SystemColor(sys::clBtnFace).lighter(104);
     if (skinned) {
         menu.BarFill = c.MenuBarColor;
-        menu.BarPicture = FSkin.MenuBarPicture();
-        menu.BarText = FSkin.MenuBarText();
-        menu.Hilight = FSkin.Hilight();
-        menu.HilightFrame = DarkMenuHighlight();
-        menu.HilightText = FSkin.HilightText();
+        menu.BarPicture = skin.MenuBarPicture();
+        menu.BarText = skin.MenuBarText();
+        menu.Hilight = skin.Hilight();
+        menu.HilightFrame = FAppliedSettings->DarkMenuHighlight();
+        menu.HilightText = skin.HilightText();
     } else {
         menu.BarFill = c.MenuBarColor;
         menu.BarGradientEnd = c.TabColor;
@@ -358,12 +287,12 @@ void TMainForm::ApplyColors()
           TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm,
           TQxPanelKind::ClipForm, TQxPanelKind::WebForm})
         if (IQxPanel *panel = FPanels->Find(kind))
-            panel->ApplyColors(PanelColors(kind));
+            panel->ApplyColors(FAppliedSettings->PanelColors(kind));
 
     // Every open document takes the theme colours and the settings again.
     for (TDocumentTab *document : Documents()) {
         if (TQxMemo *memo = document->Memo()) {
-            ApplyMemoTheme(*memo);
+            FAppliedSettings->ApplyMemoTheme(*memo);
             QString label;
             ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo,
                          label);
@@ -373,44 +302,6 @@ void TMainForm::ApplyColors()
             ApplyHexSettings(*hex, *FSettingsIni);
         }
     }
-}
-
-TQxPanelColors TMainForm::PanelColors(TQxPanelKind kind) const
-{
-    const TColorRoles &c = FColorRoles;
-    switch (kind) {
-    case TQxPanelKind::FileCommanderBarForm:
-        return {c.LightColor, c.MidColor, {}, c.BorderColor};
-    case TQxPanelKind::FileCommanderForm:
-        return {{}, {}, c.FormColor, {}};
-    case TQxPanelKind::PreviewForm:
-    case TQxPanelKind::MozillaPreviewForm:
-        return {c.LightColor, c.MidColor, c.FormColor, {}};
-    case TQxPanelKind::ExplorerForm1:
-    case TQxPanelKind::ExplorerForm2:
-        return {c.LightColor, {}, c.FormColor, {}};
-    case TQxPanelKind::WebForm:
-        return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
-    case TQxPanelKind::ProjectForm:
-    case TQxPanelKind::FavoritesForm:
-    case TQxPanelKind::ClipForm:
-    case TQxPanelKind::HtmlCharsForm:
-        return {c.LightColor, c.MidColor, {}, {}};
-    case TQxPanelKind::FtpPanelForm:
-        return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
-    }
-    return {};
-}
-
-void TMainForm::ApplyMemoTheme(TQxMemo &memo)
-{
-    if (!FColorRoles.MidColor.isValid())
-        return; // before the first ApplySettings
-    memo.SetThemeLight(QColorToColour(ThemeLightFor(FColorRoles)));
-    // Without a skin the mid colour is the button face: the editor keeps the
-    // system colour value, so it follows the desktop's palette.
-    memo.SetThemeDark(FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
-                                     : TColor(sys::clGradientInactiveCaption));
 }
 
 void TMainForm::FormResize()

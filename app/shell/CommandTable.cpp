@@ -1,6 +1,7 @@
 #include "app/shell/CommandTable.h"
 
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 
 #include <QHash>
 #include <QString>
@@ -14,6 +15,13 @@ template <auto Member>
 void Run(TMainForm &form)
 {
     (form.*Member)();
+}
+
+// A handler that runs a command of one of the window's controllers.
+template <auto Controller, auto Member>
+void RunOn(TMainForm &form)
+{
+    ((form.*Controller)().*Member)();
 }
 
 template <int N>
@@ -171,7 +179,7 @@ const TCommand Commands[] = {
     {"PreviousEditorTabAction", "Previous Editor Tab", {}, {"Actions", "706"}, "Shift+Ctrl+Tab", "", Window, nullptr, SeveralDocuments, false},
     {"PreviousOccurrenceAction", "Previous Occurence", {"Menu", "2004"}, {"Actions", "204"}, "Ctrl+Shift+Up", "", Search, nullptr, ByOwner, false},
     {"PreviousWordAction", "Previous Word", {}, {"Actions", "601"}, "Ctrl+Left", "", Editing, nullptr, Caret, false},
-    {"PrintAction", "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", Printing, Run<&TMainForm::FilePrintClick>, ByOwner, false},
+    {"PrintAction", "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", Printing, RunOn<&TMainForm::Printing, &TPrintController::PrintClick>, ByOwner, false},
     {"RedoAction", "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", Editing, nullptr, ByOwner, false},
     {"RedrawAllFoldsAction", "Redraw All", {"Menu", "10006"}, {}, "", "", Editing, nullptr, Bound, false},
     {"ReformatBlockAction", "Reformat Block", {"Menu", "4014"}, {"Actions", "309"}, "", "", Editing, nullptr, ByOwner, false},

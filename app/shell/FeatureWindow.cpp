@@ -76,7 +76,7 @@ bool TFeatureWindow::SkinShown() const
 {
     TSettingsIni *settings = FForm.Settings();
     const bool enabled = !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
-    return enabled && FForm.Skin().Active();
+    return enabled && FForm.AppliedSettings().Skin().Active();
 }
 
 IQxPanel *TFeatureWindow::Panel(TQxPanelKind kind)
@@ -153,19 +153,19 @@ QWidget *TFeatureWindow::ShowDocument(const QString &fileName)
 
 void TFeatureWindow::SetSideOpenFile(const QString &fileName)
 {
-    FForm.SetSideOpenFile(fileName);
+    FForm.DocumentController().SetSideOpenFile(fileName);
 }
 
 void TFeatureWindow::ToolFinished(const QString &reloadFile)
 {
     if (!reloadFile.isEmpty())
-        FForm.SetReloadAfterTool(reloadFile);
+        FForm.DocumentController().SetReloadAfterTool(reloadFile);
     FForm.ReloadAfterTool();
 }
 
 void TFeatureWindow::SetWarnChange(bool on)
 {
-    FForm.SetWarnChange(on);
+    FForm.DocumentController().SetWarnChange(on);
 }
 
 QListWidget *TFeatureWindow::MessageList()
@@ -216,7 +216,7 @@ void TFeatureWindow::ConnectFtpUrl(const QString &url)
 
 QString TFeatureWindow::LocalServerPath() const
 {
-    return FForm.LocalServerPath();
+    return FForm.AppliedSettings().LocalServerPath();
 }
 
 QString TFeatureWindow::BrowserExtensions() const

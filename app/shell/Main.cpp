@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 #include "app/shell/MainBrowser.h"
 
 #include "app/shell/DialogTitles.h"
@@ -181,6 +182,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         [this](TQxPanelKind kind, IQxPanel &panel) { PreparePanel(kind, panel); });
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
+    MakeControllers();
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral(" Qx Scrivo"));
@@ -750,10 +752,10 @@ void TMainForm::UpdateActions()
     UpdateBrowserActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
     const int page = PageSideControl->currentIndex();
-    const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FSideOpenFile.isEmpty())
-                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FSideOpenFile.isEmpty())
+    const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
+                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
                       || (page == 3 && FOptions.Features.Remote && !FOptions.Features.Remote->SelectedRemoteFile().isEmpty())
-                      || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FSideOpenFile.isEmpty());
+                      || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
     // Uploading needs a document on the documents page, and remote sites.
     const bool upload = FOptions.Features.Remote && DocumentsShown();
@@ -827,8 +829,8 @@ void TMainForm::PreparePanel(TQxPanelKind kind, IQxPanel &panel)
 {
     panel.ApplyLanguage();
     // A panel made after ApplySettings takes its colours now.
-    if (FColorRoles.FormColor.isValid())
-        panel.ApplyColors(PanelColors(kind));
+    if (FAppliedSettings->ColorsDerived())
+        panel.ApplyColors(FAppliedSettings->PanelColors(kind));
 }
 
 void TMainForm::ShowPanel(TQxPanelKind kind)
@@ -872,7 +874,7 @@ void TMainForm::FormCreate()
     // The plain text of encrypted documents' previews that a run which died
     // (a crash, a kill) could not remove.
     platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
-    FOpenMode = 0;
+    FDocuments->SetOpenMode(0);
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
     if (!FSettingsIni->LoadError().isEmpty())
         qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));
@@ -911,7 +913,7 @@ void TMainForm::FormCreate()
         etPageControl->setCurrentIndex(0);
     for (IQxFeature *feature : FOptions.Features.All())
         feature->Startup();
-    FSaveUploadChoice = 100;
+    FDocuments->SetSaveUploadChoice(100);
 
     // The window is findable by later starts from here on; their files are
     // opened once the window has been shown.
@@ -987,7 +989,7 @@ void TMainForm::FormShow()
     FShownHeight = height();
 
     // Recent files from the registry store.
-    FRecent.Load(FOptions.RegistryFile);
+    FDocuments->RecentFiles().Load(FOptions.RegistryFile);
     RebuildRecentMenu();
 
     ApplySettings();
@@ -1008,8 +1010,8 @@ void TMainForm::FormShow()
         ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
         int encoding = 1;
-        const bool bom = DefaultEncoding(encoding);
-        NewDocument(QStringLiteral("New") + FDefaultExt, encoding, bom);
+        const bool bom = FDocuments->DefaultEncoding(encoding);
+        NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
         OpenFileIfExists(file);
@@ -1056,7 +1058,7 @@ bool TMainForm::FormClose()
         SaveOpenFilesList();
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
         ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
-    const QString recentError = FRecent.Save(FOptions.RegistryFile);
+    const QString recentError = FDocuments->RecentFiles().Save(FOptions.RegistryFile);
     if (!recentError.isEmpty())
         qWarning("Scrivo: the recent-files list was not stored: %s", qPrintable(recentError));
     const QString error = ini.UpdateFile();

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/settings/EditorConfig.h"
-#include "app/documents/FileDialogs.h"
+#include "app/documents/DocumentController.h"
 #include "app/settings/Language.h"
 #include "app/api/MainFormServices.h"
 #include "app/shell/Prompts.h"
-#include "app/printing/QxPrinter.h"
-#include "app/documents/RecentFiles.h"
 #include "app/api/Feature.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsController.h"
 #include "app/settings/Skin.h"
 #include "app/commands/UserTools.h"
 #include "platform/TextCodec.h"
@@ -49,7 +48,7 @@ class TQxMemo;
 class TQxMemoStrings;
 class TQxSyntax;
 class TNewFile;
-struct TPrintChoices;
+class TPrintController;
 class TMainForm;
 class TPanelSet;
 class TQxMenuStyle;
@@ -57,25 +56,6 @@ class TOptionDialog;
 class TQxClipForm;
 class TSpellChecker;
 struct TMainBrowser;
-
-// The six colours ApplySettings derives from the skin, or from the system
-// colours without one, and hands to the window's parts.
-struct TColorRoles
-{
-    QColor FormColor, MenuBarColor, TabColor, LightColor, MidColor, BorderColor;
-};
-// The roles for `skin` (null or inactive: the system colours).
-TColorRoles DeriveColorRoles(const TQxSkin *skin);
-// The editor's theme colours from the roles: ThemeLight white when the mid
-// and light colours are equal, else the light colour; ThemeDark the inactive
-// caption gradient when the mid colour is the button face, else the mid colour.
-QColor ThemeLightFor(const TColorRoles &roles);
-QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
-// Height of the clip library's upper part in a side bar `height` pixels high:
-// the stored ratio ([Window] CodeMenuHeight, either decimal separator) times
-// the height, or 0.3 of it when the ratio is missing, no number, or gives
-// less than 20 or more than height - 50 pixels.
-int ClipUpperHeight(const QString &storedRatio, int height);
 
 // Where the main window finds its data folder, prompts and features. The
 // defaults are the real ones; tests replace them.
@@ -154,21 +134,12 @@ public:
     // The text editor of the active tab, or null.
     TQxMemo *ActiveMemo() const;
 
-    // ---- printing (MainPrinting.cpp)
-    TQxPrinter &QxPrinter();
-    void FilePrintClick();
-    void FilePrintPreviewClick();
-    // The active document laid out and previewed or printed; false when
-    // nothing was printed (no document or printer, aborted, empty range).
-    bool PrintDocument(bool preview, const TPrintChoices &choices);
-    bool PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices);
-    bool PrintSelection(bool preview, const TPrintChoices &choices);
-    // What the abort window's button does: the layout stops before its next line.
-    void AbortPrinting() { FPrintAborted = true; }
-    bool PrintAbortPending() const { return FPrintAborted; }
-    // The forced reading choice of the next open (0 detect .. 6 binary).
-    int OpenMode() const { return FOpenMode; }
-    void SetOpenMode(int mode) { FOpenMode = mode; }
+    // The print commands and the printer (app/printing/PrintController.h).
+    TPrintController &Printing() { return *FPrinting; }
+
+    // The document commands' state and the encrypted documents
+    // (app/documents/DocumentController.h).
+    TDocumentController &DocumentController() { return *FDocuments; }
 
     // Commands on documents.
     void FileOpenClick();
@@ -177,8 +148,6 @@ public:
     // The side bar's Load on the FTP tab: the remote file the panel selected.
     void OpenSelectedRemoteFile();
     void OpenAsClick(int openMode);
-    // The file the side tool bar's Load opens from an explorer page.
-    void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
     // Asks whether the active document may be closed; true to close.
     bool QueryCloseTab();
     // Closes the active tab after asking.
@@ -206,9 +175,7 @@ public:
     void ShowEncodingStatus();
     QString LineEndName(platform::TLineBreak lineBreak) const;
 
-    TRecentFiles &RecentFiles() { return FRecent; }
     void RebuildRecentMenu();
-    bool WarnChange() const { return FWarnChange; }
 
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
@@ -254,14 +221,10 @@ public:
     // The start page file last handed to the start-page panel; empty before.
     QString StartPageShown() const { return FStartPageShown; }
 
-    // Skin and colours of the last ApplySettings.
-    const TQxSkin &Skin() const { return FSkin; }
-    const TColorRoles &ColorRoles() const { return FColorRoles; }
-    int MenuStyleSetting() const { return FMenuStyleSetting; }
+    // What the last ApplySettings left: skin, colours, menu style, local
+    // server (app/settings/SettingsController.h).
+    const TSettingsController &AppliedSettings() const { return *FAppliedSettings; }
     TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
-    QString LocalServerPath() const { return FLocalServerPath; }
-    // The frame of a selected top-level menu caption under the skin.
-    QColor DarkMenuHighlight() const;
     // The menus ApplySettings gives fonts and draw styles.
     QList<QMenu *> MenuList() const;
     bool SaveAllDocuments();
@@ -274,15 +237,10 @@ public:
     void SaveAsTemplateActionExecute();
     void TimerAutoSaveTimer();
     void CheckFileChanged();
-    // The tool runner's hand-over: reload `file` into the active document
-    // when the tool ends (ReloadAfterTool).
-    void SetReloadAfterTool(const QString &file);
-    void SetWarnChange(bool on) { FWarnChange = on; }
+    // Reloads the file the tool runner handed over into the active document.
     void ReloadAfterTool();
     void SaveOpenFilesList();
     void ReopenOpenFiles();
-    TSaveDialogState &SaveDialog() { return FSaveDialog; }
-    bool UploadFromSave() const { return FUploadFromSave; }
 
     // New documents and templates (MainTemplates.cpp).
     void FileNewClick();
@@ -293,16 +251,6 @@ public:
     TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
     // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
-    // Reads an encrypted file (kind 1 current, 3 line format) into the
-    // editor; shows the failure and returns false when it cannot.
-    bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
-    // Writes the document encrypted with its password; "" or what failed.
-    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
-    // Read with a password whose result did not look like text.
-    bool SuspectPassword(const TQxMemo &memo) const;
-    // Read from an encrypted file with an empty password: still encrypted,
-    // saved only through Save As Encrypted, never as plain text.
-    bool EncryptedWithoutPassword(const TQxMemo &memo) const;
     // Save As Encrypted; throws when the write fails.
     bool SaveActiveDocumentEncrypted();
     void FileSaveAsCryptClick();
@@ -310,8 +258,6 @@ public:
     // Sets the active text document's encoding code and mark flag for its
     // next save and marks it modified.
     void SetDocumentEncoding(int encoding, bool writeBom);
-    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
-    bool DefaultEncoding(int &encoding) const;
     // "To Character Set": the active document reread through `codePage` in
     // a new untitled tab (returned; null when nothing was done).
     TDocumentTab *ReloadWithCodePage(unsigned codePage);
@@ -506,6 +452,8 @@ private:
     // False when the close is refused.
     bool FormClose();
 
+    // The parts that own the window's state, each handed what it needs.
+    void MakeControllers();
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
@@ -578,21 +526,14 @@ private:
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
     TDocumentTab *NewDataFile(const QString &name, bool syntax);
-    void ApplySkin(TSettingsIni &ini);
     void ApplyMenuFonts(const QString &font, int size, bool systemFont);
     void ApplyColors();
-    // The colours a side panel's hook gets from the last ApplySettings.
-    TQxPanelColors PanelColors(TQxPanelKind kind) const;
-    // The theme colours of the last ApplySettings on one editor.
-    void ApplyMemoTheme(TQxMemo &memo);
     void BindViewCommands();
 
     TMainFormOptions FOptions;
     void BindPrintActions();
     void UpdatePrintActions();
-    void RunPrintCommand(bool preview);
-    bool RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices);
-    std::unique_ptr<TQxPrinter> FQxPrinter;
+    std::unique_ptr<TPrintController> FPrinting;
     std::unique_ptr<TQtPrompts> FQtPrompts;
     IQxPrompts *FPrompts = nullptr;
     QString FDataFolder;
@@ -604,8 +545,7 @@ private:
     QHash<QString, QAction *> FActions;
     mutable QSet<QString> FMissedCommands; // names asked for that are no action
     QPointer<QDialog> FTransferDialog;  // the remote feature's, hidden until a transfer
-    QPointer<QDialog> FCustomKeyboard;
-    bool FPrintAborted = false;  // the keyboard dialog, made at start-up
+    QPointer<QDialog> FCustomKeyboard; // the keyboard dialog, made at start-up
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     // The panels of the tabs, made on first use by the features or the window.
     std::unique_ptr<TPanelSet> FPanels;
@@ -616,32 +556,21 @@ private:
     std::unique_ptr<TQtFileDialogs> FQtFileDialogs;
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
-    TRecentFiles FRecent;
     std::unique_ptr<IQxSearchHost> FSearchHost;
     TQxSearchCommands *FSearch = nullptr; // a child of the window
 
     // Shared state of the main window.
-    int FOpenMode = 0;
-    TQxSkin FSkin;
-    TColorRoles FColorRoles;
+    std::unique_ptr<TDocumentController> FDocuments;
+    std::unique_ptr<TSettingsController> FAppliedSettings;
     TQxMenuStyle *FMenuStyle = nullptr;
-    int FMenuStyleSetting = 2;
-    QString FLocalServerPath;
     QString FStartPageShown;
     int FMainPage = -1; // the main page before the current one, for the recording guard
     bool FRevertingMainPage = false;
     QString FLanguageFile;
-    QString FDefaultExt = QStringLiteral(".txt");
-    bool FWarnChange = false;
     QString FKeyboardFile;
     bool FPanelsReady = false;
     int FShownHeight = 0;
-    int FSaveUploadChoice = 0;
-    bool FUploadFromSave = false;
-    bool FReloadAfterTool = false;
-    QString FReloadFile;
     bool FCheckingFileChanged = false;
-    TSaveDialogState FSaveDialog;
     QMenu *ElPopupMenuNew = nullptr;
     QString FPreviewFile;
     std::unique_ptr<TMainBrowser> FBrowser;
@@ -650,7 +579,6 @@ private:
     bool SaveBeforeBrowsing();
     QString WritePreviewFile();
     void RemovePreviewCopy();
-    QString FSideOpenFile;
     bool FShownOnce = false;
     bool FClosed = false;
     TQxMacroCommands *FMacros = nullptr; // a child of the window

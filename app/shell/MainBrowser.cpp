@@ -188,7 +188,7 @@ QString TMainForm::WritePreviewFile()
         name.remove(name.indexOf(QLatin1Char('*')), name.contains(QLatin1Char('*')) ? 1 : 0);
         QString target;
         const bool exists = QFileInfo(memo->FileName).isFile() && !memo->FileName.startsWith(QLatin1Char('*'));
-        if (!memo->Password.isEmpty() || EncryptedWithoutPassword(*memo)) {
+        if (!memo->Password.isEmpty() || FDocuments->EncryptedWithoutPassword(*memo)) {
             // The plain text of an encrypted document goes only into a
             // folder of this user's own, removed when the preview is left.
             FBrowser->PrivatePreview =
@@ -263,7 +263,7 @@ void TMainForm::ElMainPageControlChange()
         }
         if (IQxBrowserFeature *browser = FOptions.Features.Browser.get();
             browser && QFileInfo(file).isFile() && panel->Widget() && panel->Widget()->isVisible())
-            browser->ShowPreview(kind, file, FLocalServerPath);
+            browser->ShowPreview(kind, file, FAppliedSettings->LocalServerPath());
     } else if (page == ElTabFTP) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet1);
         EnableHtmlMenus(false);

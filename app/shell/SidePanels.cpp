@@ -176,7 +176,7 @@ void TMainForm::PrevQuickTabActionExecute()
 
 void TMainForm::PageSideControlChange()
 {
-    FSideOpenFile.clear();
+    FDocuments->SetSideOpenFile(QString());
     if (!FPanelsReady)
         return;
     // The Load drop-down follows the page in UpdateActions: it opens files

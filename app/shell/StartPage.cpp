@@ -250,12 +250,12 @@ void TMainForm::RefreshStartPage()
         return;
     TStartPageInput input;
     input.HomeFolder = FDataFolder + QStringLiteral("/Home");
-    input.RecentFiles = FRecent.Files();
+    input.RecentFiles = FDocuments->RecentFiles().Files();
     // A count that is no number reads as the default.
     input.RecentCount = FSettingsIni ? FSettingsIni->ReadInteger(QStringLiteral("Customize"),
                                                                  QStringLiteral("RecentNr"), 4)
                                      : 4;
-    input.Skin = &FSkin;
+    input.Skin = &FAppliedSettings->Skin();
     IQxBrowserFeature *browser = FOptions.Features.Browser.get();
     input.UpdateResult = browser ? browser->UpdateCheckResult() : QString();
     const QString error = WriteStartPage(input);

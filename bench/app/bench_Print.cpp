@@ -15,6 +15,7 @@
 // Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
 
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/PrintPreview.h"
 #include "app/printing/QxPrinter.h"
@@ -74,7 +75,7 @@ int RunChild(int argc, char **argv, const QString &file)
     TMainForm &form = *window.Form;
     if (!form.OpenFile(file))
         return 2;
-    TQxPrinter &printer = form.QxPrinter();
+    TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
     TPrintChoices choices;
@@ -83,7 +84,7 @@ int RunChild(int argc, char **argv, const QString &file)
     QElapsedTimer timer;
     timer.start();
     double cpu = ThreadCpuMs();
-    if (!form.PrintDocument(false, choices))
+    if (!form.Printing().PrintDocument(false, choices))
         return 3;
     const double print = double(timer.nsecsElapsed()) / 1e6;
     const double printCpu = ThreadCpuMs() - cpu;

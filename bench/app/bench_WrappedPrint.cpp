@@ -10,6 +10,7 @@
 
 #include "bench/common/BenchMemory.h"
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/QxPrinter.h"
 #include "text/QxMemoStrings.h"
@@ -48,7 +49,7 @@ int RunChild(int argc, char **argv, const QString &file)
     memo->SetWordWrap(true);
     memo->FinishWrap();
     const int rows = memo->Lines->Count();
-    TQxPrinter &printer = form.QxPrinter();
+    TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
     TPrintChoices choices;
@@ -62,7 +63,7 @@ int RunChild(int argc, char **argv, const QString &file)
     qint64 before = ResetPeak();
     QElapsedTimer timer;
     timer.start();
-    if (!form.PrintSelection(false, choices))
+    if (!form.Printing().PrintSelection(false, choices))
         return 3;
     const double printMs = double(timer.nsecsElapsed()) / 1e6;
     const double printExtra = double(StatusKb("VmHWM") - before) / 1024.0;
@@ -70,7 +71,7 @@ int RunChild(int argc, char **argv, const QString &file)
     memo->Password = QStringLiteral("secret");
     before = ResetPeak();
     timer.restart();
-    if (!form.SaveEncryptedDocument(*memo, window.Root.filePath(QStringLiteral("saved.enc"))).isEmpty())
+    if (!form.DocumentController().SaveEncryptedDocument(*memo, window.Root.filePath(QStringLiteral("saved.enc"))).isEmpty())
         return 4;
     const double saveMs = double(timer.nsecsElapsed()) / 1e6;
     const double saveExtra = double(StatusKb("VmHWM") - before) / 1024.0;

@@ -183,7 +183,7 @@ void tst_ApplySettings::darkMenuHighlight()
               "[Colours]\r\nHilight=" + hilight.name().toLatin1() + "\r\n"));
     Write("Customize", "Skin", "green.skn");
     auto form = MakeForm();
-    QCOMPARE(form->DarkMenuHighlight(), frame);
+    QCOMPARE(form->AppliedSettings().DarkMenuHighlight(), frame);
     QCOMPARE(form->MenuStyle()->Colors().HilightFrame, frame);
 }
 
@@ -222,10 +222,10 @@ void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
 {
     // First run: no settings file; the default skin is found and written back.
     auto form = MakeForm();
-    QVERIFY(form->Skin().Active());
+    QVERIFY(form->AppliedSettings().Skin().Active());
     TQxSkin shipped;
     QVERIFY(shipped.Load(FData + QStringLiteral("/skins/Skin blue (default).skn")).isEmpty());
-    const TColorRoles &roles = form->ColorRoles();
+    const TColorRoles &roles = form->AppliedSettings().ColorRoles();
     QCOMPARE(roles.FormColor, shipped.ButtonFace());
     QCOMPARE(roles.MenuBarColor, shipped.Menubar());
     QCOMPARE(roles.TabColor, shipped.ButtonFace());
@@ -237,7 +237,7 @@ void tst_ApplySettings::defaultSkinColoursTheWindowAndIsWrittenBack()
     QCOMPARE(TSettingsIni(Ini()).ReadString("Customize", "Skin", ""),
              QStringLiteral("Skin blue (default).skn"));
     QCOMPARE(form->MenuStyle()->Colors().BarText, shipped.MenuBarText());
-    QCOMPARE(form->MenuStyleSetting(), 2);
+    QCOMPARE(form->AppliedSettings().MenuStyleSetting(), 2);
     QCOMPARE(form->MenuStyle()->DrawStyle(), TMenuDrawStyle::OfficeXP);
     QVERIFY(!Controls(form).TimerAutoSave()->isActive());
 }
@@ -246,9 +246,9 @@ void tst_ApplySettings::skinOffGivesButtonFaceColours()
 {
     Write("Customize", "SkinEnabled", "0");
     auto form = MakeForm();
-    QVERIFY(!form->Skin().Active());
+    QVERIFY(!form->AppliedSettings().Skin().Active());
     const QColor face = SystemColor(sys::clBtnFace);
-    const TColorRoles &roles = form->ColorRoles();
+    const TColorRoles &roles = form->AppliedSettings().ColorRoles();
     for (const QColor &colour :
          {roles.FormColor, roles.MenuBarColor, roles.TabColor, roles.LightColor, roles.MidColor})
         QCOMPARE(colour, face);
@@ -263,14 +263,14 @@ void tst_ApplySettings::missingSkinFileSwitchesTheSkinOff()
 {
     Write("Customize", "Skin", "gone.skn");
     auto form = MakeForm();
-    QVERIFY(!form->Skin().Active());
-    QCOMPARE(form->ColorRoles().FormColor, SystemColor(sys::clBtnFace));
+    QVERIFY(!form->AppliedSettings().Skin().Active());
+    QCOMPARE(form->AppliedSettings().ColorRoles().FormColor, SystemColor(sys::clBtnFace));
     QCOMPARE(form->Settings()->ReadString("Customize", "Skin", ""), QStringLiteral("gone.skn"));
     // A name written with the old folder prefix still finds the skin.
     form->Settings()->WriteString("Customize", "Skin", ".\\Skins\\Skin olive.skn");
     form->ApplySettings();
-    QVERIFY(form->Skin().Active());
-    QVERIFY(form->Skin().FileName().endsWith(QLatin1String("Skin olive.skn")));
+    QVERIFY(form->AppliedSettings().Skin().Active());
+    QVERIFY(form->AppliedSettings().Skin().FileName().endsWith(QLatin1String("Skin olive.skn")));
 }
 
 void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
@@ -411,7 +411,7 @@ void tst_ApplySettings::nonNumbersFallBackToDefaultsAndApplyingGoesOn()
     // The steps after them still ran: language, message tabs, colours.
     QCOMPARE(form->LanguageFile(), QStringLiteral("eng.ini"));
     QVERIFY(Controls(form).ElMessagePageControl()->tabBar()->isVisibleTo(form.get()));
-    QVERIFY(form->Skin().Active());
+    QVERIFY(form->AppliedSettings().Skin().Active());
 
     form->Settings()->WriteString("AutoSave", "Interval", "3");
     form->ApplySettings();
@@ -447,7 +447,7 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
     QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    const TColorRoles &roles = form->ColorRoles();
+    const TColorRoles &roles = form->AppliedSettings().ColorRoles();
     QCOMPARE(memo->ThemeLight, QColorToColour(roles.LightColor));
     QCOMPARE(memo->ThemeDark, QColorToColour(roles.MidColor));
 
@@ -505,7 +505,7 @@ void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
     auto workspace = std::make_unique<TRecordingWorkspace>();
     TRecordingWorkspace *recorder = workspace.get();
     auto form = MakeForm(std::move(workspace));
-    const TColorRoles roles = form->ColorRoles();
+    const TColorRoles roles = form->AppliedSettings().ColorRoles();
     // The first explorer was made at start-up; the clip library on first use.
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
     QVERIFY(form->PanelExists(TQxPanelKind::ClipForm));

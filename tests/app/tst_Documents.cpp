@@ -285,7 +285,7 @@ void tst_Documents::newDocumentIsUntitled()
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Text file (Windows)"));
     QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
-    QVERIFY(form->RecentFiles().Files().isEmpty());
+    QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
 void tst_Documents::typingAndUndoThroughTheWindow()
@@ -336,7 +336,7 @@ void tst_Documents::openModes()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = mode;
     form->Action(QStringLiteral("OpenFileAction"))->trigger();
-    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->DocumentController().OpenMode(), 0);
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     if (line.isEmpty()) {
@@ -360,7 +360,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("*Empty.html"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Windows)"));
-    QVERIFY(form->RecentFiles().Files().isEmpty());
+    QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Its first save asks for a name.
     FDialogs.SaveName = Path(QStringLiteral("page.html"));
     document->Memo()->InsertText(QStringLiteral("x"));
@@ -368,7 +368,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
     QCOMPARE(ReadBytes(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
-    QCOMPARE(form->RecentFiles().Files(), QStringList{Path(QStringLiteral("page.html"))});
+    QCOMPARE(form->DocumentController().RecentFiles().Files(), QStringList{Path(QStringLiteral("page.html"))});
     QCOMPARE(ReadBytes(file), QByteArray("<html>\r\n"));
 }
 
@@ -460,7 +460,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
     form->FileOpenClick();
-    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->DocumentController().OpenMode(), 0);
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));
@@ -533,7 +533,7 @@ void tst_Documents::badInput()
         QVERIFY(!document->Modified());
     }
     // The open went into the recent list, and the window still paints.
-    QCOMPARE(form->RecentFiles().Files().first(), path);
+    QCOMPARE(form->DocumentController().RecentFiles().Files().first(), path);
     QVERIFY(!form->grab().isNull());
 }
 
@@ -544,7 +544,7 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
     QVERIFY(WriteBytes(a, "a"));
     QVERIFY(WriteBytes(b, "b"));
     auto form = MakeForm({a, b});
-    QCOMPARE(form->RecentFiles().Files(), (QStringList{b, a}));
+    QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{b, a}));
     // Closing the document keeps its entry; closing the window stores the list.
     form->LTBCloseClick();
     QVERIFY(form->close());
@@ -559,24 +559,24 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
     form = MakeForm();
     QCOMPARE(Controls(form).mruReopen()->actions().size(), 2);
     Controls(form).mruReopen()->actions().at(0)->trigger(); // b, missing
-    QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
+    QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{a}));
     QVERIFY(form->Documents().isEmpty());
     QVERIFY(FPrompts.Asked.isEmpty());
     Controls(form).mruReopen()->actions().at(0)->trigger(); // a
     QCOMPARE(form->Documents().size(), 1);
-    QCOMPARE(form->RecentFiles().Files(), (QStringList{a}));
+    QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{a}));
     // Names differing only in case are one entry.
-    form->RecentFiles().Add(a.toUpper());
-    QCOMPARE(form->RecentFiles().Files(), (QStringList{a.toUpper()}));
+    form->DocumentController().RecentFiles().Add(a.toUpper());
+    QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{a.toUpper()}));
 }
 
 void tst_Documents::warnChangeIsOffByDefault()
 {
     auto form = MakeForm();
-    QVERIFY(!form->WarnChange());
+    QVERIFY(!form->DocumentController().WarnChange());
     form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
     form->ApplySettings();
-    QVERIFY(form->WarnChange());
+    QVERIFY(form->DocumentController().WarnChange());
 }
 
 void tst_Documents::tabWarningFormCanBeTurnedOff()

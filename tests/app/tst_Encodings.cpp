@@ -213,7 +213,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     // (The noise may also bring the tab-character notice.)
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
     const qsizetype asked = FPrompts.Asked.size();
-    QVERIFY(form->SuspectPassword(*memo));
+    QVERIFY(form->DocumentController().SuspectPassword(*memo));
 
     memo->InsertText(QStringLiteral("x"));
     form->TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
@@ -228,7 +228,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
     QVERIFY(form->FileSaveClick());
     QVERIFY(ReadBytes(target) != original);
-    QVERIFY(!form->SuspectPassword(*memo));
+    QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     QCOMPARE(Decrypted(target, "wrong").size(), ReadBytes(target).size() - 27);
 }
 
@@ -246,7 +246,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     QCOMPARE(memo->Lines->Get(0), QStringLiteral("secret text"));
-    QVERIFY(form->EncryptedWithoutPassword(*memo));
+    QVERIFY(form->DocumentController().EncryptedWithoutPassword(*memo));
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("more "));
 
@@ -268,7 +268,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Enter password")));
     QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
-    QVERIFY(!form->EncryptedWithoutPassword(*memo));
+    QVERIFY(!form->DocumentController().EncryptedWithoutPassword(*memo));
     QVERIFY(!memo->Modified);
 }
 
@@ -285,7 +285,7 @@ void tst_Encodings::lineFormatOpens()
     QCOMPARE(memo->Lines->Get(1), QString());
     QCOMPARE(memo->Lines->Get(2), QStringLiteral("c"));
     QVERIFY(!memo->Modified);
-    QVERIFY(!form->SuspectPassword(*memo));
+    QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     // Saved, it takes the current format with the same password.
     memo->SetModified(true);
     QVERIFY(form->FileSaveClick());
@@ -307,7 +307,7 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QCOMPARE(form->Documents().size(), 0);
     FPrompts.PushInput(QStringLiteral("any"));
     QVERIFY(form->OpenFile(target));
-    QVERIFY(form->SuspectPassword(*form->ActiveMemo()));
+    QVERIFY(form->DocumentController().SuspectPassword(*form->ActiveMemo()));
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
     QCOMPARE(ReadBytes(target), EncryptedSignature() + noise);
 }

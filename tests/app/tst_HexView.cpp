@@ -7,6 +7,7 @@
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/QxPrinter.h"
 
@@ -113,9 +114,9 @@ TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteAr
     form = ShowActiveForm(FormOptions());
     const QString path = Path(name);
     WriteOrFail(path, bytes);
-    form->SetOpenMode(6);
+    form->DocumentController().SetOpenMode(6);
     form->OpenFile(path);
-    form->SetOpenMode(0);
+    form->DocumentController().SetOpenMode(0);
     TDocumentTab *document = form->ActiveDocument();
     if (!document || !document->Hex())
         return nullptr;
@@ -858,12 +859,12 @@ void tst_HexView::printsSelectedRowsAsShown()
     std::unique_ptr<TMainForm> form;
     TQxHexView *hex = OpenHex(form, bytes);
     QVERIFY(hex);
-    TQxPrinter &printer = form->QxPrinter();
+    TQxPrinter &printer = form->Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("hex.pdf"));
     hex->SetSelection(40, 20); // rows 1 and 2
     hex->SetSwapNibbles(true);
-    QVERIFY(form->PrintSelection(false, TPrintChoices()));
+    QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString text = PdfText(printer.PdfFileName);
     QVERIFY2(text.contains(QStringLiteral("00000010 | 01 11 21 31")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("00000020 | 02 12 22")));

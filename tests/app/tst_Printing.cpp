@@ -8,6 +8,7 @@
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"
 #include "app/printing/PrintDialog.h"
+#include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/PrintPreview.h"
 #include "app/printing/QxPrinter.h"
@@ -107,7 +108,7 @@ void tst_Printing::cleanup()
 std::unique_ptr<TMainForm> tst_Printing::MakeForm(const QStringList &files)
 {
     auto form = ShowForm(FormOptions(files));
-    TQxPrinter &printer = form->QxPrinter();
+    TQxPrinter &printer = form->Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("out.pdf"));
     return form;
@@ -116,7 +117,7 @@ std::unique_ptr<TMainForm> tst_Printing::MakeForm(const QStringList &files)
 void tst_Printing::Measure(TMainForm &form, int lines, int &rowHeight, int &linesPerPage,
                            const TPrintChoices &choices)
 {
-    TQxPrinter &printer = form.QxPrinter();
+    TQxPrinter &printer = form.Printing().Printer();
     const TPrintSettings settings = TPrintSettings::Read(form.Settings());
     printer.SetLeftMargin(settings.Margins[0]);
     printer.SetTopMargin(settings.Margins[1]);
@@ -218,8 +219,8 @@ void tst_Printing::hexRows()
     QVERIFY(form->ActiveDocument() && form->ActiveDocument()->Hex());
     form->Settings()->WriteString(QStringLiteral("Printing"), QStringLiteral("HeaderCenter"),
                                   QStringLiteral("[$(FilePath)]"));
-    QVERIFY(form->PrintDocument(false, TPrintChoices()));
-    const QStringList pages = PdfPageTexts(form->QxPrinter().PdfFileName);
+    QVERIFY(form->Printing().PrintDocument(false, TPrintChoices()));
+    const QStringList pages = PdfPageTexts(form->Printing().Printer().PdfFileName);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.at(0).contains(QStringLiteral("00000000 | 01 08 0F")));
     QVERIFY(pages.at(0).contains(QStringLiteral("00000010 | 71 78 7F")));
@@ -244,9 +245,9 @@ void tst_Printing::pagesThreeToFourOfTen()
         lines << QStringLiteral("line %1").arg(i);
     form->ActiveMemo()->SetLines(lines);
 
-    QVERIFY(form->PrintPageRange(3, 4, false, TPrintChoices()));
-    QCOMPARE(form->QxPrinter().PageCount(), 2);
-    const QStringList pages = PdfPageTexts(form->QxPrinter().PdfFileName);
+    QVERIFY(form->Printing().PrintPageRange(3, 4, false, TPrintChoices()));
+    QCOMPARE(form->Printing().Printer().PageCount(), 2);
+    const QStringList pages = PdfPageTexts(form->Printing().Printer().PdfFileName);
     QCOMPARE(pages.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QString &text = pages.at(i);
@@ -262,7 +263,7 @@ void tst_Printing::pagesThreeToFourOfTen()
     }
 
     // From after To, or beyond the text: nothing printed.
-    QVERIFY(!form->PrintPageRange(4, 3, false, TPrintChoices()));
+    QVERIFY(!form->Printing().PrintPageRange(4, 3, false, TPrintChoices()));
 }
 
 void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
@@ -281,8 +282,8 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
 
     TPrintChoices choices;
     choices.Syntax = true;
-    QVERIFY(form->PrintDocument(false, choices));
-    TQxPrinter &printer = form->QxPrinter();
+    QVERIFY(form->Printing().PrintDocument(false, choices));
+    TQxPrinter &printer = form->Printing().Printer();
     const int pageCount = (200 + perPage - 1) / perPage;
     QCOMPARE(printer.PageCount(), pageCount);
     const QStringList texts = PdfPageTexts(printer.PdfFileName);
@@ -348,7 +349,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     QVERIFY(texts.at(0).trimmed().endsWith(QStringLiteral("1")));
 
     // Without syntax printing no row is coloured.
-    QVERIFY(form->PrintDocument(false, TPrintChoices()));
+    QVERIFY(form->Printing().PrintDocument(false, TPrintChoices()));
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                      QStringLiteral("-png"), QStringLiteral("-singlefile"),
@@ -384,8 +385,8 @@ void tst_Printing::noPrinterShowsTheMessage()
 {
     QVERIFY(WriteBytes(Path(QStringLiteral("a.txt")), "a\n"));
     auto form = MakeForm({Path(QStringLiteral("a.txt"))});
-    form->QxPrinter().SetPrinterIndex(-1);
-    QVERIFY(!form->PrintDocument(false, TPrintChoices()));
+    form->Printing().Printer().SetPrinterIndex(-1);
+    QVERIFY(!form->Printing().PrintDocument(false, TPrintChoices()));
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("|Could not find a printer!")}));
 }
 
@@ -405,8 +406,8 @@ void tst_Printing::selectionEitherWayAndAbort()
         memo->SelStartLine = from;
         memo->SelEndCol = 2;
         memo->SelEndLine = to;
-        QVERIFY(form->PrintSelection(false, TPrintChoices()));
-        const QString page = PdfPageTexts(form->QxPrinter().PdfFileName).value(0);
+        QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
+        const QString page = PdfPageTexts(form->Printing().Printer().PdfFileName).value(0);
         QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),
                  qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("row 2\n")) && !page.contains(QStringLiteral("row 11")));
@@ -417,12 +418,12 @@ void tst_Printing::selectionEitherWayAndAbort()
     }
 
     // An abort stops before the next line: nothing recorded or printed.
-    QFile::remove(form->QxPrinter().PdfFileName);
-    form->AbortPrinting();
-    QVERIFY(!form->PrintDocument(false, TPrintChoices()));
-    QVERIFY(!form->PrintAbortPending());
-    QCOMPARE(form->QxPrinter().PageCount(), 0);
-    QVERIFY(!QFile::exists(form->QxPrinter().PdfFileName));
+    QFile::remove(form->Printing().Printer().PdfFileName);
+    form->Printing().Abort();
+    QVERIFY(!form->Printing().PrintDocument(false, TPrintChoices()));
+    QVERIFY(!form->Printing().AbortPending());
+    QCOMPARE(form->Printing().Printer().PageCount(), 0);
+    QVERIFY(!QFile::exists(form->Printing().Printer().PdfFileName));
 }
 
 void tst_Printing::pdfGoesBesideTheDocument_data()
@@ -441,7 +442,7 @@ void tst_Printing::pdfGoesBesideTheDocument()
     const QString folder = Path(QStringLiteral("docs"));
     QVERIFY(WriteBytes(folder + QStringLiteral("/main.txt"), "the printed line\n"));
     auto form = MakeForm({folder + QStringLiteral("/main.txt")});
-    form->QxPrinter().PdfFileName.clear(); // as in a fresh session
+    form->Printing().Printer().PdfFileName.clear(); // as in a fresh session
     const QString pdf = folder + QStringLiteral("/main.pdf");
 
     // The dialogs on the way, each answered as a user would. An answer runs

@@ -169,19 +169,19 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(form->StatusPanel(4), target);
     QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
-    QCOMPARE(form->RecentFiles().Files().first(), target);
+    QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
     QCOMPARE(FDialogs.Shown.last().DefaultExt, QStringLiteral("txt"));
-    QCOMPARE(form->SaveDialog().DefaultExt, QString());
+    QCOMPARE(form->DocumentController().SaveDialog().DefaultExt, QString());
 
     // Read back, it gives the same text; saved again unchanged, the same bytes.
     // (UTF-16 without a mark is read with the open dialog's forced choice;
     // big-endian without a mark cannot be forced on reading yet.)
     if (index == 6)
         return;
-    form->SetOpenMode(index == 4 ? 4 : 0);
+    form->DocumentController().SetOpenMode(index == 4 ? 4 : 0);
     QVERIFY(form->OpenFile(target));
-    form->SetOpenMode(0);
+    form->DocumentController().SetOpenMode(0);
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), text);
     form->ActiveMemo()->SetModified(true);
@@ -371,7 +371,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QCOMPARE(ReadBytes(b), QByteArray("b\r\n")); // not modified, not written
     QVERIFY(form->ActiveMemo()->Modified);
     QCOMPARE(FDialogs.Shown.last().FileName, QStringLiteral("New.txt"));
-    QVERIFY(!form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
+    QVERIFY(!form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
     // Confirmed: written, no longer modified, but still untitled.
     FDialogs.Names = {Path(QStringLiteral("New.txt"))};
@@ -379,7 +379,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
-    QVERIFY(form->RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
+    QVERIFY(form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
     // Nothing modified: nothing shown.
     const int shown = FDialogs.Shown.size();
@@ -481,7 +481,7 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(memo->Modified);
     const int encoding = memo->Encoding;
     const bool bom = memo->SaveWithBom;
-    form->SaveDialog().FileName = QStringLiteral("remembered.txt");
+    form->DocumentController().SaveDialog().FileName = QStringLiteral("remembered.txt");
     FDialogs.Names = {Path(QStringLiteral("page.html"))};
     FDialogs.Encoding = 1;
     form->Action(QStringLiteral("SaveAsHtmlAction"))->trigger();
@@ -497,7 +497,7 @@ void tst_Saving::htmlExportIsACopy()
     QCOMPARE(memo->Encoding, encoding);
     QCOMPARE(memo->SaveWithBom, bom);
     QCOMPARE(memo->FileName, file);
-    QCOMPARE(form->SaveDialog().FileName, QStringLiteral("remembered.txt"));
+    QCOMPARE(form->DocumentController().SaveDialog().FileName, QStringLiteral("remembered.txt"));
 
     FDialogs.Names = {Path(QStringLiteral("plain.html"))};
     form->Action(QStringLiteral("SaveAsHtmlAction2"))->trigger();
@@ -576,7 +576,7 @@ void tst_Saving::autoSaveFollowsItsSwitches()
         QVERIFY(!Controls(form).TimerAutoSave()->isActive());
     // After an auto-save the file's new date is the document's: no question.
     SetSetting(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), QStringLiteral("1"));
-    form->SetWarnChange(true);
+    form->DocumentController().SetWarnChange(true);
     Controls(form).PageControl()->setCurrentIndex(0);
     Controls(form).PageControl()->setCurrentIndex(1);
     QVERIFY(FPrompts.Asked.isEmpty());
@@ -605,7 +605,7 @@ void tst_Saving::changedOnDiskDateRule()
     QVERIFY(WriteBytes(b, "b\r\n"));
     const QDateTime opened = QFileInfo(a).lastModified();
     auto form = MakeForm({a, b});
-    QVERIFY(form->WarnChange());
+    QVERIFY(form->DocumentController().WarnChange());
     // Another program rewrites a.txt with other bytes and moves its date; the
     // distance is measured from the date the form read, however slow the opening.
     QVERIFY(WriteBytes(a, QByteArray("changed\r\n")));
@@ -666,14 +666,14 @@ void tst_Saving::reloadAfterTool()
     const QString file = Path(QStringLiteral("t.txt"));
     QVERIFY(WriteBytes(file, "before\r\n"));
     auto form = MakeForm({file});
-    form->SetWarnChange(false);
-    form->SetReloadAfterTool(file);
+    form->DocumentController().SetWarnChange(false);
+    form->DocumentController().SetReloadAfterTool(file);
     QVERIFY(WriteBytes(file, "after the tool\r\n"));
     Touch(file, 20);
     form->ReloadAfterTool();
     QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
     QCOMPARE(form->ActiveMemo()->FileDate, FileDateOf(file));
-    QCOMPARE(form->WarnChange(), false); // the setting's default
+    QCOMPARE(form->DocumentController().WarnChange(), false); // the setting's default
     // Without a pending reload nothing is read.
     QVERIFY(WriteBytes(file, "again\r\n"));
     form->ReloadAfterTool();

@@ -368,7 +368,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     QStringList files;
     for (int i = 0; i < 12; ++i)
         files.append(MakeFile(QStringLiteral("file%1.txt").arg(i)));
-    form.RecentFiles().SetFiles(files);
+    form.DocumentController().RecentFiles().SetFiles(files);
     form.RebuildRecentMenu();
     shown.clear();
     form.RefreshStartPage();

@@ -192,14 +192,14 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QLatin1Char('*') + file);
-    QCOMPARE(form->OpenMode(), 0);
+    QCOMPARE(form->DocumentController().OpenMode(), 0);
     if (encoding == 0) {
         QVERIFY(document->Hex());
     } else {
         QVERIFY(document->Memo());
         QCOMPARE(document->Memo()->Encoding, encoding);
     }
-    QVERIFY(form->RecentFiles().Files().isEmpty());
+    QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
     FAnswer = nullptr;
     form->FileNewClick();
@@ -230,7 +230,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     QVERIFY(memo->Modified);
     QCOMPARE(memo->Encoding, 2);
     QVERIFY(memo->SaveWithBom);
-    QVERIFY(form->RecentFiles().Files().isEmpty());
+    QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
 // ---------------------------------------------------------------- New pull-down

@@ -8,6 +8,7 @@
 
 #include "app/documents/EncryptedFile.h"
 #include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/QxPrinter.h"
 #include "text/QxMemoStrings.h"
@@ -111,7 +112,7 @@ private:
 
 QList<QByteArray> tst_WrappedOutput::RecordedPages(TMainForm &form, TQxMemo *memo, bool syntax, bool wordWrap)
 {
-    TQxPrinter &printer = form.QxPrinter();
+    TQxPrinter &printer = form.Printing().Printer();
     TPrintSettings settings;
     settings.EnableHeader = settings.EnableFooter = false;
     printer.SetLeftMargin(settings.Margins[0]);
@@ -150,7 +151,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
     QFETCH(int, encoding);
     QRandomGenerator rng(seed);
     auto form = ShowForm(FormOptions());
-    TQxPrinter &printer = form->QxPrinter();
+    TQxPrinter &printer = form->Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("out.pdf"));
     for (int round = 0; round < 3; ++round) {
@@ -189,8 +190,8 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         // The plain bytes an encrypted save writes.
         for (TQxMemo *m : {reference, wrapped})
             m->Password = QStringLiteral("secret");
-        QVERIFY(form->SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
-        QVERIFY(form->SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
+        QVERIFY(form->DocumentController().SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
+        QVERIFY(form->DocumentController().SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
         QByteArray plainRef, plainWrapped;
         QVERIFY(DecryptDocument(ReadBytes(Path(QStringLiteral("ref.enc"))), "secret", plainRef));
         QVERIFY(DecryptDocument(ReadBytes(Path(QStringLiteral("wrap.enc"))), "secret", plainWrapped));
@@ -230,7 +231,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
         text += "line " + QByteArray::number(i) + (i % 3 == 0 ? QByteArray(" word").repeated(40) : QByteArray()) + "\n";
     QVERIFY(WriteBytes(Path(QStringLiteral("sel.txt")), text));
     auto form = ShowForm(FormOptions({Path(QStringLiteral("sel.txt"))}));
-    TQxPrinter &printer = form->QxPrinter();
+    TQxPrinter &printer = form->Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("sel.pdf"));
     TQxMemo *memo = form->ActiveMemo();
@@ -253,7 +254,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     memo->SelEndCol = 2;
     memo->SelEndLine = line6;
     const QStringList rows = memo->Lines->ToStringList();
-    QVERIFY(form->PrintSelection(false, TPrintChoices()));
+    QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
              qPrintable(page));

@@ -729,11 +729,11 @@ private slots:
     void savingARemoteDocumentUploadsIt()
     {
         auto form = Window();
-        const QStringList recent = form->RecentFiles().Files();
+        const QStringList recent = form->DocumentController().RecentFiles().Files();
         TQxMemo *memo = OpenRemoteNote(*form, 0);
         QVERIFY(memo);
         QCOMPARE(memo->FileName, QStringLiteral("*note.txt"));
-        QCOMPARE(form->RecentFiles().Files(), recent);
+        QCOMPARE(form->DocumentController().RecentFiles().Files(), recent);
         QList<int> preselected;
         AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
         QVERIFY(form->FileSaveClick());

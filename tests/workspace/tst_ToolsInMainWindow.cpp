@@ -67,16 +67,16 @@ void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
                                 "printf 'new text\\r\\nsecond\\r\\n' > \"$1\"\necho \"rewrote $1 in $(basename \"$PWD\")\"\n");
     auto form = ShowForm(FormOptions());
     QVERIFY(form->OpenFile(document));
-    form->SetWarnChange(true);
+    form->DocumentController().SetWarnChange(true);
     form->Settings()->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
 
     FWorkspace->RunUserTool({QStringLiteral("Rewrite"), tool, QString(), QStringLiteral("[CurrentDocument]"), true, true});
-    QVERIFY(!form->WarnChange());
+    QVERIFY(!form->DocumentController().WarnChange());
     QVERIFY(Controls(form).MessageSplitter()->widget(1)->isVisibleTo(form.get()));
     QCOMPARE(Controls(form).ElMessagePageControl()->currentIndex(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*Controls(form).MessageListBox()), QStringList{"rewrote page one.htm in site dir"}, 20000);
     QTRY_COMPARE(form->ActiveMemo()->GetAllText(), QStringLiteral("new text\r\nsecond\r\n"));
-    QVERIFY(form->WarnChange());
+    QVERIFY(form->DocumentController().WarnChange());
     QVERIFY(FPrompts.Asked.isEmpty());
 }
 

@@ -1,6 +1,9 @@
 // The main window's print and print-preview commands.
 
-#include "app/shell/Main.h"
+#include "app/printing/PrintController.h"
+
+#include "app/api/Feature.h"
+#include "app/api/MainFormServices.h"
 
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
@@ -11,7 +14,6 @@
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -24,7 +26,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTabWidget>
 
 #include <optional>
 
@@ -46,57 +47,52 @@ QString DefaultPdfName(const QString &documentName)
 
 } // namespace
 
-TQxPrinter &TMainForm::QxPrinter()
+TPrintController::TPrintController(TPrintHost host)
+    : FHost(std::move(host))
 {
-    if (!FQxPrinter)
-        FQxPrinter = std::make_unique<TQxPrinter>();
-    return *FQxPrinter;
 }
 
-void TMainForm::BindPrintActions()
+TPrintController::~TPrintController() = default;
+
+TQxPrinter &TPrintController::Printer()
 {
-    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
-        connect(item, &QAction::triggered, this, &TMainForm::FilePrintPreviewClick);
+    if (!FPrinter)
+        FPrinter = std::make_unique<TQxPrinter>();
+    return *FPrinter;
 }
 
-void TMainForm::UpdatePrintActions()
+QString TPrintController::Text(const char *section, const char *key, const char *def) const
+{
+    return FHost.Services->Text(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+bool TPrintController::CanPrint() const
 {
     // Document tabs print here; the start page and the preview print the
     // page their browser shows.
-    QWidget *page = ElMainPageControl->currentWidget();
-    const IQxBrowserFeature *browser = FOptions.Features.Browser.get();
-    const bool documents = (page == ElTabEditor && PageControl->count() > 0)
-                           || (page == ElTabHome && browser && browser->CanPrintPage(TQxPanelKind::WebForm))
-                           || (page == ElTabHtml && browser && browser->CanPrintPage(TQxPanelKind::PreviewForm));
-    if (QAction *action = Action(QStringLiteral("PrintAction")))
-        action->setEnabled(documents);
-    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
-        item->setEnabled(documents);
+    switch (FHost.Source()) {
+    case TPrintSource::Documents: return FHost.DocumentCount() > 0;
+    case TPrintSource::StartPage: return FHost.Browser && FHost.Browser->CanPrintPage(TQxPanelKind::WebForm);
+    case TPrintSource::Preview: return FHost.Browser && FHost.Browser->CanPrintPage(TQxPanelKind::PreviewForm);
+    case TPrintSource::None: break;
+    }
+    return false;
 }
 
-void TMainForm::FilePrintClick()
+void TPrintController::RunPrintCommand(bool preview)
 {
-    RunPrintCommand(false);
-}
-
-void TMainForm::FilePrintPreviewClick()
-{
-    RunPrintCommand(true);
-}
-
-void TMainForm::RunPrintCommand(bool preview)
-{
-    if (ElMainPageControl->currentWidget() == ElTabHome || ElMainPageControl->currentWidget() == ElTabHtml) {
-        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
-            browser->PrintPage(ElMainPageControl->currentWidget() == ElTabHome ? TQxPanelKind::WebForm
-                                                                               : TQxPanelKind::PreviewForm,
-                               preview);
+    const TPrintSource source = FHost.Source();
+    if (source == TPrintSource::StartPage || source == TPrintSource::Preview) {
+        if (FHost.Browser)
+            FHost.Browser->PrintPage(source == TPrintSource::StartPage ? TQxPanelKind::WebForm
+                                                                       : TQxPanelKind::PreviewForm,
+                                     preview);
         return;
     }
-    TDocumentTab *document = ActiveDocument();
-    if (!document || ElMainPageControl->currentWidget() != ElTabEditor)
+    TDocumentTab *document = FHost.ActiveDocument();
+    if (!document || source != TPrintSource::Documents)
         return;
-    TQxPrintDialog dialog(QxPrinter(), this);
+    TQxPrintDialog dialog(Printer(), FHost.Window);
     dialog.setWindowTitle(preview ? Text("Buttons", "103", "Preview") : Text("Print", "000", "Print"));
     dialog.btnOk->setVisible(!preview);
     dialog.btnPreview->setVisible(preview);
@@ -118,16 +114,16 @@ void TMainForm::RunPrintCommand(bool preview)
     TPrintChoices choices;
     choices.Syntax = dialog.Syntax->isChecked();
     choices.WordWrap = dialog.WordWrap->isEnabled() && dialog.WordWrap->isChecked();
-    if (QxPrinter().PrinterName() == PdfPrinterName()) {
+    if (Printer().PrinterName() == PdfPrinterName()) {
         // Printed at once, the file is asked for now; from the preview, its
         // print dialog proposes it.
         const QString suggested = DefaultPdfName(name);
         const QString file = preview ? suggested
-                                     : QFileDialog::getSaveFileName(this, dialog.windowTitle(), suggested,
+                                     : QFileDialog::getSaveFileName(FHost.Window, dialog.windowTitle(), suggested,
                                                                     QStringLiteral("PDF (*.pdf)"));
         if (file.isEmpty())
             return;
-        QxPrinter().PdfFileName = file;
+        Printer().PdfFileName = file;
     }
     if (dialog.PrintSelection->isChecked()) {
         PrintSelection(preview, choices);
@@ -140,46 +136,46 @@ void TMainForm::RunPrintCommand(bool preview)
     }
 }
 
-bool TMainForm::PrintDocument(bool preview, const TPrintChoices &choices)
+bool TPrintController::PrintDocument(bool preview, const TPrintChoices &choices)
 {
     return RunPrintJob(0, 0, false, preview, choices);
 }
 
-bool TMainForm::PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices)
+bool TPrintController::PrintPageRange(int from, int to, bool preview, const TPrintChoices &choices)
 {
     if (to < from || to < 1)
         return false;
     return RunPrintJob(std::max(1, from), to, false, preview, choices);
 }
 
-bool TMainForm::PrintSelection(bool preview, const TPrintChoices &choices)
+bool TPrintController::PrintSelection(bool preview, const TPrintChoices &choices)
 {
     return RunPrintJob(0, 0, true, preview, choices);
 }
 
-bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices)
+bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, bool preview, const TPrintChoices &choices)
 {
-    TDocumentTab *document = ActiveDocument();
+    TDocumentTab *document = FHost.ActiveDocument();
     if (!document)
         return false;
     TQxMemo *memo = document->Memo();
     TQxHexView *hex = memo ? nullptr : document->Hex();
     if (!memo && !hex)
         return false;
-    TQxPrinter &printer = QxPrinter();
-    const TPrintSettings settings = TPrintSettings::Read(Settings());
+    TQxPrinter &printer = Printer();
+    const TPrintSettings settings = TPrintSettings::Read(FHost.Services->Settings());
     for (;;) {
         printer.SetLeftMargin(settings.Margins[0]);
         printer.SetRightMargin(settings.Margins[2]);
         printer.SetTopMargin(settings.Margins[1]);
         printer.SetBottomMargin(settings.Margins[3]);
-        TPrintAbort abort(FPrintAborted, this);
+        TPrintAbort abort(FAborted, FHost.Window);
         printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
         try {
             // Without a preview the pages go straight to the printer.
             printer.BeginDoc(preview);
         } catch (const EPrinterError &e) {
-            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            FHost.Services->MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
             return false;
         }
         // The document must stay as it is while the job reads it between
@@ -220,7 +216,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
         TDocumentPrintJob job(printer, settings, choices, memo, hex);
         job.Lines = lines ? &*lines : nullptr;
         abort.ProgressBar->setRange(first, std::max(first, last));
-        job.Aborted = [this] { return FPrintAborted; };
+        job.Aborted = [this] { return FAborted; };
         // The abort window answers a few times a second; handling events
         // for every tenth line would cost more than the printing.
         QElapsedTimer sinceEvents;
@@ -233,7 +229,7 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             sinceEvents.restart();
         };
         const bool done = job.Record(first, last, fromPage, toPage);
-        FPrintAborted = false; // an Abort clicked after the last line must not stop the next print
+        FAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
             memo->SelStartCol = selStartCol;
@@ -258,14 +254,14 @@ bool TMainForm::RunPrintJob(int fromPage, int toPage, bool selection, bool previ
             printer.EndDoc();
         } catch (const EPrinterError &e) {
             finish();
-            MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            FHost.Services->MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
             return false;
         }
         finish();
         if (!preview)
             return true;
         // Setup in the preview: lay the document out again for the new printer.
-        if (printer.Preview(this) != PreviewAbort)
+        if (printer.Preview(FHost.Window) != PreviewAbort)
             return true;
     }
 }

@@ -1,0 +1,213 @@
+// The document commands' state and the encrypted documents.
+
+#include "app/documents/DocumentController.h"
+
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/EncryptedFile.h"
+#include "app/documents/SaveRules.h"
+#include "app/settings/Settings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePages.h"
+#include "text/QxMemoStrings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace qx {
+
+namespace {
+
+const QString sMessages = QStringLiteral("Messages");
+const QString sEditorMisc = QStringLiteral("EditorMisc");
+// The encrypted file a document was read from when its password looked
+// wrong; Save asks before it writes over that file, auto-save leaves it.
+constexpr const char *kSuspectFile = "qxSuspectPasswordFile";
+// Set on a document read from an encrypted file with an empty password: its
+// empty Password must not make it count as plain text.
+constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
+
+// The bytes a plain save of the document writes: its encoding, mark and
+// line ends. The store's own writer leaves the soft breaks of a wrap out, so
+// the rows are read as they stand; its flags are put back afterwards.
+QByteArray PlainBytes(TQxMemo &memo)
+{
+    TQxMemoStrings &store = *memo.CurrentLines();
+    const bool flags[] = {store.WriteBOM, store.ForceUtf16, store.ForceUtf16BE, store.ForceUtf8, store.ForceAnsi};
+    auto restore = qScopeGuard([&] {
+        store.WriteBOM = flags[0];
+        store.ForceUtf16 = flags[1];
+        store.ForceUtf16BE = flags[2];
+        store.ForceUtf8 = flags[3];
+        store.ForceAnsi = flags[4];
+    });
+    store.SetSaveFlags();
+    return store.Encoded();
+}
+
+// A password as the cipher takes it: in the system's ANSI code page.
+QByteArray PasswordBytes(const QString &password)
+{
+    QByteArray out;
+    if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), password, out))
+        out = password.toLatin1();
+    return out;
+}
+
+} // namespace
+
+TDocumentController::TDocumentController(IQxMainFormServices &services)
+    : FServices(services)
+{
+}
+
+void TDocumentController::ReadSettings(const TSettingsIni &ini)
+{
+    ReadWarnChange(ini);
+    FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
+}
+
+void TDocumentController::ReadWarnChange(const TSettingsIni &ini)
+{
+    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
+}
+
+bool TDocumentController::DefaultEncoding(int &encoding) const
+{
+    const auto [code, bom] =
+        DefaultEncodingOf(FServices.Settings()->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
+                                                    DefaultEncodingIndex));
+    encoding = code;
+    return bom;
+}
+
+bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
+{
+    QByteArray plain;
+    QString error;
+    bool ok = false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        try {
+            if (kind == skEncryptedLines) {
+                QList<QByteArray> lines;
+                ok = DecryptDocumentLines(bytes, password, lines, &error);
+                if (ok) {
+                    TQxMemoStrings &store = *memo.Lines;
+                    store.BeginUpdate();
+                    store.Clear();
+                    const unsigned page = platform::SystemAnsiCodePage();
+                    for (const QByteArray &line : lines) {
+                        QString text;
+                        if (!platform::DecodeCodePage(page, line, text))
+                            text = QString::fromLatin1(line);
+                        store.InsertLine(store.Count(), text);
+                        plain += line;
+                        plain += "\r\n";
+                    }
+                    store.EndUpdate();
+                    memo.Encoding = 1;
+                }
+            } else {
+                ok = DecryptDocument(bytes, password, plain, &error);
+                if (ok) {
+                    // A leading mark decides; without one the usual detection runs.
+                    const auto marked = platform::EncodingOfMark(plain);
+                    TQxMemoStrings &store = *memo.Lines;
+                    store.ForceAnsi = false;
+                    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
+                    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
+                    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
+                    QBuffer buffer(&plain);
+                    buffer.open(QIODevice::ReadOnly);
+                    store.LoadFromStream(buffer);
+                    if (marked)
+                        memo.Encoding = platform::EncodingCode(*marked);
+                }
+            }
+        } catch (const std::exception &e) {
+            ok = false;
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }
+    memo.viewport()->update();
+    if (ok) {
+        memo.ClearUndo();
+        memo.SetCaretPos(0, 0);
+        memo.SetModified(false);
+    } else {
+        FServices.MsgBox(QString(), FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                              + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
+               mbOK);
+        return false;
+    }
+    memo.setProperty(kEncryptedNoPassword, password.isEmpty());
+    memo.setProperty(kSuspectFile, QVariant());
+    if (!LooksLikePlainText(plain)) {
+        // No check value exists: noise is the only sign of a wrong password.
+        memo.setProperty(kSuspectFile, QFileInfo(fileName).absoluteFilePath());
+        FServices.MsgBox(QString(),
+               QStringLiteral("The password seems to be wrong: the deciphered document does not look like text.\n\n")
+                   + fileName
+                   + QStringLiteral("\n\nIt is not saved over the encrypted file unless you confirm it."),
+               mbOK);
+    }
+    return true;
+}
+
+bool TDocumentController::SuspectPassword(const TQxMemo &memo) const
+{
+    return !memo.property(kSuspectFile).toString().isEmpty();
+}
+
+bool TDocumentController::EncryptedWithoutPassword(const TQxMemo &memo) const
+{
+    return memo.Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
+}
+
+QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString suspect = memo.property(kSuspectFile).toString();
+    if (!suspect.isEmpty() && suspect == path) {
+        const int answer = FServices.MsgBox(
+            QString(),
+            QStringLiteral("The password of this document seemed to be wrong when it was opened. "
+                           "Saving may destroy the encrypted original.\n\n")
+                + path + QStringLiteral("\n\nSave it anyway?"),
+            mbYes | mbNo);
+        if (answer != mrYes)
+            return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
+        memo.setProperty(kSuspectFile, QVariant());
+    }
+    QByteArray password = PasswordBytes(memo.Password);
+    QByteArray plain = PlainBytes(memo);
+    QByteArray file;
+    try {
+        file = EncryptDocument(plain, password);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    explicit_bzero(plain.data(), size_t(plain.size()));
+    explicit_bzero(password.data(), size_t(password.size()));
+    return platform::WriteFileAtomically(fileName, file);
+}
+
+TDocumentController::TPasswordMarks TDocumentController::PasswordMarks(const TQxMemo &memo) const
+{
+    return {memo.property(kSuspectFile), memo.property(kEncryptedNoPassword)};
+}
+
+void TDocumentController::SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const
+{
+    memo.setProperty(kSuspectFile, marks.Suspect);
+    memo.setProperty(kEncryptedNoPassword, marks.NoPassword);
+}
+
+} // namespace qx

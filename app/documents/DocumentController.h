@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/documents/FileDialogs.h"
+#include "app/documents/RecentFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace qx {
+
+class IQxMainFormServices;
+class TQxMemo;
+class TSettingsIni;
+
+// The state the document commands keep between commands (recent files, the
+// reading choice of the next open, the save dialog, the file-change watch,
+// the save-or-upload answer, a reload a tool asked for) and the reading and
+// writing of encrypted documents. The window's document commands
+// (app/documents/Main*.cpp) work through it.
+class TDocumentController
+{
+public:
+    explicit TDocumentController(IQxMainFormServices &services);
+
+    // [EditorMisc] WarnChange and DefaultExt, as applying the settings reads them.
+    void ReadSettings(const TSettingsIni &ini);
+    // [EditorMisc] WarnChange alone (after a tool ran).
+    void ReadWarnChange(const TSettingsIni &ini);
+    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
+    bool DefaultEncoding(int &encoding) const;
+
+    TRecentFiles &RecentFiles() { return FRecent; }
+    const TRecentFiles &RecentFiles() const { return FRecent; }
+    // The forced reading choice of the next open (0 detect .. 6 binary).
+    int OpenMode() const { return FOpenMode; }
+    void SetOpenMode(int mode) { FOpenMode = mode; }
+    // What the save dialog showed last, and shows next.
+    TSaveDialogState &SaveDialog() { return FSaveDialog; }
+    // Whether a document changed on disk is reported.
+    bool WarnChange() const { return FWarnChange; }
+    void SetWarnChange(bool on) { FWarnChange = on; }
+    // The extension of the untitled document a fresh start shows.
+    QString DefaultExt() const { return FDefaultExt; }
+    // The file the side tool bar's Load opens from an explorer page.
+    QString SideOpenFile() const { return FSideOpenFile; }
+    void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
+    // The save-or-upload question's remembered answer (100: none yet), and
+    // whether a save is under way from that question.
+    int SaveUploadChoice() const { return FSaveUploadChoice; }
+    void SetSaveUploadChoice(int choice) { FSaveUploadChoice = choice; }
+    bool UploadFromSave() const { return FUploadFromSave; }
+    void SetUploadFromSave(bool on) { FUploadFromSave = on; }
+    // The tool runner's hand-over: `file` is reloaded into the active
+    // document when the tool ends.
+    void SetReloadAfterTool(const QString &file)
+    {
+        FReloadAfterTool = true;
+        FReloadFile = file;
+    }
+    bool ReloadPending() const { return FReloadAfterTool; }
+    QString ReloadFile() const { return FReloadFile; }
+    void ClearReload()
+    {
+        FReloadAfterTool = false;
+        FReloadFile.clear();
+    }
+
+    // ---- encrypted documents
+    // Reads an encrypted file (kind 1 current, 3 line format) into the
+    // editor; shows the failure and returns false when it cannot.
+    bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
+    // Writes the document encrypted with its password; "" or what failed.
+    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    // Read with a password whose result did not look like text.
+    bool SuspectPassword(const TQxMemo &memo) const;
+    // Read from an encrypted file with an empty password: still encrypted,
+    // saved only through Save As Encrypted, never as plain text.
+    bool EncryptedWithoutPassword(const TQxMemo &memo) const;
+    // What the document remembers of how its password was read; a new
+    // password chosen knowingly forgets it, a failed save puts it back.
+    struct TPasswordMarks
+    {
+        QVariant Suspect, NoPassword;
+    };
+    TPasswordMarks PasswordMarks(const TQxMemo &memo) const;
+    void SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const;
+
+private:
+    IQxMainFormServices &FServices;
+    TRecentFiles FRecent;
+    int FOpenMode = 0;
+    TSaveDialogState FSaveDialog;
+    bool FWarnChange = false;
+    QString FDefaultExt = QStringLiteral(".txt");
+    QString FSideOpenFile;
+    int FSaveUploadChoice = 0;
+    bool FUploadFromSave = false;
+    bool FReloadAfterTool = false;
+    QString FReloadFile;
+};
+
+} // namespace qx

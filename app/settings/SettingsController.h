@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/api/Panels.h"
+#include "app/settings/Skin.h"
+
+#include <QColor>
+#include <QString>
+
+namespace qx {
+
+class TQxMemo;
+class TSettingsIni;
+
+// The six colours the window's parts take, from the skin or, without one,
+// from the system colours.
+struct TColorRoles
+{
+    QColor FormColor, MenuBarColor, TabColor, LightColor, MidColor, BorderColor;
+};
+// The roles for `skin` (null or inactive: the system colours).
+TColorRoles DeriveColorRoles(const TQxSkin *skin);
+// The editor's theme colours from the roles: ThemeLight white when the mid
+// and light colours are equal, else the light colour; ThemeDark the inactive
+// caption gradient when the mid colour is the button face, else the mid colour.
+QColor ThemeLightFor(const TColorRoles &roles);
+QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
+// Height of the clip library's upper part in a side bar `height` pixels high:
+// the stored ratio ([Window] CodeMenuHeight, either decimal separator) times
+// the height, or 0.3 of it when the ratio is missing, no number, or gives
+// less than 20 or more than height - 50 pixels.
+int ClipUpperHeight(const QString &storedRatio, int height);
+
+// What applying the settings leaves for the window's parts to follow: the
+// skin, the colours derived from it, the menu style and the local server.
+// The window pushes them into its widgets; panels and editors made later
+// take them from here.
+class TSettingsController
+{
+public:
+    // [Customize] Localhost and LocalhostPath.
+    void ReadServer(TSettingsIni &ini);
+    // The skin [Customize] Skin names, from the data folder's skins; off
+    // when switched off, missing or unreadable. A skin found is written
+    // back as the setting.
+    void LoadSkin(TSettingsIni &ini, const QString &dataFolder);
+    // [Customize] MenuStyle.
+    void ReadMenuStyle(TSettingsIni &ini);
+    // The colour roles of the skin as it stands.
+    void DeriveColors() { FColorRoles = DeriveColorRoles(&FSkin); }
+
+    const TQxSkin &Skin() const { return FSkin; }
+    const TColorRoles &ColorRoles() const { return FColorRoles; }
+    // True once the colours have been derived.
+    bool ColorsDerived() const { return FColorRoles.FormColor.isValid(); }
+    int MenuStyleSetting() const { return FMenuStyleSetting; }
+    QString LocalServerPath() const { return FLocalServerPath; }
+    // The frame of a selected top-level menu caption under the skin.
+    QColor DarkMenuHighlight() const;
+    // The colours a side panel's hook gets.
+    TQxPanelColors PanelColors(TQxPanelKind kind) const;
+    // The theme colours on one editor; nothing before the colours are derived.
+    void ApplyMemoTheme(TQxMemo &memo) const;
+
+private:
+    TQxSkin FSkin;
+    TColorRoles FColorRoles;
+    int FMenuStyleSetting = 2;
+    QString FLocalServerPath;
+};
+
+} // namespace qx

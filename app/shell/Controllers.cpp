@@ -1,0 +1,52 @@
+// The window's controllers: what each gets of the window, and the commands
+// the window hands them.
+
+#include "app/shell/Main.h"
+
+#include "app/printing/PrintController.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+namespace qx {
+
+void TMainForm::MakeControllers()
+{
+    FAppliedSettings = std::make_unique<TSettingsController>();
+    FDocuments = std::make_unique<TDocumentController>(*this);
+
+    TPrintHost print;
+    print.Services = this;
+    print.Window = this;
+    print.Source = [this] {
+        const QWidget *page = ElMainPageControl->currentWidget();
+        if (page == ElTabEditor)
+            return TPrintSource::Documents;
+        if (page == ElTabHome)
+            return TPrintSource::StartPage;
+        if (page == ElTabHtml)
+            return TPrintSource::Preview;
+        return TPrintSource::None;
+    };
+    print.ActiveDocument = [this] { return ActiveDocument(); };
+    print.DocumentCount = [this] { return PageControl->count(); };
+    print.Browser = FOptions.Features.Browser.get();
+    FPrinting = std::make_unique<TPrintController>(std::move(print));
+}
+
+void TMainForm::BindPrintActions()
+{
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        connect(item, &QAction::triggered, this, [this] { FPrinting->PrintPreviewClick(); });
+}
+
+void TMainForm::UpdatePrintActions()
+{
+    const bool enabled = FPrinting->CanPrint();
+    if (QAction *action = Action(QStringLiteral("PrintAction")))
+        action->setEnabled(enabled);
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        item->setEnabled(enabled);
+}
+
+} // namespace qx
