@@ -1,0 +1,232 @@
+// The window's controllers on their own: each works from what it is handed,
+// with no window behind it.
+
+#include "ScriptedPrompts.h"
+
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentController.h"
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/EncryptedFile.h"
+#include "app/printing/PrintController.h"
+#include "app/printing/PrintDocument.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsController.h"
+#include "app/settings/SystemColors.h"
+#include "editor/widget/QxMemo.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qx;
+
+namespace {
+
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
+class TFakeServices : public IQxMainFormServices
+{
+public:
+    QWidget *ActiveEditor() const override { return nullptr; }
+    QString Text(const QString &, const QString &, const QString &def) const override { return def; }
+    int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override
+    {
+        return Scripted.MsgBox(title, text, buttons);
+    }
+    bool OpenFile(const QString &, bool, bool) override { return false; }
+    TSettingsIni *Settings() override { return &Ini; }
+    QString DataFolderPath() const override { return QString(); }
+    IQxPrompts &Prompts() override { return Scripted; }
+
+    TSettingsIni Ini;
+    TScriptedPrompts Scripted;
+};
+
+} // namespace
+
+class tst_Controllers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void documentSettingsAndTheirDefaults();
+    void encryptedDocumentRoundTrip();
+    void encryptedWriteThatFailsLeavesNoFile();
+    void passwordMarksAreKeptAndPutBack();
+    void serverAndMenuStyleSettings();
+    void missingSkinLeavesSystemColours();
+    void printEnablingFollowsThePageShown_data();
+    void printEnablingFollowsThePageShown();
+    void printingWithoutADocumentPrintsNothing();
+
+private:
+    QTemporaryDir FDir;
+    TFakeServices FServices;
+};
+
+void tst_Controllers::init()
+{
+    FServices.Ini = TSettingsIni();
+    FServices.Scripted.Asked.clear();
+}
+
+void tst_Controllers::documentSettingsAndTheirDefaults()
+{
+    TDocumentController documents(FServices);
+    documents.ReadSettings(FServices.Ini);
+    QCOMPARE(documents.WarnChange(), false);
+    QCOMPARE(documents.DefaultExt(), QStringLiteral(".txt"));
+    FServices.Ini.WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true);
+    FServices.Ini.WriteString(QStringLiteral("EditorMisc"), QStringLiteral("DefaultExt"), QStringLiteral(".html"));
+    documents.ReadSettings(FServices.Ini);
+    QCOMPARE(documents.WarnChange(), true);
+    QCOMPARE(documents.DefaultExt(), QStringLiteral(".html"));
+
+    // A tool's hand-over is there until it is taken.
+    documents.SetReloadAfterTool(QStringLiteral("/tmp/x.txt"));
+    QVERIFY(documents.ReloadPending());
+    QCOMPARE(documents.ReloadFile(), QStringLiteral("/tmp/x.txt"));
+    documents.ClearReload();
+    QVERIFY(!documents.ReloadPending());
+    QVERIFY(documents.ReloadFile().isEmpty());
+}
+
+void tst_Controllers::encryptedDocumentRoundTrip()
+{
+    TDocumentController documents(FServices);
+    const QString path = FDir.filePath(QStringLiteral("secret.txt"));
+    TQxMemo written;
+    written.InsertText(QStringLiteral("first line\r\nsecond line"));
+    written.Password = QStringLiteral("open sesame");
+    QCOMPARE(documents.SaveEncryptedDocument(written, path), QString());
+    QVERIFY(!ReadBytes(path).contains("first line"));
+
+    TQxMemo read;
+    QVERIFY(documents.LoadEncryptedDocument(read, path, "open sesame", skEncrypted));
+    QCOMPARE(read.GetAllText(), written.GetAllText());
+    QVERIFY(!read.GetModified());
+    QVERIFY(!documents.SuspectPassword(read));
+    QVERIFY(!documents.EncryptedWithoutPassword(read));
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+
+    // A file that is not there: a clear message, nothing read.
+    TQxMemo missing;
+    QVERIFY(!documents.LoadEncryptedDocument(missing, FDir.filePath(QStringLiteral("none.txt")), "x", skEncrypted));
+    QCOMPARE(FServices.Scripted.Asked.size(), 1);
+    QVERIFY(FServices.Scripted.Asked.first().contains(QStringLiteral("Could not open the file!")));
+}
+
+void tst_Controllers::encryptedWriteThatFailsLeavesNoFile()
+{
+    TDocumentController documents(FServices);
+    // A folder whose parent is a regular file cannot be written, even by root.
+    const QString blocker = FDir.filePath(QStringLiteral("blocker"));
+    QVERIFY(WriteBytes(blocker, "a file"));
+    const QString path = blocker + QStringLiteral("/doc.txt");
+    TQxMemo memo;
+    memo.InsertText(QStringLiteral("text"));
+    memo.Password = QStringLiteral("pw");
+    QVERIFY(!documents.SaveEncryptedDocument(memo, path).isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(ReadBytes(blocker), QByteArray("a file"));
+}
+
+void tst_Controllers::passwordMarksAreKeptAndPutBack()
+{
+    TDocumentController documents(FServices);
+    const QString path = FDir.filePath(QStringLiteral("empty-password.txt"));
+    QVERIFY(WriteBytes(path, EncryptDocument("plain enough\r\n", "")));
+
+    // Read with an empty password: still counted as encrypted.
+    TQxMemo memo;
+    QVERIFY(documents.LoadEncryptedDocument(memo, path, QByteArray(), skEncrypted));
+    QVERIFY(documents.EncryptedWithoutPassword(memo));
+    const TDocumentController::TPasswordMarks kept = documents.PasswordMarks(memo);
+    documents.SetPasswordMarks(memo, {});
+    QVERIFY(!documents.EncryptedWithoutPassword(memo));
+    documents.SetPasswordMarks(memo, kept);
+    QVERIFY(documents.EncryptedWithoutPassword(memo));
+}
+
+void tst_Controllers::serverAndMenuStyleSettings()
+{
+    TSettingsController settings;
+    TSettingsIni &ini = FServices.Ini;
+    ini.WriteString(QStringLiteral("Customize"), QStringLiteral("LocalhostPath"), QStringLiteral("http://localhost/"));
+    settings.ReadServer(ini);
+    QVERIFY(settings.LocalServerPath().isEmpty()); // the path counts only with Localhost on
+    ini.WriteBool(QStringLiteral("Customize"), QStringLiteral("Localhost"), true);
+    settings.ReadServer(ini);
+    QCOMPARE(settings.LocalServerPath(), QStringLiteral("http://localhost/"));
+
+    settings.ReadMenuStyle(ini);
+    QCOMPARE(settings.MenuStyleSetting(), 2);
+    ini.WriteInteger(QStringLiteral("Customize"), QStringLiteral("MenuStyle"), 0);
+    settings.ReadMenuStyle(ini);
+    QCOMPARE(settings.MenuStyleSetting(), 0);
+}
+
+void tst_Controllers::missingSkinLeavesSystemColours()
+{
+    TSettingsController settings;
+    QVERIFY(!settings.ColorsDerived());
+    FServices.Ini.WriteString(QStringLiteral("Customize"), QStringLiteral("Skin"), QStringLiteral("nowhere.skn"));
+    settings.LoadSkin(FServices.Ini, FDir.path());
+    QVERIFY(!settings.Skin().Active());
+    settings.DeriveColors();
+    QVERIFY(settings.ColorsDerived());
+    QCOMPARE(settings.ColorRoles().FormColor, SystemColor(sys::clBtnFace));
+    QCOMPARE(settings.PanelColors(TQxPanelKind::FileCommanderForm).Color, SystemColor(sys::clBtnFace));
+    QCOMPARE(settings.PanelColors(TQxPanelKind::ExplorerForm1).StartColor, SystemColor(sys::clBtnFace));
+}
+
+void tst_Controllers::printEnablingFollowsThePageShown_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("documents page, none open") << int(TPrintSource::Documents) << 0 << false;
+    QTest::newRow("documents page, one open") << int(TPrintSource::Documents) << 1 << true;
+    QTest::newRow("start page, no browser") << int(TPrintSource::StartPage) << 1 << false;
+    QTest::newRow("preview, no browser") << int(TPrintSource::Preview) << 1 << false;
+    QTest::newRow("another page") << int(TPrintSource::None) << 3 << false;
+}
+
+void tst_Controllers::printEnablingFollowsThePageShown()
+{
+    QFETCH(int, source);
+    QFETCH(int, documents);
+    QFETCH(bool, enabled);
+    TPrintHost host;
+    host.Services = &FServices;
+    host.Source = [source] { return TPrintSource(source); };
+    host.ActiveDocument = [] { return nullptr; };
+    host.DocumentCount = [documents] { return documents; };
+    TPrintController printing(std::move(host));
+    QCOMPARE(printing.CanPrint(), enabled);
+}
+
+void tst_Controllers::printingWithoutADocumentPrintsNothing()
+{
+    TPrintHost host;
+    host.Services = &FServices;
+    host.Source = [] { return TPrintSource::Documents; };
+    host.ActiveDocument = [] { return nullptr; };
+    host.DocumentCount = [] { return 0; };
+    TPrintController printing(std::move(host));
+    QVERIFY(!printing.PrintDocument(false, TPrintChoices()));
+    QVERIFY(!printing.PrintSelection(true, TPrintChoices()));
+    QVERIFY(!printing.PrintPageRange(2, 1, false, TPrintChoices()));
+    // An abort asked for with no job under way stays for the next one, which
+    // clears it when it ends.
+    printing.Abort();
+    QVERIFY(printing.AbortPending());
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+}
+
+QTEST_MAIN(tst_Controllers)
+#include "tst_Controllers.moc"
