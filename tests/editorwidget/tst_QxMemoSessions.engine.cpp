@@ -672,7 +672,25 @@ private:
     QPoint CellCentre(int col, int row);
     int VisibleRowLine(int pick);
     static bool MacroAction(const TSessionAction &a);
+    void Trace(size_t step, const TSessionAction &a);
 };
+
+// With QX_SESSION_TRACE set, each action's rows with their marks (hidden,
+// collapsed, wrap join), the caret and the selection go to stderr.
+void TSessionRunner::Trace(size_t step, const TSessionAction &a)
+{
+    TQxMemo &m = M();
+    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step, qPrintable(a.Format().left(80)),
+                 m.CaretLine, m.CaretCol, m.SelStartLine, m.SelStartCol, m.SelEndLine, m.SelEndCol, m.TrackLine,
+                 m.TrackCol, m.ColumnMode ? " column" : "");
+    for (int i = 0; i < m.Lines->Count(); ++i) {
+        const TAttribute *at = m.Attribute(i);
+        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
+                     at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
+                     m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines->At(i)).left(100)),
+                     at && m.FoldingInForce() ? qPrintable(FoldOf(*at)) : "");
+    }
+}
 
 void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
 {
@@ -1125,8 +1143,14 @@ QString TSessionRunner::CheckUndo()
         return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
     if (!LoneSurrogate(M()).isEmpty())
         return QStringLiteral("undo-all leaves a lone surrogate");
-    for (int i = 0; i < all; ++i)
+    const bool trace = qEnvironmentVariableIsSet("QX_SESSION_TRACE");
+    if (trace)
+        std::fprintf(stderr, "undo-all: %s\n", qPrintable(Logical().join(QLatin1String("|"))));
+    for (int i = 0; i < all; ++i) {
         M().Redo();
+        if (trace)
+            std::fprintf(stderr, "redo %d: %s\n", i, qPrintable(Logical().join(QLatin1String("|"))));
+    }
     if (Logical() != tip)
         return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
     for (int i = done; i < all; ++i)
@@ -1343,6 +1367,8 @@ QString TSessionRunner::Run()
             if (M().UndoList.UndoneCount() == 0)
                 FTip = Logical();
         }
+        if (qEnvironmentVariableIsSet("QX_SESSION_TRACE"))
+            Trace(i, a);
         if (fault.isEmpty())
             fault = Check(S.Settings.UndoEveryStep);
         if (!fault.isEmpty())
