@@ -699,6 +699,13 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 5 0"),
         QStringLiteral("free 0"),
     };
+    QTest::newRow("Go to the view's bottom over rows past the text's end stops on the head of a collapsed region at the end") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"  if (a) {\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("cmd 27"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
