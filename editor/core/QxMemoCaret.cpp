@@ -145,8 +145,9 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
         if (deltaCol < 0 && col < 0) {
             MoveLeftPastStart();
         } else if (clamped && deltaLine == 0 && deltaCol > 0 && col > LineLength(CaretLine)) {
-            const int next = CaretLine + 1;
-            if (next < StoreCount(CurrentLines()) && (IsWrapJoin(next) || NotepadCursor)) {
+            // The next line shown: a collapsed region's lines are stepped over.
+            const int next = LineBelow(CaretLine, CaretLine + 1);
+            if (next > CaretLine && (IsWrapJoin(next) || NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);
@@ -220,8 +221,9 @@ void TQxMemoCore::MoveWordRight()
     if (start > t.size()) {
         if (ColumnMode)
             return;
-        if (CaretLine + 1 < StoreCount(CurrentLines())) {
-            SetCaretLine(LineBelow(CaretLine, CaretLine + 1));
+        const int next = LineBelow(CaretLine, CaretLine + 1);
+        if (next > CaretLine) {
+            SetCaretLine(next);
             SetCaretCol(0);
         } else {
             SetCaretCol(start);

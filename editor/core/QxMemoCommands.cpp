@@ -1129,7 +1129,13 @@ void TQxMemoCore::GotoViewBottom()
 {
     const int rows = std::max(1, VisibleRows());
     const int bottom = RowToLine(LineToRow(TopLine) + rows - 1);
-    SetCaretLine(std::max(TopLine, LineAbove(bottom, bottom - 1)));
+    int line = std::max(TopLine, LineAbove(bottom, bottom - 1));
+    // Rows past the text's end stand for the last line shown, never for
+    // one a collapsed region hides.
+    const int last = Count(*this) - 1;
+    if (line >= last)
+        line = IsLineHidden(last) ? std::max(0, PrevVisibleLine(last)) : last;
+    SetCaretLine(line);
     ClearSelection(true);
 }
 

@@ -273,6 +273,29 @@ bool TQxMemoCore::RangeTouchesFold(int first, int last) const
 
 namespace {
 
+// Where the writer of the region starting at `start` goes on from `from`
+// (a line below the start, `to` the last one it writes): it jumps over the
+// inner regions it meets, so a line past `from` may lie in one that started
+// above. Such a line says so by its start unless a region with the same
+// start line closed on it since; then the walk from the start tells.
+int ResumeAt(const TQxGapVector<TAttribute> &A, int start, int from, int to)
+{
+    if (from <= start + 1)
+        return start + 1;
+    to = std::min(to, int(A.size()) - 1);
+    bool sameStart = false;
+    for (int i = from; i <= to && !sameStart; ++i)
+        sameStart = A[size_t(i)].FoldStart() == start;
+    if (!sameStart)
+        return from;
+    int i = start + 1;
+    while (i < from) {
+        const TAttribute &a = A[size_t(i)];
+        i = a.FoldStart() > start && a.FoldStart() == i && a.FoldEnd() > i ? a.FoldEnd() + 1 : i + 1;
+    }
+    return i;
+}
+
 // The regions of a node stack: writers of the per-line fields.
 struct TFoldWriter
 {
@@ -299,27 +322,47 @@ struct TFoldWriter
     // region's last line again (after an edit, or by the painter) must not
     // undo that: a start line with a lower level was touched by an outer
     // region since, either because it starts there too (then it owns the
-    // whole inner region) or because its begin word stands there.
+    // whole inner region) or because its begin word stands there. A region
+    // that starts on the same line and closes later owns it whatever its
+    // level: one whose start a header search found may sit deeper on the
+    // stack than the region it holds, and its start line keeps the lower
+    // level of the begin word there.
     void Kind1(int first, int open, int last, int level)
     {
         if (!D.WritesOn || !In(first) || !In(last))
             return;
         D.NoteWrite(first, last, false, level);
         TAttribute &s = A[size_t(first)];
+        // The lines from `from` on take this region's part.
+        int from = first;
+        if (s.FoldLevel() >= 1 && s.FoldStart() == first && s.FoldEnd() > last) {
+            // A refresh below the start line cleared the lines it scans
+            // again: they take this region's part, and the later region
+            // writes over it as it did, from its own end or as one still
+            // open there. Anything else is a scan again over lines whose
+            // fold data stands.
+            if (D.AboveLimit <= first)
+                return;
+            from = D.AboveLimit;
+        }
         const bool outer = s.FoldLevel() >= 1 && s.FoldLevel() < level;
-        if (outer && s.FoldStart() == first && s.FoldEnd() > last)
-            return;
         const int outerLevel = outer && s.FoldOpenMark ? s.FoldLevel() : -1;
         // The last line may have been written since by a region that closes
         // later: one starting there, or one whose begin word stands there.
         const TAttribute &was = A[size_t(last)];
         const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
+        // Or by a region around this one that closes on the same line: "}}"
+        // closes the inner region first, so a lower level there was
+        // written since.
+        const bool laterEnd = was.FoldEndMark && was.FoldLevel() >= 1 && was.FoldLevel() < level
+            && was.FoldStart() >= 0 && was.FoldStart() != first;
         // Or inside a region that starts between and closes later: it owns
         // the line, end mark and all.
         const bool crossed = Crossed(first, last, last);
-        s.SetFoldFields(first, open, last, level);
-        for (int i = first + 1; i < last;) {
+        if (from == first)
+            s.SetFoldFields(first, open, last, level);
+        for (int i = ResumeAt(A, first, from, last - 1); i < last;) {
             TAttribute &a = A[size_t(i)];
             if (a.FoldStart() > first && a.FoldStart() <= i) {
                 // Claimed by an inner region: jump over it when this is its start.
@@ -332,18 +375,18 @@ struct TFoldWriter
             a.FoldEndMark = false;
             ++i;
         }
-        if (In(open) && !Crossed(first, open, last)) {
+        if (In(open) && open >= from && !Crossed(first, open, last)) {
             A[size_t(open)].FoldOpenMark = true;
             A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = e.FoldEndMark || !crossed;
-        if (!laterStart && !crossed) {
+        if (!laterStart && !laterEnd && !crossed) {
             e.SetFoldStart(first);
             if (!laterOpen)
                 e.SetFoldLevel(level);
         }
-        if (outerLevel >= 1) {
+        if (outerLevel >= 1 && from == first) {
             s.FoldOpenMark = true;
             s.SetFoldLevel(outerLevel);
         }
@@ -972,7 +1015,7 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
                 TAttribute &a = Attributes[size_t(s)];
                 a.SetFoldFields(s, o.Open, o.End, o.Level);
             }
-            for (int i = std::max(from, s + 1); i <= to && i < size;) {
+            for (int i = ResumeAt(Attributes, s, from, to); i <= to && i < size;) {
                 TAttribute &a = Attributes[size_t(i)];
                 if (a.FoldStart() > s && a.FoldStart() <= i) {
                     const int e = a.FoldStart() == i ? a.FoldEnd() : -1;

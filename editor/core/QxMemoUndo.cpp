@@ -364,6 +364,14 @@ void TDeleteCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> smart(m.SmartBackspace, false);
+    // Delete with the free caret beyond a line end joins the next line
+    // behind blanks up to the caret; the notepad caret (on since, maybe)
+    // stops at the end, so the blanks go in first.
+    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) && m.CaretLine == StartLine
+        && m.CaretCol < StartCol) {
+        PadLine(m, StartLine, StartCol);
+        m.SetCaretCol(StartCol);
+    }
     for (qsizetype i = 0; i < Text.size(); ++i) {
         // A surrogate pair goes in one deletion.
         if (PairEndsAt(Text, i + 1))

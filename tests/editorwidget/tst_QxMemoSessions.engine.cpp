@@ -376,7 +376,13 @@ const QStringList kKeys{"left", "right", "up", "down", "bs", "del", "ret", "tab"
 const QStringList kCommands{"indent", "unindent", "comment", "uncomment", "togglecomment", "upper", "lower",
                             "capitalize", "sort", "sortdesc", "striptags", "br", "tabkey", "selectall",
                             "wordleft", "wordright", "docstart", "docend", "fill", "colclear", "colinsert",
-                            "deletesel", "collapsecaret", "expandcaret", "duplicate"};
+                            "deletesel", "collapsecaret", "expandcaret", "duplicate",
+                            // (appended: the numbers of the rows above stay theirs)
+                            "matchbracket", "viewtop", "viewbottom", "scrolldown", "scrollup",
+                            "selwordleft", "selwordright", "seldocstart", "seldocend", "collapseregion",
+                            "expandregion", "collapsechildren", "collapsechildren2", "formatparagraph",
+                            "formatlines", "formatlinesindent", "alignleft", "alignright", "center",
+                            "hardwrap", "removebreaks", "smartpaste"};
 
 TSessionAction Act(const char *name, std::vector<int> args = {}, QStringList texts = {})
 {
@@ -641,6 +647,8 @@ private:
     // The undo list reached its limit since FBaseline was taken: its oldest
     // records went, and undo-all stops short of FBaseline.
     bool FUndoDropped = false;
+    // The action made a new text without records on purpose.
+    bool FTextReset = false;
     // A macro being recorded: actions left, the text, caret and selection
     // it started from.
     // The free caret was on at some time since the session started.
@@ -672,7 +680,25 @@ private:
     QPoint CellCentre(int col, int row);
     int VisibleRowLine(int pick);
     static bool MacroAction(const TSessionAction &a);
+    void Trace(size_t step, const TSessionAction &a);
 };
+
+// With QX_SESSION_TRACE set, each action's rows with their marks (hidden,
+// collapsed, wrap join), the caret and the selection go to stderr.
+void TSessionRunner::Trace(size_t step, const TSessionAction &a)
+{
+    TQxMemo &m = M();
+    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step, qPrintable(a.Format().left(80)),
+                 m.CaretLine, m.CaretCol, m.SelStartLine, m.SelStartCol, m.SelEndLine, m.SelEndCol, m.TrackLine,
+                 m.TrackCol, m.ColumnMode ? " column" : "");
+    for (int i = 0; i < m.Lines->Count(); ++i) {
+        const TAttribute *at = m.Attribute(i);
+        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
+                     at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
+                     m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines->At(i)).left(100)),
+                     at && m.FoldingInForce() ? qPrintable(FoldOf(*at)) : "");
+    }
+}
 
 void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
 {
@@ -1073,6 +1099,61 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().ExpandRegionAtCaret();
         else if (c == QLatin1String("duplicate"))
             M().DuplicateLine();
+        else if (c == QLatin1String("matchbracket"))
+            M().GotoMatchingBracket();
+        else if (c == QLatin1String("viewtop"))
+            M().GotoViewTop();
+        else if (c == QLatin1String("viewbottom"))
+            M().GotoViewBottom();
+        else if (c == QLatin1String("scrolldown"))
+            M().ScrollLineDown();
+        else if (c == QLatin1String("scrollup"))
+            M().ScrollLineUp();
+        else if (c == QLatin1String("selwordleft"))
+            M().SelectWordLeft();
+        else if (c == QLatin1String("selwordright"))
+            M().SelectWordRight();
+        else if (c == QLatin1String("seldocstart"))
+            M().SelectToDocumentStart();
+        else if (c == QLatin1String("seldocend"))
+            M().SelectToDocumentEnd();
+        else if (c == QLatin1String("collapseregion"))
+            M().CollapseRegion2AtCaret();
+        else if (c == QLatin1String("expandregion"))
+            M().ExpandRegion2AtCaret();
+        else if (c == QLatin1String("collapsechildren"))
+            M().CollapseChildRegions();
+        else if (c == QLatin1String("collapsechildren2"))
+            M().CollapseChildRegions2();
+        // The text commands take the margin the window's commands give them.
+        else if (c == QLatin1String("formatparagraph"))
+            M().FormatParagraph(0, 40);
+        else if (c == QLatin1String("formatlines"))
+            M().FormatSelectedLines(0, 40, false);
+        else if (c == QLatin1String("formatlinesindent"))
+            M().FormatSelectedLines(0, 40, true);
+        else if (c == QLatin1String("alignleft"))
+            M().AlignLinesLeft(0, 40);
+        else if (c == QLatin1String("alignright"))
+            M().AlignLinesRight(0, 40);
+        else if (c == QLatin1String("center"))
+            M().CenterLines(0, 40);
+        else if (c == QLatin1String("hardwrap")) {
+            // A new text with no records (as a wrap switch leaves none).
+            M().HardWrap(40);
+            FBaseline = FTip = Logical();
+            FUndoDropped = false;
+            FTextReset = true;
+        }
+        else if (c == QLatin1String("removebreaks"))
+            M().RemoveLineBreaks();
+        else if (c == QLatin1String("smartpaste")) {
+            FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
+            const bool was = M().SmartPaste;
+            M().SmartPaste = true;
+            M().PasteFromClipboard();
+            M().SmartPaste = was;
+        }
     } else if (n == QLatin1String("macro")) {
         if (FMacroLeft == 0) {
             FMacroLeft = std::max(1, arg(0)) + 1;
@@ -1125,8 +1206,14 @@ QString TSessionRunner::CheckUndo()
         return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
     if (!LoneSurrogate(M()).isEmpty())
         return QStringLiteral("undo-all leaves a lone surrogate");
-    for (int i = 0; i < all; ++i)
+    const bool trace = qEnvironmentVariableIsSet("QX_SESSION_TRACE");
+    if (trace)
+        std::fprintf(stderr, "undo-all: %s\n", qPrintable(Logical().join(QLatin1String("|"))));
+    for (int i = 0; i < all; ++i) {
         M().Redo();
+        if (trace)
+            std::fprintf(stderr, "redo %d: %s\n", i, qPrintable(Logical().join(QLatin1String("|"))));
+    }
     if (Logical() != tip)
         return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
     for (int i = done; i < all; ++i)
@@ -1316,6 +1403,7 @@ QString TSessionRunner::Run()
         const TSessionAction &a = S.Actions[i];
         const QStringList before = Logical();
         FEverFree = FEverFree || !M().NotepadCursor;
+        FTextReset = false;
         fault = Do(a);
         FEverFree = FEverFree || !M().NotepadCursor;
         Settle();
@@ -1331,7 +1419,7 @@ QString TSessionRunner::Run()
                             l = TrimTrailingSpaces(l);
                     return lines;
                 };
-                if (trimmed(Logical()) != trimmed(before))
+                if (trimmed(Logical()) != trimmed(before) && !FTextReset)
                     fault = QStringLiteral("text changed without an undo record");
                 FBaseline = Logical();
                 FUndoDropped = false;
@@ -1343,6 +1431,8 @@ QString TSessionRunner::Run()
             if (M().UndoList.UndoneCount() == 0)
                 FTip = Logical();
         }
+        if (qEnvironmentVariableIsSet("QX_SESSION_TRACE"))
+            Trace(i, a);
         if (fault.isEmpty())
             fault = Check(S.Settings.UndoEveryStep);
         if (!fault.isEmpty())
