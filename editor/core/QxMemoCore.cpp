@@ -851,6 +851,9 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
 
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
+    // Records never written hold no join: their pages are not read.
+    if (Attributes.IsFresh(size_t(line)))
+        return false;
     const TAttribute *a = Attribute(line);
     return a && a->WrapJoin;
 }
