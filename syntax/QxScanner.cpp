@@ -729,13 +729,15 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     const int lineCount = FSource->LineCount();
     if (lineCount == 0 || line < 0 || line >= lineCount)
         return;
-    QString copy;
-    const QString *ref = FSource->LineRef(line);
-    if (!ref) {
-        copy = FSource->LineText(line);
-        ref = &copy;
-    }
-    const QString &full = *ref;
+    QString own;
+    QString &buffer = FScanDepth ? own : FLineBuffer;
+    struct TDepth
+    {
+        int &Depth;
+        explicit TDepth(int &d) : Depth(d) { ++Depth; }
+        ~TDepth() { --Depth; }
+    } depth(FScanDepth);
+    const QStringView full = FSource->LineView(line, buffer);
     const int length = int(full.size());
     const bool whole = start == 0 && (count < 0 || count >= length);
     QStringView text(full);

@@ -45,6 +45,16 @@ public:
     // until the next change (the scanner then reads it without a copy);
     // nullptr otherwise.
     virtual const QString *LineRef(int /*line*/) const { return nullptr; }
+    // The line's text for one scan, without a copy where the source can
+    // help it: a held string, else the source's text, which may widen into
+    // `buffer`. Valid until the source changes or buffer is used again.
+    virtual QStringView LineView(int line, QString &buffer) const
+    {
+        if (const QString *ref = LineRef(line))
+            return *ref;
+        buffer = LineText(line);
+        return buffer;
+    }
     // The line continues the row above (soft-wrap join).
     virtual bool WrapJoin(int /*line*/) const { return false; }
     // A source that follows a control fills state with the control's current
@@ -324,6 +334,10 @@ private:
     TQxLineStateCache FColour;  // colour-only states (see ColourStatesApart)
     bool FNoFold = false;       // scans leave the fold hook out
     TPendingEdits FPending;
+    // The line being scanned when the source widens it; a scan started from
+    // a hook inside another takes a buffer of its own.
+    QString FLineBuffer;
+    int FScanDepth = 0;
     // All full states known with no edit waiting for the fold data: the
     // scans that built them built the fold data of the whole text.
     void NoteWholeScan();

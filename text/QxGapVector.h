@@ -140,13 +140,27 @@ public:
         const std::size_t blocks = FSize / kBlock + 1;
         FData.resize(blocks * kBlock);
         FHead.assign(blocks, 0);
+        FFresh.assign(blocks, 0);
         return *this;
     }
 
     std::size_t size() const { return FSize; }
+    // Slot i (not necessarily below size) is in a block that no write has
+    // reached since it was made from zeroed memory: it holds the default
+    // value, and reading it needs no look at the block's pages.
+    bool IsFresh(std::size_t i) const
+    {
+        const std::size_t block = i >> kShift;
+        return block < FFresh.size() && FFresh[block];
+    }
     bool empty() const { return FSize == 0; }
 
-    T &operator[](std::size_t i) { return FData[Slot(i)]; }
+    // A slot handed out for writing leaves its block's fresh state.
+    T &operator[](std::size_t i)
+    {
+        FFresh[i >> kShift] = 0;
+        return FData[Slot(i)];
+    }
     const T &operator[](std::size_t i) const { return FData[Slot(i)]; }
     T &back() { return (*this)[FSize - 1]; }
     const T &back() const { return (*this)[FSize - 1]; }
@@ -160,6 +174,7 @@ public:
     {
         FData.clear();
         FHead.clear();
+        FFresh.clear();
         FSize = 0;
     }
 
@@ -171,6 +186,7 @@ public:
         FData.assign(count, value);
         FData.resize(blocks * kBlock);
         FHead.assign(blocks, 0);
+        FFresh.assign(blocks, 0);
         FSize = count;
     }
 
@@ -259,6 +275,8 @@ private:
         const std::size_t want = blocks + blocks / 8 + 1;
         FData.resize(want * kBlock);
         FHead.resize(want, 0);
+        // Blocks of zeroed memory that nothing has written yet.
+        FFresh.resize(want, TQxZeroDefault<T>::value ? 1 : 0);
     }
 
     // The slot of offset `offset` in block `block`.
@@ -274,11 +292,18 @@ private:
         const std::size_t last = FSize >> kShift;
         // Each full block in between hands its last element to the front of
         // the block behind it; that block's ring has the room.
+        // Between fresh blocks the element handed on and the slot it goes
+        // to both hold the default: only the ring turns, and their pages stay
+        // untouched.
         for (std::size_t k = last; k > target; --k) {
             const std::size_t from = At(k - 1, kMask);
             FHead[k] = std::uint32_t((FHead[k] - 1) & kMask);
+            if (FFresh[k - 1] && FFresh[k])
+                continue;
+            FFresh[k] = 0;
             FData[At(k, 0)] = std::move(FData[from]);
         }
+        FFresh[target] = 0;
         // Within the target block: the shorter side moves.
         const std::size_t inBlock = target < last ? kBlock - 1 : FSize - (last << kShift);
         const std::size_t offset = at & kMask;
@@ -301,6 +326,7 @@ private:
         const std::size_t inBlock = target < last ? kBlock : FSize - (last << kShift);
         const std::size_t offset = at & kMask;
         std::size_t freed;
+        FFresh[target] = 0;
         if (offset < inBlock / 2 && target == last) {
             // The front moves up; the old front slot is left free.
             for (std::size_t j = offset; j > 0; --j)
@@ -313,18 +339,25 @@ private:
             freed = At(target, inBlock - 1);
             // Each block behind hands its first element to the back of the
             // block in front of it.
+            // Between fresh blocks both hold the default (see InsertOne).
             for (std::size_t k = target + 1; k <= last; ++k) {
-                FData[freed] = std::move(FData[At(k, 0)]);
+                if (!(FFresh[k - 1] && FFresh[k])) {
+                    FFresh[k - 1] = 0;
+                    FData[freed] = std::move(FData[At(k, 0)]);
+                }
                 freed = At(k, 0);
                 FHead[k] = std::uint32_t((FHead[k] + 1) & kMask);
             }
         }
+        if (FFresh[freed >> kShift])
+            return void(--FSize);
         FData[freed] = T();
         --FSize;
     }
 
     TQxGapStorage<T> FData;          // blocks of kBlock slots
     std::vector<std::uint32_t> FHead; // per block: the slot of its first element
+    std::vector<std::uint8_t> FFresh; // per block: see IsFresh
     std::size_t FSize = 0;
 
 public:
@@ -338,13 +371,22 @@ public:
     // Calls f on the elements in the storage slots first..last - 1, in
     // storage order, not index order, spare slots (default values)
     // included: straight passes over the memory for work that treats every
-    // element alike, one share of them a thread.
+    // element alike, one share of them a thread. Fresh blocks are passed
+    // over unread: f must leave a default element as it is.
     template <typename F>
     void ForEachSlotIn(std::size_t first, std::size_t last, F &&f)
     {
         T *data = FData.data();
-        for (std::size_t i = first; i < last && i < FData.size(); ++i)
-            f(data[i]);
+        last = std::min(last, FData.size());
+        for (std::size_t i = first; i < last;) {
+            const std::size_t blockEnd = std::min(last, ((i >> kShift) + 1) << kShift);
+            if (FFresh[i >> kShift]) {
+                i = blockEnd;
+                continue;
+            }
+            for (; i < blockEnd; ++i)
+                f(data[i]);
+        }
     }
 };
 

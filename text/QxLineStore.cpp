@@ -299,6 +299,20 @@ QStringView TQxLineStore::ViewSlow(int line) const
     return QStringView(WideText(block) + s, e - s);
 }
 
+QStringView TQxLineStore::WidenInto(const TQxLineChars &chars, QString &buffer)
+{
+    if (chars.Units)
+        return QStringView(chars.Units, chars.Size);
+    if (chars.Size == 0)
+        return QStringView(kNoText, 0);
+    // resize keeps the capacity of an unshared string: no allocation once
+    // the buffer has grown.
+    buffer.resize(chars.Size);
+    auto *to = reinterpret_cast<char16_t *>(buffer.data());
+    WidenBytes(to, chars.Bytes, chars.Size);
+    return QStringView(to, chars.Size);
+}
+
 const char16_t *TQxLineStore::WideText(const TBlock &block) const
 {
     if (block.Wide)

@@ -19,6 +19,43 @@ void WidenBytes(char16_t *to, const char *from, qsizetype size);
 // The units above 0xFF.
 qsizetype CountWide(const char16_t *text, qsizetype size);
 
+// A line as the store holds it, read in place: Latin-1 bytes or UTF-16
+// units. Valid until the store changes.
+struct TQxLineChars
+{
+    const char *Bytes = nullptr;     // a byte line's characters
+    const char16_t *Units = nullptr; // a UTF-16 line's units
+    qsizetype Size = 0;
+
+    bool IsWide() const { return Units != nullptr; }
+    char16_t At(qsizetype i) const { return Units ? Units[i] : char16_t(static_cast<unsigned char>(Bytes[i])); }
+    bool Contains(char16_t c) const
+    {
+        if (Units)
+            return std::char_traits<char16_t>::find(Units, size_t(Size), c) != nullptr;
+        return c <= 0xFF && Size && std::memchr(Bytes, int(c), size_t(Size)) != nullptr;
+    }
+    // Calls f with a pointer to the characters (const char * or const
+    // char16_t *, each read as an unsigned code) and the size: one loop
+    // body serves both forms.
+    template <typename F>
+    decltype(auto) Visit(F &&f) const
+    {
+        if (Units)
+            return f(Units, Size);
+        return f(reinterpret_cast<const unsigned char *>(Bytes), Size);
+    }
+};
+
+// Appends the line's text to a string, widening bytes on the way.
+inline void AppendTo(QString &text, const TQxLineChars &line)
+{
+    if (line.Units)
+        text.append(QStringView(line.Units, line.Size));
+    else
+        text.append(QLatin1StringView(line.Bytes, line.Size));
+}
+
 // The lines of a document in blocks: each block is one buffer holding a few
 // hundred lines back to back, with the end offset of each line. A line
 // costs its text and four bytes, not a heap string of its own. A block
@@ -129,6 +166,34 @@ public:
         }
         return ViewSlow(line);
     }
+
+    // The line in place, whichever form its block has; nothing is widened.
+    TQxLineChars Chars(int line) const
+    {
+        int k;
+        const TBlock &block = FBlocks[size_t(Locate(line, k))];
+        const qsizetype s = block.Start(k);
+        TQxLineChars c;
+        c.Size = qsizetype(block.Ends[size_t(k)]) - s;
+        if (block.Wide)
+            c.Units = block.Units() + s;
+        else
+            c.Bytes = c.Size ? block.Bytes() + s : "";
+        return c;
+    }
+
+    // The line as UTF-16 without leaving a copy in the store: a UTF-16
+    // line's own units, a byte line widened into `buffer`, which is reused
+    // (no allocation once it has grown to the longest line read). Valid
+    // until the store changes or the buffer is used again.
+    QStringView Read(int line, QString &buffer) const
+    {
+        const TQxLineChars c = Chars(line);
+        if (c.Units)
+            return QStringView(c.Units, c.Size);
+        return WidenInto(c, buffer);
+    }
+    static QStringView WidenInto(const TQxLineChars &chars, QString &buffer);
 
     // The line's length in UTF-16 units, without reading its text.
     qsizetype Length(int line) const
@@ -292,17 +357,22 @@ void TQxLineStore::ForEach(int first, int last, F &&f) const
         const TBlock &block = FBlocks[size_t(b)];
         const int n = std::min(block.Lines(), k + (last - line));
         qsizetype s = block.Start(k);
-        // A byte block is widened once for all its lines here, into a buffer
-        // of the walk's own when it has no copy.
+        // The lines of a byte block walked here are widened together, into
+        // a buffer of the walk's own when the block has no copy.
         const char16_t *text = block.Wide ? block.Units() : block.Widened;
+        qsizetype base = 0; // the block offset text starts at
         if (!text) {
-            scratch.resize(size_t(block.Size));
-            WidenBytes(scratch.data(), block.Bytes(), block.Size);
+            const qsizetype from = s;
+            const qsizetype to = block.Ends[size_t(n - 1)];
+            if (scratch.size() < size_t(to - from))
+                scratch.resize(size_t(to - from));
+            WidenBytes(scratch.data(), block.Bytes() + from, to - from);
             text = scratch.data();
+            base = from;
         }
         for (; k < n; ++k, ++line) {
             const qsizetype e = block.Ends[size_t(k)];
-            f(QStringView(text + s, e - s));
+            f(QStringView(text + (s - base), e - s));
             s = e;
         }
     }

@@ -652,9 +652,10 @@ bool TQxMemoStrings::EncodingHoldsText() const
         return true; // nothing is written at all: the save reports the missing page
     bool lossy = false;
     QByteArray scratch;
+    QString buffer;
     for (int i = 0, count = Count(); i < count && !lossy; ++i) {
         scratch.clear();
-        page->Encode(View(i), scratch, &lossy);
+        page->Encode(Read(i, buffer), scratch, &lossy);
     }
     return !lossy;
 }

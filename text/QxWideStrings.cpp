@@ -63,7 +63,8 @@ QString TWideStrings::Get(int index) const
 {
     if (index < 0 || index >= Count())
         return QString();
-    return FLines.View(index).toString();
+    const TQxLineChars c = FLines.Chars(index);
+    return c.Units ? QString(reinterpret_cast<const QChar *>(c.Units), c.Size) : QString::fromLatin1(c.Bytes, c.Size);
 }
 
 QList<QString> TWideStrings::Lines() const

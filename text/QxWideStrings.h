@@ -55,18 +55,28 @@ public:
     // The line as a string of its own, or an empty string out of range.
     virtual QString Get(int index) const;
     QString operator[](int index) const { return Get(index); }
-    // Unchecked access for hot loops, without a copy: the string reads the
-    // store's own buffer and is valid only until the next change of this
-    // list. Never keep it (in a member, a list, an undo record) nor use it
-    // after changing the list; take Get or a copy for that. Modifying the
-    // returned string makes it a copy of its own.
+    // Unchecked access: a UTF-16 line without a copy, the string reading the
+    // store's own buffer, valid only until the next change of this list; a
+    // byte line as a string of its own, widened from the bytes (the store
+    // keeps no widened copy behind). Never keep it (in a member, a list, an
+    // undo record) nor use it after changing the list; take Get or a copy
+    // for that. Modifying the returned string makes it a copy of its own.
+    // Loops over many lines read them with Chars or Read instead.
     QString At(int index) const
     {
-        const QStringView v = FLines.View(index);
-        return QString::fromRawData(reinterpret_cast<const QChar *>(v.data()), v.size());
+        const TQxLineChars c = FLines.Chars(index);
+        if (c.Units)
+            return QString::fromRawData(reinterpret_cast<const QChar *>(c.Units), c.Size);
+        return QString::fromLatin1(c.Bytes, c.Size);
     }
     // The same as a view, under the same rule.
     QStringView View(int index) const { return FLines.View(index); }
+    // The line in place, bytes or UTF-16 (unchecked, as View): for readers
+    // that go over many lines, nothing is widened or copied.
+    TQxLineChars Chars(int index) const { return FLines.Chars(index); }
+    // The line as UTF-16 (unchecked, as View); a byte line is widened into
+    // `buffer`, not into a copy the store keeps (see TQxLineStore::Read).
+    QStringView Read(int index, QString &buffer) const { return FLines.Read(index, buffer); }
     // The line's length (unchecked, as View), without widening its text.
     qsizetype Length(int index) const { return FLines.Length(index); }
     // Copies of the lines.

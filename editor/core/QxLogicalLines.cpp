@@ -74,11 +74,11 @@ QString TQxLogicalLines::Text(int line) const
         return StoreLine(FStore, first);
     qsizetype size = 0;
     for (int row = first; row < end; ++row)
-        size += FStore->View(row).size();
+        size += FStore->Length(row);
     QString text;
     text.reserve(size);
     for (int row = first; row < end; ++row)
-        text += FStore->View(row);
+        AppendTo(text, FStore->Chars(row));
     return text;
 }
 
@@ -90,7 +90,7 @@ void TQxLogicalLines::LinePos(int col, int row, int &lineCol, int &line) const
         return;
     row = std::clamp(row, 0, FRows - 1);
     for (int r = FirstRow(line); r < row; ++r)
-        lineCol += int(FStore->View(r).size());
+        lineCol += int(FStore->Length(r));
 }
 
 void TQxLogicalLines::RowPos(int lineCol, int line, int &col, int &row) const
@@ -102,7 +102,7 @@ void TQxLogicalLines::RowPos(int lineCol, int line, int &col, int &row) const
     }
     row = FirstRow(line);
     for (const int end = EndRow(line); row + 1 < end; ++row) {
-        const int length = int(FStore->View(row).size());
+        const int length = int(FStore->Length(row));
         if (col < length)
             break;
         col -= length;

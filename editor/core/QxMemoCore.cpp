@@ -29,7 +29,7 @@ public:
     {
         if (index < 0 || index >= Count())
             return;
-        const int oldLength = int(At(index).size());
+        const int oldLength = int(Length(index));
         FCore->BeginLinePut(this, index);
         TQxMemoStrings::Put(index, s);
         FCore->EndLinePut(this, index, oldLength);
@@ -364,7 +364,7 @@ void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLeng
         FStartsValid != std::min(FPutSavedValid, index + 1) ||
         FLineStarts.size() != size_t(count) + 1)
         return;
-    const qint64 delta = qint64(StoreLine(store, index).size()) - oldLength;
+    const qint64 delta = qint64(store->Length(index)) - oldLength;
     FLineStarts.AddFrom(size_t(index) + 1, delta);
     FStartsValid = count + 1;
 }
@@ -401,10 +401,11 @@ int TQxMemoCore::DisplayLength(int line) const
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return 0;
-    const QString &text = StoreLine(s, line);
-    if (!text.contains(QLatin1Char('\t')))
-        return int(text.size()) + WideCharCount(text);
-    return CharsToColumn(line, int(text.size()));
+    // A byte line holds no wide character: its tabs alone are counted.
+    const TQxLineChars text = StoreChars(s, line);
+    if (!text.Contains(u'\t'))
+        return int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
+    return CharsToColumn(line, int(text.Size));
 }
 
 int TQxMemoCore::ColumnAfter(int line, int col) const
@@ -412,12 +413,14 @@ int TQxMemoCore::ColumnAfter(int line, int col) const
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return col;
-    const QString &text = StoreLine(s, line);
-    if (!text.contains(QLatin1Char('\t')))
-        return col + int(text.size()) + WideCharCount(text);
+    const TQxLineChars text = StoreChars(s, line);
+    if (!text.Contains(u'\t'))
+        return col + int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
     const int tab = TabSize > 0 ? TabSize : 1;
-    for (QChar c : text)
-        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
+    text.Visit([&](const auto *p, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            col = p[i] == '\t' ? (col / tab + 1) * tab : col + CellsOf(QChar(char16_t(p[i])));
+    });
     return col;
 }
 
@@ -428,17 +431,18 @@ int TQxMemoCore::CharsToColumn(int line, int count) const
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return count;
-    const QString &text = StoreLine(s, line);
+    const TQxLineChars text = StoreChars(s, line);
     const int tab = TabSize > 0 ? TabSize : 1;
     qint64 col = 0;
-    const int n = std::min<int>(count, int(text.size()));
-    const QChar *p = text.constData();
-    for (int i = 0; i < n; ++i) {
-        if (p[i] == QLatin1Char('\t'))
-            col = (col / tab + 1) * tab;
-        else
-            col += CellsOf(p[i]);
-    }
+    const int n = std::min<int>(count, int(text.Size));
+    text.Visit([&](const auto *p, qsizetype) {
+        for (int i = 0; i < n; ++i) {
+            if (p[i] == '\t')
+                col = (col / tab + 1) * tab;
+            else
+                col += CellsOf(QChar(char16_t(p[i])));
+        }
+    });
     return int(std::min<qint64>(col + (count - n), std::numeric_limits<int>::max()));
 }
 
@@ -461,7 +465,7 @@ int TQxMemoCore::ExtentUnjoined() const
         for (int i = FExtentValid - 1; i < count; ++i) {
             const qsizetype size = s->Length(i);
             const int len = (size * widest <= extent
-                             || (size * 2 <= extent && !StoreLine(s, i).contains(QLatin1Char('\t'))))
+                             || (size * 2 <= extent && !StoreChars(s, i).Contains(u'\t')))
                 ? 0 : DisplayLength(i);
             if (len > extent)
                 extent = len + 100;
@@ -847,6 +851,9 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
 
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
+    // Records never written hold no join: their pages are not read.
+    if (Attributes.IsFresh(size_t(line)))
+        return false;
     const TAttribute *a = Attribute(line);
     return a && a->WrapJoin;
 }

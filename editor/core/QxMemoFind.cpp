@@ -108,6 +108,7 @@ int TQxMemoCore::FindText(const QString &text, int options)
     };
     int line = headOf(CaretLine);
     const int c = SelEndCol;
+    QString buffer; // a byte line widened, reused from line to line
     while (true) {
         const TQxMemoStrings *lines = CurrentLines();
         const int count = StoreCount(lines);
@@ -122,12 +123,12 @@ int TQxMemoCore::FindText(const QString &text, int options)
         if (last > line)
             for (int row = line; row <= last; ++row)
                 joined += StoreLine(lines, row);
-        QStringView t = last > line ? QStringView(joined) : QStringView(StoreLine(lines, line));
+        QStringView t = last > line ? QStringView(joined) : StoreRead(lines, line, buffer);
         // Units of the rows of this line before `row`.
         auto before = [&](int row) {
             qsizetype n = 0;
             for (int r = line; r < row; ++r)
-                n += StoreLine(lines, r).size();
+                n += lines->Length(r);
             return n;
         };
         while (!t.isEmpty() && IsBlank(t.back()))
@@ -150,7 +151,7 @@ int TQxMemoCore::FindText(const QString &text, int options)
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
                 row = line;
                 for (; row < last; ++row) {
-                    const qsizetype len = StoreLine(lines, row).size();
+                    const qsizetype len = lines->Length(row);
                     if (at < len || (end && at == len))
                         break;
                     at -= len;

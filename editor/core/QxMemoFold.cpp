@@ -557,11 +557,11 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             if (d.SelfCloseLine != line) {
                 d.SelfCloseLine = line;
                 const TQxMemoStrings *store = CurrentLines();
-                QStringView full;
+                TQxLineChars full;
                 if (line >= 0 && line < StoreCount(store))
-                    full = StoreLine(store, line);
-                d.LineLength = full.size();
-                d.LastSelfClose = full.lastIndexOf(QLatin1String("/>"));
+                    full = StoreChars(store, line);
+                d.LineLength = full.Size;
+                d.LastSelfClose = LastIndexOf(full, "/>");
             }
             const qsizetype offset = d.LineLength - text.size();
             const bool selfClose = offset >= 0
@@ -630,7 +630,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     // The begin word's position in its line, for the upward header search.
     const int lineLen = [&] {
         const TQxMemoStrings *s = CurrentLines();
-        return line >= 0 && line < StoreCount(s) ? int(StoreLine(s, line).size()) : int(text.size());
+        return line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
     }();
     const int textStart = std::max(0, lineLen - int(text.size()));
     auto begin = [&](int rule) -> bool {
@@ -725,10 +725,11 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
+    QString buffer;
     for (int n = line; n >= 0; --n) {
         if (top)
             *top = n;
-        const QString &full = StoreLine(store, n);
+        const QStringView full = StoreRead(store, n, buffer);
         QStringView part = n == line && textStart >= 0
             ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
             : QStringView(full);
@@ -862,8 +863,9 @@ bool TQxMemoCore::AutoIdReachesUp(int line) const
         if (!r.Name.isEmpty() || r.FoldBegin.isEmpty())
             continue;
         const Qt::CaseSensitivity cs = S.FoldCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        QString buffer;
         for (int j = line + 1; j < count && j <= line + window; ++j) {
-            const QString &text = StoreLine(store, j);
+            const QStringView text = StoreRead(store, j, buffer);
             qsizetype pos = text.indexOf(r.FoldBegin, 0, cs);
             if (pos < 0)
                 continue;

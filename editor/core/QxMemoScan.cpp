@@ -23,6 +23,12 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     // ---- the line source: the current store --------------------------------
     int LineCount() const override { return StoreCount(Memo->CurrentLines()); }
     QString LineText(int line) const override { return StoreLine(Memo->CurrentLines(), line); }
+    // The scanner reads every line: a byte line is widened into its buffer,
+    // never into a copy the store would keep.
+    QStringView LineView(int line, QString &buffer) const override
+    {
+        return StoreRead(Memo->CurrentLines(), line, buffer);
+    }
     bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
     bool Follow(TQxFollowState &state) const override;
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Styles; }

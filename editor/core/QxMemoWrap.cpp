@@ -190,8 +190,8 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
     const TQxMemoStrings *s = memo.Lines;
     p.Inside = true;
     for (int row = first; row < line; ++row)
-        p.Rel += StoreLine(s, row).size() + (memo.IsWrapJoin(row + 1) ? 0 : 2);
-    p.Rel += std::clamp(col, 0, int(StoreLine(s, line).size()));
+        p.Rel += s->Length(row) + (memo.IsWrapJoin(row + 1) ? 0 : 2);
+    p.Rel += std::clamp(col, 0, int(s->Length(line)));
     return p;
 }
 
@@ -201,7 +201,7 @@ void KeepFilledRows(const TQxMemoStrings *s, int first, int last, QList<QString>
 {
     const qsizetype before = rows.size();
     for (int row = first; row <= last; ++row)
-        if (!s->View(row).isEmpty())
+        if (s->Length(row) != 0)
             rows << StoreCopy(s, row);
     if (rows.size() == before)
         rows << QString();
@@ -542,16 +542,14 @@ bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
     const TQxMemoStrings *s = Lines;
     const int window = std::min(20, width - 1);
     qint64 rowsInRuns = 0;
+    QString buffer; // a byte row widened, reused from row to row
     for (int row = first; row < end;) {
         int last = row;
         while (last + 1 < end && IsWrapJoin(last + 1))
             ++last;
         bool fits = last == row;
-        if (fits) {
-            const QString &text = StoreLine(s, row);
-            if (text.size() * std::max(2, tab) >= width)
-                fits = SplitIndex(text, width, window, tab) < 0;
-        }
+        if (fits && s->Length(row) * std::max(2, tab) >= width)
+            fits = SplitIndex(StoreRead(s, row, buffer), width, window, tab) < 0;
         if (!fits) {
             if (!runs.empty() && runs.back().second == row - 1)
                 runs.back().second = last;
@@ -706,23 +704,26 @@ void TQxMemoCore::Unwrap(bool refresh)
 
     JoinedLines.clear();
     EnsureAttributes(count);
-    QList<QString> joined;
-    joined.reserve(count);
+    // The lines go straight into blocks: no string per line.
+    TQxLineStore::TBuilder joined;
+    QString buffer;
     TQxGapStorage<TAttribute> records;
     records.reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
         if (row > 0 && Attributes[size_t(row)].WrapJoin) {
-            joined.last() += StoreLine(s, row);
             JoinedLines << row;
         } else {
-            joined << StoreLine(s, row);
+            if (row > 0)
+                joined.EndLine();
             TAttribute head = Attributes[size_t(row)];
             head.Bookmarked = false;
             records.push_back(std::move(head));
         }
+        joined.Append(StoreRead(s, row, buffer));
     }
+    joined.EndLine();
     LongLineWrap = false;
-    ReplaceAllRows(std::move(joined), std::move(records));
+    ReplaceAllRows(joined.Finish(), std::move(records));
 
     RestoreBookmarks(*this, bookmarkOffsets);
     int col = 0, line = 0;
@@ -1400,7 +1401,7 @@ QString TQxMemoCore::GetAllText() const
     QString text;
     const int count = StoreCount(Lines);
     for (int i = 0; i < count; ++i) {
-        text += StoreLine(Lines, i);
+        AppendTo(text, StoreChars(Lines, i));
         text += QLatin1String("\r\n");
     }
     return text;

@@ -14,12 +14,27 @@ namespace qx::memo_p {
 
 // The line store's calls, in one place.
 inline int StoreCount(const TQxMemoStrings *s) { return s ? int(s->Count()) : 0; }
-// A view of the line without a copy: valid until the store next changes
-// (see TWideStrings::At). Keep nothing of it across a change.
+// The line without a copy where it is UTF-16, a byte line widened into a
+// string of its own: valid until the store next changes (see
+// TWideStrings::At). Keep nothing of it across a change.
 inline QString StoreLine(const TQxMemoStrings *s, int i) { return s->At(i); }
 // The line as a string of its own, for text that outlives a change of the
 // store (edits that put the line back, undo records, lists handed out).
-inline QString StoreCopy(const TQxMemoStrings *s, int i) { return s->View(i).toString(); }
+inline QString StoreCopy(const TQxMemoStrings *s, int i) { return s->Get(i); }
+// The line in place (bytes or UTF-16), for readers of many lines.
+inline TQxLineChars StoreChars(const TQxMemoStrings *s, int i) { return s->Chars(i); }
+// The line as UTF-16, a byte line widened into `buffer` (reused by a loop:
+// no allocation per line); valid until the store changes or buffer is
+// used again.
+inline QStringView StoreRead(const TQxMemoStrings *s, int i, QString &buffer) { return s->Read(i, buffer); }
+// The last place of an ASCII needle in the line, -1 when absent; a byte
+// line is searched as bytes.
+inline qsizetype LastIndexOf(const TQxLineChars &line, const char *needle)
+{
+    if (line.Units)
+        return QStringView(line.Units, line.Size).lastIndexOf(QLatin1StringView(needle));
+    return QByteArrayView(line.Bytes, line.Size).lastIndexOf(QByteArrayView(needle));
+}
 inline void StorePut(TQxMemoStrings *s, int i, const QString &text) { s->Put(i, text); }
 inline void StoreAddRaw(TQxMemoStrings *s, const QString &text) { s->AddRaw(text); }
 

@@ -29,7 +29,19 @@ QString Item(quint32 n)
     return QString::number(n);
 }
 
+// A record whose default is all zero bytes, as the per-line records are.
+struct TZeroItem
+{
+    int V = 0;
+    bool operator==(const TZeroItem &other) const { return V == other.V; }
+};
+
 } // namespace
+
+template <>
+struct qx::TQxZeroDefault<TZeroItem> : std::true_type
+{
+};
 
 class tst_QxGapVector : public QObject
 {
@@ -39,6 +51,8 @@ private slots:
     void randomEditsMatchAVector_data();
     void randomEditsMatchAVector();
     void takesAVectorOverAndIterates();
+    void freshBlocksMatchAVector_data();
+    void freshBlocksMatchAVector();
 };
 
 void tst_QxGapVector::randomEditsMatchAVector_data()
@@ -125,6 +139,62 @@ void tst_QxGapVector::takesAVectorOverAndIterates()
     QVERIFY(v.empty());
     v.insert(0, 1);
     QCOMPARE(v.size(), std::size_t(1));
+}
+
+
+void tst_QxGapVector::freshBlocksMatchAVector_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("seed 5") << 5u;
+    QTest::newRow("seed 6") << 6u;
+    QTest::newRow("seed 7") << 7u;
+}
+
+// Zeroed blocks no write has reached are passed over by single inserts and
+// erasures; the values read stay those of a plain vector, and a block said
+// to be fresh holds defaults only.
+void tst_QxGapVector::freshBlocksMatchAVector()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    TQxGapVector<TZeroItem> got;
+    std::vector<TZeroItem> want;
+    got.resize(40000);
+    want.resize(40000);
+    QVERIFY(got.IsFresh(0) && got.IsFresh(39999));
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t n = want.size();
+        const std::size_t at = n ? rng.bounded(quint32(n + 1)) : 0;
+        const quint32 op = rng.bounded(8u);
+        // Mostly defaults, now and then a value: fresh and written blocks mix.
+        const TZeroItem v{rng.bounded(6u) == 0 ? int(rng.bounded(1000u)) + 1 : 0};
+        if (op <= 2) {
+            got.insert(at, TZeroItem(v));
+            want.insert(want.begin() + std::ptrdiff_t(at), v);
+        } else if (op <= 5 && n) {
+            const std::size_t first = std::min(at, n - 1);
+            got.erase(first, first + 1);
+            want.erase(want.begin() + std::ptrdiff_t(first));
+        } else if (op == 6) {
+            const std::size_t size = rng.bounded(quint32(n + 9000));
+            got.resize(size);
+            want.resize(size);
+        } else if (n && rng.bounded(4u) == 0) {
+            got[at % n] = v;
+            want[at % n] = v;
+        }
+        if (step % 100 == 0 || step == 3999) {
+            QVERIFY2(Same(got, want), qPrintable(QStringLiteral("step %1").arg(step)));
+            for (std::size_t i = 0; i < want.size(); ++i)
+                if (got.IsFresh(i))
+                    QVERIFY2(want[i].V == 0, qPrintable(QStringLiteral("step %1 index %2").arg(step).arg(i)));
+        }
+    }
+    // Slots past the end read as defaults when the vector grows again.
+    const std::size_t n = want.size();
+    got.resize(n + 20000);
+    want.resize(n + 20000);
+    QVERIFY(Same(got, want));
 }
 
 QTEST_GUILESS_MAIN(tst_QxGapVector)
