@@ -1,10 +1,16 @@
 #include "zip/ZipEntries.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx {
 
@@ -50,6 +56,25 @@ QString OverCapText(const QString &archiveName, qint64 maxBytes)
         .arg(maxBytes / (1024 * 1024));
 }
 
+namespace {
+
+// The modification time of the "extended timestamp" field Unix archivers
+// write (to the second, in UTC), or 0; the directory's own time is local
+// and to two seconds.
+time_t ExactModified(zip_t *zip, zip_uint64_t index)
+{
+    zip_uint16_t length = 0;
+    const zip_uint8_t *data =
+        zip_file_extra_field_get_by_id(zip, index, 0x5455, 0, &length, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+    if (!data || length < 5 || !(data[0] & 1))
+        return 0;
+    const qint32 seconds = qint32(quint32(data[1]) | quint32(data[2]) << 8 | quint32(data[3]) << 16
+                                  | quint32(data[4]) << 24);
+    return seconds > 0 ? time_t(seconds) : 0;
+}
+
+} // namespace
+
 QString ScanZipEntries(zip_t *zip, const QString &archiveName, qint64 maxBytes, QList<TZipEntryFacts> &entries)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -76,6 +101,8 @@ QString ScanZipEntries(zip_t *zip, const QString &archiveName, qint64 maxBytes, 
         facts.Encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         if (stat.valid & ZIP_STAT_MTIME)
             facts.Modified = stat.mtime;
+        if (const time_t exact = ExactModified(zip, zip_uint64_t(i)))
+            facts.Modified = exact;
         if (!(stat.valid & ZIP_STAT_SIZE))
             return QStringLiteral("%1: damaged entry \"%2\"").arg(archiveName, facts.Raw);
         facts.Size = stat.size;
@@ -86,6 +113,98 @@ QString ScanZipEntries(zip_t *zip, const QString &archiveName, qint64 maxBytes, 
     }
     return QString();
 }
+
+quint32 ProcessUmask()
+{
+    static const quint32 mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    return quint32(line.mid(6).trimmed().toUInt(nullptr, 8));
+        return quint32(022);
+    }();
+    return mask;
+}
+
+namespace {
+
+QString SystemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A new file beside `path`, renamed over it only when whole and removed
+// otherwise. Not flushed to disk on purpose: unpacking thousands of files
+// must not wait for the disk after each, and a failure still never leaves
+// a partial file under the real name.
+class TFileBeside
+{
+public:
+    explicit TFileBeside(const QString &path) : FPath(QFile::encodeName(path)) {}
+    ~TFileBeside()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        if (!FTemp.isEmpty())
+            ::unlink(FTemp.constData());
+    }
+    TFileBeside(const TFileBeside &) = delete;
+    TFileBeside &operator=(const TFileBeside &) = delete;
+
+    bool Open(QString &error)
+    {
+        const int slash = FPath.lastIndexOf('/');
+        FTemp = FPath.left(slash + 1) + ".unzip-XXXXXX";
+        FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
+        if (FFd < 0) {
+            error = SystemError(errno);
+            FTemp.clear();
+            return false;
+        }
+        // The file it replaces keeps its permissions; a new one gets the usual.
+        struct stat st;
+        const mode_t mode = ::stat(FPath.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777
+                                                                                         : 0666 & ~ProcessUmask();
+        ::fchmod(FFd, mode);
+        return true;
+    }
+
+    bool Write(const char *data, qint64 size, QString &error)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(FFd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = SystemError(n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    bool Commit(QString &error)
+    {
+        const int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0 || ::rename(FTemp.constData(), FPath.constData()) != 0) {
+            error = SystemError(errno);
+            return false;
+        }
+        FTemp.clear();
+        return true;
+    }
+
+private:
+    QByteArray FPath;
+    QByteArray FTemp;
+    int FFd = -1;
+};
+
+} // namespace
 
 TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &path, qint64 budget,
                         const char *password)
@@ -102,10 +221,9 @@ TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &
         zip_error_clear(zip);
         return result;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    TFileBeside out(path);
+    if (!out.Open(result.Detail)) {
         result.Fault = TEntryCopyFault::Create;
-        result.Detail = out.errorString();
         return result;
     }
     static constexpr qint64 BufferSize = 256 * 1024;
@@ -129,18 +247,13 @@ TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &
             result.Detail = QStringLiteral("more data than its stated size");
             break;
         }
-        if (out.write(buffer.get(), got) != got) {
+        if (!out.Write(buffer.get(), got, result.Detail)) {
             result.Fault = TEntryCopyFault::Write;
-            result.Detail = out.errorString();
             break;
         }
     }
-    if (result.Fault == TEntryCopyFault::None && !out.commit()) {
+    if (result.Fault == TEntryCopyFault::None && !out.Commit(result.Detail))
         result.Fault = TEntryCopyFault::Write;
-        result.Detail = out.errorString();
-    }
-    if (result.Fault != TEntryCopyFault::None)
-        out.cancelWriting();
     return result;
 }
 

@@ -43,6 +43,10 @@ struct TZipEntryFacts
 // contents over `maxBytes`), in which case nothing should be unpacked.
 QString ScanZipEntries(zip_t *zip, const QString &archiveName, qint64 maxBytes, QList<TZipEntryFacts> &entries);
 
+// The process's umask, read without changing it (other threads may be
+// creating files).
+quint32 ProcessUmask();
+
 // "name: the contents are larger than N MB; nothing was unpacked"
 QString OverCapText(const QString &archiveName, qint64 maxBytes);
 

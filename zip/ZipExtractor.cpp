@@ -140,9 +140,10 @@ private:
             timespec times[2] = {{0, UTIME_OMIT}, {entry.Modified, 0}};
             ::utimensat(AT_FDCWD, name.constData(), times, 0);
         }
-        // Only permission bits, and never a file its owner cannot read.
+        // Only permission bits, as the umask allows, and never a file its
+        // owner cannot read.
         if (entry.Mode & S_IRUSR)
-            ::chmod(name.constData(), entry.Mode & 0777);
+            ::chmod(name.constData(), entry.Mode & 0777 & ~ProcessUmask());
     }
 
     void Fail(const TZipEntryFacts &entry, const QString &message)

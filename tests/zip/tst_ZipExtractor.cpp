@@ -84,6 +84,7 @@ private slots:
     void wrongPasswordKeepsExistingFile();
     void fullDiskLeavesNoPartFile();
     void debianZipArchiveUnpacks();
+    void newFilesGetTheUsualPermissions();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -418,6 +419,17 @@ void tst_ZipExtractor::debianZipArchiveUnpacks()
     const TZipReport report = UnpackZip(Path("d.zip"), Path("target"));
     QVERIFY2(report.Ok(), qPrintable(Messages(report)));
     QCOMPARE(TreeOf(Path("target/tree")), TreeOf(Path("src/tree")));
+    // Its exact times, not the directory's two-second ones.
+    QCOMPARE(QFileInfo(Path("target/tree/a.txt")).lastModified().toSecsSinceEpoch(),
+             QFileInfo(Path("src/tree/a.txt")).lastModified().toSecsSinceEpoch());
+}
+
+void tst_ZipExtractor::newFilesGetTheUsualPermissions()
+{
+    QVERIFY(MakeZip(Path("n.zip"), {TFixtureEntry{"n.txt", "n"}}));
+    QVERIFY(WriteBytes(Path("usual.txt"), "u"));
+    QVERIFY(UnpackZip(Path("n.zip"), Path("target")).Ok());
+    QCOMPARE(QFileInfo(Path("target/n.txt")).permissions(), QFileInfo(Path("usual.txt")).permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_ZipExtractor)
