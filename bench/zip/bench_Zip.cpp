@@ -9,9 +9,10 @@
 // program run again with --child: a fresh process that packs or unpacks
 // through the same engine the commands call (level 9, no password). Every
 // run is timed from start to exit with its peak memory; the archive or the
-// target is removed before each. Both unpackers read the archive Debian's
-// zip made. Columns: best wall time of the runs for ours and the peer,
-// ratio = ours / peer, both peaks, and the archive sizes.
+// target is removed before each, and the two take turns. Both unpackers
+// read the archive Debian's zip made. Columns: best wall time of the runs
+// for ours and the peer with ratio = ours / peer, the processor time (user
+// and system) of those runs with its ratio, both peaks, the archive sizes.
 #include "zip/ZipExtractor.h"
 #include "zip/ZipPacker.h"
 
@@ -27,6 +28,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -101,10 +104,35 @@ bool MakeTree(const QString &root, int files, qint64 totalBytes)
     return true;
 }
 
-void Row(const char *what, const QString &label, const TRun &ours, const TRun &peer, const QString &extra)
+// Best of `runs` for both, taken in turns so that a busy moment of the
+// machine does not fall on one side only; each side's `clean` runs before
+// its runs.
+std::pair<TRun, TRun> BestInTurns(const std::vector<std::string> &ours, const std::function<void()> &cleanOurs,
+                                  const std::vector<std::string> &peer, const std::function<void()> &cleanPeer,
+                                  int runs)
 {
-    std::printf("%-6s %-18s %9.2f %9.2f %6.2f %9ld %9ld %s%s\n", what, qPrintable(label), ours.Seconds, peer.Seconds,
-                ours.Seconds / peer.Seconds, ours.PeakKb, peer.PeakKb, qPrintable(extra),
+    TRun bestOurs, bestPeer;
+    auto keep = [](TRun &best, const TRun &run) {
+        if (!run.Ok)
+            best.Ok = false;
+        else if (best.Seconds == 0 || run.Seconds < best.Seconds)
+            best = run;
+    };
+    for (int i = 0; i < runs; ++i) {
+        cleanOurs();
+        keep(bestOurs, qxbench::RunProcess(ours));
+        cleanPeer();
+        keep(bestPeer, qxbench::RunProcess(peer));
+    }
+    return {bestOurs, bestPeer};
+}
+
+void Row(const char *what, const QString &label, const std::pair<TRun, TRun> &runs, const QString &extra)
+{
+    const auto &[ours, peer] = runs;
+    std::printf("%-6s %-18s %8.2f %8.2f %6.2f %8.2f %8.2f %6.2f %8ld %8ld %s%s\n", what, qPrintable(label),
+                ours.Seconds, peer.Seconds, ours.Seconds / peer.Seconds, ours.CpuSeconds, peer.CpuSeconds,
+                ours.CpuSeconds / peer.CpuSeconds, ours.PeakKb, peer.PeakKb, qPrintable(extra),
                 ours.Ok && peer.Ok ? "" : "  (a run failed)");
     std::fflush(stdout);
 }
@@ -118,8 +146,8 @@ void Compare(int fullFiles, qint64 fullMb, int runs, const QString &base)
         return;
     }
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    std::printf("%-6s %-18s %9s %9s %6s %9s %9s %s\n", "what", "set", "ours s", "peer s", "ratio", "ours kB",
-                "peer kB", "archives (ours / zip) MB");
+    std::printf("%-6s %-18s %8s %8s %6s %8s %8s %6s %8s %8s %s\n", "what", "set", "ours s", "peer s", "ratio",
+                "ours cpu", "peer cpu", "ratio", "ours kB", "peer kB", "archives (ours / zip) MB");
     for (const int divisor : {4, 1}) {
         const int files = fullFiles / divisor;
         const qint64 mb = fullMb / divisor;
@@ -132,25 +160,25 @@ void Compare(int fullFiles, qint64 fullMb, int runs, const QString &base)
         }
         const QString ourArchive = work + QStringLiteral("/ours.zip");
         const QString peerArchive = work + QStringLiteral("/peer.zip");
-        const TRun zipOurs = qxbench::Best({self, "--child", "zip", ourArchive.toStdString(),
-                                            (work + QStringLiteral("/tree")).toStdString()},
-                                           runs, [&] { QFile::remove(ourArchive); });
         const std::string peerZip = "cd '" + work.toStdString() + "' && exec '" + zip.toStdString() +
                                     "' -r -9 -q peer.zip tree";
-        const TRun zipPeer = qxbench::Best({"/bin/sh", "-c", peerZip}, runs, [&] { QFile::remove(peerArchive); });
-        Row("zip", label, zipOurs, zipPeer,
-            QStringLiteral("%1 / %2")
-                .arg(QFileInfo(ourArchive).size() / 1048576.0, 0, 'f', 1)
-                .arg(QFileInfo(peerArchive).size() / 1048576.0, 0, 'f', 1));
+        const auto zipRuns = BestInTurns(
+            {self, "--child", "zip", ourArchive.toStdString(), (work + QStringLiteral("/tree")).toStdString()},
+            [&] { QFile::remove(ourArchive); }, {"/bin/sh", "-c", peerZip}, [&] { QFile::remove(peerArchive); }, runs);
+        const QString sizes = QStringLiteral("%1 / %2")
+                                  .arg(QFileInfo(ourArchive).size() / 1048576.0, 0, 'f', 1)
+                                  .arg(QFileInfo(peerArchive).size() / 1048576.0, 0, 'f', 1);
+        // The unpackers read the archive of zip's last run.
+        Row("zip", label, zipRuns, sizes);
 
         const QString outOurs = work + QStringLiteral("/out-ours");
         const QString outPeer = work + QStringLiteral("/out-peer");
-        const TRun unzipOurs = qxbench::Best({self, "--child", "unzip", peerArchive.toStdString(), outOurs.toStdString()},
-                                             runs, [&] { QDir(outOurs).removeRecursively(); });
-        const TRun unzipPeer =
-            qxbench::Best({unzip.toStdString(), "-q", "-o", peerArchive.toStdString(), "-d", outPeer.toStdString()},
-                          runs, [&] { QDir(outPeer).removeRecursively(); });
-        Row("unzip", label, unzipOurs, unzipPeer, QString());
+        const auto unzipRuns = BestInTurns(
+            {self, "--child", "unzip", peerArchive.toStdString(), outOurs.toStdString()},
+            [&] { QDir(outOurs).removeRecursively(); },
+            {unzip.toStdString(), "-q", "-o", peerArchive.toStdString(), "-d", outPeer.toStdString()},
+            [&] { QDir(outPeer).removeRecursively(); }, runs);
+        Row("unzip", label, unzipRuns, QString());
         QDir(work).removeRecursively();
     }
 }

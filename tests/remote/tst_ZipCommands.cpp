@@ -46,6 +46,14 @@ void WhenModal(std::function<void(QWidget *)> act)
     timer->start(20);
 }
 
+// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
+void SavePicture(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("QX_PICTURES");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 struct TMessages
 {
     QStringList Shown;
@@ -121,6 +129,8 @@ void tst_ZipCommands::dialogDefaults()
     // Typing gives the name before ".zip".
     QTest::keyClicks(dialog.txtName, QStringLiteral("site"));
     QCOMPARE(dialog.ArchiveName(), QStringLiteral("site.zip"));
+    QTest::keyClicks(dialog.txtPassword, QStringLiteral("pw"));
+    SavePicture(dialog, "compress-dialog");
 }
 
 void tst_ZipCommands::dialogTextsFromLanguage()
@@ -326,6 +336,7 @@ void tst_ZipCommands::realOverwriteBoxAndMessage()
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         boxes.append(box->text());
+        SavePicture(*box, box->objectName() == QLatin1String("OverwriteBox") ? "unzip-overwrite" : "unzip-report");
         if (box->objectName() == QLatin1String("OverwriteBox")) {
             box->button(QMessageBox::YesToAll)->click();
             WhenModal(answer);
