@@ -49,6 +49,13 @@ bool PassesThroughLink(const QString &target, const QString &relative)
     return false;
 }
 
+bool NamesTargetItself(const TZipEntryFacts &entry)
+{
+    const QString &raw = entry.Raw;
+    return entry.Name.isEmpty() && entry.Folder && !raw.contains(QLatin1String(".."))
+           && !raw.startsWith(QLatin1Char('/')) && !raw.startsWith(QLatin1Char('\\'));
+}
+
 QString OverCapText(const QString &archiveName, qint64 maxBytes)
 {
     return QStringLiteral("%1: the contents are larger than %2 MB; nothing was unpacked")

@@ -38,6 +38,10 @@ struct TZipEntryFacts
     quint32 Mode = 0; // Unix permission bits when stored, else 0
 };
 
+// True for an entry whose name is only the target itself ("./"): nothing
+// to write, and nothing to refuse.
+bool NamesTargetItself(const TZipEntryFacts &entry);
+
 // Reads the directory of `zip`: every entry's facts, or an error for the
 // archive as a whole ("name: too many entries", a damaged entry, declared
 // contents over `maxBytes`), in which case nothing should be unpacked.

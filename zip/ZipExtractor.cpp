@@ -56,10 +56,7 @@ private:
     bool Accepted(const TZipEntryFacts &entry)
     {
         if (entry.Name.isEmpty()) {
-            // "./" and the like name the target itself: nothing to do.
-            const bool harmless = entry.Folder && !entry.Raw.contains(QLatin1String(".."))
-                                  && !entry.Raw.startsWith(QLatin1Char('/')) && !entry.Raw.startsWith(QLatin1Char('\\'));
-            if (!harmless)
+            if (!NamesTargetItself(entry))
                 Refuse(entry, QStringLiteral("\"%1\" would be written outside the folder; not unpacked").arg(entry.Raw));
             return false;
         }

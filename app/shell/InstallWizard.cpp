@@ -32,8 +32,7 @@ QString CollectEntries(zip_t *zip, const QString &archive, const QString &target
     QStringList refused;
     for (const TZipEntryFacts &entry : std::as_const(all)) {
         const QString &raw = entry.Raw;
-        if (entry.Name.isEmpty() && !(entry.Folder && !raw.contains(QLatin1String("..")) && !raw.startsWith(QLatin1Char('/'))
-                                      && !raw.startsWith(QLatin1Char('\\'))))
+        if (entry.Name.isEmpty() && !NamesTargetItself(entry))
             refused.append(QStringLiteral("\"%1\" would be written outside the folder").arg(raw));
         else if (entry.Link)
             refused.append(QStringLiteral("\"%1\" is a link").arg(raw));

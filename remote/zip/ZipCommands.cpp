@@ -4,12 +4,10 @@
 #include "remote/zip/CompressDialog.h"
 #include "zip/ZipPacker.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace qx {
 
@@ -89,12 +87,9 @@ bool TZipCommands::Compress(const QStringList &items, const QString &targetFolde
     TZipPackOptions options;
     options.Level = dialog.Level();
     options.Password = dialog.Password();
-    TZipReport report;
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        report = PackZip(archive, items, options);
-        QGuiApplication::restoreOverrideCursor();
-    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TZipReport report = PackZip(archive, items, options);
+    QGuiApplication::restoreOverrideCursor();
     if (report.Ok())
         return true;
     const int done = report.Count(TZipItemState::Done);
