@@ -22,6 +22,7 @@ TCompressDialog::TCompressDialog(const TRemoteContext &context, QWidget *parent)
     TntLabel3 = named(new QLabel(this), "TntLabel3");
     txtPassword = named(new QLineEdit(this), "txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     TntLabel1 = named(new QLabel(this), "TntLabel1");
     cbLevel = named(new QComboBox(this), "cbLevel");
     cbLevel->addItems({QStringLiteral("1 - Low"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),

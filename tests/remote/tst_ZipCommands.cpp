@@ -130,6 +130,8 @@ void tst_ZipCommands::dialogDefaults()
     QTest::keyClicks(dialog.txtName, QStringLiteral("site"));
     QCOMPARE(dialog.ArchiveName(), QStringLiteral("site.zip"));
     QTest::keyClicks(dialog.txtPassword, QStringLiteral("pw"));
+    QCOMPARE(dialog.txtPassword->displayText(), QStringLiteral("**"));
+    QCOMPARE(dialog.Password(), QStringLiteral("pw"));
     SavePicture(dialog, "compress-dialog");
 }
 
