@@ -1,5 +1,6 @@
 #include "zip/ZipPacker.h"
 
+#include "zip/DeflateAhead.h"
 #include "zip/ZipArchive.h"
 
 #include <QDir>
@@ -48,8 +49,9 @@ struct TFileId
 class TPackRun
 {
 public:
-    TPackRun(zip_t *zip, const TZipPackOptions &options, const std::string &archive, TZipReport &report)
-        : FZip(zip), FReport(report), FArchive(archive)
+    TPackRun(zip_t *zip, TDeflateAhead &deflate, const TZipPackOptions &options, const std::string &archive,
+             TZipReport &report)
+        : FZip(zip), FDeflate(deflate), FReport(report), FArchive(archive)
     {
         FLevel = std::clamp(options.Level, 1, 9);
         FPassword = options.Password.toUtf8();
@@ -153,6 +155,7 @@ private:
         }
         id = {st.st_dev, st.st_ino, true};
         FMode = st.st_mode;
+        FSize = st.st_size;
         return true;
     }
 
@@ -165,9 +168,13 @@ private:
         // adding it to itself cannot be meant.
         if (id == FArchiveId || path == FArchive)
             return;
+        // Small files are deflated ahead on other threads; libzip compresses
+        // the big ones itself, reading them as it goes.
+        const bool ahead = FSize <= TDeflateAhead::SmallFileBytes;
         zip_error_t error;
         zip_error_init(&error);
-        zip_source_t *source = zip_source_file_create(path.c_str(), 0, -1, &error);
+        zip_source_t *source = ahead ? FDeflate.Source(path, Shown(path), &error)
+                                     : zip_source_file_create(path.c_str(), 0, -1, &error);
         if (!source) {
             Fail(path, QStringLiteral("Cannot read \"%1\": %2").arg(Shown(path), ZipErrorText(&error)));
             zip_error_fini(&error);
@@ -182,7 +189,8 @@ private:
             return;
         }
         const auto i = zip_uint64_t(index);
-        zip_set_file_compression(FZip, i, ZIP_CM_DEFLATE, zip_uint32_t(FLevel));
+        if (!ahead)
+            zip_set_file_compression(FZip, i, ZIP_CM_DEFLATE, zip_uint32_t(FLevel));
         SetUnixMode(i, FMode);
         if (!FPassword.isEmpty() && zip_file_set_encryption(FZip, i, ZIP_EM_AES_256, FPassword.constData()) != 0) {
             // Never store in clear what the user asked to encrypt.
@@ -201,12 +209,14 @@ private:
     }
 
     zip_t *FZip;
+    TDeflateAhead &FDeflate;
     TZipReport &FReport;
     std::string FArchive;
     TFileId FArchiveId;
     int FLevel = 9;
     QByteArray FPassword;
     mode_t FMode = 0;
+    off_t FSize = 0;
     std::vector<std::string> FAdded;
 };
 
@@ -238,22 +248,25 @@ TZipReport PackZip(const QString &archive, const QStringList &items, const TZipP
 {
     TZipReport report;
     const QString archiveName = QFileInfo(archive).fileName();
+    // Made before the archive and gone after it: libzip frees its sources last.
+    TDeflateAhead deflate(std::clamp(options.Level, 1, 9));
     int code = 0;
     TZip zip(zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code));
     if (!zip) {
         report.Error = QStringLiteral("Cannot open the archive \"%1\": %2").arg(archive, ZipErrorText(code));
         return report;
     }
-    TPackRun run(zip.get(), options, ResolvedArchivePath(archive), report);
+    TPackRun run(zip.get(), deflate, options, ResolvedArchivePath(archive), report);
     for (const QString &item : items)
         run.AddItem(ResolvedItemPath(item));
     if (zip_get_num_entries(zip.get(), 0) == 0) {
         report.Error = QStringLiteral("Nothing was added to \"%1\"").arg(archiveName);
         return report;
     }
+    deflate.Start();
     if (zip_close(zip.get()) != 0) {
-        report.Error = QStringLiteral("Cannot write the archive \"%1\": %2; it was left as it was")
-                           .arg(archive, ZipErrorText(zip_get_error(zip.get())));
+        const QString why = deflate.Failure().isEmpty() ? ZipErrorText(zip_get_error(zip.get())) : deflate.Failure();
+        report.Error = QStringLiteral("Cannot write the archive \"%1\": %2; it was left as it was").arg(archive, why);
         return report;
     }
     zip.release();

@@ -80,6 +80,7 @@ private slots:
     void emptyPasswordGivesPlainArchiveUnzipReads();
     void levelIsUsed();
     void appendsToExistingArchiveReplacingSameNames();
+    void manyFilesBigAndSmallOutOfTurnKeepTheirData();
     void archiveInsideZippedFolderDoesNotAddItself_data();
     void archiveInsideZippedFolderDoesNotAddItself();
     void unreadableItemsAreNamedAndTheRestPacked();
@@ -202,6 +203,40 @@ void tst_ZipPacker::appendsToExistingArchiveReplacingSameNames()
     QByteArray output;
     QCOMPARE(RunTool(QStringLiteral("unzip"), {"-p", Path("old.zip"), "file.txt"}, &output), 0);
     QCOMPARE(output, QByteArray("new text"));
+}
+
+// Small files are deflated ahead on other threads, big ones by libzip, and
+// entries replaced in an existing archive are written out of the order they
+// were added in: every entry still gets its own bytes, with and without a
+// password.
+void tst_ZipPacker::manyFilesBigAndSmallOutOfTurnKeepTheirData()
+{
+    for (const QString &password : {QString(), QStringLiteral("pw")}) {
+        const QString archive = Path(password.isEmpty() ? "mixed.zip" : "mixed-pw.zip");
+        QVERIFY(qx::test::MakeZip(archive, {{"f3.txt", "old"}, {"keep.txt", "keep"}, {"f0.txt", "old"}}));
+        QStringList items;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = Path(QStringLiteral("many/f%1.txt").arg(i));
+            QVERIFY(WriteBytes(name, i % 3 ? RandomBytes(1000 + i * 997, quint32(i)) : QByteArray(i * 500, char('a' + i % 26))));
+            items.append(name);
+        }
+        QVERIFY(WriteBytes(Path("many/big.bin"), RandomBytes(5 << 20, 99)));
+        items.append(Path("many/big.bin"));
+        const TZipReport report = PackZip(archive, items, {7, password});
+        QVERIFY2(report.Ok(), qPrintable(Messages(report)));
+        QCOMPARE(EntryNames(archive).size(), 62);
+        const QString out = Path(password.isEmpty() ? "x" : "x-pw");
+        QByteArray output;
+        if (password.isEmpty())
+            QCOMPARE(RunTool(QStringLiteral("unzip"), {"-q", archive, "-d", out}, &output), 0);
+        else if (!QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty())
+            QCOMPARE(RunTool(QStringLiteral("7z"), {"x", "-y", "-ppw", "-o" + out, archive}, &output), 0);
+        else
+            continue;
+        for (const QString &item : items)
+            QCOMPARE(ReadBytes(out + u'/' + QFileInfo(item).fileName()), ReadBytes(item));
+        QCOMPARE(ReadBytes(out + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    }
 }
 
 void tst_ZipPacker::archiveInsideZippedFolderDoesNotAddItself_data()
