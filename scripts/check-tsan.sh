@@ -12,11 +12,12 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 # The tests that start threads: the parallel HTML export and fold shifts, the
 # search in files, the spell checker's engine thread, the update check, the
-# remote session's connect thread and the FTP client against a server thread.
+# remote session's connect thread, the FTP client against a server thread
+# and Zip, which deflates small files ahead on worker threads.
 tests=(tst_QxHtmlExport tst_QxMemoExport tst_QxMemoFold tst_QxMemoFoldRows
        tst_SearchInFiles tst_AdvancedSearch tst_SearchInMainWindow
        tst_SpellChecker tst_SpellInMainWindow tst_WebForm
-       tst_FtpClient tst_FtpFaults tst_RemoteSites)
+       tst_FtpClient tst_FtpFaults tst_RemoteSites tst_ZipPacker)
 if [ ! -f build-tsan/CMakeCache.txt ]; then
     flags="-fsanitize=thread -fno-omit-frame-pointer"
     cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

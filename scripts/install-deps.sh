@@ -21,8 +21,10 @@ packages=(
     xvfb openbox xdotool x11-utils
     # FTP client and stored passwords; the FTP tests' server and the benchmark's anchor
     libssl-dev libgcrypt20-dev openssl proftpd-core proftpd-mod-crypto curl lftp
-    # add-on archives
-    libzip-dev
+    # zip archives (add-ons, the file manager's Zip and Unzip); Debian's zip
+    # and unzip write and check archives in the tests and are the benchmark's
+    # peers; 7-Zip reads the AES archives back
+    libzip-dev zlib1g-dev zip unzip p7zip-full
     # previews, start page and the browser tab
     qt6-webengine-dev
     # the start page's update check over HTTP

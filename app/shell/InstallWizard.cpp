@@ -2,6 +2,7 @@
 
 #include "app/api/MainFormServices.h"
 #include "app/shell/Prompts.h"
+#include "zip/ZipEntries.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,130 +12,36 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <sys/stat.h>
-#include <zip.h>
-
-#include <memory>
 
 namespace qx {
 
 namespace {
 
-struct TZipCloser
-{
-    void operator()(zip_t *zip) const { zip_discard(zip); }
-};
-using TZip = std::unique_ptr<zip_t, TZipCloser>;
-
-struct TZipFileCloser
-{
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-
-TZip OpenZip(const QString &archive, QString &error)
-{
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        error = QStringLiteral("%1: not a readable zip archive (%2)")
-                    .arg(QFileInfo(archive).fileName(), QString::fromLocal8Bit(zip_error_strerror(&e)));
-        zip_error_fini(&e);
-    }
-    return TZip(zip);
-}
-
-// The entry's name as a relative path below the target, or empty when it
-// would leave it. `folder` is set for directory entries.
-QString SafeRelativeName(const QString &raw, bool &folder)
-{
-    QString name = raw;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    folder = name.endsWith(QLatin1Char('/'));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name[1] == QLatin1Char(':')))
-        return QString();
-    QStringList parts;
-    for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))
-            return QString();
-        if (part == QLatin1String("."))
-            continue;
-        if (part.contains(QChar(0)))
-            return QString();
-        parts.append(part);
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
-// True when some folder between `target` and `path` already exists as a
-// link: writing through it would land elsewhere.
-bool PassesThroughLink(const QString &target, const QString &relative)
-{
-    QString path = target;
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        path += QLatin1Char('/') + parts[i];
-        const QFileInfo info(path);
-        if (info.isSymLink())
-            return true;
-        if (!info.exists())
-            return false;
-    }
-    return false;
-}
-
-struct TEntry
-{
-    zip_uint64_t Index;
-    QString Name;
-    bool Folder;
-    zip_uint64_t Size;
-};
-
+// The wizard takes an archive whole or not at all: any entry it would not
+// write as a plain file inside the folder refuses the archive.
 QString CollectEntries(zip_t *zip, const QString &archive, const QString &target, qint64 maxBytes,
-                       QList<TEntry> &entries)
+                       QList<TZipEntryFacts> &entries)
 {
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    if (count < 0 || count > TArchiveInstall::MaxEntries)
-        return QStringLiteral("%1: too many entries").arg(QFileInfo(archive).fileName());
     const QString archiveName = QFileInfo(archive).fileName();
+    QList<TZipEntryFacts> all;
+    const QString error = ScanZipEntries(zip, archiveName, maxBytes, all);
+    if (!error.isEmpty())
+        return error;
     QStringList refused;
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0 || !stat.name)
-            return QStringLiteral("%1: damaged entry %2").arg(archiveName).arg(i + 1);
-        const QString raw = QString::fromUtf8(stat.name);
-        bool folder = false;
-        const QString name = SafeRelativeName(raw, folder);
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
-        zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes);
-        const bool link = system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
-        if (name.isEmpty() && !(folder && !raw.contains(QLatin1String("..")) && !raw.startsWith(QLatin1Char('/'))
-                                && !raw.startsWith(QLatin1Char('\\'))))
+    for (const TZipEntryFacts &entry : std::as_const(all)) {
+        const QString &raw = entry.Raw;
+        if (entry.Name.isEmpty() && !NamesTargetItself(entry))
             refused.append(QStringLiteral("\"%1\" would be written outside the folder").arg(raw));
-        else if (link)
+        else if (entry.Link)
             refused.append(QStringLiteral("\"%1\" is a link").arg(raw));
-        else if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        else if (entry.Encrypted)
             refused.append(QStringLiteral("\"%1\" is encrypted").arg(raw));
-        else if (!name.isEmpty() && PassesThroughLink(target, name))
+        else if (!entry.Name.isEmpty() && PassesThroughLink(target, entry.Name))
             refused.append(QStringLiteral("\"%1\" would be written through a link").arg(raw));
-        if (!(stat.valid & ZIP_STAT_SIZE))
-            return QStringLiteral("%1: damaged entry \"%2\"").arg(archiveName, raw);
-        total += qint64(qMin<zip_uint64_t>(stat.size, zip_uint64_t(maxBytes) + 1));
-        if (total > maxBytes)
-            return QStringLiteral("%1: the contents are larger than %2 MB; nothing was unpacked")
-                .arg(archiveName)
-                .arg(maxBytes / (1024 * 1024));
-        if (!name.isEmpty())
-            entries.append({zip_uint64_t(i), name, folder, stat.size});
+        if (!entry.Name.isEmpty())
+            entries.append(entry);
     }
     if (!refused.isEmpty())
         return QStringLiteral("%1 was refused: %2").arg(archiveName, refused.join(QStringLiteral("; ")));
@@ -146,10 +53,10 @@ QString CollectEntries(zip_t *zip, const QString &archive, const QString &target
 QString CheckArchive(const QString &archive, const QString &targetFolder, qint64 maxBytes)
 {
     QString error;
-    TZip zip = OpenZip(archive, error);
+    TZip zip = OpenZipForReading(archive, error);
     if (!zip)
         return error;
-    QList<TEntry> entries;
+    QList<TZipEntryFacts> entries;
     return CollectEntries(zip.get(), archive, QDir::cleanPath(targetFolder), maxBytes, entries);
 }
 
@@ -157,10 +64,10 @@ TArchiveInstall ExtractArchive(const QString &archive, const QString &targetFold
 {
     TArchiveInstall result;
     const QString target = QDir::cleanPath(QDir(targetFolder).absolutePath());
-    TZip zip = OpenZip(archive, result.Error);
+    TZip zip = OpenZipForReading(archive, result.Error);
     if (!zip)
         return result;
-    QList<TEntry> entries;
+    QList<TZipEntryFacts> entries;
     result.Error = CollectEntries(zip.get(), archive, target, maxBytes, entries);
     if (!result.Error.isEmpty())
         return result;
@@ -194,7 +101,7 @@ TArchiveInstall ExtractArchive(const QString &archive, const QString &targetFold
 
     const QString archiveName = QFileInfo(archive).fileName();
     qint64 total = 0;
-    for (const TEntry &entry : std::as_const(entries)) {
+    for (const TZipEntryFacts &entry : std::as_const(entries)) {
         const QString relativeFolder = entry.Folder ? entry.Name : entry.Name.section(QLatin1Char('/'), 0, -2);
         if (!makeFolder(relativeFolder)) {
             result.Error = QStringLiteral("%1: cannot create the folder \"%2\"").arg(archiveName, relativeFolder);
@@ -208,49 +115,29 @@ TArchiveInstall ExtractArchive(const QString &archive, const QString &targetFold
             result.Kept.append(entry.Name);
             continue;
         }
-        std::unique_ptr<zip_file_t, TZipFileCloser> in(zip_fopen_index(zip.get(), entry.Index, 0));
-        QSaveFile out(path);
-        if (!in || !out.open(QIODevice::WriteOnly)) {
+        const TEntryCopy copy = CopyZipEntry(zip.get(), entry, path, maxBytes - total);
+        total += copy.Bytes;
+        switch (copy.Fault) {
+        case TEntryCopyFault::None:
+            result.Written.append(entry.Name);
+            continue;
+        case TEntryCopyFault::Open:
+        case TEntryCopyFault::WrongPassword:
+        case TEntryCopyFault::Create:
             result.Error = QStringLiteral("%1: cannot unpack \"%2\"").arg(archiveName, entry.Name);
-            rollBack();
-            return result;
+            break;
+        case TEntryCopyFault::Read:
+            result.Error = QStringLiteral("%1: \"%2\" is damaged (%3)").arg(archiveName, entry.Name, copy.Detail);
+            break;
+        case TEntryCopyFault::TooLarge:
+            result.Error = OverCapText(archiveName, maxBytes);
+            break;
+        case TEntryCopyFault::Write:
+            result.Error = QStringLiteral("%1: cannot write \"%2\": %3").arg(archiveName, entry.Name, copy.Detail);
+            break;
         }
-        char buffer[65536];
-        bool ok = true;
-        for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                ok = false;
-                result.Error = QStringLiteral("%1: \"%2\" is damaged (%3)")
-                                   .arg(archiveName, entry.Name,
-                                        QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(in.get()))));
-                break;
-            }
-            if (got == 0)
-                break;
-            total += got;
-            // The sizes in the directory may lie; the bytes themselves count.
-            if (total > maxBytes) {
-                ok = false;
-                result.Error = QStringLiteral("%1: the contents are larger than %2 MB; nothing was unpacked")
-                                   .arg(archiveName)
-                                   .arg(maxBytes / (1024 * 1024));
-                break;
-            }
-            if (out.write(buffer, got) != got) {
-                ok = false;
-                result.Error = QStringLiteral("%1: cannot write \"%2\": %3").arg(archiveName, entry.Name, out.errorString());
-                break;
-            }
-        }
-        if (!ok || !out.commit()) {
-            if (ok)
-                result.Error = QStringLiteral("%1: cannot write \"%2\": %3").arg(archiveName, entry.Name, out.errorString());
-            out.cancelWriting();
-            rollBack();
-            return result;
-        }
-        result.Written.append(entry.Name);
+        rollBack();
+        return result;
     }
     return result;
 }

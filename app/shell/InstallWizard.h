@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zip/ZipEntries.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -23,8 +25,8 @@ class IQxMainFormServices;
 // writing takes back what that archive wrote. Files that exist are kept.
 struct TArchiveInstall
 {
-    static constexpr qint64 DefaultMaxBytes = qint64(512) * 1024 * 1024;
-    static constexpr int MaxEntries = 20000;
+    static constexpr qint64 DefaultMaxBytes = TZipLimits::DefaultMaxBytes;
+    static constexpr int MaxEntries = TZipLimits::MaxEntries;
 
     QStringList Written; // files written, relative to the target
     QStringList Kept;    // files left alone because they existed

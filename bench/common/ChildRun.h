@@ -17,6 +17,7 @@ namespace qxbench {
 struct TRun
 {
     double Seconds = 0;
+    double CpuSeconds = 0; // user and system time of the child
     long PeakKb = 0;
     bool Ok = false;
 };
@@ -39,6 +40,8 @@ inline TRun RunProcess(const std::vector<std::string> &args)
     TRun run;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.PeakKb = usage.ru_maxrss;
+    run.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                     + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

@@ -1,0 +1,267 @@
+#include "zip/ZipEntries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx {
+
+QString SafeRelativeName(const QString &raw, bool &folder)
+{
+    QString name = raw;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    folder = name.endsWith(QLatin1Char('/'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name[1] == QLatin1Char(':')))
+        return QString();
+    QStringList parts;
+    for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return QString();
+        if (part == QLatin1String("."))
+            continue;
+        if (part.contains(QChar(0)))
+            return QString();
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+bool PassesThroughLink(const QString &target, const QString &relative)
+{
+    QString path = target;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return true;
+        if (!info.exists())
+            return false;
+    }
+    return false;
+}
+
+bool NamesTargetItself(const TZipEntryFacts &entry)
+{
+    const QString &raw = entry.Raw;
+    return entry.Name.isEmpty() && entry.Folder && !raw.contains(QLatin1String(".."))
+           && !raw.startsWith(QLatin1Char('/')) && !raw.startsWith(QLatin1Char('\\'));
+}
+
+QString OverCapText(const QString &archiveName, qint64 maxBytes)
+{
+    return QStringLiteral("%1: the contents are larger than %2 MB; nothing was unpacked")
+        .arg(archiveName)
+        .arg(maxBytes / (1024 * 1024));
+}
+
+namespace {
+
+// The modification time of the "extended timestamp" field Unix archivers
+// write (to the second, in UTC), or 0; the directory's own time is local
+// and to two seconds.
+time_t ExactModified(zip_t *zip, zip_uint64_t index)
+{
+    zip_uint16_t length = 0;
+    const zip_uint8_t *data =
+        zip_file_extra_field_get_by_id(zip, index, 0x5455, 0, &length, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+    if (!data || length < 5 || !(data[0] & 1))
+        return 0;
+    const qint32 seconds = qint32(quint32(data[1]) | quint32(data[2]) << 8 | quint32(data[3]) << 16
+                                  | quint32(data[4]) << 24);
+    return seconds > 0 ? time_t(seconds) : 0;
+}
+
+} // namespace
+
+QString ScanZipEntries(zip_t *zip, const QString &archiveName, qint64 maxBytes, QList<TZipEntryFacts> &entries)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0 || count > TZipLimits::MaxEntries)
+        return QStringLiteral("%1: too many entries").arg(archiveName);
+    qint64 total = 0;
+    entries.reserve(int(count));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0 || !stat.name)
+            return QStringLiteral("%1: damaged entry %2").arg(archiveName).arg(i + 1);
+        TZipEntryFacts facts;
+        facts.Index = zip_uint64_t(i);
+        facts.Raw = QString::fromUtf8(stat.name);
+        facts.Name = SafeRelativeName(facts.Raw, facts.Folder);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes);
+        if (system == ZIP_OPSYS_UNIX) {
+            facts.Link = ((attributes >> 16) & S_IFMT) == S_IFLNK;
+            facts.Mode = (attributes >> 16) & 07777;
+        }
+        facts.Encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        if (stat.valid & ZIP_STAT_MTIME)
+            facts.Modified = stat.mtime;
+        if (const time_t exact = ExactModified(zip, zip_uint64_t(i)))
+            facts.Modified = exact;
+        if (!(stat.valid & ZIP_STAT_SIZE))
+            return QStringLiteral("%1: damaged entry \"%2\"").arg(archiveName, facts.Raw);
+        facts.Size = stat.size;
+        total += qint64(qMin<zip_uint64_t>(stat.size, zip_uint64_t(maxBytes) + 1));
+        if (total > maxBytes)
+            return OverCapText(archiveName, maxBytes);
+        entries.append(facts);
+    }
+    return QString();
+}
+
+quint32 ProcessUmask()
+{
+    static const quint32 mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    return quint32(line.mid(6).trimmed().toUInt(nullptr, 8));
+        return quint32(022);
+    }();
+    return mask;
+}
+
+namespace {
+
+QString SystemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A new file beside `path`, renamed over it only when whole and removed
+// otherwise. Not flushed to disk on purpose: unpacking thousands of files
+// must not wait for the disk after each, and a failure still never leaves
+// a partial file under the real name.
+class TFileBeside
+{
+public:
+    explicit TFileBeside(const QString &path) : FPath(QFile::encodeName(path)) {}
+    ~TFileBeside()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        if (!FTemp.isEmpty())
+            ::unlink(FTemp.constData());
+    }
+    TFileBeside(const TFileBeside &) = delete;
+    TFileBeside &operator=(const TFileBeside &) = delete;
+
+    bool Open(QString &error)
+    {
+        const int slash = FPath.lastIndexOf('/');
+        FTemp = FPath.left(slash + 1) + ".unzip-XXXXXX";
+        FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
+        if (FFd < 0) {
+            error = SystemError(errno);
+            FTemp.clear();
+            return false;
+        }
+        // The file it replaces keeps its permissions; a new one gets the usual.
+        struct stat st;
+        const mode_t mode = ::stat(FPath.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777
+                                                                                         : 0666 & ~ProcessUmask();
+        ::fchmod(FFd, mode);
+        return true;
+    }
+
+    bool Write(const char *data, qint64 size, QString &error)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(FFd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = SystemError(n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    bool Commit(QString &error)
+    {
+        const int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0 || ::rename(FTemp.constData(), FPath.constData()) != 0) {
+            error = SystemError(errno);
+            return false;
+        }
+        FTemp.clear();
+        return true;
+    }
+
+private:
+    QByteArray FPath;
+    QByteArray FTemp;
+    int FFd = -1;
+};
+
+} // namespace
+
+TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &path, qint64 budget,
+                        const char *password)
+{
+    TEntryCopy result;
+    TZipFile in(password ? zip_fopen_index_encrypted(zip, entry.Index, 0, password)
+                         : zip_fopen_index(zip, entry.Index, 0));
+    if (!in) {
+        zip_error_t *error = zip_get_error(zip);
+        const int code = zip_error_code_zip(error);
+        result.Fault = code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? TEntryCopyFault::WrongPassword
+                                                                             : TEntryCopyFault::Open;
+        result.Detail = ZipErrorText(error);
+        zip_error_clear(zip);
+        return result;
+    }
+    TFileBeside out(path);
+    if (!out.Open(result.Detail)) {
+        result.Fault = TEntryCopyFault::Create;
+        return result;
+    }
+    static constexpr qint64 BufferSize = 256 * 1024;
+    std::unique_ptr<char[]> buffer(new char[BufferSize]);
+    for (;;) {
+        const zip_int64_t got = zip_fread(in.get(), buffer.get(), BufferSize);
+        if (got < 0) {
+            result.Fault = TEntryCopyFault::Read;
+            result.Detail = ZipErrorText(zip_file_get_error(in.get()));
+            break;
+        }
+        if (got == 0)
+            break;
+        result.Bytes += got;
+        if (result.Bytes > budget) {
+            result.Fault = TEntryCopyFault::TooLarge;
+            break;
+        }
+        if (zip_uint64_t(result.Bytes) > entry.Size) {
+            result.Fault = TEntryCopyFault::Read;
+            result.Detail = QStringLiteral("more data than its stated size");
+            break;
+        }
+        if (!out.Write(buffer.get(), got, result.Detail)) {
+            result.Fault = TEntryCopyFault::Write;
+            break;
+        }
+    }
+    if (result.Fault == TEntryCopyFault::None && !out.Commit(result.Detail))
+        result.Fault = TEntryCopyFault::Write;
+    return result;
+}
+
+} // namespace qx

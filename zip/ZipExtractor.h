@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zip/ZipEntries.h"
+#include "zip/ZipReport.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace qx {
+
+// The answer to "overwrite this existing file?".
+enum class TOverwriteAnswer { Yes, No, All, Cancel };
+
+struct TZipExtractOptions
+{
+    QString Password; // for encrypted entries (AES or traditional)
+    qint64 MaxBytes = TZipLimits::DefaultMaxBytes;
+    // Asked for each file that exists, by its relative name; null keeps them.
+    std::function<TOverwriteAnswer(const QString &relative)> AskOverwrite;
+};
+
+// Unpacks `archive` below the existing folder `targetFolder` with its
+// folder names. Nothing is written outside it: entries with "..", absolute
+// or drive names, links, and names that pass through an existing link are
+// refused one by one. An archive with too many entries or declared contents
+// over the cap is refused whole; an entry that yields more than it declares
+// is damaged. Each file is written beside its place and moved there only
+// when whole, so a damaged entry, a wrong password or a full disk leaves
+// what was there before.
+TZipReport UnpackZip(const QString &archive, const QString &targetFolder, const TZipExtractOptions &options = {});
+
+// True when some entry of `archive` is encrypted; false also when it cannot
+// be read (unpacking then says why).
+bool ZipHasEncryptedEntries(const QString &archive);
+
+} // namespace qx
