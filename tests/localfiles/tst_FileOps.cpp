@@ -1,7 +1,7 @@
 // The panels' file-operation layer on temporary folders: copy, move, delete,
 // rename and new folder, the refusals, and the questions it asks.
 
-#include "workspace/FileOperations.h"
+#include "localfiles/FileOperations.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>

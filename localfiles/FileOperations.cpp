@@ -1,4 +1,4 @@
-#include "workspace/FileOperations.h"
+#include "localfiles/FileOperations.h"
 
 #include <QApplication>
 #include <QFileInfo>
