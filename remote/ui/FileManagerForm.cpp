@@ -151,7 +151,7 @@ QWidget *TFMForm::MakeLocalSide(bool left)
     });
     connect(list, &TShellListView::Dropped, this,
             [this, left](const QList<QUrl> &urls, QObject *source) { emit Dropped(left ? LeftPane : RightPane, urls, source); });
-    connect(list->Model(), &TShellListModel::RenameFailed, this, &TFMForm::RenameFailed);
+    connect(list, &TShellListView::RenameFailed, this, &TFMForm::RenameFailed);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
         emit ContextMenuWanted();
         ElContextMenu->popup(list->viewport()->mapToGlobal(at));

@@ -1,7 +1,6 @@
 #include "remote/ui/ShellPane.h"
 
-#include "localfiles/ShellControls.h"
-#include "platform/ShellFileOperation.h"
+#include "remote/ui/FolderModel.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -21,37 +20,11 @@ QString DesktopFolder()
     return QFileInfo(desktop).isDir() ? QDir::cleanPath(desktop) : QDir::homePath();
 }
 
-// ---------------------------------------------------------------- model
-
-TShellListModel::TShellListModel(QObject *parent) : QFileSystemModel(parent)
-{
-    setIconProvider(new TShellIconProvider);
-    setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    setReadOnly(false);
-}
-
-bool TShellListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || index.column() != 0)
-        return false;
-    const QString name = value.toString();
-    if (name.isEmpty() || name == fileName(index))
-        return false;
-    const platform::TShellOperationReport report =
-        platform::ShellRename(filePath(index), name, platform::ShellNoErrorUi);
-    if (report.Code != platform::ShellOk) {
-        emit RenameFailed(report.Message);
-        return false;
-    }
-    // The watcher brings the new name in.
-    return true;
-}
-
 // ---------------------------------------------------------------- list
 
 TShellListView::TShellListView(QWidget *parent) : QTreeView(parent)
 {
-    FModel = new TShellListModel(this);
+    FModel = new TFolderModel(this);
     setModel(FModel);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -73,12 +46,34 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent)
     setColumnWidth(1, 80);
     setColumnWidth(2, 110);
     setColumnWidth(3, 130);
-    connect(FModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-        if (QDir::cleanPath(path) != FFolder)
+    connect(FModel, &TFolderModel::FolderLoaded, this, [this](const QString &path) {
+        if (path != FFolder)
             return;
         FLoaded = true;
         unsetCursor();
         emit FolderLoaded();
+    });
+    connect(FModel, &TFolderModel::RenameFailed, this, &TShellListView::RenameFailed);
+    // A re-read keeps what was selected, by name.
+    connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FKeptSelection.clear();
+        for (const QModelIndex &i : selectionModel()->selectedRows())
+            FKeptSelection.insert(FModel->FileName(i));
+        FKeptCurrent = FModel->FileName(currentIndex());
+    });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (FKeptSelection.isEmpty() && FKeptCurrent.isEmpty())
+            return;
+        QItemSelection selection;
+        for (int row = 0; row < FModel->rowCount(); ++row) {
+            const QModelIndex index = FModel->index(row, 0);
+            const QString name = FModel->FileName(index);
+            if (name == FKeptCurrent)
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            if (FKeptSelection.contains(name))
+                selection.select(index, index);
+        }
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
 }
 
@@ -94,8 +89,9 @@ bool TShellListView::SetFolder(const QString &folder)
     FLoaded = false;
     // Reading runs in the model's own thread; the busy cursor shows meanwhile.
     setCursor(Qt::BusyCursor);
-    setRootIndex(FModel->setRootPath(FFolder));
-    clearSelection();
+    FKeptSelection.clear();
+    FKeptCurrent.clear();
+    FModel->SetFolder(FFolder);
     emit FolderChanged(FFolder);
     return true;
 }
@@ -116,7 +112,10 @@ void TShellListView::Refresh()
     QString folder = FFolder;
     while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))
         folder = QFileInfo(folder).absolutePath();
-    SetFolder(folder);
+    if (folder == FFolder)
+        FModel->Reload();
+    else
+        SetFolder(folder);
 }
 
 QStringList TShellListView::SelectedPaths() const
@@ -125,7 +124,7 @@ QStringList TShellListView::SelectedPaths() const
     std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     QStringList paths;
     for (const QModelIndex &index : rows)
-        paths << FModel->filePath(index);
+        paths << FModel->FilePath(index);
     return paths;
 }
 
@@ -133,7 +132,7 @@ QString TShellListView::SelectedPath() const
 {
     const QModelIndex current = currentIndex();
     if (current.isValid() && selectionModel()->isRowSelected(current.row(), current.parent()))
-        return FModel->filePath(current.siblingAtColumn(0));
+        return FModel->FilePath(current.siblingAtColumn(0));
     const QStringList paths = SelectedPaths();
     return paths.isEmpty() ? QString() : paths.first();
 }
@@ -146,10 +145,9 @@ bool TShellListView::HasSelection() const
 void TShellListView::SelectNames(const QStringList &names)
 {
     clearSelection();
-    const QModelIndex root = rootIndex();
-    for (int row = 0; row < FModel->rowCount(root); ++row) {
-        const QModelIndex index = FModel->index(row, 0, root);
-        if (names.contains(FModel->fileName(index))) {
+    for (int row = 0; row < FModel->rowCount(); ++row) {
+        const QModelIndex index = FModel->index(row, 0);
+        if (names.contains(FModel->FileName(index))) {
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
@@ -159,9 +157,8 @@ void TShellListView::SelectNames(const QStringList &names)
 QStringList TShellListView::Names() const
 {
     QStringList names;
-    const QModelIndex root = rootIndex();
-    for (int row = 0; row < FModel->rowCount(root); ++row)
-        names << FModel->fileName(FModel->index(row, 0, root));
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        names << FModel->FileName(FModel->index(row, 0));
     return names;
 }
 
@@ -172,7 +169,7 @@ void TShellListView::mouseDoubleClickEvent(QMouseEvent *event)
         QTreeView::mouseDoubleClickEvent(event);
         return;
     }
-    const QString path = FModel->filePath(index.siblingAtColumn(0));
+    const QString path = FModel->FilePath(index.siblingAtColumn(0));
     const QFileInfo info(path);
     if (info.isDir())
         SetFolder(path);

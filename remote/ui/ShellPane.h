@@ -4,7 +4,7 @@
 // report view over the file system, and the folder chooser above it.
 
 #include <QComboBox>
-#include <QFileSystemModel>
+#include <QSet>
 #include <QTreeView>
 #include <QUrl>
 
@@ -12,19 +12,7 @@
 
 namespace qx {
 
-// The file system as the pane lists it. A caption edited in place renames
-// the item through the file-operation layer, which never replaces another.
-class TShellListModel : public QFileSystemModel
-{
-    Q_OBJECT
-public:
-    explicit TShellListModel(QObject *parent = nullptr);
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-
-signals:
-    // A rename was refused: what went wrong.
-    void RenameFailed(const QString &message);
-};
+class TFolderModel;
 
 // One local pane: name, size, type and date of every item of a folder
 // (folders, files and hidden items), sorted, several rows selectable,
@@ -56,7 +44,7 @@ public:
     QStringList Names() const;
     // The folder has been read completely.
     bool Loaded() const { return FLoaded; }
-    TShellListModel *Model() const { return FModel; }
+    TFolderModel *Model() const { return FModel; }
     // Whether a drag from `source` (null: another program) may drop here;
     // unset: none.
     std::function<bool(QObject *source)> AcceptsDropFrom;
@@ -65,6 +53,8 @@ signals:
     void FolderChanged(const QString &folder);
     void FolderLoaded();
     void FileOpened(const QString &path);
+    // A caption edited in place could not be renamed: why.
+    void RenameFailed(const QString &message);
     // Something was dropped: local files (`urls`) from `source` (one of the
     // program's own lists, or null for another program).
     void Dropped(const QList<QUrl> &urls, QObject *source);
@@ -82,9 +72,11 @@ protected:
 private:
     bool Accepts(const QDropEvent *event) const;
 
-    TShellListModel *FModel = nullptr;
+    TFolderModel *FModel = nullptr;
     QString FFolder;
     bool FLoaded = false;
+    QSet<QString> FKeptSelection; // by name, across a re-read
+    QString FKeptCurrent;
 };
 
 // The folder chooser above a pane: the shown folder, the folders above it,
