@@ -248,6 +248,9 @@ private slots:
         QVERIFY(ShowFolder(page->ShellListLeft, dir.path(), {"a.txt", "sub"}));
         page->SetActivePane(true);
         page->ShellListLeft->SelectNames({"a.txt"});
+        // The shipped language file names the page's own items.
+        QCOMPARE(page->cmDuplicate->text(), QStringLiteral("Duplicate file"));
+        QCOMPARE(page->cmProperties->text(), QStringLiteral("Properties..."));
         page->cmDuplicate->trigger();
         page->cmDuplicate->trigger();
         QCOMPARE(ReadBytes(dir.filePath("a.txt_001.txt")), QByteArray("alpha"));
