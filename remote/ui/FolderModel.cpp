@@ -121,10 +121,12 @@ void TFolderModel::Read()
             SortByName(entries, order);
         // The type database loads on its first use: here, not in the first paint.
         WarmUpTypes(entries);
-        if (current->load() != generation)
+        // Overtaken by a newer read, or the model (or the program) is gone.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (current->load() != generation || !app)
             return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [self, generation, entries = std::move(entries)]() mutable {
                 if (self)
                     self->Take(generation, std::move(entries));

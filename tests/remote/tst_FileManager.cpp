@@ -319,6 +319,30 @@ private slots:
         QCOMPARE(FPrompts.Asked.size(), asked);
     }
 
+    void captionEditsRenameButNeverReplace()
+    {
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath("a.txt"), "a"));
+        QVERIFY(WriteBytes(dir.filePath("b.txt"), "b"));
+        QVERIFY(ShowFolder(page->ShellListLeft, dir.path(), {"a.txt", "b.txt"}));
+        QAbstractItemModel *model = page->ShellListLeft->model();
+        auto row = [&](const QString &name) { return model->index(int(page->ShellListLeft->Names().indexOf(name)), 0); };
+        // Onto a name that is taken: refused with the reason, both files whole.
+        QVERIFY(!model->setData(row(QStringLiteral("a.txt")), QStringLiteral("b.txt")));
+        QVERIFY(FPrompts.Asked.last().contains(QLatin1String("already exists")));
+        QCOMPARE(ReadBytes(dir.filePath("b.txt")), QByteArray("b"));
+        QVERIFY(!model->setData(row(QStringLiteral("a.txt")), QStringLiteral("../up.txt")));
+        QCOMPARE(Entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
+        // A free name: renamed, and the list follows while the selection stays.
+        page->ShellListLeft->SelectNames({"b.txt"});
+        QVERIFY(model->setData(row(QStringLiteral("a.txt")), QStringLiteral("c.txt")));
+        QCOMPARE(Entries(dir.path()), (QStringList{"b.txt", "c.txt"}));
+        QTRY_COMPARE(page->ShellListLeft->Names(), (QStringList{"b.txt", "c.txt"}));
+        QCOMPARE(page->ShellListLeft->SelectedPaths(), QStringList{dir.filePath("b.txt")});
+    }
+
     void newLocalFolderAndDelete()
     {
         auto form = Window();
