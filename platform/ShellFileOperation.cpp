@@ -148,6 +148,25 @@ public:
         }
     }
 
+    // A copy of `source` under the new full path `dest`, which is free.
+    void CopyAs(fs::path src, const fs::path &dest)
+    {
+        if (src.has_relative_path() && !src.has_filename())
+            src = src.parent_path();
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(src, ec)))
+            Fail(ShellFileNotFound, QStringLiteral("%1: not found").arg(FromPath(src)));
+        if (src.filename().empty() || src.filename() == "." || src.filename() == "..")
+            Fail(ShellInvalidFiles, QStringLiteral("%1: not a file or folder name").arg(FromPath(src)));
+        if (fs::exists(fs::symlink_status(dest, ec)))
+            Fail(ShellAlreadyExists, QStringLiteral("%1: already exists").arg(FromPath(dest)));
+        if (!fs::is_directory(fs::status(dest.parent_path(), ec)))
+            Fail(ShellFileNotFound, QStringLiteral("%1: not a folder").arg(FromPath(dest.parent_path())));
+        CheckNotIntoItself(src, fs::symlink_status(src, ec), dest.parent_path(), dest);
+        ReportProgress(FromPath(src));
+        CopyToFreeName(src, dest);
+    }
+
 private:
     void ReportProgress(const QString &current)
     {
@@ -531,6 +550,31 @@ TShellOperationReport ShellCopy(const QStringList &sources, const QString &targe
                                 const QString &progressTitle)
 {
     return Transfer(sources, targetFolder, flags, ui, progressTitle, true);
+}
+
+TShellOperationReport ShellCopyAs(const QString &source, const QString &target, unsigned flags,
+                                  IShellFileOperationUi *ui, const QString &progressTitle)
+{
+    TShellOperationReport report;
+    TMover mover(flags, ui, progressTitle, true);
+    try {
+        if (source.isEmpty() || target.isEmpty())
+            Fail(ShellInvalidFiles, QStringLiteral("Nothing to copy"));
+        fs::path dest = ToPath(target);
+        if (dest.has_relative_path() && !dest.has_filename())
+            dest = dest.parent_path();
+        if (dest.filename().empty() || dest.filename() == "." || dest.filename() == "..")
+            Fail(ShellInvalidName, QStringLiteral("%1: not a valid name").arg(target));
+        mover.CopyAs(ToPath(source), fs::absolute(dest));
+    } catch (const TFailure &f) {
+        report.Code = f.Code;
+        report.Message = f.Message;
+    } catch (const std::exception &e) {
+        report.Code = ShellUnknownDestinationError;
+        report.Message = QString::fromLocal8Bit(e.what());
+    }
+    ReportError(report, flags, ui, QStringLiteral("Cannot copy"));
+    return report;
 }
 
 TShellOperationReport ShellDelete(const QStringList &sources, unsigned flags,

@@ -99,6 +99,14 @@ TShellOperationReport ShellCopy(const QStringList &sources, const QString &targe
                                 unsigned flags, IShellFileOperationUi *ui = nullptr,
                                 const QString &progressTitle = QString());
 
+// Copies the one item `source` (file, link or folder with its tree) to the
+// full path `target`, which must not exist yet (ShellAlreadyExists): a copy
+// under another name in any folder. Written beside its final name and
+// renamed into place, as ShellCopy does.
+TShellOperationReport ShellCopyAs(const QString &source, const QString &target, unsigned flags,
+                                  IShellFileOperationUi *ui = nullptr,
+                                  const QString &progressTitle = QString());
+
 // Deletes each of `sources` for good (files, folders with their content).
 // A symbolic link is removed as a link: what it points to stays. Asks
 // ConfirmDelete once unless `flags` has ShellNoConfirmation; "no" or

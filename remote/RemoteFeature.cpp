@@ -1,6 +1,8 @@
 #include "remote/RemoteFeature.h"
 
+#include "remote/FileManager.h"
 #include "remote/RemoteSession.h"
+#include "remote/ui/FileManagerForm.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/RemoteStatePanel.h"
 #include "remote/ui/SaveUploadDialog.h"
@@ -67,7 +69,10 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidg
         QObject::connect(form, &TFTPForm::NewFolderClicked, form, [session] { session->NewFolderClick(); });
         QObject::connect(form, &TFTPForm::DeleteClicked, form, [session, form] { session->DeleteClick(form->SelectedRow()); });
         QObject::connect(form, &TFTPForm::ItemOpened, form, [session, form] { session->OpenRow(form->SelectedRow()); });
-        QObject::connect(session, &TRemoteSession::Listed, form, &TFTPForm::ShowRows);
+        QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
+            if (session->ListTarget() != 1)
+                form->ShowRows(rows);
+        });
         QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
             if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
                 load->setEnabled(!SelectedRemoteFile().isEmpty());
@@ -77,19 +82,32 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidg
             f.ApplyColors(colors.StartColor, colors.EndColor, FWindow->SkinShown());
         });
     }
-    if (kind == TQxPanelKind::FileCommanderForm || kind == TQxPanelKind::FileCommanderBarForm) {
-        const bool bar = kind == TQxPanelKind::FileCommanderBarForm;
-        const QString title = bar ? context.Text(QStringLiteral("FTP"), QStringLiteral("462"), QStringLiteral("FTP"))
-                                  : context.Text(QStringLiteral("Tabs"), QStringLiteral("004"), QStringLiteral("File Commander"));
-        auto *panel = new TRemoteStatePanel(context, title, bar, host);
+    if (kind == TQxPanelKind::FileCommanderForm) {
+        auto *form = new TFMForm(context, host);
+        form->setObjectName(PanelObjectName(kind));
+        FCommander = form;
+        TRemoteSession *session = FSession.get();
+        FFileManager = new TFileManager(*FWindow, *session, *form, [this] { ConnectClick(); });
+        QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
+            if (session->ListTarget() != 0)
+                form->ShowRemoteRows(rows);
+        });
+        ShowState();
+        return std::make_unique<TQxFormPanel<TFMForm>>(form, [](TFMForm &f, const TQxPanelColors &colors) {
+            f.ApplyColors(colors.Color);
+        });
+    }
+    if (kind == TQxPanelKind::FileCommanderBarForm) {
+        const QString title = context.Text(QStringLiteral("FTP"), QStringLiteral("462"), QStringLiteral("FTP"));
+        auto *panel = new TRemoteStatePanel(context, title, true, host);
         panel->setObjectName(PanelObjectName(kind));
-        (bar ? FCommanderBar : FCommander) = panel;
+        FCommanderBar = panel;
         QObject::connect(panel, &TRemoteStatePanel::ConnectClicked, panel, [this] { ConnectClick(); });
         TRemoteSession *session = FSession.get();
         QObject::connect(panel, &TRemoteStatePanel::LogClicked, panel, [session] { session->ShowLog(); });
         ShowState();
-        return std::make_unique<TQxFormPanel<TRemoteStatePanel>>(panel, [bar](TRemoteStatePanel &p, const TQxPanelColors &colors) {
-            p.ApplyColors(bar ? colors.StartColor : colors.Color);
+        return std::make_unique<TQxFormPanel<TRemoteStatePanel>>(panel, [](TRemoteStatePanel &p, const TQxPanelColors &colors) {
+            p.ApplyColors(colors.StartColor);
         });
     }
     return nullptr;
@@ -107,9 +125,15 @@ void TQxRemoteFeature::ShowState()
             FFtpForm->SetFolder(FSession->RemoteFolder());
         FFtpForm->SetProgress(FSession->Progress());
     }
-    for (TRemoteStatePanel *panel : {FCommander.data(), FCommanderBar.data()})
-        if (panel)
-            panel->ShowSessionState(connected, FSession->ServerLine(), FSession->RemoteFolder());
+    if (FCommanderBar)
+        FCommanderBar->ShowSessionState(connected, FSession->ServerLine(), FSession->RemoteFolder());
+    if (FCommander) {
+        if (FCommander->RemotePageShown() != connected)
+            FCommander->ShowRemotePage(connected);
+        FCommander->SetServer(FSession->ServerLine(), connected);
+        if (connected)
+            FCommander->SetRemoteFolder(FSession->RemoteFolder());
+    }
 }
 
 void TQxRemoteFeature::ConnectClick()
@@ -167,8 +191,12 @@ void TQxRemoteFeature::ConnectFtpUrl(const QString &url)
 
 QString TQxRemoteFeature::FileCommanderPath(bool right) const
 {
-    Q_UNUSED(right);
-    return {};
+    return FFileManager ? FFileManager->PanePath(right) : QString();
+}
+
+TFileManager *TQxRemoteFeature::FileManager() const
+{
+    return FFileManager;
 }
 
 bool TQxRemoteFeature::Connected() const

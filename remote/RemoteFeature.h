@@ -1,10 +1,11 @@
 #pragma once
 
 // Remote sites as a feature of the main window: the one FTP session
-// (TRemoteSession), the FTP tab of the side bar, and the file commander's
-// page and command bar, which show the session's state until their panes
-// exist; the transfer dialog, the save-or-upload question of a document from
-// a remote site and the side bar's upload button.
+// (TRemoteSession), the FTP tab of the side bar, the file commander's
+// page; the transfer dialog, the save-or-upload question of a document from
+// a remote site and the side bar's upload button. The file commander's page
+// is the file manager (TFMForm with TFileManager); its bar shows the
+// session's state until the bar's commands exist.
 
 #include "app/api/Feature.h"
 
@@ -14,7 +15,9 @@
 
 namespace qx {
 
+class TFMForm;
 class TFTPForm;
+class TFileManager;
 class TRemoteSession;
 class TRemoteStatePanel;
 
@@ -42,6 +45,8 @@ public:
 
     // The session; null before Install.
     TRemoteSession *Session() const { return FSession.get(); }
+    // The file manager's commands; null before its page exists.
+    TFileManager *FileManager() const;
     // The connect command of the panels: connect or disconnect.
     void ConnectClick();
     // The upload button: uploads the active document into the current remote
@@ -54,7 +59,8 @@ private:
     IQxMainWindow *FWindow = nullptr;
     std::unique_ptr<TRemoteSession> FSession;
     QPointer<TFTPForm> FFtpForm;
-    QPointer<TRemoteStatePanel> FCommander;
+    QPointer<TFMForm> FCommander;
+    QPointer<TFileManager> FFileManager;
     QPointer<TRemoteStatePanel> FCommanderBar;
 };
 

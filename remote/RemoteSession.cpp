@@ -575,6 +575,10 @@ void TRemoteSession::NewFolderClick()
         return;
     if (folder.isEmpty())
         return;
+    if (const QString why = RefusedName(folder); !why.isEmpty()) {
+        FWindow.MsgBox(QString(), why, mbOK);
+        return;
+    }
     QString error;
     RunOffMainThread([&] {
         try {
@@ -590,22 +594,149 @@ void TRemoteSession::NewFolderClick()
     ListRemoteFolder(FRemoteFolder);
 }
 
-void TRemoteSession::DeleteTree(const QString &folder)
+namespace {
+
+QString RemoteJoin(const QString &folder, const QString &name)
 {
-    // Runs on the worker: into the folder, everything in it, out, the folder.
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// Deeper than this a tree is taken for a loop and left alone.
+constexpr int MaxDeleteDepth = 64;
+
+} // namespace
+
+QString TRemoteSession::RefusedName(const QString &name)
+{
+    if (name.contains(u'\r') || name.contains(u'\n'))
+        return QStringLiteral("\"%1\": a name with a line break cannot be sent to the server.")
+            .arg(QString(name).replace(u'\r', u' ').replace(u'\n', u' '));
+    if (!IsPlainEntryName(name))
+        return QStringLiteral("\"%1\" is no plain file name.").arg(name);
+    return {};
+}
+
+void TRemoteSession::DeleteTree(const QString &folder, int depth)
+{
+    // Runs on the worker, with full paths throughout, so a failure half-way
+    // never leaves a later command working in the wrong folder. Entering the
+    // folder is the test that it is one: when that fails nothing goes.
     FClient->Cwd(folder);
     const QList<TFtpListEntry> entries = FClient->List();
     for (const TFtpListEntry &entry : entries) {
-        if (entry.Name == QLatin1String(".") || entry.Name == QLatin1String(".."))
+        // A listed name that would leave the folder is never acted on.
+        if (!IsPlainEntryName(entry.Name))
             continue;
-        // Links are removed themselves, never followed.
-        if (entry.Kind == TFtpEntryKind::Folder)
-            DeleteTree(entry.Name);
-        else
-            FClient->Delete(entry.Name);
+        const QString path = RemoteJoin(folder, entry.Name);
+        try {
+            // Links are removed themselves, never followed.
+            if (entry.Kind == TFtpEntryKind::Folder && depth < MaxDeleteDepth)
+                DeleteTree(path, depth + 1);
+            else if (entry.Kind != TFtpEntryKind::Folder)
+                FClient->Delete(path);
+        } catch (const std::exception &) {
+            // One entry that will not go does not stop the others.
+        }
     }
     FClient->CdUp();
     FClient->RemoveDir(folder);
+}
+
+void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noConfirm)
+{
+    if (rows.isEmpty() || FBusy || !EnsureFtpConnection())
+        return;
+    if (!noConfirm
+        && FWindow.MsgBox(T("Hints", "028", "Delete"),
+                          T("Messages", "035", "Really delete selected files/folders from FTP server?"), mbYes | mbNo)
+               != mrYes)
+        return;
+    SetProgress(T("FTP", "206", "Deleting..."));
+    const QString folder = FRemoteFolder;
+    FBusy = true;
+    RunOffMainThread([&] {
+        for (const TRemoteRow &row : rows) {
+            if (!RefusedName(row.Name).isEmpty() || !FClient->Connected())
+                continue;
+            const QString path = RemoteJoin(folder, row.Name);
+            try {
+                const bool link = row.Kind == RemoteFileLink || row.Kind == RemoteFolderLink;
+                if (link || FClient->Size(path) >= 0)
+                    FClient->Delete(path);
+                else
+                    DeleteTree(path);
+            } catch (const std::exception &) {
+                // Errors of single deletes are passed over; the listing shows what is left.
+            }
+        }
+        try {
+            FClient->Cwd(folder);
+        } catch (const std::exception &) {
+        }
+    });
+    FBusy = false;
+    ListRemoteFolder(folder);
+    SetProgress(T("FTP", "202", "Done"));
+}
+
+void TRemoteSession::DeleteTransferredRemote(const QList<TTransferredItem> &items)
+{
+    if (items.isEmpty() || FBusy || !EnsureFtpConnection())
+        return;
+    const QString folder = FRemoteFolder;
+    FBusy = true;
+    RunOffMainThread([&] {
+        for (const TTransferredItem &item : items) {
+            if (item.Folder || !FClient->Connected())
+                continue;
+            try {
+                FClient->Delete(item.Remote);
+            } catch (const std::exception &) {
+            }
+        }
+        // Deepest first; a folder that still holds something stays (RMD refuses).
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            if (!it->Folder || !FClient->Connected())
+                continue;
+            try {
+                FClient->RemoveDir(it->Remote);
+            } catch (const std::exception &) {
+            }
+        }
+        try {
+            FClient->Cwd(folder);
+        } catch (const std::exception &) {
+        }
+    });
+    FBusy = false;
+}
+
+bool TRemoteSession::RenameRemote(const QString &from, const QString &to)
+{
+    if (from == to || FBusy || FConnectThread)
+        return false;
+    // Checked before any command: RNFR alone would leave the server waiting.
+    for (const QString &name : {from, to}) {
+        if (const QString why = RefusedName(name); !why.isEmpty()) {
+            FWindow.MsgBox(QString(), why, mbOK);
+            return false;
+        }
+    }
+    if (!EnsureFtpConnection())
+        return false;
+    QString error;
+    RunOffMainThread([&] {
+        try {
+            FClient->Rename(from, to);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    if (!error.isEmpty()) {
+        FWindow.MsgBox(QString(), error, mbOK);
+        return false;
+    }
+    return true;
 }
 
 void TRemoteSession::DeleteClick(const TRemoteRow &row)
@@ -622,7 +753,7 @@ void TRemoteSession::DeleteClick(const TRemoteRow &row)
         try {
             const bool link = row.Kind == RemoteFileLink || row.Kind == RemoteFolderLink;
             if (!link && FClient->Size(row.Name) < 0)
-                DeleteTree(row.Name);
+                DeleteTree(RemoteJoin(FRemoteFolder, row.Name));
             else
                 FClient->Delete(row.Name);
         } catch (const std::exception &e) {

@@ -108,6 +108,10 @@ public:
     // whether the last single upload stored its file.
     QStringList LastProblems() const { return FLastProblems; }
     bool LastSingleStored() const { return FLastSingleStored; }
+    // What the last transfer completed, item by item, and whether it was
+    // aborted (by the user, at the prompt, or because the session was lost).
+    QList<TTransferredItem> LastTransferred() const { return FLastTransferred; }
+    bool LastAborted() const { return FLastAborted; }
     // The upload command of the active document: writes it into the
     // temporary folder and sends that copy, into the document's own remote
     // folder when `intoOwnFolder` (the Save command) and otherwise into the
@@ -128,6 +132,25 @@ public:
     void NewFolderClick();
     void DeleteClick(const TRemoteRow &row);
     void OpenRow(const TRemoteRow &row);
+
+    // Which lists a listing fills: 0 the FTP tab's only, 1 the file
+    // manager's only, 2 both (the default).
+    int ListTarget() const { return FListTarget; }
+    void SetListTarget(int target) { FListTarget = target; }
+    // Deletes the entries `rows` of the current folder (asking first unless
+    // `noConfirm`): a folder with its tree, a link as itself, never what it
+    // points to; errors of single entries are passed over. The folder is
+    // listed again afterwards in every case past the question.
+    void DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noConfirm);
+    // Removes what a download of a move brought over: its files, then its
+    // folders once they are empty (deepest first); nothing else.
+    void DeleteTransferredRemote(const QList<TTransferredItem> &items);
+    // RNFR `from` / RNTO `to` in the current folder; false, with the
+    // reason shown, when the server refuses or a name is no plain name.
+    bool RenameRemote(const QString &from, const QString &to);
+    // Why `name` cannot be sent to the server as the name of an entry of the
+    // current folder (a line break, "/", ...); empty when it can.
+    static QString RefusedName(const QString &name);
 
     // Runs `work` (which uses the client) off the main thread while the
     // window goes on painting; user input waits until it is done.
@@ -155,7 +178,7 @@ private:
     void OpenLog();
     void CloseLog(bool remove);
     void KeepAliveTick();
-    void DeleteTree(const QString &folder);
+    void DeleteTree(const QString &folder, int depth = 0);
     TTransferHooks TransferHooks();
     bool RunTransfer(TTransferThread *thread);
     // At close: a running transfer is stopped and waited for.
@@ -184,6 +207,9 @@ private:
     QPointer<TTransferThread> FTransferThread;
     QStringList FLastProblems;
     bool FLastSingleStored = false;
+    QList<TTransferredItem> FLastTransferred;
+    bool FLastAborted = false;
+    int FListTarget = 2;
 };
 
 } // namespace qx

@@ -105,6 +105,8 @@ void TRemoteSession::TransferEnded(TTransferThread *thread)
 {
     thread->deleteLater();
     FLastProblems = thread->Engine().Problems();
+    FLastTransferred = thread->Engine().TransferredItems();
+    FLastAborted = FAbort.load();
     if (auto *single = qobject_cast<TSinglePutThread *>(thread))
         FLastSingleStored = single->Stored();
     if (FTransferThread == thread)
@@ -122,6 +124,8 @@ void TRemoteSession::TransferEnded(TTransferThread *thread)
 
 bool TRemoteSession::StartDownload(const QStringList &names, const QString &localFolder)
 {
+    FLastTransferred.clear();
+    FLastAborted = false;
     if (FBusy || FConnectThread || !EnsureFtpConnection(true))
         return false;
     FBusy = true;
@@ -131,6 +135,8 @@ bool TRemoteSession::StartDownload(const QStringList &names, const QString &loca
 
 bool TRemoteSession::StartUpload(const QStringList &localPaths)
 {
+    FLastTransferred.clear();
+    FLastAborted = false;
     if (FBusy || FConnectThread || !EnsureFtpConnection(true))
         return false;
     FBusy = true;

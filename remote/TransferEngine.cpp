@@ -192,6 +192,7 @@ void TTransferEngine::DownloadFolder(const QString &name, const QString &localFo
         Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
         return;
     }
+    FItems.append({local, FRemoteFolder, true});
     DownloadTree(local, 0);
     LeaveRemote();
 }
@@ -222,6 +223,7 @@ void TTransferEngine::DownloadTree(const QString &localFolder, int depth)
             }
             if (!EnterRemote(entry.Name))
                 continue;
+            FItems.append({local, FRemoteFolder, true});
             DownloadTree(local, depth + 1);
             LeaveRemote();
         } else if (entry.Kind == TFtpEntryKind::Link) {
@@ -310,6 +312,7 @@ bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile
     }
     TakeRemoteTime(name, localFile);
     FTransferred.append(localFile);
+    FItems.append({localFile, Join(FRemoteFolder, name), false});
     return true;
 }
 
@@ -362,6 +365,7 @@ void TTransferEngine::UploadFolder(const QString &localFolder)
         Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
         return;
     }
+    FItems.append({localFolder, FRemoteFolder, true});
     UploadTree(localFolder);
     LeaveRemote();
 }
@@ -389,6 +393,7 @@ void TTransferEngine::UploadTree(const QString &localFolder)
                 Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
                 continue;
             }
+            FItems.append({entry.absoluteFilePath(), FRemoteFolder, true});
             UploadTree(entry.absoluteFilePath());
             LeaveRemote();
         } else if (entry.exists()) {
@@ -508,6 +513,7 @@ bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote
     }
     TakeRemoteTime(remote, localFile);
     FTransferred.append(localFile);
+    FItems.append({localFile, remote.startsWith(u'/') ? remote : Join(FRemoteFolder, remote), false});
     return true;
 }
 

@@ -66,6 +66,15 @@ struct TTransferHooks
     QString ResumeUploadText = QStringLiteral("Resume Upload");
 };
 
+// One item a transfer completed: a file sent or received whole, or a folder
+// made or entered on the far side. Paths are full, local and remote.
+struct TTransferredItem
+{
+    QString Local;
+    QString Remote;
+    bool Folder = false;
+};
+
 // Downloads and uploads of files and folder trees over one FTP session,
 // with the overwrite decision, per-file retries that resume, and local file
 // times set to the server's after each file. Stops between files and
@@ -95,6 +104,9 @@ public:
     const QStringList &Problems() const { return FProblems; }
     // Files transferred whole (local paths).
     const QStringList &Transferred() const { return FTransferred; }
+    // Files transferred whole and folders entered on both sides, in the
+    // order they were done (a folder before what is inside it).
+    const QList<TTransferredItem> &TransferredItems() const { return FItems; }
 
 private:
     bool Aborted() const { return FAbort.load(); }
@@ -126,6 +138,7 @@ private:
     QString FRemoteFolder; // where the worker is, to return to after a reconnect
     QStringList FProblems;
     QStringList FTransferred;
+    QList<TTransferredItem> FItems;
 };
 
 } // namespace qx

@@ -1,8 +1,8 @@
 #include "workspace/Explorer.h"
 
-#include "workspace/Favorites.h"
-#include "workspace/FileOperations.h"
-#include "workspace/ShellControls.h"
+#include "localfiles/Favorites.h"
+#include "localfiles/FileOperations.h"
+#include "localfiles/ShellControls.h"
 
 #include <QAction>
 #include <QComboBox>

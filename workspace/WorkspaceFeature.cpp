@@ -2,7 +2,7 @@
 
 #include "workspace/Explorer.h"
 #include "workspace/ProjectPanel.h"
-#include "workspace/ShellControls.h"
+#include "localfiles/ShellControls.h"
 #include "workspace/ToolRunner.h"
 
 #include <QAction>

@@ -43,10 +43,10 @@ public:
                 return true;
             }
             switch (Ask(entry.Name)) {
-            case TOverwriteAnswer::Yes: break;
-            case TOverwriteAnswer::All: FOverwriteAll = true; break;
-            case TOverwriteAnswer::No: FReport.Add(entry.Name, TZipItemState::Kept); return true;
-            case TOverwriteAnswer::Cancel: FReport.Cancelled = true; return false;
+            case TUnpackOverwrite::Yes: break;
+            case TUnpackOverwrite::All: FOverwriteAll = true; break;
+            case TUnpackOverwrite::No: FReport.Add(entry.Name, TZipItemState::Kept); return true;
+            case TUnpackOverwrite::Cancel: FReport.Cancelled = true; return false;
             }
         }
         return WriteFile(entry, path);
@@ -71,11 +71,11 @@ private:
         return true;
     }
 
-    TOverwriteAnswer Ask(const QString &name) const
+    TUnpackOverwrite Ask(const QString &name) const
     {
         if (FOverwriteAll)
-            return TOverwriteAnswer::Yes;
-        return FOptions.AskOverwrite ? FOptions.AskOverwrite(name) : TOverwriteAnswer::No;
+            return TUnpackOverwrite::Yes;
+        return FOptions.AskOverwrite ? FOptions.AskOverwrite(name) : TUnpackOverwrite::No;
     }
 
     bool MakeFolders(const QString &relative)

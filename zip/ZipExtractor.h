@@ -10,14 +10,14 @@
 namespace qx {
 
 // The answer to "overwrite this existing file?".
-enum class TOverwriteAnswer { Yes, No, All, Cancel };
+enum class TUnpackOverwrite { Yes, No, All, Cancel };
 
 struct TZipExtractOptions
 {
     QString Password; // for encrypted entries (AES or traditional)
     qint64 MaxBytes = TZipLimits::DefaultMaxBytes;
     // Asked for each file that exists, by its relative name; null keeps them.
-    std::function<TOverwriteAnswer(const QString &relative)> AskOverwrite;
+    std::function<TUnpackOverwrite(const QString &relative)> AskOverwrite;
 };
 
 // Unpacks `archive` below the existing folder `targetFolder` with its

@@ -10,7 +10,7 @@
 #include "workspace/ConsoleLines.h"
 #include "workspace/ConsoleOutput.h"
 #include "workspace/ConsolePipe.h"
-#include "workspace/ShellControls.h"
+#include "localfiles/ShellControls.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,7 +24,7 @@ QString ProblemList(const QStringList &problems)
     return shown.join(QLatin1Char('\n'));
 }
 
-TOverwriteAnswer AskOverwriteBox(QWidget *parent, const QString &relative)
+TUnpackOverwrite AskOverwriteBox(QWidget *parent, const QString &relative)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Unzip"),
                     QStringLiteral("\"%1\" exists. Overwrite it?").arg(relative),
@@ -32,10 +32,10 @@ TOverwriteAnswer AskOverwriteBox(QWidget *parent, const QString &relative)
     box.setObjectName(QStringLiteral("OverwriteBox"));
     box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
-    case QMessageBox::Yes: return TOverwriteAnswer::Yes;
-    case QMessageBox::YesToAll: return TOverwriteAnswer::All;
-    case QMessageBox::No: return TOverwriteAnswer::No;
-    default: return TOverwriteAnswer::Cancel;
+    case QMessageBox::Yes: return TUnpackOverwrite::Yes;
+    case QMessageBox::YesToAll: return TUnpackOverwrite::All;
+    case QMessageBox::No: return TUnpackOverwrite::No;
+    default: return TUnpackOverwrite::Cancel;
     }
 }
 
@@ -111,7 +111,7 @@ bool TZipCommands::Decompress(const QString &archive, const QString &targetFolde
     }
     options.AskOverwrite = [this](const QString &relative) {
         QGuiApplication::restoreOverrideCursor();
-        const TOverwriteAnswer answer = AskOverwrite(relative);
+        const TUnpackOverwrite answer = AskOverwrite(relative);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         return answer;
     };

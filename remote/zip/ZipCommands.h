@@ -42,7 +42,7 @@ public:
     // The password of an encrypted archive; nullopt to cancel.
     std::function<std::optional<QString>(const QString &archive)> AskPassword;
     // Overwrite an existing file: yes, no, all, cancel.
-    std::function<TOverwriteAnswer(const QString &relative)> AskOverwrite;
+    std::function<TUnpackOverwrite(const QString &relative)> AskOverwrite;
     // Add to an archive that exists (entries of the same name are replaced)?
     std::function<bool(const QString &archive)> AskAddToExisting;
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZipExtractOptions options;
     options.Password = QStringLiteral("secret");
     options.MaxBytes = kMaxBytes;
-    options.AskOverwrite = [](const QString &) { return TOverwriteAnswer::No; };
+    options.AskOverwrite = [](const QString &) { return TUnpackOverwrite::No; };
     const TZipReport report = UnpackZip(archive, target, options);
 
     for (const QString &file : FilesBelow(work))

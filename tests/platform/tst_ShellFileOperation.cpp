@@ -139,6 +139,27 @@ private slots:
         QCOMPARE(Snapshot(FTarget + "/Syntax"), before);
     }
 
+    void copyAsMakesANewNameAndNeverReplaces()
+    {
+        QVERIFY(WriteBytes(FSource + "/a.txt", "alpha"));
+        QVERIFY(WriteBytes(FSource + "/tree/sub/b", "b"));
+        QVERIFY(QFile::link(QStringLiteral("/"), FSource + "/tree/root-link"));
+        const auto tree = Snapshot(FSource + "/tree");
+        QCOMPARE(ShellCopyAs(FSource + "/a.txt", FSource + "/a.txt_001.txt", kQuiet).Code, int(ShellOk));
+        QCOMPARE(ShellCopyAs(FSource + "/tree", FSource + "/tree_001", kQuiet).Code, int(ShellOk));
+        QCOMPARE(Snapshot(FSource + "/a.txt_001.txt").value("."), QByteArray("alpha"));
+        QCOMPARE(Snapshot(FSource + "/tree_001"), tree);
+        QVERIFY(QFileInfo(FSource + "/tree_001/root-link").isSymLink());
+        // Taken names, names below the source itself and missing folders are refused untouched.
+        QVERIFY(WriteBytes(FSource + "/taken", "mine"));
+        QCOMPARE(ShellCopyAs(FSource + "/a.txt", FSource + "/taken", kQuiet).Code, int(ShellAlreadyExists));
+        QCOMPARE(Snapshot(FSource + "/taken").value("."), QByteArray("mine"));
+        QCOMPARE(ShellCopyAs(FSource + "/tree", FSource + "/tree/sub/again", kQuiet).Code, int(ShellDestinationInSource));
+        QVERIFY(!QFileInfo::exists(FSource + "/tree/sub/again"));
+        QCOMPARE(ShellCopyAs(FSource + "/a.txt", FSource + "/no/such/folder/a", kQuiet).Code, int(ShellFileNotFound));
+        QCOMPARE(ShellCopyAs(FSource + "/missing", FSource + "/x", kQuiet).Code, int(ShellFileNotFound));
+    }
+
     void mergeReplacesSameNamesAndKeepsTheRest()
     {
         QVERIFY(WriteBytes(FSource + "/Data/Scrivo.kbd", "new keys"));

@@ -8,6 +8,7 @@
 #include "remote/FtpLink.h"
 #include "remote/ui/ConnectForm.h"
 #include "remote/ui/FtpConnect.h"
+#include "remote/ui/FileManagerForm.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/FtpLogDialog.h"
 #include "remote/ui/OverwritePrompt.h"
@@ -19,6 +20,7 @@
 #include "tests/app/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QRadioButton>
 #include <QApplication>
 #include <QDirIterator>
@@ -224,13 +226,19 @@ private slots:
         form->ShowPanel(TQxPanelKind::FtpPanelForm);
         QTRY_VERIFY(ftp->isVisible());
         SavePicture(*ftp, "ftp-panel-not-connected");
-        for (TQxPanelKind kind : {TQxPanelKind::FileCommanderForm, TQxPanelKind::FileCommanderBarForm}) {
-            auto *panel = qobject_cast<TRemoteStatePanel *>(form->Panel(kind)->Widget());
-            QVERIFY(panel);
-            QVERIFY(panel->StateText().contains(QLatin1String("Not connected")));
-            form->ShowPanel(kind);
-            SavePicture(*panel, kind == TQxPanelKind::FileCommanderForm ? "commander-not-connected" : "bar-not-connected");
-        }
+        auto *bar = qobject_cast<TRemoteStatePanel *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
+        QVERIFY(bar);
+        QVERIFY(bar->StateText().contains(QLatin1String("Not connected")));
+        form->ShowPanel(TQxPanelKind::FileCommanderBarForm);
+        SavePicture(*bar, "bar-not-connected");
+        // Without a session the file manager's right side is the second local pane.
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        QVERIFY(commander);
+        QVERIFY(!commander->RemotePageShown());
+        QVERIFY(!commander->tbPublishFTPUp->isEnabled());
+        QCOMPARE(commander->lblFMFTPServer->text(), QString());
+        form->ShowPanel(TQxPanelKind::FileCommanderForm);
+        SavePicture(*commander, "commander-not-connected");
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
         QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(-1));
@@ -246,9 +254,11 @@ private slots:
         QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("FTPListView"));
         QVERIFY(ftp->tbFTPRoot->isEnabled());
-        auto *commander = qobject_cast<TRemoteStatePanel *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
-        QVERIFY2(commander->StateText().contains(QStringLiteral("ftp://127.0.0.1:%1").arg(FServer.Port())),
-                 qPrintable(commander->StateText()));
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        QVERIFY2(commander->lblFMFTPServer->text().contains(QStringLiteral("ftp://127.0.0.1:%1").arg(FServer.Port())),
+                 qPrintable(commander->lblFMFTPServer->text()));
+        QVERIFY(commander->RemotePageShown());
+        QCOMPARE(commander->RemoteFolder(), QStringLiteral("/site"));
 
         // The log is the user's alone and holds no password.
         const QString log = FRemote->Session()->LogFileName();
@@ -265,7 +275,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(log));
         QCOMPARE(ftp->Folder(), QStringLiteral("/"));
         QVERIFY(!ftp->tbFTPRoot->isEnabled());
-        QVERIFY(commander->StateText().contains(QLatin1String("Not connected")));
+        QVERIFY(!commander->RemotePageShown());
+        QCOMPARE(commander->lblFMFTPServer->text(), QString());
     }
 
     void wrongPasswordShowsTheLog()

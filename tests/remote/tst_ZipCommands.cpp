@@ -7,6 +7,7 @@
 #include "zip/ZipPacker.h"
 
 #include "tests/common/TestFiles.h"
+#include "tests/common/WhenModal.h"
 #include "tests/zip/ZipFixtures.h"
 
 #include <QApplication>
@@ -25,26 +26,10 @@ using qx::test::EntryNames;
 using qx::test::MakeZip;
 using qx::test::ReadBytes;
 using qx::test::TFixtureEntry;
+using qx::test::WhenModal;
 using qx::test::WriteBytes;
 
 namespace {
-
-// Runs `act` on the next modal window to appear (polled, bounded in time).
-void WhenModal(std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal || ++*tries > 200) {
-            timer->stop();
-            timer->deleteLater();
-            if (modal)
-                act(modal);
-        }
-    });
-    timer->start(20);
-}
 
 // With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
 void SavePicture(QWidget &widget, const char *name)
@@ -265,7 +250,7 @@ void tst_ZipCommands::unzipAsksPasswordAndOverwrite()
     };
     commands.AskOverwrite = [&](const QString &name) {
         overwriteAsked.append(name);
-        return TOverwriteAnswer::Yes;
+        return TUnpackOverwrite::Yes;
     };
     QVERIFY(commands.Decompress(Path("left/p.zip"), Path("right")));
     QCOMPARE(passwordAsked, QStringList({Path("left/p.zip")}));

@@ -2,8 +2,8 @@
 // and the file and folder commands on temporary folders.
 
 #include "workspace/Explorer.h"
-#include "workspace/Favorites.h"
-#include "workspace/ShellControls.h"
+#include "localfiles/Favorites.h"
+#include "localfiles/ShellControls.h"
 #include "tests/common/TestFiles.h"
 
 #include <QAction>

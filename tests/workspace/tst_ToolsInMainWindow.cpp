@@ -11,7 +11,7 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/Explorer.h"
 #include "workspace/ProjectPanel.h"
-#include "workspace/ShellControls.h"
+#include "localfiles/ShellControls.h"
 #include "workspace/ToolRunner.h"
 
 #include <QAction>

@@ -46,13 +46,13 @@ QString Messages(const TZipReport &report)
 // Overwrite answers given in turn; records what was asked.
 struct TAnswers
 {
-    QList<TOverwriteAnswer> Given;
+    QList<TUnpackOverwrite> Given;
     QStringList Asked;
-    std::function<TOverwriteAnswer(const QString &)> Hook()
+    std::function<TUnpackOverwrite(const QString &)> Hook()
     {
         return [this](const QString &name) {
             Asked.append(name);
-            return Given.isEmpty() ? TOverwriteAnswer::Cancel : Given.takeFirst();
+            return Given.isEmpty() ? TUnpackOverwrite::Cancel : Given.takeFirst();
         };
     }
 };
@@ -180,7 +180,7 @@ void tst_ZipExtractor::entryThroughLinkInTargetIsRefused()
     QVERIFY(QFile::link(Path("elsewhere"), Path("target/out")));
     QVERIFY(QFile::link(Path("elsewhere/file.txt"), Path("target/file.txt")));
     QVERIFY(MakeZip(Path("l.zip"), {{"out/y", "through"}, {"file.txt", "into the link"}}));
-    TAnswers answers{{TOverwriteAnswer::All}, {}};
+    TAnswers answers{{TUnpackOverwrite::All}, {}};
     TZipExtractOptions options;
     options.AskOverwrite = answers.Hook();
     const TZipReport report = UnpackZip(Path("l.zip"), Path("target"), options);
@@ -191,11 +191,11 @@ void tst_ZipExtractor::entryThroughLinkInTargetIsRefused()
 
 void tst_ZipExtractor::existingFilesAreNotOverwrittenSilently_data()
 {
-    QTest::addColumn<QList<TOverwriteAnswer>>("given");
+    QTest::addColumn<QList<TUnpackOverwrite>>("given");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QByteArray>("contents"); // a.txt b.txt c.txt d.txt, '-' for missing
     QTest::addColumn<bool>("cancelled");
-    using A = TOverwriteAnswer;
+    using A = TUnpackOverwrite;
     // a, b and c exist ("old"); d is new.
     QTest::newRow("no hook keeps all") << QList<A>{} << QStringList{} << QByteArray("oooN") << false;
     QTest::newRow("yes, no, yes") << QList<A>{A::Yes, A::No, A::Yes} << QStringList{"a.txt", "b.txt", "c.txt"}
@@ -209,7 +209,7 @@ void tst_ZipExtractor::existingFilesAreNotOverwrittenSilently_data()
 
 void tst_ZipExtractor::existingFilesAreNotOverwrittenSilently()
 {
-    QFETCH(QList<TOverwriteAnswer>, given);
+    QFETCH(QList<TUnpackOverwrite>, given);
     QFETCH(QStringList, asked);
     QFETCH(QByteArray, contents);
     QFETCH(bool, cancelled);
@@ -379,7 +379,7 @@ void tst_ZipExtractor::wrongPasswordKeepsExistingFile()
     QVERIFY(WriteBytes(Path("target/a.txt"), "mine"));
     TZipExtractOptions options;
     options.Password = QStringLiteral("wrong");
-    options.AskOverwrite = [](const QString &) { return TOverwriteAnswer::Yes; };
+    options.AskOverwrite = [](const QString &) { return TUnpackOverwrite::Yes; };
     const TZipReport report = UnpackZip(Path("p.zip"), Path("target"), options);
     QCOMPARE(report.Count(TZipItemState::Failed), 1);
     QCOMPARE(ReadBytes(Path("target/a.txt")), QByteArray("mine"));
@@ -391,7 +391,7 @@ void tst_ZipExtractor::fullDiskLeavesNoPartFile()
     QVERIFY(MakeZip(Path("big.zip"), {{"small.txt", "small"}, {"big.bin", RandomBytes(1 << 20, 7)}}));
     QVERIFY(WriteBytes(Path("target/big.bin"), "the old big.bin"));
     TZipExtractOptions options;
-    options.AskOverwrite = [](const QString &) { return TOverwriteAnswer::Yes; };
+    options.AskOverwrite = [](const QString &) { return TUnpackOverwrite::Yes; };
     TZipReport report;
     {
         rlimit old{};

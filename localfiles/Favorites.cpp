@@ -1,4 +1,4 @@
-#include "workspace/Favorites.h"
+#include "localfiles/Favorites.h"
 
 #include "text/QxWideStrings.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/ShellControls.h"
+#include "localfiles/ShellControls.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The panels' file-operation layer on temporary folders: copy, move, delete,
 // rename and new folder, the refusals, and the questions it asks.
 
-#include "workspace/FileOperations.h"
+#include "localfiles/FileOperations.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -12,6 +12,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -84,7 +87,38 @@ private slots:
     void newFolderNamesStayInTheirFolder_data();
     void newFolderNamesStayInTheirFolder();
     void randomCopiesEqualTheirSource();
+    void questionsAreNotHiddenByTheProgressWindow();
 };
+
+// A question of the widget layer shows with no progress window over it: the
+// progress window of a long copy used to cover the question's buttons.
+void TestFileOps::questionsAreNotHiddenByTheProgressWindow()
+{
+    QWidget owner;
+    owner.show();
+    TWidgetFileOperationUi ui(&owner);
+    ui.Progress(QStringLiteral("Copying..."), QStringLiteral("first"));
+    auto progressShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    // Past the progress window's delay it shows.
+    QTest::qWait(800);
+    ui.Progress(QStringLiteral("Copying..."), QStringLiteral("second"));
+    QTRY_VERIFY(progressShown());
+    bool progressWithQuestion = true;
+    QTimer::singleShot(300, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                progressWithQuestion = progressShown();
+                box->button(QMessageBox::No)->click();
+            }
+    });
+    QCOMPARE(ui.ConfirmFileReplace(QStringLiteral("a"), QStringLiteral("b")), IShellFileOperationUi::No);
+    QVERIFY(!progressWithQuestion);
+}
 
 // Fixture in every row: a/x.txt=x, a/sub/y.txt=y, b/x.txt=old, f.txt=f.
 void TestFileOps::operations_data()

@@ -1,4 +1,4 @@
-#include "workspace/FileOperations.h"
+#include "localfiles/FileOperations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,6 +18,9 @@ TWidgetFileOperationUi::~TWidgetFileOperationUi()
 
 IShellFileOperationUi::TAnswer TWidgetFileOperationUi::Ask(const QString &text, bool withAll)
 {
+    // The progress window would show over the question and hide its
+    // buttons; the next step opens a new one.
+    Done();
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton, FOwner);
     box.addButton(QMessageBox::Yes);
     if (withAll)
