@@ -418,6 +418,9 @@ void AppendEncoded(QStringView text, TTextEncoding encoding, const TCodePage *pa
     switch (encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
+        // An empty view may have no storage at all: memcpy takes no null.
+        if (text.isEmpty())
+            return;
         out.resize(base + text.size() * 2);
         std::memcpy(out.data() + base, text.utf16(), size_t(text.size()) * 2);
         if (encoding == TTextEncoding::Utf16BE)

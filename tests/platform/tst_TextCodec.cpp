@@ -240,6 +240,22 @@ private slots:
         }
     }
 
+    // An empty text, also one without storage, is its mark alone.
+    void emptyTextEncodesToItsMark()
+    {
+        const auto page = Page1252();
+        for (auto e : {TTextEncoding::Ansi, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+            for (bool bom : {false, true}) {
+                const QByteArray mark = bom ? MarkOf(e).toByteArray() : QByteArray();
+                for (const QString &text : {QString(), QStringLiteral("")}) {
+                    bool lossy = false;
+                    QCOMPARE(EncodeText(text, {e, bom}, page.get(), &lossy), mark);
+                    QVERIFY(!lossy);
+                }
+            }
+        }
+    }
+
     void roundTrips_data()
     {
         QTest::addColumn<TTextEncoding>("encoding");
