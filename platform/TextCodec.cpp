@@ -369,7 +369,8 @@ bool DecodeText(QByteArrayView bytes, TTextEncoding encoding, std::shared_ptr<co
     }
     const qsizetype units = bytes.size() / 2;
     out.resize(units);
-    std::memcpy(out.data(), bytes.data(), size_t(units) * 2);
+    if (units > 0)  // no bytes may mean no storage, which memcpy must not see
+        std::memcpy(out.data(), bytes.data(), size_t(units) * 2);
     if (encoding == TTextEncoding::Utf16BE)
         SwapUtf16Bytes(reinterpret_cast<char16_t *>(out.data()), units);
     if (tail)

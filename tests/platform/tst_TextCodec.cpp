@@ -240,7 +240,8 @@ private slots:
         }
     }
 
-    // An empty text, also one without storage, is its mark alone.
+    // An empty text, also one without storage, is its mark alone, and no
+    // bytes are an empty text.
     void emptyTextEncodesToItsMark()
     {
         const auto page = Page1252();
@@ -252,6 +253,12 @@ private slots:
                     QCOMPARE(EncodeText(text, {e, bom}, page.get(), &lossy), mark);
                     QVERIFY(!lossy);
                 }
+            }
+            // And no bytes, also none stored, decode to an empty text.
+            for (const QByteArray &bytes : {QByteArray(), QByteArray("")}) {
+                QString text = QStringLiteral("old");
+                QVERIFY(DecodeText(bytes, e, page, text));
+                QVERIFY(text.isEmpty());
             }
         }
     }
