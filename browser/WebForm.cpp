@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qx {
 
 namespace {
@@ -131,7 +133,10 @@ TQxWebForm::TQxWebForm(IQxBrowserHost *host, QWidget *parent) : QWidget(parent),
             if (FHost && !FHost->HomePageShown())
                 return;
             FOwnNavigation = true;
-            (WebBrowserHome->*command)();
+            // Not `(WebBrowserHome->*command)()`: GCC 12 with
+            // -fsanitize=undefined builds that call on a member inside a
+            // lambda wrongly, and the checked program crashes there.
+            std::invoke(command, WebBrowserHome);
         };
     };
     connect(ElHomeBtnBack, &QToolButton::clicked, this, own(&TQxBrowser::GoBack));

@@ -369,7 +369,8 @@ bool DecodeText(QByteArrayView bytes, TTextEncoding encoding, std::shared_ptr<co
     }
     const qsizetype units = bytes.size() / 2;
     out.resize(units);
-    std::memcpy(out.data(), bytes.data(), size_t(units) * 2);
+    if (units > 0)  // no bytes may mean no storage, which memcpy must not see
+        std::memcpy(out.data(), bytes.data(), size_t(units) * 2);
     if (encoding == TTextEncoding::Utf16BE)
         SwapUtf16Bytes(reinterpret_cast<char16_t *>(out.data()), units);
     if (tail)
@@ -418,6 +419,9 @@ void AppendEncoded(QStringView text, TTextEncoding encoding, const TCodePage *pa
     switch (encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
+        // An empty view may have no storage at all: memcpy takes no null.
+        if (text.isEmpty())
+            return;
         out.resize(base + text.size() * 2);
         std::memcpy(out.data() + base, text.utf16(), size_t(text.size()) * 2);
         if (encoding == TTextEncoding::Utf16BE)

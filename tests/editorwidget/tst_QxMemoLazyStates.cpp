@@ -177,7 +177,10 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     memo->GotoLineCol(last - 3, 0);
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
     QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->CatchUpQueued, 20000);
-    scanner.GetLineStyle(last, state);
+    // The Return above added a line: the text now ends one below `last`.
+    // Trust comes with the state of the text's end line, which the repaint
+    // after the catch-up may not have reached yet.
+    scanner.GetLineStyle(memo->Lines->Count() - 1, state);
     QVERIFY(scanner.FoldStatesTrusted);
     QString disagree = FoldsDisagree(*memo);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));

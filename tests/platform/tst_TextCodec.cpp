@@ -240,6 +240,29 @@ private slots:
         }
     }
 
+    // An empty text, also one without storage, is its mark alone, and no
+    // bytes are an empty text.
+    void emptyTextEncodesToItsMark()
+    {
+        const auto page = Page1252();
+        for (auto e : {TTextEncoding::Ansi, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+            for (bool bom : {false, true}) {
+                const QByteArray mark = bom ? MarkOf(e).toByteArray() : QByteArray();
+                for (const QString &text : {QString(), QStringLiteral("")}) {
+                    bool lossy = false;
+                    QCOMPARE(EncodeText(text, {e, bom}, page.get(), &lossy), mark);
+                    QVERIFY(!lossy);
+                }
+            }
+            // And no bytes, also none stored, decode to an empty text.
+            for (const QByteArray &bytes : {QByteArray(), QByteArray("")}) {
+                QString text = QStringLiteral("old");
+                QVERIFY(DecodeText(bytes, e, page, text));
+                QVERIFY(text.isEmpty());
+            }
+        }
+    }
+
     void roundTrips_data()
     {
         QTest::addColumn<TTextEncoding>("encoding");
