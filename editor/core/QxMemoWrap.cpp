@@ -378,7 +378,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             TAttribute &a = Attributes[size_t(first + i)];
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
-            a = records[size_t(i)];
+            ReplaceRecord(a, TAttribute(records[size_t(i)]));
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
@@ -518,6 +518,7 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
             // The replacement did not reach the records (not current).
             Attributes = std::move(attributes);
             FPendingRecords = nullptr;
+            RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
@@ -1070,7 +1071,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     const int newCount = StoreCount(s);
     EnsureAttributes(newCount);
     for (int i = 0; i < newRows; ++i)
-        Attributes[size_t(first + i)] = std::move(records[size_t(i)]);
+        ReplaceRecord(Attributes[size_t(first + i)], std::move(records[size_t(i)]));
     if (newRows > 0)
         FoldDataEnd = std::max(FoldDataEnd, first + newRows);
     ++FTextRevision;
