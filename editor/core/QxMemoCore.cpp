@@ -1027,6 +1027,7 @@ void TQxMemoCore::LineModified(int line)
     }
     const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
+        FChangeMarksMaybe = true;
         a->Modified = true;
         a->Saved = false;
         a->ChangeCount = count;

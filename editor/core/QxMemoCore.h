@@ -1247,6 +1247,10 @@ private:
     // Records with a soft-wrap join: while none has one, no record is read
     // to answer for a join (reading them first touches all their pages).
     int FJoinCount = 0;
+    // Some record may carry a change mark: set by the one write of a mark,
+    // cleared only where every record's marks are.
+    bool FChangeMarksMaybe = false;
+    void ClearChangeMarks();
     // Joins among the records first..last - 1; fresh blocks are not read.
     int JoinsIn(int first, int last) const;
     // Records replaced or moved as a whole: the count follows them.

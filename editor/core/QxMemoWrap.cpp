@@ -581,14 +581,9 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     TRowRuns runs;
     if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
         return false;
-    if (WordWrap) {
-        // A switch or a reflow of the user's wrap starts the change marks afresh.
-        for (int row = 0; row < count; ++row) {
-            TAttribute &a = Attributes[size_t(row)];
-            a.Modified = false;
-            a.ChangeCount = 0;
-        }
-    }
+    // A switch or a reflow of the user's wrap starts the change marks afresh.
+    if (WordWrap)
+        ClearChangeMarks();
     {
         TTrackingOff off(this);
         for (auto it = runs.rbegin(); it != runs.rend(); ++it)
@@ -1277,6 +1272,20 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     return !WrapPending();
 }
 
+void TQxMemoCore::ClearChangeMarks()
+{
+    // Without an edit there are none, and the records (whose pages the first
+    // touch would fault in one by one) are not read.
+    if (!FChangeMarksMaybe)
+        return;
+    for (size_t row = 0; row < Attributes.size(); ++row) {
+        TAttribute &a = Attributes[row];
+        a.Modified = false;
+        a.ChangeCount = 0;
+    }
+    FChangeMarksMaybe = false;
+}
+
 bool TQxMemoCore::WrapInSlices(bool restoreCaret)
 {
     const int count = StoreCount(Lines);
@@ -1284,14 +1293,9 @@ bool TQxMemoCore::WrapInSlices(bool restoreCaret)
         return false;
     FWrapSliceWidth = std::max(16, WrapWidth(0));
     EnsureAttributes(count);
-    if (WordWrap) {
-        // A switch or a reflow of the user's wrap starts the change marks afresh.
-        for (int row = 0; row < count; ++row) {
-            TAttribute &a = Attributes[size_t(row)];
-            a.Modified = false;
-            a.ChangeCount = 0;
-        }
-    }
+    // A switch or a reflow of the user's wrap starts the change marks afresh.
+    if (WordWrap)
+        ClearChangeMarks();
     // Below the screen first, then above it.
     const int top = std::clamp(TopLine, 0, count);
     StopWrap();
