@@ -369,6 +369,7 @@ void TQxMemoCore::Clear()
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
     Attributes.AssignDefault(Attributes.size());
+    FJoinCount = 0;
     ClearBookmarks();
     TextChangedFrom(0);
     LinesChanged(false);

@@ -852,10 +852,26 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
     // Records never written hold no join: their pages are not read.
-    if (Attributes.IsFresh(size_t(line)))
+    if (FJoinCount == 0 || Attributes.IsFresh(size_t(line)))
         return false;
     const TAttribute *a = Attribute(line);
     return a && a->WrapJoin;
+}
+
+int TQxMemoCore::JoinsIn(int first, int last) const
+{
+    const int end = std::min(last, int(Attributes.size()));
+    int joins = 0;
+    for (int i = std::max(0, first); i < end; ++i)
+        if (!Attributes.IsFresh(size_t(i)) && Attributes[size_t(i)].WrapJoin)
+            ++joins;
+    return joins;
+}
+
+void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
+{
+    FJoinCount += int(from.WrapJoin) - int(into.WrapJoin);
+    into = std::move(from);
 }
 
 void TQxMemoCore::SetWrapJoin(int line, bool on)
@@ -865,6 +881,7 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     if (!a || a->WrapJoin == on)
         return;
     a->WrapJoin = on;
+    FJoinCount += on ? 1 : -1;
     if (on)
         FJoinsMaybe = true;
     // A join only drops (or brings back) the 2 of the line break before
@@ -916,6 +933,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         Attributes.pop_back();
         TAttribute copy = Attributes[size_t(from)];
         copy.Brackets = std::move(spare.Brackets);
+        FJoinCount += int(copy.WrapJoin) - int(spare.WrapJoin);
         Attributes.insert(size_t(from), std::move(copy));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
@@ -928,6 +946,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
                 Attributes[size_t(i)].Bookmarked = false;
     }
     TAttribute &fresh = Attributes[size_t(line)];
+    FJoinCount -= int(fresh.WrapJoin);
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
@@ -959,6 +978,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
     const int size = int(Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
+        FJoinCount -= JoinsIn(from - 1, from);
         Attributes.erase(size_t(from) - 1, size_t(from));
         Attributes.insert(Attributes.size(), TAttribute());
         for (int b : Bookmarks)
@@ -1007,6 +1027,7 @@ void TQxMemoCore::LineModified(int line)
     }
     const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
+        FChangeMarksMaybe = true;
         a->Modified = true;
         a->Saved = false;
         a->ChangeCount = count;
@@ -1306,6 +1327,8 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
+    if (FJoinCount > 0)
+        FJoinCount -= JoinsIn(int(first), int(last));
     Attributes.erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
     for (int &b : Bookmarks) {
@@ -1552,8 +1575,11 @@ void TQxMemoCore::HostLinesReplaced()
     if (FPendingRecords) {
         Attributes = std::move(*FPendingRecords);
         FPendingRecords = nullptr;
-    } else
+        RecountJoins();
+    } else {
         Attributes.AssignDefault(size_t(count) + 100);
+        FJoinCount = 0;
+    }
     for (int &b : Bookmarks) {
         if (b >= count)
             b = -1;

@@ -535,6 +535,10 @@ public:
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
+    // How many records carry a soft-wrap join, kept by every write of one.
+    int JoinCount() const { return FJoinCount; }
+    // The same number counted from the records themselves.
+    int CountJoins() const { return JoinsIn(0, int(Attributes.size())); }
     bool IsWrapped() const { return WordWrap || LongLineWrap; }
     bool IsLineHidden(int line) const;
     void SetLineHidden(int line, bool hidden);
@@ -1240,6 +1244,18 @@ private:
     QList<TUndo::TTrim> FPendingTrims;
     // Some row may carry a soft-wrap join (LinesChanged must walk them).
     bool FJoinsMaybe = false;
+    // Records with a soft-wrap join: while none has one, no record is read
+    // to answer for a join (reading them first touches all their pages).
+    int FJoinCount = 0;
+    // Some record may carry a change mark: set by the one write of a mark,
+    // cleared only where every record's marks are.
+    bool FChangeMarksMaybe = false;
+    void ClearChangeMarks();
+    // Joins among the records first..last - 1; fresh blocks are not read.
+    int JoinsIn(int first, int last) const;
+    // Records replaced or moved as a whole: the count follows them.
+    void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
+    void ReplaceRecord(TAttribute &into, TAttribute &&from);
     qint64 WrapOffset(int col, int line) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.

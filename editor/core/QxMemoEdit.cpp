@@ -344,8 +344,11 @@ void TQxMemoCore::SetSelText(const QString &given)
             UpdateMaxLineWidth(false);
             if (!joins.empty()) {
                 EnsureAttributes(StoreCount(s));
-                for (int j : joins)
-                    Attributes[size_t(l1 + 1 + j)].WrapJoin = true;
+                for (int j : joins) {
+                    TAttribute &a = Attributes[size_t(l1 + 1 + j)];
+                    FJoinCount += int(!a.WrapJoin);
+                    a.WrapJoin = true;
+                }
                 FJoinsMaybe = true;
                 JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
             }

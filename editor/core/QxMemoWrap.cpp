@@ -378,7 +378,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             TAttribute &a = Attributes[size_t(first + i)];
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
-            a = records[size_t(i)];
+            ReplaceRecord(a, TAttribute(records[size_t(i)]));
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
@@ -518,6 +518,7 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
             // The replacement did not reach the records (not current).
             Attributes = std::move(attributes);
             FPendingRecords = nullptr;
+            RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
@@ -580,14 +581,9 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     TRowRuns runs;
     if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
         return false;
-    if (WordWrap) {
-        // A switch or a reflow of the user's wrap starts the change marks afresh.
-        for (int row = 0; row < count; ++row) {
-            TAttribute &a = Attributes[size_t(row)];
-            a.Modified = false;
-            a.ChangeCount = 0;
-        }
-    }
+    // A switch or a reflow of the user's wrap starts the change marks afresh.
+    if (WordWrap)
+        ClearChangeMarks();
     {
         TTrackingOff off(this);
         for (auto it = runs.rbegin(); it != runs.rend(); ++it)
@@ -1070,7 +1066,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     const int newCount = StoreCount(s);
     EnsureAttributes(newCount);
     for (int i = 0; i < newRows; ++i)
-        Attributes[size_t(first + i)] = std::move(records[size_t(i)]);
+        ReplaceRecord(Attributes[size_t(first + i)], std::move(records[size_t(i)]));
     if (newRows > 0)
         FoldDataEnd = std::max(FoldDataEnd, first + newRows);
     ++FTextRevision;
@@ -1276,6 +1272,20 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     return !WrapPending();
 }
 
+void TQxMemoCore::ClearChangeMarks()
+{
+    // Without an edit there are none, and the records (whose pages the first
+    // touch would fault in one by one) are not read.
+    if (!FChangeMarksMaybe)
+        return;
+    for (size_t row = 0; row < Attributes.size(); ++row) {
+        TAttribute &a = Attributes[row];
+        a.Modified = false;
+        a.ChangeCount = 0;
+    }
+    FChangeMarksMaybe = false;
+}
+
 bool TQxMemoCore::WrapInSlices(bool restoreCaret)
 {
     const int count = StoreCount(Lines);
@@ -1283,14 +1293,9 @@ bool TQxMemoCore::WrapInSlices(bool restoreCaret)
         return false;
     FWrapSliceWidth = std::max(16, WrapWidth(0));
     EnsureAttributes(count);
-    if (WordWrap) {
-        // A switch or a reflow of the user's wrap starts the change marks afresh.
-        for (int row = 0; row < count; ++row) {
-            TAttribute &a = Attributes[size_t(row)];
-            a.Modified = false;
-            a.ChangeCount = 0;
-        }
-    }
+    // A switch or a reflow of the user's wrap starts the change marks afresh.
+    if (WordWrap)
+        ClearChangeMarks();
     // Below the screen first, then above it.
     const int top = std::clamp(TopLine, 0, count);
     StopWrap();

@@ -1341,6 +1341,9 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     const QString lone = LoneSurrogate(m);
     if (!lone.isEmpty())
         return lone;
+    // Joins are answered from their count: it must be the records' own.
+    if (m.JoinCount() != m.CountJoins())
+        return QStringLiteral("%1 joins counted, the records hold %2").arg(m.JoinCount()).arg(m.CountJoins());
     // Caret, selection and the selection's tracking end.
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)
