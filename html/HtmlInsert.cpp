@@ -113,8 +113,10 @@ QString LineAt(const TQxMemoCore &memo, int line)
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
     memo.SetCaretPos(0, first);
-    memo.SelStartCol = 0;
-    memo.SelStartLine = first;
+    TQxSelection anchor = memo.Selection();
+    anchor.SelStartCol = 0;
+    anchor.SelStartLine = first;
+    memo.RestoreSelection(anchor);
     memo.SetCaretLine(last);
     memo.SetCaretCol(int(LineAt(memo, last).size()));
     memo.ExtendSelectionToCaret();

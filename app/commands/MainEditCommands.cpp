@@ -380,7 +380,7 @@ void TMainForm::ColumnModeActionExecute()
         return;
     }
     if (memo)
-        memo->ColumnMode = !was;
+        memo->SetColumnMode(!was);
     action->setChecked(!was);
     if (QMenu *column = Menu(QStringLiteral("mEditColumn")))
         column->setEnabled(!was);
@@ -410,7 +410,7 @@ void TMainForm::WrapActionExecute()
         return;
     const bool wrap = !memo->WordWrap;
     memo->SetWordWrap(wrap);
-    memo->ColumnMode = wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked();
+    memo->SetColumnMode(wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked());
     Action(QStringLiteral("WrapAction"))->setChecked(memo->WordWrap);
 }
 
@@ -560,7 +560,7 @@ void TMainForm::UpdateEditCommands()
     // Column mode follows the editor only for text documents.
     if (QAction *column = Action(QStringLiteral("ColumnModeAction")); column && text) {
         if (memo->WordWrap || memo->LongLineWrap || memo->SyncEditActive) {
-            memo->ColumnMode = false;
+            memo->SetColumnMode(false);
             column->setChecked(false);
             column->setEnabled(false);
         } else {

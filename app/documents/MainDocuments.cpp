@@ -94,7 +94,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     memo.SetThemeLight(clWhite);
     memo.SetThemeDark(clGradientInactiveCaption);
     FAppliedSettings->ApplyMemoTheme(memo);
-    memo.FaceColor = clBtnFace;
+    memo.SetFaceColor(clBtnFace);
     TQxCompletion &completion = memo.Completion();
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.

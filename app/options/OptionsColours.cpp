@@ -379,14 +379,14 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Font.pointSize()));
     memo->SetFont(font);
     memo->SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
-    memo->FontStyle = 0;
-    memo->FontColor = colours.Color;
+    memo->SetFontStyle(0);
+    memo->SetFontColor(colours.Color);
     memo->SetIndexedColor(0, colours.BkColor);
     memo->SetIndexedColor(1, colours.SelColor);
     memo->SetIndexedColor(2, colours.SelBkColor);
     memo->SetUrlStyle(TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline});
     memo->SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
-    memo->LineHighlightColor = colours.LineHighlightColor;
+    memo->SetLineHighlightColor(colours.LineHighlightColor);
     memo->SetHighlightLine(true);
     if (Checked("chEdGradientGutter"))
         memo->SetGutterColorTo(memo->BkColor);
@@ -474,13 +474,13 @@ void TOptionDialog::ApplyGutterToPreviews()
     for (TQxMemo *memo : {MemoText, MemoTextGutter}) {
         if (!memo)
             continue;
-        memo->FaceColor = FThemeColor;
+        memo->SetFaceColor(FThemeColor);
         memo->SetThemeLight(clWhite);
         memo->SetGutterColor(GutterBkColor);
         memo->SetGutterColorTo(gradient ? memo->BkColor : clNone);
         memo->SetGutterTextColor(GutterColor);
-        memo->GutterLineColor = GutterLineColor;
-        memo->GutterLineStyle = lineType;
+        memo->SetGutterLineColor(GutterLineColor);
+        memo->SetGutterLineStyle(lineType);
         memo->viewport()->update();
     }
 }

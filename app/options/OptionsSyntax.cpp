@@ -392,8 +392,8 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     MemoText->SetIndexedColor(0, background);
     MemoText->SetIndexedColor(1, c.SelColor);
     MemoText->SetIndexedColor(2, c.SelBkColor);
-    MemoText->LineHighlightColor = c.LineHighlightColor;
-    MemoText->BraceHighlightColor = c.BraceHighlightColor;
+    MemoText->SetLineHighlightColor(c.LineHighlightColor);
+    MemoText->SetBraceHighlightColor(c.BraceHighlightColor);
     if (Checked("chEdGradientGutter"))
         MemoText->SetGutterColorTo(MemoText->BkColor);
 
@@ -428,8 +428,8 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         slot(styles.CommentStyle);
         slot(styles.NumberStyle);
         if (const TSyntaxElement *text = next()) {
-            MemoText->FontColor = text->Color;
-            MemoText->FontStyle = Styles(*text);
+            MemoText->SetFontColor(text->Color);
+            MemoText->SetFontStyle(Styles(*text));
         }
         TCharStyle url = MemoText->UrlStyle;
         url.BkColor = background;

@@ -232,10 +232,12 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         FAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
-            memo->SelStartCol = selStartCol;
-            memo->SelStartLine = selStartLine;
-            memo->SelEndCol = selEndCol;
-            memo->SelEndLine = selEndLine;
+            TQxSelection kept = memo->Selection();
+            kept.SelStartCol = selStartCol;
+            kept.SelStartLine = selStartLine;
+            kept.SelEndCol = selEndCol;
+            kept.SelEndLine = selEndLine;
+            memo->RestoreSelection(kept);
             memo->viewport()->update();
         }
         auto finish = [&] {

@@ -108,13 +108,13 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 {
     auto flag = [&ini](const char *key, bool def) { return ini.ReadBool(sEditorMisc, QString::fromLatin1(key), def); };
     memo.SysColors = flag("Syscolors", false);
-    memo.DragDropEnabled = !flag("Disdrag", false);
-    memo.HScrollMargin = ini.ReadInteger(sEditorMisc, QStringLiteral("Distance"), 10);
+    memo.SetDragDropEnabled(!flag("Disdrag", false));
+    memo.SetHScrollMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("Distance"), 10));
     memo.SetRightMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80));
     memo.SetAllowFolding(flag("AllowFolding", true));
     memo.SetHighlightLine(flag("HighlightLine", true));
-    memo.HighlightLineBorder = flag("HighlightLineBorder", true);
-    memo.HighlightBraces = flag("HighlightBraces", true);
+    memo.SetHighlightLineBorder(flag("HighlightLineBorder", true));
+    memo.SetHighlightBraces(flag("HighlightBraces", true));
     memo.AutoIndent = flag("Indent", true);
     memo.SmartBackspace = flag("SmartBackspace", true);
     memo.SmartPaste = flag("SmartPaste", false);
@@ -123,8 +123,8 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
     memo.SetNotepadCursor(flag("NotepadCursor", false));
     memo.ResetUndo = flag("ResetUndo", false);
     memo.SetTabOptions(flag("PreserveTabs", true), flag("TabAsSpaces", true));
-    memo.ShowTabs = flag("ShowTabs", false);
-    memo.ShowLineBreak = flag("ShowLineBreak", false);
+    memo.SetShowTabs(flag("ShowTabs", false));
+    memo.SetShowLineBreak(flag("ShowLineBreak", false));
     static const int delays[] = {5, 500, 1000, 1500};
     const int delay = ini.ReadInteger(sEditorMisc, QStringLiteral("AutoCompleteDelay"), 2);
     if (delay >= 0 && delay <= 3)
@@ -154,40 +154,40 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
         memo.SetGutterColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterBkColor"), clBtnFace));
         memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true) ? memo.BkColor : clNone);
         memo.SetGutterTextColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterColor"), 0x000000));
-        memo.GutterLineColor = ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080);
+        memo.SetGutterLineColor(ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080));
         memo.SetLineNumbers(ini.ReadBool(sTextGutter, QStringLiteral("SyntaxLines"), false));
         const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 2);
-        memo.GutterLineStyle = (type == 0 || type == 1) ? type : 2;
+        memo.SetGutterLineStyle((type == 0 || type == 1) ? type : 2);
         break;
     }
     case 2:
         memo.SetGutterColor(Rgb(250, 250, 250));
         memo.SetGutterTextColor(Rgb(150, 150, 190));
-        memo.GutterLineColor = 0x808080;
+        memo.SetGutterLineColor(0x808080);
         memo.SetLineNumbers(true);
-        memo.GutterLineStyle = 2;
+        memo.SetGutterLineStyle(2);
         break;
     case 3:
         memo.SetGutterColor(0xFFFFFF);
         memo.SetGutterTextColor(0x808000);
-        memo.GutterLineColor = 0x808000;
+        memo.SetGutterLineColor(0x808000);
         memo.SetLineNumbers(true);
-        memo.GutterLineStyle = 1;
+        memo.SetGutterLineStyle(1);
         break;
     case 4:
         memo.SetGutterColor(0xFFFFFF);
         memo.SetGutterTextColor(0x808080);
-        memo.GutterLineColor = 0x808080;
+        memo.SetGutterLineColor(0x808080);
         memo.SetLineNumbers(true);
-        memo.GutterLineStyle = 2;
+        memo.SetGutterLineStyle(2);
         break;
     default:
         memo.SetGutterColor(memo.FaceColor);
         memo.SetGutterColorTo(0xFFFFFF);
         memo.SetGutterTextColor(0x000000);
-        memo.GutterLineColor = 0x808080;
+        memo.SetGutterLineColor(0x808080);
         memo.SetLineNumbers(true);
-        memo.GutterLineStyle = 1;
+        memo.SetGutterLineStyle(1);
         break;
     }
 }
@@ -198,8 +198,8 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     auto colour = [&](const char *key, TColor text, TColor terminal) {
         return ini.ReadColour(section, QString::fromLatin1(key), oem ? terminal : text);
     };
-    memo.FontColor = colour("Color", 0x000000, 0xFFFFFF);
-    memo.FontStyle = 0;
+    memo.SetFontColor(colour("Color", 0x000000, 0xFFFFFF));
+    memo.SetFontStyle(0);
     memo.SetIndexedColor(0, colour("BkColor", 0xFFFFFF, 0x000000));
     memo.SetIndexedColor(1, colour("SelColor", 0xFFFFFF, 0x800000));
     memo.SetIndexedColor(2, colour("SelBkColor", 0x800000, 0xFFFFFF));
@@ -207,7 +207,7 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     url.TextColor = colour("HypColor", 0xFF0000, 0xFF0000);
     url.BkColor = colour("HypBkColor", 0xFFFFFF, 0x000000);
     memo.SetUrlStyle(url);
-    memo.LineHighlightColor = colour("LineHighlightColor", 0xF0FBFF, 0x000080);
+    memo.SetLineHighlightColor(colour("LineHighlightColor", 0xF0FBFF, 0x000080));
     memo.SetFont(EditorFont(ini.ReadString(section, QStringLiteral("Font"), QStringLiteral("Courier New")),
                             ini.ReadNumberText(section, QStringLiteral("FontSize"), QStringLiteral("10"))));
     memo.SetExtraLineSpacing(ini.ReadNumberText(section, QStringLiteral("FontEx"), oem ? QStringLiteral("0") : QStringLiteral("2")));
@@ -215,10 +215,10 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
 
     ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
     memo.SetLineNumbers(ini.ReadBool(sTextGutter, oem ? QStringLiteral("TerminalLines") : QStringLiteral("TextLines"), true));
-    memo.HighlightBraces = false;
+    memo.SetHighlightBraces(false);
     const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 3);
     if (type >= 0 && type <= 3)
-        memo.GutterLineStyle = type;
+        memo.SetGutterLineStyle(type);
     memo.viewport()->update();
 }
 
@@ -279,8 +279,8 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     memo.SetIndexedColor(0, background);
     memo.SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
     memo.SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
-    memo.LineHighlightColor = ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
-    memo.BraceHighlightColor = ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
+    memo.SetLineHighlightColor(ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF));
+    memo.SetBraceHighlightColor(ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0));
     ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
     memo.SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
 
@@ -295,8 +295,8 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     memo.TabSize = qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2")));
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
-    memo.FontColor = entries.FontColor;
-    memo.FontStyle = entries.FontStyle;
+    memo.SetFontColor(entries.FontColor);
+    memo.SetFontStyle(entries.FontStyle);
     if (syntaxName != QLatin1String("SynFile")) {
         url.TextColor = entries.Url.TextColor;
         url.Style = entries.Url.Style;

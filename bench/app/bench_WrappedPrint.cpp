@@ -56,10 +56,12 @@ int RunChild(int argc, char **argv, const QString &file)
     choices.Syntax = true;
 
     const int middle = rows / 2;
-    memo->SelStartCol = 0;
-    memo->SelStartLine = middle;
-    memo->SelEndCol = 1;
-    memo->SelEndLine = std::min(rows - 1, middle + 20);
+    TQxSelection selState = memo->Selection();
+    selState.SelStartCol = 0;
+    selState.SelStartLine = middle;
+    selState.SelEndCol = 1;
+    selState.SelEndLine = std::min(rows - 1, middle + 20);
+    memo->RestoreSelection(selState);
     qint64 before = ResetPeak();
     QElapsedTimer timer;
     timer.start();

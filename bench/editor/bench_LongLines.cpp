@@ -113,8 +113,10 @@ void BM_MatchBracketsOnOneLine(benchmark::State &state)
     LoadSyntax(memo, QStringLiteral("JavaScript"));
     memo.SetLines(QStringList{QString(n, QLatin1Char('(')) + QString(n, QLatin1Char(')'))});
     for (auto _ : state) {
-        memo.CaretCol = 0;
-        memo.CaretLine = 0;
+        TQxSelection selState = memo.Selection();
+        selState.CaretCol = 0;
+        selState.CaretLine = 0;
+        memo.RestoreSelection(selState);
         memo.MatchBracket();
         benchmark::DoNotOptimize(memo.BracePos2);
     }

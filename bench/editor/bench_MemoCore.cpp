@@ -136,14 +136,14 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     const int last = DocumentLines - 1;
     const QString original = memo.Lines->Get(edited);
     const QString longer = original + QStringLiteral("x");
-    memo.CaretTracking = false;
+    memo.SetCaretTracking(false);
     bool flip = false;
     for (auto _ : state) {
         memo.Lines->Put(edited, (flip = !flip) ? longer : original);
         benchmark::DoNotOptimize(memo.PosToOffset(5, last));
     }
     memo.Lines->Put(edited, original);
-    memo.CaretTracking = true;
+    memo.SetCaretTracking(true);
     state.SetLabel(edited == 0 ? "put on the first line" : "put on the last line");
 }
 BENCHMARK(BM_PosToOffsetAfterLinePut)->Arg(DocumentLines - 1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -156,17 +156,17 @@ void BM_LinePutThenCaretColumn(benchmark::State &state)
     const int line = DocumentLines / 2;
     const QString original = memo.Lines->Get(line);
     PlaceCaret(memo, 0, line);
-    memo.CaretTracking = false; // the store's whole-text rebuild is not typing's
+    memo.SetCaretTracking(false); // the store's whole-text rebuild is not typing's
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         memo.Lines->Put(line, flip ? original + QStringLiteral("x") : original);
-        memo.CaretTracking = true;
+        memo.SetCaretTracking(true);
         memo.SetCaretCol(flip ? 1 : 0);
-        memo.CaretTracking = false;
+        memo.SetCaretTracking(false);
     }
     memo.Lines->Put(line, original);
-    memo.CaretTracking = true;
+    memo.SetCaretTracking(true);
 }
 BENCHMARK(BM_LinePutThenCaretColumn)->Unit(benchmark::kMicrosecond);
 

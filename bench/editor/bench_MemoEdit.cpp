@@ -133,10 +133,12 @@ void BM_Paste10k(benchmark::State &state)
         memo.InsertText(text);
     };
     auto removePasted = [&] {
-        memo.SelStartCol = 0;
-        memo.SelStartLine = line;
-        memo.SelEndCol = memo.CaretCol;
-        memo.SelEndLine = memo.CaretLine;
+        TQxSelection selState = memo.Selection();
+        selState.SelStartCol = 0;
+        selState.SelStartLine = line;
+        selState.SelEndCol = selState.CaretCol;
+        selState.SelEndLine = selState.CaretLine;
+        memo.RestoreSelection(selState);
         memo.DeleteSelection(true, true, false);
     };
     for (auto _ : state) {

@@ -50,10 +50,12 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     TQxSyntax reader;
     reader.LoadSyntax(*memo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
     memo->SetLines(CodeLines(lines));
-    memo->ShowTabs = true;
-    memo->ShowLineBreak = true;
-    memo->LineNumbers = true;
-    memo->RightMargin = 0;
+    memo->SetShowTabs(true);
+    memo->SetShowLineBreak(true);
+    TQxViewStyle viewStyle = memo->ViewStyle();
+    viewStyle.LineNumbers = true;
+    viewStyle.RightMargin = 0;
+    memo->SetViewStyle(viewStyle);
     // Client size for the wanted text area.
     memo->resize(100, 100);
     memo->setAttribute(Qt::WA_DontShowOnScreen);

@@ -410,6 +410,111 @@ struct TScrollBarState
     bool Visible = false;
 };
 
+// The caret and the selection. The anchor (SelStart*) is where the
+// selection began and the end (SelEnd*) follows the caret; Track* is the
+// point a shift-move or a drag extends from. Anchor equal to end is no
+// selection. In column mode the two corners span a block of columns, else
+// the text between them. With CaretTracking off the line store leaves the
+// caret where it is while it changes lines.
+struct TQxSelection
+{
+    int CaretCol = 0;
+    int CaretLine = 0;
+    int SelStartCol = 0;
+    int SelStartLine = 0;
+    int SelEndCol = 0;
+    int SelEndLine = 0;
+    int TrackCol = 0;
+    int TrackLine = 0;
+    bool ColumnMode = false;
+    bool CaretTracking = true;
+
+    bool IsEmpty() const { return SelStartCol == SelEndCol && SelStartLine == SelEndLine; }
+    // Anchor, end and track point all on (col, line): no selection.
+    void CollapseTo(int col, int line)
+    {
+        SelStartCol = SelEndCol = TrackCol = col;
+        SelStartLine = SelEndLine = TrackLine = line;
+    }
+};
+
+// How the text area looks: colours, gutter, margins and marks. The
+// widget paints from these; their setters on the control repaint.
+struct TQxViewStyle
+{
+    int TextMargin = 4;
+    // Colour and style of text that no syntax element colours.
+    TColor FontColor = clBlack;
+    TFontStyles FontStyle = 0;
+    TColor BkColor = clWhite;
+    TColor SelColor = clWhite;
+    TColor SelBkColor = clNavy;
+    TQxGutterState Gutter;
+    int GutterWidth = 32;
+    int GutterLineStyle = 0;
+    TColor GutterLineColor = clGray;
+    int ExtraLineSpacing = 0;
+    TCharStyle UrlStyle{0xFF0000, 0xFFFFFF, fsUnderline};
+    bool LineNumbers = false;
+    int LineNumberStart = 1;
+    int RightMargin = 80;
+    TColor RightMarginColor = 0xE2E2E2;
+    TColor BraceHighlightColor = clSilver;
+    TColor ThemeDark = clGradientActiveCaption;
+    TColor ThemeLight = clWhite;
+    int HScrollMargin = 10;
+    bool HighlightLine = true;
+    TColor LineHighlightColor = 0xF0FBFF;
+    bool HighlightBraces = true;
+    bool HighlightLineBorder = true;
+    TColor RulerTextColor = clGray;
+    TColor CollapsedTextColor = clGray;
+    TColor CollapsedFrameColor = clGray;
+    TColor FaceColor = clBtnFace;
+    bool ShowRuler = false;
+    int RulerHeight = 20;
+    bool ShowLineBreak = false;
+    bool ShowTabs = false;
+};
+
+// The typing aids' pop-ups: the completion list and the parameter hint,
+// each open at the position it was asked for.
+struct TQxPopupState
+{
+    TAutoHintParameters AutoHintParameters = hpAuto;
+    bool ShowingParamHint = false;
+    TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
+    int HintCol = -1;
+    int HintLine = -1;
+    bool CompletionOpen = false;
+    QStringList CompletionItems;
+    bool CompletionShowImages = false;
+    int CompletionCol = 0;
+    int CompletionLine = 0;
+    bool ParamHintOpen = false;
+};
+
+// A mouse gesture in progress: selecting, dragging a selection, and the
+// double-click timing.
+struct TQxMouseState
+{
+    bool MouseSelecting = false;
+    int AutoScrollInterval = 0;
+    int DoubleClickTime = 500;
+    int LastDoubleClickTick = 0;
+    bool DragDropEnabled = true;
+    int MouseY = 0;
+    int MouseX = 0;
+    bool ClickInSelection = false;
+    bool Dragging = false;
+};
+
+// What a print run leaves for the print preview.
+struct TQxPrintState
+{
+    int PrintRowCount = 0;
+};
+
 using TNotifyEvent = std::function<void(TQxMemoCore *sender)>;
 using TAllowEvent = std::function<void(TQxMemoCore *sender, bool &allow)>;
 using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, bool canRedo)>;
@@ -440,7 +545,13 @@ QRect UnionRect(QRect a, QRect b);
 //
 // Positions are (column, line), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
-class TQxMemoCore : public IQxMemoStringsHost, public IQxSyntaxTarget
+class TQxMemoCore : public IQxMemoStringsHost,
+                    public IQxSyntaxTarget,
+                    public TQxSelection,
+                    public TQxViewStyle,
+                    public TQxPopupState,
+                    public TQxMouseState,
+                    public TQxPrintState
 {
 public:
     // Without a view the core measures with a headless one of its own.
@@ -737,6 +848,39 @@ public:
     void Clear();
     void ShowCaret(bool show);
 
+    // ---- state groups ------------------------------------------------------
+    const TQxSelection &Selection() const { return *this; }
+    // Caret, anchor, end and track point as given, without scrolling or
+    // notifying: a caller puts back a state it saved.
+    void RestoreSelection(const TQxSelection &value) { static_cast<TQxSelection &>(*this) = value; }
+    // Stored only; the caller repaints.
+    void SetColumnMode(bool value) { ColumnMode = value; }
+    void SetCaretTracking(bool value) { CaretTracking = value; }
+    // The set* forms below store only: the caller repaints or re-lays out
+    // (the Set* property setters above do both for single values).
+    const TQxViewStyle &ViewStyle() const { return *this; }
+    void SetViewStyle(const TQxViewStyle &value) { static_cast<TQxViewStyle &>(*this) = value; }
+    // Single style values, stored only (the caller repaints).
+    void SetHScrollMargin(int value) { HScrollMargin = value; }
+    void SetHighlightLineBorder(bool value) { HighlightLineBorder = value; }
+    void SetHighlightBraces(bool value) { HighlightBraces = value; }
+    void SetShowTabs(bool value) { ShowTabs = value; }
+    void SetShowLineBreak(bool value) { ShowLineBreak = value; }
+    void SetGutterLineColor(TColor value) { GutterLineColor = value; }
+    void SetGutterLineStyle(int value) { GutterLineStyle = value; }
+    void SetFontColor(TColor value) { FontColor = value; }
+    void SetFontStyle(TFontStyles value) { FontStyle = value; }
+    void SetLineHighlightColor(TColor value) { LineHighlightColor = value; }
+    void SetBraceHighlightColor(TColor value) { BraceHighlightColor = value; }
+    void SetFaceColor(TColor value) { FaceColor = value; }
+    void SetDragDropEnabled(bool value) { DragDropEnabled = value; }
+    void SetAutoHintParameters(TAutoHintParameters value) { AutoHintParameters = value; }
+    const TQxPopupState &PopupState() const { return *this; }
+    void SetPopupState(const TQxPopupState &value) { static_cast<TQxPopupState &>(*this) = value; }
+    const TQxMouseState &MouseState() const { return *this; }
+    void SetMouseState(const TQxMouseState &value) { static_cast<TQxMouseState &>(*this) = value; }
+    const TQxPrintState &PrintState() const { return *this; }
+
     // ---- words at a position ----------------------------------------------
     QString WordAt(int col, int line) const;
     QString TokenAt(int col, int line) const;
@@ -1029,121 +1173,57 @@ public:
     QString Password;
     QString FileName;
     int Encoding = 1;
-    int GutterLineStyle = 0;
-    TColor GutterLineColor = clGray;
-    int ExtraLineSpacing = 0;
-    int PrintRowCount = 0;
-    int AutoScrollInterval = 0;
     TIntList JoinedLines;
     TQxGapVector<TAttribute> Attributes;
     std::shared_ptr<TQxCustomMemoStyles> Styles;
     TBorderStyle BorderStyle = bsSingle;
-    int TextMargin = 4;
     int CharWidth = 0;
     int LineHeight = 0;
-    int CaretCol = 0;
-    int CaretLine = 0;
     int LeftCol = 0;
     int TopLine = 0;
     int TabSize = 4;
     QFont Font;
-    // Colour and style of text that no syntax element colours.
-    TColor FontColor = clBlack;
-    TFontStyles FontStyle = 0;
-    TColor BkColor = clWhite;
-    TColor SelColor = clWhite;
-    TColor SelBkColor = clNavy;
     bool ReadOnly = false;
     bool DelErase = true;
-    int SelStartCol = 0;
-    int SelStartLine = 0;
-    int SelEndCol = 0;
-    int SelEndLine = 0;
-    int TrackCol = 0;
-    int TrackLine = 0;
     TScrollStyle ScrollBars = ssBoth;
-    TQxGutterState Gutter;
     TScrollBarState VertScrollBar;
     TScrollBarState HorzScrollBar;
-    int GutterWidth = 32;
-    bool MouseSelecting = false;
     TScrollMode ScrollMode = smAuto;
     TQxUndoList UndoList;
     int UndoLimit = 100;
-    TAutoHintParameters AutoHintParameters = hpAuto;
-    TCharStyle UrlStyle{0xFF0000, 0xFFFFFF, fsUnderline};
     bool UrlAware = false;
     bool Ctl3D = false;
     int MaxLineWidth = 400;
     bool KeyDownSeen = false;
-    bool ShowingParamHint = false;
-    int DoubleClickTime = 500;
-    int LastDoubleClickTick = 0;
-    TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
     int LastCaretX = 0;
     int LastCaretY = 0;
-    bool LineNumbers = false;
-    int LineNumberStart = 1;
     bool Overwrite = false;
-    int HintCol = -1;
-    int HintLine = -1;
     bool WantTab = true;
     TIntList Bookmarks;
-    bool CompletionOpen = false;
-    QStringList CompletionItems;
-    bool CompletionShowImages = false;
-    int CompletionCol = 0;
-    int CompletionLine = 0;
-    bool ParamHintOpen = false;
-    bool DragDropEnabled = true;
     bool AllowFolding = false;
     QString Separators;
-    int RightMargin = 80;
-    TColor RightMarginColor = 0xE2E2E2;
-    int MouseY = 0;
-    int MouseX = 0;
-    TColor BraceHighlightColor = clSilver;
-    TColor ThemeDark = clGradientActiveCaption;
-    TColor ThemeLight = clWhite;
-    bool ClickInSelection = false;
-    int HScrollMargin = 10;
     bool Undoing = false;
     bool ResetUndo = false;
-    bool Dragging = false;
-    bool HighlightLine = true;
-    TColor LineHighlightColor = 0xF0FBFF;
     bool Remote = false;
     bool SmartBackspace = false;
     bool SmartPaste = false;
     bool SmartTab = false;
     bool SysColors = false;
     bool CaretCreated = false;
-    bool HighlightBraces = true;
-    bool HighlightLineBorder = true;
     bool Oem = false;
     QPoint BracePos1{-1, -1}; // column + 1, line
-    TColor RulerTextColor = clGray;
     bool NotepadCursor = false;
     bool MacroRecording = false;
     bool SaveWithBom = false;
     bool FoldingAvailable = false;
-    TColor CollapsedTextColor = clGray;
-    TColor CollapsedFrameColor = clGray;
     QPoint BracePos2{-1, -1};
     bool SkipNextFoldWord = false;
     int FoldEventLine = -1;
-    TColor FaceColor = clBtnFace;
     bool SavedAllowFolding = false;
     bool PreserveTabs = true;
-    bool ShowRuler = false;
-    int RulerHeight = 20;
     QString RemoteFolder;
-    bool ShowLineBreak = false;
-    bool ShowTabs = false;
     bool TabAsSpaces = true;
-    bool ColumnMode = false;
     bool InTextUpdate = false;
-    bool CaretTracking = true;
     // On while FindText searches.
     bool PageMoving = false;
 

@@ -107,7 +107,7 @@ void tst_EditorConfig::gutterPresets()
     QFETCH(int, lineStyle);
     TSettingsIni ini;
     TQxMemo memo;
-    memo.FaceColor = 0x123456;
+    memo.SetFaceColor(0x123456);
     ApplyGutterPreset(preset, memo, ini);
     QCOMPARE(memo.GetGutterColor(), colour);
     QCOMPARE(memo.GetGutterTextColor(), text);

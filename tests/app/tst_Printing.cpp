@@ -402,10 +402,12 @@ void tst_Printing::selectionEitherWayAndAbort()
     TQxMemo *memo = form->ActiveMemo();
     const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
     for (const auto &[from, to] : ways) {
-        memo->SelStartCol = 1;
-        memo->SelStartLine = from;
-        memo->SelEndCol = 2;
-        memo->SelEndLine = to;
+        TQxSelection selState = memo->Selection();
+        selState.SelStartCol = 1;
+        selState.SelStartLine = from;
+        selState.SelEndCol = 2;
+        selState.SelEndLine = to;
+        memo->RestoreSelection(selState);
         QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
         const QString page = PdfPageTexts(form->Printing().Printer().PdfFileName).value(0);
         QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),

@@ -249,10 +249,12 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
             line9 = row;
     }
     QVERIFY(line6 > 0 && line9 > line6 + 2);
-    memo->SelStartCol = 1;
-    memo->SelStartLine = line9;
-    memo->SelEndCol = 2;
-    memo->SelEndLine = line6;
+    TQxSelection selState = memo->Selection();
+    selState.SelStartCol = 1;
+    selState.SelStartLine = line9;
+    selState.SelEndCol = 2;
+    selState.SelEndLine = line6;
+    memo->RestoreSelection(selState);
     const QStringList rows = memo->Lines->ToStringList();
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);

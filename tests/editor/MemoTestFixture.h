@@ -35,14 +35,16 @@ struct TMemoFixture
     // Caret at the selection end, as a drag or Shift move leaves it.
     void Select(int c1, int l1, int c2, int l2, bool column = false)
     {
-        memo.ColumnMode = column;
+        memo.SetColumnMode(column);
         memo.SetCaretPos(c2, l2);
-        memo.SelStartCol = c1;
-        memo.SelStartLine = l1;
-        memo.SelEndCol = c2;
-        memo.SelEndLine = l2;
-        memo.TrackCol = c2;
-        memo.TrackLine = l2;
+        TQxSelection selState = memo.Selection();
+        selState.SelStartCol = c1;
+        selState.SelStartLine = l1;
+        selState.SelEndCol = c2;
+        selState.SelEndLine = l2;
+        selState.TrackCol = c2;
+        selState.TrackLine = l2;
+        memo.RestoreSelection(selState);
     }
 };
 

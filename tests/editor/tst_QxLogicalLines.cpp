@@ -239,21 +239,31 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         QVERIFY2(page == expected, qPrintable(what));
         const int a = int(rng.bounded(quint32(rows)));
         const int b = std::min(rows - 1, a + int(rng.bounded(8)));
-        wrapped.memo.SelStartCol = 0;
-        wrapped.memo.SelStartLine = a;
-        wrapped.memo.SelEndCol = 1;
-        wrapped.memo.SelEndLine = b;
-        reference.memo.SelStartCol = 0;
-        reference.memo.SelStartLine = lineOf[a];
-        reference.memo.SelEndCol = 1;
-        reference.memo.SelEndLine = lineOf[b];
+        TQxSelection selState = wrapped.memo.Selection();
+        selState.SelStartCol = 0;
+        selState.SelStartLine = a;
+        selState.SelEndCol = 1;
+        selState.SelEndLine = b;
+        wrapped.memo.RestoreSelection(selState);
+        {
+            TQxSelection selState = reference.memo.Selection();
+            selState.SelStartCol = 0;
+            selState.SelStartLine = lineOf[a];
+            selState.SelEndCol = 1;
+            selState.SelEndLine = lineOf[b];
+            reference.memo.RestoreSelection(selState);
+        }
         const TSnapshot selected(wrapped.memo);
         QVERIFY2(wrapped.memo.HtmlFragment(true) == reference.memo.HtmlFragment(true), qPrintable(what));
         QVERIFY2(wrapped.memo.HtmlFragment(false) == reference.memo.HtmlFragment(false), qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo) == selected, qPrintable(what));
-        wrapped.memo.SelStartLine = before.SelStartLine;
-        wrapped.memo.SelEndLine = before.SelEndLine;
-        wrapped.memo.SelStartCol = wrapped.memo.SelEndCol = 0;
+        {
+            TQxSelection selState = wrapped.memo.Selection();
+            selState.SelStartLine = before.SelStartLine;
+            selState.SelEndLine = before.SelEndLine;
+            selState.SelStartCol = selState.SelEndCol = 0;
+            wrapped.memo.RestoreSelection(selState);
+        }
 
         // Start states of the lines as a scan of the unwrapped text has them.
         TQxLogicalStates states(wrapped.memo, lines);

@@ -42,8 +42,10 @@ struct TFixture
     // Caret placed directly, then matched as the caret setter would.
     bool MatchAt(int col, int line)
     {
-        memo.CaretCol = col;
-        memo.CaretLine = line;
+        TQxSelection selState = memo.Selection();
+        selState.CaretCol = col;
+        selState.CaretLine = line;
+        memo.RestoreSelection(selState);
         return memo.MatchBracket();
     }
 };
@@ -145,7 +147,9 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     f.memo.GotoMatchingBracket();
     QCOMPARE(f.memo.CaretCol, 1);
     // Not on a bracket of the pair: nothing.
-    f.memo.CaretCol = 2;
+    TQxSelection selState = f.memo.Selection();
+    selState.CaretCol = 2;
+    f.memo.RestoreSelection(selState);
     f.memo.GotoMatchingBracket();
     QCOMPARE(f.memo.CaretCol, 2);
     // No partner: no jump.
@@ -263,7 +267,7 @@ void tst_QxMemoBrackets::changeReport()
     QVERIFY(!f.MatchAt(1, 0)); // only cleared
     QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
     QVERIFY(f.MatchAt(0, 1));
-    f.memo.HighlightBraces = false;
+    f.memo.SetHighlightBraces(false);
     QVERIFY(!f.MatchAt(0, 1));
     QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
 }
@@ -289,12 +293,18 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     QVERIFY(memo.Styles);
     memo.SetTagMode(true);
     memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
-    memo.CaretCol = 3;
-    memo.CaretLine = 0;
+    TQxSelection selState = memo.Selection();
+    selState.CaretCol = 3;
+    selState.CaretLine = 0;
+    memo.RestoreSelection(selState);
     memo.MatchBracket();
     QCOMPARE(memo.BracePos1, QPoint(-1, -1));
-    memo.CaretCol = 1;
-    memo.CaretLine = 2;
+    {
+        TQxSelection selState = memo.Selection();
+        selState.CaretCol = 1;
+        selState.CaretLine = 2;
+        memo.RestoreSelection(selState);
+    }
     memo.MatchBracket();
     QCOMPARE(memo.BracePos1, QPoint(2, 2));
     QCOMPARE(memo.BracePos2, QPoint(4, 2));

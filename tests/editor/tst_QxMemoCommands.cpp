@@ -515,10 +515,16 @@ void tst_QxMemoCommands::charTwoLeftOfCaret()
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar('b'));
     f.memo.SetCaretPos(1, 0);
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar(0));
-    f.memo.CaretCol = 9;
+    TQxSelection selState = f.memo.Selection();
+    selState.CaretCol = 9;
+    f.memo.RestoreSelection(selState);
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar(0));
-    f.memo.CaretCol = 4;
-    f.memo.CaretLine = 7;
+    {
+        TQxSelection selState = f.memo.Selection();
+        selState.CaretCol = 4;
+        selState.CaretLine = 7;
+        f.memo.RestoreSelection(selState);
+    }
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar('c'));
 }
 
@@ -745,10 +751,12 @@ void tst_QxMemoCommands::foldedText()
     // Block commands over fold words keep the fold data in step.
     memo.ExpandAll();
     memo.SetCaretPos(0, 4);
-    memo.SelStartCol = 0;
-    memo.SelStartLine = 0;
-    memo.SelEndCol = 0;
-    memo.SelEndLine = 4;
+    TQxSelection selState = memo.Selection();
+    selState.SelStartCol = 0;
+    selState.SelStartLine = 0;
+    selState.SelEndCol = 0;
+    selState.SelEndLine = 4;
+    memo.RestoreSelection(selState);
     memo.BlockComment();
     QCOMPARE(memo.Lines->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));

@@ -518,8 +518,10 @@ void tst_QxMemoCore::wordMoves()
     QFETCH(QPoint, expected);
     TFixture f(text);
     // Placed directly, so that no line loses its trailing blanks first.
-    f->CaretCol = f->TrackCol = start.x();
-    f->CaretLine = f->TrackLine = start.y();
+    TQxSelection selState = f->Selection();
+    selState.CaretCol = selState.TrackCol = start.x();
+    selState.CaretLine = selState.TrackLine = start.y();
+    f->RestoreSelection(selState);
     f->MoveCaret(direction, 0, mfWord);
     QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
 }
@@ -537,7 +539,9 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
 
     // A command that does not track the selection: Shift starts afresh.
     f->SetCaretPos(6, 0);
-    f->CaretCol = 7;
+    TQxSelection selState = f->Selection();
+    selState.CaretCol = 7;
+    f->RestoreSelection(selState);
     f->MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->HasSelection());
     QCOMPARE(f->CaretCol, 8);
@@ -664,11 +668,13 @@ void tst_QxMemoCore::selectionText()
     TFixture f(text);
     if (joinLine >= 0)
         f->SetWrapJoin(joinLine, true);
-    f->ColumnMode = column;
-    f->SelStartCol = sel.x();
-    f->SelStartLine = sel.y();
-    f->SelEndCol = sel.width();
-    f->SelEndLine = sel.height();
+    f->SetColumnMode(column);
+    TQxSelection selState = f->Selection();
+    selState.SelStartCol = sel.x();
+    selState.SelStartLine = sel.y();
+    selState.SelEndCol = sel.width();
+    selState.SelEndLine = sel.height();
+    f->RestoreSelection(selState);
     QCOMPARE(f->GetSelText(), expected);
     QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
 }
@@ -685,10 +691,12 @@ void tst_QxMemoCore::selStartAndLength()
     QCOMPARE(f->GetSelText(), QStringLiteral("defg\r\nh"));
 
     // The column of the start is not clamped to its line.
-    f->SelStartCol = 9;
-    f->SelStartLine = 0;
-    f->SelEndCol = 9;
-    f->SelEndLine = 0;
+    TQxSelection selState = f->Selection();
+    selState.SelStartCol = 9;
+    selState.SelStartLine = 0;
+    selState.SelEndCol = 9;
+    selState.SelEndLine = 0;
+    f->RestoreSelection(selState);
     QCOMPARE(f->GetSelStart(), qint64(9));
 
     f->SelectAll();
@@ -882,10 +890,12 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
     f->OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
-    f->SelStartCol = 0;
-    f->SelEndCol = 2;
-    f->CaretCol = 2;
-    f->TrackCol = 2;
+    TQxSelection selState = f->Selection();
+    selState.SelStartCol = 0;
+    selState.SelEndCol = 2;
+    selState.CaretCol = 2;
+    selState.TrackCol = 2;
+    f->RestoreSelection(selState);
     QCOMPARE(f->FindText(QStringLiteral("zzz"), 0), -1);
     QVERIFY(!f->HasSelection());
     QCOMPARE(selectionEvents, 1);
@@ -916,7 +926,9 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     f->Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
-    f->CaretCol = 1;
+    TQxSelection selState = f->Selection();
+    selState.CaretCol = 1;
+    f->RestoreSelection(selState);
     f->ShiftAttributesDown(2);
     QCOMPARE(f->GetBookmark(0), 1);
     QCOMPARE(f->GetBookmark(1), 3);
@@ -926,7 +938,11 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->Attribute(2)->ChangeCount, 0);
 
     // Back up again over the removed line.
-    f->CaretCol = 0;
+    {
+        TQxSelection selState = f->Selection();
+        selState.CaretCol = 0;
+        f->RestoreSelection(selState);
+    }
     f->ShiftAttributesUp(2);
     QCOMPARE(f->GetBookmark(1), 2);
     QVERIFY(f->HasBookmarkFlag(2));
@@ -936,7 +952,11 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     // Two bookmarks on neighbouring lines both move.
     f->SetBookmark(5, 2);
     f->SetBookmark(6, 3);
-    f->CaretCol = 1;
+    {
+        TQxSelection selState = f->Selection();
+        selState.CaretCol = 1;
+        f->RestoreSelection(selState);
+    }
     f->ShiftAttributesDown(0);
     QCOMPARE(f->GetBookmark(5), 3);
     QCOMPARE(f->GetBookmark(6), 4);

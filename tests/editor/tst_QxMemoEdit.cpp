@@ -101,8 +101,10 @@ void tst_QxMemoEdit::insertChar()
 void tst_QxMemoEdit::typingReplacesSelection()
 {
     TFixture f({"hello world"});
-    f.memo.SelStartCol = 0;
-    f.memo.SelEndCol = 5;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 0;
+    selState.SelEndCol = 5;
+    f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
     QCOMPARE(f.memo.UndoList.Count(), 1);
@@ -116,8 +118,10 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     // The selected text is only free space: undo still takes the typed
     // character out.
     TFixture f({""});
-    f.memo.SelStartCol = 0;
-    f.memo.SelEndCol = 3;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 0;
+    selState.SelEndCol = 3;
+    f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('x'));
     QCOMPARE(f.Lines(), QStringList{"x"});
     f.memo.Undo();
@@ -405,10 +409,12 @@ void tst_QxMemoEdit::snippetCaretLandsOnMarker()
 void tst_QxMemoEdit::deleteSelectionAcrossLines()
 {
     TFixture f({"one", "two", "three"});
-    f.memo.SelStartCol = 1;
-    f.memo.SelStartLine = 0;
-    f.memo.SelEndCol = 2;
-    f.memo.SelEndLine = 2;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 1;
+    selState.SelStartLine = 0;
+    selState.SelEndCol = 2;
+    selState.SelEndLine = 2;
+    f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
     QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
@@ -421,8 +427,10 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
 void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
 {
     TFixture f({"one", "two"});
-    f.memo.SelStartCol = 1;
-    f.memo.SelEndLine = 7;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 1;
+    selState.SelEndLine = 7;
+    f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
     QVERIFY(!f.memo.HasSelection());
@@ -432,11 +440,13 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
 void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
 {
     TFixture f({"abcdef", "ab", "abcdef"});
-    f.memo.ColumnMode = true;
-    f.memo.SelStartCol = 2;
-    f.memo.SelStartLine = 0;
-    f.memo.SelEndCol = 4;
-    f.memo.SelEndLine = 2;
+    f.memo.SetColumnMode(true);
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 2;
+    selState.SelStartLine = 0;
+    selState.SelEndCol = 4;
+    selState.SelEndLine = 2;
+    f.memo.RestoreSelection(selState);
     f.memo.DeleteColumnBlock(true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
     QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
@@ -499,10 +509,12 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
     step([&] { f.memo.InsertText(QStringLiteral("p\r\nq")); }, "TPasteUndo");
     step([&] { f.memo.DeleteCurrentLine(); }, "TDeleteLineUndo");
     step([&] {
-        f.memo.SelStartCol = 0;
-        f.memo.SelStartLine = 1;
-        f.memo.SelEndCol = 2;
-        f.memo.SelEndLine = 1;
+        TQxSelection selState = f.memo.Selection();
+        selState.SelStartCol = 0;
+        selState.SelStartLine = 1;
+        selState.SelEndCol = 2;
+        selState.SelEndLine = 1;
+        f.memo.RestoreSelection(selState);
         f.memo.DeleteSelection(true, true, false);
     }, "TDeleteBufUndo");
     QCOMPARE(events, 6);
@@ -645,10 +657,10 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         QCOMPARE(f.memo.CaretCol, 1);
         break;
     default:
-        f.memo.ColumnMode = true;
+        f.memo.SetColumnMode(true);
         f.memo.SmartPaste = false;
         f.memo.PasteText(text);
-        f.memo.ColumnMode = false;
+        f.memo.SetColumnMode(false);
         break;
     }
     QCOMPARE(f.Lines(), (QStringList{"a", "b", "c", "d"}));
@@ -668,7 +680,7 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
             f.memo.DeleteChar(-1, 0);
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
-        f.memo.ColumnMode = false;
+        f.memo.SetColumnMode(false);
         f.memo.Undo();
         QCOMPARE(f.Lines(), (QStringList{"abc", "def", "ghi"}));
         f.memo.Redo();

@@ -171,7 +171,9 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
 {
     TFixture f({QStringLiteral("zero"), QStringLiteral("one key"), QStringLiteral("two"), QStringLiteral("three")});
     f.memo.SetSelectionRange(2, 1, 2);
-    f.memo.SelEndCol = 1;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelEndCol = 1;
+    f.memo.RestoreSelection(selState);
     const QStringList plain = f.memo.HtmlFragment(false).split(QLatin1Char('\n'));
     QCOMPARE(plain, (QStringList{plain.first(), "one key", "two", "</pre>"}));
     QVERIFY(plain.first().startsWith(QLatin1String("<pre ")));
@@ -181,7 +183,11 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
 
     // Without a selection: the caret line.
     f.memo.ClearSelection(false);
-    f.memo.CaretLine = 3;
+    {
+        TQxSelection selState = f.memo.Selection();
+        selState.CaretLine = 3;
+        f.memo.RestoreSelection(selState);
+    }
     QCOMPARE(Body(f.memo.HtmlFragment(false).split(QLatin1Char('\n'))), QStringList{"three"});
 }
 

@@ -373,11 +373,13 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     f.memo.NotepadCursor = true;
     f.memo.CollapseRegion(0, false);
     QVERIFY(f.memo.IsLineHidden(1));
-    f.memo.CaretLine = 1;
-    f.memo.CaretCol = 2;
-    f.memo.SelStartLine = f.memo.SelEndLine = 1;
-    f.memo.SelStartCol = 2;
-    f.memo.SelEndCol = 3;
+    TQxSelection selState = f.memo.Selection();
+    selState.CaretLine = 1;
+    selState.CaretCol = 2;
+    selState.SelStartLine = selState.SelEndLine = 1;
+    selState.SelStartCol = 2;
+    selState.SelEndCol = 3;
+    f.memo.RestoreSelection(selState);
     f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
     QCOMPARE(f.memo.Lines->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
     QCOMPARE(f.memo.CaretLine, 0);
@@ -626,12 +628,14 @@ void tst_QxMemoFold::commandsMatchFreshScan()
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
     } else if (command == QLatin1String("column delete")) {
-        f.memo.ColumnMode = true;
+        f.memo.SetColumnMode(true);
         f.memo.SetSelectionRange(col, line, line + 1);
-        f.memo.SelEndCol = col + 2;
+        TQxSelection selState = f.memo.Selection();
+        selState.SelEndCol = col + 2;
+        f.memo.RestoreSelection(selState);
         f.memo.DeleteColumnBlock(true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
-        f.memo.ColumnMode = true;
+        f.memo.SetColumnMode(true);
         f.memo.SetSelectionRange(col, line, line + 1);
         f.memo.InsertColumnBlock(command.mid(7), true);
     } else {

@@ -345,8 +345,10 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     QCOMPARE(f.memo.VisibleLineCount(), 15);
     QVERIFY(!f.memo.VertScrollBar.Visible);
     f.memo.SetCaretPos(10, 0);
-    f.memo.SelStartCol = 10;
-    f.memo.SelEndCol = 12;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 10;
+    selState.SelEndCol = 12;
+    f.memo.RestoreSelection(selState);
     f.memo.SetSelText(QStringLiteral("}"));
     QCOMPARE(f.memo.VisibleLineCount(), 18);
     QVERIFY(f.memo.VertScrollBar.Visible);

@@ -27,14 +27,20 @@ struct TFixture
     // The range from (c1, l1) to (c2, l2), then the caret moved to (col, line).
     void Start(int c1, int l1, int c2, int l2, int col, int line)
     {
-        memo.SelStartCol = c1;
-        memo.SelStartLine = l1;
-        memo.SelEndCol = c2;
-        memo.SelEndLine = l2;
+        TQxSelection selState = memo.Selection();
+        selState.SelStartCol = c1;
+        selState.SelStartLine = l1;
+        selState.SelEndCol = c2;
+        selState.SelEndLine = l2;
+        memo.RestoreSelection(selState);
         memo.SyncEditActive = true;
         memo.UpdateSyncEdit();
-        memo.CaretCol = col - 1;
-        memo.CaretLine = line;
+        {
+            TQxSelection selState = memo.Selection();
+            selState.CaretCol = col - 1;
+            selState.CaretLine = line;
+            memo.RestoreSelection(selState);
+        }
         memo.MoveCaret(1, 0, 0);
     }
     void Stop()
@@ -73,7 +79,9 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     const int records = f.memo.UndoList.Count();
     f.Start(0, 0, 11, 2, 5, 0); // caret inside the second foo of line 0
     QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
-    f.memo.CaretCol = 6; // between "fo" and "o"
+    TQxSelection selState = f.memo.Selection();
+    selState.CaretCol = 6; // between "fo" and "o"
+    f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('x'));
     QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
                                     "return foxo;", "foo outside;"}));
@@ -143,7 +151,9 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     f.memo.InsertChar(QLatin1Char('.'));
     QCOMPARE(f.Text(), kText);
     // Between "," and " ": on no word, nothing typed.
-    f.memo.CaretCol = 7;
+    TQxSelection selState = f.memo.Selection();
+    selState.CaretCol = 7;
+    f.memo.RestoreSelection(selState);
     f.memo.MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.CaretCol, 8);
     QVERIFY(f.memo.SyncWord.isEmpty());
@@ -157,7 +167,11 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
 {
     TFixture f;
     f.Start(0, 0, 11, 2, 9, 0); // in the third foo of line 0, before its second o
-    f.memo.CaretCol = 10;       // before the first "o" of the third foo
+    {
+        TQxSelection selState = f.memo.Selection();
+        selState.CaretCol = 10; // before the first "o" of the third foo
+        f.memo.RestoreSelection(selState);
+    }
     f.memo.CollectSyncOccurrences();
     QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
     f.memo.DeleteChar(-1, 0);

@@ -587,10 +587,12 @@ void tst_QxMemoUndo::replayChecksBounds()
     f.Type(QStringLiteral("!!"));
     f.memo.SetCaretPos(3, 0);
     f.memo.InsertLineBreak();
-    f.memo.SelStartCol = 0;
-    f.memo.SelStartLine = 0;
-    f.memo.SelEndCol = 2;
-    f.memo.SelEndLine = 2;
+    TQxSelection selState = f.memo.Selection();
+    selState.SelStartCol = 0;
+    selState.SelStartLine = 0;
+    selState.SelEndCol = 2;
+    selState.SelEndLine = 2;
+    f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     // Someone rewrites the text behind the list's back.
     f.memo.Lines->Clear();
@@ -695,7 +697,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
          [](TFixture &f) {
              f.Select(1, 0, 1, 2, true);
              f.Type(QStringLiteral("ab"));
-             f.memo.ColumnMode = false;
+             f.memo.SetColumnMode(false);
              f.memo.SetCaretPos(1, 3);
              f.Type(QStringLiteral("z"));
              f.memo.InsertLineBreak();
@@ -811,19 +813,26 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
             }
             memo.SelectCharLeft();
             break;
-        case 1:
+        case 1: {
             memo.SetCaretPos(2, 0);
-            memo.SelStartCol = 2;
-            memo.SelStartLine = 0;
-            memo.SelEndCol = 3;
-            memo.SelEndLine = 2;
+            TQxSelection selState = memo.Selection();
+            selState.SelStartCol = 2;
+            selState.SelStartLine = 0;
+            selState.SelEndCol = 3;
+            selState.SelEndLine = 2;
+            memo.RestoreSelection(selState);
             break;
+        }
         default:
-            memo.ColumnMode = true;
-            memo.SelStartCol = 1;
-            memo.SelStartLine = 0;
-            memo.SelEndCol = 4;
-            memo.SelEndLine = 2;
+            memo.SetColumnMode(true);
+            {
+                TQxSelection selState = memo.Selection();
+                selState.SelStartCol = 1;
+                selState.SelStartLine = 0;
+                selState.SelEndCol = 4;
+                selState.SelEndLine = 2;
+                memo.RestoreSelection(selState);
+            }
             break;
         }
         QVERIFY(memo.HasSelection());
@@ -831,7 +840,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     select();
     memo.Undo();
     QCOMPARE(LogicalLines(memo), start);
-    memo.ColumnMode = false;
+    memo.SetColumnMode(false);
     select();
     memo.Redo();
     QCOMPARE(LogicalLines(memo), after);
@@ -938,25 +947,31 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 const int l2 = std::min(rows - 1, line + pick(4));
                 const int c2 = memo.PairBoundary(l2, pick(memo.Lines->At(l2).size() + 1), false);
                 memo.SetCaretPos(c2, l2);
-                memo.SelStartCol = col;
-                memo.SelStartLine = line;
-                memo.SelEndCol = c2;
-                memo.SelEndLine = l2;
-                memo.TrackCol = c2;
-                memo.TrackLine = l2;
+                TQxSelection selState = memo.Selection();
+                selState.SelStartCol = col;
+                selState.SelStartLine = line;
+                selState.SelEndCol = c2;
+                selState.SelEndLine = l2;
+                selState.TrackCol = c2;
+                selState.TrackLine = l2;
+                memo.RestoreSelection(selState);
             };
             // A column block, zero-width or not, over up to five lines.
             const auto selectColumn = [&](bool zeroWidth) {
                 const int l2 = std::min(rows - 1, line + pick(5));
                 const int c2 = zeroWidth ? col : col + 1 + pick(4);
-                memo.ColumnMode = true;
+                memo.SetColumnMode(true);
                 memo.SetCaretPos(c2, l2);
-                memo.SelStartCol = col;
-                memo.SelStartLine = line;
-                memo.SelEndCol = c2;
-                memo.SelEndLine = l2;
-                memo.TrackCol = c2;
-                memo.TrackLine = l2;
+                {
+                    TQxSelection selState = memo.Selection();
+                    selState.SelStartCol = col;
+                    selState.SelStartLine = line;
+                    selState.SelEndCol = c2;
+                    selState.SelEndLine = l2;
+                    selState.TrackCol = c2;
+                    selState.TrackLine = l2;
+                    memo.RestoreSelection(selState);
+                }
             };
             const auto selectSome = [&] {
                 if (pick(3) == 0)
@@ -1116,7 +1131,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     memo.ToggleRegion2(pick(rows), false);
                 break;
             }
-            memo.ColumnMode = false;
+            memo.SetColumnMode(false);
             memo.ClearSelection(false);
             const QString lone = LoneSurrogate(memo);
             QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));

@@ -35,7 +35,9 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
     TQxMemo memo;
     memo.SetLines({QStringLiteral("first"), QStringLiteral("a < b & c"), QStringLiteral("last")});
     memo.SetSelectionRange(1, 1, 1);
-    memo.SelEndCol = 3;
+    TQxSelection selState = memo.Selection();
+    selState.SelEndCol = 3;
+    memo.RestoreSelection(selState);
     if (coloured)
         memo.CopyAsHtml();
     else

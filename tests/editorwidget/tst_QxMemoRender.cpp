@@ -34,14 +34,18 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     QStringList sample, info;
     reader.LoadSyntaxForOptions(*memo, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
     memo->SetLines(sample);
-    memo->LineNumbers = true;
+    TQxViewStyle viewStyle = memo->ViewStyle();
+    viewStyle.LineNumbers = true;
+    memo->SetViewStyle(viewStyle);
     memo->resize(900, 700);
     memo->SetCaretLine(4);
     memo->SetCaretCol(9);
-    memo->SelStartLine = 2;
-    memo->SelStartCol = 0;
-    memo->SelEndLine = memo->TrackLine = 4;
-    memo->SelEndCol = memo->TrackCol = 9;
+    TQxSelection selState = memo->Selection();
+    selState.SelStartLine = 2;
+    selState.SelStartCol = 0;
+    selState.SelEndLine = selState.TrackLine = 4;
+    selState.SelEndCol = selState.TrackCol = 9;
+    memo->RestoreSelection(selState);
     memo->setAttribute(Qt::WA_DontShowOnScreen);
     memo->show();
     QCoreApplication::processEvents();
@@ -183,8 +187,8 @@ private slots:
         // Marks, change bars and bookmark flags, in process.
         TQxMemo memo;
         memo.SetLines({QStringLiteral("\tint a;"), QStringLiteral("b"), QStringLiteral("c")});
-        memo.ShowTabs = true;
-        memo.ShowLineBreak = true;
+        memo.SetShowTabs(true);
+        memo.SetShowLineBreak(true);
         memo.resize(500, 200);
         memo.Attribute(1)->Modified = true;
         memo.Attribute(2)->Saved = true;
@@ -231,9 +235,11 @@ private slots:
         QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.LineHighlightColor).rgb());
         QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(), ToQColor(memo.BkColor).rgb());
         // With a selection it does not.
-        memo.SelStartCol = 0;
-        memo.SelEndCol = memo.TrackCol = 2;
-        memo.SelStartLine = memo.SelEndLine = memo.TrackLine = 0;
+        TQxSelection selState = memo.Selection();
+        selState.SelStartCol = 0;
+        selState.SelEndCol = selState.TrackCol = 2;
+        selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
+        memo.RestoreSelection(selState);
         image = memo.RenderToImage();
         QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.
@@ -259,7 +265,8 @@ private slots:
         QFETCH(QString, syntax);
         QFETCH(bool, marks);
         auto memo = MakeMemo(SyntaxFile(syntax));
-        memo->ShowTabs = memo->ShowLineBreak = marks;
+        memo->SetShowTabs(marks);
+        memo->SetShowLineBreak(marks);
         memo->Lines->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
         QCoreApplication::processEvents();
         const QSize size = memo->viewport()->size();
@@ -315,7 +322,11 @@ private slots:
         lines[30] = QStringLiteral("/* a comment");
         lines[45] = QStringLiteral("ends here */ \"text\"\tx;");
         memo.SetLines(lines);
-        memo.LineNumbers = true;
+        {
+            TQxViewStyle viewStyle = memo.ViewStyle();
+            viewStyle.LineNumbers = true;
+            memo.SetViewStyle(viewStyle);
+        }
         memo.SetShowRuler(ruler);
         memo.resize(520, 330);
         memo.show();
@@ -403,15 +414,19 @@ private slots:
         TQxMemo memo;
         memo.SetLines({QStringLiteral("a")});
         memo.resize(400, 700);
-        memo.Gutter.Color = 0x00C0FF;
-        memo.Gutter.ColorTo = banded ? clWhite : clNone;
-        memo.GutterLineColor = 0x0000FF;
-        memo.GutterLineStyle = (style + 1) % 4;
+        {
+            TQxViewStyle viewStyle = memo.ViewStyle();
+            viewStyle.Gutter.Color = 0x00C0FF;
+            viewStyle.Gutter.ColorTo = banded ? clWhite : clNone;
+            memo.SetViewStyle(viewStyle);
+        }
+        memo.SetGutterLineColor(0x0000FF);
+        memo.SetGutterLineStyle((style + 1) % 4);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
         (void)memo.RenderToImage();
-        memo.GutterLineStyle = style;
+        memo.SetGutterLineStyle(style);
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
@@ -446,8 +461,12 @@ private slots:
         // along the row, also after the view got wider.
         TQxMemo memo;
         memo.SetLines({QStringLiteral("one"), QStringLiteral("two")});
-        memo.HighlightLine = true;
-        memo.HighlightLineBorder = true;
+        {
+            TQxViewStyle viewStyle = memo.ViewStyle();
+            viewStyle.HighlightLine = true;
+            memo.SetViewStyle(viewStyle);
+        }
+        memo.SetHighlightLineBorder(true);
         memo.resize(300, 150);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();

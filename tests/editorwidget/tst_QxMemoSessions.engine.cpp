@@ -847,13 +847,15 @@ QString TSessionRunner::EndMacro()
     }
     M().ClearSelection(false);
     M().SetCaretPos(col, row);
-    M().ColumnMode = FMacroColumn;
-    M().SelStartCol = FMacroSel[0];
-    M().SelStartLine = FMacroSel[1];
-    M().SelEndCol = FMacroSel[2];
-    M().SelEndLine = FMacroSel[3];
-    M().TrackCol = FMacroSel[4];
-    M().TrackLine = FMacroSel[5];
+    M().SetColumnMode(FMacroColumn);
+    TQxSelection selState = M().Selection();
+    selState.SelStartCol = FMacroSel[0];
+    selState.SelStartLine = FMacroSel[1];
+    selState.SelEndCol = FMacroSel[2];
+    selState.SelEndLine = FMacroSel[3];
+    selState.TrackCol = FMacroSel[4];
+    selState.TrackLine = FMacroSel[5];
+    M().RestoreSelection(selState);
     FBaseline = FMacroText;
     FUndoDropped = false;
     QString error;
@@ -951,7 +953,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
         const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines->At(l2).size()) + 1), false);
         M().ClearSelection(false);
-        M().ColumnMode = arg(4) != 0;
+        M().SetColumnMode(arg(4) != 0);
         M().SetCaretPos(c1, l1);
         M().ExtendSelectionToCaret();
         M().SetCaretPos(c2, l2);

@@ -149,10 +149,12 @@ private slots:
     void tabIndentsSelectedLines()
     {
         SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
-        M().SelStartCol = 0;
-        M().SelStartLine = 0;
-        M().SelEndCol = M().TrackCol = 1;
-        M().SelEndLine = M().TrackLine = 1;
+        TQxSelection selState = M().Selection();
+        selState.SelStartCol = 0;
+        selState.SelStartLine = 0;
+        selState.SelEndCol = selState.TrackCol = 1;
+        selState.SelEndLine = selState.TrackLine = 1;
+        M().RestoreSelection(selState);
         M().SetCaretLine(1);
         M().SetCaretCol(1);
         QTest::keyClick(FMemo, Qt::Key_Tab);
@@ -177,8 +179,12 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Delete);
         QCOMPARE(Line(0), QStringLiteral("adef"));
         // With a selection both keys delete it.
-        M().SelStartCol = 0;
-        M().SelEndCol = M().TrackCol = 2;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 0;
+            selState.SelEndCol = selState.TrackCol = 2;
+            M().RestoreSelection(selState);
+        }
         M().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QCOMPARE(Line(0), QStringLiteral("ef"));
@@ -251,8 +257,12 @@ private slots:
     void dragMove()
     {
         SetText({QStringLiteral("abc def")}, 0, 0);
-        M().SelStartCol = 0;
-        M().SelEndCol = M().TrackCol = 3;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 0;
+            selState.SelEndCol = selState.TrackCol = 3;
+            M().RestoreSelection(selState);
+        }
         M().SetCaretCol(3);
         QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
         const QPoint from = Cell(1, 0) - QPoint(M().CharWidth / 2 - 1, 0) + QPoint(M().CharWidth / 2, 0);
@@ -266,8 +276,12 @@ private slots:
 
         // Drag copy (Ctrl held at the drop) keeps the original.
         SetText({QStringLiteral("abc def")}, 0, 0);
-        M().SelStartCol = 0;
-        M().SelEndCol = M().TrackCol = 3;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 0;
+            selState.SelEndCol = selState.TrackCol = 3;
+            M().RestoreSelection(selState);
+        }
         M().SetCaretCol(3);
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QApplication::sendEvent(FMemo->viewport(), &move);
@@ -279,8 +293,12 @@ private slots:
     {
         SetText({QStringLiteral("abcdef")}, 0, 0);
         M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
-        M().SelStartCol = 1;
-        M().SelEndCol = M().TrackCol = 5;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 1;
+            selState.SelEndCol = selState.TrackCol = 5;
+            M().RestoreSelection(selState);
+        }
         const QPoint inside(M().PosToRect(3, 0).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
         QCOMPARE(Line(0), QStringLiteral("abcdef"));
@@ -289,11 +307,15 @@ private slots:
     void dragMoveColumnBlock()
     {
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
-        M().ColumnMode = true;
-        M().SelStartCol = 2;
-        M().SelStartLine = 0;
-        M().SelEndCol = M().TrackCol = 4;
-        M().SelEndLine = M().TrackLine = 1;
+        M().SetColumnMode(true);
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 2;
+            selState.SelStartLine = 0;
+            selState.SelEndCol = selState.TrackCol = 4;
+            selState.SelEndLine = selState.TrackLine = 1;
+            M().RestoreSelection(selState);
+        }
         const QPoint to(M().PosToRect(6, 0).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
         // The block's columns left both lines; the text between its corners
@@ -302,7 +324,7 @@ private slots:
         QVERIFY2(Line(0).startsWith(QStringLiteral("abcd")), qPrintable(Line(0)));
         QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
         QCOMPARE(Line(2), QStringLiteral("ijklmn"));
-        M().ColumnMode = false;
+        M().SetColumnMode(false);
         // Inserted as a block at the drop column, less the removed width.
         QCOMPARE(Line(0), QStringLiteral("abcdXY"));
         QCOMPARE(Line(1), QStringLiteral("efghZW"));
@@ -334,9 +356,13 @@ private slots:
     void copyAndCut()
     {
         SetText({QStringLiteral("one"), QStringLiteral("two")}, 0, 1);
-        M().SelStartCol = 1;
-        M().SelEndLine = M().TrackLine = 1;
-        M().SelEndCol = M().TrackCol = 2;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 1;
+            selState.SelEndLine = selState.TrackLine = 1;
+            selState.SelEndCol = selState.TrackCol = 2;
+            M().RestoreSelection(selState);
+        }
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("ne\ntw"));
         // The system clipboard: what other programs see and give.
@@ -348,10 +374,14 @@ private slots:
         M().ClearSelection(false);
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
-        M().SelStartCol = 0;
-        M().SelStartLine = 0;
-        M().SelEndCol = M().TrackCol = 2;
-        M().SelEndLine = M().TrackLine = 0;
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 0;
+            selState.SelStartLine = 0;
+            selState.SelEndCol = selState.TrackCol = 2;
+            selState.SelEndLine = selState.TrackLine = 0;
+            M().RestoreSelection(selState);
+        }
         M().CutToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("on"));
         QCOMPARE(Line(0), QStringLiteral("e"));
@@ -604,11 +634,17 @@ private slots:
 
         // The selection of the first character covers both its cells.
         M().SetCaretPos(0, 0);
-        M().SelStartCol = 0;
-        M().SelStartLine = 0;
-        M().SelEndCol = M().TrackCol = 1;
-        M().SelEndLine = M().TrackLine = 0;
-        M().SelBkColor = 0x00FF0000; // blue
+        {
+            TQxSelection selState = M().Selection();
+            selState.SelStartCol = 0;
+            selState.SelStartLine = 0;
+            selState.SelEndCol = selState.TrackCol = 1;
+            selState.SelEndLine = selState.TrackLine = 0;
+            M().RestoreSelection(selState);
+        }
+        TQxViewStyle viewStyle = M().ViewStyle();
+        viewStyle.SelBkColor = 0x00FF0000; // blue
+        M().SetViewStyle(viewStyle);
         const QImage image = FMemo->viewport()->grab().toImage();
         const int top = M().PosToRect(0, 0).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));
@@ -635,12 +671,18 @@ private slots:
         QVERIFY(M().LineHeight > 10 && M().LineHeight < 20);
         const QRect text = M().ComputeTextRect();
         const int rows = M().VisibleMetric(1);
-        M().MouseSelecting = true;
-        M().MouseX = text.left() + 2;
-        M().MouseY = text.top() + (rows + rowsBelow) * M().LineHeight + M().LineHeight / 2;
+        TQxMouseState mouseState = M().MouseState();
+        mouseState.MouseSelecting = true;
+        mouseState.MouseX = text.left() + 2;
+        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().LineHeight + M().LineHeight / 2;
+        M().SetMouseState(mouseState);
         M().AutoScrollTimerTick();
         QCOMPARE(M().CaretLine, step);
-        M().MouseSelecting = false;
+        {
+            TQxMouseState mouseState = M().MouseState();
+            mouseState.MouseSelecting = false;
+            M().SetMouseState(mouseState);
+        }
         M().AutoScrollTimer->stop();
     }
 

@@ -229,8 +229,10 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
     memo->SetCaretPos(0, 0);
-    memo->SelStartCol = 0;
-    memo->SelStartLine = 0;
+    TQxSelection selState = memo->Selection();
+    selState.SelStartCol = 0;
+    selState.SelStartLine = 0;
+    memo->RestoreSelection(selState);
     memo->SetCaretLine(2);
     memo->SetCaretCol(0);
     memo->ExtendSelectionToCaret();
@@ -253,8 +255,10 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
     memo->SetCaretPos(3, 1);
-    memo->SelStartCol = 3;
-    memo->SelStartLine = 1;
+    TQxSelection selState = memo->Selection();
+    selState.SelStartCol = 3;
+    selState.SelStartLine = 1;
+    memo->RestoreSelection(selState);
     memo->SetCaretLine(2);
     memo->SetCaretCol(2);
     memo->ExtendSelectionToCaret();

@@ -244,7 +244,7 @@ void TestFindPanel::replaceAllInColumnMode()
 {
     const QString original = QStringLiteral("#region\r\n#region\r\nend #");
     SetText(original);
-    FMemo->ColumnMode = true;
+    FMemo->SetColumnMode(true);
     FMemo->SetCaretPos(1, 0);
     FMemo->ExtendSelectionToCaret();
     FMemo->SetCaretPos(3, 1);

@@ -80,7 +80,7 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence::Undo, [&m] { m.Undo(); });
     bind(QKeySequence::Redo, [&m] { m.Redo(); });
     bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.Overwrite); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.ColumnMode = !m.ColumnMode; m.viewport()->update(); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.SetColumnMode(!m.Selection().ColumnMode); m.viewport()->update(); });
 }
 
 // Sends one key press to the control as the window system would.
@@ -286,10 +286,16 @@ int main(int argc, char *argv[])
         }
         memo.FileName = args.first();
     }
-    memo.LineNumbers = parser.isSet(numbers);
+    TQxViewStyle viewStyle = memo.ViewStyle();
+    viewStyle.LineNumbers = parser.isSet(numbers);
+    memo.SetViewStyle(viewStyle);
     memo.SetShowRuler(parser.isSet(ruler));
-    memo.ShowTabs = memo.ShowLineBreak = parser.isSet(marks);
-    memo.ColumnMode = parser.isSet(column);
+    {
+        TQxViewStyle viewStyle = memo.ViewStyle();
+        viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
+        memo.SetViewStyle(viewStyle);
+    }
+    memo.SetColumnMode(parser.isSet(column));
 
     const QStringList wh = parser.value(size).split(QLatin1Char('x'));
     const int w = wh.size() == 2 ? std::max(100, wh[0].toInt()) : 800;
@@ -307,10 +313,12 @@ int main(int argc, char *argv[])
         if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
             memo.SetCaretLine(l2);
             memo.SetCaretCol(c2);
-            memo.SelStartLine = l1;
-            memo.SelStartCol = c1;
-            memo.SelEndLine = memo.TrackLine = l2;
-            memo.SelEndCol = memo.TrackCol = c2;
+            TQxSelection range = memo.Selection();
+            range.SelStartLine = l1;
+            range.SelStartCol = c1;
+            range.SelEndLine = range.TrackLine = l2;
+            range.SelEndCol = range.TrackCol = c2;
+            memo.RestoreSelection(range);
         }
     }
 
