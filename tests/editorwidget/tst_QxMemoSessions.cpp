@@ -599,7 +599,9 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"\\\\\""),
         QStringLiteral("key 4 1"),
     };
-    QTest::newRow("fold data: a line painted again keeps the end of the outer region closing on it too") << QStringList{
+    // Two faults in one fold script: the first shows after its last step, the
+    // second needs one more.
+    const QStringList outerEndScript{
         QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
         QStringLiteral("text \"    x();\""),
         QStringLiteral("text \"    y();\""),
@@ -637,45 +639,9 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"\\\\if (x) {\\t\""),
         QStringLiteral("type \"\\t\\ud83d\\ude00(\""),
     };
-    QTest::newRow("fold data: an edit below a start line two regions share gives the inner one its end again") << QStringList{
-        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
-        QStringLiteral("text \"    x();\""),
-        QStringLiteral("text \"    y();\""),
-        QStringLiteral("text \"    x();\""),
-        QStringLiteral("text \"#endregion\""),
-        QStringLiteral("text \"void f(int a,\""),
-        QStringLiteral("text \"       int b)\""),
-        QStringLiteral("text \"#endregion\""),
-        QStringLiteral("text \"  } else {\""),
-        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
-        QStringLiteral("text \"void f(int a,\""),
-        QStringLiteral("text \"  } else {\""),
-        QStringLiteral("text \"#endregion\""),
-        QStringLiteral("text \"  }\""),
-        QStringLiteral("text \"  }\""),
-        QStringLiteral("text \"  s = \\\"str}\\\";\""),
-        QStringLiteral("cmd 20"),
-        QStringLiteral("paste \"}\\r\\n\\\"#endregionx\\r\\n*/if (x) {{\\r\\n\\n#include <stdio.h>\""),
-        QStringLiteral("type \"if (x) {{retu\""),
-        QStringLiteral("click 688 188 1"),
-        QStringLiteral("replace \"if (x) {\" \"\""),
-        QStringLiteral("key 10 1"),
-        QStringLiteral("cmd 4"),
-        QStringLiteral("gutter 982"),
-        QStringLiteral("type \"} else {*/return 0;\""),
-        QStringLiteral("type \"{\""),
-        QStringLiteral("type \" ;*/{} else {\""),
-        QStringLiteral("key 4 0"),
-        QStringLiteral("type \"*/ab} else {}\""),
-        QStringLiteral("type \"} else {  \\ud83d\\ude00int\""),
-        QStringLiteral("click 406 796 0"),
-        QStringLiteral("delline"),
-        QStringLiteral("click 120 680 0"),
-        QStringLiteral("paste \"\\\"*/ \\r\\n#regionreturn 0;}\\r\\n\""),
-        QStringLiteral("type \"\\\\if (x) {\\t\""),
-        QStringLiteral("type \"\\t\\ud83d\\ude00(\""),
-        QStringLiteral("type \"\\t\""),
-    };
+    QTest::newRow("fold data: a line painted again keeps the end of the outer region closing on it too") << outerEndScript;
+    QTest::newRow("fold data: an edit below a start line two regions share gives the inner one its end again")
+        << outerEndScript + QStringList{QStringLiteral("type \"\\t\"")};
     QTest::newRow("redo of Delete beyond a line end with the free caret, the notepad caret on again") << QStringList{
         QStringLiteral("set pascal fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"  case x of\""),

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -63,6 +64,22 @@ inline void Check(bool holds, const char *what, const QString &detail = {})
 {
     if (!holds)
         Fail(what, detail);
+}
+
+// The files below `folder`, relative to it, with their sizes summed into
+// `bytes` when given.
+inline QStringList FilesBelow(const QString &folder, qint64 *bytes = nullptr)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files << QDir(folder).relativeFilePath(it.filePath());
+        if (bytes)
+            *bytes += it.fileInfo().size();
+    }
+    return files;
 }
 
 } // namespace qx::fuzz

@@ -18,20 +18,6 @@ namespace {
 constexpr qint64 kMaxBytes = 1024 * 1024;
 
 // Files (and links) below `folder`, relative to it.
-QStringList FilesBelow(const QString &folder, qint64 *bytes = nullptr)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        files << QDir(folder).relativeFilePath(it.filePath());
-        if (bytes)
-            *bytes += it.fileInfo().size();
-    }
-    return files;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -53,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Check(refusal.isEmpty() || !result.Error.isEmpty(), "an archive the check refused was unpacked",
                 refusal);
 
-    const QStringList outside = FilesBelow(work);
+    const QStringList outside = fuzz::FilesBelow(work);
     for (const QString &file : outside)
         fuzz::Check(file == QLatin1String("add-on.zip") || file.startsWith(QLatin1String("target/")),
                     "an archive wrote outside the folder it was unpacked into", file);
     qint64 bytes = 0;
-    const QStringList unpacked = FilesBelow(target, &bytes);
+    const QStringList unpacked = fuzz::FilesBelow(target, &bytes);
     if (!result.Error.isEmpty()) {
         fuzz::Check(unpacked.isEmpty() && result.Written.isEmpty(),
                     "a refused or failed archive left files behind",

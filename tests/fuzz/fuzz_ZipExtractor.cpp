@@ -18,20 +18,6 @@ namespace {
 
 constexpr qint64 kMaxBytes = 1024 * 1024;
 
-QStringList FilesBelow(const QString &folder, qint64 *bytes = nullptr)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        files << QDir(folder).relativeFilePath(it.filePath());
-        if (bytes)
-            *bytes += it.fileInfo().size();
-    }
-    return files;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -59,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.AskOverwrite = [](const QString &) { return TUnpackOverwrite::No; };
     const TZipReport report = UnpackZip(archive, target, options);
 
-    for (const QString &file : FilesBelow(work))
+    for (const QString &file : fuzz::FilesBelow(work))
         fuzz::Check(file == QLatin1String("in.zip") || file.startsWith(QLatin1String("target/")),
                     "an archive wrote outside the folder it was unpacked into", file);
     QFile mine(target + QStringLiteral("/mine.txt"));
     fuzz::Check(mine.open(QIODevice::ReadOnly) && mine.readAll() == "mine", "an existing file was overwritten");
     qint64 bytes = 0;
-    const QStringList unpacked = FilesBelow(target, &bytes);
+    const QStringList unpacked = fuzz::FilesBelow(target, &bytes);
     fuzz::Check(bytes - 4 <= kMaxBytes, "an archive unpacked more than the size cap", QString::number(bytes));
     for (const TZipItemResult &item : report.Items)
         if (item.State == TZipItemState::Done && !item.Name.endsWith(QLatin1Char('/')))
