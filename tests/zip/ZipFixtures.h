@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include "zip/ZipReport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,23 @@
 #include <zip.h>
 
 namespace qx::test {
+
+// `size` bytes of noise from `seed`: data deflate cannot shrink.
+inline QByteArray RandomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (char &c : bytes)
+        c = char(gen.bounded(256));
+    return bytes;
+}
+
+// A zip report's problems, one a line, for messages and checks.
+inline QString Messages(const TZipReport &report)
+{
+    return report.Problems().join(QLatin1Char('\n'));
+}
+
 
 struct TFixtureEntry
 {

@@ -23,25 +23,13 @@ using qx::test::ReadBytes;
 using qx::test::RunTool;
 using qx::test::TFixtureEntry;
 using qx::test::TreeOf;
+using qx::test::Messages;
+using qx::test::RandomBytes;
 using qx::test::WriteBytes;
 
 Q_DECLARE_METATYPE(QList<qx::test::TFixtureEntry>)
 
 namespace {
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char &c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
-
-QString Messages(const TZipReport &report)
-{
-    return report.Problems().join(QLatin1Char('\n'));
-}
 
 // Overwrite answers given in turn; records what was asked.
 struct TAnswers

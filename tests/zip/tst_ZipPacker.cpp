@@ -24,23 +24,11 @@ using qx::test::EntryEncryption;
 using qx::test::EntryNames;
 using qx::test::ReadBytes;
 using qx::test::RunTool;
+using qx::test::Messages;
+using qx::test::RandomBytes;
 using qx::test::WriteBytes;
 
 namespace {
-
-QByteArray RandomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char &c : bytes)
-        c = char(gen.bounded(256));
-    return bytes;
-}
-
-QString Messages(const TZipReport &report)
-{
-    return report.Problems().join(QLatin1Char('\n'));
-}
 
 // Lowers the largest file this process may write; undone when it goes.
 class TFileSizeLimit
