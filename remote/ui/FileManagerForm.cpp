@@ -431,16 +431,14 @@ void TFMForm::SetServer(const QString &server, bool connected)
 
 void TFMForm::ApplyLanguage()
 {
-    // These keys have no English default: a language file without them
-    // leaves the texts empty.
-    const QString up = FContext.Text(QStringLiteral("Hints"), QStringLiteral("029"), QString());
+    // A language file copied into the user's data folder before these keys
+    // existed lacks them: the English text stands in rather than a blank item.
+    const QString up = T("Hints", "029", "Up one folder");
     for (QToolButton *b : {tbPublishLeftUp, tbPublishRightUp, tbPublishFTPUp})
         b->setToolTip(up);
-    if (FContext.LangText) {
-        cmAttributes->setText(FContext.Text(QStringLiteral("FTP"), QStringLiteral("122"), QString()));
-        cmProperties->setText(FContext.Text(QStringLiteral("FTP"), QStringLiteral("121"), QString()));
-        cmDuplicate->setText(FContext.Text(QStringLiteral("FTP"), QStringLiteral("123"), QString()));
-    }
+    cmAttributes->setText(T("FTP", "122", "Attributes and Permissions..."));
+    cmProperties->setText(T("FTP", "121", "Properties..."));
+    cmDuplicate->setText(T("FTP", "123", "Duplicate file"));
     mFavAdd->setText(T("FTP", "620", "Add folder"));
     mFavConfigure->setText(T("FTP", "621", "Configure..."));
     cmNew->setText(T("FTP", "452", "New folder"));
