@@ -357,4 +357,20 @@ bool EncodeCodePage(unsigned codePage, QStringView text, QByteArray &out, bool *
     return true;
 }
 
+QByteArray WideToAnsi(const QString &text)
+{
+    QByteArray out;
+    if (!EncodeCodePage(SystemAnsiCodePage(), text, out))
+        out = text.toLatin1(); // the page is always there; a plain fallback all the same
+    return out;
+}
+
+QString AnsiToWide(const QByteArray &text)
+{
+    QString out;
+    if (!DecodeCodePage(SystemAnsiCodePage(), text, out))
+        out = QString::fromLatin1(text);
+    return out;
+}
+
 } // namespace qx::platform

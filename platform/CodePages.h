@@ -66,4 +66,9 @@ private:
 bool DecodeCodePage(unsigned codePage, QByteArrayView bytes, QString &out, bool glyphs = false);
 bool EncodeCodePage(unsigned codePage, QStringView text, QByteArray &out, bool *lossy = nullptr);
 
+// Conversions through the system ANSI code page; characters the page lacks
+// become '?'.
+QByteArray WideToAnsi(const QString &text);
+QString AnsiToWide(const QByteArray &text);
+
 } // namespace qx::platform

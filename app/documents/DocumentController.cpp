@@ -48,15 +48,6 @@ QByteArray PlainBytes(TQxMemo &memo)
     return store.Encoded();
 }
 
-// A password as the cipher takes it: in the system's ANSI code page.
-QByteArray PasswordBytes(const QString &password)
-{
-    QByteArray out;
-    if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), password, out))
-        out = password.toLatin1();
-    return out;
-}
-
 } // namespace
 
 TDocumentController::TDocumentController(IQxMainFormServices &services)
@@ -186,7 +177,7 @@ QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString 
             return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
         memo.setProperty(kSuspectFile, QVariant());
     }
-    QByteArray password = PasswordBytes(memo.Password);
+    QByteArray password = platform::WideToAnsi(memo.Password);
     QByteArray plain = PlainBytes(memo);
     QByteArray file;
     try {

@@ -13,22 +13,6 @@
 
 namespace qx {
 
-QByteArray WideToAnsi(const QString &text)
-{
-    QByteArray out;
-    if (!platform::EncodeCodePage(platform::SystemAnsiCodePage(), text, out))
-        out = text.toLatin1(); // the page is always there; a plain fallback all the same
-    return out;
-}
-
-QString AnsiToWide(const QByteArray &text)
-{
-    QString out;
-    if (!platform::DecodeCodePage(platform::SystemAnsiCodePage(), text, out))
-        out = QString::fromLatin1(text);
-    return out;
-}
-
 TQtPrompts::TQtPrompts(QWidget *parent) : FParent(parent) {}
 
 void TQtPrompts::SetAboutLinks(const QString &web, const QString &mail)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/Prompts.h"
+#include "platform/CodePages.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,10 +14,8 @@ class QWidget;
 
 namespace qx {
 
-// Conversions through the system ANSI code page; characters the page lacks
-// become '?'.
-QByteArray WideToAnsi(const QString &text);
-QString AnsiToWide(const QByteArray &text);
+using platform::AnsiToWide;
+using platform::WideToAnsi;
 
 // The real dialogs, centred on `parent`.
 class TQtPrompts : public IQxPrompts
