@@ -6,6 +6,7 @@
 #include "platform/ShellFileOperation.h"
 #include "remote/FileManagerRules.h"
 #include "remote/RemoteSession.h"
+#include "remote/Synchronizer.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/PropertiesDialog.h"
 #include "remote/ui/ShellPane.h"
@@ -19,7 +20,8 @@
 namespace qx {
 
 TFileManager::TFileManager(IQxMainWindow &window, TRemoteSession &session, TFMForm &form, std::function<void()> connect)
-    : QObject(&form), FWindow(window), FSession(session), FForm(&form), FConnect(std::move(connect))
+    : QObject(&form), FWindow(window), FSession(session), FForm(&form), FConnect(std::move(connect)),
+      FSynchronizer(new TSynchronizer(window, session, form))
 {
     Bind();
     RestoreFolders();
@@ -56,6 +58,10 @@ void TFileManager::Bind()
     connect(f.cmUnzip, &QAction::triggered, this, &TFileManager::DecompressSelected);
     connect(f.cmConnect, &QAction::triggered, this, [this] { FConnect(); });
     connect(f.cmLog, &QAction::triggered, this, [this] { FSession.ShowLog(); });
+    connect(f.cmSync, &QAction::triggered, this, [this] {
+        if (FSession.Connected())
+            FSynchronizer->tbPublishSyncBothClick();
+    });
     connect(&f, &TFMForm::ContextMenuWanted, this, [this] { FForm->SyncContextMenu(FSession.Connected()); });
     connect(&f, &TFMForm::FavoritesWanted, this, [this] { LoadFavoritesMenu(); });
     connect(&f, &TFMForm::FavoriteChosen, this, &TFileManager::OpenFavorite);

@@ -14,6 +14,7 @@ class IQxMainWindow;
 class TFMForm;
 class TRemoteSession;
 class TShellListView;
+class TSynchronizer;
 
 // The file manager's commands over its page (TFMForm), the FTP session and
 // the window: new folders, edit, copy and move between the panes (local or
@@ -69,6 +70,8 @@ public:
 
     // The folder of a local pane.
     QString PanePath(bool right) const;
+    // Folder synchronisation of the left pane with the remote folder.
+    TSynchronizer &Synchronizer() const { return *FSynchronizer; }
 
 private:
     QString T(const char *section, const char *key, const char *def) const;
@@ -85,6 +88,7 @@ private:
     TRemoteSession &FSession;
     QPointer<TFMForm> FForm;
     std::function<void()> FConnect;
+    TSynchronizer *FSynchronizer = nullptr;
 };
 
 } // namespace qx

@@ -2,6 +2,7 @@
 
 #include "remote/FileManager.h"
 #include "remote/RemoteSession.h"
+#include "remote/Synchronizer.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/RemoteStatePanel.h"
@@ -144,6 +145,8 @@ void TQxRemoteFeature::ConnectClick()
 
 void TQxRemoteFeature::Shutdown()
 {
+    if (TFileManager *manager = FileManager())
+        manager->Synchronizer().Shutdown();
     if (FSession)
         FSession->Shutdown();
 }
@@ -159,6 +162,8 @@ QDialog *TQxRemoteFeature::CreateTransferDialog(QWidget *parent)
 
 void TQxRemoteFeature::DisconnectAndCleanup()
 {
+    if (TFileManager *manager = FileManager())
+        manager->Synchronizer().Shutdown();
     if (FSession)
         FSession->Shutdown();
 }

@@ -158,6 +158,10 @@ public:
 
     // The client, for the commands of the panels.
     TFtpClient &Client() { return *FClient; }
+    // The abort flag a worker polls, and the busy mark its modal box keeps
+    // set (for workers the session does not start itself).
+    std::atomic<bool> &AbortFlag() { return FAbort; }
+    void SetBusy(bool busy) { FBusy = busy; }
     QTimer &KeepAliveTimer() { return FKeepAlive; }
 
 signals:

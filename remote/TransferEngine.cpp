@@ -307,12 +307,12 @@ bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile
     }
     if (!ok) {
         QFile::remove(partial);
-        Report(QStringLiteral("%1: %2").arg(Join(FRemoteFolder, name), error));
+        Report(QStringLiteral("%1: %2").arg(name.startsWith(u'/') ? name : Join(FRemoteFolder, name), error));
         return false;
     }
     TakeRemoteTime(name, localFile);
     FTransferred.append(localFile);
-    FItems.append({localFile, Join(FRemoteFolder, name), false});
+    FItems.append({localFile, name.startsWith(u'/') ? name : Join(FRemoteFolder, name), false});
     return true;
 }
 
@@ -419,6 +419,24 @@ bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remo
     if (FHooks.FileName)
         FHooks.FileName(remote);
     return UploadFile(localFile, remote);
+}
+
+bool TTransferEngine::DownloadSingle(const QString &remote, const QString &localFile)
+{
+    try {
+        FRemoteFolder = FClient.Pwd();
+    } catch (const std::exception &) {
+        FRemoteFolder = QStringLiteral("/");
+    }
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    if (FHooks.FileName)
+        FHooks.FileName(remote);
+    const QString folder = QFileInfo(localFile).path();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        Report(QStringLiteral("Cannot create the folder %1.").arg(folder));
+        return false;
+    }
+    return DownloadFile(remote, localFile);
 }
 
 bool TTransferEngine::StoreCreatingFolders(const QString &localFile, const QString &remote)

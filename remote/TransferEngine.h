@@ -95,6 +95,9 @@ public:
     // folder, creating the folders of the path when the store fails; no
     // overwrite prompt. True when it was stored.
     bool UploadSingle(const QString &localFile, const QString &remote);
+    // One remote file (a name or a path) into `localFile`, making its local
+    // folder when missing; no overwrite prompt. True when it arrived whole.
+    bool DownloadSingle(const QString &remote, const QString &localFile);
 
     // Pause after each upload attempt, so a server can settle.
     int UploadPauseMs = 500;

@@ -497,8 +497,8 @@ void TFMForm::SyncContextMenu(bool connected)
     cmConnect->setEnabled(true);
     cmConnect->setText(connected ? T("FTP", "221", "Disconnect") : T("FTP", "004", "Connect"));
     cmLog->setEnabled(connected);
-    // Folder synchronisation and the attributes dialog are not offered here.
-    cmSync->setEnabled(false);
+    cmSync->setEnabled(connected);
+    // The attributes dialog is not offered here.
     cmAttributes->setEnabled(false);
     cmZip->setEnabled(!remote && selection);
     cmUnzip->setEnabled(!remote && selection);

@@ -1,0 +1,625 @@
+#include "remote/SyncEngine.h"
+
+#include "remote/RemoteListing.h"
+#include "remote/TransferEngine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+#include <dirent.h>
+
+namespace qx {
+
+namespace {
+
+// Deeper than this a tree is taken for a loop and not entered.
+constexpr int MaxDepth = 64;
+// Progress goes to the dialog no more often than this.
+constexpr qint64 ProgressEveryMs = 100;
+
+QString Join(const QString &folder, const QString &name)
+{
+    return folder + u'/' + name;
+}
+
+QString ErrorText(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+TSyncEngine::TSyncEngine(TFtpClient &client, std::atomic<bool> &abort, const TSyncOptions &options,
+                         int resumeRetries, TSyncHooks hooks)
+    : FClient(client), FAbort(abort), FOptions(options), FMaxRetries(std::max(0, resumeRetries)),
+      FHooks(std::move(hooks))
+{
+}
+
+void TSyncEngine::Problem(const QString &text)
+{
+    FProblems << text;
+}
+
+void TSyncEngine::ScanProblem(const QString &text)
+{
+    FScanProblems = true;
+    Problem(text);
+}
+
+void TSyncEngine::ShowStatus(const QString &prefix, const QString &text)
+{
+    if (FHooks.Status)
+        FHooks.Status(prefix + u' ' + text);
+}
+
+bool TSyncEngine::CheckConnection()
+{
+    const bool wasUp = FClient.Connected();
+    const bool up = FHooks.EnsureConnection ? FHooks.EnsureConnection() : wasUp;
+    if (!up) {
+        FAbort = true;
+        return false;
+    }
+    // A new session starts in the session's folder, not necessarily the scan's.
+    if (!wasUp && !FCurrent.isNull() && !Cwd(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent)) {
+        FAbort = true;
+        ScanProblem(QStringLiteral("Cannot return to %1 after reconnecting.").arg(FCurrent));
+        return false;
+    }
+    return true;
+}
+
+QString TSyncEngine::RemoteFolder()
+{
+    try {
+        QString folder = FClient.Pwd();
+        if (folder.endsWith(u'/'))
+            folder.chop(1);
+        FCurrent = folder;
+    } catch (const std::exception &) {
+    }
+    return FCurrent;
+}
+
+QString TSyncEngine::LocalRoot()
+{
+    QString folder = FHooks.LocalFolder ? FHooks.LocalFolder() : LocalFolder;
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+bool TSyncEngine::Cwd(const QString &folder)
+{
+    try {
+        FClient.Cwd(folder);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TSyncEngine::CdUp()
+{
+    try {
+        FClient.CdUp();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+TSyncEngine::TLevel TSyncEngine::ListLevel()
+{
+    TLevel level;
+    try {
+        level.Entries = FClient.List();
+        level.Ok = true;
+    } catch (const std::exception &e) {
+        ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
+                                                             ErrorText(e)));
+        return level;
+    }
+    for (int i = 0; i < level.Entries.size(); ++i)
+        level.ByName.insert(level.Entries[i].Name, i);
+    return level;
+}
+
+bool TSyncEngine::ReadLocal(const QString &folder, QFileInfoList &entries)
+{
+    // An unreadable folder is no empty folder: opendir says which it is.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        ScanProblem(QStringLiteral("Cannot read the folder %1.").arg(folder));
+        return false;
+    }
+    ::closedir(dir);
+    entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+    return true;
+}
+
+bool TSyncEngine::ExistsLocally(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+int TSyncEngine::CompareFileDates(const QString &localPath, const QString &remoteName)
+{
+    try {
+        const QFileInfo local(localPath);
+        if (!local.exists())
+            return 0;
+        // One MLSD per folder gives every file's time where the server offers
+        // it; MDTM per file otherwise. Both are UTC.
+        if (!FTimesRead || FTimesFolder != FCurrent) {
+            FTimesRead = true;
+            FTimesFolder = FCurrent;
+            FTimes.clear();
+            if (FClient.HasFeature(QStringLiteral("MLST"))) {
+                try {
+                    FTimes = MachineListTimes(FClient.MachineListRaw(), FClient.IsUtf8());
+                } catch (const std::exception &) {
+                }
+            }
+        }
+        QDateTime remote = FTimes.value(remoteName);
+        if (!remote.isValid())
+            remote = FClient.Mdtm(remoteName);
+        if (!remote.isValid())
+            return 1;
+        return CompareFileAge(local.lastModified().toUTC(), remote);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- scan
+
+bool TSyncEngine::SameOnServer(const TLevel &level, const QString &localPath, const QString &name)
+{
+    // Without a listing the server's time alone decides: a missing file
+    // has none and is sent.
+    if (level.Ok && !level.Has(name))
+        return false;
+    return CompareFileDates(localPath, name) != 1;
+}
+
+void TSyncEngine::Scan()
+{
+    FCopyActions.clear();
+    FDeleteActions.clear();
+    FActions.clear();
+    FScanProblems = false;
+    if (FOptions.Direction == TSyncOptions::Upload || FOptions.Direction == TSyncOptions::Both)
+        UploadScan();
+    if (FOptions.Direction == TSyncOptions::Download || (FOptions.Direction == TSyncOptions::Both && !Aborted()))
+        DownloadScan();
+    FActions = FCopyActions + FDeleteActions;
+}
+
+void TSyncEngine::UploadScan()
+{
+    if (!FClient.Connected())
+        return;
+    const QString remote = RemoteFolder();
+    const TLevel level = ListLevel();
+    const QString local = LocalRoot();
+    QFileInfoList entries;
+    const bool readable = ReadLocal(local, entries);
+    for (const QFileInfo &entry : std::as_const(entries)) {
+        if (Aborted())
+            break;
+        const QString name = entry.fileName();
+        const QString path = Join(local, name);
+        if (Excluded(path))
+            continue;
+        if (!entry.isDir()) {
+            ShowStatus(FHooks.CheckingText, name);
+            if (entry.exists() && !SameOnServer(level, path, name))
+                FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, Join(remote, name)});
+        } else if (FOptions.Subfolders && !entry.isSymLink()) {
+            UploadScanFolder(path, name, level, 0);
+        }
+    }
+    if (!Aborted() && FOptions.Direction != TSyncOptions::Both && readable)
+        ProposeRemoteDeletes(local, remote, level);
+}
+
+void TSyncEngine::UploadScanFolder(const QString &localFolder, const QString &name, const TLevel &parent, int depth)
+{
+    if (Aborted())
+        return;
+    const QString back = FCurrent;
+    const QString remote = Join(back, name);
+    if (depth >= MaxDepth) {
+        ScanProblem(QStringLiteral("Not entered, too deep: %1").arg(localFolder));
+        return;
+    }
+    // Without a listing it is unknown whether the folder is there: only an
+    // entry proves it, and only a folder made here is removed again.
+    bool created = false;
+    if (parent.Ok && !parent.Has(name)) {
+        try {
+            FClient.MakeDir(name);
+            created = true;
+        } catch (const std::exception &e) {
+            ScanProblem(QStringLiteral("Cannot create %1: %2").arg(remote, ErrorText(e)));
+            return;
+        }
+    }
+    if (!Cwd(name)) {
+        ScanProblem(QStringLiteral("Cannot enter %1.").arg(remote));
+        if (created) {
+            try {
+                FClient.RemoveDir(name);
+            } catch (const std::exception &) {
+            }
+        }
+        return;
+    }
+    FCurrent = remote;
+    UploadScanContents(localFolder, depth + 1);
+    if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
+        FAbort = true;
+        ScanProblem(QStringLiteral("Cannot return to %1.").arg(back));
+        return;
+    }
+    FCurrent = back;
+    // The scan leaves the server as it found it; the run makes the folder.
+    if (created) {
+        try {
+            FClient.RemoveDir(name);
+        } catch (const std::exception &e) {
+            ScanProblem(QStringLiteral("Cannot remove %1 again: %2").arg(remote, ErrorText(e)));
+        }
+    }
+}
+
+void TSyncEngine::UploadScanContents(const QString &localFolder, int depth)
+{
+    QFileInfoList entries;
+    if (!ReadLocal(localFolder, entries))
+        return;
+    const QString remote = RemoteFolder();
+    const TLevel level = ListLevel();
+    for (const QFileInfo &entry : std::as_const(entries)) {
+        if (Aborted())
+            break;
+        const QString name = entry.fileName();
+        const QString path = Join(localFolder, name);
+        if (Excluded(path))
+            continue;
+        if (entry.isDir()) {
+            if (!entry.isSymLink())
+                UploadScanFolder(path, name, level, depth);
+            continue;
+        }
+        if (!entry.exists())
+            continue;
+        ShowStatus(FHooks.CheckingText, path);
+        if (SameOnServer(level, path, name))
+            continue;
+        FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, Join(remote, name)});
+    }
+    if (!Aborted() && FOptions.Direction != TSyncOptions::Both)
+        ProposeRemoteDeletes(localFolder, remote, level);
+}
+
+void TSyncEngine::ProposeRemoteDeletes(const QString &localFolder, const QString &remoteFolder, const TLevel &level)
+{
+    if (!FOptions.DeleteExtras || !level.Ok)
+        return;
+    for (const TFtpListEntry &entry : level.Entries) {
+        const QString local = Join(localFolder, entry.Name);
+        if (Excluded(local) || ExistsLocally(local))
+            continue;
+        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Remote, Join(remoteFolder, entry.Name), QString(),
+                               entry.Kind == TFtpEntryKind::Link});
+    }
+}
+
+void TSyncEngine::DownloadScan()
+{
+    const QString local = LocalRoot();
+    const QString remote = RemoteFolder();
+    FClient.SetTransferType(TFtpTransferType::Binary);
+    QStringList names;
+    if (FHooks.RemotePaneNames) {
+        names = FHooks.RemotePaneNames();
+    } else {
+        for (const TFtpListEntry &entry : ListLevel().Entries)
+            names << entry.Name;
+    }
+    for (const QString &name : std::as_const(names)) {
+        if (Aborted())
+            break;
+        if (!IsPlainEntryName(name)) {
+            Problem(QStringLiteral("Passed over \"%1\" in %2: it is no plain file name.").arg(name, remote));
+            continue;
+        }
+        qint64 size = -1;
+        try {
+            size = FClient.Size(name);
+        } catch (const std::exception &) {
+        }
+        const QString remotePath = Join(remote, name);
+        const QString localPath = Join(local, name);
+        if (size >= 0) {
+            if (Excluded(remotePath))
+                continue;
+            ShowStatus(FHooks.CheckingText, remotePath);
+            if (ExistsLocally(localPath) && CompareFileDates(localPath, name) != -1)
+                continue;
+            FCopyActions.append({TSyncKind::Copy, TSyncSide::Remote, remotePath, localPath});
+        } else if (FOptions.Subfolders && !Excluded(remotePath)) {
+            DownloadScanFolder(name, local);
+        }
+    }
+    if (Aborted() || FOptions.Direction == TSyncOptions::Both)
+        return;
+    const TLevel level = ListLevel();
+    ProposeLocalDeletes(local, level);
+}
+
+void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFolder)
+{
+    const QString back = FCurrent;
+    const QString local = Join(localFolder, name);
+    if (Excluded(local))
+        return;
+    // The folder stays even when the actions are never run.
+    if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
+        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
+        return;
+    }
+    if (!Cwd(name)) {
+        ScanProblem(QStringLiteral("Cannot enter %1.").arg(Join(back, name)));
+        return;
+    }
+    FCurrent = Join(back, name);
+    DownloadScanContents(local, 0);
+    if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
+        FAbort = true;
+        ScanProblem(QStringLiteral("Cannot return to %1.").arg(back));
+    }
+    FCurrent = back;
+}
+
+void TSyncEngine::DownloadScanContents(const QString &localFolder, int depth)
+{
+    if (!CheckConnection())
+        return;
+    if (depth >= MaxDepth) {
+        ScanProblem(QStringLiteral("Not entered, too deep: %1").arg(FCurrent));
+        return;
+    }
+    const QString remote = RemoteFolder();
+    const TLevel level = ListLevel();
+    if (!level.Ok)
+        return;
+    for (const TFtpListEntry &entry : level.Entries) {
+        if (Aborted())
+            break;
+        if (!IsPlainEntryName(entry.Name)) {
+            Problem(QStringLiteral("Passed over \"%1\" in %2: it is no plain file name.").arg(entry.Name, remote));
+            continue;
+        }
+        const QString local = Join(localFolder, entry.Name);
+        const QString remotePath = Join(remote, entry.Name);
+        if (entry.Kind == TFtpEntryKind::Folder) {
+            if (Excluded(local))
+                continue;
+            if (!Cwd(entry.Name)) {
+                ScanProblem(QStringLiteral("Cannot enter %1.").arg(remotePath));
+                continue;
+            }
+            FCurrent = remotePath;
+            DownloadScanContents(local, depth + 1);
+            FCurrent = remote;
+            if (!CdUp() && !Cwd(remote.isEmpty() ? QStringLiteral("/") : remote)) {
+                FAbort = true;
+                ScanProblem(QStringLiteral("Cannot return to %1.").arg(remote));
+            }
+        } else if (entry.Kind == TFtpEntryKind::File) {
+            if (Excluded(remotePath))
+                continue;
+            ShowStatus(FHooks.CheckingText, remotePath);
+            if (ExistsLocally(local) && CompareFileDates(local, entry.Name) != -1)
+                continue;
+            FCopyActions.append({TSyncKind::Copy, TSyncSide::Remote, remotePath, local});
+        }
+    }
+    if (!Aborted() && FOptions.Direction != TSyncOptions::Both)
+        ProposeLocalDeletes(localFolder, level);
+}
+
+void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &level)
+{
+    if (!FOptions.DeleteExtras || !level.Ok || !QFileInfo(localFolder).isDir())
+        return;
+    QFileInfoList entries;
+    if (!ReadLocal(localFolder, entries))
+        return;
+    for (const QFileInfo &entry : std::as_const(entries)) {
+        const QString path = Join(localFolder, entry.fileName());
+        if (Excluded(path) || level.Has(entry.fileName()))
+            continue;
+        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, path, QString()});
+    }
+}
+
+// ---------------------------------------------------------------- run
+
+void TSyncEngine::Pause() const
+{
+    if (PauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMs));
+}
+
+void TSyncEngine::HookProgress(TFtpWorkMode mode)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    auto maximum = std::make_shared<qint64>(0);
+    const auto progress = FHooks.Progress;
+    FClient.OnWorkBegin = [=](TFtpWorkMode m, qint64 size) {
+        if (m != mode)
+            return;
+        if (size > 0 || mode == TFtpWorkMode::Write)
+            *maximum = std::max<qint64>(0, size);
+        timer->start();
+        if (progress)
+            progress(0, *maximum, 0);
+    };
+    FClient.OnWork = [=](TFtpWorkMode m, qint64 bytes) {
+        if (m == mode && progress && (timer->elapsed() >= ProgressEveryMs || bytes == *maximum)) {
+            timer->start();
+            progress(0, *maximum, bytes);
+        }
+        return true;
+    };
+}
+
+void TSyncEngine::UnhookProgress()
+{
+    FClient.OnWorkBegin = nullptr;
+    FClient.OnWork = nullptr;
+}
+
+QList<bool> TSyncEngine::Run(const std::function<int(int)> &checked, int rows)
+{
+    QList<bool> done(std::max(0, rows), false);
+    if (!CheckConnection())
+        return done;
+    TTransferHooks transferHooks;
+    transferHooks.Message = FHooks.Message;
+    transferHooks.EnsureConnection = FHooks.EnsureConnection;
+    transferHooks.ResumeDownloadText = FHooks.ResumeDownloadText;
+    transferHooks.ResumeUploadText = FHooks.ResumeUploadText;
+    TTransferEngine transfers(FClient, FAbort, FMaxRetries, transferHooks);
+    transfers.UploadPauseMs = PauseMs;
+    for (int i = 0; i < rows && i < FActions.size(); ++i) {
+        if (checked(i) == 1)
+            done[i] = RunAction(FActions[i], transfers);
+        if (Aborted())
+            break;
+    }
+    UnhookProgress();
+    for (const QString &problem : transfers.Problems())
+        Problem(problem);
+    return done;
+}
+
+bool TSyncEngine::RunAction(const TSyncAction &action, TTransferEngine &transfers)
+{
+    if (FHooks.Message)
+        FHooks.Message(QString());
+    try {
+        if (action.Kind == TSyncKind::Copy) {
+            ShowStatus(FHooks.CopyingText, action.Path);
+            if (action.Side == TSyncSide::Local) {
+                HookProgress(TFtpWorkMode::Write);
+                return transfers.UploadSingle(action.Path, action.Target);
+            }
+            HookProgress(TFtpWorkMode::Read);
+            const bool ok = transfers.DownloadSingle(action.Path, action.Target);
+            Pause();
+            return ok;
+        }
+        ShowStatus(FHooks.DeletingText, action.Path);
+        if (FOptions.ConfirmDeletes && FHooks.ConfirmDelete && !FHooks.ConfirmDelete(action.Path))
+            return true; // declined: as if done, the row goes
+        return action.Side == TSyncSide::Remote ? DeleteRemote(action) : DeleteLocal(action.Path);
+    } catch (const std::exception &e) {
+        Problem(QStringLiteral("%1: %2").arg(action.Path, ErrorText(e)));
+        return false;
+    }
+}
+
+bool TSyncEngine::DeleteRemote(const TSyncAction &action)
+{
+    if (action.Path.isEmpty())
+        return false;
+    QString back;
+    try {
+        back = FClient.Pwd();
+    } catch (const std::exception &) {
+    }
+    bool ok = false;
+    try {
+        // A link goes itself; what it names is never touched.
+        if (action.Link || FClient.Size(action.Path) >= 0) {
+            FClient.Delete(action.Path);
+            ok = true;
+        } else {
+            ok = DeleteRemoteTree(action.Path, 0);
+        }
+    } catch (const std::exception &e) {
+        Problem(QStringLiteral("%1: %2").arg(action.Path, ErrorText(e)));
+    }
+    Pause();
+    if (!back.isEmpty() && !Cwd(back))
+        FAbort = true;
+    return ok;
+}
+
+bool TSyncEngine::DeleteRemoteTree(const QString &folder, int depth)
+{
+    if (depth >= MaxDepth || !Cwd(folder))
+        return false;
+    bool ok = true;
+    QList<TFtpListEntry> entries;
+    try {
+        entries = FClient.List();
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    for (const TFtpListEntry &entry : std::as_const(entries)) {
+        if (!IsPlainEntryName(entry.Name)) {
+            ok = false;
+            continue;
+        }
+        try {
+            if (entry.Kind == TFtpEntryKind::Folder)
+                ok = DeleteRemoteTree(entry.Name, depth + 1) && ok;
+            else
+                FClient.Delete(entry.Name); // files, and links as themselves
+        } catch (const std::exception &) {
+            ok = false;
+        }
+    }
+    if (!CdUp())
+        return false;
+    if (!ok)
+        return false;
+    Pause();
+    try {
+        FClient.RemoveDir(folder);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+bool TSyncEngine::DeleteLocal(const QString &path)
+{
+    const QFileInfo info(path);
+    bool ok = false;
+    // A link goes itself, never what it points to.
+    if (info.isDir() && !info.isSymLink())
+        ok = QDir(path).removeRecursively();
+    else
+        ok = QFile::remove(path);
+    if (!ok)
+        Problem(QStringLiteral("Cannot delete %1.").arg(path));
+    Pause();
+    return ok;
+}
+
+} // namespace qx
