@@ -1,0 +1,613 @@
+// Folder synchronisation without a window: the scan's action tables for
+// every direction and option against the tests' proftpd, the exclusions,
+// runs that leave nothing to do, links, names holding "|", failing and
+// dropped listings on the scripted server, and the thread's gate with
+// Abort at the scan, the wait and the run.
+#include "remote/SyncActions.h"
+#include "remote/SyncEngine.h"
+#include "remote/SyncThread.h"
+#include "support/FakeFtpServer.h"
+#include "support/ProftpdServer.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <utime.h>
+
+using namespace qx;
+using qx::test::ReadBytes;
+using qx::test::WriteBytes;
+
+namespace {
+
+void SetAge(const QString &file, qint64 secondsSinceEpoch)
+{
+    utimbuf times{time_t(secondsSinceEpoch), time_t(secondsSinceEpoch)};
+    QCOMPARE(::utime(QFile::encodeName(file).constData(), &times), 0);
+}
+
+TFtpSettings FakeSettings(int port)
+{
+    TFtpSettings s;
+    s.Host = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.User = QStringLiteral("u");
+    s.Password = QStringLiteral("p");
+    s.ReadTimeoutMs = 3000;
+    s.ConnectTimeoutMs = 2000;
+    return s;
+}
+
+} // namespace
+
+class TestSyncEngine : public QObject
+{
+    Q_OBJECT
+
+    test::TProftpdServer FServer;
+    TFtpClient FClient;
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FLocal; // the local folder compared
+    QString FSite;  // the server's side of the remote folder "/t"
+    std::atomic<bool> FAbort{false};
+
+    void ConnectInto(const QString &folder)
+    {
+        if (!FClient.Connected()) {
+            FClient.SetSettings(FServer.Settings());
+            FClient.Connect();
+        }
+        FClient.Cwd(folder);
+    }
+
+    // A file on one side, `age` seconds before an hour ago.
+    static void Put(const QString &file, const QByteArray &bytes, int age = 0)
+    {
+        QVERIFY(WriteBytes(file, bytes));
+        SetAge(file, QDateTime::currentSecsSinceEpoch() - 3600 - age);
+    }
+
+    // Both sides: equal, newer on one side, only on one side, folders only
+    // on one side and a folder on both holding some of each.
+    void MakeTrees()
+    {
+        Put(FLocal + "/same.txt", "same");
+        Put(FSite + "/same.txt", "same");
+        Put(FLocal + "/lnew.txt", "local newer");
+        Put(FSite + "/lnew.txt", "old", 60);
+        Put(FLocal + "/rnew.txt", "old", 60);
+        Put(FSite + "/rnew.txt", "remote newer");
+        Put(FLocal + "/lonly.txt", "local only");
+        Put(FSite + "/ronly.txt", "remote only");
+        Put(FLocal + "/lsub/f.txt", "in a local folder");
+        Put(FSite + "/rsub/g.txt", "in a remote folder");
+        Put(FLocal + "/both/same.txt", "same");
+        Put(FSite + "/both/same.txt", "same");
+        Put(FLocal + "/both/in_l.txt", "local");
+        Put(FSite + "/both/in_r.txt", "remote");
+    }
+
+    // Actions as "kind|side|path|target" with the two roots shown as L and R.
+    QStringList Shown(const QList<TSyncAction> &actions) const
+    {
+        QStringList lines;
+        for (const TSyncAction &a : actions) {
+            QString line = SyncActionText(a);
+            line.replace(FLocal, QStringLiteral("L"));
+            line.replace(QStringLiteral("|/t/"), QStringLiteral("|R/"));
+            lines << line;
+        }
+        return lines;
+    }
+
+    TSyncEngine Engine(int direction, bool deleteExtras = true, bool subfolders = true, TSyncHooks hooks = {})
+    {
+        TSyncOptions options;
+        options.Direction = direction;
+        options.DeleteExtras = deleteExtras;
+        options.Subfolders = subfolders;
+        TSyncEngine engine(FClient, FAbort, options, 1, std::move(hooks));
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        return engine;
+    }
+
+    static QList<bool> RunAll(TSyncEngine &engine)
+    {
+        return engine.Run([](int) { return 1; }, int(engine.Actions().size()));
+    }
+
+    // Every file and folder under `root` with the files' bytes.
+    static QMap<QString, QByteArray> Tree(const QString &root)
+    {
+        QMap<QString, QByteArray> tree;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            tree.insert(QDir(root).relativeFilePath(path) + (it.fileInfo().isDir() ? "/" : ""),
+                        it.fileInfo().isDir() ? QByteArray() : ReadBytes(path));
+        }
+        return tree;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString why = FServer.Start();
+        if (why.contains(QLatin1String("skipped")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    void init()
+    {
+        FAbort = false;
+        FDir = std::make_unique<QTemporaryDir>();
+        FLocal = FDir->filePath(QStringLiteral("local"));
+        QVERIFY(QDir().mkpath(FLocal));
+        FSite = FServer.Home() + QStringLiteral("/t");
+        QDir(FSite).removeRecursively();
+        QVERIFY(QDir().mkpath(FSite));
+        ConnectInto(QStringLiteral("/t"));
+    }
+
+    void exclusions_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("excluded");
+        QTest::newRow("name at the top") << "x.db" << "/l/x.db" << true;
+        QTest::newRow("name at any depth") << "x.db" << "/l/a/b/x.db" << true;
+        QTest::newRow("tail not at a separator") << "db" << "/l/x.db" << true;
+        QTest::newRow("longer name ending in it") << "x.db" << "/l/ax.db" << true;
+        QTest::newRow("other name") << "x.db" << "/l/x.dbx" << false;
+        QTest::newRow("case counts") << "X.db" << "/l/x.db" << false;
+        QTest::newRow("folder path tail") << "a/b" << "/l/a/b" << true;
+        QTest::newRow("star extension") << "*.bak" << "/l/sub/f.bak" << true;
+        QTest::newRow("star extension other") << "*.bak" << "/l/sub/f.bakx" << false;
+        QTest::newRow("prefix star") << "tmp*" << "/l/tmpfile" << true;
+        QTest::newRow("prefix star not inside") << "tmp*" << "/l/atmp" << false;
+        QTest::newRow("prefix star on the name only") << "tmp*" << "/tmp/x" << false;
+        QTest::newRow("text between stars") << "*cache*" << "/l/my.cache.old" << true;
+        QTest::newRow("between stars no") << "*cache*" << "/l/cach" << false;
+        QTest::newRow("blanks trimmed") << "  x.db " << "/l/x.db" << true;
+        QTest::newRow("pattern as long as the path") << "/l/x" << "/l/x" << false;
+    }
+    void exclusions()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, path);
+        QFETCH(bool, excluded);
+        QCOMPARE(IsExcluded({QStringLiteral("other"), pattern}, path), excluded);
+    }
+
+    void excludesAreStoredWithATrailingBar()
+    {
+        QCOMPARE(ExcludesToText({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a|b|"));
+        QCOMPARE(ExcludesFromText(QStringLiteral("a|b|")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(ExcludesFromText(QString()), QStringList());
+    }
+
+    void actionTables_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("deleteExtras");
+        QTest::addColumn<bool>("subfolders");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<QStringList>("deletes");
+        const QStringList upCopies{"Copy|Local|L/both/in_l.txt|R/both/in_l.txt", "Copy|Local|L/lnew.txt|R/lnew.txt",
+                                   "Copy|Local|L/lonly.txt|R/lonly.txt", "Copy|Local|L/lsub/f.txt|R/lsub/f.txt"};
+        const QStringList upTop{"Copy|Local|L/lnew.txt|R/lnew.txt", "Copy|Local|L/lonly.txt|R/lonly.txt"};
+        const QStringList downCopies{"Copy|Remote|R/both/in_r.txt|L/both/in_r.txt", "Copy|Remote|R/rnew.txt|L/rnew.txt",
+                                     "Copy|Remote|R/ronly.txt|L/ronly.txt", "Copy|Remote|R/rsub/g.txt|L/rsub/g.txt"};
+        const QStringList downTop{"Copy|Remote|R/rnew.txt|L/rnew.txt", "Copy|Remote|R/ronly.txt|L/ronly.txt"};
+        QTest::newRow("upload") << 0 << true << true << upCopies
+                                << QStringList{"Delete|Remote|R/both/in_r.txt", "Delete|Remote|R/ronly.txt",
+                                               "Delete|Remote|R/rsub"};
+        QTest::newRow("upload, no subfolders") << 0 << true << false << upTop
+                                               << QStringList{"Delete|Remote|R/ronly.txt", "Delete|Remote|R/rsub"};
+        QTest::newRow("upload, no deletes") << 0 << false << true << upCopies << QStringList{};
+        QTest::newRow("upload, neither") << 0 << false << false << upTop << QStringList{};
+        QTest::newRow("download") << 1 << true << true << downCopies
+                                  << QStringList{"Delete|Local|L/both/in_l.txt", "Delete|Local|L/lonly.txt",
+                                                 "Delete|Local|L/lsub"};
+        QTest::newRow("download, no subfolders") << 1 << true << false << downTop
+                                                 << QStringList{"Delete|Local|L/lonly.txt", "Delete|Local|L/lsub"};
+        QTest::newRow("download, no deletes") << 1 << false << true << downCopies << QStringList{};
+        QTest::newRow("download, neither") << 1 << false << false << downTop << QStringList{};
+        QTest::newRow("both ways") << 2 << true << true << upCopies + downCopies << QStringList{};
+        QTest::newRow("both ways, no subfolders") << 2 << true << false << upTop + downTop << QStringList{};
+        QTest::newRow("both ways, no deletes") << 2 << false << true << upCopies + downCopies << QStringList{};
+    }
+    void actionTables()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, deleteExtras);
+        QFETCH(bool, subfolders);
+        QFETCH(QStringList, copies);
+        QFETCH(QStringList, deletes);
+        MakeTrees();
+        const auto remoteBefore = Tree(FSite);
+        TSyncEngine engine = Engine(direction, deleteExtras, subfolders);
+        engine.Scan();
+        QVERIFY(!engine.ScanProblems());
+        const QStringList shown = Shown(engine.Actions());
+        // Copies first, uploads before downloads, then deletes.
+        QStringList gotCopies = shown.mid(0, copies.size());
+        QStringList gotDeletes = shown.mid(copies.size());
+        for (QStringList *part : {&gotCopies, &gotDeletes, &copies, &deletes}) {
+            if (direction == 2 && part == &gotCopies)
+                continue; // kept in order: uploads, then downloads
+            part->sort();
+        }
+        if (direction == 2) {
+            QStringList ups = gotCopies.filter("Copy|Local"), downs = gotCopies.filter("Copy|Remote");
+            ups.sort();
+            downs.sort();
+            QCOMPARE(gotCopies.indexOf(downs.value(0)), ups.size());
+            gotCopies = ups + downs;
+        }
+        QCOMPARE(gotCopies, copies);
+        QCOMPARE(gotDeletes, deletes);
+        // The scan leaves the server as it found it (the folder it made for
+        // the scan is gone again); a download scan makes missing local folders.
+        QCOMPARE(Tree(FSite), remoteBefore);
+        QCOMPARE(QFileInfo(FLocal + "/rsub").isDir(), direction != 0 && subfolders);
+    }
+
+    void runThenRescanFindsNothing_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("upload") << 0;
+        QTest::newRow("download") << 1;
+        QTest::newRow("both ways") << 2;
+    }
+    void runThenRescanFindsNothing()
+    {
+        QFETCH(int, direction);
+        MakeTrees();
+        TSyncEngine engine = Engine(direction);
+        engine.Scan();
+        const QList<bool> done = RunAll(engine);
+        QVERIFY2(!done.contains(false), qPrintable(engine.Problems().join(u'\n')));
+        TSyncEngine again = Engine(direction);
+        again.Scan();
+        QCOMPARE(Shown(again.Actions()), QStringList());
+        // A one-way run never replaces a newer file on the side it writes.
+        auto remote = Tree(FSite), local = Tree(FLocal);
+        QCOMPARE(remote.take("rnew.txt"), QByteArray("remote newer"));
+        QCOMPARE(local.take("lnew.txt"), QByteArray("local newer"));
+        QCOMPARE(remote.take("lnew.txt"), direction == 1 ? QByteArray("old") : QByteArray("local newer"));
+        QCOMPARE(local.take("rnew.txt"), direction == 0 ? QByteArray("old") : QByteArray("remote newer"));
+        QCOMPARE(remote, local);
+        QCOMPARE(remote.size(), direction == 2 ? 11 : 7);
+    }
+
+    void toleranceOfTimes_data()
+    {
+        QTest::addColumn<int>("localNewerBy");
+        QTest::addColumn<bool>("uploaded");
+        QTest::newRow("5 s") << 5 << false;
+        QTest::newRow("10 s") << 10 << true;
+        QTest::newRow("-10 s") << -10 << false;
+    }
+    void toleranceOfTimes()
+    {
+        QFETCH(int, localNewerBy);
+        QFETCH(bool, uploaded);
+        Put(FSite + "/f", "remote", 100);
+        Put(FLocal + "/f", "local", 100 - localNewerBy);
+        TSyncEngine engine = Engine(0);
+        engine.Scan();
+        QCOMPARE(engine.Actions().size(), uploaded ? 1 : 0);
+    }
+
+    void exclusionsKeepEntriesOutOfBothScans()
+    {
+        MakeTrees();
+        TSyncEngine up = Engine(0);
+        up.SetExcludes({QStringLiteral("lonly.txt"), QStringLiteral("*sub"), QStringLiteral("in_*")});
+        up.Scan();
+        QCOMPARE(Shown(up.Actions()),
+                 (QStringList{"Copy|Local|L/lnew.txt|R/lnew.txt", "Delete|Remote|R/ronly.txt"}));
+        TSyncEngine down = Engine(1);
+        down.SetExcludes({QStringLiteral("ronly.txt"), QStringLiteral("rsub"), QStringLiteral("*.txt*")});
+        down.Scan();
+        // rsub is not entered, so not made; only folders are left to delete.
+        QCOMPARE(Shown(down.Actions()), (QStringList{"Delete|Local|L/lsub"}));
+        QVERIFY(!QFileInfo::exists(FLocal + "/rsub"));
+    }
+
+    void aNameWithABarIsOneName()
+    {
+        Put(FSite + "/a|b.txt", "barred");
+        Put(FSite + "/a", "decoy a");
+        Put(FLocal + "/a", "decoy a");
+        Put(FLocal + "/b.txt", "decoy b");
+        Put(FSite + "/b.txt", "decoy b");
+        TSyncEngine down = Engine(1, false);
+        down.Scan();
+        QCOMPARE(Shown(down.Actions()), QStringList{"Copy|Remote|R/a|b.txt|L/a|b.txt"});
+        QCOMPARE(down.Actions().value(0).Path, QStringLiteral("/t/a|b.txt"));
+        QCOMPARE(RunAll(down), QList<bool>{true});
+        QCOMPARE(ReadBytes(FLocal + "/a|b.txt"), QByteArray("barred"));
+        // Deleting it removes that one file and nothing the fields would name.
+        QVERIFY(QFile::remove(FLocal + "/a|b.txt"));
+        TSyncEngine up = Engine(0);
+        up.Scan();
+        QCOMPARE(up.Actions().size(), 1);
+        QCOMPARE(up.Actions()[0].Kind, TSyncKind::Delete);
+        QCOMPARE(RunAll(up), QList<bool>{true});
+        QVERIFY(!QFileInfo::exists(FSite + "/a|b.txt"));
+        QCOMPARE(ReadBytes(FSite + "/a"), QByteArray("decoy a"));
+        QCOMPARE(ReadBytes(FSite + "/b.txt"), QByteArray("decoy b"));
+    }
+
+    void blanksAndNonAsciiNames()
+    {
+        Put(FLocal + "/ lead and trail .txt", "x");
+        Put(FLocal + "/déjà vu/größe ü.txt", "y");
+        TSyncEngine up = Engine(0);
+        up.Scan();
+        QCOMPARE(RunAll(up), (QList<bool>{true, true}));
+        QCOMPARE(ReadBytes(FSite + "/ lead and trail .txt"), QByteArray("x"));
+        QCOMPARE(ReadBytes(FSite + "/déjà vu/größe ü.txt"), QByteArray("y"));
+        TSyncEngine again = Engine(2);
+        again.Scan();
+        QCOMPARE(Shown(again.Actions()), QStringList());
+    }
+
+    void deletesRemoveLinksNeverWhatTheyName()
+    {
+        // A remote link to a folder outside the compared one, and a local one.
+        const QString keep = FServer.Home() + "/keep";
+        QDir(keep).removeRecursively();
+        Put(keep + "/precious", "remote precious");
+        QVERIFY(QFile::link(keep, FSite + "/rlink"));
+        const QString localKeep = FDir->filePath("keep");
+        Put(localKeep + "/precious", "local precious");
+        QVERIFY(QFile::link(localKeep, FLocal + "/llink"));
+
+        TSyncEngine up = Engine(0);
+        up.Scan();
+        QCOMPARE(Shown(up.Actions()), QStringList{"Delete|Remote|R/rlink"});
+        QVERIFY(up.Actions()[0].Link);
+        QCOMPARE(RunAll(up), QList<bool>{true});
+        QVERIFY(!QFileInfo(FSite + "/rlink").isSymLink());
+        QCOMPARE(ReadBytes(keep + "/precious"), QByteArray("remote precious"));
+
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        QCOMPARE(Shown(down.Actions()), QStringList{"Delete|Local|L/llink"});
+        QCOMPARE(RunAll(down), QList<bool>{true});
+        QVERIFY(!QFileInfo(FLocal + "/llink").isSymLink());
+        QCOMPARE(ReadBytes(localKeep + "/precious"), QByteArray("local precious"));
+    }
+
+    void aMissingLocalFolderIsNoEmptyOne()
+    {
+        Put(FSite + "/keep.txt", "k");
+        TSyncEngine up = Engine(0);
+        up.LocalFolder = FDir->filePath("gone");
+        up.Scan();
+        QVERIFY(up.ScanProblems());
+        QCOMPARE(Shown(up.Actions()), QStringList());
+    }
+
+    void failingRowsReportAndTheRestGoesOn()
+    {
+        Put(FLocal + "/a.txt", "a");
+        Put(FLocal + "/b.txt", "b");
+        Put(FSite + "/cs/c.txt", "c");
+        Put(FSite + "/d.txt", "d");
+        TSyncEngine engine = Engine(2);
+        engine.Scan();
+        QCOMPARE(engine.Actions().size(), 4);
+        // Between scan and run: a source vanishes, a target's folder becomes a file.
+        QVERIFY(QFile::remove(FLocal + "/a.txt"));
+        QVERIFY(QDir(FLocal + "/cs").removeRecursively() && WriteBytes(FLocal + "/cs", "now a file"));
+        const QList<bool> done = RunAll(engine);
+        QStringList failed;
+        for (int i = 0; i < done.size(); ++i)
+            if (!done[i])
+                failed << Shown({engine.Actions()[i]});
+        failed.sort();
+        QCOMPARE(failed, (QStringList{"Copy|Local|L/a.txt|R/a.txt", "Copy|Remote|R/cs/c.txt|L/cs/c.txt"}));
+        QVERIFY(!engine.Problems().isEmpty());
+        QCOMPARE(ReadBytes(FLocal + "/cs"), QByteArray("now a file"));
+        QCOMPARE(ReadBytes(FSite + "/b.txt"), QByteArray("b"));
+        QCOMPARE(ReadBytes(FLocal + "/d.txt"), QByteArray("d"));
+        QVERIFY(!QFileInfo::exists(FSite + "/a.txt"));
+    }
+
+    void uncheckedRowsAreSkipped()
+    {
+        Put(FLocal + "/a.txt", "a");
+        Put(FLocal + "/b.txt", "b");
+        TSyncEngine engine = Engine(0);
+        engine.Scan();
+        QCOMPARE(engine.Actions().size(), 2);
+        const QList<bool> done = engine.Run([](int i) { return i == 1 ? 1 : 0; }, 2);
+        QCOMPARE(done, (QList<bool>{false, true}));
+        QVERIFY(!QFileInfo::exists(FSite + "/a.txt"));
+        QVERIFY(QFileInfo::exists(FSite + "/b.txt"));
+    }
+
+    // The scripted server: a LIST that fails, or a connection dropped at
+    // LIST, proposes no deletes and raises the scan warning.
+    void aFailedListingProposesNoDeletes_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("download, LIST fails") << 1 << false;
+        QTest::newRow("upload, LIST fails") << 0 << false;
+        QTest::newRow("download, dropped at LIST") << 1 << true;
+        QTest::newRow("upload, dropped at LIST") << 0 << true;
+    }
+    void aFailedListingProposesNoDeletes()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, drop);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.FailList = !drop;
+        if (drop)
+            script.Raw.insert("LIST", "<close>");
+        const int port = fake.Start(script);
+        fake.PutFile(QStringLiteral("on-server.txt"), "s");
+        Put(FLocal + "/extra-local.txt", "keep me");
+        Put(FLocal + "/folder/inner.txt", "keep me too");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = direction;
+        TSyncHooks hooks;
+        if (direction == 1) // the remote pane shows what was listed before
+            hooks.RemotePaneNames = [] { return QStringList{QStringLiteral("on-server.txt")}; };
+        TSyncEngine engine(client, FAbort, options, 0, hooks);
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        engine.Scan();
+        QVERIFY(engine.ScanProblems());
+        for (const TSyncAction &action : engine.Actions())
+            QVERIFY2(action.Kind != TSyncKind::Delete, qPrintable(SyncActionText(action)));
+        if (direction == 1 && !drop)
+            QCOMPARE(Shown(engine.Actions()), QStringList{"Copy|Remote|/on-server.txt|L/on-server.txt"});
+    }
+
+    // ---------------------------------------------------------------- the thread
+
+    void threadWaitsForRunThenRuns()
+    {
+        Put(FLocal + "/a.txt", "a");
+        Put(FLocal + "/b.txt", "b");
+        QObject context;
+        QList<TSyncAction> shown;
+        QList<bool> stored{false};
+        bool storedCalled = false;
+        TSynchronizeThread *thread = nullptr;
+        TSyncHost host = Host(&shown, &stored, &storedCalled);
+        TSyncOptions options;
+        thread = new TSynchronizeThread(FClient, FAbort, options, 0, {}, host, &context);
+        thread->PauseMs = 0;
+        thread->start();
+        QVERIFY(QTest::qWaitFor([&] { return thread->Waiting(); }, 10000));
+        QCOMPARE(shown.size(), 2);
+        QTest::qWait(100);
+        QVERIFY(thread->Waiting()); // it waits until told
+        QVERIFY(!QFileInfo::exists(FSite + "/a.txt"));
+        thread->Release();
+        QVERIFY(QTest::qWaitFor([&] { return thread->isFinished(); }, 10000));
+        QVERIFY(storedCalled);
+        QCOMPARE(stored, (QList<bool>{true, true}));
+        QCOMPARE(ReadBytes(FSite + "/b.txt"), QByteArray("b"));
+        delete thread;
+    }
+
+    void abortAtEachStage_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("scan") << "scan";
+        QTest::newRow("wait") << "wait";
+        QTest::newRow("run") << "run";
+    }
+    void abortAtEachStage()
+    {
+        QFETCH(QString, stage);
+        for (int i = 0; i < 5; ++i)
+            Put(FLocal + QStringLiteral("/f%1.txt").arg(i), "x");
+        QObject context;
+        QList<TSyncAction> shown;
+        QList<bool> stored{false};
+        bool storedCalled = false;
+        TSyncHost host = Host(&shown, &stored, &storedCalled);
+        bool showCalled = false;
+        TSynchronizeThread *thread = nullptr;
+        if (stage == "scan") {
+            host.LocalFolder = [&] {
+                FAbort = true;
+                return FLocal;
+            };
+        }
+        host.ShowActions = [&](const QList<TSyncAction> &actions, bool) {
+            showCalled = true;
+            shown = actions;
+            if (stage == "wait") {
+                FAbort = true;
+                thread->Release();
+            }
+        };
+        if (stage == "run") {
+            host.ActionChecked = [&](int i) {
+                if (i == 1)
+                    FAbort = true;
+                return 1;
+            };
+        }
+        thread = new TSynchronizeThread(FClient, FAbort, TSyncOptions(), 0, {}, host, &context);
+        thread->PauseMs = 0;
+        thread->start();
+        if (stage == "run") {
+            QVERIFY(QTest::qWaitFor([&] { return thread->Waiting(); }, 10000));
+            thread->Release();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return thread->isFinished(); }, 10000));
+        QVERIFY(storedCalled);
+        QCOMPARE(showCalled, stage != "scan");
+        const int uploaded = int(QDir(FSite).entryList(QDir::Files).size());
+        if (stage == "run") {
+            // The action under way completes; none after it starts.
+            QCOMPARE(stored, (QList<bool>{true, true, false, false, false}));
+            QCOMPARE(uploaded, 2);
+        } else {
+            QCOMPARE(stored, QList<bool>{});
+            QCOMPARE(uploaded, 0);
+        }
+        delete thread;
+    }
+
+    void threadWithoutSessionEndsAtOnce()
+    {
+        TFtpClient idle;
+        QObject context;
+        QList<TSyncAction> shown;
+        QList<bool> stored{false};
+        bool storedCalled = false;
+        TSyncHost host = Host(&shown, &stored, &storedCalled);
+        host.EnsureConnection = [] { return false; };
+        TSynchronizeThread thread(idle, FAbort, TSyncOptions(), 0, {}, host, &context);
+        thread.start();
+        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 5000));
+        QVERIFY(FAbort.load());
+        QVERIFY(!storedCalled);
+    }
+
+private:
+    TSyncHost Host(QList<TSyncAction> *shown, QList<bool> *stored, bool *storedCalled)
+    {
+        TSyncHost host;
+        host.EnsureConnection = [this] { return FClient.Connected(); };
+        host.ReadExcludes = [] { return QString(); };
+        host.LocalFolder = [this] { return FLocal; };
+        host.SetStatus = [](const QString &) {};
+        host.SetMessage = [](const QString &) {};
+        host.SetProgress = [](qint64, qint64, qint64) {};
+        host.ShowActions = [shown](const QList<TSyncAction> &actions, bool) { *shown = actions; };
+        host.ActionCount = [shown] { return int(shown->size()); };
+        host.ActionChecked = [](int) { return 1; };
+        host.StoreActions = [stored, storedCalled](const QList<bool> &done) {
+            *stored = done;
+            *storedCalled = true;
+        };
+        return host;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncEngine)
+#include "tst_SyncEngine.moc"
