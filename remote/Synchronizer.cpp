@@ -266,6 +266,7 @@ void TSynchronizer::SyncThreadTerminated()
                 }
                 ++row;
             }
+            d.ListView1->resizeColumnToContents(0);
             if (problem)
                 d.SetMessage(T("FTP", "247", "WARNING: There where problems executing the actions!!!"));
         }
