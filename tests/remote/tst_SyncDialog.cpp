@@ -200,6 +200,43 @@ private slots:
         QVERIFY(!FRemote->Session()->AbortFlag().load());
     }
 
+    void downloadFromTheRemotePaneWithConfirmedDeletes()
+    {
+        Put(FSite + "/r.txt", "remote");
+        Put(FSite + "/rsub/g.txt", "in a folder");
+        // Asked in name order: Yes for extra.txt, No for gone.txt.
+        Put(FLocal + "/extra.txt", "deleted");
+        Put(FLocal + "/gone.txt", "kept");
+        QVERIFY(OpenWindow());
+        QVERIFY(QTest::qWaitFor([this] { return Page()->PublishListView->topLevelItemCount() == 2; }, 5000));
+        FPrompts.PushAnswer(mrYes);
+        FPrompts.PushAnswer(mrNo);
+        QStringList review, after;
+        WithDialog([&](TSyncReportDialog &d) {
+            d.rbSync1->setChecked(true);
+            d.cbConfirmDel->setChecked(true);
+            d.btnScan->click();
+            if (!WaitForReview(d))
+                return;
+            review = Captions(d);
+            review.sort();
+            d.btnScan->click();
+            if (!WaitForFinished(d))
+                return;
+            after = Captions(d);
+        });
+        QCOMPARE(review, (QStringList{"Copy|/t/r.txt", "Copy|/t/rsub/g.txt", "Delete|" + FLocal + "/extra.txt",
+                                      "Delete|" + FLocal + "/gone.txt"}));
+        // A No leaves the file and takes the row away as if done.
+        QCOMPARE(after, QStringList());
+        QCOMPARE(FPrompts.Asked.size(), 2);
+        QVERIFY(FPrompts.Asked[0].startsWith(QStringLiteral("Delete|Delete?\n")));
+        QCOMPARE(ReadBytes(FLocal + "/r.txt"), QByteArray("remote"));
+        QCOMPARE(ReadBytes(FLocal + "/rsub/g.txt"), QByteArray("in a folder"));
+        QVERIFY(!QFileInfo::exists(FLocal + "/extra.txt"));
+        QCOMPARE(ReadBytes(FLocal + "/gone.txt"), QByteArray("kept"));
+    }
+
     void untickedRowsRunNothing()
     {
         Put(FLocal + "/a.txt", "a");

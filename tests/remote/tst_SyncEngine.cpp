@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 #include <utime.h>
 
 using namespace qx;
@@ -387,6 +389,59 @@ private slots:
         QCOMPARE(RunAll(down), QList<bool>{true});
         QVERIFY(!QFileInfo(FLocal + "/llink").isSymLink());
         QCOMPARE(ReadBytes(localKeep + "/precious"), QByteArray("local precious"));
+    }
+
+    void aFolderDeleteLeavesWhatItsLinksName()
+    {
+        const QString keep = FServer.Home() + "/keep2";
+        QDir(keep).removeRecursively();
+        Put(keep + "/precious", "remote precious");
+        Put(FSite + "/rdir/file", "goes");
+        QVERIFY(QFile::link(keep, FSite + "/rdir/link"));
+        TSyncEngine up = Engine(0);
+        up.Scan();
+        QCOMPARE(Shown(up.Actions()), QStringList{"Delete|Remote|R/rdir"});
+        QCOMPARE(RunAll(up), QList<bool>{true});
+        QVERIFY(!QFileInfo::exists(FSite + "/rdir"));
+        QCOMPARE(ReadBytes(keep + "/precious"), QByteArray("remote precious"));
+    }
+
+    // MDTM is UTC whatever the local zone: the scripted server offers no
+    // MLSD, so each time comes from MDTM ("20210304050607").
+    void serverTimesAreUtc_data()
+    {
+        QTest::addColumn<int>("localMinusServer");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("same instant") << 0 << 0;
+        QTest::newRow("a minute newer") << 60 << 1;
+        QTest::newRow("a minute older") << -60 << -1;
+    }
+    void serverTimesAreUtc()
+    {
+        QFETCH(int, localMinusServer);
+        QFETCH(int, expected);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "XST-13"); // thirteen hours ahead of UTC, no zone files needed
+        ::tzset();
+        test::TFakeFtpServer fake;
+        const int port = fake.Start({});
+        fake.PutFile(QStringLiteral("f"), "x");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port));
+        client.Connect();
+        TSyncEngine engine(client, FAbort, TSyncOptions(), 0, {});
+        const QString local = FLocal + "/f";
+        QVERIFY(WriteBytes(local, "x"));
+        const qint64 server = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC).toSecsSinceEpoch();
+        SetAge(local, server + localMinusServer);
+        const int got = engine.CompareFileDates(local, QStringLiteral("f"));
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        ::tzset();
+        QCOMPARE(got, expected);
+        QCOMPARE(engine.CompareFileDates(FLocal + "/missing", QStringLiteral("f")), 0);
     }
 
     void aMissingLocalFolderIsNoEmptyOne()
