@@ -523,12 +523,10 @@ bool TSyncEngine::RunAction(const TSyncAction &action, TTransferEngine &transfer
     try {
         if (action.Kind == TSyncKind::Copy) {
             ShowStatus(FHooks.CopyingText, action.Path);
-            if (action.Side == TSyncSide::Local) {
-                HookProgress(TFtpWorkMode::Write);
-                return transfers.UploadSingle(action.Path, action.Target);
-            }
-            HookProgress(TFtpWorkMode::Read);
-            const bool ok = transfers.DownloadSingle(action.Path, action.Target);
+            const bool upload = action.Side == TSyncSide::Local;
+            HookProgress(upload ? TFtpWorkMode::Write : TFtpWorkMode::Read);
+            const bool ok = upload ? transfers.UploadSingle(action.Path, action.Target)
+                                   : transfers.DownloadSingle(action.Path, action.Target);
             Pause();
             return ok;
         }

@@ -68,7 +68,9 @@ void TSynchronizeThread::run()
             return true;
         });
         // The user reviews the list; Run, Abort or the dialog's close open the gate.
-        if (!actions.isEmpty()) {
+        // An abort that came before the wait was marked released nothing:
+        // the flag says so, and there is nothing to wait for.
+        if (!actions.isEmpty() && !FAbort.load()) {
             if (!FContext)
                 FAbort = true;
             else

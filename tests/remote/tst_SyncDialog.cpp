@@ -354,6 +354,28 @@ private slots:
         QVERIFY(FRemote->Session()->EnsureFtpConnection());
     }
 
+    void theCloseBoxDuringTheRunStopsAfterTheCurrentAction()
+    {
+        for (int i = 0; i < 20; ++i)
+            Put(FLocal + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
+        QVERIFY(OpenWindow());
+        Sync().PauseMs = 100;
+        bool reviewed = false;
+        WithDialog([&](TSyncReportDialog &d) {
+            d.btnScan->click();
+            reviewed = WaitForReview(d);
+            d.btnScan->click();
+            QTest::qWait(250);
+            d.reject();
+        });
+        QVERIFY(reviewed);
+        // The session stays busy until the thread has ended, then is free.
+        QVERIFY(QTest::qWaitFor([this] { return !Sync().Running() && !FRemote->Session()->Busy(); }, 10000));
+        const qsizetype sent = QDir(FSite).entryList(QDir::Files).size();
+        QVERIFY2(sent >= 1 && sent < 20, qPrintable(QString::number(sent)));
+        QVERIFY(FRemote->Session()->EnsureFtpConnection());
+    }
+
     void exclusionsAreKeptPerProfile()
     {
         QVERIFY(OpenWindow());
