@@ -220,6 +220,7 @@ private slots:
                 return;
             review = Captions(d);
             review.sort();
+            SavePicture(d, "sync_download_review");
             d.btnScan->click();
             if (!WaitForFinished(d))
                 return;
