@@ -36,6 +36,22 @@ template <typename F> void TSynchronizeThread::Tell(F &&call)
 
 void TSynchronizeThread::run()
 {
+    // Nothing may leave the thread; the statuses go back in every case.
+    try {
+        Work();
+    } catch (const std::exception &) {
+        FAbort = true;
+        Ask(true, [&] {
+            FHost.StoreActions({});
+            return true;
+        });
+    }
+    FClient.OnWorkBegin = nullptr;
+    FClient.OnWork = nullptr;
+}
+
+void TSynchronizeThread::Work()
+{
     TSyncHooks hooks = FTexts;
     hooks.EnsureConnection = [this] {
         return Ask(false, [this] { return FHost.EnsureConnection ? FHost.EnsureConnection() : FClient.Connected(); });

@@ -59,6 +59,7 @@ protected:
     void run() override;
 
 private:
+    void Work();
     template <typename R, typename F> R Ask(R fallback, F &&call);
     template <typename F> void Tell(F &&call);
 

@@ -394,6 +394,7 @@ private slots:
             ini.SetFileName(file);
             ini.WriteString(QStringLiteral("site"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
             QCOMPARE(ini.UpdateFile(), QString());
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         }
         QStringList shown;
         WithDialog([&](TSyncReportDialog &d) {
@@ -409,12 +410,29 @@ private slots:
         });
         QCOMPARE(shown, (QStringList{"a", "b"}));
         QCOMPARE(platform::TMemIniFile(file).ReadString("site", "Exclude", QString()), QStringLiteral("a|b|"));
+        // The file keeps its owner-only mode: it holds the stored passwords.
+        QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
         QStringList loaded;
         WithDialog([&](TSyncReportDialog &d) {
             loaded = d.Excludes();
             SavePicture(d, "sync_excludes");
         });
         QCOMPARE(loaded, (QStringList{"a", "b"}));
+
+        // Files and a folder chosen become paths relative to the left folder.
+        QStringList picked;
+        WithDialog([&](TSyncReportDialog &d) {
+            d.PickFiles = [this] { return QStringList{FLocal + "/sub/x.db", FLocal + "/y.bak"}; };
+            d.PickFolder = [this] { return FLocal + "/cache"; };
+            d.btnExcludeFiles->click();
+            d.btnExcludeFolder->click();
+            d.PickFolder = [] { return QString(); }; // cancelled: nothing added
+            d.btnExcludeFolder->click();
+            picked = d.Excludes();
+        });
+        QCOMPARE(picked, (QStringList{"a", "b", "sub/x.db", "y.bak", "cache"}));
+        QCOMPARE(platform::TMemIniFile(file).ReadString("site", "Exclude", QString()),
+                 QStringLiteral("a|b|sub/x.db|y.bak|cache|"));
     }
 
     void progressLine()
