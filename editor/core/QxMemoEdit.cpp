@@ -1036,6 +1036,11 @@ void TQxMemoCore::Backspace()
         RepaintLine(CaretLine);
         return;
     }
+    // The break before the caret may end a line a collapsed region hides:
+    // the region opens first, or the move up would land on its start line
+    // and join that with the hidden line below it instead.
+    if (CaretCol == 0 && CaretLine > 0 && IsLineHidden(CaretLine - 1))
+        RevealLines(CaretLine - 1, CaretLine - 1);
     const int oldCol = CaretCol, oldLine = CaretLine;
     BackspaceMove = true;
     MoveCaret(-1, 0, 0);

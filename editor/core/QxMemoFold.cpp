@@ -360,6 +360,14 @@ struct TFoldWriter
         // Or inside a region that starts between and closes later: it owns
         // the line, end mark and all.
         const bool crossed = Crossed(first, last, last);
+        // Or, in a scan again over fold data that stands, inside a region
+        // from above that closes later: a region sharing its start line
+        // closed here after this one and gave the line to it. That region
+        // is not written again (its start line's outer region owns it), so
+        // nothing would give the line back.
+        const int outerStart = was.FoldStart();
+        const bool heldAbove = !was.FoldEndMark && outerStart >= 0 && outerStart < first
+            && A[size_t(outerStart)].FoldStart() == outerStart && A[size_t(outerStart)].FoldEnd() > last;
         if (from == first)
             s.SetFoldFields(first, open, last, level);
         for (int i = ResumeAt(A, first, from, last - 1); i < last;) {
@@ -380,8 +388,8 @@ struct TFoldWriter
             A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
-        e.FoldEndMark = e.FoldEndMark || !crossed;
-        if (!laterStart && !laterEnd && !crossed) {
+        e.FoldEndMark = e.FoldEndMark || (!crossed && !heldAbove);
+        if (!laterStart && !laterEnd && !crossed && !heldAbove) {
             e.SetFoldStart(first);
             if (!laterOpen)
                 e.SetFoldLevel(level);

@@ -672,6 +672,34 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("collapse"),
         QStringLiteral("cmd 27"),
     };
+    QTest::newRow("Backspace below a collapsed region opens it and joins the line to its last line, and redo does the same") << QStringList{
+        QStringLiteral("set html fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=step"),
+        QStringLiteral("text \"<p>text \\u6f22\\u5b57\""),
+        QStringLiteral("text \"<p>text \\u6f22\\u5b57\""),
+        QStringLiteral("text \"</p>\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"<script>\""),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"function f() {\""),
+        QStringLiteral("text \"<!-- c -->\""),
+        QStringLiteral("text \"/* <li>\""),
+        QStringLiteral("collapse"),
+        QStringLiteral("sel 528 14 2 796 0"),
+        QStringLiteral("key 4 1"),
+    };
+    QTest::newRow("fold data: a line painted again keeps the line a region from above took back from those closing on it") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"{gamma; \""),
+        QStringLiteral("text \"zeta{ { \""),
+        QStringLiteral("text \"{ { \""),
+        QStringLiteral("text \"} } { \""),
+        QStringLiteral("text \"zeta} } \""),
+        QStringLiteral("text \"} }{ \""),
+        QStringLiteral("cmd 44"),
+        QStringLiteral("click 1 2 0"),
+        QStringLiteral("paste \"#\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
