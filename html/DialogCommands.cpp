@@ -94,9 +94,9 @@ TQxMemo *THtmlDialogCommands::Memo() const
 QString THtmlDialogCommands::DocumentFolder(const TQxMemo &memo) const
 {
     // An untitled document ("*name") has no folder: pickers keep full paths.
-    if (memo.FileName.isEmpty() || memo.FileName.startsWith(QLatin1Char('*')))
+    if (memo.FileState().FileName.isEmpty() || memo.FileState().FileName.startsWith(QLatin1Char('*')))
         return {};
-    return QFileInfo(memo.FileName).absolutePath();
+    return QFileInfo(memo.FileState().FileName).absolutePath();
 }
 
 TQxMemo *THtmlDialogCommands::Run(QDialog &dialog)
@@ -146,7 +146,7 @@ void THtmlDialogCommands::UpdateActions()
         return;
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
-    const bool writable = focused && FHost.EditorPageShown() && !memo->SyncEditActive;
+    const bool writable = focused && FHost.EditorPageShown() && !memo->SyncState().SyncEditActive;
     for (const TCommandBinding &binding : Bindings) {
         if (QAction *action = FHost.Action(QString::fromLatin1(binding.Action))) {
             const bool font = qstrcmp(binding.Action, "CSSFontAction") == 0;
@@ -223,7 +223,7 @@ void THtmlDialogCommands::HtmlListClick()
     THtmlListDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = ListMarkup(dialog.rbOrdered->isChecked(), dialog.cboType->currentText(), dialog.Items(),
-                                        target->TabSize);
+                                        target->EditOptions().TabSize);
         InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroListStep);
     }
 }
@@ -242,7 +242,7 @@ void THtmlDialogCommands::HtmlTableEditorClick()
         }
         // The table goes in at the caret; selected text stays.
         target->ClearSelection(true);
-        const TTagMarkup m = TableMarkup(fields, target->TabSize);
+        const TTagMarkup m = TableMarkup(fields, target->EditOptions().TabSize);
         InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroTableStep);
     }
 }
@@ -256,7 +256,7 @@ void THtmlDialogCommands::HtmlFrameEditorClick()
         return;
     THtmlFrameEd dialog(FServices, FHost.Window());
     dialog.DocumentFolder = DocumentFolder(*memo);
-    dialog.TabSize = memo->TabSize;
+    dialog.TabSize = memo->EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
         InsertMarkup(*target, dialog.ResultText, 0, -1, MacroFrameStep);
 }
@@ -289,7 +289,7 @@ void THtmlDialogCommands::HtmlSelectClick()
 {
     THtmlSelectDialog dialog(FServices, FHost.Window());
     if (TQxMemo *memo = Memo())
-        dialog.TabSize = memo->TabSize;
+        dialog.TabSize = memo->EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
         InsertMarkup(*target, dialog.ResultText, 0, -1, MacroSnippetStep);
 }
@@ -343,7 +343,7 @@ void THtmlDialogCommands::HtmlCSSClick()
     QString text = memo->GetSelText();
     if (!EditCssExternally(text, 1))
         return;
-    if (memo->MacroRecording)
+    if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(MacroCssStep, 0);
     memo->InsertText(text);
 }
@@ -360,7 +360,7 @@ void THtmlDialogCommands::etCSSFontClick()
     if (!family)
         return;
     TQxMemo *memo = Memo();
-    if (memo && !memo->SyncEditActive)
+    if (memo && !memo->SyncState().SyncEditActive)
         memo->InsertText(*family);
 }
 

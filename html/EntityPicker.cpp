@@ -92,11 +92,11 @@ void THtmlCharsDialog::SelectCell(int grid, int column, int row)
     TQxMemo *memo = FHost.ActiveMemo ? FHost.ActiveMemo() : nullptr;
     if (!memo)
         return;
-    const QString text = CharGridText(grid, column + row * CharGridColumns(grid), memo->TagMode);
+    const QString text = CharGridText(grid, column + row * CharGridColumns(grid), memo->Syntax().TagMode);
     if (text.isEmpty())
         return;
-    if (memo->MacroRecording)
-        memo->RecordMacroStep(CharGridMacroKind(grid, memo->TagMode), 0, text);
+    if (memo->EditOptions().MacroRecording)
+        memo->RecordMacroStep(CharGridMacroKind(grid, memo->Syntax().TagMode), 0, text);
     memo->InsertText(text);
     memo->setFocus();
 }

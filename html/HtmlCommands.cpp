@@ -103,9 +103,9 @@ void THtmlCommands::UpdateActions()
     };
     enable("OpenFormatAction", focused);
     enable("OpenValidateAction", focused);
-    enable("RemoveTagsAction", FHost.EditorPageShown() && memo && memo->TagMode);
+    enable("RemoveTagsAction", FHost.EditorPageShown() && memo && memo->Syntax().TagMode);
     if (!FHost.ClipListFocused()) {
-        const bool selection = memo && memo->HasSelection() && !memo->SyncEditActive;
+        const bool selection = memo && memo->HasSelection() && !memo->SyncState().SyncEditActive;
         enable("StripTagsAction", selection);
         enable("AddHtmlLineBreaksAction", selection);
     }
@@ -122,7 +122,7 @@ void THtmlCommands::HtmlAdvTidyClick()
         return;
     TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
     working.ShowNow();
-    FCheckedFileName = source->FileName;
+    FCheckedFileName = source->FileState().FileName;
     FHost.MessageList()->clear();
     FHost.ShowMessages();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
@@ -144,7 +144,7 @@ void THtmlCommands::HtmlValidateClick()
     TQxMemo *source = FHost.ActiveMemo();
     if (!source)
         return;
-    FCheckedFileName = source->FileName;
+    FCheckedFileName = source->FileState().FileName;
     FHost.MessageList()->clear();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
     THtmlValidateOptions dialog(FHost.Window());
@@ -174,9 +174,9 @@ void THtmlCommands::MessageListBoxDblClick()
     const int line = target->first - 1;
     const TQxMemoStrings &lines = *memo->CurrentLines();
     const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
-    memo->CenterOnScroll = true;
+    memo->SetCenterOnScroll(true);
     memo->SetCaretPos(TidyColumnToIndex(lineText, target->second), line);
-    memo->CenterOnScroll = false;
+    memo->SetCenterOnScroll(false);
     memo->setFocus();
 }
 
@@ -198,7 +198,7 @@ void THtmlCommands::RemoveTagsActionExecute()
                                                      : dialog.Edit1->value();
     const QString page = LogicalText(*source);
     const TPageEncoding encoding = DeclaredPageEncoding(page);
-    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileName), QStringLiteral(".txt")),
+    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileState().FileName), QStringLiteral(".txt")),
                                         encoding.Encoding, encoding.Bom);
     if (!target)
         return;

@@ -200,7 +200,7 @@ void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
 
 void InsertDefinitionList(TQxMemoCore &memo)
 {
-    const QString indent(std::max(0, memo.TabSize), QLatin1Char(' '));
+    const QString indent(std::max(0, memo.EditOptions().TabSize), QLatin1Char(' '));
     InsertMarkup(memo, QStringLiteral("<dl>") + CrLf + indent + QStringLiteral("<dt><dd>") + CrLf + QStringLiteral("</dl>"),
                  -11, -1, MacroSnippetStep);
 }

@@ -188,7 +188,7 @@ void THtmlInsertCommands::phpDocumentorActionExecute()
     TQxMemo *memo = Memo();
     if (!memo)
         return;
-    InsertDocBlock(*memo, MemoHoldsCaret(*memo) && !memo->SyncEditActive);
+    InsertDocBlock(*memo, MemoHoldsCaret(*memo) && !memo->SyncState().SyncEditActive);
 }
 
 void THtmlInsertCommands::phpDoc2Click(const QString &tag)
@@ -202,17 +202,17 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     // The dialog takes the focus; whether the editor showed its caret is
     // decided before it opens.
     TQxMemo *before = Memo();
-    const bool caret = before && (before->CaretShown || MemoHoldsCaret(*before));
+    const bool caret = before && (before->PaintState().CaretShown || MemoHoldsCaret(*before));
     const QColor color = PickColor(FHost.Window(), FLastColor);
     if (!color.isValid())
         return;
     FLastColor = color;
     TQxMemo *memo = Memo();
-    if (!memo || memo->SyncEditActive)
+    if (!memo || memo->SyncState().SyncEditActive)
         return;
-    if (memo->MacroRecording)
+    if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(MacroColorStep, 0);
-    const QString prefix = memo->Styles && (caret || memo->CaretShown) ? memo->Styles->HexIdentifier : QString();
+    const QString prefix = memo->Syntax().Styles && (caret || memo->PaintState().CaretShown) ? memo->Syntax().Styles->HexIdentifier : QString();
     memo->InsertText(ColorMarkup(color, prefix));
 }
 
@@ -230,7 +230,7 @@ void THtmlInsertCommands::UpdateActions()
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
     const bool page = focused && FHost.EditorPageShown();
-    const bool writable = page && !memo->SyncEditActive;
+    const bool writable = page && !memo->SyncState().SyncEditActive;
     auto set = [this](const char *name, bool on) {
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

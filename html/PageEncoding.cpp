@@ -86,10 +86,10 @@ TPageEncoding DeclaredPageEncoding(QStringView page)
 
 void ApplyPageEncoding(TQxMemo &memo, const TPageEncoding &encoding)
 {
-    memo.Encoding = encoding.Encoding;
-    memo.SaveWithBom = encoding.Bom;
+    memo.SetEncoding(encoding.Encoding);
+    memo.SetSaveWithBom(encoding.Bom);
     if (encoding.Encoding == 1)
-        memo.Lines->CodePage = encoding.CodePage;
+        memo.Lines()->CodePage = encoding.CodePage;
 }
 
 } // namespace qx

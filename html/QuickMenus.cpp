@@ -416,7 +416,7 @@ void THtmlQuickMenus::scriptOpenActiveXActionExecute()
                       [this](const QString &s, const QString &k, const QString &d) { return FHost.Text(s, k, d); },
                       FHost.Window());
     TQxMemo *before = Memo();
-    form.TabSize = before ? before->TabSize : -1;
+    form.TabSize = before ? before->EditOptions().TabSize : -1;
     if (ExecDialog(form) != QDialog::Accepted)
         return;
     TQxMemo *memo = Memo();
@@ -431,7 +431,7 @@ void THtmlQuickMenus::UpdateActions()
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
     const bool page = focused && FHost.EditorPageShown();
-    const bool writable = page && !memo->SyncEditActive;
+    const bool writable = page && !memo->SyncState().SyncEditActive;
     auto set = [this](const char *name, bool on) {
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

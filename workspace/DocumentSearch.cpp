@@ -42,7 +42,7 @@ void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResult
     QString lineText;
     for (const TQxSearchHit &h : hits) {
         locator.Locate(h.Offset, line, column, lineText);
-        results.AddSearchHit(memo.FileName, lineText, false, int(h.Length), column, line);
+        results.AddSearchHit(memo.FileState().FileName, lineText, false, int(h.Length), column, line);
     }
 }
 
@@ -84,7 +84,7 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {
         const TQxReplaceAllPlace &p = change.Places[i];
-        results.AddSearchHit(memo.FileName, p.LineText, true, deleting ? 0 : int(change.Hits[i].Length), p.Column,
+        results.AddSearchHit(memo.FileState().FileName, p.LineText, true, deleting ? 0 : int(change.Hits[i].Length), p.Column,
                              p.Line);
     }
 }

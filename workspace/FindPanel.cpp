@@ -189,7 +189,7 @@ void TFindPanel::SearchReplaceClick()
 bool TFindPanel::OpenPanel(QLineEdit *field)
 {
     TQxMemo *memo = FHost.ActiveMemo();
-    if (!memo || memo->SyncEditActive)
+    if (!memo || memo->SyncState().SyncEditActive)
         return false;
     if (!FHost.ConfirmStopMacroRecording())
         return false;

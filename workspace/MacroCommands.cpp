@@ -78,7 +78,7 @@ void TQxMacroCommands::SetMacroRecording(bool on)
     if (!on && !memo)
         memo = FHost.ActiveMemo();
     if (memo) {
-        memo->MacroRecording = on;
+        memo->SetMacroRecording(on);
         if (on)
             memo->Macros().Clear();
     }

@@ -175,15 +175,12 @@ void TMainForm::BindEditCommands()
     onMemo("ColumnClearAction", [](TQxMemo &m) { m.ClearColumnBlock(); });
     onMemo("DupLineAction", [](TQxMemo &m) { m.DuplicateLine(); });
     onMemo("DelLineAction", [](TQxMemo &m) { m.DeleteLine(); });
-    onMemo("SyncEditAction", [](TQxMemo &m) {
-        m.SyncEditActive = !m.SyncEditActive;
-        m.UpdateSyncEdit();
-    });
+    onMemo("SyncEditAction", [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); });
     onMemo("SmartPasteAction", [](TQxMemo &m) {
-        const bool was = m.SmartPaste;
-        m.SmartPaste = true;
+        const bool was = m.EditOptions().SmartPaste;
+        m.SetSmartPaste(true);
         m.PasteFromClipboard();
-        m.SmartPaste = was;
+        m.SetSmartPaste(was);
     });
     onMemo("InsertModeAction", [](TQxMemo &m) { m.ToggleOverwrite(); });
     if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
@@ -292,7 +289,7 @@ void TMainForm::BindEditCommands()
     onMemo("FoldNestedNodesInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions(); });
     onMemo("FoldNestedRgnInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions2(); });
     onMemo("RedrawAllFoldsAction", [](TQxMemo &m) {
-        m.ResetFolding(0, m.Lines->Count());
+        m.ResetFolding(0, m.Lines()->Count());
         m.viewport()->update();
     });
 
@@ -391,7 +388,7 @@ void TMainForm::TimeDateActionExecute()
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return;
-    if (memo->MacroRecording)
+    if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(25, 0, QString());
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
@@ -406,12 +403,12 @@ void TMainForm::WrapActionExecute()
         return;
     }
     TQxMemo *memo = ActiveMemo();
-    if (!memo || memo->SyncEditActive)
+    if (!memo || memo->SyncState().SyncEditActive)
         return;
-    const bool wrap = !memo->WordWrap;
+    const bool wrap = !memo->WrapState().WordWrap;
     memo->SetWordWrap(wrap);
     memo->SetColumnMode(wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked());
-    Action(QStringLiteral("WrapAction"))->setChecked(memo->WordWrap);
+    Action(QStringLiteral("WrapAction"))->setChecked(memo->WrapState().WordWrap);
 }
 
 void TMainForm::InsLineBreaksActionExecute()
@@ -506,8 +503,8 @@ void TMainForm::UpdateEditCommands()
     const bool text = memo != nullptr;
     const bool caret = text && memo->HasCaret();
     const bool selection = text && memo->HasSelection();
-    const bool noSync = text && !memo->SyncEditActive;
-    const bool unwrapped = text && !memo->WordWrap && !memo->LongLineWrap;
+    const bool noSync = text && !memo->SyncState().SyncEditActive;
+    const bool unwrapped = text && !memo->WrapState().WordWrap && !memo->WrapState().LongLineWrap;
     const bool focused = caret;
     const bool hexSelection = hex && hex->HasSelection();
     const bool hexUndo = hex && hex->CanUndo(), hexRedo = hex && hex->CanRedo();
@@ -548,18 +545,18 @@ void TMainForm::UpdateEditCommands()
         set("SBGotoBookmarkAction", documents && ((caret && noSync) || hex));
     }
     if (QAction *sync = Action(QStringLiteral("SyncEditAction"))) {
-        const bool on = text && (selection || memo->SyncEditActive) && unwrapped;
+        const bool on = text && (selection || memo->SyncState().SyncEditActive) && unwrapped;
         sync->setEnabled(on);
-        sync->setChecked(on && memo->SyncEditActive);
+        sync->setChecked(on && memo->SyncState().SyncEditActive);
     }
     set("SmartPasteAction", ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
     set("InsertModeAction", focused);
     if (QAction *insert = Action(QStringLiteral("InsertModeAction")); insert && text)
-        insert->setChecked(memo->Overwrite);
+        insert->setChecked(memo->EditOptions().Overwrite);
 
     // Column mode follows the editor only for text documents.
     if (QAction *column = Action(QStringLiteral("ColumnModeAction")); column && text) {
-        if (memo->WordWrap || memo->LongLineWrap || memo->SyncEditActive) {
+        if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
             memo->SetColumnMode(false);
             column->setChecked(false);
             column->setEnabled(false);
@@ -585,8 +582,8 @@ void TMainForm::UpdateEditCommands()
         const bool indent = documents && unwrapped && caret && noSync;
         set("IndentAction", indent);
         set("UnIndentAction", indent);
-        const bool comments = text && memo->Styles
-                              && (!memo->Styles->LineCommentA.isEmpty() || !memo->Styles->LineCommentB.isEmpty());
+        const bool comments = text && memo->Syntax().Styles
+                              && (!memo->Syntax().Styles->LineCommentA.isEmpty() || !memo->Syntax().Styles->LineCommentB.isEmpty());
         set("CommentAction", comments && caret && noSync);
         set("SortLinesAction", textSelection);
         set("SortLinesDescAction", textSelection);
@@ -595,7 +592,7 @@ void TMainForm::UpdateEditCommands()
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
-            wrap->setChecked(memo->WordWrap);
+            wrap->setChecked(memo->WrapState().WordWrap);
     }
     set("InsLineBreaksAction", text);
     set("DelLineBreaksAction", text);

@@ -62,7 +62,7 @@ public:
             FForm.ShowDocumentsPage();
             const QList<TDocumentTab *> documents = FForm.Documents();
             for (int i = 0; i < documents.size(); ++i)
-                if (TQxMemo *memo = documents[i]->Memo(); memo && memo->FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
+                if (TQxMemo *memo = documents[i]->Memo(); memo && memo->FileState().FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
                     FForm.SelectDocumentTab(i);
                     return memo;
                 }

@@ -109,7 +109,7 @@ void TMainForm::tbSpellCheckClick()
         || tbSpellCheck->text() == Text(QStringLiteral("SpellCheck"), QStringLiteral("001"), QStringLiteral("Select Language")))
         return;
     TQxMemo *memo = ActiveMemo();
-    if (!memo || memo->SyncEditActive)
+    if (!memo || memo->SyncState().SyncEditActive)
         return;
     memo->ExpandAll();
     TSpellDialogTexts &t = FSpellChecker->Texts;

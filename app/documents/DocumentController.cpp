@@ -90,7 +90,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                 QList<QByteArray> lines;
                 ok = DecryptDocumentLines(bytes, password, lines, &error);
                 if (ok) {
-                    TQxMemoStrings &store = *memo.Lines;
+                    TQxMemoStrings &store = *memo.Lines();
                     store.BeginUpdate();
                     store.Clear();
                     const unsigned page = platform::SystemAnsiCodePage();
@@ -103,14 +103,14 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                         plain += "\r\n";
                     }
                     store.EndUpdate();
-                    memo.Encoding = 1;
+                    memo.SetEncoding(1);
                 }
             } else {
                 ok = DecryptDocument(bytes, password, plain, &error);
                 if (ok) {
                     // A leading mark decides; without one the usual detection runs.
                     const auto marked = platform::EncodingOfMark(plain);
-                    TQxMemoStrings &store = *memo.Lines;
+                    TQxMemoStrings &store = *memo.Lines();
                     store.ForceAnsi = false;
                     store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
                     store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
@@ -119,7 +119,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                     buffer.open(QIODevice::ReadOnly);
                     store.LoadFromStream(buffer);
                     if (marked)
-                        memo.Encoding = platform::EncodingCode(*marked);
+                        memo.SetEncoding(platform::EncodingCode(*marked));
                 }
             }
         } catch (const std::exception &e) {
@@ -159,7 +159,7 @@ bool TDocumentController::SuspectPassword(const TQxMemo &memo) const
 
 bool TDocumentController::EncryptedWithoutPassword(const TQxMemo &memo) const
 {
-    return memo.Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
+    return memo.FileState().Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
 }
 
 QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
@@ -177,7 +177,7 @@ QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString 
             return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
         memo.setProperty(kSuspectFile, QVariant());
     }
-    QByteArray password = platform::WideToAnsi(memo.Password);
+    QByteArray password = platform::WideToAnsi(memo.FileState().Password);
     QByteArray plain = PlainBytes(memo);
     QByteArray file;
     try {

@@ -36,20 +36,20 @@ QWidget *TDocumentTab::Editor() const
 
 QString TDocumentTab::FileName() const
 {
-    return FMemo ? FMemo->FileName : FHex->FileName;
+    return FMemo ? FMemo->FileState().FileName : FHex->FileName;
 }
 
 void TDocumentTab::SetFileName(const QString &fileName)
 {
     if (FMemo)
-        FMemo->FileName = fileName;
+        FMemo->SetFileName(fileName);
     else
         FHex->FileName = fileName;
 }
 
 bool TDocumentTab::Modified() const
 {
-    return FMemo ? FMemo->Modified : FHex->Modified();
+    return FMemo ? FMemo->FileState().Modified : FHex->Modified();
 }
 
 void TDocumentTab::SetModified(bool modified)

@@ -81,7 +81,7 @@ int TMainForm::FindDocumentTab(const QString &fileName) const
 {
     for (int i = 0; i < PageControl->count(); ++i)
         if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
-            if (document->Memo() && document->Memo()->FileName == fileName)
+            if (document->Memo() && document->Memo()->FileState().FileName == fileName)
                 return i;
     return -1;
 }
@@ -90,7 +90,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
 {
     memo.SetMacroFolder(FDataFolder + QStringLiteral("/Data/Macros/"));
     memo.SetUndoLimit(256);
-    memo.ReadOnly = false;
+    memo.SetReadOnly(false);
     memo.SetThemeLight(clWhite);
     memo.SetThemeDark(clGradientInactiveCaption);
     FAppliedSettings->ApplyMemoTheme(memo);
@@ -99,15 +99,15 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.
     auto lists = [editor](bool tags) -> TMenuList * {
-        if (!editor->Styles)
+        if (!editor->Syntax().Styles)
             return nullptr;
-        return tags ? &editor->Styles->TagCompleteLists : &editor->Styles->AutoCompleteLists;
+        return tags ? &editor->Syntax().Styles->TagCompleteLists : &editor->Syntax().Styles->AutoCompleteLists;
     };
     auto fill = [editor, lists](bool tags, const QString &token, TCompletionItems &list) {
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const Qt::CaseSensitivity cs = editor->CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const Qt::CaseSensitivity cs = editor->Syntax().CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
         for (int l = 0; l < menus->GetCount(); ++l) {
             if (menus->GetListName(l).compare(token, cs) != 0)
                 continue;
@@ -123,7 +123,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const int l = menus->IndexOfList(token, editor->CaseSensitive);
+        const int l = menus->IndexOfList(token, editor->Syntax().CaseSensitive);
         if (l < 0)
             return;
         const int count = menus->ItemCountOf(token);
@@ -163,7 +163,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.OnURLClick = [this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); };
+    memo.SetOnURLClick([this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); });
     new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &clipPath) {
         return DropClip(target, pos, clipPath);
     });
@@ -173,8 +173,8 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
         if (QMenu *menu = Menu(QStringLiteral("PopupMenu")))
             menu->popup(editor->mapToGlobal(pos));
     });
-    memo.OnChange = [this](TQxMemoCore *) { UpdateDocumentPanels(); };
-    memo.OnStatusChange = [this](TQxMemoCore *) { UpdateDocumentPanels(); };
+    memo.SetOnChange([this](TQxMemoCore *) { UpdateDocumentPanels(); });
+    memo.SetOnStatusChange([this](TQxMemoCore *) { UpdateDocumentPanels(); });
 }
 
 void TMainForm::InsertDocumentTab(TDocumentTab *document, const QString &caption)
@@ -251,15 +251,15 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
         document = new TDocumentTab(PageControl);
         TQxMemo &memo = *document->Memo();
         SetUpMemo(memo);
-        memo.Encoding = encoding;
-        memo.Remote = fromRemote;
+        memo.SetEncoding(encoding);
+        memo.SetRemote(fromRemote);
         if (fromRemote && FOptions.Features.Remote)
-            memo.RemoteFolder = FOptions.Features.Remote->RemoteFolder();
+            memo.SetRemoteFolder(FOptions.Features.Remote->RemoteFolder());
         ApplyEditorOptions(memo);
-        memo.FileName = documentName;
-        memo.ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
+        memo.SetFileName(documentName);
+        memo.SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
         ChooseSyntax(LowerExtension(documentName), memo, label);
-        memo.FileDate = FileDateOf(path);
+        memo.SetFileDate(FileDateOf(path));
         if (encrypted) {
             QString password;
             if (!FPrompts->WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true)) {
@@ -270,22 +270,22 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
                 }
                 return false;
             }
-            memo.Password = password;
+            memo.SetPassword(password);
             // What stands in the editor after a failed read is not the
             // file: it must not be saved over it.
             if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(password), kind))
-                memo.FileName = QLatin1Char('*') + bareName;
+                memo.SetFileName(QLatin1Char('*') + bareName);
         } else {
             if (FDocuments->OpenMode() == 1 || IsOemExtension(extension)) {
-                memo.Lines->CodePage = 437;
-                memo.Oem = true;
+                memo.Lines()->CodePage = 437;
+                memo.SetOem(true);
             }
             try {
-                memo.Lines->LoadFromFile(path);
+                memo.Lines()->LoadFromFile(path);
             } catch (const std::exception &e) {
                 // What stands in the editor is not the file: it must not be
                 // saved over it, so the document has no file of its own.
-                memo.FileName = QLatin1Char('*') + bareName;
+                memo.SetFileName(QLatin1Char('*') + bareName);
                 MsgBox(Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
                        openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
                            + QString::fromLocal8Bit(e.what()),
@@ -294,8 +294,8 @@ bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool from
         }
         if (FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
             memo.SetWordWrap(true);
-        label += QLatin1Char(' ') + LineEndName(memo.Lines->LineBreakStyle);
-        SetConversionItems(memo.Lines->LineBreakStyle);
+        label += QLatin1Char(' ') + LineEndName(memo.Lines()->LineBreakStyle);
+        SetConversionItems(memo.Lines()->LineBreakStyle);
     }
 
     const bool untitled = document->Untitled();
@@ -327,11 +327,11 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
     auto *document = new TDocumentTab(PageControl);
     TQxMemo &memo = *document->Memo();
     SetUpMemo(memo);
-    memo.Encoding = encoding;
-    memo.SaveWithBom = writeBom;
+    memo.SetEncoding(encoding);
+    memo.SetSaveWithBom(writeBom);
     ApplyEditorOptions(memo);
-    memo.FileName = QLatin1Char('*') + name;
-    memo.ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
+    memo.SetFileName(QLatin1Char('*') + name);
+    memo.SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     if (FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
@@ -419,10 +419,10 @@ void TMainForm::LTBCloseClick()
 
 void TMainForm::WarnTabCharacters(TQxMemo &memo)
 {
-    if (memo.TabCount <= 0 || FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
+    if (memo.FileState().TabCount <= 0 || FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
         return;
     TTabCharsForm form(this);
-    form.SetCounts(memo.TabCount, memo.FirstTabLine);
+    form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
     if (FPrompts->ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
         FSettingsIni->WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
 }
@@ -557,11 +557,11 @@ void TMainForm::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &l
     case TSyntaxKind::Ascii:
         label = Text(sTemplates, QStringLiteral("0002"), QString());
         SetSyntaxButton(label, false);
-        memo.SyntaxName = label;
+        memo.SetSyntaxName(label);
         return;
     case TSyntaxKind::SynFile:
         label = Text(sTemplates, QStringLiteral("0003"), QString());
-        memo.SyntaxName = label;
+        memo.SetSyntaxName(label);
         SetSyntaxButton(tbSyntax->text(), true);
         CheckSyntaxItem(label);
         return;
@@ -569,8 +569,8 @@ void TMainForm::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &l
         break;
     }
     SetSyntaxButton(tbSyntax->text(), true);
-    memo.SyntaxName = choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName;
-    CheckSyntaxItem(memo.SyntaxName);
+    memo.SetSyntaxName(choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName);
+    CheckSyntaxItem(memo.Syntax().SyntaxName);
     label = FSettingsIni->ReadString(QStringLiteral("FileExt"), extension, QString());
     if (extension.isEmpty() || label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
@@ -649,7 +649,7 @@ void TMainForm::SyntaxMenuItemClick(QAction *item)
     const QString synFile = Text(sTemplates, QStringLiteral("0003"), QString());
     tbSyntax->setText(caption);
     item->setChecked(true);
-    memo->SyntaxName = caption;
+    memo->SetSyntaxName(caption);
     if (caption == plain) {
         memo->SetUrlAware(true);
         ApplyTextColors(*memo, ini, IsOemDocument(*memo, FDocuments->OpenMode()));
@@ -665,11 +665,11 @@ void TMainForm::SyntaxMenuItemClick(QAction *item)
     }
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.
-    if (caption != plain && memo->Lines->Count() > 0) {
-        memo->ClearFoldData(0, memo->Lines->Count() - 1);
+    if (caption != plain && memo->Lines()->Count() > 0) {
+        memo->ClearFoldData(0, memo->Lines()->Count() - 1);
         memo->FoldScanner().InvalidateStylesFrom(0);
     }
-    memo->CaretTracking = true;
+    memo->SetCaretTracking(true);
     memo->LinesChanged(true);
     memo->viewport()->update();
     PageControlChange();
@@ -752,9 +752,9 @@ QString TMainForm::StatusLabel(TDocumentTab *document) const
     TQxMemo *memo = document->Memo();
     if (!memo)
         return Text(sTemplates, QStringLiteral("0005"), QString());
-    const QString extension = LowerExtension(memo->FileName);
+    const QString extension = LowerExtension(memo->FileState().FileName);
     QString label;
-    if (memo->Oem || IsOemExtension(extension))
+    if (memo->EditOptions().Oem || IsOemExtension(extension))
         label = Text(sTemplates, QStringLiteral("0002"), QString());
     else if (extension == QLatin1String(".syx"))
         label = Text(sTemplates, QStringLiteral("0003"), QString());
@@ -762,7 +762,7 @@ QString TMainForm::StatusLabel(TDocumentTab *document) const
         label = extension.isEmpty() ? QString() : FSettingsIni->ReadString(QStringLiteral("FileExt"), extension, QString());
     if (label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
-    return label + QLatin1Char(' ') + LineEndName(memo->Lines->LineBreakStyle);
+    return label + QLatin1Char(' ') + LineEndName(memo->Lines()->LineBreakStyle);
 }
 
 void TMainForm::PageControlChange()
@@ -791,21 +791,21 @@ void TMainForm::PageControlChange()
     TQxMemo *memo = document->Memo();
     bool found = false;
     for (QAction *item : ElSyntaxMenu->actions()) {
-        if (item->text() == memo->SyntaxName) {
+        if (item->text() == memo->Syntax().SyntaxName) {
             item->setChecked(true);
-            SetSyntaxButton(memo->SyntaxName, true);
+            SetSyntaxButton(memo->Syntax().SyntaxName, true);
             found = true;
             break;
         }
     }
     if (!found)
-        SetSyntaxButton(memo->SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
-                                                   : memo->SyntaxName,
+        SetSyntaxButton(memo->Syntax().SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
+                                                   : memo->Syntax().SyntaxName,
                         false);
-    memo->ColumnMode = Action(QStringLiteral("ColumnModeAction"))->isChecked();
+    memo->SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
     SetStatusPanel(0, StatusLabel(document));
-    SetConversionItems(memo->Lines->LineBreakStyle);
-    SetStatusPanel(4, memo->FileName);
+    SetConversionItems(memo->Lines()->LineBreakStyle);
+    SetStatusPanel(4, memo->FileState().FileName);
     ShowEncodingStatus();
     UpdateDocumentPanels();
     memo->setFocus();
@@ -818,7 +818,7 @@ void TMainForm::ShowEncodingStatus()
         SetStatusPanel(3, QString());
         return;
     }
-    const QString name = EncodingStatusName(memo->Encoding, memo->SaveWithBom);
+    const QString name = EncodingStatusName(memo->FileState().Encoding, memo->FileState().SaveWithBom);
     if (name.isEmpty())
         return;
     SetStatusPanel(3, name);
@@ -827,7 +827,7 @@ void TMainForm::ShowEncodingStatus()
     static const char *const items[] = {"mEncodingAnsi",          "mEncodingUTF8",    "mEncodingUTF8NoBOM",
                                         "mEncodingUTF16",         "mEncodingUTF16NoBOM", "mEncodingUTF16Big",
                                         "mEncodingUTF16BigNoBOM"};
-    const int index = memo->Encoding == 1 ? 0 : (memo->Encoding - 2) * 2 + 1 + (memo->SaveWithBom ? 0 : 1);
+    const int index = memo->FileState().Encoding == 1 ? 0 : (memo->FileState().Encoding - 2) * 2 + 1 + (memo->FileState().SaveWithBom ? 0 : 1);
     if (auto *item = findChild<QAction *>(QString::fromLatin1(items[index])))
         item->setChecked(true);
 }
@@ -838,7 +838,7 @@ void TMainForm::UpdateDocumentPanels()
     SetStatusPanel(1, document && document->Modified() ? QStringLiteral("Modified") : QString());
     TQxMemo *memo = document ? document->Memo() : nullptr;
     TQxHexView *hex = document ? document->Hex() : nullptr;
-    const bool overwrite = memo ? memo->Overwrite : hex && !hex->InsertMode();
+    const bool overwrite = memo ? memo->EditOptions().Overwrite : hex && !hex->InsertMode();
     SetStatusPanel(2, !memo && !hex ? QString() : overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
 }
 

@@ -44,9 +44,9 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     TQxMemo *memo = document ? document->Memo() : nullptr;
     if (!memo)
         return false;
-    const int oldEncoding = memo->Encoding;
+    const int oldEncoding = memo->FileState().Encoding;
     FDocuments->SaveDialog().FileName = document->FileName();
-    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
     FDocuments->SaveDialog().DefaultExt = QFileInfo(FDocuments->SaveDialog().FileName).suffix();
     FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
     FDocuments->SaveDialog().Title = QStringLiteral("Save As");
@@ -70,30 +70,34 @@ bool TMainForm::SaveActiveDocumentEncrypted()
     }
     const int index = FDocuments->SaveDialog().EncodingIndex;
     const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
-    const int keepEncoding = memo->Encoding;
-    const bool keepBom = memo->SaveWithBom;
-    const QString keepPassword = memo->Password;
+    const int keepEncoding = memo->FileState().Encoding;
+    const bool keepBom = memo->FileState().SaveWithBom;
+    const QString keepPassword = memo->FileState().Password;
     const TDocumentController::TPasswordMarks keepMarks = FDocuments->PasswordMarks(*memo);
-    std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
+    {
+        const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+        memo->SetEncoding(encoding);
+        memo->SetSaveWithBom(bom);
+    }
     if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
-        memo->Encoding = keepEncoding;
-        memo->SaveWithBom = keepBom;
+        memo->SetEncoding(keepEncoding);
+        memo->SetSaveWithBom(keepBom);
         answeredNo = true;
         return false;
     }
     const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
-    memo->Password = password;
+    memo->SetPassword(password);
     FDocuments->SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
     const QString error = FDocuments->SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
-        memo->Encoding = keepEncoding;
-        memo->SaveWithBom = keepBom;
-        memo->Password = keepPassword;
+        memo->SetEncoding(keepEncoding);
+        memo->SetSaveWithBom(keepBom);
+        memo->SetPassword(keepPassword);
         FDocuments->SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
     }
-    memo->FileDate = FileDateOf(path);
-    memo->FileName = path;
+    memo->SetFileDate(FileDateOf(path));
+    memo->SetFileName(path);
     memo->SetModified(false);
     memo->MarkLinesSaved();
     if (lossy)
@@ -172,8 +176,8 @@ void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
     if (!memo)
         return;
     // Only the next save changes: the text stays as it is.
-    memo->Encoding = encoding;
-    memo->SaveWithBom = writeBom;
+    memo->SetEncoding(encoding);
+    memo->SetSaveWithBom(writeBom);
     memo->SetModified(true);
     UpdateDocumentPanels();
 }
@@ -188,15 +192,15 @@ TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QString text = source->GetAllText();
-    const unsigned oldPage = source->Lines->CodePage;
-    const int oldEncoding = source->Encoding;
-    QString name = source->FileName;
+    const unsigned oldPage = source->Lines()->CodePage;
+    const int oldEncoding = source->FileState().Encoding;
+    QString name = source->FileState().FileName;
     if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
         name = name.chopped(4) + QStringLiteral(".txt");
     TDocumentTab *document = NewDocument(name, 1, true);
     TQxMemo &memo = *document->Memo();
-    memo.Lines->CodePage = oldPage;
-    memo.Encoding = oldEncoding;
+    memo.Lines()->CodePage = oldPage;
+    memo.SetEncoding(oldEncoding);
     memo.InsertText(text);
     memo.ReinterpretCodePage(codePage);
     ShowEncodingStatus();
@@ -210,7 +214,7 @@ void TMainForm::ConvertLineEnds(platform::TLineBreak lineBreak)
     if (!memo)
         return;
     // The lines stay; the style is what the next save writes.
-    memo->Lines->LineBreakStyle = lineBreak;
+    memo->Lines()->LineBreakStyle = lineBreak;
     memo->SetModified(true);
     SetConversionItems(lineBreak);
     SetStatusPanel(0, StatusLabel(document));

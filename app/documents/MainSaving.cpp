@@ -68,10 +68,10 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
     options.Encoding = platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi);
-    options.FileName = WithoutFirstStar(QFileInfo(memo.FileName).fileName());
-    options.FontName = memo.Font.family();
-    options.FontSize = memo.Font.pointSize() > 0 ? memo.Font.pointSize() : 10;
-    options.TabSize = memo.TabSize;
+    options.FileName = WithoutFirstStar(QFileInfo(memo.FileState().FileName).fileName());
+    options.FontName = memo.Metrics().Font.family();
+    options.FontSize = memo.Metrics().Font.pointSize() > 0 ? memo.Metrics().Font.pointSize() : 10;
+    options.TabSize = memo.EditOptions().TabSize;
     options.Colours.FontColor = memo.FontColor;
     options.Colours.FontStyle = memo.FontStyle;
     options.Colours.BkColor = memo.BkColor;
@@ -92,7 +92,7 @@ void TMainForm::WriteDocument(TDocumentTab *document, const QString &path)
         if (FDocuments->EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
         const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
-        if (memo->Password.isEmpty()) {
+        if (memo->FileState().Password.isEmpty()) {
             memo->SaveToFile(path);
         } else {
             // An encrypted document is never written as plain text.
@@ -116,16 +116,16 @@ void TMainForm::SaveMemoFile(TQxMemo *memo, bool clearModified)
 {
     if (!memo)
         return;
-    FDocuments->SaveDialog().FileName = memo->FileName;
-    if (!HasRealFile(memo->FileName)) {
+    FDocuments->SaveDialog().FileName = memo->FileState().FileName;
+    if (!HasRealFile(memo->FileState().FileName)) {
         FileSaveAsClick();
         return;
     }
     auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
     if (document)
-        WriteDocument(document, memo->FileName);
+        WriteDocument(document, memo->FileState().FileName);
     else
-        memo->SaveToFile(memo->FileName);
+        memo->SaveToFile(memo->FileState().FileName);
     if (clearModified)
         memo->SetModified(false);
 }
@@ -142,10 +142,10 @@ void TMainForm::SaveActiveDocument()
             return;
         }
         // Without a file of its own it goes to Save As, which asks there.
-        if (HasRealFile(memo->FileName) && !AskEncodingLoss(*memo->CurrentLines(), memo->Encoding))
+        if (HasRealFile(memo->FileState().FileName) && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
             return;
         SaveMemoFile(memo, true);
-        memo->FileDate = FileDateOf(memo->FileName);
+        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
     } else if (TQxHexView *hex = document->Hex()) {
         FDocuments->SaveDialog().FileName = hex->FileName;
         if (!HasRealFile(hex->FileName)) {
@@ -166,7 +166,7 @@ bool TMainForm::FileSaveClick()
         return false;
     try {
         TQxMemo *memo = document->Memo();
-        if (memo && !memo->RemoteFolder.isEmpty()) {
+        if (memo && !memo->FileState().RemoteFolder.isEmpty()) {
             FDocuments->SetUploadFromSave(true);
             auto reset = qScopeGuard([this] { FDocuments->SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
@@ -245,10 +245,10 @@ void TMainForm::ShowWrittenText(TQxMemo &memo, const QString &path)
                mbOK);
         return;
     }
-    const int lines = memo.Lines->Count();
+    const int lines = memo.Lines()->Count();
     if (lines > 0) {
         const int caretLine = qBound(0, line, lines - 1);
-        memo.SetCaretPos(qBound(0, col, int(memo.Lines->View(caretLine).size())), caretLine);
+        memo.SetCaretPos(qBound(0, col, int(memo.Lines()->View(caretLine).size())), caretLine);
     }
 }
 
@@ -270,10 +270,10 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
             return false;
         }
     }
-    const int oldEncoding = memo ? memo->Encoding : 1;
+    const int oldEncoding = memo ? memo->FileState().Encoding : 1;
     FDocuments->SaveDialog().FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
     if (memo)
-        FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+        FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
     FDocuments->SaveDialog().DefaultExt = QFileInfo(FDocuments->SaveDialog().FileName).suffix();
     FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
     FDocuments->SaveDialog().Title = QStringLiteral("Save As");
@@ -288,12 +288,16 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
     QString label;
     if (memo) {
         const int index = FDocuments->SaveDialog().EncodingIndex;
-        const int keepEncoding = memo->Encoding;
-        const bool keepBom = memo->SaveWithBom;
-        std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(index, memo->SaveWithBom);
+        const int keepEncoding = memo->FileState().Encoding;
+        const bool keepBom = memo->FileState().SaveWithBom;
+        {
+            const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+            memo->SetEncoding(encoding);
+            memo->SetSaveWithBom(bom);
+        }
         if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
-            memo->Encoding = keepEncoding;
-            memo->SaveWithBom = keepBom;
+            memo->SetEncoding(keepEncoding);
+            memo->SetSaveWithBom(keepBom);
             return false;
         }
         try {
@@ -301,15 +305,15 @@ bool TMainForm::SaveActiveDocumentAs(const QString &proposedName)
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->Encoding = keepEncoding;
-            memo->SaveWithBom = keepBom;
+            memo->SetEncoding(keepEncoding);
+            memo->SetSaveWithBom(keepBom);
             MsgBox(QString(), saveError + QStringLiteral("\n\n") + path + QStringLiteral("\n")
                                   + QString::fromLocal8Bit(e.what()),
                    mbOK);
             return false;
         }
-        memo->FileDate = FileDateOf(path);
-        memo->FileName = path;
+        memo->SetFileDate(FileDateOf(path));
+        memo->SetFileName(path);
         memo->SetModified(false);
         ChooseSyntax(LowerExtension(path), *memo, label);
     } else if (hex) {
@@ -345,7 +349,7 @@ bool TMainForm::SaveAllDocuments()
     // refused is passed over (`written` false) and stays modified.
     auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
         written = false;
-        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->Encoding))
+        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
             return true;
         try {
             WriteDocument(document, path);
@@ -357,7 +361,7 @@ bool TMainForm::SaveAllDocuments()
         }
         document->SetModified(false);
         if (TQxMemo *memo = document->Memo())
-            memo->FileDate = FileDateOf(path);
+            memo->SetFileDate(FileDateOf(path));
         else if (TQxHexView *hex = document->Hex())
             hex->FileDate = FileDateOf(path);
         written = true;
@@ -439,9 +443,9 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     if (!memo)
         return;
     const QString remembered = FDocuments->SaveDialog().FileName;
-    const int oldEncoding = memo->Encoding;
-    FDocuments->SaveDialog().FileName = WithExtension(memo->FileName, QStringLiteral(".html"));
-    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+    const int oldEncoding = memo->FileState().Encoding;
+    FDocuments->SaveDialog().FileName = WithExtension(memo->FileState().FileName, QStringLiteral(".html"));
+    FDocuments->SaveDialog().EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
     FDocuments->SaveDialog().DefaultExt = QStringLiteral("html");
     FDocuments->SaveDialog().FileName = WithoutFirstStar(FDocuments->SaveDialog().FileName);
     FDocuments->SaveDialog().Title = QStringLiteral("Save As Html");
@@ -456,10 +460,10 @@ void TMainForm::SaveAsHtmlFile(bool coloured)
     const QString path = QFileInfo(FDocuments->SaveDialog().FileName).absoluteFilePath();
     // The export is a copy: the document keeps its encoding and its
     // Modified flag.
-    const auto [encoding, bom] = EncodingOfIndex(index, memo->SaveWithBom);
+    const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
     TQxMemoStrings page;
-    page.CodePage = memo->Lines->CodePage;
-    page.LineBreakStyle = memo->Lines->LineBreakStyle;
+    page.CodePage = memo->Lines()->CodePage;
+    page.LineBreakStyle = memo->Lines()->LineBreakStyle;
     page.SetEncodingCode(encoding);
     page.SetBomFlag(bom);
     for (const QString &line : ExportHtmlLines(*memo, coloured, encoding))
@@ -488,10 +492,10 @@ void TMainForm::ConvertToHtml(bool coloured)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QStringList lines = ExportHtmlLines(*source, coloured, 1);
-    const QString name = WithoutFirstStar(WithExtension(QFileInfo(source->FileName).fileName(), QStringLiteral(".html")));
+    const QString name = WithoutFirstStar(WithExtension(QFileInfo(source->FileState().FileName).fileName(), QStringLiteral(".html")));
     TDocumentTab *document = NewDocument(name, 1, false);
     TQxMemo &memo = *document->Memo();
-    memo.Lines->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    memo.Lines()->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     memo.SetModified(true);
     UpdateDocumentPanels();
 }
@@ -508,7 +512,7 @@ void TMainForm::SaveAsTemplateActionExecute()
     dialog.OnError = [this](const QString &error) { MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = true;
     if (memo)
-        dialog.EncodingIndex = IndexOfEncoding(memo->Encoding, memo->SaveWithBom);
+        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
     QString name = QFileInfo(document->FileName()).fileName();
     if (name.startsWith(QLatin1Char('*')))
         name.remove(0, 1);
@@ -520,12 +524,16 @@ void TMainForm::SaveAsTemplateActionExecute()
     const QString path = dialog.TemplatePath;
     try {
         if (memo) {
-            const int keepEncoding = memo->Encoding;
-            const bool keepBom = memo->SaveWithBom;
-            std::tie(memo->Encoding, memo->SaveWithBom) = EncodingOfIndex(FDocuments->SaveDialog().EncodingIndex, memo->SaveWithBom);
+            const int keepEncoding = memo->FileState().Encoding;
+            const bool keepBom = memo->FileState().SaveWithBom;
+            {
+                const auto [encoding, bom] = EncodingOfIndex(FDocuments->SaveDialog().EncodingIndex, memo->FileState().SaveWithBom);
+                memo->SetEncoding(encoding);
+                memo->SetSaveWithBom(bom);
+            }
             if (!AskEncodingLoss(*memo->CurrentLines(), keepEncoding)) {
-                memo->Encoding = keepEncoding;
-                memo->SaveWithBom = keepBom;
+                memo->SetEncoding(keepEncoding);
+                memo->SetSaveWithBom(keepBom);
                 return;
             }
             // A template is always plain text, also of an encrypted document.
@@ -554,7 +562,7 @@ void TMainForm::TimerAutoSaveTimer()
     auto write = [&](TQxMemo *memo) {
         // A file another program changed since it was read or written is
         // left for the changed-on-disk question, not overwritten unseen.
-        if (FileDateMoved(memo->FileDate, FileDateOf(memo->FileName)))
+        if (FileDateMoved(memo->FileState().FileDate, FileDateOf(memo->FileState().FileName)))
             return;
         // Nor is a document whose password looked wrong: only an explicit
         // Save may write over its encrypted original.
@@ -571,16 +579,16 @@ void TMainForm::TimerAutoSaveTimer()
             SaveMemoFile(memo, reset);
         } catch (const std::exception &e) {
             MsgBox(QString(), Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
-                                  + QStringLiteral("\n\n") + memo->FileName + QStringLiteral("\n")
+                                  + QStringLiteral("\n\n") + memo->FileState().FileName + QStringLiteral("\n")
                                   + QString::fromLocal8Bit(e.what()),
                    mbOK);
             return;
         }
-        memo->FileDate = FileDateOf(memo->FileName);
+        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
     };
     if (ini.ReadBool(sAutoSave, QStringLiteral("OnlyActive"), true)) {
         if (TQxMemo *memo = ActiveMemo()) {
-            if (HasRealFile(memo->FileName))
+            if (HasRealFile(memo->FileState().FileName))
                 write(memo);
             else if (ini.ReadBool(sAutoSave, QStringLiteral("PromptNew"), false))
                 FileSaveAsClick();
@@ -589,7 +597,7 @@ void TMainForm::TimerAutoSaveTimer()
         // All documents: those with a file of their own; untitled and hex
         // documents are left alone.
         for (TDocumentTab *document : Documents())
-            if (TQxMemo *memo = document->Memo(); memo && HasRealFile(memo->FileName))
+            if (TQxMemo *memo = document->Memo(); memo && HasRealFile(memo->FileState().FileName))
                 write(memo);
     }
     UpdateDocumentPanels();
@@ -603,14 +611,14 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!memo.Password.isEmpty() || FDocuments->EncryptedWithoutPassword(memo)) {
+    if (!memo.FileState().Password.isEmpty() || FDocuments->EncryptedWithoutPassword(memo)) {
         platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (kind != skEncrypted && kind != skEncryptedLines) {
             *error = QStringLiteral("The file is not an encrypted document.");
             return false;
         }
-        if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(memo.Password), kind)) {
+        if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(memo.FileState().Password), kind)) {
             *error = QStringLiteral("The encrypted document could not be read.");
             return false;
         }
@@ -619,12 +627,12 @@ bool TMainForm::ReloadMemo(TQxMemo &memo, const QString &path, QString *error)
     }
     // The line store decodes the whole file before it replaces anything, so
     // a failed read keeps the text.
-    const bool wrapped = memo.WordWrap;
+    const bool wrapped = memo.WrapState().WordWrap;
     if (wrapped)
         memo.SetWordWrap(false);
     bool ok = true;
     try {
-        memo.Lines->LoadFromFile(path);
+        memo.Lines()->LoadFromFile(path);
     } catch (const std::exception &e) {
         *error = QString::fromLocal8Bit(e.what());
         ok = false;
@@ -647,7 +655,7 @@ void TMainForm::CheckFileChanged()
     TQxMemo *memo = document->Memo();
     TQxHexView *hex = document->Hex();
     const QString name = document->FileName();
-    double &stored = memo ? memo->FileDate : hex->FileDate;
+    const double stored = memo ? memo->FileState().FileDate : hex->FileDate;
     if (!HasRealFile(name) || !FileDateMoved(stored, FileDateOf(name)))
         return;
     // The question itself can activate the window again.
@@ -674,7 +682,10 @@ void TMainForm::CheckFileChanged()
                    mbOK);
     }
     // Either answer: the same change is not asked about again.
-    stored = FileDateOf(name);
+    if (memo)
+        memo->SetFileDate(FileDateOf(name));
+    else
+        hex->FileDate = FileDateOf(name);
     UpdateDocumentPanels();
 }
 
@@ -685,7 +696,7 @@ void TMainForm::ReloadAfterTool()
     if (FDocuments->ReloadPending() && memo && QFileInfo::exists(file)) {
         QString error;
         if (ReloadMemo(*memo, file, &error))
-            memo->FileDate = FileDateOf(file);
+            memo->SetFileDate(FileDateOf(file));
         else
             MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                                   + QStringLiteral("\n\n") + file + QStringLiteral("\n") + error,
@@ -739,7 +750,7 @@ void TMainForm::SavingActionsUpdate()
         anyModified = anyModified || each->Modified();
     Action(QStringLiteral("SaveAllAction"))->setEnabled(page1 && anyModified);
     TQxMemo *memo = document ? document->Memo() : nullptr;
-    const bool html = page1 && count > 0 && memo && !memo->SyncEditActive;
+    const bool html = page1 && count > 0 && memo && !memo->SyncState().SyncEditActive;
     for (const char *name : {"SaveAsHtmlAction", "SaveAsHtmlAction2"})
         Action(QString::fromLatin1(name))->setEnabled(html);
     for (const char *name : {"ConvertHtmlSyntax", "ConvertHtmlBW"})

@@ -97,11 +97,11 @@ TDocumentTab *TMainForm::NewDataFile(const QString &name, bool syntax)
     }
     TDocumentTab *document = NewDocument(name, 1, true);
     TQxMemo &memo = *document->Memo();
-    memo.FileName = folder + QLatin1Char('/') + name;
-    PageControl->setTabToolTip(PageControl->indexOf(document), memo.FileName);
-    SetStatusPanel(4, memo.FileName);
+    memo.SetFileName(folder + QLatin1Char('/') + name);
+    PageControl->setTabToolTip(PageControl->indexOf(document), memo.FileState().FileName);
+    SetStatusPanel(4, memo.FileState().FileName);
     try {
-        memo.Lines->LoadFromFile(templ);
+        memo.Lines()->LoadFromFile(templ);
     } catch (const std::exception &e) {
         MsgBox(QString(), openError + QStringLiteral("\n\n") + templ + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()),
                mbOK);

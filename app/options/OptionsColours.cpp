@@ -268,7 +268,7 @@ void TOptionDialog::BindColourPages()
     for (const char *name : {"cboAsciiFont", "TerminalFontSize"})
         combo(name, [this] { UpdateTextPreview(2, false); });
     combo("SyntaxFont", [this](const QString &family) {
-        QFont font = MemoText->Font;
+        QFont font = MemoText->Metrics().Font;
         font.setFamily(family);
         MemoText->SetFont(font);
         MemoText->viewport()->update();
@@ -278,7 +278,7 @@ void TOptionDialog::BindColourPages()
         const int size = SizeOf(Control<QComboBox>("SyntaxSize"), &ok);
         if (!ok || size <= 0)
             return;
-        QFont font = MemoText->Font;
+        QFont font = MemoText->Metrics().Font;
         font.setPointSize(size);
         MemoText->SetFont(font);
         MemoText->viewport()->update();
@@ -376,7 +376,7 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = SizeOf(sizeBox, &ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Font.pointSize()));
+    font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Metrics().Font.pointSize()));
     memo->SetFont(font);
     memo->SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
     memo->SetFontStyle(0);

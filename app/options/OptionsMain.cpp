@@ -51,8 +51,8 @@ void TMainForm::OpenOptions(bool forTools)
     BuildNewMenu();
     // The syntax menu is rebuilt round the button's caption: let it name the
     // syntax the active document has now (one the dialog added, say).
-    if (TQxMemo *memo = ActiveMemo(); memo && !memo->SyntaxName.isEmpty())
-        tbSyntax->setText(memo->SyntaxName);
+    if (TQxMemo *memo = ActiveMemo(); memo && !memo->Syntax().SyntaxName.isEmpty())
+        tbSyntax->setText(memo->Syntax().SyntaxName);
     BuildSyntaxMenu();
 }
 

@@ -162,7 +162,7 @@ void TOptionDialog::ShowSyntaxHighlighter(int index)
         OpenSyntaxForColors(Control<QComboBox>("cboHighlighter")->itemText(index).trimmed());
     }
     FillSyntaxElements();
-    if (index == 2 || MemoText->Styles)
+    if (index == 2 || MemoText->Syntax().Styles)
         UpdateSyntaxPreview(true);
 }
 
@@ -249,7 +249,7 @@ void TOptionDialog::FillSyntaxElements()
     // The attribute elements are numbered whenever there are tag groups,
     // as the documents read them; the list shows them in tag mode only.
     if (!tags.isEmpty()) {
-        if (MemoText->TagMode) {
+        if (MemoText->Syntax().TagMode) {
             row(Element("013", "Attribute Name"), R::Element, n);
             row(Element("014", "Attribute Vale"), R::Element, n + 1);
         }
@@ -383,7 +383,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = Control<QComboBox>("SyntaxSize")->currentText().trimmed().toInt(&ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Font.pointSize()));
+    font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Metrics().Font.pointSize()));
     MemoText->SetFont(font);
     MemoText->SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
 
@@ -397,8 +397,8 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     if (Checked("chEdGradientGutter"))
         MemoText->SetGutterColorTo(MemoText->BkColor);
 
-    if (MemoText->Styles) {
-        TQxCustomMemoStyles &styles = *MemoText->Styles;
+    if (MemoText->Syntax().Styles) {
+        TQxCustomMemoStyles &styles = *MemoText->Syntax().Styles;
         int n = 1;
         // The next element, or none past the records the dialog holds.
         auto next = [&]() -> const TSyntaxElement * {
@@ -446,7 +446,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         }
         for (TBlock &block : styles.Blocks)
             group(block);
-        MemoText->SetStyles(MemoText->Styles); // the scanner takes the new styles
+        MemoText->SetStyles(MemoText->Syntax().Styles); // the scanner takes the new styles
     }
     MemoText->LinesChanged(true);
     MemoText->viewport()->update();

@@ -22,12 +22,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace qx {
 
@@ -99,7 +100,7 @@ void TPrintController::RunPrintCommand(bool preview)
     QString name;
     bool hasSelection = false;
     if (TQxMemo *memo = document->Memo()) {
-        name = memo->FileName;
+        name = memo->FileState().FileName;
         hasSelection = memo->HasSelection();
         dialog.WordWrap->setEnabled(true);
     } else if (TQxHexView *hex = document->Hex()) {
@@ -170,7 +171,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         printer.SetTopMargin(settings.Margins[1]);
         printer.SetBottomMargin(settings.Margins[3]);
         TPrintAbort abort(FAborted, FHost.Window);
-        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileName : hex->FileName);
+        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileState().FileName : hex->FileName);
         try {
             // Without a preview the pages go straight to the printer.
             printer.BeginDoc(preview);
@@ -186,10 +187,17 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
 
         // Document lines are printed, not the rows of a soft wrap: they are
         // read from the rows, which no wrap slice changes meanwhile.
-        std::optional<QScopedValueRollback<bool>> held;
+        // The hold as it was, put back when printing ends.
+        std::optional<bool> heldBefore;
+        auto releaseHold = [&] {
+            if (heldBefore)
+                memo->SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
+        };
+        const auto held = qScopeGuard(releaseHold);
         std::optional<TQxLogicalLines> lines;
         if (memo) {
-            held.emplace(memo->WrapHeld, true);
+            heldBefore = memo->WrapState().WrapHeld;
+            memo->SetWrapHeld(true);
             lines.emplace(*memo);
         }
         int first = 0, last = 0;
@@ -243,7 +251,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         auto finish = [&] {
             abort.close();
             lines.reset();
-            held.reset();
+            releaseHold();
         };
         if (!done) {
             printer.AbortDoc();

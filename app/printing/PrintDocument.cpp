@@ -117,7 +117,7 @@ TDocumentPrintJob::TDocumentPrintJob(TQxPrinter &printer, const TPrintSettings &
 {
     // A hex document's path stays out of the header and footer.
     if (FMemo)
-        FFilePath = FMemo->FileName;
+        FFilePath = FMemo->FileState().FileName;
 }
 
 TDocumentPrintJob::~TDocumentPrintJob()
@@ -133,7 +133,7 @@ QPainter &TDocumentPrintJob::Canvas()
 
 void TDocumentPrintJob::SetUpFont(QPainter &canvas)
 {
-    const QString family = FMemo ? FMemo->Font.family() : QStringLiteral("Monospace");
+    const QString family = FMemo ? FMemo->Metrics().Font.family() : QStringLiteral("Monospace");
     FFont = QFont(family);
     FFont.setStyleHint(QFont::TypeWriter);
     // 10 points at the printer's resolution.
@@ -306,7 +306,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             if (textLine != j) {
                 text = memoLines->Text(j);
                 text.detach();  // its own copy: events run while it is printed
-                length = int(ExpandTabs(text, FMemo->TabSize).size());
+                length = int(ExpandTabs(text, FMemo->EditOptions().TabSize).size());
                 textLine = j;
             }
             FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect);

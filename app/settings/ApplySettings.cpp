@@ -294,7 +294,7 @@ void TMainForm::ApplyColors()
         if (TQxMemo *memo = document->Memo()) {
             FAppliedSettings->ApplyMemoTheme(*memo);
             QString label;
-            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileName).suffix().toLower(), *memo,
+            ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileState().FileName).suffix().toLower(), *memo,
                          label);
             ApplyEditorOptions(*memo);
             memo->update();

@@ -87,7 +87,7 @@ QString LowerExtension(const QString &fileName)
 // Scanning and colouring follow the styles' name: the words are indexed anew.
 void Reindex(TQxCustomMemo &memo)
 {
-    memo.SetStyles(memo.Styles);
+    memo.SetStyles(memo.Syntax().Styles);
 }
 
 } // namespace
@@ -101,13 +101,13 @@ QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension)
 
 bool IsOemDocument(const TQxCustomMemo &memo, int openMode)
 {
-    return memo.Oem || openMode == 1 || IsOemExtension(LowerExtension(memo.FileName));
+    return memo.EditOptions().Oem || openMode == 1 || IsOemExtension(LowerExtension(memo.FileState().FileName));
 }
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 {
     auto flag = [&ini](const char *key, bool def) { return ini.ReadBool(sEditorMisc, QString::fromLatin1(key), def); };
-    memo.SysColors = flag("Syscolors", false);
+    memo.SetSysColors(flag("Syscolors", false));
     memo.SetDragDropEnabled(!flag("Disdrag", false));
     memo.SetHScrollMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("Distance"), 10));
     memo.SetRightMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80));
@@ -115,13 +115,13 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
     memo.SetHighlightLine(flag("HighlightLine", true));
     memo.SetHighlightLineBorder(flag("HighlightLineBorder", true));
     memo.SetHighlightBraces(flag("HighlightBraces", true));
-    memo.AutoIndent = flag("Indent", true);
-    memo.SmartBackspace = flag("SmartBackspace", true);
-    memo.SmartPaste = flag("SmartPaste", false);
-    memo.SmartTab = flag("SmartTab", false);
+    memo.SetAutoIndent(flag("Indent", true));
+    memo.SetSmartBackspace(flag("SmartBackspace", true));
+    memo.SetSmartPaste(flag("SmartPaste", false));
+    memo.SetSmartTab(flag("SmartTab", false));
     memo.SetShowRuler(flag("ShowRuler", false));
     memo.SetNotepadCursor(flag("NotepadCursor", false));
-    memo.ResetUndo = flag("ResetUndo", false);
+    memo.SetResetUndo(flag("ResetUndo", false));
     memo.SetTabOptions(flag("PreserveTabs", true), flag("TabAsSpaces", true));
     memo.SetShowTabs(flag("ShowTabs", false));
     memo.SetShowLineBreak(flag("ShowLineBreak", false));
@@ -138,13 +138,13 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
     const bool inner = !all && ini.ReadBool(sEditorMisc, QStringLiteral("Fold2"), false);
     // Fold data is otherwise built as lines are scanned for painting; only
     // collapsing on open needs the regions of the whole text now.
-    if ((all || inner) && memo.Lines->Count() > 0 && memo.FoldingInForce())
-        memo.ResetFolding(0, memo.Lines->Count() - 1);
+    if ((all || inner) && memo.Lines()->Count() > 0 && memo.FoldingInForce())
+        memo.ResetFolding(0, memo.Lines()->Count() - 1);
     if (all)
         memo.CollapseAll();
     else if (inner)
         memo.CollapseInnerRegions();
-    memo.KeepInnerCollapsed = ini.ReadBool(sEditorMisc, QStringLiteral("Fold3"), false);
+    memo.SetKeepInnerCollapsed(ini.ReadBool(sEditorMisc, QStringLiteral("Fold3"), false));
 }
 
 void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
@@ -211,7 +211,7 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     memo.SetFont(EditorFont(ini.ReadString(section, QStringLiteral("Font"), QStringLiteral("Courier New")),
                             ini.ReadNumberText(section, QStringLiteral("FontSize"), QStringLiteral("10"))));
     memo.SetExtraLineSpacing(ini.ReadNumberText(section, QStringLiteral("FontEx"), oem ? QStringLiteral("0") : QStringLiteral("2")));
-    memo.TabSize = qMax(1, ini.ReadNumberText(section, QStringLiteral("TabSize"), QStringLiteral("4")));
+    memo.SetTabSize(qMax(1, ini.ReadNumberText(section, QStringLiteral("TabSize"), QStringLiteral("4"))));
 
     ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
     memo.SetLineNumbers(ini.ReadBool(sTextGutter, oem ? QStringLiteral("TerminalLines") : QStringLiteral("TextLines"), true));
@@ -267,11 +267,11 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
 
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, int openMode)
 {
-    if (!memo.Styles) {
+    if (!memo.Syntax().Styles) {
         ApplyTextColors(memo, ini, IsOemDocument(memo, openMode));
         return;
     }
-    TQxCustomMemoStyles &styles = *memo.Styles;
+    TQxCustomMemoStyles &styles = *memo.Syntax().Styles;
     const QString &s = syntaxName;
     styles.SyntaxName = syntaxName;
 
@@ -292,7 +292,7 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     memo.SetFont(EditorFont(ini.ReadString(sSyntaxGeneral, QStringLiteral("Font"), QStringLiteral("Courier New")),
                             ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontSize"), QStringLiteral("10"))));
     memo.SetExtraLineSpacing(ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontEx"), QStringLiteral("2")));
-    memo.TabSize = qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2")));
+    memo.SetTabSize(qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2"))));
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
     memo.SetFontColor(entries.FontColor);
@@ -356,7 +356,7 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
     }
     if (!name.isEmpty()) {
         ApplySyntaxColors(name, memo, ini, openMode);
-        choice.Kind = memo.Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
+        choice.Kind = memo.Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
         choice.SyntaxName = name;
     } else {
         memo.SetStyles(nullptr);
@@ -371,8 +371,8 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
                                      const QString &dataFolder, const QString &fileName)
 {
     ApplyEditorOptions(memo, ini);
-    if (memo.FileName.isEmpty())
-        memo.FileName = fileName;
+    if (memo.FileState().FileName.isEmpty())
+        memo.SetFileName(fileName);
     return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
 }
 
@@ -393,8 +393,8 @@ void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile)
     ShippedConfiguration(ini);
     const QString name = SyntaxNameForFile(ini, syntaxFile);
     // What the main window's reading of the file would have noted.
-    if (memo.Styles)
-        ini.WriteInteger(name, QStringLiteral("Tags"), int(memo.Styles->Tags.size()));
+    if (memo.Syntax().Styles)
+        ini.WriteInteger(name, QStringLiteral("Tags"), int(memo.Syntax().Styles->Tags.size()));
     ApplySyntaxColors(name, memo, ini);
 }
 

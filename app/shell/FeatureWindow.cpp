@@ -103,7 +103,7 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
         state.FileName = document->FileName();
         state.Modified = document->Modified();
         if (TQxMemo *memo = document->Memo())
-            state.RemoteFolder = memo->RemoteFolder;
+            state.RemoteFolder = memo->FileState().RemoteFolder;
     }
     return state;
 }
@@ -127,7 +127,7 @@ void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
 {
     if (TDocumentTab *document = FForm.ActiveDocument())
         if (TQxMemo *memo = document->Memo())
-            memo->RemoteFolder = folder;
+            memo->SetRemoteFolder(folder);
 }
 
 void TFeatureWindow::SetActiveModified(bool modified)

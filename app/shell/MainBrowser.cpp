@@ -154,7 +154,7 @@ void TMainForm::UpdateBrowserActions()
         return;
     const int page = ElMainPageControl->currentIndex();
     TQxMemo *memo = ActiveMemo();
-    const QString fileName = memo ? memo->FileName : QString();
+    const QString fileName = memo ? memo->FileState().FileName : QString();
     const bool browsable = memo && IsBrowsableFile(fileName);
     auto set = [this](const char *name, bool on) {
         if (QAction *action = Action(QString::fromLatin1(name)))
@@ -183,12 +183,12 @@ void TMainForm::RemovePreviewCopy()
 QString TMainForm::WritePreviewFile()
 {
     TQxMemo *memo = ActiveMemo();
-    if (PageControl->count() > 0 && memo && IsBrowsableFile(memo->FileName)) {
-        QString name = QFileInfo(memo->FileName).fileName();
+    if (PageControl->count() > 0 && memo && IsBrowsableFile(memo->FileState().FileName)) {
+        QString name = QFileInfo(memo->FileState().FileName).fileName();
         name.remove(name.indexOf(QLatin1Char('*')), name.contains(QLatin1Char('*')) ? 1 : 0);
         QString target;
-        const bool exists = QFileInfo(memo->FileName).isFile() && !memo->FileName.startsWith(QLatin1Char('*'));
-        if (!memo->Password.isEmpty() || FDocuments->EncryptedWithoutPassword(*memo)) {
+        const bool exists = QFileInfo(memo->FileState().FileName).isFile() && !memo->FileState().FileName.startsWith(QLatin1Char('*'));
+        if (!memo->FileState().Password.isEmpty() || FDocuments->EncryptedWithoutPassword(*memo)) {
             // The plain text of an encrypted document goes only into a
             // folder of this user's own, removed when the preview is left.
             FBrowser->PrivatePreview =
@@ -200,10 +200,10 @@ QString TMainForm::WritePreviewFile()
             const QString temp = FDataFolder + QStringLiteral("/temp");
             QDir().mkpath(temp);
             target = FreePreviewCopyName(temp, name);
-        } else if (memo->Modified) {
-            target = FreePreviewCopyName(QFileInfo(memo->FileName).absolutePath(), name);
+        } else if (memo->FileState().Modified) {
+            target = FreePreviewCopyName(QFileInfo(memo->FileState().FileName).absolutePath(), name);
         } else {
-            return memo->FileName;
+            return memo->FileState().FileName;
         }
         // Written as the document would be saved, without marking it saved.
         memo->SaveToFile(target, true);
@@ -282,8 +282,8 @@ bool TMainForm::SaveBeforeBrowsing()
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return false;
-    const bool untitled = memo->FileName.startsWith(QLatin1Char('*'));
-    if (untitled || !QFileInfo(memo->FileName).isFile() || memo->Modified) {
+    const bool untitled = memo->FileState().FileName.startsWith(QLatin1Char('*'));
+    if (untitled || !QFileInfo(memo->FileState().FileName).isFile() || memo->FileState().Modified) {
         if (MsgBox(Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
                    Text(sMessages, QStringLiteral("063"), QStringLiteral("The document must be saved first. Save it now?")),
                    mbYes | mbNo) == mrYes) {
@@ -297,7 +297,7 @@ bool TMainForm::SaveBeforeBrowsing()
         }
     }
     memo = ActiveMemo();
-    return memo && !memo->FileName.startsWith(QLatin1Char('*')) && QFileInfo(memo->FileName).isFile();
+    return memo && !memo->FileState().FileName.startsWith(QLatin1Char('*')) && QFileInfo(memo->FileState().FileName).isFile();
 }
 
 void TMainForm::tbBrowsersArrowClick()
@@ -326,7 +326,7 @@ void TMainForm::OpenInBrowser(const QString &programFile)
         return;
     if (!SaveBeforeBrowsing())
         return;
-    const QString path = ActiveMemo()->FileName;
+    const QString path = ActiveMemo()->FileState().FileName;
     // The browser gets the document's address as its one argument.
     QProcess::startDetached(programFile, {QUrl::fromLocalFile(path).toString()});
 }
@@ -336,7 +336,7 @@ void TMainForm::pmInternalIEClick()
     if (!ActiveMemo() || !SaveBeforeBrowsing())
         return;
     if (FOptions.Features.Browser)
-        FOptions.Features.Browser->OpenPreviewWindow(ActiveMemo()->FileName, 800, 600);
+        FOptions.Features.Browser->OpenPreviewWindow(ActiveMemo()->FileState().FileName, 800, 600);
 }
 
 // ---------------------------------------------------------------- links
@@ -434,7 +434,7 @@ void TMainForm::SendToAsAttachedClick()
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return;
-    if (memo->Modified || memo->FileName.startsWith(QLatin1Char('*'))) {
+    if (memo->FileState().Modified || memo->FileState().FileName.startsWith(QLatin1Char('*'))) {
         try {
             SaveActiveDocument();
         } catch (const std::exception &error) {
@@ -444,7 +444,7 @@ void TMainForm::SendToAsAttachedClick()
         }
         memo = ActiveMemo();
     }
-    if (!memo || memo->FileName.startsWith(QLatin1Char('*')) || !QFileInfo(memo->FileName).isFile())
+    if (!memo || memo->FileState().FileName.startsWith(QLatin1Char('*')) || !QFileInfo(memo->FileState().FileName).isFile())
         return;
     TMapiControl &mail = FBrowser->MapiControl1;
     mail.Subject.clear();
@@ -452,7 +452,7 @@ void TMainForm::SendToAsAttachedClick()
     mail.Recipients.clear();
     mail.CopyTo.clear();
     mail.BlindCopyTo.clear();
-    mail.AttachedFiles = {QFileInfo(memo->FileName).absoluteFilePath()};
+    mail.AttachedFiles = {QFileInfo(memo->FileState().FileName).absoluteFilePath()};
     mail.SendMail();
 }
 
@@ -537,7 +537,7 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
 
 bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
 {
-    if (text.isEmpty() || memo.ReadOnly)
+    if (text.isEmpty() || memo.EditOptions().ReadOnly)
         return false;
     memo.MoveCaretToPoint(pos.x(), pos.y());
     memo.InsertText(text);
@@ -547,7 +547,7 @@ bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &te
 
 bool TMainForm::DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath)
 {
-    if (memo.ReadOnly)
+    if (memo.EditOptions().ReadOnly)
         return false;
     const std::optional<TClipText> clip = TClipLibrary(DataFolderPath() + QStringLiteral("/Data/Clips")).ClipByPath(clipPath);
     if (!clip)

@@ -48,7 +48,7 @@ int RunChild(int argc, char **argv, const QString &file)
     TQxMemo *memo = form.ActiveMemo();
     memo->SetWordWrap(true);
     memo->FinishWrap();
-    const int rows = memo->Lines->Count();
+    const int rows = memo->Lines()->Count();
     TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
@@ -70,7 +70,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double printMs = double(timer.nsecsElapsed()) / 1e6;
     const double printExtra = double(StatusKb("VmHWM") - before) / 1024.0;
 
-    memo->Password = QStringLiteral("secret");
+    memo->SetPassword(QStringLiteral("secret"));
     before = ResetPeak();
     timer.restart();
     if (!form.DocumentController().SaveEncryptedDocument(*memo, window.Root.filePath(QStringLiteral("saved.enc"))).isEmpty())

@@ -115,7 +115,7 @@ TDocument &Document(bool html)
 void BM_FoldScan(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
-    const int last = memo.Lines->Count() - 1;
+    const int last = memo.Lines()->Count() - 1;
     for (auto _ : state)
         memo.ResetFolding(0, last);
     state.SetItemsProcessed(state.iterations() * (last + 1));
@@ -128,7 +128,7 @@ BENCHMARK(BM_FoldScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_FoldScanWhole(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
-    const int lines = memo.Lines->Count();
+    const int lines = memo.Lines()->Count();
     for (auto _ : state) {
         state.PauseTiming();
         memo.FoldScanner().Cache().InvalidateAllStyles();
@@ -175,7 +175,7 @@ void BM_ScrollToEndCollapsed(benchmark::State &state)
     memo.CollapseAll();
     for (auto _ : state) {
         memo.SetTopLine(INT_MAX / 2);
-        benchmark::DoNotOptimize(memo.TopLine);
+        benchmark::DoNotOptimize(memo.Metrics().TopLine);
         state.PauseTiming();
         memo.SetTopLine(0);
         state.ResumeTiming();
@@ -193,7 +193,7 @@ void CaretMove(benchmark::State &state, int col, int line)
     memo.SetCaretPos(col + 1, line);
     for (auto _ : state) {
         memo.SetCaretCol(col);
-        benchmark::DoNotOptimize(memo.BracePos2);
+        benchmark::DoNotOptimize(memo.PaintState().BracePos2);
         state.PauseTiming();
         memo.SetCaretCol(col + 1);
         state.ResumeTiming();
@@ -208,7 +208,7 @@ BENCHMARK(BM_CaretMoveUnmatchedBracket)->Unit(benchmark::kMicrosecond);
 
 void BM_CaretMoveUnmatchedQuoteLastLine(benchmark::State &state)
 {
-    CaretMove(state, 4, Document(false).memo.Lines->Count() - 1);
+    CaretMove(state, 4, Document(false).memo.Lines()->Count() - 1);
 }
 BENCHMARK(BM_CaretMoveUnmatchedQuoteLastLine)->Unit(benchmark::kMicrosecond);
 
@@ -217,10 +217,10 @@ void BM_CaretMovePartner1000Lines(benchmark::State &state)
     CaretMove(state, 0, 2);
     TQxMemoCore &m = Document(false).memo;
     m.SetCaretCol(0);
-    if (m.BracePos2.y() != 1003) {
+    if (m.PaintState().BracePos2.y() != 1003) {
         const std::string why = QStringLiteral("partner not found: (%1,%2) (%3,%4) caret %5,%6")
-                                    .arg(m.BracePos1.x()).arg(m.BracePos1.y())
-                                    .arg(m.BracePos2.x()).arg(m.BracePos2.y())
+                                    .arg(m.PaintState().BracePos1.x()).arg(m.PaintState().BracePos1.y())
+                                    .arg(m.PaintState().BracePos2.x()).arg(m.PaintState().BracePos2.y())
                                     .arg(m.CaretCol).arg(m.CaretLine).toStdString();
         state.SkipWithError(why.c_str());
     }

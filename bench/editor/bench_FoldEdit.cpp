@@ -94,7 +94,7 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
 {
     TDocument doc(syntax, lines);
     TQxMemoCore &m = doc.Memo;
-    const int line = m.Lines->Count() / 2;
+    const int line = m.Lines()->Count() / 2;
     for (auto _ : state) {
         m.SetCaretPos(column, line);
         m.SetSelStart(m.PosToOffset(column, line));
@@ -106,7 +106,7 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
         m.SetSelText(QString());
         state.ResumeTiming();
     }
-    state.counters["lines"] = m.Lines->Count();
+    state.counters["lines"] = m.Lines()->Count();
 }
 
 void BM_FoldEditHtmlLineBreak(benchmark::State &state)

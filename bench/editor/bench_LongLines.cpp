@@ -76,10 +76,10 @@ void OpenAndMatch(benchmark::State &state, const TOpenCase &c)
         memo->SetLines(QStringList{c.Line});
         memo->SetCaretPos(0, 0);
         memo->MatchBracket();
-        benchmark::DoNotOptimize(memo->BracePos2);
+        benchmark::DoNotOptimize(memo->PaintState().BracePos2);
         state.PauseTiming();
-        rows = memo->Lines->Count();
-        partnerRow = memo->BracePos2.y();
+        rows = memo->Lines()->Count();
+        partnerRow = memo->PaintState().BracePos2.y();
         memo.reset();
         view.reset();
         state.ResumeTiming();
@@ -118,7 +118,7 @@ void BM_MatchBracketsOnOneLine(benchmark::State &state)
         selState.CaretLine = 0;
         memo.RestoreSelection(selState);
         memo.MatchBracket();
-        benchmark::DoNotOptimize(memo.BracePos2);
+        benchmark::DoNotOptimize(memo.PaintState().BracePos2);
     }
     state.SetItemsProcessed(state.iterations() * 2 * n);
     state.SetLabel("brackets/s");
@@ -168,7 +168,7 @@ void FoldScan(benchmark::State &state, const char *syntax, const QStringList &li
     qint64 bytes = 0;
     for (const QString &l : lines)
         bytes += l.size();
-    const int last = memo.Lines->Count() - 1;
+    const int last = memo.Lines()->Count() - 1;
     for (auto _ : state)
         memo.ResetFolding(0, last);
     state.SetItemsProcessed(state.iterations() * (last + 1));

@@ -134,15 +134,15 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     TQxMemoCore &memo = Document().memo;
     const int edited = int(state.range(0));
     const int last = DocumentLines - 1;
-    const QString original = memo.Lines->Get(edited);
+    const QString original = memo.Lines()->Get(edited);
     const QString longer = original + QStringLiteral("x");
     memo.SetCaretTracking(false);
     bool flip = false;
     for (auto _ : state) {
-        memo.Lines->Put(edited, (flip = !flip) ? longer : original);
+        memo.Lines()->Put(edited, (flip = !flip) ? longer : original);
         benchmark::DoNotOptimize(memo.PosToOffset(5, last));
     }
-    memo.Lines->Put(edited, original);
+    memo.Lines()->Put(edited, original);
     memo.SetCaretTracking(true);
     state.SetLabel(edited == 0 ? "put on the first line" : "put on the last line");
 }
@@ -154,18 +154,18 @@ void BM_LinePutThenCaretColumn(benchmark::State &state)
 {
     TQxMemoCore &memo = Document().memo;
     const int line = DocumentLines / 2;
-    const QString original = memo.Lines->Get(line);
+    const QString original = memo.Lines()->Get(line);
     PlaceCaret(memo, 0, line);
     memo.SetCaretTracking(false); // the store's whole-text rebuild is not typing's
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        memo.Lines->Put(line, flip ? original + QStringLiteral("x") : original);
+        memo.Lines()->Put(line, flip ? original + QStringLiteral("x") : original);
         memo.SetCaretTracking(true);
         memo.SetCaretCol(flip ? 1 : 0);
         memo.SetCaretTracking(false);
     }
-    memo.Lines->Put(line, original);
+    memo.Lines()->Put(line, original);
     memo.SetCaretTracking(true);
 }
 BENCHMARK(BM_LinePutThenCaretColumn)->Unit(benchmark::kMicrosecond);

@@ -60,7 +60,7 @@ TDocument &Document(bool wrapped)
 
 int LineAt(TQxMemoCore &memo, int where)
 {
-    const int count = memo.Lines->Count();
+    const int count = memo.Lines()->Count();
     return where == 0 ? 0 : where == 1 ? count / 2 : count - 1;
 }
 
@@ -96,7 +96,7 @@ void BM_Enter(benchmark::State &state)
     const bool wrapped = state.range(0) != 0;
     TQxMemoCore &memo = Document(wrapped).memo;
     const int line = LineAt(memo, int(state.range(1)));
-    memo.AutoIndent = true;
+    memo.SetAutoIndent(true);
     for (auto _ : state) {
         state.PauseTiming();
         memo.SetCaretPos(8, line);
@@ -192,7 +192,7 @@ void BM_Paste10k(benchmark::State &state)
             memo.Undo();
             break;
         }
-        if (memo.Lines->Count() < DocumentLines)
+        if (memo.Lines()->Count() < DocumentLines)
             state.SkipWithError("the paste cycle lost lines");
         state.ResumeTiming();
     }

@@ -200,15 +200,15 @@ void BM_CoreTypingAtTop(benchmark::State &state)
     TQxMemoCore memo(&view);
     memo.SetStyles(syn.Styles);
     memo.SetLines(CLines());
-    memo.Lines->Put(0, QStringLiteral("int a = 1;"));
+    memo.Lines()->Put(0, QStringLiteral("int a = 1;"));
     memo.LineStartState(kLines - 1);
     std::int64_t rescanned = 0;
-    QString line = memo.Lines->Get(0);
+    QString line = memo.Lines()->Get(0);
     for (auto _ : state) {
         line.insert(4, QLatin1Char('x'));
         if (line.size() > 60)
             line = QStringLiteral("int a = 1;");
-        memo.Lines->Put(0, line);
+        memo.Lines()->Put(0, line);
         TQxLineScanner &sc = memo.LineScanner();
         sc.ScannedLines = 0;
         TStyle paint;

@@ -46,7 +46,7 @@ TWrapped *Wrapped(const char *name)
         if (!QFile::exists(path))
             return nullptr;
         slot = std::make_unique<TWrapped>();
-        slot->Memo.Lines->LoadFromFile(path);
+        slot->Memo.Lines()->LoadFromFile(path);
         slot->Memo.SetWordWrap(true);
         slot->Memo.FinishWrap();
         slot->Memo.ClearUndo();
@@ -74,14 +74,14 @@ void Measure(benchmark::State &state, const char *name, F &&operation)
         state.ResumeTiming();
     }
     state.counters["extra_MB"] = double(extraKb) / 1024.0;
-    state.counters["rows"] = w->Memo.Lines->Count();
+    state.counters["rows"] = w->Memo.Lines()->Count();
 }
 
 void BM_FragmentOfOneLine(benchmark::State &state, const char *name)
 {
     Measure(state, name, [](TQxMemoCore &memo) {
         memo.ClearSelection(false);
-        memo.SetCaretPos(0, memo.Lines->Count() / 2);
+        memo.SetCaretPos(0, memo.Lines()->Count() / 2);
         benchmark::DoNotOptimize(memo.HtmlFragment(true));
     });
 }

@@ -64,7 +64,7 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     const QRect text = memo->ComputeTextRect();
     const int extraW = memo->width() - text.width();
     const int extraH = memo->height() - text.height();
-    memo->resize(columns * memo->CharWidth + extraW + 20, rows * memo->LineHeight + extraH + 20);
+    memo->resize(columns * memo->Metrics().CharWidth + extraW + 20, rows * memo->Metrics().LineHeight + extraH + 20);
     QCoreApplication::processEvents();
     return memo;
 }
@@ -110,8 +110,8 @@ void BM_PageDown(benchmark::State &state)
         memo->Scanner().InvalidateAllStyles();
         memo->SetTopLine(0);
         state.ResumeTiming();
-        while (memo->TopLine < memo->MaxTopLine()) {
-            memo->SetTopLine(memo->TopLine + page);
+        while (memo->Metrics().TopLine < memo->MaxTopLine()) {
+            memo->SetTopLine(memo->Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;
         }
@@ -126,10 +126,10 @@ void BM_Keystroke(benchmark::State &state)
 {
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int line = memo->Lines->Count() - 10;
+    const int line = memo->Lines()->Count() - 10;
     memo->GotoLineCol(line, 5);
     PaintOnce(*memo, image);
-    const QString original = memo->Lines->Get(line);
+    const QString original = memo->Lines()->Get(line);
     int typed = 0;
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -140,7 +140,7 @@ void BM_Keystroke(benchmark::State &state)
         QCoreApplication::processEvents();
         if (++typed == 200) {
             state.PauseTiming();
-            memo->Lines->Put(line, original);
+            memo->Lines()->Put(line, original);
             memo->SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();
@@ -154,10 +154,10 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
 {
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int line = memo->Lines->Count() - 10;
+    const int line = memo->Lines()->Count() - 10;
     memo->GotoLineCol(line, 5);
     PaintOnce(*memo, image);
-    const QString original = memo->Lines->Get(line);
+    const QString original = memo->Lines()->Get(line);
     int typed = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -165,7 +165,7 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
         PaintOnce(*memo, image);
         if (++typed == 200) {
             state.PauseTiming();
-            memo->Lines->Put(line, original);
+            memo->Lines()->Put(line, original);
             memo->SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();

@@ -119,7 +119,7 @@ TQxLogicalStates::TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lin
     // A scanner of its own over the joined lines, with the control's syntax
     // and switches; without the control's hooks (they belong to its rows).
     FScanner = std::make_unique<TQxLineScanner>();
-    FScanner->SetSyntax(memo.Styles, memo.LineScanner().Index().Settings());
+    FScanner->SetSyntax(memo.Syntax().Styles, memo.LineScanner().Index().Settings());
     FScanner->SetSource(&FSource);
 }
 

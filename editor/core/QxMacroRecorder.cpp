@@ -4,6 +4,7 @@
 
 #include "editor/core/MacroHolder.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
 
 #include "platform/AppPaths.h"
 
@@ -48,10 +49,10 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 0:
         if (text.size() == 1) {
             // Typed in insert mode whatever the control's mode is now.
-            const bool overwrite = memo.Overwrite;
-            memo.Overwrite = false;
+            const bool overwrite = memo.EditOptions().Overwrite;
+            memo_p::TState::EditOptions(memo).Overwrite = false;
             memo.InsertChar(text.at(0));
-            memo.Overwrite = overwrite;
+            memo_p::TState::EditOptions(memo).Overwrite = overwrite;
         } else if (!text.isEmpty()) {
             memo.ClearSelection(false);
             memo.InsertText(text);
@@ -68,9 +69,9 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 2:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
-        if (value == 1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+        if (value == 1 && memo.ColumnMode && memo.EditOptions().DelErase && memo.HasSelection())
             memo.DeleteColumnBlock(true, true, false, true);
-        else if (value == -1 && memo.ColumnMode && memo.DelErase && memo.HasSelection())
+        else if (value == -1 && memo.ColumnMode && memo.EditOptions().DelErase && memo.HasSelection())
             memo.DeleteColumnBlock(true, true, true, memo.SelStartCol == memo.SelEndCol);
         else if (value == 1)
             memo.DeleteChar(-1, -1);
@@ -124,8 +125,8 @@ bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QStri
                             const TMacroStepHandler &other)
 {
     // Playing must not append to the steps it plays.
-    const bool recording = memo.MacroRecording;
-    memo.MacroRecording = false;
+    const bool recording = memo.EditOptions().MacroRecording;
+    memo_p::TState::EditOptions(memo).MacroRecording = false;
     bool ok = true;
     for (int i = 0; i < holder.GetCount(); ++i) {
         int code = 0;
@@ -144,7 +145,7 @@ bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QStri
         if (!ReplayStep(memo, code, value, text) && other)
             other(code, value, text);
     }
-    memo.MacroRecording = recording;
+    memo_p::TState::EditOptions(memo).MacroRecording = recording;
     return ok;
 }
 

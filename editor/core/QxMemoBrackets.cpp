@@ -144,7 +144,7 @@ struct TMatcher
     bool UnseenMayCount() const
     {
         const QString open{QLatin1Char(kOpen[Kind])}, close{QLatin1Char(kClose[Kind])};
-        for (const TBlock &b : M.Styles->Blocks)
+        for (const TBlock &b : M.Syntax().Styles->Blocks)
             if (b.BlockStart == open || b.BlockEnd == close)
                 return true;
         return false;

@@ -50,14 +50,14 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
-    m.CollapsedAny = m.CollapsedAny || collapsed;
-    const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
+    memo_p::TState::FoldState(m).CollapsedAny = m.FoldState().CollapsedAny || collapsed;
+    const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
     // How far the collapsed regions that open up here hid lines: one that
     // starts on this region's last line ("} else {") reaches past its end.
     int reach = end;
     for (int k = line + 1; k <= end; ++k) {
         m.SetLineHidden(k, collapsed);
-        TAttribute &b = m.Attributes[size_t(k)];
+        TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(k)];
         if (b.FoldCollapsed && b.FoldStart() == k)
             reach = std::max(reach, b.FoldEnd());
         if (b.RegionCollapsed && b.RegionStart() == k)
@@ -80,8 +80,8 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
             line = m.PrevVisibleLine(line);
         return std::max(line, 0);
     };
-    if (m.IsLineHidden(m.TopLine))
-        m.TopLine = visibleAncestor(m.TopLine);
+    if (m.IsLineHidden(m.Metrics().TopLine))
+        memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
     if (m.IsLineHidden(m.CaretLine)) {
         const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
             ? regionStart
@@ -134,7 +134,7 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     if (noRefresh)
         return;
     m.ClearSelection(true);
-    if (!collapse && m.KeepInnerCollapsed) {
+    if (!collapse && m.FoldState().KeepInnerCollapsed) {
         if (kind == kFold)
             m.CollapseNestedRegions(line);
         else
@@ -194,9 +194,9 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     if (!m.FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
     const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
-    const int end = std::min(RegionEndOf(*a, kind), int(m.Attributes.size()) - 1);
+    const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
     for (int i = line + 1; i < end;) {
-        TAttribute &b = m.Attributes[size_t(i)];
+        TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
         const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
         if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
             SetCollapsed(m, i, kind, true);
@@ -227,7 +227,7 @@ static void CollapseChildOf(TQxMemoCore &m, TKind kind)
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();
     // Up through the enclosing regions to the outermost one.
     while (s >= 0) {
-        const TAttribute &r = m.Attributes[size_t(s)];
+        const TAttribute &r = memo_p::TState::LineRecords(m).Attributes[size_t(s)];
         const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
         if (level <= 1 || s == 0)
             break;
@@ -256,9 +256,9 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
 {
     if (!m.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(m.CurrentLines()), int(m.Attributes.size()));
+    const int count = std::min(StoreCount(m.CurrentLines()), int(memo_p::TState::LineRecords(m).Attributes.size()));
     for (int i = 0; i < count;) {
-        TAttribute &a = m.Attributes[size_t(i)];
+        TAttribute &a = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
             i = a.FoldEnd() + 1;
@@ -289,7 +289,7 @@ void TQxMemoCore::ExpandAll()
         return;
     const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && Lines()->VisibleCount == StoreCount(CurrentLines()))
         return;
     for (int i = 0; i < count;) {
         TAttribute &a = Attributes[size_t(i)];
@@ -395,7 +395,7 @@ void TQxMemoCore::SyncHiddenLines()
         return;
     const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && Lines->VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && Lines()->VisibleCount == StoreCount(CurrentLines()))
         return;
     bool collapsed = false;
     // A rebuild of some lines' fold data shows them again, also those that
@@ -416,7 +416,7 @@ void TQxMemoCore::SyncHiddenLines()
     MayHideLines = visible < count;
     // The count is taken afresh too: line inserts and deletes count the
     // lines they move as shown.
-    Lines->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    Lines()->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
     if (CaretTracking && !UndoList.Replaying())
         KeepVisible(*this, -1);
@@ -561,7 +561,7 @@ static int ShownAt(const TQxMemoCore &m, int line)
 // Visible lines from a up to b (a <= b, both shown).
 static int CountVisible(const TQxMemoCore &m, int a, int b)
 {
-    if (!m.MayHideLines)
+    if (!m.FoldState().MayHideLines)
         return std::max(0, b - a);
     int n = 0;
     for (int line = a; line < b; line = m.NextVisibleLine(line))

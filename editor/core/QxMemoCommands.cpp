@@ -162,9 +162,9 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
 
 QString CommentMarker(const TQxMemoCore &m)
 {
-    if (!m.Styles)
+    if (!m.Syntax().Styles)
         return QString();
-    return !m.Styles->LineCommentA.isEmpty() ? m.Styles->LineCommentA : m.Styles->LineCommentB;
+    return !m.Syntax().Styles->LineCommentA.isEmpty() ? m.Syntax().Styles->LineCommentA : m.Syntax().Styles->LineCommentB;
 }
 
 bool IsBlankLine(const QString &text)
@@ -178,7 +178,7 @@ bool IsBlankLine(const QString &text)
 // Leading blanks of a line shown with its tabs expanded.
 int LeadingShown(const TQxMemoCore &m, int line)
 {
-    const QString shown = ExpandTabs(LineOf(m, line), std::max(1, m.TabSize));
+    const QString shown = ExpandTabs(LineOf(m, line), std::max(1, m.EditOptions().TabSize));
     int n = 0;
     while (n < shown.size() && shown.at(n) == QLatin1Char(' '))
         ++n;
@@ -210,7 +210,7 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
 
 static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.SyncEditActive || !HasStreamSelection(m))
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || !HasStreamSelection(m))
         return;
     // Only characters that exist change, so the record spans real text.
     const TRange r = NormalisedInText(m);
@@ -256,7 +256,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.SyncEditActive || m.IsWrapped())
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.IsWrapped())
         return;
     const int c1 = std::max(0, std::min(m.SelStartCol, m.SelEndCol));
     const int c2 = std::max(m.SelStartCol, m.SelEndCol);
@@ -340,7 +340,7 @@ void TQxMemoCore::CapitalizeSelection()
 
 static void Sort(TQxMemoCore &m, bool descending)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive)
         return;
     TRange r = Normalised(m);
     if (r.L2 <= r.L1)
@@ -563,7 +563,7 @@ static TRange WholeLines(TQxMemoCore &m, bool selectAllWhenEmpty)
 
 template <class F> static void RebuildLines(TQxMemoCore &m, F rebuild)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive)
         return;
     const TRange r = WholeLines(m, true);
     QStringList lines = RangeText(m, 0, r.L1, r.C2, r.L2).split(kCrLf);

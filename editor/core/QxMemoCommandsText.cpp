@@ -352,7 +352,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
                         bool undoing)
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> flag(m.Undoing, undoing);
+    QScopedValueRollback<bool> flag(memo_p::TState::UndoState(m).Undoing, undoing);
     TQxMemoStrings *s = m.CurrentLines();
     const int count = StoreCount(s);
     const int first = std::clamp(First, 0, count);
@@ -388,7 +388,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
-    if (m.NotepadCursor || m.IsWrapped()) {
+    if (m.EditOptions().NotepadCursor || m.IsWrapped()) {
         m.SelStartCol = std::min(m.SelStartCol, int(StoreLine(s, m.SelStartLine).size()));
         m.SelEndCol = std::min(m.SelEndCol, int(StoreLine(s, m.SelEndLine).size()));
     }
@@ -409,7 +409,7 @@ TRemoveLineBreaksUndo::TRemoveLineBreaksUndo(const QStringList &oldLines, const 
 
 void TRemoveLineBreaksUndo::DoUndo()
 {
-    QScopedValueRollback<bool> flag(Memo->Undoing, true);
+    QScopedValueRollback<bool> flag(memo_p::TState::UndoState(*Memo).Undoing, true);
     Memo->ReplaceLogicalText(OldLines);
 }
 

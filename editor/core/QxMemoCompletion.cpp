@@ -3,6 +3,7 @@
 #include "editor/core/QxMemoCompletion.h"
 
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
 
@@ -103,7 +104,7 @@ bool TQxCompletion::TypedCharStartsTimer(QChar typed) const
     if (Active) {
         if (typed == QLatin1Char('.'))
             return true;
-        if (FMemo.TagMode) {
+        if (FMemo.Syntax().TagMode) {
             if (typed == QLatin1Char('<'))
                 return true;
             if (typed == QLatin1Char(' ') && IsCaretInTag())
@@ -124,7 +125,7 @@ void TQxCompletion::CompletionTimerTick()
     if (!Active)
         return;
     const QString t = FMemo.TagTokenAtCaret();
-    if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.TagMode && t.isEmpty() && IsCaretInTag())) {
+    if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
         FMemo.CompletionOpen = true;
         FMemo.CompletionCol = FMemo.CaretCol;
         FMemo.CompletionLine = FMemo.CaretLine;
@@ -137,14 +138,14 @@ void TQxCompletion::CompletionTimerTick()
 bool TQxCompletion::ShowCompletion()
 {
     TQxMemoCore &m = FMemo;
-    const TQxCustomMemoStyles *styles = m.Styles.get();
-    if (!Active || m.ReadOnly || !styles || styles->SyntaxName.isEmpty()) {
+    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
+    if (!Active || m.EditOptions().ReadOnly || !styles || styles->SyntaxName.isEmpty()) {
         m.CompletionOpen = false;
         return false;
     }
     const bool typed = m.CompletionOpen;
     QString token = m.BlankWordBeforeCaret();
-    if (!m.CaseSensitive)
+    if (!m.Syntax().CaseSensitive)
         token = token.toLower();
 
     const QString line = CaretLineText();
@@ -152,9 +153,9 @@ bool TQxCompletion::ShowCompletion()
     TCompletionKind kind = ckWords;
     QString header;
     bool tagContext = false;
-    if (m.TagMode && IsCaretInTag()) {
+    if (m.Syntax().TagMode && IsCaretInTag()) {
         QString name = TagNameAtCaret();
-        if (!m.TagsCaseSensitive)
+        if (!m.Syntax().TagsCaseSensitive)
             name = name.toLower();
         tagContext = true;
         if (name == QLatin1String("/")) {
@@ -285,7 +286,7 @@ void TQxCompletion::AcceptCompletion()
         return;
     QString entry = Items.at(Selected).Caption;
     if (IsUserMenu) {
-        const TMenuList *menu = m.Styles ? &m.Styles->UserMenu : nullptr;
+        const TMenuList *menu = m.Syntax().Styles ? &m.Syntax().Styles->UserMenu : nullptr;
         const int list = menu ? menu->IndexOfList(QStringLiteral("0"), false) : -1;
         if (list >= 0) {
             const int count = menu->ItemCountOf(QStringLiteral("0"));
@@ -332,10 +333,10 @@ void TQxCompletion::AcceptCompletion()
     const bool oneLine = !entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'));
     // The step replays with the caret where it ends here.
     RecordStep(11, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
-    const bool wasRecording = m.MacroRecording;
-    m.MacroRecording = false;
+    const bool wasRecording = m.EditOptions().MacroRecording;
+    memo_p::TState::EditOptions(m).MacroRecording = false;
     m.SetSelText(entry);
-    m.MacroRecording = wasRecording;
+    memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
         m.SetCaretCol(std::max(0, m.CaretCol - int(entry.size() - (p + 1))));
         ShowParameterHint();
@@ -367,13 +368,13 @@ bool TQxCompletion::CompletionKeyDown(int key)
         m.MoveCaret(key == ckvLeft ? -1 : 1, 0, 0);
         return true;
     case ckvBack: {
-        if (m.ReadOnly)
+        if (m.EditOptions().ReadOnly)
             return true;
         RecordStep(2, -1);
-        const bool wasRecording = m.MacroRecording;
-        m.MacroRecording = false;
+        const bool wasRecording = m.EditOptions().MacroRecording;
+        memo_p::TState::EditOptions(m).MacroRecording = false;
         m.Backspace();
-        m.MacroRecording = wasRecording;
+        memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         const bool typed = m.CompletionOpen;
         const QString w = (typed ? m.TokenAt(m.CompletionCol, m.CompletionLine)
                                  : m.TokenAt(m.CaretCol, m.CaretLine)).toUpper();
@@ -384,12 +385,12 @@ bool TQxCompletion::CompletionKeyDown(int key)
         return true;
     }
     case ckvDelete:
-        if (!m.ReadOnly) {
+        if (!m.EditOptions().ReadOnly) {
             RecordStep(2, 1);
-            const bool wasRecording = m.MacroRecording;
-            m.MacroRecording = false;
+            const bool wasRecording = m.EditOptions().MacroRecording;
+            memo_p::TState::EditOptions(m).MacroRecording = false;
             m.DeleteChar(-1, -1);
-            m.MacroRecording = wasRecording;
+            memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         }
         return true;
     default:
@@ -399,13 +400,13 @@ bool TQxCompletion::CompletionKeyDown(int key)
 
 void TQxCompletion::InsertTyped(QChar c)
 {
-    if (FMemo.ReadOnly)
+    if (FMemo.EditOptions().ReadOnly)
         return;
     RecordStep(0, 0, QString(c));
-    const bool wasRecording = FMemo.MacroRecording;
-    FMemo.MacroRecording = false;
+    const bool wasRecording = FMemo.EditOptions().MacroRecording;
+    memo_p::TState::EditOptions(FMemo).MacroRecording = false;
     FMemo.InsertChar(c);
-    FMemo.MacroRecording = wasRecording;
+    memo_p::TState::EditOptions(FMemo).MacroRecording = wasRecording;
 }
 
 void TQxCompletion::CompletionKeyPress(QChar c)
@@ -429,7 +430,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     InsertTyped(c);
     const int line = m.CompletionOpen ? m.CompletionLine : m.CaretLine;
     QString w = m.TokenBefore(m.CaretCol, line).toUpper();
-    if (m.TagMode && w.startsWith(QLatin1Char('/')))
+    if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
 }
@@ -437,7 +438,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
 bool TQxCompletion::IsCaretInTag() const
 {
     TQxMemoCore &m = FMemo;
-    if (!m.TagMode)
+    if (!m.Syntax().TagMode)
         return false;
     const TQxMemoStrings *store = m.CurrentLines();
     if (!store || m.CaretLine < 0 || m.CaretLine >= store->Count())
@@ -448,7 +449,7 @@ bool TQxCompletion::IsCaretInTag() const
     if (col > 0)
         m.LineScanner().ScanLineState(m.CaretLine, 1, s, col);
 
-    const TQxCustomMemoStyles *styles = m.Styles.get();
+    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();
     const QString noTagsEnd = styles ? styles->NoTagsEnd : QString();
     const bool inScript = s.InScript || (!noTagsStart.isEmpty() && line.contains(noTagsStart));
@@ -474,7 +475,7 @@ QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.TagMode || !store || m.CaretLine < 0 || m.CaretLine >= store->Count())
+    if (!m.Syntax().TagMode || !store || m.CaretLine < 0 || m.CaretLine >= store->Count())
         return QString();
     const QString caretLine = store->Get(m.CaretLine);
     const int col = std::min<int>(m.CaretCol, int(caretLine.size()));
@@ -511,7 +512,7 @@ int TQxCompletion::FindCallStart(const QString &line, int col, int &paramIndex, 
 {
     paramIndex = 0;
     name.clear();
-    const TQxCustomMemoStyles *styles = FMemo.Styles.get();
+    const TQxCustomMemoStyles *styles = FMemo.Syntax().Styles.get();
     if (!styles)
         return -1;
     const THintParameter &h = styles->HintParameter;
@@ -548,11 +549,11 @@ int TQxCompletion::FindCallStart(const QString &line, int col, int &paramIndex, 
 bool TQxCompletion::PrepareParameterHint()
 {
     TQxMemoCore &m = FMemo;
-    const TQxCustomMemoStyles *styles = m.Styles.get();
+    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     const TQxMemoStrings *store = m.CurrentLines();
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
-    const bool fold = !m.CaseSensitive;
+    const bool fold = !m.Syntax().CaseSensitive;
     QString line = m.CaretLine < store->Count() ? store->Get(m.CaretLine) : QString();
     if (fold)
         line = line.toUpper();
@@ -625,9 +626,9 @@ bool TQxCompletion::PrepareParameterHint()
 void TQxCompletion::ShowParameterHint()
 {
     TQxMemoCore &m = FMemo;
-    if (!m.Styles || m.Styles->SyntaxName.isEmpty())
+    if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
-    if (m.CaretLine < m.TopLine || m.CaretLine > m.TopLine + m.VisibleLineCount())
+    if (m.CaretLine < m.Metrics().TopLine || m.CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();
@@ -689,10 +690,10 @@ bool TQxCompletion::WordComplete()
     for (int i = 0; i < word.size(); ++i)
         RecordStep(2, -1);
     RecordStep(1, 0, newWord);
-    const bool wasRecording = m.MacroRecording;
-    m.MacroRecording = false;
+    const bool wasRecording = m.EditOptions().MacroRecording;
+    memo_p::TState::EditOptions(m).MacroRecording = false;
     m.SetSelText(newWord);
-    m.MacroRecording = wasRecording;
+    memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     return true;
 }
 

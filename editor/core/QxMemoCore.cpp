@@ -248,17 +248,15 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
     FLines = std::make_unique<TQxMemoLineStore>(this);
     FExportLines = std::make_unique<TQxMemoStrings>();
-    Lines = FLines.get();
-    ExportLines = FExportLines.get();
-    FLinesHost = std::make_unique<TQxStoreBinding>(this, Lines);
-    FExportHost = std::make_unique<TQxStoreBinding>(this, ExportLines);
-    Lines->Memo = FLinesHost.get();
-    ExportLines->Memo = FExportHost.get();
-    StoreAddRaw(Lines, QString());
+    FLinesHost = std::make_unique<TQxStoreBinding>(this, Lines());
+    FExportHost = std::make_unique<TQxStoreBinding>(this, ExportLines());
+    Lines()->Memo = FLinesHost.get();
+    ExportLines()->Memo = FExportHost.get();
+    StoreAddRaw(Lines(), QString());
     // Every change of the document store drops the cached offsets; what is
     // not a single-line edit also rebuilds (LinesChanged does nothing while
     // caret tracking is off).
-    Lines->OnChange = [this] {
+    Lines()->OnChange = [this] {
         // Inserted and removed lines were reported through the records'
         // hooks, which moved the caches along.
         const bool shifted = std::exchange(FRowsShifted, false);
@@ -269,7 +267,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
     UndoList.Memo = this;
     UndoList.Changed = [this] { UndoChanged(); };
-    EnsureAttributes(StoreCount(Lines));
+    EnsureAttributes(StoreCount(Lines()));
     ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
@@ -277,7 +275,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 TQxMemoCore::~TQxMemoCore()
 {
     UndoList.Changed = nullptr;
-    for (TQxMemoStrings *store : {Lines, ExportLines}) {
+    for (TQxMemoStrings *store : {Lines(), ExportLines()}) {
         store->OnChange = nullptr;
         store->Memo = nullptr;
     }
@@ -304,7 +302,7 @@ void TQxMemoCore::MeasureMetrics()
 
 TQxMemoStrings *TQxMemoCore::CurrentLines() const
 {
-    return Lines;
+    return Lines();
 }
 
 void TQxMemoCore::SetModified(bool value)
@@ -336,7 +334,7 @@ void TQxMemoCore::JoinsChangedFrom(int first, int last)
 void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
 {
     ++FTextRevision;
-    if (store == Lines)
+    if (store == Lines())
         WrapRowsShifted(index, 0);
     FInLinePut = true;
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
@@ -816,12 +814,12 @@ void TQxMemoCore::SetLines(const QStringList &source)
     const bool longWrapped = LongLineWrap && !WordWrap;
     {
         TTrackingOff off(this);
-        Lines->BeginUpdate();
-        Lines->Clear();
-        Lines->AddStrings(source);
-        if (StoreCount(Lines) == 0)
-            StoreAddRaw(Lines, QString());
-        Lines->EndUpdate();
+        Lines()->BeginUpdate();
+        Lines()->Clear();
+        Lines()->AddStrings(source);
+        if (StoreCount(Lines()) == 0)
+            StoreAddRaw(Lines(), QString());
+        Lines()->EndUpdate();
     }
     TextChangedFrom(0);
     LinesChanged(false);
@@ -912,7 +910,7 @@ void TQxMemoCore::SetLineHidden(int line, bool hidden)
         return;
     a->Hidden = hidden;
     MayHideLines = MayHideLines || hidden;
-    Lines->VisibleCount += hidden ? -1 : 1;
+    Lines()->VisibleCount += hidden ? -1 : 1;
 }
 
 void TQxMemoCore::ShiftAttributesDown(int line)
@@ -1254,7 +1252,7 @@ int TQxMemoCore::RowDistance(int from, int to) const
 int TQxMemoCore::VisibleLineCount() const
 {
     if (FoldingAvailable && AllowFolding)
-        return Lines->VisibleCount;
+        return Lines()->VisibleCount;
     return StoreCount(CurrentLines());
 }
 

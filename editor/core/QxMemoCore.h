@@ -521,6 +521,176 @@ using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, b
 using TGutterClickEvent = std::function<void(TQxMemoCore *sender, int lineNo)>;
 using TURLClick = std::function<void(TQxMemoCore *sender, const QString &url)>;
 
+// The control's events; set through the SetOn* setters of the control.
+struct TQxMemoEvents
+{
+    TNotifyEvent OnChange;
+    TNotifyEvent OnStatusChange;
+    TNotifyEvent OnSelectionChange;
+    TUndoChangeEvent OnUndoChange;
+    TAllowEvent OnOverwriteToggle;
+    TGutterClickEvent OnGutterClick;
+    TURLClick OnURLClick;
+};
+
+// The document as a file: its name, encoding, origin and state.
+struct TQxFileState
+{
+    bool Modified = false;
+    QString FileName;
+    int Encoding = 1;
+    bool SaveWithBom = false;
+    QString Password;
+    bool Remote = false;
+    QString RemoteFolder;
+    double FileDate = 0;
+    // The last load's tab characters, and the 1-based line of the first
+    // (0: none), for the main window's tab warning.
+    int FirstTabLine = 0;
+    int TabCount = 0;
+};
+
+// The syntax the text is coloured with and its switches.
+struct TQxSyntaxState
+{
+    std::shared_ptr<TQxCustomMemoStyles> Styles;
+    QString SyntaxName;
+    bool CaseSensitive = false;
+    bool TagsCaseSensitive = false;
+    bool TagMode = false;
+    bool UrlAware = false;
+    QString Separators;
+    bool StatesDirty = false;
+};
+
+// The switches that change what typing and the editing keys do.
+struct TQxEditOptions
+{
+    bool AutoIndent = true;
+    bool BackspaceMove = false;
+    bool CenterOnScroll = false;
+    bool ReadOnly = false;
+    bool DelErase = true;
+    bool Overwrite = false;
+    bool WantTab = true;
+    bool SmartBackspace = false;
+    bool SmartPaste = false;
+    bool SmartTab = false;
+    bool NotepadCursor = false;
+    bool PreserveTabs = true;
+    bool TabAsSpaces = true;
+    int TabSize = 4;
+    bool MacroRecording = false;
+    bool SysColors = false;
+    bool Oem = false;
+};
+
+// The undo list and the switches around it.
+struct TQxUndoState
+{
+    TQxUndoList UndoList;
+    int UndoLimit = 100;
+    // On while a record is undone or redone.
+    bool Undoing = false;
+    // Clearing the modified flag clears the undo list too.
+    bool ResetUndo = false;
+};
+
+// Soft wrap and long-line wrap, and the slices that reflow the rows.
+struct TQxWrapState
+{
+    bool WordWrap = false;
+    bool LongLineWrap = false;
+    bool InRewrap = false;
+    TIntList JoinedLines;
+    // Documents of more rows than this wrap the rows on screen at once and
+    // the rest in idle slices; until then a row without a join is still a
+    // whole line, so every operation sees a consistent text.
+    int WrapAtOnceRows = 20000;
+    // Rows a slice takes in one step (one change of the per-row tables).
+    int WrapStepRows = 4096;
+    // While set, idle slices leave the rows as they are: a reader walks
+    // them across an event loop (printing).
+    bool WrapHeld = false;
+};
+
+// Folding switches and what the fold code keeps between its runs.
+struct TQxFoldState
+{
+    bool AllowFolding = false;
+    bool FoldingAvailable = false;
+    bool SavedAllowFolding = false;
+    bool KeepInnerCollapsed = false;
+    bool SkipNextFoldWord = false;
+    int FoldEventLine = -1;
+    // Some region was collapsed since the last sync found none.
+    bool CollapsedAny = false;
+    // Some line may be hidden: set whenever one is hidden, cleared where a
+    // walk finds none. While clear, rows and lines map one to one and the
+    // row mapping is arithmetic, not a walk over the lines.
+    bool MayHideLines = false;
+    // No line at or after this one carries fold data (an upper bound, moved
+    // with inserted lines): line shifts need not look behind it.
+    int FoldDataEnd = 0;
+};
+
+// A synchronised edit: its range, the word and its occurrences.
+struct TQxSyncEditState
+{
+    bool SyncEditActive = false;
+    bool SyncEdited = false;
+    QString SyncOriginalText;
+    int SyncStartCol = 0;
+    int SyncStartLine = 0;
+    int SyncEndCol = 0;
+    int SyncEndLine = 0;
+    QString SyncWord;
+    QString SyncWordBefore;
+    std::vector<TSyncRow> SyncRows;
+};
+
+// The per-line records and the bookmarks' lines.
+struct TQxLineRecords
+{
+    TQxGapVector<TAttribute> Attributes;
+    TIntList Bookmarks;
+};
+
+// The font, its metrics, scrolling and the scroll bars.
+struct TQxMetrics
+{
+    QFont Font;
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int LeftCol = 0;
+    int TopLine = 0;
+    int MaxLineWidth = 400;
+    TBorderStyle BorderStyle = bsSingle;
+    bool Ctl3D = false;
+    TScrollStyle ScrollBars = ssBoth;
+    TScrollBarState VertScrollBar;
+    TScrollBarState HorzScrollBar;
+    TScrollMode ScrollMode = smAuto;
+    int LastCaretX = 0;
+    int LastCaretY = 0;
+    // On while FindText searches.
+    bool PageMoving = false;
+};
+
+// What the caret, the painter and the typing aids tell each other.
+struct TQxPaintState
+{
+    bool CaretShown = false;
+    bool CaretCreated = false;
+    bool KeyDownSeen = false;
+    bool InTextUpdate = false;
+    QPoint BracePos1{-1, -1}; // column + 1, line
+    QPoint BracePos2{-1, -1};
+    bool PaintGuessing = false;
+    // A catch-up is queued on the event loop (set by the widget).
+    bool CatchUpQueued = false;
+};
+
 // Code-page conversions of the editor unit; a page that is not available
 // gives an empty result.
 QByteArray WideToAnsiCP(const QString &text, unsigned codePage);
@@ -538,6 +708,10 @@ void OrderPositions(int &col1, int &line1, int &col2, int &line2);
 // Bounding rectangle, its bottom two pixels lower.
 QRect UnionRect(QRect a, QRect b);
 
+namespace memo_p {
+struct TState;
+}
+
 // The editor control without a window: the document, per-line records,
 // caret, selection, scrolling values, row mapping and find. The widget
 // derives from it (after QObject) and forwards its events; tests run it over
@@ -551,7 +725,18 @@ class TQxMemoCore : public IQxMemoStringsHost,
                     public TQxViewStyle,
                     public TQxPopupState,
                     public TQxMouseState,
-                    public TQxPrintState
+                    public TQxPrintState,
+                    protected TQxMemoEvents,
+                    protected TQxFileState,
+                    protected TQxSyntaxState,
+                    protected TQxEditOptions,
+                    protected TQxUndoState,
+                    protected TQxWrapState,
+                    protected TQxFoldState,
+                    protected TQxSyncEditState,
+                    protected TQxLineRecords,
+                    protected TQxMetrics,
+                    protected TQxPaintState
 {
 public:
     // Without a view the core measures with a headless one of its own.
@@ -764,15 +949,6 @@ public:
     void SyncHiddenLines();
     // Opens the collapsed regions that hide any of the lines first..last.
     void RevealLines(int first, int last);
-    // Some region was collapsed since the last sync found none.
-    bool CollapsedAny = false;
-    // Some line may be hidden: set whenever one is hidden, cleared where a
-    // walk finds none. While clear, rows and lines map one to one and the
-    // row mapping below is arithmetic, not a walk over the lines.
-    bool MayHideLines = false;
-    // No line at or after this one carries fold data (an upper bound, moved
-    // with inserted lines): line shifts need not look behind it.
-    int FoldDataEnd = 0;
     // Row mapping over hidden lines; the mapping operations use these while
     // folding is in force. Next/PrevVisibleLine step over collapsed regions
     // (past the ends: count and -1).
@@ -805,15 +981,6 @@ public:
     void SyncInsertChar(QChar ch);
     void SyncDeleteChar();
     void ApplySyncEdit();
-    bool SyncEdited = false;
-    QString SyncOriginalText;
-    int SyncStartCol = 0;
-    int SyncStartLine = 0;
-    int SyncEndCol = 0;
-    int SyncEndLine = 0;
-    QString SyncWord;
-    QString SyncWordBefore;
-    std::vector<TSyncRow> SyncRows;
 
     // ---- offsets and selection --------------------------------------------
     qint64 PosToOffset(int col, int line) const;
@@ -880,6 +1047,58 @@ public:
     const TQxMouseState &MouseState() const { return *this; }
     void SetMouseState(const TQxMouseState &value) { static_cast<TQxMouseState &>(*this) = value; }
     const TQxPrintState &PrintState() const { return *this; }
+
+    // The rest of the state, read through these; the setters below store
+    // only, where the operations above do more.
+    const TQxMemoEvents &Events() const { return *this; }
+    void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }
+    void SetOnStatusChange(TNotifyEvent handler) { OnStatusChange = std::move(handler); }
+    void SetOnSelectionChange(TNotifyEvent handler) { OnSelectionChange = std::move(handler); }
+    void SetOnUndoChange(TUndoChangeEvent handler) { OnUndoChange = std::move(handler); }
+    void SetOnOverwriteToggle(TAllowEvent handler) { OnOverwriteToggle = std::move(handler); }
+    void SetOnGutterClick(TGutterClickEvent handler) { OnGutterClick = std::move(handler); }
+    void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
+    const TQxFileState &FileState() const { return *this; }
+    void SetFileName(const QString &value) { FileName = value; }
+    void SetEncoding(int value) { Encoding = value; }
+    void SetSaveWithBom(bool value) { SaveWithBom = value; }
+    void SetPassword(const QString &value) { Password = value; }
+    void SetRemote(bool value) { Remote = value; }
+    void SetRemoteFolder(const QString &value) { RemoteFolder = value; }
+    void SetFileDate(double value) { FileDate = value; }
+    const TQxSyntaxState &Syntax() const { return *this; }
+    void SetSyntaxName(const QString &value) { SyntaxName = value; }
+    const TQxEditOptions &EditOptions() const { return *this; }
+    void SetAutoIndent(bool value) { AutoIndent = value; }
+    void SetBackspaceMove(bool value) { BackspaceMove = value; }
+    void SetCenterOnScroll(bool value) { CenterOnScroll = value; }
+    void SetReadOnly(bool value) { ReadOnly = value; }
+    void SetSmartBackspace(bool value) { SmartBackspace = value; }
+    void SetSmartPaste(bool value) { SmartPaste = value; }
+    void SetSmartTab(bool value) { SmartTab = value; }
+    void SetPreserveTabs(bool value) { PreserveTabs = value; }
+    void SetTabAsSpaces(bool value) { TabAsSpaces = value; }
+    void SetTabSize(int value) { TabSize = value; }
+    void SetMacroRecording(bool value) { MacroRecording = value; }
+    void SetSysColors(bool value) { SysColors = value; }
+    void SetOem(bool value) { Oem = value; }
+    const TQxUndoState &UndoState() const { return *this; }
+    void SetResetUndo(bool value) { ResetUndo = value; }
+    const TQxWrapState &WrapState() const { return *this; }
+    const TQxFoldState &FoldState() const { return *this; }
+    void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
+    const TQxSyncEditState &SyncState() const { return *this; }
+    // Starts a synchronised edit over the selection, or ends the one running.
+    void SetSyncEditActive(bool value)
+    {
+        SyncEditActive = value;
+        UpdateSyncEdit();
+    }
+    const TQxLineRecords &LineRecords() const { return *this; }
+    const TQxMetrics &Metrics() const { return *this; }
+    void SetScrollMode(TScrollMode value) { ScrollMode = value; }
+    const TQxPaintState &PaintState() const { return *this; }
+    void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
     // ---- words at a position ----------------------------------------------
     QString WordAt(int col, int line) const;
@@ -966,15 +1185,11 @@ public:
     int WrapPosition(int line, int width, int window) const;
     bool IsContinuation(int line) const { return IsWrapJoin(line); }
     void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
-    // Documents of more rows than this wrap the rows on screen at once and
-    // the rest in idle slices; until then a row without a join is still a
-    // whole line, so every operation sees a consistent text.
-    int WrapAtOnceRows = 20000;
-    // Rows a slice takes in one step (one change of the per-row tables).
-    int WrapStepRows = 4096;
-    // While set, idle slices leave the rows as they are: a reader walks
-    // them across an event loop (printing).
-    bool WrapHeld = false;
+    // Store only: tuning of the idle slices and holding them (see
+    // TQxWrapState).
+    void SetWrapAtOnceRows(int rows) { WrapAtOnceRows = rows; }
+    void SetWrapStepRows(int rows) { WrapStepRows = rows; }
+    void SetWrapHeld(bool held) { WrapHeld = held; }
     // Rows wait for their reflow in idle slices.
     bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
     // Reflows waiting rows for about budgetMs (0: all of them, negative: one
@@ -1031,9 +1246,8 @@ public:
     // wants a repaint for the fold marks then) or nothing is pending.
     bool CatchUpFullStates(int budgetMs);
     bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
-    bool PaintGuessing = false;
     // A catch-up is queued on the event loop (set by the widget).
-    bool CatchUpQueued = false;
+    void SetCatchUpQueued(bool queued) { CatchUpQueued = queued; }
     // The painter's tokens of line over its display text (tabs expanded, the
     // marks ShowTabs and ShowLineBreak ask for), from its start state;
     // display gets that text, endState the tokeniser's state after the line.
@@ -1154,100 +1368,11 @@ public:
     bool HostWordWrap() const override { return IsWrapped(); }
     bool HostIsWrapContinuation(int line) const override { return IsWrapJoin(line); }
 
-    // ---- state -------------------------------------------------------------
-    // Fields keep the names the rest of the program uses; setters with
-    // effects are the Set* operations above.
-    bool Modified = false;
-    bool InRewrap = false;
-    bool StatesDirty = false;
-    bool TagMode = false;
-    bool BackspaceMove = false;
-    bool CaretShown = false;
-    bool AutoIndent = true;
-    bool CaseSensitive = false;
-    bool TagsCaseSensitive = false;
-    bool CenterOnScroll = false;
-    bool WordWrap = false;
-    bool LongLineWrap = false;
-    bool SyncEditActive = false;
-    QString Password;
-    QString FileName;
-    int Encoding = 1;
-    TIntList JoinedLines;
-    TQxGapVector<TAttribute> Attributes;
-    std::shared_ptr<TQxCustomMemoStyles> Styles;
-    TBorderStyle BorderStyle = bsSingle;
-    int CharWidth = 0;
-    int LineHeight = 0;
-    int LeftCol = 0;
-    int TopLine = 0;
-    int TabSize = 4;
-    QFont Font;
-    bool ReadOnly = false;
-    bool DelErase = true;
-    TScrollStyle ScrollBars = ssBoth;
-    TScrollBarState VertScrollBar;
-    TScrollBarState HorzScrollBar;
-    TScrollMode ScrollMode = smAuto;
-    TQxUndoList UndoList;
-    int UndoLimit = 100;
-    bool UrlAware = false;
-    bool Ctl3D = false;
-    int MaxLineWidth = 400;
-    bool KeyDownSeen = false;
-    int LastCaretX = 0;
-    int LastCaretY = 0;
-    bool Overwrite = false;
-    bool WantTab = true;
-    TIntList Bookmarks;
-    bool AllowFolding = false;
-    QString Separators;
-    bool Undoing = false;
-    bool ResetUndo = false;
-    bool Remote = false;
-    bool SmartBackspace = false;
-    bool SmartPaste = false;
-    bool SmartTab = false;
-    bool SysColors = false;
-    bool CaretCreated = false;
-    bool Oem = false;
-    QPoint BracePos1{-1, -1}; // column + 1, line
-    bool NotepadCursor = false;
-    bool MacroRecording = false;
-    bool SaveWithBom = false;
-    bool FoldingAvailable = false;
-    QPoint BracePos2{-1, -1};
-    bool SkipNextFoldWord = false;
-    int FoldEventLine = -1;
-    bool SavedAllowFolding = false;
-    bool PreserveTabs = true;
-    QString RemoteFolder;
-    bool TabAsSpaces = true;
-    bool InTextUpdate = false;
-    // On while FindText searches.
-    bool PageMoving = false;
-
-    // The line store of the document and the buffer of an HTML export, both
-    // owned by the control.
-    TQxMemoStrings *Lines = nullptr;
-    TQxMemoStrings *ExportLines = nullptr;
-
-    // Of the instantiated control.
-    bool KeepInnerCollapsed = false;
-    double FileDate = 0;
-    QString SyntaxName;
-    // The last load's tab characters, and the 1-based line of the first
-    // (0: none), for the main window's tab warning.
-    int FirstTabLine = 0;
-    int TabCount = 0;
-
-    TNotifyEvent OnChange;
-    TNotifyEvent OnStatusChange;
-    TNotifyEvent OnSelectionChange;
-    TUndoChangeEvent OnUndoChange;
-    TAllowEvent OnOverwriteToggle;
-    TGutterClickEvent OnGutterClick;
-    TURLClick OnURLClick;
+    // ---- line stores ------------------------------------------------------
+    // The document and the buffer of an HTML export, both owned by the
+    // control.
+    TQxMemoStrings *Lines() const { return FLines.get(); }
+    TQxMemoStrings *ExportLines() const { return FExportLines.get(); }
 
     // Text changed from `line` on (line count, lengths or soft-wrap joins):
     // drops the cached offsets and widths from there. The stores report
@@ -1291,6 +1416,8 @@ protected:
 
 private:
     friend class TQxMemoLineStore;
+    // The core's own parts (QxMemo_p.h) change the state groups in place.
+    friend struct memo_p::TState;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
     std::shared_ptr<TMacroHolder> FMacros;

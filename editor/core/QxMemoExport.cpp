@@ -46,12 +46,12 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     o.Coloured = coloured;
     o.Fragment = fragment;
     // A document not loaded yet (code 0) names its code page.
-    o.Encoding = platform::EncodingOfCode(memo.Encoding).value_or(platform::TTextEncoding::Ansi);
-    o.CodePage = memo.Lines->CodePage;
-    o.FileName = memo.FileName;
-    o.FontName = memo.Font.family();
-    o.FontSize = FontPoints(memo.Font);
-    o.TabSize = std::max(1, memo.TabSize);
+    o.Encoding = platform::EncodingOfCode(memo.FileState().Encoding).value_or(platform::TTextEncoding::Ansi);
+    o.CodePage = memo.Lines()->CodePage;
+    o.FileName = memo.FileState().FileName;
+    o.FontName = memo.Metrics().Font.family();
+    o.FontSize = FontPoints(memo.Metrics().Font);
+    o.TabSize = std::max(1, memo.EditOptions().TabSize);
     o.Colours.FontColor = clBlack;
     o.Colours.BkColor = memo.BkColor;
     o.Colours.UrlStyle = memo.UrlStyle;
@@ -72,15 +72,15 @@ QStringList Page(TQxMemoCore &memo, bool coloured)
 bool SaveHtmlPage(TQxMemoCore &memo, const QString &fileName, bool coloured)
 {
     TBusyScope scope(memo);
-    TQxMemoStrings *buffer = memo.ExportLines;
+    TQxMemoStrings *buffer = memo.ExportLines();
     struct TEmptied
     {
         TQxMemoStrings *S;
         ~TEmptied() { S->Clear(); }
     } emptied{buffer};
     buffer->Clear();
-    buffer->LineBreakStyle = memo.Lines->LineBreakStyle;
-    buffer->CodePage = memo.Lines->CodePage;
+    buffer->LineBreakStyle = memo.Lines()->LineBreakStyle;
+    buffer->CodePage = memo.Lines()->CodePage;
     buffer->Assign(Page(memo, coloured));
     buffer->SaveToFile(fileName);
     return true;

@@ -76,8 +76,8 @@ void TQxFoldData::BeginLineScan(int line)
     // The once-per-line guards start afresh with every whole-line scan, so
     // a line scanned again (after an edit, or by the painter) is handled
     // again rather than skipped.
-    Memo->FoldEventLine = -1;
-    Memo->SkipNextFoldWord = false;
+    memo_p::TState::FoldState(*Memo).FoldEventLine = -1;
+    memo_p::TState::FoldState(*Memo).SkipNextFoldWord = false;
     SelfCloseLine = -1;
     if (TAttribute *a = Memo->Attribute(line)) {
         a->Brackets.clear();
@@ -210,8 +210,8 @@ void TQxMemoCore::SetAllowFolding(bool value)
         }
         MayHideLines = false;
         FoldDataEnd = 0;
-        if (Lines)
-            Lines->VisibleCount = StoreCount(Lines);
+        if (Lines())
+            Lines()->VisibleCount = StoreCount(Lines());
         LayoutScrollBars(true);
     } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
         ResetFolding(0, StoreCount(CurrentLines()) - 1);
@@ -839,7 +839,7 @@ bool FoldsSettled(const TStyle &now, const TStyle &old)
 // the regions that close, so an edit scans those again.
 int ScannedEnd(const TQxMemoCore &m, const TQxLineScanner &scanner, int count)
 {
-    return std::max(scanner.Cache().KnownEnd(), std::min(m.FoldDataEnd, count));
+    return std::max(scanner.Cache().KnownEnd(), std::min(m.FoldState().FoldDataEnd, count));
 }
 
 // The earliest line a region of state starts that is still open behind it.

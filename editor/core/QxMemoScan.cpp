@@ -31,7 +31,7 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     }
     bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
     bool Follow(TQxFollowState &state) const override;
-    std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Styles; }
+    std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Syntax().Styles; }
 
     // ---- the hooks: the control's fold and bracket code -----------------------
     void BeginLineScan(int line) override { Memo->FoldHooks().BeginLineScan(line); }
@@ -61,13 +61,13 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
 
 bool TQxMemoScanData::Follow(TQxFollowState &state) const
 {
-    state.Styles = Memo->Styles.get();
-    state.Settings.TagMode = Memo->TagMode;
-    state.Settings.CaseSensitive = Memo->CaseSensitive;
-    state.Settings.TagsCaseSensitive = Memo->TagsCaseSensitive;
-    state.Settings.UrlAware = Memo->UrlAware;
+    state.Styles = Memo->Syntax().Styles.get();
+    state.Settings.TagMode = Memo->Syntax().TagMode;
+    state.Settings.CaseSensitive = Memo->Syntax().CaseSensitive;
+    state.Settings.TagsCaseSensitive = Memo->Syntax().TagsCaseSensitive;
+    state.Settings.UrlAware = Memo->Syntax().UrlAware;
     state.Settings.Folding = Memo->FoldingInForce();
-    state.StatesDirty = Memo->StatesDirty;
+    state.StatesDirty = Memo->Syntax().StatesDirty;
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
     // Lines appended without a report only add entries; lines lost without
@@ -141,7 +141,7 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
 {
     if (!FScan)
         return;  // nothing cached yet
-    if (store != Lines)
+    if (store != Lines())
         return;  // the export buffer
     // Typing: the line is scanned again, the entries behind it come back
     // without a scan when its end state is the same as before.

@@ -3,6 +3,7 @@
 #include "editor/core/QxMemoUndo.h"
 #include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
 #include "text/QxMemoStrings.h"
 
 #include <QScopedValueRollback>
@@ -252,8 +253,8 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 void TInsertCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
-    QScopedValueRollback<bool> smart(m.SmartBackspace, false);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
     const bool wrapped = m.IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         // Backspace takes a surrogate pair as one character.
@@ -273,7 +274,7 @@ void TInsertCharUndo::DoUndo()
 void TInsertCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> overwrite(m.Overwrite, false);
+    QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
     PlaceCaret(m, StartCol, StartLine);
     for (QChar c : std::as_const(Text))
         m.InsertChar(c == QLatin1Char('\t') ? QChar(26) : c);
@@ -288,7 +289,7 @@ bool TOverwriteCharUndo::Merge(const TUndo &newer)
 void TOverwriteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     m.SetCaretCol(EndCol);
     const int line = m.CaretLine;
     QString text = LineOf(m, line);
@@ -348,8 +349,8 @@ bool TDeleteCharUndo::Merge(const TUndo &newer)
 void TDeleteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
-    QScopedValueRollback<bool> overwrite(m.Overwrite, false);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
     for (QChar c : std::as_const(Text)) {
         if (c == QLatin1Char('\r'))
             m.InsertLineBreak();
@@ -363,7 +364,7 @@ void TDeleteCharUndo::DoUndo()
 void TDeleteCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> smart(m.SmartBackspace, false);
+    QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
     // Delete with the free caret beyond a line end joins the next line
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
@@ -388,7 +389,7 @@ void TDeleteCharUndo::DoRedo()
 void TDeleteLineUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     m.ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
     if (Place == 2 && s->Count() > 0) {
@@ -424,7 +425,7 @@ void TDeleteLineUndo::DoRedo()
 void TPasteUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     if (Text.isEmpty()) {
         PlaceCaret(m, StartCol, StartLine);
         return;
@@ -490,7 +491,7 @@ void TSelUndo::TakeOutPadding()
 void TDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     m.ClearSelection(false);
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
@@ -513,7 +514,7 @@ void TDeleteBufUndo::DoRedo()
 void TColDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
     RestoreColumns(m);
@@ -578,7 +579,7 @@ bool TReplaceUndo::Merge(const TUndo &newer)
 void TReplaceUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(m.Undoing, true);
+    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     // An empty old text (a selection in the free space beyond a line end)
     // still takes the new text out again.
     PadLine(m, StartLine, StartCol);
@@ -660,7 +661,7 @@ void TQxUndoList::Replay(bool undo)
     {
         QScopedValueRollback<bool> replaying(FReplaying, true);
         if (memo) {
-            QScopedValueRollback<bool> autoIndent(memo->AutoIndent, false);
+            QScopedValueRollback<bool> autoIndent(memo_p::TState::EditOptions(*memo).AutoIndent, false);
             // A record acts on its own positions only: a selection the user
             // made, or one left by the replay of another record, would be
             // replaced or deleted by the primitives the record calls.
@@ -684,7 +685,7 @@ void TQxUndoList::Replay(bool undo)
                 else
                     record->Redo();
             };
-            if (!record->Wrapped && memo->LongLineWrap && !memo->WordWrap)
+            if (!record->Wrapped && memo->WrapState().LongLineWrap && !memo->WrapState().WordWrap)
                 memo->ReplayOnLines(replay);
             else
                 replay();

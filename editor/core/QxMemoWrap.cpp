@@ -31,7 +31,7 @@ namespace {
 // Bookmarks survive a rewrap as offsets into the text, which rows do not change.
 TIntList BookmarkOffsets(const TQxMemoCore &memo)
 {
-    TIntList offsets = memo.Bookmarks;
+    TIntList offsets = memo_p::TState::LineRecords(memo).Bookmarks;
     for (int &b : offsets)
         if (b >= 0)
             b = int(std::min<qint64>(memo.PosToOffset(0, b), INT_MAX));
@@ -46,7 +46,7 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
             continue;
         int col = 0, line = 0;
         memo.OffsetToPos(offsets[i], col, line);
-        memo.Bookmarks[i] = line;
+        memo_p::TState::LineRecords(memo).Bookmarks[i] = line;
         memo.SetBookmarkFlag(line, true);
     }
 }
@@ -187,7 +187,7 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
     TRangePos p;
     if (line < first || line > last)
         return p;
-    const TQxMemoStrings *s = memo.Lines;
+    const TQxMemoStrings *s = memo.Lines();
     p.Inside = true;
     for (int row = first; row < line; ++row)
         p.Rel += s->Length(row) + (memo.IsWrapJoin(row + 1) ? 0 : 2);
@@ -253,7 +253,7 @@ bool TQxMemoCore::FitsWithoutVerticalBar(int rows)
     const int tab = std::max(1, TabSize);
     // Lines as they come (the rows of each joined), until there are enough;
     // a line longer than the rows still wanted can hold is not read further.
-    const TQxMemoStrings *s = Lines;
+    const TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     int made = 0;
     for (int row = 0; row < count && made < rows;) {
@@ -276,7 +276,7 @@ bool TQxMemoCore::FitsWithoutVerticalBar(int rows)
 
 void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
 {
-    TQxMemoStrings *s = Lines;
+    TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
@@ -473,7 +473,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
 
 void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
 {
-    if (StoreCount(Lines) == 0 || !IsWrapped())
+    if (StoreCount(Lines()) == 0 || !IsWrapped())
         return;
     if (all) {
         WrapAllLines(restoreCaret);
@@ -495,12 +495,12 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute
 void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes)
 {
     const int count = rows.Count();
-    ReplaceAllRowsBy(count, std::move(attributes), [&] { Lines->ReplaceLines(std::move(rows)); });
+    ReplaceAllRowsBy(count, std::move(attributes), [&] { Lines()->ReplaceLines(std::move(rows)); });
 }
 
 void TQxMemoCore::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxGapStorage<TAttribute> &&attributes)
 {
-    ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { Lines->RebreakLines(lengths); });
+    ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { Lines()->RebreakLines(lengths); });
 }
 
 void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attributes,
@@ -530,8 +530,8 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
                 break;
             --FoldDataEnd;
         }
-        if (StoreCount(Lines) == 0)
-            StoreAddRaw(Lines, QString());
+        if (StoreCount(Lines()) == 0)
+            StoreAddRaw(Lines(), QString());
         Bookmarks = bookmarks;
         TextChangedFrom(0);
     }
@@ -540,7 +540,7 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
 bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
                                qint64 maxRows) const
 {
-    const TQxMemoStrings *s = Lines;
+    const TQxMemoStrings *s = Lines();
     const int window = std::min(20, width - 1);
     qint64 rowsInRuns = 0;
     QString buffer; // a byte row widened, reused from row to row
@@ -575,7 +575,7 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     // when they are few only their rows are rebuilt, from the last to the
     // first so that the rows in front keep their numbers.
     constexpr int kMaxRuns = 256;
-    const TQxMemoStrings *s = Lines;
+    const TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     EnsureAttributes(count);
     TRowRuns runs;
@@ -594,7 +594,7 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
 
 void TQxMemoCore::WrapAllLines(bool restoreCaret)
 {
-    TQxMemoStrings *s = Lines;
+    TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
@@ -670,7 +670,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
 
 void TQxMemoCore::WrapAll()
 {
-    if (StoreCount(Lines) == 0 || !IsWrapped() || SyncEditActive)
+    if (StoreCount(Lines()) == 0 || !IsWrapped() || SyncEditActive)
         return;
     // No folding while the rows are wrapped: collapsed regions open and the
     // fold data goes, as when folding is switched off (it comes back with
@@ -686,7 +686,7 @@ void TQxMemoCore::WrapAll()
 
 void TQxMemoCore::Unwrap(bool refresh)
 {
-    TQxMemoStrings *s = Lines;
+    TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     if (count == 0)
         return;
@@ -853,7 +853,7 @@ void TQxMemoCore::StopWrap()
 void TQxMemoCore::BuildWrapStep(int end)
 {
     TWrapBuild &b = *FWrapBuild;
-    const TQxMemoStrings *s = Lines;
+    const TQxMemoStrings *s = Lines();
     const int width = std::max(16, FWrapSliceWidth);
     const int tab = std::max(1, TabSize);
     b.Steps.emplace_back(b.Next, b.RowCount);
@@ -942,7 +942,7 @@ void TQxMemoCore::FinishWrapBuild()
     qint64 units = 0;
     for (const std::uint32_t n : FWrapBuild->Lengths)
         units += n;
-    if (units != Lines->TotalUnits() || FWrapBuild->Lengths.size() != size_t(FWrapBuild->RowCount)) {
+    if (units != Lines()->TotalUnits() || FWrapBuild->Lengths.size() != size_t(FWrapBuild->RowCount)) {
         StopWrap();
         return;
     }
@@ -961,14 +961,14 @@ void TQxMemoCore::FinishWrapBuild()
     }
     FJoinsMaybe = true;
     // The offsets and extents of the new rows were found as they were built.
-    const int count = StoreCount(Lines);
+    const int count = StoreCount(Lines());
     if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
         FLineStarts.Assign(std::move(build->Starts));
-        FStartsStore = Lines;
+        FStartsStore = Lines();
         FStartsValid = count + 1;
         FStartsAnchor = -1;
         FExtentBefore.assign(build->Extent);
-        FExtentStore = Lines;
+        FExtentStore = Lines();
         FExtentValid = count + 1;
         FExtentTailValid = false;
     }
@@ -1002,7 +1002,7 @@ void TQxMemoCore::FinishWrapBuild()
 
 int TQxMemoCore::ReflowSpan(int first, int last, int width)
 {
-    TQxMemoStrings *s = Lines;
+    TQxMemoStrings *s = Lines();
     const int count = StoreCount(s);
     EnsureAttributes(count);
 
@@ -1135,7 +1135,7 @@ int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
     // Lines that fit stay as they are (one quick test a row); only the runs
     // of rows that change are rebuilt, from the last so that the rows in
     // front keep their numbers.
-    const TQxMemoStrings *s = Lines;
+    const TQxMemoStrings *s = Lines();
     const int width = std::max(16, FWrapSliceWidth);
     TRowRuns runs;
     RowsToReflow(first, end, width, std::max(1, TabSize), runs);
@@ -1164,7 +1164,7 @@ void TQxMemoCore::ReflowPendingIn(int from, int to, bool followTop)
 {
     // Every pass takes rows off the waiting ranges, so this ends.
     for (;;) {
-        const int count = StoreCount(Lines);
+        const int count = StoreCount(Lines());
         if (followTop) {
             from = TopLine;
             to = TopLine + std::max(1, VisibleRows()) + 2;
@@ -1206,7 +1206,7 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
 {
     if (!WrapPending())
         return true;
-    if (!IsWrapped() || StoreCount(Lines) == 0) {
+    if (!IsWrapped() || StoreCount(Lines()) == 0) {
         StopWrap();
         return true;
     }
@@ -1224,7 +1224,7 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     // A scroll meanwhile may have brought waiting rows on screen: those first.
     ReflowPendingIn(0, 0, true);
     while (!FWrapBuild && !FWrapPending.empty()) {
-        const int count = StoreCount(Lines);
+        const int count = StoreCount(Lines());
         auto [a, b] = FWrapPending.front();
         a = std::clamp(a, 0, count);
         b = std::clamp(b, a, count);
@@ -1251,7 +1251,7 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     while (FWrapBuild && (budgetMs == 0 || (budgetMs > 0 && timer.elapsed() < budgetMs) ||
                           (budgetMs < 0 && steps == 0))) {
         ++steps;
-        const int count = StoreCount(Lines);
+        const int count = StoreCount(Lines());
         if (FWrapBuild->Next >= count) {
             FinishWrapBuild();
             break;
@@ -1288,7 +1288,7 @@ void TQxMemoCore::ClearChangeMarks()
 
 bool TQxMemoCore::WrapInSlices(bool restoreCaret)
 {
-    const int count = StoreCount(Lines);
+    const int count = StoreCount(Lines());
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
     FWrapSliceWidth = std::max(16, WrapWidth(0));
@@ -1404,9 +1404,9 @@ void TQxMemoCore::SaveToStream(QIODevice &stream)
 QString TQxMemoCore::GetAllText() const
 {
     QString text;
-    const int count = StoreCount(Lines);
+    const int count = StoreCount(Lines());
     for (int i = 0; i < count; ++i) {
-        AppendTo(text, StoreChars(Lines, i));
+        AppendTo(text, StoreChars(Lines(), i));
         text += QLatin1String("\r\n");
     }
     return text;

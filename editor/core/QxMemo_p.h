@@ -12,6 +12,36 @@
 
 namespace qx::memo_p {
 
+// The state groups of the control, writable, for the core's own parts (fold
+// data, undo records, commands, completion, macros); everyone else reads
+// them through the control's const accessors and sets them through its
+// setters.
+struct TState
+{
+    static TQxMemoEvents &Events(TQxMemoCore &m) { return m; }
+    static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m; }
+    static TQxFileState &FileState(TQxMemoCore &m) { return m; }
+    static const TQxFileState &FileState(const TQxMemoCore &m) { return m; }
+    static TQxSyntaxState &Syntax(TQxMemoCore &m) { return m; }
+    static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
+    static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }
+    static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
+    static TQxUndoState &UndoState(TQxMemoCore &m) { return m; }
+    static const TQxUndoState &UndoState(const TQxMemoCore &m) { return m; }
+    static TQxWrapState &WrapState(TQxMemoCore &m) { return m; }
+    static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m; }
+    static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
+    static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
+    static TQxSyncEditState &SyncState(TQxMemoCore &m) { return m; }
+    static const TQxSyncEditState &SyncState(const TQxMemoCore &m) { return m; }
+    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m; }
+    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m; }
+    static TQxMetrics &Metrics(TQxMemoCore &m) { return m; }
+    static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m; }
+    static TQxPaintState &PaintState(TQxMemoCore &m) { return m; }
+    static const TQxPaintState &PaintState(const TQxMemoCore &m) { return m; }
+};
+
 // The line store's calls, in one place.
 inline int StoreCount(const TQxMemoStrings *s) { return s ? int(s->Count()) : 0; }
 // The line without a copy where it is UTF-16, a byte line widened into a

@@ -245,7 +245,7 @@ void TQxCompletionPopup::FillList()
         it->setData(kImageRole, item.ImageIndex);
     }
     FList->ShowImages = logic.ShowImages;
-    FList->TagMode = FMemo->TagMode;
+    FList->TagMode = FMemo->Syntax().TagMode;
     FList->setFont(logic.Font);
     QPalette pal = FList->palette();
     pal.setColor(QPalette::Base, ToQColor(logic.Color));
@@ -256,7 +256,7 @@ void TQxCompletionPopup::FillList()
 void TQxCompletionPopup::PlaceBelowCaret()
 {
     const QRect caret = FMemo->PosToRect(FMemo->CaretCol, FMemo->CaretLine);
-    const QPoint local(caret.left(), caret.top() + FMemo->LineHeight);
+    const QPoint local(caret.left(), caret.top() + FMemo->Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
 
@@ -315,7 +315,7 @@ void TQxCompletionPopup::StopCompletionTimer()
 
 void TQxCompletionPopup::ForwardChar(QChar c)
 {
-    FMemo->KeyDownSeen = true;
+    FMemo->SetKeyDownSeen(true);
     FMemo->KeyPress(c);
 }
 

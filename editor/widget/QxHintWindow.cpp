@@ -67,7 +67,7 @@ void TQxHintWindow::ShowHint()
     Entries = logic.Entries;
     Mode = logic.Mode;
     LongestEntry = logic.LongestEntry;
-    TextColor = FMemo->Styles ? ToQColor(FMemo->Styles->HintParameter.TextColor) : QColor(Qt::black);
+    TextColor = FMemo->Syntax().Styles ? ToQColor(FMemo->Syntax().Styles->HintParameter.TextColor) : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);
     FHeader->SetColors(ToQColor(FMemo->ThemeLight), ToQColor(FMemo->ThemeDark));
@@ -79,7 +79,7 @@ void TQxHintWindow::ShowHint()
     // ending above it.
     const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->CaretCol;
     const QRect r = FMemo->PosToRect(anchor, FMemo->CaretLine);
-    QPoint local(r.left(), r.top() + FMemo->LineHeight);
+    QPoint local(r.left(), r.top() + FMemo->Metrics().LineHeight);
     if (FMemo->AutoHintParameterPosition == hpAboveCode)
         local.setY(r.top() - size.height());
     move(FMemo->viewport()->mapToGlobal(local));

@@ -42,11 +42,11 @@ int FontIndexOf(TFontStyles style)
 void QueueStateCatchUp(TQxCustomMemo &memo)
 {
     constexpr int kSliceMs = 25;
-    if (memo.CatchUpQueued)
+    if (memo.PaintState().CatchUpQueued)
         return;
-    memo.CatchUpQueued = true;
+    memo.SetCatchUpQueued(true);
     QTimer::singleShot(0, &memo, [&memo] {
-        memo.CatchUpQueued = false;
+        memo.SetCatchUpQueued(false);
         if (memo.StatesPending()) {
             if (memo.CatchUpStates(kSliceMs))
                 memo.viewport()->update();

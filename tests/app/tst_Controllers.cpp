@@ -101,7 +101,7 @@ void tst_Controllers::encryptedDocumentRoundTrip()
     const QString path = FDir.filePath(QStringLiteral("secret.txt"));
     TQxMemo written;
     written.InsertText(QStringLiteral("first line\r\nsecond line"));
-    written.Password = QStringLiteral("open sesame");
+    written.SetPassword(QStringLiteral("open sesame"));
     QCOMPARE(documents.SaveEncryptedDocument(written, path), QString());
     QVERIFY(!ReadBytes(path).contains("first line"));
 
@@ -129,7 +129,7 @@ void tst_Controllers::encryptedWriteThatFailsLeavesNoFile()
     const QString path = blocker + QStringLiteral("/doc.txt");
     TQxMemo memo;
     memo.InsertText(QStringLiteral("text"));
-    memo.Password = QStringLiteral("pw");
+    memo.SetPassword(QStringLiteral("pw"));
     QVERIFY(!documents.SaveEncryptedDocument(memo, path).isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(ReadBytes(blocker), QByteArray("a file"));

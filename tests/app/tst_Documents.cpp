@@ -177,8 +177,8 @@ void tst_Documents::htmlDocumentStatusAndColours()
     TDocumentTab *document = form->ActiveDocument();
     TQxMemo *memo = document->Memo();
     QVERIFY(memo);
-    QCOMPARE(memo->FileName, page);
-    QCOMPARE(memo->Lines->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
+    QCOMPARE(memo->FileState().FileName, page);
+    QCOMPARE(memo->Lines()->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("page.html"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Unix)"));
     QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8"));
@@ -187,14 +187,14 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     QVERIFY(Controls(form).tbSyntax()->isEnabled());
     // The syntax is loaded and coloured from the settings' defaults.
-    QVERIFY(memo->Styles);
-    QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
-    QVERIFY(!memo->Styles->Tags.empty());
-    QVERIFY(memo->TagMode);
-    QCOMPARE(memo->Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
-    QCOMPARE(memo->Styles->CommentStyle.TextColor, TColor(0x008000));
+    QVERIFY(memo->Syntax().Styles);
+    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
+    QVERIFY(!memo->Syntax().Styles->Tags.empty());
+    QVERIFY(memo->Syntax().TagMode);
+    QCOMPARE(memo->Syntax().Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
+    QCOMPARE(memo->Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     // The reader's counts went back into the settings.
-    QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1), int(memo->Styles->Tags.size()));
+    QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1), int(memo->Syntax().Styles->Tags.size()));
     QVERIFY(FPrompts.Asked.isEmpty());
     QVERIFY(memo->hasFocus() || !form->isActiveWindow());
 }
@@ -209,18 +209,18 @@ void tst_Documents::cBlocksGetTheirColours()
     form->Settings()->WriteInteger(QStringLiteral("C/C++"), QStringLiteral("Keys"), 0);
     QVERIFY(form->OpenFile(source));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Styles);
-    QCOMPARE(memo->Styles->Blocks.size(), size_t(1));
-    QCOMPARE(memo->Styles->Blocks[0].Color, TColor(0xFF0000));
-    const int keywords = int(memo->Styles->KeyWords.size());
+    QVERIFY(memo && memo->Syntax().Styles);
+    QCOMPARE(memo->Syntax().Styles->Blocks.size(), size_t(1));
+    QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0xFF0000));
+    const int keywords = int(memo->Syntax().Styles->KeyWords.size());
     const int blockEntry = 3 + keywords + 4 + 1;
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry), 0x123456);
     form->Settings()->WriteBool(QStringLiteral("C/C++"), QStringLiteral("Bold%1").arg(blockEntry), true);
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry - 2), 0x000080);
     QVERIFY(form->OpenFile(source));
     memo = form->ActiveMemo();
-    QCOMPARE(memo->Styles->Blocks[0].Color, TColor(0x123456));
-    QCOMPARE(memo->Styles->Blocks[0].Style, TFontStyles(fsBold));
+    QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0x123456));
+    QCOMPARE(memo->Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
     QCOMPARE(memo->FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
@@ -235,15 +235,15 @@ void tst_Documents::nfoGetsTerminalColours()
     auto form = MakeForm({nfo});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QVERIFY(memo->Oem);
-    QCOMPARE(memo->Lines->CodePage, 437u);
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
+    QVERIFY(memo->EditOptions().Oem);
+    QCOMPARE(memo->Lines()->CodePage, 437u);
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
     QCOMPARE(memo->BkColor, TColor(0x000000));
     QCOMPARE(memo->FontColor, TColor(0xFFFFFF));
     QCOMPARE(memo->SelBkColor, TColor(0xFFFFFF));
-    QVERIFY(memo->Styles);
-    QVERIFY(memo->Styles->KeyWords.empty());
-    QVERIFY(memo->UrlAware);
+    QVERIFY(memo->Syntax().Styles);
+    QVERIFY(memo->Syntax().Styles->KeyWords.empty());
+    QVERIFY(memo->Syntax().UrlAware);
     QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("Ascii"));
     QCOMPARE(form->StatusPanel(0), QStringLiteral("Ascii (Windows)"));
@@ -255,7 +255,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(WriteBytes(source, "/* x */ int a;\n"));
     auto form = MakeForm({source});
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->SyntaxName, QStringLiteral("C/C++"));
+    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("C/C++"));
     auto item = [&form](const QString &caption) -> QAction * {
         for (QAction *action : Controls(form).ElSyntaxMenu()->actions())
             if (action->text() == caption)
@@ -265,12 +265,12 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(item(QStringLiteral("C/C++")) && item(QStringLiteral("C/C++"))->isChecked());
     QVERIFY(item(QStringLiteral("HTML")));
     item(QStringLiteral("HTML"))->trigger();
-    QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
-    QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     item(QStringLiteral("Text file"))->trigger();
-    QVERIFY(!memo->Styles);
-    QCOMPARE(memo->SyntaxName, QStringLiteral("Text file"));
+    QVERIFY(!memo->Syntax().Styles);
+    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("Text file"));
     QVERIFY(item(QStringLiteral("Text file"))->isChecked());
 }
 
@@ -298,14 +298,14 @@ void tst_Documents::typingAndUndoThroughTheWindow()
     memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
     QTest::keyClicks(memo, QStringLiteral("xy"));
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("xyabc"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xyabc"));
     QTRY_COMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
     QTRY_VERIFY(form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(memo->Lines->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines->At(0) == QStringLiteral("abc"));
+    QVERIFY(memo->Lines()->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines()->At(0) == QStringLiteral("abc"));
     while (memo->CanUndo())
         memo->Undo();
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("abc"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("abc"));
 }
 
 void tst_Documents::openModes_data()
@@ -345,9 +345,9 @@ void tst_Documents::openModes()
         return;
     }
     QVERIFY(document->Memo());
-    QVERIFY2(document->Memo()->Lines->At(0).startsWith(line), qPrintable(document->Memo()->Lines->At(0)));
+    QVERIFY2(document->Memo()->Lines()->At(0).startsWith(line), qPrintable(document->Memo()->Lines()->At(0)));
     QCOMPARE(form->StatusPanel(3), encoding);
-    QCOMPARE(document->Memo()->Oem, mode == 1);
+    QCOMPARE(document->Memo()->EditOptions().Oem, mode == 1);
 }
 
 void tst_Documents::untitledCopyStaysOutOfTheRecentList()
@@ -426,7 +426,7 @@ void tst_Documents::closeQuestion()
     TQxMemo *memo = form->ActiveMemo();
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("edit "));
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
     if (saveFails) {
         QVERIFY(QDir(Path(QStringLiteral("folder"))).removeRecursively());
         QVERIFY(WriteBytes(Path(QStringLiteral("folder")), "a file where the folder was"));
@@ -437,8 +437,8 @@ void tst_Documents::closeQuestion()
     QCOMPARE(form->Documents().isEmpty(), closed);
     if (!closed) {
         QCOMPARE(form->ActiveMemo(), memo);
-        QVERIFY(memo->Modified);
-        QCOMPARE(memo->Lines->At(0).left(5), QStringLiteral("edit "));
+        QVERIFY(memo->FileState().Modified);
+        QCOMPARE(memo->Lines()->At(0).left(5), QStringLiteral("edit "));
     }
     if (answer == mrYes && !untitled && !saveFails)
         QCOMPARE(ReadBytes(file), QByteArray("edit one\r\n"));
@@ -650,7 +650,7 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
     auto form = MakeForm();
     QVERIFY(OpenTextFile(*form, QStringLiteral("long.txt"), text));
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->TopLine, 0);
+    QCOMPARE(memo->Metrics().TopLine, 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QCOMPARE(memo->CaretLine, 0);
 }

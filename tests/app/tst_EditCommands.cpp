@@ -36,8 +36,8 @@ namespace {
 QString Text(const TQxMemo *memo)
 {
     QStringList lines;
-    for (int i = 0; i < memo->Lines->Count(); ++i)
-        lines.append(memo->Lines->At(i));
+    for (int i = 0; i < memo->Lines()->Count(); ++i)
+        lines.append(memo->Lines()->At(i));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -218,10 +218,10 @@ void tst_EditCommands::randomCommandsUndoAndRedoExactly()
         const QString original = Text(memo);
         int steps = 0;
         for (int i = 0; i < 60; ++i) {
-            const int lines = memo->Lines->Count();
+            const int lines = memo->Lines()->Count();
             const int l1 = random.bounded(lines), l2 = random.bounded(lines);
-            const int c1 = random.bounded(memo->Lines->At(l1).size() + 1);
-            const int c2 = random.bounded(memo->Lines->At(l2).size() + 1);
+            const int c1 = random.bounded(memo->Lines()->At(l1).size() + 1);
+            const int c2 = random.bounded(memo->Lines()->At(l2).size() + 1);
             if (std::pair(l1, c1) <= std::pair(l2, c2))
                 Select(memo, c1, l1, c2, l2);
             else
@@ -321,11 +321,11 @@ void tst_EditCommands::enabledWithoutDocument()
     QVERIFY(!form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QVERIFY(!form->Action(QStringLiteral("CommentAction"))->isEnabled()); // plain text has no line comment
     // Sync edit active: the text commands stand still.
-    memo->SyncEditActive = true;
+    memo->SetSyncEditActive(true);
     form->UpdateEditCommands();
     for (const char *name : {"CutAction", "DeleteAction", "DupLineAction", "IndentAction", "ColumnModeAction"})
         QVERIFY2(!form->Action(QString::fromLatin1(name))->isEnabled(), name);
-    memo->SyncEditActive = false;
+    memo->SetSyncEditActive(false);
 }
 
 void tst_EditCommands::hexTabStates()
@@ -386,7 +386,7 @@ void tst_EditCommands::macroRecordingAsksFirst()
         Run(*form, QString::fromLatin1(name));
     }
     QCOMPARE(Text(memo), QStringLiteral("abc"));
-    QVERIFY(!memo->WordWrap);
+    QVERIFY(!memo->WrapState().WordWrap);
     QVERIFY(form->MacroRecording());
     FPrompts.PushAnswer(mrYes);
     Run(*form, QStringLiteral("IndentAction"));
@@ -441,18 +441,18 @@ void tst_EditCommands::wrapAndColumnMode()
     Run(*form, QStringLiteral("ColumnModeAction"));
     QVERIFY(memo->ColumnMode);
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(memo->WordWrap);
+    QVERIFY(memo->WrapState().WordWrap);
     QVERIFY(!memo->ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnModeAction"))->isEnabled());
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(!memo->WordWrap);
+    QVERIFY(!memo->WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
     QCOMPARE(memo->ColumnMode, form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Insert/overwrite toggles through its key.
     Run(*form, QStringLiteral("InsertModeAction"));
-    QVERIFY(memo->Overwrite);
+    QVERIFY(memo->EditOptions().Overwrite);
 }
 
 void tst_EditCommands::gotoLineAndBookmarks()
@@ -499,9 +499,9 @@ void tst_EditCommands::insertLineBreaksDialog()
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("not a valid integer")));
     answer(QStringLiteral("20"), true);
     Run(*form, QStringLiteral("InsLineBreaksAction"));
-    QVERIFY(memo->Lines->Count() > 1);
-    for (int i = 0; i < memo->Lines->Count(); ++i)
-        QVERIFY(memo->Lines->At(i).size() <= 20);
+    QVERIFY(memo->Lines()->Count() > 1);
+    for (int i = 0; i < memo->Lines()->Count(); ++i)
+        QVERIFY(memo->Lines()->At(i).size() <= 20);
     // The new layout leaves no undo step that fits it.
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("UndoAction"))->isEnabled());

@@ -143,8 +143,8 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxSyntax reader;
     TQxMemo probe;
     QVERIFY(LoadSyntaxByName(reader, probe, ini, kData, QStringLiteral("HTML")));
-    const int tags = int(probe.Styles->Tags.size());
-    const int keywords = int(probe.Styles->KeyWords.size());
+    const int tags = int(probe.Syntax().Styles->Tags.size());
+    const int keywords = int(probe.Syntax().Styles->KeyWords.size());
     QVERIFY(tags > 0);
     const QString s = QStringLiteral("HTML");
     ini.WriteColour(s, QStringLiteral("Color4"), 0x000001);
@@ -159,7 +159,7 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".html"));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Named));
-    const TQxCustomMemoStyles &styles = *memo.Styles;
+    const TQxCustomMemoStyles &styles = *memo.Syntax().Styles;
     QCOMPARE(styles.Tags.front()->Color, TColor(0x000001));
     QCOMPARE(styles.Tags.back()->Color, TColor(0x000002));
     if (keywords > 0)
@@ -169,7 +169,7 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     QCOMPARE(styles.AttributeValueStyle.Style, TFontStyles(fsBold | fsItalic));
     // Comment and number take the syntax background.
     QCOMPARE(styles.CommentStyle.BkColor, memo.BkColor);
-    QVERIFY(memo.TagMode);
+    QVERIFY(memo.Syntax().TagMode);
 }
 
 void tst_EditorConfig::synFileHasNoHyperlinkEntry()
@@ -178,16 +178,16 @@ void tst_EditorConfig::synFileHasNoHyperlinkEntry()
     TQxSyntax reader;
     TQxMemo memo;
     QCOMPARE(int(ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx")).Kind), int(TSyntaxKind::SynFile));
-    const int tags = int(memo.Styles->Tags.size());
-    const int keywords = int(memo.Styles->KeyWords.size());
+    const int tags = int(memo.Syntax().Styles->Tags.size());
+    const int keywords = int(memo.Syntax().Styles->KeyWords.size());
     // The text entry, and right after it the first block (no link entry between).
     const int text = 3 + tags + keywords + 3;
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text), 0x0000AA);
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text + 1 + (tags > 0 ? 2 : 0)), 0x0000BB);
     ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx"));
     QCOMPARE(memo.FontColor, TColor(0x0000AA));
-    if (!memo.Styles->Blocks.empty())
-        QCOMPARE(memo.Styles->Blocks.front().Color, TColor(0x0000BB));
+    if (!memo.Syntax().Styles->Blocks.empty())
+        QCOMPARE(memo.Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
 }
 
 void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
@@ -198,8 +198,8 @@ void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral("."));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Plain));
-    QVERIFY(!memo.Styles);
-    QVERIFY(memo.UrlAware);
+    QVERIFY(!memo.Syntax().Styles);
+    QVERIFY(memo.Syntax().UrlAware);
     // Plain text takes the [Text] colours.
     QCOMPARE(memo.SelBkColor, TColor(0x800000));
 }
@@ -212,8 +212,8 @@ void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
     ini.WriteString(QStringLiteral("Text"), QStringLiteral("FontEx"), QStringLiteral(""));
     TQxMemo memo;
     ApplyTextColors(memo, ini, false);
-    QCOMPARE(memo.Font.pointSize(), 10);
-    QCOMPARE(memo.TabSize, 4);
+    QCOMPARE(memo.Metrics().Font.pointSize(), 10);
+    QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.ExtraLineSpacing, 2);
 }
 
@@ -228,7 +228,7 @@ void tst_EditorConfig::foldOptionsCollapseAfterLoad()
     memo.SetLines({QStringLiteral("int f() {"), QStringLiteral("  return 1;"), QStringLiteral("}"),
                    QStringLiteral("int g() {"), QStringLiteral("  return 2;"), QStringLiteral("}")});
     ApplyFoldOptions(memo, ini);
-    QVERIFY(memo.KeepInnerCollapsed);
+    QVERIFY(memo.FoldState().KeepInnerCollapsed);
     QVERIFY(memo.IsLineHidden(1));
     QVERIFY(memo.IsLineHidden(4));
     QVERIFY(!memo.IsLineHidden(3));

@@ -175,9 +175,9 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
         QCOMPARE(ReadBytes(target).size(), 27 + plain.size());
         QCOMPARE(Decrypted(target, "secret"), plain);
-        QCOMPARE(memo->FileName, target);
-        QCOMPARE(memo->Password, QStringLiteral("secret"));
-        QVERIFY(!memo->Modified);
+        QCOMPARE(memo->FileState().FileName, target);
+        QCOMPARE(memo->FileState().Password, QStringLiteral("secret"));
+        QVERIFY(!memo->FileState().Modified);
         QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("secret.txt"));
         QCOMPARE(ReadBytes(file), source); // the source stays as it was
     }
@@ -190,8 +190,8 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(memo);
     QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
-    QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index);
-    QVERIFY(!memo->Modified);
+    QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index);
+    QVERIFY(!memo->FileState().Modified);
     const QByteArray before = ReadBytes(target);
     memo->SetModified(true);
     QVERIFY(form->FileSaveClick());
@@ -223,7 +223,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
     QVERIFY(!form->FileSaveClick());
     QCOMPARE(ReadBytes(target), original);
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
 
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
     QVERIFY(form->FileSaveClick());
@@ -245,7 +245,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(memo->Lines->Get(0), QStringLiteral("secret text"));
+    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("secret text"));
     QVERIFY(form->DocumentController().EncryptedWithoutPassword(*memo));
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("more "));
@@ -258,7 +258,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QVERIFY(!form->FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
 
     // Completed, the empty password is refused and a new one taken.
     FDialogs.Names = {target};
@@ -269,7 +269,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
     QVERIFY(!form->DocumentController().EncryptedWithoutPassword(*memo));
-    QVERIFY(!memo->Modified);
+    QVERIFY(!memo->FileState().Modified);
 }
 
 void tst_Encodings::lineFormatOpens()
@@ -280,11 +280,11 @@ void tst_Encodings::lineFormatOpens()
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(memo->Lines->Count(), 3);
-    QCOMPARE(memo->Lines->Get(0), QStringLiteral("ab"));
-    QCOMPARE(memo->Lines->Get(1), QString());
-    QCOMPARE(memo->Lines->Get(2), QStringLiteral("c"));
-    QVERIFY(!memo->Modified);
+    QCOMPARE(memo->Lines()->Count(), 3);
+    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("ab"));
+    QCOMPARE(memo->Lines()->Get(1), QString());
+    QCOMPARE(memo->Lines()->Get(2), QStringLiteral("c"));
+    QVERIFY(!memo->FileState().Modified);
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     // Saved, it takes the current format with the same password.
     memo->SetModified(true);
@@ -355,11 +355,11 @@ void tst_Encodings::encodingItems()
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action && action->isEnabled());
     action->trigger();
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(form->StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(action->isChecked());
-    QCOMPARE(memo->Lines->Get(0), QStringLiteral("a\u00E9"));
+    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("a\u00E9"));
     QVERIFY(form->FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
 }
@@ -388,23 +388,23 @@ void tst_Encodings::toCharacterSet()
     TQxMemo *source = form->ActiveMemo();
     QVERIFY(source);
     // Files the program takes for OEM text are already read as 437.
-    const unsigned sourcePage = source->Lines->CodePage;
-    const QString sourceText = source->Lines->Get(0);
+    const unsigned sourcePage = source->Lines()->CodePage;
+    const QString sourceText = source->Lines()->Get(0);
     form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
     QCOMPARE(form->Documents().size(), 2);
     TQxMemo *copy = form->ActiveMemo();
     QVERIFY(copy != source);
-    QCOMPARE(copy->FileName, QLatin1Char('*') + Path(newName));
+    QCOMPARE(copy->FileState().FileName, QLatin1Char('*') + Path(newName));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QLatin1Char('*') + newName);
     QString expected;
     QVERIFY(platform::DecodeCodePage(437, bytes, expected));
-    QCOMPARE(copy->Lines->Get(0), expected);
-    QCOMPARE(copy->Lines->CodePage, 437u);
-    QVERIFY(copy->Modified);
+    QCOMPARE(copy->Lines()->Get(0), expected);
+    QCOMPARE(copy->Lines()->CodePage, 437u);
+    QVERIFY(copy->FileState().Modified);
     // The source is unchanged.
-    QCOMPARE(source->Lines->Get(0), sourceText);
-    QCOMPARE(source->Lines->CodePage, sourcePage);
-    QVERIFY(!source->Modified);
+    QCOMPARE(source->Lines()->Get(0), sourceText);
+    QCOMPARE(source->Lines()->CodePage, sourcePage);
+    QVERIFY(!source->FileState().Modified);
 }
 
 void tst_Encodings::codePageItemsFollowTheConverters()
@@ -444,13 +444,13 @@ void tst_Encodings::lineEndConversions()
     QVERIFY(WriteBytes(file, source));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && !memo->Modified);
+    QVERIFY(memo && !memo->FileState().Modified);
     const QString label = form->StatusPanel(0);
     const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action->isEnabled());
     action->trigger();
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
     QVERIFY(!action->isEnabled()); // the document's own style now
     int enabled = 0;
     for (const char *name : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})

@@ -276,7 +276,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
                              : QByteArray("int value") + QByteArray::number(i) + " = 1;\n";
     QVERIFY(WriteBytes(Path(QStringLiteral("main.c")), source));
     auto form = MakeForm({Path(QStringLiteral("main.c"))});
-    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Styles);
+    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Syntax().Styles);
     int rowHeight = 0, perPage = 0;
     Measure(*form, 200, rowHeight, perPage);
 
@@ -327,7 +327,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     // Rows start three row heights below the print rectangle's top; the
     // number column is grey, never black.
     const int digitsWidth = (3 + 2) * QFontMetrics([&] {
-        QFont f(form->ActiveMemo()->Font.family());
+        QFont f(form->ActiveMemo()->Metrics().Font.family());
         f.setPixelSize(int(std::lround(10.0 * printer.Resolution() / 72)));
         return f;
     }()).horizontalAdvance(QLatin1Char('W'));

@@ -143,7 +143,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    const QString text = memo->Lines->GetTextStr();
+    const QString text = memo->Lines()->GetTextStr();
 
     // First No to the ANSI question: nothing is written or changed.
     if (ansiQuestion) {
@@ -152,7 +152,7 @@ void tst_Saving::encodingIndexesRoundTrip()
         FPrompts.Answers = {mrNo};
         QVERIFY(!form->FileSaveAsClick());
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(memo->FileName, file);
+        QCOMPARE(memo->FileState().FileName, file);
         QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Some characters might be lost")));
         FPrompts.Asked.clear();
     }
@@ -163,12 +163,12 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(FPrompts.Asked.size(), ansiQuestion ? 1 : 0);
     QCOMPARE(ReadBytes(target), expected);
     // The document now is that file, in that encoding, under its name.
-    QCOMPARE(memo->FileName, target);
-    QVERIFY(!memo->Modified);
-    QCOMPARE(IndexOfEncoding(memo->Encoding, memo->SaveWithBom), index == 0 ? 0 : index);
+    QCOMPARE(memo->FileState().FileName, target);
+    QVERIFY(!memo->FileState().Modified);
+    QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(form->StatusPanel(4), target);
-    QCOMPARE(memo->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
     QCOMPARE(FDialogs.Shown.last().DefaultExt, QStringLiteral("txt"));
@@ -183,7 +183,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QVERIFY(form->OpenFile(target));
     form->DocumentController().SetOpenMode(0);
     QVERIFY(form->ActiveMemo());
-    QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), text);
+    QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), text);
     form->ActiveMemo()->SetModified(true);
     QVERIFY(form->FileSaveClick());
     QCOMPARE(ReadBytes(target), expected);
@@ -260,9 +260,9 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     const QString file = source.isNull() || command == QLatin1String("save as") ? target : opened;
     QCOMPARE(ReadBytes(file), written);
     QCOMPARE(QFileInfo::exists(file), !written.isNull());
-    QCOMPARE(memo->Lines->GetTextStr(), shown);
+    QCOMPARE(memo->Lines()->GetTextStr(), shown);
     // Saved, the document is its file; refused, it keeps its edits to save later.
-    QCOMPARE(memo->Modified, written.isNull() || (!source.isNull() && written == source));
+    QCOMPARE(memo->FileState().Modified, written.isNull() || (!source.isNull() && written == source));
 }
 
 void tst_Saving::saveOnUntitledProposesNameWithoutStar()
@@ -275,7 +275,7 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().FileName, QStringLiteral("New.txt"));
     QCOMPARE(FDialogs.Shown.first().Title, QStringLiteral("Save As"));
-    QVERIFY(form->ActiveMemo()->Modified);
+    QVERIFY(form->ActiveMemo()->FileState().Modified);
 
     FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
     QVERIFY(form->FileSaveClick());
@@ -334,7 +334,7 @@ void tst_Saving::failedWritesKeepEverything()
     QVERIFY(memo);
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("new "));
-    const int encoding = memo->Encoding;
+    const int encoding = memo->FileState().Encoding;
     FDialogs.Names = {target};
     FDialogs.Encoding = 1;
     FPrompts.Answers = {mrOk};
@@ -342,9 +342,9 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY2(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")), qPrintable(FPrompts.Asked.first()));
     // Nothing of the failed write is taken: name, flag, encoding, tab, list.
-    QVERIFY(memo->Modified);
-    QCOMPARE(memo->FileName, file);
-    QCOMPARE(memo->Encoding, encoding);
+    QVERIFY(memo->FileState().Modified);
+    QCOMPARE(memo->FileState().FileName, file);
+    QCOMPARE(memo->FileState().Encoding, encoding);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QFileInfo(file).fileName());
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(ReadBytes(file), before);
@@ -369,7 +369,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(!form->SaveAllDocuments());
     QCOMPARE(ReadBytes(a), QByteArray("Aa\r\n"));
     QCOMPARE(ReadBytes(b), QByteArray("b\r\n")); // not modified, not written
-    QVERIFY(form->ActiveMemo()->Modified);
+    QVERIFY(form->ActiveMemo()->FileState().Modified);
     QCOMPARE(FDialogs.Shown.last().FileName, QStringLiteral("New.txt"));
     QVERIFY(!form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
@@ -406,7 +406,7 @@ void tst_Saving::randomSavesNeverLoseEdits()
     for (int step = 0; step < 120; ++step) {
         const int op = int(random.bounded(5));
         if (op == 0) {
-            memo->SetCaretPos(0, int(random.bounded(memo->Lines->Count())));
+            memo->SetCaretPos(0, int(random.bounded(memo->Lines()->Count())));
             memo->InsertText(random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx") : QStringLiteral("ab"));
         } else if (op == 1 || op == 2 || op == 3) {
             FPrompts.Answers = {mrOk};
@@ -416,8 +416,8 @@ void tst_Saving::randomSavesNeverLoseEdits()
                 form->SaveAllDocuments();
             else
                 form->TimerAutoSaveTimer();
-            if (!blocked && !memo->Modified)
-                saved = memo->Lines->Encoded();
+            if (!blocked && !memo->FileState().Modified)
+                saved = memo->Lines()->Encoded();
         } else {
             // The folder is replaced by a file (unreachable), or comes back
             // with the last saved file.
@@ -432,12 +432,12 @@ void tst_Saving::randomSavesNeverLoseEdits()
         }
         if (!blocked) {
             QCOMPARE(ReadBytes(file), saved);
-            if (!memo->Modified)
-                QCOMPARE(memo->Lines->Encoded(), saved);
+            if (!memo->FileState().Modified)
+                QCOMPARE(memo->Lines()->Encoded(), saved);
         } else {
-            QVERIFY(memo->Modified || memo->Lines->Encoded() == saved);
+            QVERIFY(memo->FileState().Modified || memo->Lines()->Encoded() == saved);
         }
-        QCOMPARE(memo->FileName, file);
+        QCOMPARE(memo->FileState().FileName, file);
     }
 }
 
@@ -466,7 +466,7 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
     QCOMPARE(form->QueryCloseAll(), closes);
     QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Qx Scrivo Message|One or more files have been changed. Save All?"));
     if (answer == mrYes && closes)
-        QVERIFY(!form->ActiveMemo()->Modified);
+        QVERIFY(!form->ActiveMemo()->FileState().Modified);
 }
 
 // ---------------------------------------------------------------- HTML
@@ -478,9 +478,9 @@ void tst_Saving::htmlExportIsACopy()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->InsertText(QStringLiteral("/* x */ "));
-    QVERIFY(memo->Modified);
-    const int encoding = memo->Encoding;
-    const bool bom = memo->SaveWithBom;
+    QVERIFY(memo->FileState().Modified);
+    const int encoding = memo->FileState().Encoding;
+    const bool bom = memo->FileState().SaveWithBom;
     form->DocumentController().SaveDialog().FileName = QStringLiteral("remembered.txt");
     FDialogs.Names = {Path(QStringLiteral("page.html"))};
     FDialogs.Encoding = 1;
@@ -493,10 +493,10 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(html.contains("<span"));
     QVERIFY(html.contains("&lt;"));
     // The document is as it was: encoding, mark, name and Modified flag.
-    QVERIFY(memo->Modified);
-    QCOMPARE(memo->Encoding, encoding);
-    QCOMPARE(memo->SaveWithBom, bom);
-    QCOMPARE(memo->FileName, file);
+    QVERIFY(memo->FileState().Modified);
+    QCOMPARE(memo->FileState().Encoding, encoding);
+    QCOMPARE(memo->FileState().SaveWithBom, bom);
+    QCOMPARE(memo->FileState().FileName, file);
     QCOMPARE(form->DocumentController().SaveDialog().FileName, QStringLiteral("remembered.txt"));
 
     FDialogs.Names = {Path(QStringLiteral("plain.html"))};
@@ -514,9 +514,9 @@ void tst_Saving::conversionToHtmlMakesANewDocument()
     form->ConvertHtmlBWClick();
     QCOMPARE(form->Documents().size(), 2);
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->FileName, QStringLiteral("*notes.html"));
-    QVERIFY(memo->Modified);
-    QVERIFY(memo->Lines->GetTextStr().contains(QStringLiteral("a <samp>&lt;</samp> b")));
+    QCOMPARE(memo->FileState().FileName, QStringLiteral("*notes.html"));
+    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Lines()->GetTextStr().contains(QStringLiteral("a <samp>&lt;</samp> b")));
     QVERIFY(!form->Documents().first()->Modified());
 }
 
@@ -616,7 +616,7 @@ void tst_Saving::changedOnDiskDateRule()
     if (!asked)
         return;
     QVERIFY(FPrompts.Asked.first().startsWith(QStringLiteral("Message|The file has been changed by another program")));
-    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("a"));
+    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("a"));
     // After No the same change is not asked about again.
     Controls(form).PageControl()->setCurrentIndex(1);
     Controls(form).PageControl()->setCurrentIndex(0);
@@ -626,8 +626,8 @@ void tst_Saving::changedOnDiskDateRule()
     FPrompts.Answers = {mrYes};
     form->CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
-    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("changed"));
-    QVERIFY(!form->ActiveMemo()->Modified);
+    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("changed"));
+    QVERIFY(!form->ActiveMemo()->FileState().Modified);
 }
 
 void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
@@ -639,7 +639,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QVERIFY(WriteBytes(file, "\xEF\xBB\xBFkeep me\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->Encoding = 2;
+    memo->SetEncoding(2);
     memo->InsertText(QStringLiteral("edited "));
     QRandomGenerator random(18);
     QByteArray noise(4096, '\0');
@@ -651,14 +651,14 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     form->CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("edited keep me"));
-    QVERIFY(memo->Modified);
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
+    QVERIFY(memo->FileState().Modified);
 
     // A removed file asks nothing, and loses nothing.
     QVERIFY(QFile::remove(file));
     form->CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("edited keep me"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
 }
 
 void tst_Saving::reloadAfterTool()
@@ -671,13 +671,13 @@ void tst_Saving::reloadAfterTool()
     QVERIFY(WriteBytes(file, "after the tool\r\n"));
     Touch(file, 20);
     form->ReloadAfterTool();
-    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
-    QCOMPARE(form->ActiveMemo()->FileDate, FileDateOf(file));
+    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
+    QCOMPARE(form->ActiveMemo()->FileState().FileDate, FileDateOf(file));
     QCOMPARE(form->DocumentController().WarnChange(), false); // the setting's default
     // Without a pending reload nothing is read.
     QVERIFY(WriteBytes(file, "again\r\n"));
     form->ReloadAfterTool();
-    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("after the tool"));
+    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
 }
 
 // ---------------------------------------------------------------- between runs
@@ -699,7 +699,7 @@ void tst_Saving::openDocumentsComeBackAfterARestart()
     auto form = MakeForm();
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(form->ActiveDocument()->FileName(), file);
-    QCOMPARE(form->ActiveMemo()->Lines->At(0), QStringLiteral("kept"));
+    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("kept"));
 }
 
 void tst_Saving::updateHandlers()
@@ -720,9 +720,9 @@ void tst_Saving::updateHandlers()
     QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
     QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
-    form->ActiveMemo()->SyncEditActive = true;
+    form->ActiveMemo()->SetSyncEditActive(true);
     QTRY_VERIFY(!enabled("SaveAsHtmlAction2"));
-    form->ActiveMemo()->SyncEditActive = false;
+    form->ActiveMemo()->SetSyncEditActive(false);
     form->ActiveMemo()->SetModified(false);
 }
 

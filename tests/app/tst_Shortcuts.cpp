@@ -428,10 +428,10 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     QCOMPARE(ReadBytes(b).trimmed(), QByteArray("xbeta"));
     form->UpdateEditCommands();
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("beta"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("beta"));
     form->UpdateEditCommands();
     QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("xbeta"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xbeta"));
     QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled());
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!form->Action(QStringLiteral("SaveAction"))->isEnabled());
@@ -547,7 +547,7 @@ void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
     TQxMemo *memo = OpenFocused(*form, QStringLiteral("u.txt"), "abc");
     QVERIFY(memo);
     QTest::keyClicks(memo, QStringLiteral("x"));
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("xabc"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xabc"));
     form->UpdateEditCommands();
     // Alt+E opens the Edit menu; one Esc closes it and leaves the menu bar active.
     const QKeySequence editKey = QKeySequence::mnemonic(Controls(form).EditMenu()->title());
@@ -558,7 +558,7 @@ void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("abc"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("abc"));
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -607,11 +607,11 @@ void tst_Shortcuts::secondKeySurvivesRestart()
         memo->SetSelStart(0);
         memo->SetSelLength(1);
         form->UpdateEditCommands();
-        const int before = memo->Lines->At(0).size();
+        const int before = memo->Lines()->At(0).size();
         QTest::keyClick(memo, key.key(), key.keyboardModifiers());
-        QCOMPARE(memo->Lines->At(0).size(), before - 1);
+        QCOMPARE(memo->Lines()->At(0).size(), before - 1);
     }
-    QCOMPARE(memo->Lines->At(0), QStringLiteral("cdef"));
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("cdef"));
 }
 
 void tst_Shortcuts::keyFieldRefusesTypingKeys()

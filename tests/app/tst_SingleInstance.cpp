@@ -268,7 +268,7 @@ void tst_SingleInstance::questionsOfHandedFilesComeAfterTheAnswer()
     QCOMPARE(openWhileAsking, before);
     const QList<TDocumentTab *> documents = FForm->Documents();
     QCOMPARE(documents.at(before)->FileName(), FDocs + QStringLiteral("/secret.txt"));
-    QCOMPARE(documents.at(before)->Memo()->Lines->GetTextStr(), QStringLiteral("top secret\r\n"));
+    QCOMPARE(documents.at(before)->Memo()->Lines()->GetTextStr(), QStringLiteral("top secret\r\n"));
     QCOMPARE(documents.at(before + 1)->FileName(), FDocs + QStringLiteral("/two.txt"));
 }
 

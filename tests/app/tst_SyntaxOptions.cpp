@@ -106,7 +106,7 @@ QStringList Look(const TQxMemo &memo)
                     .arg(s.BkColor)
                     .arg(int(s.Style));
     };
-    const TQxCustomMemoStyles &s = *memo.Styles;
+    const TQxCustomMemoStyles &s = *memo.Syntax().Styles;
     style("char", s.CharLiteralStyle);
     style("string", s.StringStyle);
     style("symbol", s.SymbolStyle);
@@ -315,7 +315,7 @@ void TestSyntaxOptions::viewingASyntaxChangesNothing()
         TQxSyntax reader;
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, FData, extension);
-        return memo.Styles ? Look(memo) : QStringList();
+        return memo.Syntax().Styles ? Look(memo) : QStringList();
     };
     const QStringList before = lookNow();
     QVERIFY(!before.isEmpty());
@@ -390,8 +390,8 @@ void TestSyntaxOptions::stringEntrySetsBothStrings()
     QVERIFY(dialog->SyntaxColours().Elements[1].Underline);
     QVERIFY(!dialog->SyntaxColours().Elements[0].Italic); // only the ticked flag changes
     // The preview's string styles follow at once.
-    QCOMPARE(dialog->MemoText->Styles->CharLiteralStyle.TextColor, TColor(0xCC0000));
-    QCOMPARE(dialog->MemoText->Styles->StringStyle.TextColor, TColor(0xCC0000));
+    QCOMPARE(dialog->MemoText->Syntax().Styles->CharLiteralStyle.TextColor, TColor(0xCC0000));
+    QCOMPARE(dialog->MemoText->Syntax().Styles->StringStyle.TextColor, TColor(0xCC0000));
 }
 
 void TestSyntaxOptions::synFileHighlighter()
@@ -425,14 +425,14 @@ void TestSyntaxOptions::synFileHighlighter()
                                  "Symbol", "Keyword", "Option Key", "Comment", "Number", "Text",
                                  "Line Highlight", "Brace Highlight"}));
     TQxMemo *memo = dialog->MemoText;
-    QCOMPARE(memo->Lines->Count(), 20);
-    QCOMPARE(memo->Lines->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
-    QCOMPARE(memo->Lines->Get(5), QStringLiteral("  LineCommentA = \"//\""));
-    QCOMPARE(memo->Lines->Get(19), QStringLiteral("  Auii"));
+    QCOMPARE(memo->Lines()->Count(), 20);
+    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
+    QCOMPARE(memo->Lines()->Get(5), QStringLiteral("  LineCommentA = \"//\""));
+    QCOMPARE(memo->Lines()->Get(19), QStringLiteral("  Auii"));
     QCOMPARE(memo->BkColor, TColor(0xF8FFFF));
-    QCOMPARE(memo->Styles->KeyWords.size(), size_t(2));
-    QCOMPARE(memo->Styles->KeyWords[0]->Color, TColor(0xFF0000));
-    QCOMPARE(memo->Styles->CommentStyle.TextColor, TColor(0x008000));
+    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
+    QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
+    QCOMPARE(memo->Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     QTest::qWait(50);
     const QString picture = QDir::tempPath() + QStringLiteral("/scrivo-synfile-preview.png");
     QVERIFY(dialog->grab().save(picture));
@@ -698,12 +698,12 @@ void TestSyntaxOptions::openDocumentsTakeNewColours()
     auto form = ShowForm(std::move(options));
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Styles);
-    QCOMPARE(memo->Styles->KeyWords.size(), size_t(2));
-    QVERIFY(memo->Styles->KeyWords[0]->Color != TColor(0x0000C0));
+    QVERIFY(memo && memo->Syntax().Styles);
+    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
+    QVERIFY(memo->Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
     form->OptionsSettingsClick();
     QCOMPARE(form->ActiveMemo(), memo);
-    QCOMPARE(memo->Styles->KeyWords[0]->Color, TColor(0x0000C0));
+    QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
     QCOMPARE(memo->BkColor, TColor(0xE0E0E0));
 }
 

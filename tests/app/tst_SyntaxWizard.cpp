@@ -441,11 +441,11 @@ void TestSyntaxWizard::openDocumentsTakeANewSyntax()
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QVERIFY(!memo->Styles || memo->Styles->KeyWords.empty());
+    QVERIFY(!memo->Syntax().Styles || memo->Syntax().Styles->KeyWords.empty());
     form->OptionsSettingsClick();
-    QVERIFY(memo->Styles);
-    QCOMPARE(memo->Styles->SyntaxName, QStringLiteral("Wiz"));
-    QCOMPARE(memo->Styles->KeyWords.size(), size_t(1));
+    QVERIFY(memo->Syntax().Styles);
+    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
+    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(1));
 }
 
 QTEST_MAIN(TestSyntaxWizard)

@@ -197,7 +197,7 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
         QVERIFY(document->Hex());
     } else {
         QVERIFY(document->Memo());
-        QCOMPARE(document->Memo()->Encoding, encoding);
+        QCOMPARE(document->Memo()->FileState().Encoding, encoding);
     }
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
@@ -226,10 +226,10 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     QCOMPARE(proposed, QStringLiteral("New.txt"));
     QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
     // The document keeps its name and its Modified flag, takes the encoding.
-    QCOMPARE(memo->FileName, QStringLiteral("*New.txt"));
-    QVERIFY(memo->Modified);
-    QCOMPARE(memo->Encoding, 2);
-    QVERIFY(memo->SaveWithBom);
+    QCOMPARE(memo->FileState().FileName, QStringLiteral("*New.txt"));
+    QVERIFY(memo->FileState().Modified);
+    QCOMPARE(memo->FileState().Encoding, 2);
+    QVERIFY(memo->FileState().SaveWithBom);
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
@@ -256,7 +256,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
     QCOMPARE(html->actions().at(1)->text(), QStringLiteral(".html"));
     html->actions().at(1)->trigger();
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.html"));
-    QCOMPARE(form->ActiveMemo()->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(form->ActiveMemo()->Syntax().SyntaxName, QStringLiteral("HTML"));
     // Rebuilt on each opening, not appended to.
     form->BuildNewMenu();
     QCOMPARE(menu->actions().size(), captions.size());
@@ -293,8 +293,8 @@ void tst_Templates::defaultEncodingOfNewDocuments()
             form->NewFromExtension(QStringLiteral(".txt"));
         QCOMPARE(form->Documents().size(), round + 1);
         QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-        QCOMPARE(form->ActiveMemo()->Encoding, encoding);
-        QCOMPARE(form->ActiveMemo()->SaveWithBom, bom);
+        QCOMPARE(form->ActiveMemo()->FileState().Encoding, encoding);
+        QCOMPARE(form->ActiveMemo()->FileState().SaveWithBom, bom);
     }
 }
 
@@ -311,7 +311,7 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     TDocumentTab *document = form->NewLanguageFile(QStringLiteral("New.ini"));
     QVERIFY(document);
     QCOMPARE(document->FileName(), FData + QStringLiteral("/Language/New.ini"));
-    QCOMPARE(document->Memo()->Lines->At(0), QStringLiteral("[Menu]"));
+    QCOMPARE(document->Memo()->Lines()->At(0), QStringLiteral("[Menu]"));
     // Its file does not exist yet: Save goes through Save As in the folder.
     document->Memo()->InsertText(QStringLiteral("x"));
     form->FileSaveClick();

@@ -76,8 +76,8 @@ struct TState
     int UndoCount = 0;
     bool Pending = false;
     explicit TState(const TQxMemo &m)
-        : Rows(m.Lines->ToStringList()), Revision(m.TextRevision()), Modified(m.Modified),
-          UndoCount(m.UndoList.Count()), Pending(m.WrapPending())
+        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
+          UndoCount(m.UndoState().UndoList.Count()), Pending(m.WrapPending())
     {
     }
     bool operator==(const TState &o) const
@@ -126,7 +126,7 @@ QList<QByteArray> tst_WrappedOutput::RecordedPages(TMainForm &form, TQxMemo *mem
     TDocumentPrintJob job(printer, settings, choices, memo, nullptr);
     // Every line, as the print command asks for them.
     int lines = 0;
-    for (int i = 0; i < memo->Lines->Count(); ++i)
+    for (int i = 0; i < memo->Lines()->Count(); ++i)
         lines += (i == 0 || !memo->IsWrapJoin(i)) ? 1 : 0;
     job.Record(0, lines - 1);
     printer.EndDoc();
@@ -166,21 +166,21 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         TQxMemo *reference = form->ActiveMemo();
         QVERIFY(form->OpenFile(Path(QStringLiteral("wrap/") + name)));
         TQxMemo *wrapped = form->ActiveMemo();
-        QVERIFY(wrapped != reference && wrapped->Styles);
+        QVERIFY(wrapped != reference && wrapped->Syntax().Styles);
         // A wrapped document has no folding; nor has the one it is held against.
         reference->SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {
-            m->Encoding = encoding;
-            m->SaveWithBom = round == 1;
+            m->SetEncoding(encoding);
+            m->SetSaveWithBom(round == 1);
         }
         // Some rows left waiting for their reflow.
-        wrapped->WrapAtOnceRows = 0;
-        wrapped->WrapStepRows = 1 + int(rng.bounded(5));
+        wrapped->SetWrapAtOnceRows(0);
+        wrapped->SetWrapStepRows(1 + int(rng.bounded(5)));
         wrapped->SetWordWrap(true);
         for (int k = int(rng.bounded(4)); k > 0; --k)
             wrapped->RunWrapSlice(-1);
-        wrapped->WrapHeld = true;  // no idle slice while the test runs events
-        QVERIFY2(wrapped->Lines->Count() > text.size(), qPrintable(what));
+        wrapped->SetWrapHeld(true);  // no idle slice while the test runs events
+        QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
         wrapped->SetCaretPos(0, 0);
         wrapped->InsertText(QStringLiteral("int "));
         reference->SetCaretPos(0, 0);
@@ -189,7 +189,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
 
         // The plain bytes an encrypted save writes.
         for (TQxMemo *m : {reference, wrapped})
-            m->Password = QStringLiteral("secret");
+            m->SetPassword(QStringLiteral("secret"));
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
         QByteArray plainRef, plainWrapped;
@@ -202,11 +202,11 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         for (const bool coloured : {true, false}) {
             Controls(form).PageControl()->setCurrentWidget(reference->parentWidget());
             coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
-            const QStringList expected = form->ActiveMemo()->Lines->ToStringList();
+            const QStringList expected = form->ActiveMemo()->Lines()->ToStringList();
             Controls(form).PageControl()->setCurrentWidget(wrapped->parentWidget());
             QCOMPARE(form->ActiveMemo(), wrapped);
             coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
-            QVERIFY2(form->ActiveMemo()->Lines->ToStringList() == expected, qPrintable(what));
+            QVERIFY2(form->ActiveMemo()->Lines()->ToStringList() == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
 
@@ -218,7 +218,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             QVERIFY2(RecordedPages(*form, wrapped, syntax, wordWrap) == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
-        wrapped->WrapHeld = false;
+        wrapped->SetWrapHeld(false);
     }
 }
 
@@ -240,10 +240,10 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     // The rows of lines 6 to 9: from a continuation row of line 6 to the
     // first row of line 9.
     int line6 = -1, line9 = -1, line = 0;
-    for (int row = 0; row < memo->Lines->Count(); ++row) {
+    for (int row = 0; row < memo->Lines()->Count(); ++row) {
         if (row > 0 && !memo->IsWrapJoin(row))
             ++line;
-        if (line == 5 && line6 < 0 && row + 1 < memo->Lines->Count() && memo->IsWrapJoin(row + 1))
+        if (line == 5 && line6 < 0 && row + 1 < memo->Lines()->Count() && memo->IsWrapJoin(row + 1))
             line6 = row + 1;
         if (line == 8 && line9 < 0)
             line9 = row;
@@ -255,7 +255,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     selState.SelEndCol = 2;
     selState.SelEndLine = line6;
     memo->RestoreSelection(selState);
-    const QStringList rows = memo->Lines->ToStringList();
+    const QStringList rows = memo->Lines()->ToStringList();
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
@@ -263,8 +263,8 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QVERIFY2(!page.contains(QStringLiteral("line 5")) && !page.contains(QStringLiteral("line 10")), qPrintable(page));
     QCOMPARE(memo->SelStartLine, line9);
     QCOMPARE(memo->SelEndLine, line6);
-    QCOMPARE(memo->Lines->ToStringList(), rows);
-    QVERIFY(!memo->WrapHeld);
+    QCOMPARE(memo->Lines()->ToStringList(), rows);
+    QVERIFY(!memo->WrapState().WrapHeld);
 }
 
 QTEST_MAIN(tst_WrappedOutput)

@@ -154,7 +154,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QVERIFY(memo);
     memo->SetCaretPos(0, 0);
     memo->InsertText("<title>Changed</title>");
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
 
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = Path("site/~page.html");
@@ -174,7 +174,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(form->PreviewTempFile().isEmpty());
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
     QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
@@ -234,7 +234,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     const QString page = Path("site/secret.html");
     QVERIFY(WriteBytes(page, "<html><head><title>Secret</title></head></html>"));
     auto form = MakeForm({page});
-    form->ActiveMemo()->Password = "pass phrase";
+    form->ActiveMemo()->SetPassword("pass phrase");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->PreviewTempFile();
     QVERIFY(!copy.isEmpty());
@@ -288,7 +288,7 @@ void TestMainBrowser::startPageLinks()
     const int documents = form->Documents().size();
     QVERIFY(ClickElement(*web->Browser(), "a[title$='read me.txt']"));
     QTRY_COMPARE_WITH_TIMEOUT(form->Documents().size(), documents + 1, 10000);
-    QCOMPARE(form->ActiveMemo()->FileName, text);
+    QCOMPARE(form->ActiveMemo()->FileState().FileName, text);
 
     QVERIFY(ClickElement(*web->Browser(), "a[href^='mailto:']"));
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
@@ -401,7 +401,7 @@ void TestMainBrowser::mailCommands()
     form->SendToAsAttachedClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
     QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-email", "--utf8", "--attach", file}));
-    QVERIFY(!memo->Modified);
+    QVERIFY(!memo->FileState().Modified);
     QVERIFY(ReadBytes(file).startsWith("caf"));
 
     // As text: the body keeps every character, the document stays as it is.
@@ -410,7 +410,7 @@ void TestMainBrowser::mailCommands()
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
     QCOMPARE(Recorded(FRecord).at(1),
              QStringList({"xdg-email", "--utf8", "--body", QString::fromUtf8("caf\u00e9 xfirst\r\n")}));
-    QVERIFY(memo->Modified);
+    QVERIFY(memo->FileState().Modified);
 
     // The report goes to the support address; a later mail has no recipient.
     form->Settings()->WriteString("Installation", "SupportAddress", "help@example.org");
@@ -463,10 +463,10 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     TQxMemo *memo = form->ActiveMemo();
     // A point at the start of the second line: the clip goes there.
     const QRect text = memo->ComputeTextRect();
-    QVERIFY(memo->LineHeight > 0);
-    QVERIFY(form->DropClipText(*memo, QPoint(text.left(), text.top() + memo->LineHeight * 3 / 2), "<b>"));
+    QVERIFY(memo->Metrics().LineHeight > 0);
+    QVERIFY(form->DropClipText(*memo, QPoint(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2), "<b>"));
     QCOMPARE(memo->CaretLine, 1);
-    QVERIFY(memo->Lines->GetTextStr().contains("<b>second line"));
+    QVERIFY(memo->Lines()->GetTextStr().contains("<b>second line"));
     QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
     // A clip dragged from the clip panel over the text moves the caret; the
@@ -476,7 +476,7 @@ void TestMainBrowser::clipDropInsertsAtPoint()
                       TClipText{QString::fromUtf8("\u00a9 "), QString(), QString()});
     QMimeData clip;
     clip.setData(kClipMimeType, QByteArray("(Default)\\Signs\\copy"));
-    const QPoint first(text.left(), text.top() + memo->LineHeight / 2);
+    const QPoint first(text.left(), text.top() + memo->Metrics().LineHeight / 2);
     QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &enter);
     QVERIFY(enter.isAccepted());
@@ -486,12 +486,12 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &drop);
     QVERIFY(drop.isAccepted());
-    QVERIFY(memo->Lines->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
+    QVERIFY(memo->Lines()->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
     // Other drags (files) pass on to the window: the caret stays.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(file)});
     const int caret = memo->CaretLine;
-    const QPoint second(text.left(), text.top() + memo->LineHeight * 3 / 2);
+    const QPoint second(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2);
     QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &other);
     QCOMPARE(memo->CaretLine, caret);
@@ -529,7 +529,7 @@ void TestMainBrowser::keysReachThePreview()
     QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("copy this text"), 5000);
     // Delete and Backspace edit a field of the page; the document is untouched.
-    const QString documentText = form->ActiveMemo()->Lines->GetTextStr();
+    const QString documentText = form->ActiveMemo()->Lines()->GetTextStr();
     QVERIFY(ClickElement(*browser, "#field"));
     QTest::keyClick(input, Qt::Key_Home);
     QTest::keyClick(input, Qt::Key_Delete);
@@ -537,7 +537,7 @@ void TestMainBrowser::keysReachThePreview()
     QTest::keyClick(input, Qt::Key_Backspace);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.getElementById('field').value").toString(),
                               QStringLiteral("b"), 5000);
-    QCOMPARE(form->ActiveMemo()->Lines->GetTextStr(), documentText);
+    QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), documentText);
 }
 
 void TestMainBrowser::ftpLinkReachesRemoteSites()

@@ -24,7 +24,7 @@ struct TMemoFixture
         memo.ClearUndo();
     }
 
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
+    QStringList Lines() const { return memo.Lines()->ToStringList(); }
 
     void Type(const QString &text)
     {
@@ -55,7 +55,7 @@ struct TMemoFixture
 inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false)
 {
     QStringList out;
-    const TQxMemoStrings *s = memo.Lines;
+    const TQxMemoStrings *s = memo.Lines();
     for (int i = 0; i < s->Count(); ++i) {
         if (i > 0 && memo.IsWrapJoin(i))
             out.last() += s->Get(i);
@@ -72,7 +72,7 @@ inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false
 // where one does.
 inline QString LoneSurrogate(const TQxMemoCore &memo)
 {
-    const TQxMemoStrings *s = memo.Lines;
+    const TQxMemoStrings *s = memo.Lines();
     for (int l = 0; l < s->Count(); ++l) {
         const QString &line = s->At(l);
         for (qsizetype i = 0; i < line.size(); ++i) {
@@ -92,7 +92,7 @@ inline QString LoneSurrogate(const TQxMemoCore &memo)
 // what differs.
 inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
 {
-    const int count = memo.Lines->Count();
+    const int count = memo.Lines()->Count();
     int hideTo = -1;
     int shown = 0;
     for (int i = 0; i < count; ++i) {

@@ -85,7 +85,7 @@ QList<int> LineOfEachRow(const TQxMemoCore &memo)
 {
     QList<int> out;
     int line = -1;
-    for (int row = 0; row < memo.Lines->Count(); ++row) {
+    for (int row = 0; row < memo.Lines()->Count(); ++row) {
         if (row == 0 || !memo.IsWrapJoin(row))
             ++line;
         out << line;
@@ -104,11 +104,11 @@ struct TSnapshot
     int CaretCol = 0, CaretLine = 0, SelStartLine = 0, SelEndLine = 0;
 
     explicit TSnapshot(const TQxMemoCore &m)
-        : Rows(m.Lines->ToStringList()), Revision(m.TextRevision()), Modified(m.Modified),
-          UndoCount(m.UndoList.Count()), Pending(m.WrapPending()), CaretCol(m.CaretCol), CaretLine(m.CaretLine),
+        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
+          UndoCount(m.UndoState().UndoList.Count()), Pending(m.WrapPending()), CaretCol(m.CaretCol), CaretLine(m.CaretLine),
           SelStartLine(m.SelStartLine), SelEndLine(m.SelEndLine)
     {
-        for (int row = 0; row < m.Lines->Count(); ++row)
+        for (int row = 0; row < m.Lines()->Count(); ++row)
             Joins << m.IsWrapJoin(row);
     }
     bool operator==(const TSnapshot &o) const
@@ -137,7 +137,7 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     // An empty control has one empty line.
     TControl empty({}, 40);
     const TQxLogicalLines none(empty.memo);
-    QCOMPARE(none.Count(), empty.memo.Lines->Count());
+    QCOMPARE(none.Count(), empty.memo.Lines()->Count());
     QCOMPARE(none.LineOfRow(0), 0);
 
     // Without wrap every row is a line, and a stale join on a record is not one.
@@ -189,8 +189,8 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         TControl wrapped(text, width);
         // Some documents wrap a few rows at a time, so that some stay waiting.
         if (rng.bounded(3) > 0) {
-            wrapped.memo.WrapAtOnceRows = 0;
-            wrapped.memo.WrapStepRows = 1 + int(rng.bounded(6));
+            wrapped.memo.SetWrapAtOnceRows(0);
+            wrapped.memo.SetWrapStepRows(1 + int(rng.bounded(6)));
         }
         wrapped.memo.SetWordWrap(true);
         for (int k = int(rng.bounded(6)); k > 0; --k)
@@ -199,7 +199,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         wrapped.memo.SetCaretPos(0, 0);
         wrapped.memo.InsertText(QStringLiteral("key "));
         text[0].prepend(QStringLiteral("key "));
-        const int rows = wrapped.memo.Lines->Count();
+        const int rows = wrapped.memo.Lines()->Count();
 
         const TQxLogicalLines lines(wrapped.memo);
         QVERIFY2(lines.Count() == text.size(), qPrintable(what));
@@ -212,7 +212,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             QVERIFY2(line == lineOf[row], qPrintable(what + QStringLiteral(" row %1").arg(row)));
             QVERIFY(lines.FirstRow(line) <= row && row < lines.EndRow(line));
             // A position in the row is the same character of the line.
-            const QString rowText = wrapped.memo.Lines->Get(row);
+            const QString rowText = wrapped.memo.Lines()->Get(row);
             const int col = int(rng.bounded(quint32(rowText.size() + 1)));
             int lineCol = -1, at = -1;
             lines.LinePos(col, row, lineCol, at);
@@ -224,7 +224,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             lines.RowPos(lineCol, line, backCol, backRow);
             QVERIFY2(wrapped.memo.PosToOffset(backCol, backRow) == wrapped.memo.PosToOffset(col, row),
                      qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
-            QVERIFY(backCol <= wrapped.memo.Lines->Get(backRow).size());
+            QVERIFY(backCol <= wrapped.memo.Lines()->Get(backRow).size());
         }
 
         // Pages and fragments as the same text unwrapped gives them.
@@ -295,14 +295,14 @@ void tst_QxLogicalLines::longLineWrapJoinsRowsToo()
         huge += QStringLiteral("key \U0001F600 word, ");
     const QStringList text{QStringLiteral("first"), huge, QString(), huge.left(3000)};
     TControl control(text, 60);
-    QVERIFY(control.memo.LongLineWrap);
-    QVERIFY(control.memo.Lines->Count() > text.size());
+    QVERIFY(control.memo.WrapState().LongLineWrap);
+    QVERIFY(control.memo.Lines()->Count() > text.size());
     const TQxLogicalLines lines(control.memo);
     QVERIFY(lines.Joined());
     QCOMPARE(lines.Count(), text.size());
     for (int i = 0; i < text.size(); ++i)
         QCOMPARE(lines.Text(i), text[i]);
-    QCOMPARE(lines.LineOfRow(control.memo.Lines->Count() - 1), 3);
+    QCOMPARE(lines.LineOfRow(control.memo.Lines()->Count() - 1), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_QxLogicalLines)

@@ -32,7 +32,7 @@ struct TFixture
     QString State() const
     {
         return QStringLiteral("%1|%2,%3|%4,%5-%6,%7")
-            .arg(memo.Lines->ToStringList().join(QLatin1Char('/')))
+            .arg(memo.Lines()->ToStringList().join(QLatin1Char('/')))
             .arg(memo.CaretCol).arg(memo.CaretLine)
             .arg(memo.SelStartCol).arg(memo.SelStartLine).arg(memo.SelEndCol).arg(memo.SelEndLine);
     }
@@ -126,12 +126,12 @@ void tst_QxMacroPlayer::textCodes()
     TFixture f;
     f.memo.SetCaretPos(3, 10);
     QVERIFY(TQxMacroPlayer::ReplayStep(f.memo, code, value, text));
-    QCOMPARE(f.memo.Lines->At(10).left(line.size() + 1), line);
+    QCOMPARE(f.memo.Lines()->At(10).left(line.size() + 1), line);
     QCOMPARE(f.memo.CaretCol, caret);
     // The step went in as one undoable change.
     if (f.memo.CanUndo()) {
         f.memo.Undo();
-        QCOMPARE(f.memo.Lines->At(10), QStringLiteral("  word10 next, more"));
+        QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("  word10 next, more"));
     }
 }
 
@@ -140,10 +140,10 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     QTemporaryDir dir;
     TFixture f;
     f.memo.SetMacroFolder(dir.path());
-    f.memo.MacroRecording = true;
+    f.memo.SetMacroRecording(true);
     f.memo.InsertSnippet(QStringLiteral("<p>\r\n</p>"), 3, 11);
-    f.memo.MacroRecording = false;
-    const QStringList recorded = f.memo.Lines->ToStringList();
+    f.memo.SetMacroRecording(false);
+    const QStringList recorded = f.memo.Lines()->ToStringList();
     QCOMPARE(f.memo.Macros().GetCount(), 1);
     f.memo.Macros().SaveMacro(QStringLiteral("snip"));
 
@@ -151,7 +151,7 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     g.memo.SetMacroFolder(dir.path());
     QVERIFY(g.memo.Macros().LoadMacro(QStringLiteral("snip")));
     QVERIFY(TQxMacroPlayer::Replay(g.memo, g.memo.Macros()));
-    QCOMPARE(g.memo.Lines->ToStringList(), recorded);
+    QCOMPARE(g.memo.Lines()->ToStringList(), recorded);
     QCOMPARE(QPoint(g.memo.CaretCol, g.memo.CaretLine), QPoint(f.memo.CaretCol, f.memo.CaretLine));
     // Codes outside the control's are not replayed here.
     QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 12, 0, QString()));
@@ -184,7 +184,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         f.memo.SetCaretPos(2, 3);
         if (!record)
             return;
-        f.memo.MacroRecording = true;
+        f.memo.SetMacroRecording(true);
         // As the keyboard records typed characters.
         auto type = [&f](const QString &text) {
             for (QChar c : text) {
@@ -201,11 +201,11 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         c.Selected = 0;
         c.AcceptCompletion();
         type(QStringLiteral("x;"));
-        f.memo.MacroRecording = false;
+        f.memo.SetMacroRecording(false);
     };
     TFixture live;
     run(live, true);
-    QVERIFY(live.memo.Lines->At(3).contains(entry.left(4)));
+    QVERIFY(live.memo.Lines()->At(3).contains(entry.left(4)));
     TFixture replayed;
     run(replayed, false);
     QVERIFY(TQxMacroPlayer::Replay(replayed.memo, live.memo.Macros()));
@@ -249,8 +249,8 @@ void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
     QFETCH(int, length);
     QTemporaryDir dir;
     TFixture f;
-    f.memo.Lines->Put(10, QStringLiteral("\tword10 next, more"));
-    f.memo.NotepadCursor = notepad;
+    f.memo.Lines()->Put(10, QStringLiteral("\tword10 next, more"));
+    f.memo.SetNotepadCursor(notepad);
     f.memo.SetCaretPos(4, 10);
     TMacroHolder holder(dir.path());
     holder.Steps = steps;
@@ -258,7 +258,7 @@ void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
     QVERIFY(TQxMacroPlayer::Replay(f.memo, holder));
     // A line that long is soft-wrapped: the caret stands after the "Z" in
     // its row, and the logical line holds it where the caret was.
-    QCOMPARE(f.memo.Lines->At(f.memo.CaretLine).at(f.memo.CaretCol - 1), QLatin1Char('Z'));
+    QCOMPARE(f.memo.Lines()->At(f.memo.CaretLine).at(f.memo.CaretCol - 1), QLatin1Char('Z'));
     const QStringList lines = test::LogicalLines(f.memo);
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines.at(caret.y()).size(), length);

@@ -132,16 +132,16 @@ void tst_QxMemoBrackets::pairs()
     QFETCH(QPoint, second);
     TFixture f(lines);
     f.MatchAt(caret.x(), caret.y());
-    QCOMPARE(f.memo.BracePos1, first);
-    QCOMPARE(f.memo.BracePos2, second);
+    QCOMPARE(f.memo.PaintState().BracePos1, first);
+    QCOMPARE(f.memo.PaintState().BracePos2, second);
 }
 
 void tst_QxMemoBrackets::gotoJumpsBothWays()
 {
     TFixture f({"f(a(b)c)"});
     f.memo.SetCaretPos(1, 0);
-    QCOMPARE(f.memo.BracePos1, QPoint(2, 0));
-    QCOMPARE(f.memo.BracePos2, QPoint(8, 0));
+    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(2, 0));
+    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(8, 0));
     f.memo.GotoMatchingBracket();
     QCOMPARE(f.memo.CaretCol, 7);
     f.memo.GotoMatchingBracket();
@@ -167,9 +167,9 @@ void tst_QxMemoBrackets::partnerFarAway()
     lines << "}";
     TFixture f(lines);
     f.MatchAt(11, 0);
-    QCOMPARE(f.memo.BracePos2, QPoint(1, 1000));
+    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(1, 1000));
     f.MatchAt(0, 1000);
-    QCOMPARE(f.memo.BracePos1, QPoint(12, 0));
+    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(12, 0));
 }
 
 // A line of many brackets is scanned a fixed number of times per match,
@@ -181,11 +181,11 @@ void tst_QxMemoBrackets::longLineScannedOnce()
     TQxLineScanner &scanner = f.memo.FoldScanner();
     scanner.ScannedLines = 0;
     f.MatchAt(0, 0);
-    QCOMPARE(f.memo.BracePos2, QPoint(int(f.memo.Lines->At(0).size()), 0));
+    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(int(f.memo.Lines()->At(0).size()), 0));
     QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
     scanner.ScannedLines = 0;
-    f.MatchAt(int(f.memo.Lines->At(0).size()) - 1, 0);
-    QCOMPARE(f.memo.BracePos1, QPoint(1, 0));
+    f.MatchAt(int(f.memo.Lines()->At(0).size()) - 1, 0);
+    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(1, 0));
     QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
 }
 
@@ -253,7 +253,7 @@ void tst_QxMemoBrackets::randomTextsMatchBracketByBracket()
             f.MatchAt(b.col, b.line);
             const QString where = QStringLiteral("seed %1, bracket at %2:%3 in\n%4")
                                       .arg(seed).arg(b.line).arg(b.col).arg(lines.join(QLatin1Char('\n')));
-            QVERIFY2(f.memo.BracePos1 == first && f.memo.BracePos2 == second, qPrintable(where));
+            QVERIFY2(f.memo.PaintState().BracePos1 == first && f.memo.PaintState().BracePos2 == second, qPrintable(where));
         }
     }
 }
@@ -265,11 +265,11 @@ void tst_QxMemoBrackets::changeReport()
     QVERIFY(f.MatchAt(0, 0));
     QVERIFY(!f.MatchAt(0, 0)); // the same pair again
     QVERIFY(!f.MatchAt(1, 0)); // only cleared
-    QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
+    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
     QVERIFY(f.MatchAt(0, 1));
     f.memo.SetHighlightBraces(false);
     QVERIFY(!f.MatchAt(0, 1));
-    QCOMPARE(f.memo.BracePos1, QPoint(-1, -1));
+    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
 }
 
 void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
@@ -277,10 +277,10 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
     f.memo.FoldScanner().GetLineStyle(1, s);
-    QCOMPARE(f.memo.Attributes[0].RoundBrackets(), QByteArray("()"));
-    QCOMPARE(f.memo.Attributes[0].SquareBrackets(), QByteArray("[]"));
-    QCOMPARE(f.memo.Attributes[0].CurlyBrackets(), QByteArray("{"));
-    QCOMPARE(f.memo.Attributes[1].CurlyBrackets(), QByteArray("}"));
+    QCOMPARE(f.memo.LineRecords().Attributes[0].RoundBrackets(), QByteArray("()"));
+    QCOMPARE(f.memo.LineRecords().Attributes[0].SquareBrackets(), QByteArray("[]"));
+    QCOMPARE(f.memo.LineRecords().Attributes[0].CurlyBrackets(), QByteArray("{"));
+    QCOMPARE(f.memo.LineRecords().Attributes[1].CurlyBrackets(), QByteArray("}"));
 }
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
@@ -290,7 +290,7 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     TQxMemoCore memo(&view);
     TQxSyntax reader;
     reader.LoadSyntax(memo, file, QStringLiteral("HTML"));
-    QVERIFY(memo.Styles);
+    QVERIFY(memo.Syntax().Styles);
     memo.SetTagMode(true);
     memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
     TQxSelection selState = memo.Selection();
@@ -298,7 +298,7 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     selState.CaretLine = 0;
     memo.RestoreSelection(selState);
     memo.MatchBracket();
-    QCOMPARE(memo.BracePos1, QPoint(-1, -1));
+    QCOMPARE(memo.PaintState().BracePos1, QPoint(-1, -1));
     {
         TQxSelection selState = memo.Selection();
         selState.CaretCol = 1;
@@ -306,8 +306,8 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
         memo.RestoreSelection(selState);
     }
     memo.MatchBracket();
-    QCOMPARE(memo.BracePos1, QPoint(2, 2));
-    QCOMPARE(memo.BracePos2, QPoint(4, 2));
+    QCOMPARE(memo.PaintState().BracePos1, QPoint(2, 2));
+    QCOMPARE(memo.PaintState().BracePos2, QPoint(4, 2));
 }
 
 void tst_QxMemoBrackets::autoCloseTag_data()
@@ -346,13 +346,13 @@ void tst_QxMemoBrackets::autoCloseTag()
     const int col = int(lines.last().size());
     memo.SetCaretPos(col, last);
     memo.AutoCloseTag();
-    QCOMPARE(memo.Lines->At(last), want);
+    QCOMPARE(memo.Lines()->At(last), want);
     QCOMPARE(memo.CaretLine, last);
     QCOMPARE(memo.CaretCol, col);
     if (want != lines.last()) {
         QVERIFY(memo.CanUndo());
         memo.Undo();
-        QCOMPARE(memo.Lines->At(last), lines.last());
+        QCOMPARE(memo.Lines()->At(last), lines.last());
     }
 }
 

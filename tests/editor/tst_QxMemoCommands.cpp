@@ -50,7 +50,7 @@ const std::map<QString, TCommand> &Commands()
         {"unindent", [](TQxMemoCore &m) { m.UnindentCommand(); }},
         {"indentTab",
          [](TQxMemoCore &m) {
-             m.TabAsSpaces = false;
+             m.SetTabAsSpaces(false);
              m.BlockIndent();
          }},
         {"center80", [](TQxMemoCore &m) { m.CenterLines(0, 80); }},
@@ -260,7 +260,7 @@ void tst_QxMemoCommands::commandUndoRedo()
     f.Select(sel[0], sel[1], sel[2], sel[3], column);
     Commands().at(command)(f.memo);
     QCOMPARE(f.Lines(), after);
-    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
 
     f.memo.Undo();
     QCOMPARE(f.Lines(), before);
@@ -307,7 +307,7 @@ void tst_QxMemoCommands::guardsDoNothing()
         command == "removeBreaks" ? QStringList{"only"} : QStringList{"ab", "cd", "  "};
     TFixture f(before);
     if (noMarker)
-        f.memo.Styles->LineCommentA.clear();
+        f.memo.Syntax().Styles->LineCommentA.clear();
     if (wrap) {
         f.memo.SetWordWrap(true);
         f.memo.ClearUndo();
@@ -315,7 +315,7 @@ void tst_QxMemoCommands::guardsDoNothing()
     f.Select(sel[0], sel[1], sel[2], sel[3]);
     Commands().at(command)(f.memo);
     QCOMPARE(f.memo.GetAllText(), before.join("\r\n") + "\r\n");
-    QCOMPARE(f.memo.UndoList.Count(), 0);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 0);
 }
 
 void tst_QxMemoCommands::caseMappingKeepsLengths()
@@ -385,9 +385,9 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
     TFixture g({QString("abc ").repeated(40)});
     g.memo.SetWordWrap(true);
-    QVERIFY(g.memo.Lines->Count() > 1);
+    QVERIFY(g.memo.Lines()->Count() > 1);
     g.memo.HardWrap(100);
-    QVERIFY(!g.memo.WordWrap);
+    QVERIFY(!g.memo.WrapState().WordWrap);
     QCOMPARE(g.Lines(), (QStringList{QString("abc ").repeated(24), QString("abc ").repeated(16)}));
 }
 
@@ -417,8 +417,8 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     // The next fill goes on the same rows.
     f.memo.FillColumnBlock("Y");
     QCOMPARE(f.Lines(), (QStringList(5, "aXYbc")));
-    QCOMPARE(f.memo.UndoList.Count(), 2);
-    auto *record = f.memo.UndoList.GetItem(0);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
+    auto *record = f.memo.UndoState().UndoList.GetItem(0);
     QCOMPARE(record->ClassName(), "TColPasteUndo");
     QCOMPARE(record->ColumnMode, quint8(1));
     QCOMPARE(record->FillRows, quint8(1));
@@ -432,7 +432,7 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     TFixture g({"ab"});
     g.Select(1, 0, 1, 0, true);
     g.memo.InsertColumnBlock("X\r\nY\r\nZ", false);
-    QCOMPARE(g.memo.UndoList.GetItem(0)->AddedLines, 2);
+    QCOMPARE(g.memo.UndoState().UndoList.GetItem(0)->AddedLines, 2);
 }
 
 void tst_QxMemoCommands::blockCommandsPlaceSelection()
@@ -445,15 +445,15 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     QCOMPARE(f.memo.CaretCol, 0);
     QCOMPARE(f.memo.SelStartCol, 0);
     QCOMPARE(f.memo.SelStartLine, 0);
-    auto *record = f.memo.UndoList.GetItem(0);
+    auto *record = f.memo.UndoState().UndoList.GetItem(0);
     QCOMPARE(record->ClassName(), "TBlockCommentUndo");
     QCOMPARE(record->Text, QStringLiteral("//"));
 
     TFixture g({"      a", "  b", "\tc"});
     g.Select(0, 0, 2, 2);
     g.memo.BlockUnindent();
-    QCOMPARE(g.memo.UndoList.GetItem(0)->Text, QStringLiteral("2;2;$;"));
-    QCOMPARE(g.memo.CaretCol, g.memo.Lines->At(2).size());
+    QCOMPARE(g.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("2;2;$;"));
+    QCOMPARE(g.memo.CaretCol, g.memo.Lines()->At(2).size());
     g.memo.Undo();
     QCOMPARE(g.Lines(), (QStringList{"      a", "  b", "\tc"}));
     // Undo gives the old selection back.
@@ -464,7 +464,7 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     TFixture h({"      a"});
     h.Select(0, 0, 3, 0);
     h.memo.BlockIndent();
-    QCOMPARE(h.memo.UndoList.GetItem(0)->Text, QStringLiteral("2"));
+    QCOMPARE(h.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("2"));
 }
 
 void tst_QxMemoCommands::removeLineBreaksRecordsPositions()
@@ -472,7 +472,7 @@ void tst_QxMemoCommands::removeLineBreaksRecordsPositions()
     TFixture f({"ab", "", "c"});
     f.memo.RemoveLineBreaks();
     QCOMPARE(f.Lines(), (QStringList{"ab  c"}));
-    auto *record = f.memo.UndoList.GetItem(0);
+    auto *record = f.memo.UndoState().UndoList.GetItem(0);
     QCOMPARE(record->ClassName(), "TRemoveLineBreaksUndo");
     QCOMPARE(record->Text, QStringLiteral("3|5|"));
     f.memo.Undo();
@@ -486,25 +486,25 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
     f.memo.UnindentCommand();
     QCOMPARE(f.Lines(), (QStringList{"abc def"}));
     QCOMPARE(f.memo.CaretCol, 4);
-    QCOMPARE(f.memo.UndoList.Count(), 0);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 0);
 }
 
 void tst_QxMemoCommands::reinterpretCodePage()
 {
     TFixture f({QString(QChar(0xC0)) + "b", "plain"});
-    f.memo.Lines->CodePage = 1252;
+    f.memo.Lines()->CodePage = 1252;
     f.Select(0, 0, 0, 0);
     f.memo.InsertChar('x');
     f.memo.ReinterpretCodePage(1251);
     QCOMPARE(f.Lines(), (QStringList{QString("x") + QChar(0x0410) + "b", "plain"}));
-    QCOMPARE(f.memo.Lines->CodePage, 1251u);
+    QCOMPARE(f.memo.Lines()->CodePage, 1251u);
     QVERIFY(!f.memo.CanUndo());
 
     // A Unicode document becomes an ANSI one in the new page.
     TFixture g({"abc"});
-    g.memo.Encoding = 2;
+    g.memo.SetEncoding(2);
     g.memo.ReinterpretCodePage(1251);
-    QCOMPARE(g.memo.Encoding, 1);
+    QCOMPARE(g.memo.FileState().Encoding, 1);
     QCOMPARE(g.Lines(), (QStringList{"abc"}));
 }
 
@@ -555,7 +555,7 @@ void tst_QxMemoCommands::underSoftWrap()
     TFixture f(before);
     f.memo.SetWordWrap(true);
     f.memo.ClearUndo();
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.Lines()->Count() > 3);
     const int row = caretLine == 1 ? 2 : caretLine; // row 2 continues line 1
     f.Select(3, row, 3, row);
     Commands().at(command)(f.memo);
@@ -575,7 +575,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
     TFixture f({"first", longLine, "last"});
     f.memo.SetWordWrap(true);
     f.memo.ClearUndo();
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.Lines()->Count() > 3);
     const QString before = f.memo.GetAllText();
     // From the middle of the first line into the wrapped rows.
     f.Select(2, 0, 3, 3);
@@ -595,7 +595,7 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
     TFixture f({longLine, "b", "a"});
     f.memo.SetWordWrap(true);
     f.memo.ClearUndo();
-    const int rows = f.memo.Lines->Count();
+    const int rows = f.memo.Lines()->Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
     f.memo.SortLines();
     f.memo.SetWordWrap(false);
@@ -650,25 +650,25 @@ void tst_QxMemoCommands::navigation()
     QVERIFY(f.memo.CaretLine > 10);
     QVERIFY(!f.memo.HasSelection());
     f.memo.GotoViewTop();
-    QCOMPARE(f.memo.CaretLine, f.memo.TopLine);
-    const int top = f.memo.TopLine;
+    QCOMPARE(f.memo.CaretLine, f.memo.Metrics().TopLine);
+    const int top = f.memo.Metrics().TopLine;
     f.memo.ScrollLineDown();
-    QCOMPARE(f.memo.TopLine, top + 1);
+    QCOMPARE(f.memo.Metrics().TopLine, top + 1);
     f.memo.GotoViewBottom();
-    QVERIFY(f.memo.CaretLine > f.memo.TopLine + 10);
-    QVERIFY(f.memo.CaretLine < f.memo.TopLine + 25);
+    QVERIFY(f.memo.CaretLine > f.memo.Metrics().TopLine + 10);
+    QVERIFY(f.memo.CaretLine < f.memo.Metrics().TopLine + 25);
 
     bool asked = false;
-    f.memo.OnOverwriteToggle = [&asked](TQxMemoCore *, bool &allow) {
+    f.memo.SetOnOverwriteToggle([&asked](TQxMemoCore *, bool &allow) {
         asked = true;
         allow = false;
-    };
+    });
     f.memo.ToggleOverwrite();
     QVERIFY(asked);
-    QVERIFY(!f.memo.Overwrite);
-    f.memo.OnOverwriteToggle = nullptr;
+    QVERIFY(!f.memo.EditOptions().Overwrite);
+    f.memo.SetOnOverwriteToggle(nullptr);
     f.memo.ToggleOverwrite();
-    QVERIFY(f.memo.Overwrite);
+    QVERIFY(f.memo.EditOptions().Overwrite);
 }
 
 void tst_QxMemoCommands::commandsRecordMacroSteps()
@@ -680,7 +680,7 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TFixture f(lines);
     f.memo.SetMacroFolder(folder.path() + "/");
     f.memo.GotoLine(60);
-    f.memo.MacroRecording = true;
+    f.memo.SetMacroRecording(true);
     f.memo.SelectPageUp();
     f.memo.SelectWordRight();
     f.memo.GotoLineEnd();
@@ -689,7 +689,7 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     f.memo.DeleteLine();
     const QPoint caret(f.memo.CaretCol, f.memo.CaretLine);
     f.memo.PageDown(); // records nothing
-    f.memo.MacroRecording = false;
+    f.memo.SetMacroRecording(false);
 
     QList<int> codes;
     for (int i = 0; i < f.memo.Macros().GetCount(); ++i) {
@@ -745,7 +745,7 @@ void tst_QxMemoCommands::foldedText()
     memo.SetCaretPos(0, 0);
     memo.DuplicateLine();
     memo.DeleteLine();
-    QCOMPARE(memo.Lines->ToStringList(), text);
+    QCOMPARE(memo.Lines()->ToStringList(), text);
     QVERIFY(!memo.CanUndo());
 
     // Block commands over fold words keep the fold data in step.
@@ -758,13 +758,13 @@ void tst_QxMemoCommands::foldedText()
     selState.SelEndLine = 4;
     memo.RestoreSelection(selState);
     memo.BlockComment();
-    QCOMPARE(memo.Lines->ToStringList(),
+    QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
     QVERIFY(!memo.IsCollapsedRegionStart(0));
-    QCOMPARE(memo.Attributes[0].FoldEnd(), -1);
+    QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), -1);
     memo.Undo();
-    QCOMPARE(memo.Lines->ToStringList(), text);
-    QCOMPARE(memo.Attributes[0].FoldEnd(), 3);
+    QCOMPARE(memo.Lines()->ToStringList(), text);
+    QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), 3);
     memo.CollapseRegion(0, false);
     QVERIFY(memo.IsCollapsedRegionStart(0));
 }
@@ -830,16 +830,16 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     f.memo.BlockIndent();
     // The long-line wrap switched on; the record, made on the lines, stays
     // and takes the command back on them.
-    QVERIFY(f.memo.LongLineWrap);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
     QCOMPARE(LogicalLines(f.memo), (QStringList{"    " + line, "    b"}));
     f.memo.Undo();
     QCOMPARE(LogicalLines(f.memo), (QStringList{line, "b"}));
-    QVERIFY(!f.memo.LongLineWrap);
+    QVERIFY(!f.memo.WrapState().LongLineWrap);
 
     TFixture g({"ab", "cd"});
     g.Select(1, 0, 1, 1, true);
     g.memo.InsertColumnBlock(QString(2100, 'y'), true);
-    QVERIFY(g.memo.LongLineWrap);
+    QVERIFY(g.memo.WrapState().LongLineWrap);
     const QStringList wide{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"};
     QCOMPARE(LogicalLines(g.memo), wide);
     g.memo.Undo();
@@ -854,7 +854,7 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
 void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
 {
     TFixture f({"abc", "de"});
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.memo.SetCaretPos(0, 0);
     f.memo.ExtendSelectionToCaret();
     f.memo.SetCaretPos(6, 0);
@@ -884,7 +884,7 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     QStringList lines(40, QStringLiteral("abcdefghijklmnop"));
     lines[down ? 39 : 0] = QStringLiteral("x");
     TFixture f(lines);
-    f.memo.NotepadCursor = true;
+    f.memo.SetNotepadCursor(true);
     f.memo.SetCaretPos(14, down ? 10 : 30);
     f.memo.ClearSelection(false);
     if (down) {

@@ -79,7 +79,7 @@ struct TFixture
         c.OnGetStopTagCompletionList = answer("stoptags", {{QStringLiteral("b"), 7}});
         c.OnGetTagCompletionList = answer("attributes", {{QStringLiteral("href"), 3}});
     }
-    QStringList Lines() const { return memo.Lines->ToStringList(); }
+    QStringList Lines() const { return memo.Lines()->ToStringList(); }
     TQxCompletion &C() { return memo.Completion(); }
     void Type(const QString &text)
     {

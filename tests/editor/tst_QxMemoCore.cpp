@@ -86,26 +86,26 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
 {
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    QCOMPARE(memo.Lines->Count(), 1);
-    QCOMPARE(memo.Lines->At(0), QString());
+    QCOMPARE(memo.Lines()->Count(), 1);
+    QCOMPARE(memo.Lines()->At(0), QString());
     QCOMPARE(memo.CaretCol, 0);
     QCOMPARE(memo.CaretLine, 0);
-    QCOMPARE(int(memo.Attributes.size()), 101);
-    QCOMPARE(memo.Bookmarks, TIntList(10, -1));
-    QCOMPARE(memo.Encoding, 1);
-    QCOMPARE(memo.UndoLimit, 100);
-    QCOMPARE(memo.TabSize, 4);
-    QCOMPARE(memo.MaxLineWidth, 400);
+    QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
+    QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
+    QCOMPARE(memo.FileState().Encoding, 1);
+    QCOMPARE(memo.UndoState().UndoLimit, 100);
+    QCOMPARE(memo.EditOptions().TabSize, 4);
+    QCOMPARE(memo.Metrics().MaxLineWidth, 400);
     QCOMPARE(memo.HScrollMargin, 10);
-    QCOMPARE(memo.Separators.size(), 32);
-    QVERIFY(memo.PreserveTabs);
-    QVERIFY(memo.TabAsSpaces);
+    QCOMPARE(memo.Syntax().Separators.size(), 32);
+    QVERIFY(memo.EditOptions().PreserveTabs);
+    QVERIFY(memo.EditOptions().TabAsSpaces);
     QVERIFY(memo.CaretTracking);
-    QVERIFY(memo.DelErase);
+    QVERIFY(memo.EditOptions().DelErase);
     QVERIFY(!memo.HasSelection());
-    QCOMPARE(memo.CharWidth, 8);
-    QCOMPARE(memo.LineHeight, 16);
-    QCOMPARE(memo.CurrentLines(), memo.Lines);
+    QCOMPARE(memo.Metrics().CharWidth, 8);
+    QCOMPARE(memo.Metrics().LineHeight, 16);
+    QCOMPARE(memo.CurrentLines(), memo.Lines());
 }
 
 void tst_QxMemoCore::unitHelpers()
@@ -132,19 +132,19 @@ void tst_QxMemoCore::settersAndEvents()
 {
     TFixture f(QStringList(12, QStringLiteral("abc")));
     int changes = 0, status = 0;
-    f->OnChange = [&](TQxMemoCore *) { ++changes; };
-    f->OnStatusChange = [&](TQxMemoCore *) { ++status; };
+    f->SetOnChange([&](TQxMemoCore *) { ++changes; });
+    f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
     f->SetCaretPos(2, 10);
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
     QCOMPARE(f->CaretLine, 2); // clamped into the new text
-    QCOMPARE(f->Lines->Count(), 3);
+    QCOMPARE(f->Lines()->Count(), 3);
 
     f->SetTabOptions(false, false);
-    QVERIFY(!f->PreserveTabs && f->TabAsSpaces);
+    QVERIFY(!f->EditOptions().PreserveTabs && f->EditOptions().TabAsSpaces);
     f->SetTabOptions(true, false);
-    QVERIFY(f->PreserveTabs && !f->TabAsSpaces);
+    QVERIFY(f->EditOptions().PreserveTabs && !f->EditOptions().TabAsSpaces);
 
     f->SetGutterWidth(40);
     f->SetCtl3D(true);
@@ -159,7 +159,7 @@ void tst_QxMemoCore::settersAndEvents()
     f->SetIndexedColor(2, 0x123456);
     QCOMPARE(f->SelBkColor, TColor(0x123456));
     f->SetExtraLineSpacing(4);
-    QCOMPARE(f->LineHeight, 20);
+    QCOMPARE(f->Metrics().LineHeight, 20);
 }
 
 void tst_QxMemoCore::bookmarkSetsToggleAndStayOnePerLine()
@@ -191,7 +191,7 @@ void tst_QxMemoCore::bookmarkSetsToggleAndStayOnePerLine()
     f->SetBookmark(0, 1);
     f->SetBookmark(9, 2);
     f->ClearBookmarks();
-    QCOMPARE(f->Bookmarks, TIntList(10, -1));
+    QCOMPARE(f->LineRecords().Bookmarks, TIntList(10, -1));
     QVERIFY(!f->HasBookmarkFlag(1) && !f->HasBookmarkFlag(2));
     QVERIFY(!f->HasBookmarkFlag(-1));
     QVERIFY(!f->HasBookmarkFlag(100000));
@@ -222,8 +222,8 @@ void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
     f->GotoBookmark(2);
     QCOMPARE(f->CaretLine, 150);
     QCOMPARE(f->CaretCol, 0);
-    QCOMPARE(f->LeftCol, 0);
-    QCOMPARE(f->TopLine, 150 - 25 / 2);
+    QCOMPARE(f->Metrics().LeftCol, 0);
+    QCOMPARE(f->Metrics().TopLine, 150 - 25 / 2);
 }
 
 void tst_QxMemoCore::undoLimitIsClamped_data()
@@ -242,8 +242,8 @@ void tst_QxMemoCore::undoLimitIsClamped()
     QFETCH(int, stored);
     TFixture f({});
     f->SetUndoLimit(value);
-    QCOMPARE(f->UndoLimit, stored);
-    QCOMPARE(f->UndoList.Limit(), stored);
+    QCOMPARE(f->UndoState().UndoLimit, stored);
+    QCOMPARE(f->UndoState().UndoList.Limit(), stored);
 }
 
 void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
@@ -251,15 +251,15 @@ void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
     for (bool reset : {false, true}) {
         TFixture f({QStringLiteral("a")});
         int undoEvents = 0;
-        f->OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++undoEvents; };
-        f->ResetUndo = reset;
-        f->UndoList.PushPlaceholder();
+        f->SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++undoEvents; });
+        f->SetResetUndo(reset);
+        f->InsertChar(QLatin1Char('x'));
         f->SetModified(true);
         QVERIFY(f->GetModified());
         QVERIFY(f->CanUndo());
         f->SetModified(false);
         QVERIFY(!f->GetModified());
-        QCOMPARE(f->UndoList.Count(), reset ? 0 : 1);
+        QCOMPARE(f->UndoState().UndoList.Count(), reset ? 0 : 1);
         QCOMPARE(undoEvents, reset ? 2 : 1);
     }
 }
@@ -282,27 +282,32 @@ void tst_QxMemoCore::longLinesSwitchSoftWrap()
     QFETCH(bool, wrapBefore);
     QFETCH(bool, wrapAfter);
     TFixture f({});
-    f->LongLineWrap = wrapBefore;
+    // The state the text before left: a long line had switched it on.
+    if (wrapBefore)
+        f->SetLines({QString(4096, QLatin1Char('a'))});
+    QCOMPARE(f->WrapState().LongLineWrap, wrapBefore);
     // 513 tabs of 4 columns each: 2052 display columns from 513 characters.
     const QString line = length < 0 ? QString(513, QLatin1Char('\t'))
                                     : QString(length, QLatin1Char('a'));
     f->SetLines({QStringLiteral("short"), line});
-    QCOMPARE(f->LongLineWrap, wrapAfter);
+    QCOMPARE(f->WrapState().LongLineWrap, wrapAfter);
 }
 
 void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
 {
     TFixture f({QStringLiteral("a"), QStringLiteral("b")});
     f->LineModified(1);
-    QVERIFY(f->Modified);
+    QVERIFY(f->FileState().Modified);
     QVERIFY(f->Attribute(1)->Modified);
     QCOMPARE(f->Attribute(1)->ChangeCount, 1);
-    f->Undoing = true;
-    f->LineModified(1);
-    f->Undoing = false;
-    QVERIFY(!f->Attribute(1)->Modified);
+    // A change its undo takes back counts down again.
+    f->SetCaretPos(0, 0);
+    f->InsertChar(QLatin1Char('x'));
+    QVERIFY(f->Attribute(0)->Modified);
+    f->Undo();
+    QVERIFY(!f->Attribute(0)->Modified);
 
-    f->WordWrap = true;
+    f->SetWordWrap(true);
     f->LineModified(0);
     QVERIFY(!f->Attribute(0)->Modified);
     QCOMPARE(f->Attribute(0)->ChangeCount, 0);
@@ -415,12 +420,12 @@ void tst_QxMemoCore::leftAtColumnZero()
     QFETCH(bool, backspace);
     QFETCH(QPoint, expected);
     TFixture f(QStringList(8, QStringLiteral("abcd")));
-    f->NotepadCursor = notepad;
+    f->SetNotepadCursor(notepad);
     f->SetCaretPos(0, 5);
-    f->BackspaceMove = backspace;
+    f->SetBackspaceMove(backspace);
     f->MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
-    QVERIFY(!f->BackspaceMove);
+    QVERIFY(!f->EditOptions().BackspaceMove);
 }
 
 void tst_QxMemoCore::leavingLineTrimsTrailingSpaces_data()
@@ -439,17 +444,17 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     QFETCH(bool, wrapped);
     QFETCH(QString, firstLine);
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
-    f->NotepadCursor = notepad;
-    f->WordWrap = wrapped;
+    f->SetNotepadCursor(notepad);
+    f->SetWordWrap(wrapped);
     f->SetCaretPos(1, 0);
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->CaretLine, 1);
-    QCOMPARE(f->Lines->At(0), firstLine);
+    QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
     f->SetCaretPos(0, 0);
     f->MoveCaret(0, 1, 0);
-    QCOMPARE(f->Lines->At(0), QStringLiteral("ab\t"));
+    QCOMPARE(f->Lines()->At(0), QStringLiteral("ab\t"));
 }
 
 void tst_QxMemoCore::homeAndEnd_data()
@@ -479,7 +484,7 @@ void tst_QxMemoCore::homeAndEnd()
     QFETCH(bool, notepad);
     QFETCH(QList<int>, stops);
     TFixture f({line});
-    f->NotepadCursor = notepad;
+    f->SetNotepadCursor(notepad);
     f->SetCaretPos(start, 0);
     for (int stop : stops) {
         if (home)
@@ -555,7 +560,7 @@ void tst_QxMemoCore::pageMovesExtendSelection()
     f->SetCaretPos(2, 3);
     f->MovePage(1, 0);
     QCOMPARE(f->CaretLine, 13);
-    QCOMPARE(f->TopLine, 10);
+    QCOMPARE(f->Metrics().TopLine, 10);
     f->MovePage(1, mfExtend);
     QCOMPARE(f->CaretLine, 23);
     QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(2, 13));
@@ -573,41 +578,41 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
 {
     TFixture f({QString(200, QLatin1Char('x'))}, 40, 10);
     f->SetScrollBars(ssNone);
-    f->ScrollMode = smStrict;
+    f->SetScrollMode(smStrict);
     const int lastVisible = f->VisibleMetric(0);
     f->SetCaretPos(lastVisible, 0);
     QCOMPARE(f->CaretCol, lastVisible);
     f->MoveCaret(1, 0, 0);
     QCOMPARE(f->CaretCol, lastVisible);
-    QCOMPARE(f->LeftCol, 0);
+    QCOMPARE(f->Metrics().LeftCol, 0);
 
     // The same holds for lines below the last visible row.
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
-    g->ScrollMode = smStrict;
+    g->SetScrollMode(smStrict);
     g->SetCaretPos(0, 50);
     QCOMPARE(g->CaretLine, 9);
-    QCOMPARE(g->TopLine, 0);
+    QCOMPARE(g->Metrics().TopLine, 0);
 
     // With a scroll bar the view scrolls instead.
     f->SetScrollBars(ssBoth);
     f->MoveCaret(1, 0, 0);
     QCOMPARE(f->CaretCol, lastVisible + 1);
-    QCOMPARE(f->LeftCol, 1 + 10);
+    QCOMPARE(f->Metrics().LeftCol, 1 + 10);
 }
 
 void tst_QxMemoCore::caretScrollsIntoView()
 {
     TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
     f->SetCaretPos(0, 100);
-    QVERIFY(f->TopLine <= 100 && 100 < f->TopLine + 19);
+    QVERIFY(f->Metrics().TopLine <= 100 && 100 < f->Metrics().TopLine + 19);
     f->SetCaretPos(0, 10);
-    QCOMPARE(f->TopLine, 10);
+    QCOMPARE(f->Metrics().TopLine, 10);
     f->GotoLineCol(300, 2);
-    QCOMPARE(f->TopLine, 300 - 10);
-    QVERIFY(!f->CenterOnScroll);
+    QCOMPARE(f->Metrics().TopLine, 300 - 10);
+    QVERIFY(!f->EditOptions().CenterOnScroll);
     f->SetCaretPos(0, 499);
-    QCOMPARE(f->TopLine, f->MaxTopLine());
+    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
     QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
 }
 
@@ -618,16 +623,16 @@ void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
     for (int rows : {0, 1}) {
         TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
         f->SetCaretPos(0, 0);
-        QCOMPARE(f->TopLine, 0);
+        QCOMPARE(f->Metrics().TopLine, 0);
         f->SetCaretPos(0, 100);
-        QCOMPARE(f->TopLine, 100);
+        QCOMPARE(f->Metrics().TopLine, 100);
         f->SetCaretPos(0, 40);
-        QCOMPARE(f->TopLine, 40);
+        QCOMPARE(f->Metrics().TopLine, 40);
         f->SetCaretPos(0, 0);
-        QCOMPARE(f->TopLine, 0);
+        QCOMPARE(f->Metrics().TopLine, 0);
         f->SetLines(QStringList(600, QStringLiteral("new")));
         f->SetCaretPos(0, 0);
-        QCOMPARE(f->TopLine, 0);
+        QCOMPARE(f->Metrics().TopLine, 0);
     }
 }
 
@@ -849,7 +854,7 @@ void tst_QxMemoCore::findTextOptions()
     QFETCH(int, result);
     QFETCH(QPoint, selStart);
     TFixture f(text);
-    f->NotepadCursor = true;
+    f->SetNotepadCursor(true);
     f->SetCaretPos(caret.x(), caret.y());
     f->ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(f->FindText(what, options), result);
@@ -862,7 +867,7 @@ void tst_QxMemoCore::findTextOptions()
     } else {
         QVERIFY(!f->HasSelection());
     }
-    QVERIFY(!f->PageMoving);
+    QVERIFY(!f->Metrics().PageMoving);
 }
 
 void tst_QxMemoCore::findNextWalksEveryHit()
@@ -889,7 +894,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
-    f->OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
+    f->SetOnSelectionChange([&](TQxMemoCore *) { ++selectionEvents; });
     TQxSelection selState = f->Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 2;
@@ -977,28 +982,28 @@ void tst_QxMemoCore::scrollBarsFollowText()
     QCOMPARE(f.view.VMax, 100);
     QCOMPARE(f.view.VPage, 25);
     f->ScrollBy(sbVertical, 30);
-    QCOMPARE(f->TopLine, 30);
+    QCOMPARE(f->Metrics().TopLine, 30);
     QCOMPARE(f.view.VPos, 30);
     f->ScrollBy(sbVertical, 1000);
-    QCOMPARE(f->TopLine, f->MaxTopLine());
+    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
     f->ScrollPages(sbVertical, -1);
-    QCOMPARE(f->TopLine, f->MaxTopLine() - 25);
+    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine() - 25);
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);
     QCOMPARE(f.view.HMax, 501);
     QCOMPARE(f.view.HPage, 80);
     f->ScrollBy(sbHorizontal, 50);
-    QCOMPARE(f->LeftCol, 50);
+    QCOMPARE(f->Metrics().LeftCol, 50);
     f->ScrollBarScrolled(sbHorizontal, 70);
-    QCOMPARE(f->LeftCol, 70);
+    QCOMPARE(f->Metrics().LeftCol, 70);
     // A position past the last page lands one beyond it, as the bar does.
     f->ScrollBarChanged(sbHorizontal, 490);
-    QCOMPARE(f->LeftCol, 501 - 80 + 2);
+    QCOMPARE(f->Metrics().LeftCol, 501 - 80 + 2);
     f->Clear();
-    QCOMPARE(f->Lines->Count(), 1);
-    QCOMPARE(f->LeftCol, 0);
-    QCOMPARE(f->TopLine, 0);
+    QCOMPARE(f->Lines()->Count(), 1);
+    QCOMPARE(f->Metrics().LeftCol, 0);
+    QCOMPARE(f->Metrics().TopLine, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCore)

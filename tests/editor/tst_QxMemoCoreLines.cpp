@@ -88,7 +88,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
 
     QRandomGenerator rng(4711);
     for (int step = 0; step < 3000; ++step) {
-        TQxMemoStrings *lines = memo.Lines;
+        TQxMemoStrings *lines = memo.Lines();
         const int count = lines->Count();
         const int line = int(rng.bounded(count));
         switch (rng.bounded(6)) {
@@ -111,14 +111,14 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             break;
         }
         memo.UpdateMaxLineWidth(false);
-        QCOMPARE(memo.MaxLineWidth, NaiveExtent(memo));
-        const int probe = int(rng.bounded(memo.Lines->Count() + 1));
+        QCOMPARE(memo.Metrics().MaxLineWidth, NaiveExtent(memo));
+        const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
         QCOMPARE(memo.PosToOffset(col, probe), NaiveOffset(memo, col, probe));
         const qint64 offset = memo.PosToOffset(col, probe);
         int c = 0, l = 0;
         memo.OffsetToPos(offset, c, l);
-        if (probe < memo.Lines->Count())
+        if (probe < memo.Lines()->Count())
             QCOMPARE(memo.PosToOffset(c, l), offset);
     }
 }
@@ -133,18 +133,18 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.Attribute(2)->ChangeCount = 5;
 
     memo.SetCaretPos(2, 1); // a split in line 1 inserts line 2
-    memo.Lines->InsertLine(2, QStringLiteral("new"));
-    QCOMPARE(memo.Lines->Count(), 4);
+    memo.Lines()->InsertLine(2, QStringLiteral("new"));
+    QCOMPARE(memo.Lines()->Count(), 4);
     QCOMPARE(memo.GetBookmark(1), 1);
     QCOMPARE(memo.GetBookmark(2), 3);
     QVERIFY(memo.HasBookmarkFlag(3));
     QVERIFY(!memo.HasBookmarkFlag(2));
     QCOMPARE(memo.Attribute(3)->ChangeCount, 5);
     QCOMPARE(memo.Attribute(2)->ChangeCount, 0);
-    QVERIFY(int(memo.Attributes.size()) >= memo.Lines->Count() + 10);
+    QVERIFY(int(memo.LineRecords().Attributes.size()) >= memo.Lines()->Count() + 10);
 
     // A block of lines at once moves everything behind it by the block.
-    memo.Lines->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b")});
+    memo.Lines()->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b")});
     QCOMPARE(memo.GetBookmark(1), 3);
     QCOMPARE(memo.GetBookmark(2), 5);
     QVERIFY(memo.HasBookmarkFlag(5));
@@ -160,7 +160,7 @@ void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
     memo.SetBookmark(1, 2);
     memo.SetBookmark(2, 4);
     memo.Attribute(4)->ChangeCount = 2;
-    memo.Lines->DeleteRawLines(1, 2);
+    memo.Lines()->DeleteRawLines(1, 2);
     QCOMPARE(memo.GetBookmark(0), -1);
     QCOMPARE(memo.GetBookmark(1), -1);
     QCOMPARE(memo.GetBookmark(2), 2);
@@ -191,10 +191,10 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     TQxMemoCore memo(&view);
     memo.SetLines(text);
     memo.SetCaretPos(caret.x(), caret.y());
-    memo.Lines->Delete(index);
+    memo.Lines()->Delete(index);
     QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), expected);
-    QCOMPARE(memo.Lines->Count(), std::max(1, int(text.size()) - 1));
-    QVERIFY(memo.Modified);
+    QCOMPARE(memo.Lines()->Count(), std::max(1, int(text.size()) - 1));
+    QVERIFY(memo.FileState().Modified);
 }
 
 void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
@@ -205,16 +205,16 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     memo.SetWrapJoin(3, true);
     memo.SetBookmark(0, 1);
     memo.SetBookmark(1, 4);
-    memo.Lines->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
-    QCOMPARE(memo.Lines->Count(), 3);
+    memo.Lines()->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
+    QCOMPARE(memo.Lines()->Count(), 3);
     QVERIFY(!memo.IsWrapJoin(3));
     QCOMPARE(memo.GetBookmark(0), 1); // its line still exists
     QCOMPARE(memo.GetBookmark(1), -1);
     QCOMPARE(memo.PosToOffset(0, 2), qint64(6));
 
     memo.Clear();
-    QCOMPARE(memo.Lines->Count(), 1);
-    QCOMPARE(memo.Bookmarks, TIntList(10, -1));
+    QCOMPARE(memo.Lines()->Count(), 1);
+    QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
     QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
 }
 
@@ -233,11 +233,11 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                    QStringLiteral("w")});
     memo.SetCaretPos(1, 3);
-    memo.Encoding = 0;
-    memo.Lines->LoadFromFile(path);
-    QCOMPARE(memo.Lines->Count(), 3);
-    QCOMPARE(memo.Encoding, 2);
-    QVERIFY(memo.SaveWithBom);
+    memo.SetEncoding(0);
+    memo.Lines()->LoadFromFile(path);
+    QCOMPARE(memo.Lines()->Count(), 3);
+    QCOMPARE(memo.FileState().Encoding, 2);
+    QVERIFY(memo.FileState().SaveWithBom);
     QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
     QVERIFY(memo.CaretTracking);
     QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
@@ -252,18 +252,18 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.SetBookmark(3, 2);
     memo.SetWrapJoin(4, true);
     memo.SetCaretPos(2, 3);
-    memo.Encoding = 3;
+    memo.SetEncoding(3);
 
-    memo.ExportLines->Clear();
-    memo.ExportLines->InsertLine(0, QStringLiteral("<html>"));
-    memo.ExportLines->InsertLine(0, QStringLiteral("<!DOCTYPE>"));
-    memo.ExportLines->DeleteRaw(0);
+    memo.ExportLines()->Clear();
+    memo.ExportLines()->InsertLine(0, QStringLiteral("<html>"));
+    memo.ExportLines()->InsertLine(0, QStringLiteral("<!DOCTYPE>"));
+    memo.ExportLines()->DeleteRaw(0);
     QCOMPARE(memo.GetBookmark(3), 2);
     QVERIFY(memo.HasBookmarkFlag(2));
     QVERIFY(memo.IsWrapJoin(4));
     QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(2, 3));
     // The settings of the control are every store's.
-    QCOMPARE(memo.ExportLines->EncodingCode(), 3);
+    QCOMPARE(memo.ExportLines()->EncodingCode(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCoreLines)

@@ -91,7 +91,7 @@ void tst_QxMemoEdit::insertChar()
     QFETCH(QString, expected);
     QFETCH(int, caret);
     TFixture f({line}, col, 0);
-    f.memo.TabAsSpaces = tabAsSpaces;
+    f.memo.SetTabAsSpaces(tabAsSpaces);
     f.memo.InsertChar(QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
     QCOMPARE(f.memo.CaretCol, caret);
@@ -107,8 +107,8 @@ void tst_QxMemoEdit::typingReplacesSelection()
     f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
-    QCOMPARE(f.memo.UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TReplaceUndo");
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TReplaceUndo");
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"hello world"});
 }
@@ -137,13 +137,13 @@ void tst_QxMemoEdit::notepadCaretSwitchBringsCaretIntoLines()
     f.Select(5, 0, 4, 1);
     QCOMPARE(f.memo.CaretCol, 4);
     f.memo.SetNotepadCursor(true);
-    QVERIFY(f.memo.NotepadCursor);
+    QVERIFY(f.memo.EditOptions().NotepadCursor);
     QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
     QCOMPARE(QPoint(f.memo.SelStartCol, f.memo.SelStartLine), QPoint(3, 0));
     QCOMPARE(QPoint(f.memo.SelEndCol, f.memo.SelEndLine), QPoint(0, 1));
     QCOMPARE(QPoint(f.memo.TrackCol, f.memo.TrackLine), QPoint(0, 1));
     f.memo.SetNotepadCursor(false);
-    QVERIFY(!f.memo.NotepadCursor);
+    QVERIFY(!f.memo.EditOptions().NotepadCursor);
 }
 
 void tst_QxMemoEdit::smartTab_data()
@@ -159,8 +159,8 @@ void tst_QxMemoEdit::smartTab()
     QFETCH(int, col);
     QFETCH(QString, expected);
     TFixture f({"        x", "ab"}, col, 1);
-    f.memo.SmartTab = true;
-    f.memo.TabAsSpaces = false;
+    f.memo.SetSmartTab(true);
+    f.memo.SetTabAsSpaces(false);
     f.memo.TabKey();
     QCOMPARE(f.Lines().at(1), expected);
 }
@@ -180,13 +180,13 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     QFETCH(QStringList, expected);
     QFETCH(int, caret);
     TFixture f({"    foo bar"}, 8, 0);
-    f.memo.AutoIndent = autoIndent;
+    f.memo.SetAutoIndent(autoIndent);
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.CaretLine, 1);
     QCOMPARE(f.memo.CaretCol, caret);
-    QCOMPARE(f.memo.UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TPasteUndo");
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"    foo bar"});
     QCOMPARE(f.memo.CaretCol, 8);
@@ -200,7 +200,7 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
     QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
     QCOMPARE(f.memo.CaretLine, 1);
     QCOMPARE(f.memo.CaretCol, 2);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QString());
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QString());
 }
 
 void tst_QxMemoEdit::enterLeavesNoSelection_data()
@@ -259,7 +259,7 @@ void tst_QxMemoEdit::overwriteChar()
     TFixture f({"abc"}, col, 0);
     f.memo.OverwriteChar(QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
-    QCOMPARE(QString::fromLatin1(f.memo.UndoList.GetItem(0)->ClassName()), recordClass);
+    QCOMPARE(QString::fromLatin1(f.memo.UndoState().UndoList.GetItem(0)->ClassName()), recordClass);
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"abc"});
 }
@@ -295,7 +295,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.CaretCol, caretCol);
     if (f.memo.CanUndo()) {
-        QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("\r"));
+        QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("\r"));
         f.memo.Undo();
         // Padding blanks go when the caret leaves the line.
         f.memo.SetCaretPos(0, 0);
@@ -306,7 +306,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
 void tst_QxMemoEdit::smartBackspaceUnindents()
 {
     TFixture f({"    if", "        x"}, 8, 1);
-    f.memo.SmartBackspace = true;
+    f.memo.SetSmartBackspace(true);
     f.memo.Backspace();
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
     QCOMPARE(f.memo.CaretCol, 4);
@@ -336,7 +336,7 @@ void tst_QxMemoEdit::smartPaste()
     QFETCH(QString, paste);
     QFETCH(QStringList, expected);
     TFixture f(lines, col, 0);
-    f.memo.SmartPaste = true;
+    f.memo.SetSmartPaste(true);
     f.memo.PasteText(paste);
     QCOMPARE(f.Lines(), expected);
     f.memo.Undo();
@@ -350,7 +350,7 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     QCOMPARE(f.memo.CaretLine, 2);
     QCOMPARE(f.memo.CaretCol, 1);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), "TPasteUndo");
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ghi"}));
     f.memo.Redo();
@@ -417,7 +417,7 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
     f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
-    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
     f.memo.Redo();
@@ -449,7 +449,7 @@ void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
     f.memo.RestoreSelection(selState);
     f.memo.DeleteColumnBlock(true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
-    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ab", "abcdef"}));
     f.memo.Redo();
@@ -484,7 +484,7 @@ void tst_QxMemoEdit::deleteCurrentLine()
 void tst_QxMemoEdit::readOnlyBlocksTyping()
 {
     TFixture f({"abc"}, 1, 0);
-    f.memo.ReadOnly = true;
+    f.memo.SetReadOnly(true);
     f.memo.InsertChar(QLatin1Char('x'));
     f.memo.Backspace();
     f.memo.DeleteChar(-1, 0);
@@ -496,12 +496,12 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
 {
     TFixture f({"alpha beta", "gamma", "delta"}, 2, 0);
     int events = 0;
-    f.memo.OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++events; };
+    f.memo.SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++events; });
     const auto step = [&](const std::function<void()> &edit, const char *cls) {
-        const int before = f.memo.UndoList.Count();
+        const int before = f.memo.UndoState().UndoList.Count();
         edit();
-        QCOMPARE(f.memo.UndoList.Count(), before + 1);
-        QCOMPARE(f.memo.UndoList.GetItem(0)->ClassName(), cls);
+        QCOMPARE(f.memo.UndoState().UndoList.Count(), before + 1);
+        QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), cls);
     };
     step([&] { f.memo.InsertChar(QLatin1Char('x')); }, "TInsertCharUndo");
     step([&] { f.memo.InsertLineBreak(); }, "TPasteUndo");
@@ -607,14 +607,14 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     TQxMemoCore memo(&view);
     memo.SetLines({emoji, "x" + emoji});
     memo.SetWordWrap(true);
-    QVERIFY(memo.Lines->Count() > 4);
-    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    QVERIFY(memo.Lines()->Count() > 4);
+    QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     memo.SetCaretPos(3, 1);
     memo.MoveCaret(1, 0, 0);
     memo.InsertChar(QLatin1Char('y'));
     memo.Backspace();
     memo.Backspace();
-    QVERIFY(PairsWhole(memo.Lines->ToStringList()));
+    QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
     memo.Undo();
     memo.Undo();
@@ -645,7 +645,7 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     case 1:
     case 2:
-        f.memo.SmartPaste = path == 2;
+        f.memo.SetSmartPaste(path == 2);
         f.memo.PasteText(text);
         break;
     case 3:
@@ -658,7 +658,7 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     default:
         f.memo.SetColumnMode(true);
-        f.memo.SmartPaste = false;
+        f.memo.SetSmartPaste(false);
         f.memo.PasteText(text);
         f.memo.SetColumnMode(false);
         break;
@@ -754,11 +754,11 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     // it is recorded, and the records around it replay on the right lines.
     TFixture f({"one", "two", "three"}, 5, 2);
     f.memo.InsertChar(QLatin1Char('!'));
-    f.memo.Lines->Delete(0);
+    f.memo.Lines()->Delete(0);
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
     f.memo.SetCaretPos(0, 0);
     f.memo.InsertChar(QLatin1Char('>'));
-    QCOMPARE(f.memo.UndoList.Count(), 3);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
     f.memo.Undo();
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three!"}));
@@ -804,7 +804,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     if (edit == QLatin1String("undo"))
         f.memo.Undo();
     const int rows = f.memo.VisibleLineCount();
-    QCOMPARE(f.memo.VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoEdit)

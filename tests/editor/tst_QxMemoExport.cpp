@@ -102,11 +102,11 @@ void tst_QxMemoExport::savedInDocumentEncoding()
         QSKIP("code page not available");
     const QString cyrillic = codePage == 1251 ? QStringLiteral("\u0416\u0443\u043A") : QStringLiteral("caf\u00E9");
     TFixture f({QStringLiteral("key <a> & ") + cyrillic, QStringLiteral("// note")});
-    f.memo.Encoding = encoding;
-    f.memo.SaveWithBom = bom;
-    f.memo.Lines->CodePage = codePage;
-    f.memo.Lines->LineBreakStyle = qx::platform::TLineBreak::CrLf;
-    f.memo.FileName = QStringLiteral("/x/doc.txt");
+    f.memo.SetEncoding(encoding);
+    f.memo.SetSaveWithBom(bom);
+    f.memo.Lines()->CodePage = codePage;
+    f.memo.Lines()->LineBreakStyle = qx::platform::TLineBreak::CrLf;
+    f.memo.SetFileName(QStringLiteral("/x/doc.txt"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.html"));
     QVERIFY(f.memo.SaveAsHtml(path));
@@ -129,7 +129,7 @@ void tst_QxMemoExport::savedInDocumentEncoding()
     QCOMPARE(text, page.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QVERIFY(text.contains(QStringLiteral("charset=") + charset + QLatin1Char('"')));
     QVERIFY(text.contains(cyrillic));
-    QCOMPARE(f.memo.ExportLines->Count(), 0);
+    QCOMPARE(f.memo.ExportLines()->Count(), 0);
     QVERIFY(!f.view.Busy);
 }
 
@@ -146,7 +146,7 @@ void tst_QxMemoExport::failedSaveKeepsFileAndEmptiesBuffer()
         b.write("keep");
     }
     QVERIFY_THROWS_EXCEPTION(EQxStringsError, f.memo.SaveAsHtml(blocker + QStringLiteral("/page.html")));
-    QCOMPARE(f.memo.ExportLines->Count(), 0);
+    QCOMPARE(f.memo.ExportLines()->Count(), 0);
     QVERIFY(!f.view.Busy);
     QFile b(blocker);
     QVERIFY(b.open(QIODevice::ReadOnly));
@@ -200,12 +200,12 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
     QStringList before;
     f.memo.ExportPlainHtml(before);
     f.memo.SetWordWrap(true);
-    const QStringList rows = f.memo.Lines->ToStringList();
+    const QStringList rows = f.memo.Lines()->ToStringList();
     QVERIFY(rows.size() > 5);
     QStringList wrapped;
     f.memo.ExportPlainHtml(wrapped);
     QCOMPARE(wrapped, before);
-    QCOMPARE(f.memo.Lines->ToStringList(), rows);
+    QCOMPARE(f.memo.Lines()->ToStringList(), rows);
     QVERIFY(f.memo.IsWrapped());
 
     // A selection on the rows of the last logical line gives that line once.

@@ -100,9 +100,9 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     QCOMPARE(memo.SelStartCol, 4);
     QVERIFY(!memo.IsLineHidden(6));
     int hidden = 0;
-    for (int i = 0; i < memo.Lines->Count(); ++i)
+    for (int i = 0; i < memo.Lines()->Count(); ++i)
         hidden += memo.IsLineHidden(i) ? 1 : 0;
-    QCOMPARE(memo.VisibleLineCount(), memo.Lines->Count() - hidden);
+    QCOMPARE(memo.VisibleLineCount(), memo.Lines()->Count() - hidden);
     // The line is reached by the row mapping.
     bool mapped = false;
     for (int row = 0; row < memo.VisibleLineCount(); ++row)

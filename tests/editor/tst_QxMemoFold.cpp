@@ -130,9 +130,9 @@ QString Field(int v) { return v < 0 ? QStringLiteral("-") : QString::number(v); 
 QString Dump(const TQxMemoCore &m)
 {
     QString out;
-    const int count = m.Lines->Count();
+    const int count = m.Lines()->Count();
     for (int i = 0; i < count; ++i) {
-        const TAttribute &a = m.Attributes[size_t(i)];
+        const TAttribute &a = m.LineRecords().Attributes[size_t(i)];
         QString k1 = QStringLiteral(".");
         if (a.FoldStart() >= 0 || a.FoldLevel() >= 0 || a.FoldOpenMark || a.FoldEndMark)
             k1 = QStringLiteral("S%1 O%2 E%3 L%4%5%6%7")
@@ -152,7 +152,7 @@ QString Dump(const TQxMemoCore &m)
                    .arg(a.Hidden ? QLatin1Char('H') : QLatin1Char(' '))
                    .arg(k1, -30)
                    .arg(k2, -22)
-                   .arg(m.Lines->Get(i));
+                   .arg(m.Lines()->Get(i));
     }
     return out;
 }
@@ -303,9 +303,9 @@ void tst_QxMemoFold::foldWordMatching()
     s->FoldCase = foldCase;
     TQxMemoCore memo;
     memo.SetStyles(s);
-    memo.SkipNextFoldWord = false;
+    QVERIFY(!memo.FoldState().SkipNextFoldWord);
     QCOMPARE(memo.FoldWordsMatch(pattern, word1, word2), match);
-    QCOMPARE(memo.SkipNextFoldWord, skip);
+    QCOMPARE(memo.FoldState().SkipNextFoldWord, skip);
 }
 
 void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
@@ -313,11 +313,11 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     auto plain = std::make_shared<TQxCustomMemoStyles>();
     plain->SyntaxName = QStringLiteral("Plain");
     TFixture f(plain, {"begin", "end"});
-    QVERIFY(!f.memo.FoldingAvailable);
+    QVERIFY(!f.memo.FoldState().FoldingAvailable);
     QVERIFY(!f.memo.FoldingInForce());
 
     TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
-    QCOMPARE(g.memo.Attributes[0].FoldEnd(), 3);
+    QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), 3);
     g.memo.CollapseAll();
     QCOMPARE(g.memo.VisibleLineCount(), 1);
     // Switching the option off shows every line and drops the data.
@@ -325,7 +325,7 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!g.memo.FoldingInForce());
     QCOMPARE(g.memo.VisibleLineCount(), 4);
     QVERIFY(!g.memo.IsLineHidden(2));
-    QCOMPARE(g.memo.Attributes[0].FoldEnd(), -1);
+    QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), -1);
     QCOMPARE(g.memo.RowToLine(2), 2);
 }
 
@@ -356,12 +356,12 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     // An edit of the start line that changes its fold words expands the
     // region before the data is rebuilt.
     f.memo.CollapseRegion(0, false);
-    f.memo.Lines->Put(0, QStringLiteral("x := 1;"));
+    f.memo.Lines()->Put(0, QStringLiteral("x := 1;"));
     f.memo.UpdateFolding(0, false);
     QCOMPARE(f.memo.VisibleLineCount(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!f.memo.IsLineHidden(i));
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
 }
 
 // Text put in on a hidden line (a replace-all reaches there) leaves the
@@ -370,7 +370,7 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
 void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
 {
     TFixture f(CLike(), {"void f() {", "  x = 1;", "}", "y;"});
-    f.memo.NotepadCursor = true;
+    f.memo.SetNotepadCursor(true);
     f.memo.CollapseRegion(0, false);
     QVERIFY(f.memo.IsLineHidden(1));
     TQxSelection selState = f.memo.Selection();
@@ -381,26 +381,26 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     selState.SelEndCol = 3;
     f.memo.RestoreSelection(selState);
     f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
-    QCOMPARE(f.memo.Lines->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
+    QCOMPARE(f.memo.Lines()->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
     QCOMPARE(f.memo.CaretLine, 0);
-    QVERIFY2(f.memo.CaretCol <= f.memo.Lines->Get(0).size(), qPrintable(QString::number(f.memo.CaretCol)));
+    QVERIFY2(f.memo.CaretCol <= f.memo.Lines()->Get(0).size(), qPrintable(QString::number(f.memo.CaretCol)));
 }
 
 void tst_QxMemoFold::editRebuildsRegion()
 {
     TFixture f(CLike(), {"void f()", "{", "  a();", "}", "void g()", "  b();", "int c;"});
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 3);
-    QCOMPARE(f.memo.Attributes[4].FoldEnd(), -1);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 3);
+    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldEnd(), -1);
     // An opening brace typed after g's header: the region forms once the
     // closing one follows.
-    f.memo.Lines->Put(4, QStringLiteral("void g() {"));
+    f.memo.Lines()->Put(4, QStringLiteral("void g() {"));
     f.memo.UpdateFolding(4, false);
-    f.memo.Lines->Put(6, QStringLiteral("} int c;"));
+    f.memo.Lines()->Put(6, QStringLiteral("} int c;"));
     f.memo.UpdateFolding(6, false);
-    QCOMPARE(f.memo.Attributes[4].FoldStart(), 4);
-    QCOMPARE(f.memo.Attributes[4].FoldEnd(), 6);
-    QCOMPARE(f.memo.Attributes[5].FoldStart(), 4);
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 3);
+    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldStart(), 4);
+    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldEnd(), 6);
+    QCOMPARE(f.memo.LineRecords().Attributes[5].FoldStart(), 4);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 3);
 }
 
 namespace {
@@ -419,8 +419,8 @@ std::shared_ptr<TQxCustomMemoStyles> ModelNamed(const QString &model)
 QStringList LinesOf(const TQxMemoCore &m)
 {
     QStringList out;
-    for (int i = 0; i < m.Lines->Count(); ++i)
-        out << m.Lines->Get(i);
+    for (int i = 0; i < m.Lines()->Count(); ++i)
+        out << m.Lines()->Get(i);
     return out;
 }
 
@@ -434,7 +434,7 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
     if (want != have)
         qWarning().noquote() << step << "\nwant:\n" << want << "have:\n" << have;
     QVERIFY2(want == have, qPrintable(step));
-    for (int i = 0; i < edited.Lines->Count(); ++i) {
+    for (int i = 0; i < edited.Lines()->Count(); ++i) {
         TStyle a, b;
         edited.LineScanner().GetLineStyle(i, a);
         fresh.memo.LineScanner().GetLineStyle(i, b);
@@ -455,13 +455,13 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
         text << QStringLiteral("  a();");
     text << QStringLiteral("}") << QStringLiteral("int w;");
     TFixture f(CLike(), text);
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 13);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 13);
     f.memo.Unwrap(true);
     TStyle state;
     f.memo.LineScanner().GetLineStyle(3, state);
     f.memo.SetCaretPos(0, 2);
     f.memo.InsertChar(QLatin1Char('}'));
-    f.memo.LineScanner().GetLineStyle(f.memo.Lines->Count() - 1, state);
+    f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
 }
 
@@ -482,8 +482,8 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     f.memo.ResetFolding(0, 4);
     QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
     // The tags inside the comments opened nothing.
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 4);
-    QCOMPARE(f.memo.Attributes[1].FoldStart(), 0);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 4);
+    QCOMPARE(f.memo.LineRecords().Attributes[1].FoldStart(), 0);
 }
 
 // After an edit the painter asks whether the line's end state changed; the
@@ -507,8 +507,8 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
 void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
 {
     TFixture f(CLike(), {"} else {", "void f(int a,", "  }", "       int b)", "{", "}"});
-    QCOMPARE(f.memo.Attributes[1].FoldEnd(), 5);
-    QCOMPARE(f.memo.Attributes[2].FoldStart(), 1);
+    QCOMPARE(f.memo.LineRecords().Attributes[1].FoldEnd(), 5);
+    QCOMPARE(f.memo.LineRecords().Attributes[2].FoldStart(), 1);
     TStyle state;
     f.memo.LineScanner().GetLineStyle(1, state);
     f.memo.LineScanner().PaintedLineEnd(2, state, true);
@@ -536,10 +536,10 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.InsertChar(QLatin1Char('z'));
     TStyle state;
     f.memo.LineScanner().GetLineStyle(2, state);
-    QCOMPARE(f.memo.Attributes[0].RegionEnd(), 2);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.SetCaretPos(col, 2);
     f.memo.SetSelStart(f.memo.PosToOffset(col, 2));
-    f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines->Get(2).size() : 0);
+    f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
     f.memo.SetSelText(text);
     CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
 }
@@ -579,9 +579,9 @@ void tst_QxMemoFold::editsMatchFreshScan()
     f.memo.SetSelectionRange(0, line, line);
     f.memo.SetCaretPos(0, line);
     f.memo.SetSelStart(f.memo.PosToOffset(0, line));
-    f.memo.SetSelLength(f.memo.Lines->Get(line).size());
+    f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
     f.memo.SetSelText(text);
-    QCOMPARE(f.memo.Lines->Get(line), text);
+    QCOMPARE(f.memo.Lines()->Get(line), text);
     CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
 }
 
@@ -696,8 +696,8 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
     TFixture f(ModelNamed(model), start);
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
-        const qint64 total = f.memo.PosToOffset(0, f.memo.Lines->Count() - 1)
-            + f.memo.Lines->Get(f.memo.Lines->Count() - 1).size();
+        const qint64 total = f.memo.PosToOffset(0, f.memo.Lines()->Count() - 1)
+            + f.memo.Lines()->Get(f.memo.Lines()->Count() - 1).size();
         const qint64 at = qint64(rng.bounded(quint32(total + 1)));
         // Only deletions shrink the text; they take up to a few characters.
         const bool remove = rng.bounded(3) == 0;

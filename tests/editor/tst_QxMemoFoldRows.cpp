@@ -78,10 +78,10 @@ struct TFixture
 QString Table(TQxMemoCore &m)
 {
     QString out;
-    const int count = m.Lines->Count();
+    const int count = m.Lines()->Count();
     out += QStringLiteral("visible lines %1, top line %2, max top line %3\n")
                .arg(m.VisibleLineCount())
-               .arg(m.TopLine)
+               .arg(m.Metrics().TopLine)
                .arg(m.MaxTopLine());
     out += QStringLiteral("line hidden LineToRow LineBelow+1 LineAbove-1 RowDistance(0,line)\n");
     for (int i = 0; i < count; ++i)
@@ -92,7 +92,7 @@ QString Table(TQxMemoCore &m)
                    .arg(m.LineBelow(i, i + 1), 11)
                    .arg(m.LineAbove(i, i - 1), 11)
                    .arg(m.RowDistance(0, i), 19)
-                   .arg(m.Lines->At(i));
+                   .arg(m.Lines()->At(i));
     out += QStringLiteral("row RowToLine\n");
     for (int r = -2; r < m.VisibleLineCount() + 2; ++r)
         out += QStringLiteral("%1 %2\n").arg(r, 3).arg(m.RowToLine(r), 9);
@@ -158,7 +158,7 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
         f.memo.CollapseRegion(line, false);
     for (int line : collapse2)
         f.memo.CollapseRegion2(line, false);
-    f.memo.TopLine = top;
+    f.memo.SetTopLine(top);
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Table(f.memo));
 }
 
@@ -198,7 +198,7 @@ void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
     QCOMPARE(f.memo.VisibleLineCount(), 16);
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
     QVERIFY(!f.memo.IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.Lines->VisibleCount, 16);
+    QCOMPARE(f.memo.Lines()->VisibleCount, 16);
 }
 
 void tst_QxMemoFoldRows::commandsAtCaret()
@@ -237,14 +237,14 @@ void tst_QxMemoFoldRows::collapseChildRegions()
 void tst_QxMemoFoldRows::keepInnerCollapsedOnToggle()
 {
     TFixture f;
-    f.memo.KeepInnerCollapsed = true;
+    f.memo.SetKeepInnerCollapsed(true);
     f.memo.ToggleRegion(0, false);
     QCOMPARE(f.memo.VisibleLineCount(), 12);
     f.memo.ToggleRegion(0, false);
     QVERIFY(!f.memo.IsCollapsedRegionStart(0));
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
     QCOMPARE(f.memo.VisibleLineCount(), 16);
-    f.memo.KeepInnerCollapsed = false;
+    f.memo.SetKeepInnerCollapsed(false);
     f.memo.ToggleRegion(2, false);
     QCOMPARE(f.memo.VisibleLineCount(), 18);
 }
@@ -322,15 +322,15 @@ void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
     // 18 lines, 9 hidden: 9 visible, 4 rows.
     QCOMPARE(f.memo.VisibleLineCount(), 9);
     f.memo.LayoutScrollBars(false);
-    QCOMPARE(f.memo.VertScrollBar.Max, 9);
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 9);
     const int maxTop = f.memo.MaxTopLine();
     // As without folding, the last line stands on the second-to-last row.
     QCOMPARE(f.memo.RowDistance(maxTop, 17), 2);
     f.memo.SetTopLine(100);
-    QCOMPARE(f.memo.TopLine, maxTop);
-    QCOMPARE(f.memo.VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
+    QCOMPARE(f.memo.Metrics().TopLine, maxTop);
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
     f.memo.ScrollBy(sbVertical, -2);
-    QCOMPARE(f.memo.RowDistance(f.memo.TopLine, maxTop), 2);
+    QCOMPARE(f.memo.RowDistance(f.memo.Metrics().TopLine, maxTop), 2);
 }
 
 // An edit that ends the collapsed regions (a comment opened above them)
@@ -343,7 +343,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     TFixture f(18, lines);
     f.memo.CollapseAll();
     QCOMPARE(f.memo.VisibleLineCount(), 15);
-    QVERIFY(!f.memo.VertScrollBar.Visible);
+    QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     f.memo.SetCaretPos(10, 0);
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 10;
@@ -351,7 +351,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     f.memo.RestoreSelection(selState);
     f.memo.SetSelText(QStringLiteral("}"));
     QCOMPARE(f.memo.VisibleLineCount(), 18);
-    QVERIFY(f.memo.VertScrollBar.Visible);
+    QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
 }
 
 // A comment opened above a collapsed region takes the region away: its
@@ -361,25 +361,25 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
     f.memo.CollapseRegion(1, false);
     QCOMPARE(f.memo.VisibleLineCount(), 3);
-    QVERIFY(!f.memo.VertScrollBar.Visible);
+    QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
     f.memo.SetCaretPos(5, 0);
     f.memo.ExtendSelectionToCaret();
     f.memo.SetCaretPos(7, 0);
     f.memo.ExtendSelectionToCaret();
     f.memo.SetSelText(QStringLiteral("}"));
-    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("/* a }"));
+    QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
     QVERIFY(!f.memo.IsCollapsedRegionStart(1));
     QCOMPARE(f.memo.VisibleLineCount(), 7);
-    QVERIFY(f.memo.VertScrollBar.Visible);
-    QCOMPARE(f.memo.VertScrollBar.Max, 7);
+    QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 7);
 }
 
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 {
     TFixture f;
     f.memo.CollapseRegion(2, false);
-    f.memo.TopLine = 12;
+    f.memo.SetTopLine(12);
     // 0, 1, 2 (3 and 4 hidden), 5..11 visible above 12: 10 lines.
     QCOMPARE(f.memo.LineToRow(0), -10);
     QCOMPARE(f.memo.LineToRow(3), -8); // shown at its region's start
@@ -391,10 +391,10 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 {
     TFixture f;
     f.memo.SetCaretPos(3, 10);
-    f.memo.TopLine = 10;
+    f.memo.SetTopLine(10);
     f.memo.CollapseRegion(8, false);
     QVERIFY(!f.memo.IsLineHidden(f.memo.CaretLine));
-    QVERIFY(!f.memo.IsLineHidden(f.memo.TopLine));
+    QVERIFY(!f.memo.IsLineHidden(f.memo.Metrics().TopLine));
     QCOMPARE(f.memo.CaretLine, 8);
 }
 
@@ -414,7 +414,7 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     // A line break at the start of line 0: everything moves down one line.
     f.memo.SetCaretPos(0, 0);
     f.memo.InsertLineBreak();
-    QCOMPARE(f.memo.Lines->Count(), 19);
+    QCOMPARE(f.memo.Lines()->Count(), 19);
     QVERIFY(f.memo.IsCollapsedRegionStart(9));
     QVERIFY(f.memo.IsLineHidden(12));
     QVERIFY(!f.memo.IsLineHidden(13));
@@ -423,14 +423,14 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     // Removing line 0 again brings the region back to line 8.
     f.memo.SetCaretPos(0, 0);
     f.memo.DeleteCurrentLine();
-    QCOMPARE(f.memo.Lines->Count(), 18);
+    QCOMPARE(f.memo.Lines()->Count(), 18);
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.RowToLine(9), 12);
     // Pasting several lines above it.
     f.memo.SetCaretPos(0, 7);
     f.memo.SetSelText(QStringLiteral("int p;\r\nint q;\r\n"));
-    QCOMPARE(f.memo.Lines->Count(), 20);
+    QCOMPARE(f.memo.Lines()->Count(), 20);
     QVERIFY(f.memo.IsCollapsedRegionStart(10));
     CheckConsistent(f.memo);
 }
@@ -441,8 +441,8 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
     f.memo.CollapseRegion(8, false);
     f.memo.SetCaretPos(8, 8); // end of "void b()"
     f.memo.InsertLineBreak();
-    QCOMPARE(f.memo.Lines->At(8), QStringLiteral("void b()"));
-    QCOMPARE(f.memo.Lines->At(10), QStringLiteral("{"));
+    QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
+    QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
     for (int i = 8; i < 13; ++i)
         QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
     CheckConsistent(f.memo);
@@ -451,13 +451,13 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 void tst_QxMemoFoldRows::typedBraceMakesRegion()
 {
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
     f.memo.SetCaretPos(8, 0);
     f.memo.InsertChar(QLatin1Char('{'));
-    QCOMPARE(f.memo.Lines->At(0), QStringLiteral("void f(){"));
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 2);
+    QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("void f(){"));
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
     f.memo.Backspace();
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
 }
 
 void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
@@ -468,15 +468,15 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     f.memo.CollapseRegion(8, false);
     f.memo.SetCaretPos(0, 12);
     f.memo.InsertLineBreak();
-    QCOMPARE(f.memo.Lines->At(12), QString());
-    QCOMPARE(f.memo.Lines->At(13), QStringLiteral("int z;"));
+    QCOMPARE(f.memo.Lines()->At(12), QString());
+    QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
     QVERIFY(f.memo.IsLineHidden(11));
     QVERIFY(!f.memo.IsLineHidden(12));
     QCOMPARE(f.memo.CaretLine, 13);
     CheckConsistent(f.memo);
     f.memo.Undo();
-    QCOMPARE(f.memo.Lines->ToStringList(), kText);
+    QCOMPARE(f.memo.Lines()->ToStringList(), kText);
     CheckConsistent(f.memo);
 }
 
@@ -503,8 +503,8 @@ void tst_QxMemoFoldRows::regionsSharingALine()
     QFETCH(QStringList, steps);
     const QStringList text = {"if (a) {", "x();", "} else {", "y();", "}"};
     TFixture f(30, text);
-    QCOMPARE(f.memo.Attributes[0].FoldEnd(), 2);
-    QCOMPARE(f.memo.Attributes[2].FoldEnd(), 4);
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
+    QCOMPARE(f.memo.LineRecords().Attributes[2].FoldEnd(), 4);
     for (const QString &step : steps) {
         const int line = step.mid(2).toInt();
         if (step.startsWith(QLatin1Char('t'))) {
@@ -542,7 +542,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
     TFixture f(30);
     TQxMemoCore &m = f.memo;
     for (int step = 0; step < 400; ++step) {
-        const int count = m.Lines->Count();
+        const int count = m.Lines()->Count();
         int line = pick(count);
         if (m.IsLineHidden(line))
             line = m.PrevVisibleLine(line);
@@ -554,7 +554,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
                     line = std::min(count - 1, m.NextVisibleLine(i));
                     break;
                 }
-        const int length = int(m.Lines->At(line).size());
+        const int length = int(m.Lines()->At(line).size());
         const int col = pick(3) == 0 ? 0 : pick(length + 1);
         const int op = pick(12);
         if (op < 3) {

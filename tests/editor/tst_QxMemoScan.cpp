@@ -49,9 +49,9 @@ QList<TStyle> FreshStates(const TQxMemoCore &memo)
     TQxStringListSource src(&lines);
     TQxLineScanner sc;
     TQxScanSettings set;
-    set.TagMode = memo.TagMode;
-    set.CaseSensitive = memo.CaseSensitive;
-    sc.SetSyntax(memo.Styles, set);
+    set.TagMode = memo.Syntax().TagMode;
+    set.CaseSensitive = memo.Syntax().CaseSensitive;
+    sc.SetSyntax(memo.Syntax().Styles, set);
     sc.SetSource(&src);
     sc.LinesChanged();
     QList<TStyle> out;
@@ -85,7 +85,7 @@ struct TFixture
         Memo.SetLines(text);
     }
     TQxLineScanner &Scanner() { return Memo.LineScanner(); }
-    int Last() const { return Memo.Lines->Count() - 1; }
+    int Last() const { return Memo.Lines()->Count() - 1; }
     // Lines scanned by the next call of f.
     template <typename F>
     std::int64_t Rescans(F &&f)
@@ -165,7 +165,7 @@ void tst_QxMemoScan::inPlaceEditRescansTheLineOnly()
     QFETCH(QString, text);
     TFixture f;
     f.Memo.LineStartState(f.Last());
-    f.Memo.Lines->Put(line, text);
+    f.Memo.Lines()->Put(line, text);
     QVERIFY(!f.Scanner().Cache().IsValid(line));
     const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
     QVERIFY2(n <= 2, qPrintable(QString::number(n)));
@@ -177,13 +177,13 @@ void tst_QxMemoScan::editThatOpensACommentReachesBelow()
 {
     TFixture f;
     f.Memo.LineStartState(f.Last());
-    f.Memo.Lines->Put(10, QStringLiteral("/* int f10() {"));
+    f.Memo.Lines()->Put(10, QStringLiteral("/* int f10() {"));
     const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
     QCOMPARE(n, std::int64_t(f.Last() - 10));
     QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
     VerifyStates(f.Memo);
     // Closing it again brings the old states back.
-    f.Memo.Lines->Put(10, QStringLiteral("/* int f10() { */"));
+    f.Memo.Lines()->Put(10, QStringLiteral("/* int f10() { */"));
     QVERIFY(!f.Memo.LineStartState(f.Last()).InComment);
     VerifyStates(f.Memo);
 }
@@ -192,7 +192,7 @@ void tst_QxMemoScan::insertedAndRemovedLinesMoveTheCache()
 {
     TFixture f;
     f.Memo.LineStartState(f.Last());
-    TQxMemoStrings *s = f.Memo.Lines;
+    TQxMemoStrings *s = f.Memo.Lines();
     s->InsertRaw(1, QStringLiteral("*/ int b; /*"));  // the comment now ends and opens again
     QCOMPARE(f.Scanner().Cache().Count(), s->Count());
     VerifyStates(f.Memo);
@@ -219,10 +219,10 @@ void tst_QxMemoScan::replacedTextStartsOver()
     f.Memo.SetLines({QStringLiteral("/*"), QStringLiteral("x")});
     QCOMPARE(f.Scanner().Cache().Count(), 2);
     QVERIFY(f.Memo.LineStartState(1).InComment);
-    f.Memo.Lines->Clear();
+    f.Memo.Lines()->Clear();
     QVERIFY(!f.Memo.LineStartState(1).InComment);
-    f.Memo.Lines->AddRaw(QStringLiteral("/* a"));  // appended without a report
-    f.Memo.Lines->AddRaw(QStringLiteral("b"));
+    f.Memo.Lines()->AddRaw(QStringLiteral("/* a"));  // appended without a report
+    f.Memo.Lines()->AddRaw(QStringLiteral("b"));
     VerifyStates(f.Memo);
     QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
 }
@@ -243,8 +243,8 @@ void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
     f.Memo.SetCaseSensitive(true);
     QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Plain);
     // Styles changed in place and set again are indexed anew.
-    f.Memo.Styles->KeyWords[0]->Words.Add(QStringLiteral("INT"));
-    f.Memo.SetStyles(f.Memo.Styles);
+    f.Memo.Syntax().Styles->KeyWords[0]->Words.Add(QStringLiteral("INT"));
+    f.Memo.SetStyles(f.Memo.Syntax().Styles);
     QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Keyword);
     // In tag mode text between tags is not code.
     QCOMPARE(roleOf(1, QStringLiteral("int")), TQxTokenRole::Keyword);

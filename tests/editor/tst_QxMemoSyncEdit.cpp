@@ -33,8 +33,7 @@ struct TFixture
         selState.SelEndCol = c2;
         selState.SelEndLine = l2;
         memo.RestoreSelection(selState);
-        memo.SyncEditActive = true;
-        memo.UpdateSyncEdit();
+        memo.SetSyncEditActive(true);
         {
             TQxSelection selState = memo.Selection();
             selState.CaretCol = col - 1;
@@ -43,16 +42,12 @@ struct TFixture
         }
         memo.MoveCaret(1, 0, 0);
     }
-    void Stop()
-    {
-        memo.SyncEditActive = false;
-        memo.UpdateSyncEdit();
-    }
+    void Stop() { memo.SetSyncEditActive(false); }
     QStringList Text() const
     {
         QStringList out;
-        for (int i = 0; i < memo.Lines->Count(); ++i)
-            out << memo.Lines->Get(i);
+        for (int i = 0; i < memo.Lines()->Count(); ++i)
+            out << memo.Lines()->Get(i);
         return out;
     }
 };
@@ -76,9 +71,9 @@ private slots:
 void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
 {
     TFixture f;
-    const int records = f.memo.UndoList.Count();
+    const int records = f.memo.UndoState().UndoList.Count();
     f.Start(0, 0, 11, 2, 5, 0); // caret inside the second foo of line 0
-    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 6; // between "fo" and "o"
     f.memo.RestoreSelection(selState);
@@ -88,17 +83,17 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     // Two occurrences start at or before the caret on its line: it moves by two.
     QCOMPARE(f.memo.CaretCol, 8);
     f.memo.InsertChar(QLatin1Char('y'));
-    QCOMPARE(f.memo.Lines->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
-    QCOMPARE(f.memo.SyncEndCol, 13);
+    QCOMPARE(f.memo.Lines()->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.SyncState().SyncEndCol, 13);
     f.Stop();
-    QVERIFY(!f.memo.SyncEditActive);
-    QCOMPARE(f.memo.UndoList.Count(), records + 1);
-    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return foxyo;"));
+    QVERIFY(!f.memo.SyncState().SyncEditActive);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), records + 1);
+    QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return foxyo;"));
     f.memo.Undo();
     QCOMPARE(f.Text(), kText);
     f.memo.Redo();
-    QCOMPARE(f.memo.Lines->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
-    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return foxyo;"));
+    QCOMPARE(f.memo.Lines()->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
+    QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return foxyo;"));
 }
 
 void tst_QxMemoSyncEdit::occurrencesCollected_data()
@@ -130,9 +125,9 @@ void tst_QxMemoSyncEdit::occurrencesCollected()
     QFETCH(QString, rows);
     TFixture f(lines);
     f.Start(range[0], range[1], range[2], range[3], caret.x(), caret.y());
-    QCOMPARE(f.memo.SyncWord, word);
+    QCOMPARE(f.memo.SyncState().SyncWord, word);
     QString got;
-    for (const TSyncRow &r : f.memo.SyncRows) {
+    for (const TSyncRow &r : f.memo.SyncState().SyncRows) {
         if (r.Columns.isEmpty())
             continue;
         got += QString::number(r.Line) + QLatin1Char(':');
@@ -156,7 +151,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     f.memo.RestoreSelection(selState);
     f.memo.MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.CaretCol, 8);
-    QVERIFY(f.memo.SyncWord.isEmpty());
+    QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
     f.memo.InsertChar(QLatin1Char('z'));
     QCOMPARE(f.Text(), kText);
     f.Stop();
@@ -173,13 +168,13 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
         f.memo.RestoreSelection(selState);
     }
     f.memo.CollectSyncOccurrences();
-    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     f.memo.DeleteChar(-1, 0);
     QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",
                                     "foo outside;"}));
     // The two occurrences wholly left of the caret moved it two left.
     QCOMPARE(f.memo.CaretCol, 8);
-    QCOMPARE(f.memo.SyncEndCol, 10);
+    QCOMPARE(f.memo.SyncState().SyncEndCol, 10);
     f.Stop();
     f.memo.Undo();
     QCOMPARE(f.Text(), kText);
@@ -189,12 +184,12 @@ void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
 {
     TFixture f;
     f.Start(0, 1, 11, 2, 7, 1);
-    QCOMPARE(f.memo.SyncWord, QStringLiteral("foo"));
+    QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     f.memo.InsertChar(QLatin1Char('d'));
-    QCOMPARE(f.memo.Lines->Get(2), QStringLiteral("return fdoo;"));
+    QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return fdoo;"));
     f.memo.MoveCaret(0, -1, 0);
-    QVERIFY(!f.memo.SyncEditActive);
-    QVERIFY(f.memo.SyncOriginalText.isEmpty());
+    QVERIFY(!f.memo.SyncState().SyncEditActive);
+    QVERIFY(f.memo.SyncState().SyncOriginalText.isEmpty());
     QVERIFY(f.memo.CanUndo());
     f.memo.Undo();
     QCOMPARE(f.Text(), kText);

@@ -70,15 +70,15 @@ void tst_QxMemoTabCount::loadCountsTabs()
     QVERIFY(!path.isEmpty());
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    memo.PreserveTabs = preserveTabs;
-    memo.TabCount = 99;
-    memo.FirstTabLine = 99;
-    memo.Encoding = 0;
-    memo.Lines->LoadFromFile(path);
-    QCOMPARE(memo.TabCount, tabs);
-    QCOMPARE(memo.FirstTabLine, firstLine);
+    memo.SetPreserveTabs(preserveTabs);
+    // What an earlier load left: the next load must not keep it.
+    memo.HostTabsLoaded(99, 99);
+    memo.SetEncoding(0);
+    memo.Lines()->LoadFromFile(path);
+    QCOMPARE(memo.FileState().TabCount, tabs);
+    QCOMPARE(memo.FileState().FirstTabLine, firstLine);
     if (tabs > 0)
-        QCOMPARE(memo.Lines->Get(firstLine - 1).contains(QLatin1Char('\t')), preserveTabs);
+        QCOMPARE(memo.Lines()->Get(firstLine - 1).contains(QLatin1Char('\t')), preserveTabs);
 }
 
 // A load that fails leaves the counts of the text still shown.
@@ -87,15 +87,15 @@ void tst_QxMemoTabCount::failedLoadKeepsCounts()
     QTemporaryDir dir;
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    memo.Encoding = 0;
-    memo.Lines->LoadFromFile(WriteFile(dir, "a\tb\n"));
-    QCOMPARE(memo.TabCount, 1);
-    const QString shown = memo.Lines->Get(0);
-    memo.Encoding = 2;  // forced UTF-8 on bytes that are not
-    QVERIFY_THROWS_EXCEPTION(EQxStringsError, memo.Lines->LoadFromFile(WriteFile(dir, "\xFF\xFF\t\t\n")));
-    QCOMPARE(memo.TabCount, 1);
-    QCOMPARE(memo.FirstTabLine, 1);
-    QCOMPARE(memo.Lines->Get(0), shown);
+    memo.SetEncoding(0);
+    memo.Lines()->LoadFromFile(WriteFile(dir, "a\tb\n"));
+    QCOMPARE(memo.FileState().TabCount, 1);
+    const QString shown = memo.Lines()->Get(0);
+    memo.SetEncoding(2);  // forced UTF-8 on bytes that are not
+    QVERIFY_THROWS_EXCEPTION(EQxStringsError, memo.Lines()->LoadFromFile(WriteFile(dir, "\xFF\xFF\t\t\n")));
+    QCOMPARE(memo.FileState().TabCount, 1);
+    QCOMPARE(memo.FileState().FirstTabLine, 1);
+    QCOMPARE(memo.Lines()->Get(0), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoTabCount)

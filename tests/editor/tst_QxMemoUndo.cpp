@@ -71,8 +71,8 @@ void tst_QxMemoUndo::typingRunIsOneRecord()
     TFixture f({"ab"}, 1, 0);
     f.Type(QStringLiteral("xyz"));
     QCOMPARE(f.Lines(), QStringList{"axyzb"});
-    QCOMPARE(f.memo.UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("xyz"));
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("xyz"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"ab"});
     QCOMPARE(f.memo.CaretCol, 1);
@@ -88,7 +88,7 @@ void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
     f.Type(QStringLiteral("12"));
     f.memo.SetCaretPos(5, 0);
     f.Type(QStringLiteral("3"));
-    QCOMPARE(f.memo.UndoList.Count(), 2);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
     f.memo.Undo();
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"abc"});
@@ -100,8 +100,8 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
     for (int i = 0; i < 3; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
-    QCOMPARE(f.memo.UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoList.GetItem(0)->Text, QStringLiteral("cde"));
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("cde"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
     QCOMPARE(f.memo.CaretCol, 5);
@@ -116,8 +116,8 @@ void tst_QxMemoUndo::deleteAndBackspaceNeverMerge()
     f.memo.DeleteChar(-1, 0);
     f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
-    QCOMPARE(f.memo.UndoList.Count(), 2);
-    QCOMPARE(f.memo.UndoList.GetItem(1)->Text, QStringLiteral("de"));
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
+    QCOMPARE(f.memo.UndoState().UndoList.GetItem(1)->Text, QStringLiteral("de"));
     f.memo.Undo();
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
@@ -131,7 +131,7 @@ void tst_QxMemoUndo::typingAfterUndoDropsRedo()
     QVERIFY(f.memo.CanRedo());
     f.Type(QStringLiteral("c"));
     QVERIFY(!f.memo.CanRedo());
-    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     QCOMPARE(f.Lines(), QStringList{"c"});
 }
 
@@ -142,7 +142,7 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     for (QChar c : QStringLiteral("xyz"))
         f.memo.OverwriteChar(c);
     QCOMPARE(f.Lines(), QStringList{"xyz"});
-    QCOMPARE(f.memo.UndoList.Count(), 3);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
     for (int i = 0; i < 3; ++i)
         f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("a\u0416c")});
@@ -160,7 +160,7 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
 {
     const QStringList start{"", "next"};
     TFixture f(start);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
     f.memo.SetCaretPos(6, 0);
     f.memo.InsertLineBreak();
@@ -248,7 +248,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     QFETCH(QString, line);
     QFETCH(bool, over);
     TFixture f({line});
-    const bool wrappedBefore = f.memo.LongLineWrap;
+    const bool wrappedBefore = f.memo.WrapState().LongLineWrap;
     if (over)
         f.memo.SelectAll();
     else
@@ -258,7 +258,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
         f.memo.InsertChar(half);
     const QStringList typed{over ? smile : line + smile};
     QCOMPARE(LogicalLines(f.memo), typed);
-    QCOMPARE(f.memo.LongLineWrap, !wrappedBefore);
+    QCOMPARE(f.memo.WrapState().LongLineWrap, !wrappedBefore);
     f.memo.Undo();
     QCOMPARE(LogicalLines(f.memo), QStringList{line});
     QVERIFY(!f.memo.CanUndo());
@@ -309,7 +309,7 @@ void tst_QxMemoUndo::mergedKeystrokeFiresNoEvent()
 {
     TFixture f({""});
     int events = 0;
-    f.memo.OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++events; };
+    f.memo.SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++events; });
     f.Type(QStringLiteral("abc"));
     QCOMPARE(events, 1);
 }
@@ -321,7 +321,7 @@ void tst_QxMemoUndo::limitDropsOldest()
         f.memo.SetCaretPos(0, i % 2);
         f.memo.InsertChar(QChar('a' + i % 26));
     }
-    QCOMPARE(f.memo.UndoList.Count(), 100);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 100);
     while (f.memo.CanUndo())
         f.memo.Undo();
     // The first keystroke stays: its record was dropped.
@@ -342,10 +342,10 @@ void tst_QxMemoUndo::undoLimitClamps()
     QFETCH(int, stored);
     TFixture f({"x"});
     f.memo.SetUndoLimit(value);
-    QCOMPARE(f.memo.UndoLimit, stored);
+    QCOMPARE(f.memo.UndoState().UndoLimit, stored);
     f.memo.InsertChar(QLatin1Char('a'));
-    f.memo.UndoList.SetLimit(f.memo.UndoList.Limit());
-    QCOMPARE(f.memo.UndoList.Count(), 1);
+    f.memo.SetUndoLimit(f.memo.UndoState().UndoList.Limit());
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
 }
 
 void tst_QxMemoUndo::changeMarksGoWithUndo()
@@ -382,7 +382,7 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
 void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
 {
     TFixture f({"x", "y"});
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
     f.memo.SetCaretPos(0, 0);
     f.memo.OverwriteChar(QLatin1Char(' '));
@@ -419,7 +419,7 @@ void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
     QFETCH(bool, typed);
     const QStringList start{"ab", "cd", "ef"};
     TFixture f(start);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.Select(from.x(), from.y(), to.x(), to.y());
     if (typed)
         f.memo.InsertChar(QLatin1Char('x'));
@@ -453,7 +453,7 @@ void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
     const bool replace = how != QLatin1String("delete");
     const QStringList start{"try", "ab", "cd"};
     TFixture f(start);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.Select(5, 0, 1, 1);
     if (how == QLatin1String("replace"))
         f.memo.SetSelText(QStringLiteral("e"));
@@ -494,13 +494,13 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     if (longLine)
         start << QString(3000, QLatin1Char('w')) << "end";
     TFixture f(start);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(how == QLatin1String("overwrite"));
     if (longLine) {
-        QVERIFY(f.memo.LongLineWrap);
+        QVERIFY(f.memo.WrapState().LongLineWrap);
         f.memo.SetCaretPos(0, 2);
         f.memo.DeleteCurrentLine();
-        QVERIFY(!f.memo.LongLineWrap);
+        QVERIFY(!f.memo.WrapState().LongLineWrap);
     }
     f.memo.SetCaretPos(4, 0);
     const QString typed = QStringLiteral("x\U0001F600");
@@ -539,7 +539,7 @@ void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
 {
     const QStringList start{"x", "ab"};
     TFixture f(start, 2, 1);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.Type(QStringLiteral("Q"));
     f.Select(1, 0, 1, 0, true);
     f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
@@ -571,7 +571,7 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
     QFETCH(QStringList, broken);
     const QStringList start{line, "end"};
     TFixture f(start);
-    f.memo.NotepadCursor = false;
+    f.memo.SetNotepadCursor(false);
     f.memo.SetCaretPos(caret, 0);
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), broken);
@@ -595,13 +595,13 @@ void tst_QxMemoUndo::replayChecksBounds()
     f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     // Someone rewrites the text behind the list's back.
-    f.memo.Lines->Clear();
-    f.memo.Lines->Add(QStringLiteral("x"));
+    f.memo.Lines()->Clear();
+    f.memo.Lines()->Add(QStringLiteral("x"));
     for (int i = 0; i < 5; ++i)
         f.memo.Undo();
     for (int i = 0; i < 5; ++i)
         f.memo.Redo();
-    QVERIFY(f.memo.Lines->Count() >= 1);
+    QVERIFY(f.memo.Lines()->Count() >= 1);
 }
 
 void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo_data()
@@ -624,29 +624,29 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
         f.memo.InsertText(QString(3000, QLatin1Char('w')));
     else
         f.Type(QStringLiteral("xyz"));
-    QVERIFY(f.memo.LongLineWrap);
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.Lines()->Count() > 3);
     f.memo.SetCaretPos(2, 2);
     f.Type(QStringLiteral("zz"));
     f.memo.SetCaretPos(1, 0);
     f.memo.DeleteChar(-1, 0);
     const QStringList after = LogicalLines(f.memo);
-    const int records = f.memo.UndoList.Count();
+    const int records = f.memo.UndoState().UndoList.Count();
     QVERIFY(records >= 4);
     for (int i = 0; i < records; ++i)
         f.memo.Undo();
     QCOMPARE(LogicalLines(f.memo), start);
-    QCOMPARE(f.memo.LongLineWrap, false);
+    QCOMPARE(f.memo.WrapState().LongLineWrap, false);
     for (int i = 0; i < records; ++i)
         f.memo.Redo();
     QCOMPARE(LogicalLines(f.memo), after);
-    QVERIFY(f.memo.LongLineWrap);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
     // Taking the long line out again switches the wrap off; undo brings
     // the line back on the wrapped rows.
     f.memo.SetCaretPos(0, 1);
     f.memo.DeleteCurrentLine();
-    QVERIFY(!f.memo.LongLineWrap);
-    const int more = f.memo.UndoList.Count();
+    QVERIFY(!f.memo.WrapState().LongLineWrap);
+    const int more = f.memo.UndoState().UndoList.Count();
     for (int i = 0; i < more; ++i)
         f.memo.Undo();
     QCOMPARE(LogicalLines(f.memo), start);
@@ -737,7 +737,7 @@ void tst_QxMemoUndo::replayIgnoresLeftSelection()
     f.memo.SetStyles(styles);
     LeftSelectionScenarios().at(scenario)(f);
     const QStringList after = f.Lines();
-    const int records = f.memo.UndoList.Count();
+    const int records = f.memo.UndoState().UndoList.Count();
     QVERIFY(records >= 2);
     for (int i = 0; i < records; ++i)
         f.memo.Undo();
@@ -918,8 +918,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     memo.SetAllowFolding(true);
     if (wrapWidth)
         memo.SetWordWrap(true);
-    memo.SmartBackspace = true;
-    memo.NotepadCursor = !freeCaret;
+    memo.SetSmartBackspace(true);
+    memo.SetNotepadCursor(!freeCaret);
     const auto logical = [&] { return LogicalLines(memo, freeCaret); };
 
     // QX_UNDO_TRACE=1: undo and redo every step on its own and report the
@@ -930,22 +930,22 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         memo.ClearUndo();
         const QStringList before = logical();
         const int steps = 20 + pick(40);
-        for (int step = 0; step < steps && memo.UndoList.Count() < 95; ++step, ++primitives) {
-            const int rows = memo.Lines->Count();
+        for (int step = 0; step < steps && memo.UndoState().UndoList.Count() < 95; ++step, ++primitives) {
+            const int rows = memo.Lines()->Count();
             int line = pick(rows);
             if (memo.IsLineHidden(line))
                 line = std::max(0, memo.PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
-            const int col = memo.PairBoundary(line, pick(memo.Lines->At(line).size() + 3), false);
+            const int col = memo.PairBoundary(line, pick(memo.Lines()->At(line).size() + 3), false);
             memo.SetCaretPos(col, line);
-            memo.AutoIndent = pick(2) == 0;
+            memo.SetAutoIndent(pick(2) == 0);
             const QStringList stepBefore = trace ? logical() : QStringList();
-            const int recordsBefore = memo.UndoList.Count();
+            const int recordsBefore = memo.UndoState().UndoList.Count();
             // A stream selection from the caret over up to four lines, with
             // the caret at its end as a Shift move leaves it.
             const auto selectStream = [&] {
                 const int l2 = std::min(rows - 1, line + pick(4));
-                const int c2 = memo.PairBoundary(l2, pick(memo.Lines->At(l2).size() + 1), false);
+                const int c2 = memo.PairBoundary(l2, pick(memo.Lines()->At(l2).size() + 1), false);
                 memo.SetCaretPos(c2, l2);
                 TQxSelection selState = memo.Selection();
                 selState.SelStartCol = col;
@@ -1022,7 +1022,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.SetOverwrite(false);
                 break;
             case 9:
-                memo.SmartPaste = pick(2) == 0;
+                memo.SetSmartPaste(pick(2) == 0);
                 memo.PasteText(QStringLiteral("p1\r\n   p2\r\n p3"));
                 break;
             case 10:
@@ -1137,15 +1137,15 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));
             const QString hidden = HiddenLinesDisagree(memo);
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(hidden)));
-            if (trace && memo.UndoList.Count() > recordsBefore) {
+            if (trace && memo.UndoState().UndoList.Count() > recordsBefore) {
                 const QStringList stepAfter = logical();
-                const int added = memo.UndoList.Count() - recordsBefore;
+                const int added = memo.UndoState().UndoList.Count() - recordsBefore;
                 for (int i = 0; i < added; ++i)
                     memo.Undo();
                 if (logical() != stepBefore)
                     qWarning() << "undo of op" << op << "at" << col << line << "round" << round
-                               << "step" << step << memo.UndoList.GetItem(0)->ClassName()
-                               << memo.UndoList.GetItem(0)->Text << "\nbefore" << stepBefore
+                               << "step" << step << memo.UndoState().UndoList.GetItem(0)->ClassName()
+                               << memo.UndoState().UndoList.GetItem(0)->Text << "\nbefore" << stepBefore
                                << "\nafter" << stepAfter << "\nundone" << LogicalLines(memo);
                 for (int i = 0; i < added; ++i)
                     memo.Redo();
@@ -1157,7 +1157,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             }
         }
         const QStringList after = logical();
-        const int records = memo.UndoList.Count();
+        const int records = memo.UndoState().UndoList.Count();
         for (int i = 0; i < records; ++i)
             memo.Undo();
         QVERIFY(!memo.CanUndo());
@@ -1180,8 +1180,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 if (expected.at(i).isLowSurrogate() && expected.at(i - 1).isHighSurrogate())
                     expected.replace(--i, 2, QLatin1Char('?'));
             QCOMPARE(QString::fromLatin1(saved.data()), expected);
-            for (int i = 0; i < memo.Lines->Count(); ++i)
-                QVERIFY(memo.Lines->At(i).size() < wrapWidth || memo.Lines->At(i).contains('\t'));
+            for (int i = 0; i < memo.Lines()->Count(); ++i)
+                QVERIFY(memo.Lines()->At(i).size() < wrapWidth || memo.Lines()->At(i).contains('\t'));
         }
     }
     QVERIFY(primitives > 2000);

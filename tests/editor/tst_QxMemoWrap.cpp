@@ -24,15 +24,15 @@ struct TFixture
         memo.SetLines(lines);
         memo.ClearUndo();
     }
-    QStringList Rows() const { return memo.Lines->ToStringList(); }
+    QStringList Rows() const { return memo.Lines()->ToStringList(); }
     QStringList Logical() const
     {
         QStringList out;
-        for (int i = 0; i < memo.Lines->Count(); ++i) {
+        for (int i = 0; i < memo.Lines()->Count(); ++i) {
             if (i > 0 && memo.IsWrapJoin(i))
-                out.last() += memo.Lines->Get(i);
+                out.last() += memo.Lines()->Get(i);
             else
-                out << memo.Lines->Get(i);
+                out << memo.Lines()->Get(i);
         }
         return out;
     }
@@ -106,7 +106,7 @@ void tst_QxMemoWrap::wrapsAfterBreakCharacters()
     const QString line = QString(Words(14)).left(100);
     TFixture f({line}, 39);
     f.memo.SetWordWrap(true);
-    QVERIFY(f.memo.Lines->Count() > 2);
+    QVERIFY(f.memo.Lines()->Count() > 2);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i) {
         QVERIFY(rows.at(i).size() < 39);
@@ -182,14 +182,14 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
 
     // The rows are still wrapped.
     QCOMPARE(f.memo.GetAllText(), f.Rows().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.Lines()->Count() > 3);
 }
 
 void tst_QxMemoWrap::typingMovesLastWordDown()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
     f.memo.SetWordWrap(true);
-    QCOMPARE(f.memo.Lines->Count(), 1);
+    QCOMPARE(f.memo.Lines()->Count(), 1);
     f.memo.SetCaretPos(37, 0);
     for (QChar c : QStringLiteral("hh"))
         f.memo.InsertChar(c);
@@ -203,12 +203,12 @@ void tst_QxMemoWrap::deletingPullsTextBack()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
     f.memo.SetWordWrap(true);
-    QCOMPARE(f.memo.Lines->Count(), 2);
+    QCOMPARE(f.memo.Lines()->Count(), 2);
     f.memo.SetCaretPos(0, 0);
     for (int i = 0; i < 5; ++i)
         f.memo.DeleteChar(-1, 0);
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
-    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     f.memo.Undo();
     QCOMPARE(f.Logical(), QStringList{"aaaa bbbb cccc dddd eeee ffff gggg hhhh"});
 }
@@ -219,7 +219,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     TFixture f({line}, 30);
     f.memo.SetWordWrap(true);
     f.memo.SetCaretPos(3, 1);
-    f.memo.AutoIndent = false;
+    f.memo.SetAutoIndent(false);
     f.memo.InsertLineBreak();
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
@@ -238,12 +238,12 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
         f.memo.InsertChar(QLatin1Char('x'));
         f.memo.SetModified(modified);
         QVERIFY(f.memo.CanUndo());
-        f.memo.SetWordWrap(!f.memo.WordWrap);
+        f.memo.SetWordWrap(!f.memo.WrapState().WordWrap);
         QCOMPARE(f.memo.GetModified(), modified);
         QVERIFY(!f.memo.CanUndo());
     }
-    QVERIFY(!f.memo.WordWrap);
-    QCOMPARE(f.memo.Lines->Count(), 1);
+    QVERIFY(!f.memo.WrapState().WordWrap);
+    QCOMPARE(f.memo.Lines()->Count(), 1);
 }
 
 void tst_QxMemoWrap::bookmarksStayOnTheirText()
@@ -252,8 +252,8 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
     f.memo.SetBookmark(1, 1);
     f.memo.SetBookmark(2, 2);
     f.memo.SetWordWrap(true);
-    QCOMPARE(f.memo.Lines->Get(f.memo.GetBookmark(1)), QStringLiteral("second"));
-    QVERIFY(f.memo.Lines->Get(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
+    QCOMPARE(f.memo.Lines()->Get(f.memo.GetBookmark(1)), QStringLiteral("second"));
+    QVERIFY(f.memo.Lines()->Get(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
     QVERIFY(!f.memo.IsWrapJoin(f.memo.GetBookmark(2)));
     // Set on a continuation row: kept on the first row of its line.
     f.memo.SetBookmark(3, 1);
@@ -267,26 +267,26 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
 void tst_QxMemoWrap::longLineWrapsByItself()
 {
     TFixture f({"top", QString(3000, QLatin1Char('x')), "end"}, 80);
-    QVERIFY(f.memo.LongLineWrap);
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.Lines()->Count() > 3);
     f.CheckRowsFit(512);
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
     f.memo.SetCaretPos(0, 1);
     f.memo.DeleteCurrentLine();
-    QVERIFY(!f.memo.LongLineWrap);
+    QVERIFY(!f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
     // Text loaded while the wrap is on has its long lines wrapped afresh.
     f.memo.SetLines({QString(3000, QLatin1Char('x'))});
-    QVERIFY(f.memo.LongLineWrap);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
     const QStringList again{"top", QString(2500, QLatin1Char('y')), "end"};
     f.memo.SetLines(again);
-    QVERIFY(f.memo.LongLineWrap);
+    QVERIFY(f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Logical(), again);
-    QVERIFY(f.memo.Lines->Count() > 3);
+    QVERIFY(f.memo.Lines()->Count() > 3);
     f.CheckRowsFit(512);
     f.memo.SetLines({"short"});
-    QVERIFY(!f.memo.LongLineWrap);
+    QVERIFY(!f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), QStringList{"short"});
 }
 
@@ -321,37 +321,37 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
 
     TQxHeadlessView view(8, 16, 82, 25);
     TSwitchCounter memo(&view);
-    memo.TabSize = 4;
+    memo.SetTabSize(4);
     memo.SetLines({line});
     QCOMPARE(memo.Switches, 0);
-    QVERIFY(!memo.LongLineWrap);
+    QVERIFY(!memo.WrapState().LongLineWrap);
     // Typing one character switches once; so do its undo and redo.
     memo.SetCaretPos(int(line.size()), 0);
     memo.InsertChar(QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
-    QVERIFY(memo.LongLineWrap);
-    QVERIFY(memo.Lines->Count() > 1);
-    QCOMPARE(memo.Lines->ToStringList().join(QString()), longer);
+    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.Lines()->Count() > 1);
+    QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     memo.Undo();
     QCOMPARE(memo.Switches, 2);
-    QVERIFY(!memo.LongLineWrap);
-    QCOMPARE(memo.Lines->ToStringList(), QStringList{line});
+    QVERIFY(!memo.WrapState().LongLineWrap);
+    QCOMPARE(memo.Lines()->ToStringList(), QStringList{line});
     memo.Redo();
     QCOMPARE(memo.Switches, 3);
-    QVERIFY(memo.LongLineWrap);
+    QVERIFY(memo.WrapState().LongLineWrap);
     // Loading the long line itself.
     memo.SetLines({QStringLiteral("short")});
     memo.Switches = 0;
     memo.SetLines({longer});
     QCOMPARE(memo.Switches, 1);
-    QVERIFY(memo.LongLineWrap);
-    QCOMPARE(memo.Lines->ToStringList().join(QString()), longer);
+    QVERIFY(memo.WrapState().LongLineWrap);
+    QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
     memo.SetCaretPos(3, 0);
     memo.InsertChar(QLatin1Char('z'));
     QCOMPARE(memo.Switches, 0);
-    QVERIFY(memo.LongLineWrap);
+    QVERIFY(memo.WrapState().LongLineWrap);
 }
 
 void tst_QxMemoWrap::narrowWindows_data()
@@ -370,21 +370,21 @@ void tst_QxMemoWrap::narrowWindows()
     TQxMemoCore memo(&view);
     memo.SetLines({Words(8)});
     memo.SetWordWrap(true);
-    QCOMPARE(memo.Lines->Count() > 1, wraps);
+    QCOMPARE(memo.Lines()->Count() > 1, wraps);
     if (wraps)
-        for (int i = 0; i < memo.Lines->Count(); ++i)
-            QVERIFY(memo.Lines->Get(i).size() < 16);
+        for (int i = 0; i < memo.Lines()->Count(); ++i)
+            QVERIFY(memo.Lines()->Get(i).size() < 16);
     // The long-line wrap keeps its own width, whatever the window's.
     const QString line(3000, QLatin1Char('x'));
     memo.SetWordWrap(false);
     memo.SetLines({line});
-    QVERIFY(memo.LongLineWrap);
-    QCOMPARE(memo.Lines->Count(), 6);
+    QVERIFY(memo.WrapState().LongLineWrap);
+    QCOMPARE(memo.Lines()->Count(), 6);
     memo.SetWordWrap(true);
     memo.SetWordWrap(false);
-    QVERIFY(memo.LongLineWrap);
-    QCOMPARE(memo.Lines->Count(), 6);
-    QCOMPARE(memo.Lines->ToStringList().join(QString()), line);
+    QVERIFY(memo.WrapState().LongLineWrap);
+    QCOMPARE(memo.Lines()->Count(), 6);
+    QCOMPARE(memo.Lines()->ToStringList().join(QString()), line);
 }
 
 void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
@@ -396,10 +396,10 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     f.memo.SetWordWrap(true);
     f.memo.SetCaretPos(7, 25);
     const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
-    const int rows = f.memo.Lines->Count();
+    const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.ReflowAfterResize();
-    QVERIFY(f.memo.Lines->Count() > rows);
+    QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
     QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
     QCOMPARE(f.Logical(), lines);
@@ -499,7 +499,7 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
         f.memo.InsertChar(c);
-    QCOMPARE(f.memo.UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     f.memo.SetCaretPos(0, 2);
     f.memo.Backspace();
     f.memo.Backspace();
@@ -525,7 +525,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     f.memo.SetWordWrap(true);
     f.memo.SetBookmark(4, 3);
     const int bookmarkedRow = f.memo.GetBookmark(4);
-    QCOMPARE(f.memo.Lines->Get(bookmarkedRow), QStringLiteral("bookmarked"));
+    QCOMPARE(f.memo.Lines()->Get(bookmarkedRow), QStringLiteral("bookmarked"));
     QStringList pasted;
     for (int i = 0; i < 20; ++i)
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
@@ -539,7 +539,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
     QCOMPARE(f.Logical(), expected);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.Lines->Get(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
+    QCOMPARE(f.memo.Lines()->Get(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
     f.memo.Undo();
     QCOMPARE(f.Logical(), lines);
     QCOMPARE(f.memo.GetBookmark(4), bookmarkedRow);
@@ -633,7 +633,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             QCOMPARE(rows.mid(row, expected.size()), expected);
             row += int(expected.size());
         }
-        QCOMPARE(row, f.memo.Lines->Count());
+        QCOMPARE(row, f.memo.Lines()->Count());
         QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.GetBookmark(b);
@@ -682,11 +682,11 @@ void tst_QxMemoWrap::overwriteUndoReflowsRows()
     const QStringList typed = f.Rows();
     QCOMPARE(typed, FreshRows(f.Logical(), 24));
     QVERIFY(typed != start);
-    while (f.memo.UndoList.UndoneCount() < f.memo.UndoList.Count())
+    while (f.memo.UndoState().UndoList.UndoneCount() < f.memo.UndoState().UndoList.Count())
         f.memo.Undo();
     QCOMPARE(f.Logical(), QStringList{"alpha beta gamma zeta,delta epsilon"});
     QCOMPARE(f.Rows(), start);
-    while (f.memo.UndoList.UndoneCount() > 0)
+    while (f.memo.UndoState().UndoList.UndoneCount() > 0)
         f.memo.Redo();
     QCOMPARE(f.Rows(), typed);
 }
@@ -712,8 +712,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
     const QStringList text = RandomLines(seed, 300, longPercent);
     int width = 50;
     TFixture f(text, width);
-    f.memo.WrapAtOnceRows = 0;
-    f.memo.WrapStepRows = stepRows;
+    f.memo.SetWrapAtOnceRows(0);
+    f.memo.SetWrapStepRows(stepRows);
     f.memo.SetUndoLimit(100000);
     QString model = text.join(QStringLiteral("\r\n"));
     QString undoBase = model;
@@ -726,9 +726,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         const QString what = QStringLiteral("step %1 op %2").arg(step).arg(op);
         if (op < 30) {
             // One step of the slices: caret, top row and bookmark stay on their text.
-            f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines->Count()))));
+            f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
-            const qint64 top = f.memo.PosToOffset(0, f.memo.TopLine);
+            const qint64 top = f.memo.PosToOffset(0, f.memo.Metrics().TopLine);
             const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
@@ -745,8 +745,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
                 QVERIFY2(f.memo.GetSelLength() == selLength, qPrintable(what));
             }
-            const int t = f.memo.TopLine;
-            if (t + 30 < f.memo.Lines->Count() && t > 0)
+            const int t = f.memo.Metrics().TopLine;
+            if (t + 30 < f.memo.Lines()->Count() && t > 0)
                 QVERIFY2(f.memo.PosToOffset(0, t) <= top && top < f.memo.PosToOffset(0, t + 1), qPrintable(what));
             const int b = f.memo.GetBookmark(0);
             QVERIFY2(f.memo.PosToOffset(0, b) <= mark && mark <= f.memo.PosToOffset(0, b + 1), qPrintable(what));
@@ -781,7 +781,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             f.memo.ReflowAfterResize();
         } else if (op < 81) {
             // The switch starts a new undo history.
-            f.memo.SetWordWrap(!f.memo.WordWrap);
+            f.memo.SetWordWrap(!f.memo.WrapState().WordWrap);
             undoBase = model;
         } else if (op < 88) {
             if (f.memo.CanUndo()) {
@@ -790,8 +790,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             }
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
-            f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines->Count()))));
-            f.memo.SetCaretPos(0, f.memo.TopLine);
+            f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
+            f.memo.SetCaretPos(0, f.memo.Metrics().TopLine);
         }
         QVERIFY2(logical() == model, qPrintable(what));
         if (step % 25 == 24) {
@@ -809,7 +809,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             QVERIFY2(f.memo.GetSelStart() == a && f.memo.GetSelLength() == b - a, qPrintable(what));
             QVERIFY(!f.memo.WrapPending());
             QVERIFY2(logical() == model, qPrintable(what));
-            if (f.memo.WordWrap)
+            if (f.memo.WrapState().WordWrap)
                 QVERIFY2(f.Rows() == FreshRows(f.Logical(), width), qPrintable(what));
             else
                 QVERIFY2(f.Rows() == f.Logical(), qPrintable(what));
@@ -822,7 +822,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         f.memo.Redo();
     QCOMPARE(logical(), model);
     f.memo.FinishWrap();
-    if (f.memo.WordWrap)
+    if (f.memo.WrapState().WordWrap)
         QCOMPARE(f.Rows(), FreshRows(f.Logical(), width));
 }
 
@@ -838,26 +838,26 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QFETCH(int, longPercent);
     QStringList text = RandomLines(21, 30000, longPercent);
     TFixture f(text, 60);
-    QVERIFY(f.memo.Lines->Count() > f.memo.WrapAtOnceRows);
+    QVERIFY(f.memo.Lines()->Count() > f.memo.WrapState().WrapAtOnceRows);
     f.memo.SetWordWrap(true);
     // The switch returns with the rows on screen wrapped and the rest waiting.
     QVERIFY(f.memo.WrapPending());
     for (int row = 0; row < 26; ++row)
-        QVERIFY(f.memo.Lines->At(row).size() < 60);
+        QVERIFY(f.memo.Lines()->At(row).size() < 60);
     // The same text wrapped in one pass.
     auto fresh = [](const QStringList &lines) {
         TFixture all(lines, 60);
-        all.memo.WrapAtOnceRows = INT_MAX;
+        all.memo.SetWrapAtOnceRows(INT_MAX);
         all.memo.SetWordWrap(true);
         return all.Rows();
     };
-    QVERIFY(f.memo.Lines->Count() < fresh(text).size());
+    QVERIFY(f.memo.Lines()->Count() < fresh(text).size());
     QCOMPARE(f.Logical(), text);
 
     // Edits meanwhile, below the slices and on the rows they have done.
     f.memo.RunWrapSlice(-1);
     f.memo.RunWrapSlice(-1);
-    int far = f.memo.Lines->Count() - 5;
+    int far = f.memo.Lines()->Count() - 5;
     while (f.memo.IsWrapJoin(far))
         --far;
     f.memo.SetCaretPos(0, far);

@@ -81,8 +81,8 @@ private slots:
         TQxSyntax reader;
         reader.LoadSyntax(*FMemo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/JavaScript.syx"),
                           QStringLiteral("JavaScript"));
-        QVERIFY(FMemo->Styles && !FMemo->Styles->SyntaxName.isEmpty());
-        FMemo->Styles->HintParameter.Parameters.append(QStringLiteral("setTimeout(callback)"));
+        QVERIFY(FMemo->Syntax().Styles && !FMemo->Syntax().Styles->SyntaxName.isEmpty());
+        FMemo->Syntax().Styles->HintParameter.Parameters.append(QStringLiteral("setTimeout(callback)"));
         FMemo->SetLines(kText);
         FPopup = TQxCompletionPopup::Attach(FMemo);
         QCOMPARE(TQxCompletionPopup::Attach(FMemo), FPopup);
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
         const QRect caret = M().PosToRect(M().CaretCol, M().CaretLine);
-        QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().LineHeight)));
+        QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);
 
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(FPopup->ListBox()->currentRow(), 5);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QVERIFY(!FPopup->isVisible());
-        QCOMPARE(M().Lines->At(3), QStringLiteral("document.t.querySelector(selectors) Element"));
+        QCOMPARE(M().Lines()->At(3), QStringLiteral("document.t.querySelector(selectors) Element"));
     }
 
     void escapeAndClickClose()
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(FPopup->isVisible());
         QTest::keyClick(FMemo, Qt::Key_Escape);
         QVERIFY(!FPopup->isVisible());
-        QCOMPARE(M().Lines->At(3), QStringLiteral("document."));
+        QCOMPARE(M().Lines()->At(3), QStringLiteral("document."));
 
         C().CompletionTimerTick();
         QVERIFY(FPopup->isVisible());
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(C().IsUserMenu);
         QVERIFY(FPopup->ListBox()->ShowImages);
         QCOMPARE(FPopup->ListBox()->item(0)->text(), QStringLiteral("function"));
-        QCOMPARE(M().Lines->At(3), QStringLiteral("document."));  // the space is not typed
+        QCOMPARE(M().Lines()->At(3), QStringLiteral("document."));  // the space is not typed
         QTest::keyClick(FMemo, Qt::Key_Escape);
         QVERIFY(!FPopup->isVisible());
     }
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(hint->Mode, 2);
         // Under the caret line, at the column where it opened.
         const QRect r = M().PosToRect(int(kText.at(2).size()), 2);
-        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(r.left(), r.top() + M().LineHeight)));
+        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(r.left(), r.top() + M().Metrics().LineHeight)));
         QCoreApplication::processEvents();
         Save(Composite({hint}), "hint.png");
 

@@ -60,7 +60,7 @@ private:
     QPoint Cell(int col, int line)
     {
         const QRect r = M().PosToRect(col, line);
-        return QPoint(r.left() + M().CharWidth / 2, r.top() + M().LineHeight / 2);
+        return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
 
 private slots:
@@ -96,7 +96,7 @@ private slots:
         FClip.Value = QStringLiteral("PASTED\r\nTWO");
 
         M().Macros().Clear();
-        M().MacroRecording = true;
+        M().SetMacroRecording(true);
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QTest::keyClick(FMemo, Qt::Key_Right);
         QTest::keyClick(FMemo, Qt::Key_Right);
@@ -105,13 +105,13 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Down);
         QTest::keyClick(FMemo, Qt::Key_Tab);
         // A click at the end of "teh", then a space: auto-corrected.
-        const int end = int(M().Lines->At(1).size());
-        QVERIFY(M().Lines->At(1).endsWith(QStringLiteral("gamma teh")));
+        const int end = int(M().Lines()->At(1).size());
+        QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma teh")));
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(end, 1));
         QCOMPARE(M().CaretLine, 1);
         QCOMPARE(M().CaretCol, end);
         QTest::keyClick(FMemo, Qt::Key_Space);
-        QVERIFY(M().Lines->At(1).endsWith(QStringLiteral("gamma the ")));
+        QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma the ")));
         QTest::keyClick(FMemo, Qt::Key_Return);
         QTest::keyClick(FMemo, Qt::Key_V, Qt::ControlModifier);
         M().PasteFromClipboard();
@@ -121,9 +121,9 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Return);
         QVERIFY(!c.ListVisible);
         QTest::keyClicks(FMemo, QStringLiteral("go"));
-        M().MacroRecording = false;
+        M().SetMacroRecording(false);
 
-        const QStringList recorded = M().Lines->ToStringList();
+        const QStringList recorded = M().Lines()->ToStringList();
         const QPoint recordedCaret(M().CaretCol, M().CaretLine);
         QVERIFY(recorded != kOriginal);
         // Every path left its step: typing, paste, delete keys, Tab, Enter,
@@ -141,7 +141,7 @@ private slots:
         QString error;
         QVERIFY(TQxMacroPlayer::Replay(M(), M().Macros(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(M().Lines->ToStringList(), recorded);
+        QCOMPARE(M().Lines()->ToStringList(), recorded);
         QCOMPARE(QPoint(M().CaretCol, M().CaretLine), recordedCaret);
         // Replay records nothing.
         QCOMPARE(M().Macros().MacroName, QStringLiteral("edit"));
@@ -150,9 +150,9 @@ private slots:
     void mouseDragRecordsTheDistance()
     {
         M().Macros().Clear();
-        M().MacroRecording = true;
+        M().SetMacroRecording(true);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(2, 2));
-        M().MacroRecording = false;
+        M().SetMacroRecording(false);
         QCOMPARE(M().Macros().Steps, (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
         Reset();
         TQxMacroPlayer::Replay(M(), M().Macros());
@@ -168,7 +168,7 @@ private slots:
         QString error;
         QVERIFY(!TQxMacroPlayer::Replay(M(), M().Macros(), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(M().Lines->At(0), QStringLiteral("aalpha beta"));
+        QCOMPARE(M().Lines()->At(0), QStringLiteral("aalpha beta"));
     }
 
     void dialogCodesGoToTheHost()
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(TQxMacroPlayer::Replay(M(), M().Macros(), nullptr,
                                        [&handed](int code, int, const QString &) { handed.append(code); }));
         QCOMPARE(handed, QList<int>{21});
-        QCOMPARE(M().Lines->At(0), QStringLiteral("zalpha beta"));
+        QCOMPARE(M().Lines()->At(0), QStringLiteral("zalpha beta"));
     }
 };
 

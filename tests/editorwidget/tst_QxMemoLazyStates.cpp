@@ -38,7 +38,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false
             return nullptr;
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
         file.close();
-        memo->Lines->LoadFromFile(file.fileName());
+        memo->Lines()->LoadFromFile(file.fileName());
     } else {
         memo->SetLines(lines);
     }
@@ -64,14 +64,14 @@ QStringList Functions(int count)
 QString FoldsDisagree(TQxMemo &memo)
 {
     QStringList lines;
-    for (int i = 0; i < memo.Lines->Count(); ++i)
-        lines << memo.Lines->Get(i);
+    for (int i = 0; i < memo.Lines()->Count(); ++i)
+        lines << memo.Lines()->Get(i);
     auto fresh = MakeMemo(lines, true);
     if (!fresh)
         return QStringLiteral("no temporary file");
     fresh->ResetFolding(0, int(lines.size()) - 1);
     for (int i = 0; i < int(lines.size()); ++i) {
-        const TAttribute &a = memo.Attributes[size_t(i)], &b = fresh->Attributes[size_t(i)];
+        const TAttribute &a = memo.LineRecords().Attributes[size_t(i)], &b = fresh->LineRecords().Attributes[size_t(i)];
         if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)
             return QStringLiteral("line %1: start %2 end %3, a whole scan gives start %4 end %5")
                 .arg(i).arg(a.FoldStart()).arg(a.FoldEnd()).arg(b.FoldStart()).arg(b.FoldEnd());
@@ -103,14 +103,14 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
 {
     QFETCH(int, inside);
     auto memo = MakeMemo(CommentedLines(inside));
-    const int last = memo->Lines->Count() - 1;
+    const int last = memo->Lines()->Count() - 1;
     memo->GotoLineCol(last, 0);
     memo->viewport()->repaint();
     const TQxLineStateCache &cache = memo->LineScanner().Cache();
     // Painted from a guess: nothing near the end holds a stored state.
     QVERIFY(memo->StatesPending());
-    QVERIFY(!memo->PaintGuessing);
-    for (int line = memo->TopLine; line <= last; ++line)
+    QVERIFY(!memo->PaintState().PaintGuessing);
+    for (int line = memo->Metrics().TopLine; line <= last; ++line)
         QVERIFY2(!cache.IsValid(line), qPrintable(QString::number(line)));
 
     QTRY_VERIFY_WITH_TIMEOUT(!memo->StatesPending(), 20000);
@@ -127,7 +127,7 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
 void tst_QxMemoLazyStates::nearJumpScansInThePaint()
 {
     auto memo = MakeMemo(CommentedLines(2000));
-    const int last = memo->Lines->Count() - 1;
+    const int last = memo->Lines()->Count() - 1;
     memo->GotoLineCol(last, 0);
     memo->viewport()->repaint();
     QVERIFY(!memo->StatesPending());
@@ -145,7 +145,7 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     auto memo = MakeMemo(lines, true);
     QVERIFY(memo);
     TQxLineScanner &scanner = memo->LineScanner();
-    const int last = memo->Lines->Count() - 1;
+    const int last = memo->Lines()->Count() - 1;
     memo->GotoLineCol(last, 0);
     memo->viewport()->repaint();
     QVERIFY(memo->StatesPending());
@@ -176,11 +176,11 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     // An edit near the end before the fold data got there.
     memo->GotoLineCol(last - 3, 0);
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
-    QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->CatchUpQueued, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->PaintState().CatchUpQueued, 20000);
     // The Return above added a line: the text now ends one below `last`.
     // Trust comes with the state of the text's end line, which the repaint
     // after the catch-up may not have reached yet.
-    scanner.GetLineStyle(memo->Lines->Count() - 1, state);
+    scanner.GetLineStyle(memo->Lines()->Count() - 1, state);
     QVERIFY(scanner.FoldStatesTrusted);
     QString disagree = FoldsDisagree(*memo);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));

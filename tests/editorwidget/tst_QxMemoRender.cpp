@@ -117,10 +117,10 @@ private slots:
 
         auto memo = MakeMemo(SyntaxFile(syntax));
         QCOMPARE(image.size(), memo->size());
-        QVERIFY(memo->CharWidth > 0 && memo->LineHeight > 0);
+        QVERIFY(memo->Metrics().CharWidth > 0 && memo->Metrics().LineHeight > 0);
         const QRect text = memo->ComputeTextRect();
-        const int cw = memo->CharWidth;
-        const int lh = memo->LineHeight;
+        const int cw = memo->Metrics().CharWidth;
+        const int lh = memo->Metrics().LineHeight;
         const int rows = text.height() / lh;
 
         // The first token of each role outside the selection, as the painter
@@ -130,10 +130,10 @@ private slots:
         colours.UrlStyle = memo->UrlStyle;
         TQxLineTokenizer tokenizer(memo->Scanner().Index(), colours);
         QHash<int, TPlace> found;
-        for (int line = 5; line < std::min(rows, memo->Lines->Count()); ++line) {
+        for (int line = 5; line < std::min(rows, memo->Lines()->Count()); ++line) {
             TStyle state;
             memo->Scanner().GetLineStyle(line - 1, state);
-            const QString display = ExpandTabs(memo->Lines->At(line), memo->TabSize);
+            const QString display = ExpandTabs(memo->Lines()->At(line), memo->EditOptions().TabSize);
             std::vector<TQxToken> tokens;
             tokenizer.TokeniseLine(display, state, TQxTokenOptions(), tokens);
             for (const TQxToken &t : tokens) {
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(CountColor(image, number, ToQColor(memo->GetGutterTextColor()), 0x50) > 0);
 
         // Right margin at column 80 when it fits.
-        const int mx = text.left() + 80 * QFontMetrics(memo->Font).horizontalAdvance(QLatin1Char('w'));
+        const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
             QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(), ToQColor(memo->RightMarginColor).rgb());
     }
@@ -199,8 +199,8 @@ private slots:
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.LineHeight;
-        const int cw = memo.CharWidth;
+        const int lh = memo.Metrics().LineHeight;
+        const int cw = memo.Metrics().CharWidth;
         const int right = g.left() + g.width();
         // Change bars: yellow on a modified line, lime on a saved one.
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(255, 255, 0).rgb());
@@ -227,7 +227,7 @@ private slots:
         memo.SetCaretLine(1);
         QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.LineHeight;
+        const int lh = memo.Metrics().LineHeight;
         // The text starts below the ruler.
         QVERIFY(text.top() >= memo.RulerHeight);
         // The caret line without a selection takes the current-line colour.
@@ -267,7 +267,7 @@ private slots:
         auto memo = MakeMemo(SyntaxFile(syntax));
         memo->SetShowTabs(marks);
         memo->SetShowLineBreak(marks);
-        memo->Lines->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
+        memo->Lines()->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
         QCoreApplication::processEvents();
         const QSize size = memo->viewport()->size();
         QImage whole(size, QImage::Format_ARGB32_Premultiplied);
@@ -279,7 +279,7 @@ private slots:
         QImage rows(size, QImage::Format_ARGB32_Premultiplied);
         rows.fill(Qt::magenta);
         const QRect text = memo->ComputeTextRect();
-        const int lh = memo->LineHeight;
+        const int lh = memo->Metrics().LineHeight;
         QVERIFY(lh > 0);
         int painted = 0;
         for (int y = text.top() + 1; y <= text.bottom(); y += lh) {
@@ -361,7 +361,7 @@ private slots:
                 memo.MovePage(rng.bounded(2) ? 1 : -1, 0);
                 break;
             case 7:
-                memo.GotoLineCol(int(rng.bounded(memo.Lines->Count())), int(rng.bounded(20)));
+                memo.GotoLineCol(int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20)));
                 break;
             }
             // Now and then the next step comes before this one is painted.
@@ -386,7 +386,7 @@ private slots:
                                              .arg(step)
                                              .arg(x)
                                              .arg(y)
-                                             .arg(memo.TopLine)
+                                             .arg(memo.Metrics().TopLine)
                                              .arg(memo.CaretLine)));
                 }
             ++compared;
@@ -438,7 +438,7 @@ private slots:
         const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
         int checked = 0;
         // Below the first line's cell, where only background and separator show.
-        for (int y = text.top() + memo.LineHeight + 2; y <= text.bottom(); ++y) {
+        for (int y = text.top() + memo.Metrics().LineHeight + 2; y <= text.bottom(); ++y) {
             QRgb expected = behind;
             if (style == 1)
                 expected = (y - top) % 2 == 0 ? line : bk;
@@ -477,7 +477,7 @@ private slots:
         QCoreApplication::processEvents();
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.LineHeight;
+        const int lh = memo.Metrics().LineHeight;
         const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
         QImage stroked(row.width(), 1, QImage::Format_ARGB32);
         stroked.fill(ToQColor(memo.LineHighlightColor));
@@ -488,7 +488,7 @@ private slots:
         }
         int gray = 0;
         // The caret's own cell and the frame at the far right stay out.
-        for (int x = memo.CharWidth * 4; x < row.width() - 4; ++x) {
+        for (int x = memo.Metrics().CharWidth * 4; x < row.width() - 4; ++x) {
             const QRgb want = stroked.pixel(x, 0);
             QCOMPARE(QColor(image.pixel(row.left() + x, row.top())).rgb(), QColor(want).rgb());
             QCOMPARE(QColor(image.pixel(row.left() + x, row.bottom())).rgb(), QColor(want).rgb());
@@ -507,15 +507,15 @@ private slots:
         memo.SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
         memo.SetWordWrap(true);
         QCoreApplication::processEvents();
-        QVERIFY(memo.Lines->Count() > 2);
+        QVERIFY(memo.Lines()->Count() > 2);
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.LineHeight;
+        const int lh = memo.Metrics().LineHeight;
         const int right = g.left() + g.width();
         // Blue bars beside the rows of the wrapped line, not beside "short".
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(0, 0, 255).rgb());
-        const int shortRow = memo.Lines->Count() - 1;
+        const int shortRow = memo.Lines()->Count() - 1;
         QVERIFY(QColor(image.pixel(right - 13, text.top() + shortRow * lh + lh / 2)).rgb() != QColor(0, 0, 255).rgb());
     }
 };

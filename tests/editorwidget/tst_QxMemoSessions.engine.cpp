@@ -524,7 +524,7 @@ QString SyntaxFile(const QString &syntax)
 // long-line wrap switched as the text asks.
 void LoadText(TQxMemo &m, const QStringList &lines)
 {
-    const bool wrap = m.WordWrap;
+    const bool wrap = m.WrapState().WordWrap;
     if (wrap)
         m.SetWordWrap(false);
     m.SetLines({QString()});
@@ -542,8 +542,8 @@ constexpr int kLongLineLimit = 2048;
 int LongestColumns(TQxMemo &m)
 {
     int longest = 0;
-    for (int i = 0; i < m.Lines->Count(); ++i)
-        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines->At(i).size())));
+    for (int i = 0; i < m.Lines()->Count(); ++i)
+        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines()->At(i).size())));
     return longest;
 }
 
@@ -566,8 +566,8 @@ void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
     row = lines.FirstRow(line);
     const int end = lines.EndRow(line);
     col = lcol;
-    while (row + 1 < end && col > m.Lines->At(row).size()) {
-        col -= int(m.Lines->At(row).size());
+    while (row + 1 < end && col > m.Lines()->At(row).size()) {
+        col -= int(m.Lines()->At(row).size());
         ++row;
     }
 }
@@ -691,11 +691,11 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
     std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step, qPrintable(a.Format().left(80)),
                  m.CaretLine, m.CaretCol, m.SelStartLine, m.SelStartCol, m.SelEndLine, m.SelEndCol, m.TrackLine,
                  m.TrackCol, m.ColumnMode ? " column" : "");
-    for (int i = 0; i < m.Lines->Count(); ++i) {
+    for (int i = 0; i < m.Lines()->Count(); ++i) {
         const TAttribute *at = m.Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
-                     m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines->At(i)).left(100)),
+                     m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
                      at && m.FoldingInForce() ? qPrintable(FoldOf(*at)) : "");
     }
 }
@@ -706,9 +706,9 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     const QString name = SyntaxFile(s.Syntax);
     reader.LoadSyntax(m, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx"), name);
     m.SetUndoLimit(100000);
-    m.NotepadCursor = !s.FreeCaret;
-    m.AutoIndent = s.AutoIndent;
-    m.SmartBackspace = s.SmartBackspace;
+    m.SetNotepadCursor(!s.FreeCaret);
+    m.SetAutoIndent(s.AutoIndent);
+    m.SetSmartBackspace(s.SmartBackspace);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
     m.SetFoldingAvailable(true);
@@ -773,14 +773,14 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
     const QRect r = M().PosToRect(col, row);
-    return QPoint(r.left() + std::max(1, M().CharWidth / 2), r.top() + std::max(1, M().LineHeight / 2));
+    return QPoint(r.left() + std::max(1, M().Metrics().CharWidth / 2), r.top() + std::max(1, M().Metrics().LineHeight / 2));
 }
 
 // A line shown on some row, from a drawn number.
 int TSessionRunner::VisibleRowLine(int pick)
 {
     const int rows = std::max(1, M().VisibleLineCount());
-    const int line = std::clamp(M().RowToLine(pick % rows), 0, M().Lines->Count() - 1);
+    const int line = std::clamp(M().RowToLine(pick % rows), 0, M().Lines()->Count() - 1);
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
     return M().IsLineHidden(line) ? std::max(0, M().PrevVisibleLine(line)) : line;
@@ -803,7 +803,7 @@ QString TSessionRunner::StartMacro()
     M().ExpandAll();
     FMacroText = Logical();
     ToLogical(M(), M().CaretCol, M().CaretLine, FMacroCaret[0], FMacroCaret[1]);
-    FMacroRows = M().Lines->ToStringList();
+    FMacroRows = M().Lines()->ToStringList();
     FMacroRowCaret = QPoint(M().CaretCol, M().CaretLine);
     FMacroSel[0] = M().SelStartCol;
     FMacroSel[1] = M().SelStartLine;
@@ -813,17 +813,17 @@ QString TSessionRunner::StartMacro()
     FMacroSel[5] = M().TrackLine;
     FMacroColumn = M().ColumnMode;
     M().Macros().Clear();
-    M().MacroRecording = true;
+    M().SetMacroRecording(true);
     return QString();
 }
 
 QString TSessionRunner::EndMacro()
 {
     FMacroLeft = 0;
-    M().MacroRecording = false;
+    M().SetMacroRecording(false);
     // Typing replays in insert mode: a macro typed in overwrite mode is not
     // expected to give the same text.
-    if (M().Overwrite)
+    if (M().EditOptions().Overwrite)
         return QString();
     // Narrower than 16 columns a fresh load leaves its lines whole where
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
@@ -831,7 +831,7 @@ QString TSessionRunner::EndMacro()
     if (M().IsWrapped() && M().VisibleMetric(0) <= 16)
         return QString();
     const QStringList recorded = Logical();
-    const QStringList recordedRows = M().Lines->ToStringList();
+    const QStringList recordedRows = M().Lines()->ToStringList();
     const QPoint recordedCaret(M().CaretCol, M().CaretLine);
     int caretCol = 0, caretLine = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
@@ -841,7 +841,7 @@ QString TSessionRunner::EndMacro()
     LoadText(M(), FMacroText);
     int col = 0, row = 0;
     ToRows(M(), FMacroCaret[0], FMacroCaret[1], col, row);
-    if (M().Lines->ToStringList() == FMacroRows) {
+    if (M().Lines()->ToStringList() == FMacroRows) {
         col = FMacroRowCaret.x();
         row = FMacroRowCaret.y();
     }
@@ -875,7 +875,7 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
-    if (M().Lines->ToStringList() == recordedRows && QPoint(M().CaretCol, M().CaretLine) != recordedCaret)
+    if (M().Lines()->ToStringList() == recordedRows && QPoint(M().CaretCol, M().CaretLine) != recordedCaret)
         return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row %3 column %4 (steps %5)")
             .arg(M().CaretLine)
             .arg(M().CaretCol)
@@ -899,7 +899,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
     const QString &n = a.Name;
     auto arg = [&](int i) { return i < int(a.Args.size()) ? a.Args[size_t(i)] : 0; };
     auto text = [&](int i) { return i < a.Texts.size() ? a.Texts.at(i) : QString(); };
-    const int rows = M().Lines->Count();
+    const int rows = M().Lines()->Count();
 
     if (FMacroLeft > 0 && !MacroAction(a)) {
         const QString fault = EndMacro();
@@ -933,7 +933,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
     } else if (n == QLatin1String("click")) {
         const int line = VisibleRowLine(arg(0));
-        const int col = std::abs(arg(1)) % (int(M().Lines->At(line).size()) + 3);
+        const int col = std::abs(arg(1)) % (int(M().Lines()->At(line).size()) + 3);
         const QPoint p = CellCentre(col, line);
         if (M().ComputeTextRect().contains(p)) {
             const Qt::KeyboardModifiers mods = arg(2) ? Qt::ShiftModifier : Qt::NoModifier;
@@ -942,7 +942,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
     } else if (n == QLatin1String("sel")) {
         const int l1 = VisibleRowLine(arg(0));
-        const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines->At(l1).size()) + 1), false);
+        const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines()->At(l1).size()) + 1), false);
         int l2 = l1;
         // Down over the lines shown (none a collapsed region hides).
         for (int i = 0; i < arg(2); ++i) {
@@ -951,7 +951,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
                 break;
             l2 = next;
         }
-        const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines->At(l2).size()) + 1), false);
+        const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines()->At(l2).size()) + 1), false);
         M().ClearSelection(false);
         M().SetColumnMode(arg(4) != 0);
         M().SetCaretPos(c1, l1);
@@ -981,12 +981,12 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FClip.Value = QStringLiteral("pasted");
         M().PasteFromClipboard();
     } else if (n == QLatin1String("gutter")) {
-        if (M().FoldingInForce() && M().LineHeight > 0) {
+        if (M().FoldingInForce() && M().Metrics().LineHeight > 0) {
             const int visible = std::max(1, M().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
             const int x = t.left() - M().TextMargin - 5;
-            const int y = t.top() + row * M().LineHeight + 1 + M().LineHeight / 2 + 2;
+            const int y = t.top() + row * M().Metrics().LineHeight + 1 + M().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
         }
@@ -1002,7 +1002,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         const bool selected = M().HasSelection() && !M().ColumnMode;
         const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
         const auto selection = [&] {
-            if (M().NotepadCursor)
+            if (M().EditOptions().NotepadCursor)
                 return M().GetSelText();
             QStringList lines = M().GetSelText().split(QStringLiteral("\r\n"));
             for (QString &l : lines)
@@ -1013,7 +1013,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         if (n == QLatin1String("resize")) {
             FMemo->resize(std::max(60, arg(0)), FMemo->height());
             FFresh->resize(FMemo->size());
-        } else if (bool(arg(0)) != M().WordWrap) {
+        } else if (bool(arg(0)) != M().WrapState().WordWrap) {
             M().SetWordWrap(arg(0) != 0);
             FBaseline = FTip = Logical();
             FUndoDropped = false;
@@ -1033,9 +1033,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // their lines.
         M().SetNotepadCursor(arg(0) == 0);
     } else if (n == QLatin1String("indent")) {
-        M().AutoIndent = arg(0) != 0;
+        M().SetAutoIndent(arg(0) != 0);
     } else if (n == QLatin1String("smartbs")) {
-        M().SmartBackspace = arg(0) != 0;
+        M().SetSmartBackspace(arg(0) != 0);
     } else if (n == QLatin1String("fold")) {
         if (!M().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
@@ -1151,10 +1151,10 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().RemoveLineBreaks();
         else if (c == QLatin1String("smartpaste")) {
             FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
-            const bool was = M().SmartPaste;
-            M().SmartPaste = true;
+            const bool was = M().EditOptions().SmartPaste;
+            M().SetSmartPaste(true);
             M().PasteFromClipboard();
-            M().SmartPaste = was;
+            M().SetSmartPaste(was);
         }
     } else if (n == QLatin1String("macro")) {
         if (FMacroLeft == 0) {
@@ -1171,7 +1171,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
 
 QString TSessionRunner::CheckUndo()
 {
-    TQxUndoList &undo = M().UndoList;
+    const TQxUndoList &undo = M().UndoState().UndoList;
     // With the free caret, blanks at a line end are free space: typing
     // beyond the end puts them there, and a line the caret leaves loses
     // them without a record. Undo and redo are exact up to them.
@@ -1192,7 +1192,7 @@ QString TSessionRunner::CheckUndo()
     // The round trip may rewrap rows (an edit wraps its rows even where a
     // narrow window left the others as they were): the caret goes back to
     // its place in the text, on its row while the rows are the same.
-    const QStringList rows = M().Lines->ToStringList();
+    const QStringList rows = M().Lines()->ToStringList();
     const QPoint caretRow(M().CaretCol, M().CaretLine);
     int caretCol = 0, caretLine = 0;
     ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
@@ -1224,11 +1224,11 @@ QString TSessionRunner::CheckUndo()
         return QStringLiteral("undo and redo do not come back to the text");
     int col = 0, row = 0;
     ToRows(M(), caretCol, caretLine, col, row);
-    if (M().Lines->ToStringList() == rows) {
+    if (M().Lines()->ToStringList() == rows) {
         col = caretRow.x();
         row = caretRow.y();
     }
-    if (row < M().Lines->Count())
+    if (row < M().Lines()->Count())
         M().SetCaretPos(col, row);
     return QString();
 }
@@ -1238,11 +1238,11 @@ QString TSessionRunner::CheckFresh()
     TQxMemo &m = M();
     TQxMemo &f = *FFresh;
     m.FinishWrap();
-    if (f.WordWrap != m.WordWrap)
-        f.SetWordWrap(m.WordWrap);
-    if (!m.WordWrap)
-        f.SetAllowFolding(m.AllowFolding);
-    f.NotepadCursor = m.NotepadCursor;
+    if (f.WrapState().WordWrap != m.WrapState().WordWrap)
+        f.SetWordWrap(m.WrapState().WordWrap);
+    if (!m.WrapState().WordWrap)
+        f.SetAllowFolding(m.FoldState().AllowFolding);
+    f.SetNotepadCursor(m.EditOptions().NotepadCursor);
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
@@ -1251,16 +1251,16 @@ QString TSessionRunner::CheckFresh()
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was: an edit that brought a longer line down to it keeps rows a
     // fresh load (unwrapped then) does not make.
-    if (!m.WordWrap && m.LongLineWrap && !f.LongLineWrap && LongestColumns(f) == kLongLineLimit)
+    if (!m.WrapState().WordWrap && m.WrapState().LongLineWrap && !f.WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
-    const int count = m.Lines->Count();
-    if (f.Lines->Count() != count)
-        return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2").arg(count).arg(f.Lines->Count());
+    const int count = m.Lines()->Count();
+    if (f.Lines()->Count() != count)
+        return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2").arg(count).arg(f.Lines()->Count());
     for (int i = 0; i < count; ++i)
-        if (m.Lines->At(i) != f.Lines->At(i) || m.IsWrapJoin(i) != f.IsWrapJoin(i))
+        if (m.Lines()->At(i) != f.Lines()->At(i) || m.IsWrapJoin(i) != f.IsWrapJoin(i))
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
-                .arg(Escape(m.Lines->At(i)).left(80), Escape(f.Lines->At(i)).left(80));
+                .arg(Escape(m.Lines()->At(i)).left(80), Escape(f.Lines()->At(i)).left(80));
     if (m.FoldingInForce() != f.FoldingInForce())
         return QStringLiteral("folding in force %1, fresh %2").arg(m.FoldingInForce()).arg(f.FoldingInForce());
     TStyle a, b;
@@ -1288,20 +1288,20 @@ QString TSessionRunner::CheckFresh()
 QString TSessionRunner::CheckSaves()
 {
     const QStringList text = Logical();
-    const int encoding = M().Encoding;
-    const bool bom = M().SaveWithBom;
+    const int encoding = M().FileState().Encoding;
+    const bool bom = M().FileState().SaveWithBom;
     const QString path = FDir.filePath(QStringLiteral("saved.txt"));
     QString fault;
     for (const auto &[code, mark] : kEncodings) {
-        M().Encoding = code;
-        M().SaveWithBom = mark;
+        M().SetEncoding(code);
+        M().SetSaveWithBom(mark);
         try {
             M().SaveToFile(path, true);
         } catch (const std::exception &e) {
             fault = QStringLiteral("save in encoding %1 fails: %2").arg(code).arg(QString::fromUtf8(e.what()));
             break;
         }
-        if (code == 1 && M().Lines->LastSaveLossy())
+        if (code == 1 && M().Lines()->LastSaveLossy())
             continue; // characters the code page lacks were written as "?"
         TQxMemoStrings loaded;
         loaded.SetEncodingCode(code);
@@ -1324,19 +1324,19 @@ QString TSessionRunner::CheckSaves()
             break;
         }
     }
-    M().Encoding = encoding;
-    M().SaveWithBom = bom;
+    M().SetEncoding(encoding);
+    M().SetSaveWithBom(bom);
     return fault;
 }
 
 QString TSessionRunner::Check(bool undoRoundTrip)
 {
     TQxMemo &m = M();
-    const int count = m.Lines->Count();
+    const int count = m.Lines()->Count();
     if (count <= 0)
         return QStringLiteral("no rows");
     for (int i = 0; i < count; ++i) {
-        const QString &row = m.Lines->At(i);
+        const QString &row = m.Lines()->At(i);
         if (row.contains(QLatin1Char('\r')) || row.contains(QLatin1Char('\n')))
             return QStringLiteral("line break inside row %1").arg(i);
     }
@@ -1350,8 +1350,8 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)
             return QStringLiteral("%1 outside the text at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
-        const QString &row = m.Lines->At(line);
-        if (m.NotepadCursor && col > row.size())
+        const QString &row = m.Lines()->At(line);
+        if (m.EditOptions().NotepadCursor && col > row.size())
             return QStringLiteral("%1 past the line end at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         if (InsidePair(row, col))
             return QStringLiteral("%1 inside a surrogate pair at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
@@ -1374,19 +1374,19 @@ QString TSessionRunner::Check(bool undoRoundTrip)
         return hidden;
     // Narrower than 16 columns the rows are not wrapped.
     const bool wrapsRows = m.VisibleMetric(0) > 16;
-    if (m.WordWrap && wrapsRows) {
+    if (m.WrapState().WordWrap && wrapsRows) {
         const int columns = m.VisibleMetric(0);
         for (int i = 0; i < count; ++i)
-            if (m.CharsToColumn(i, int(m.Lines->At(i).size())) > columns)
-                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn(i, int(m.Lines->At(i).size()))).arg(columns);
+            if (m.CharsToColumn(i, int(m.Lines()->At(i).size())) > columns)
+                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn(i, int(m.Lines()->At(i).size()))).arg(columns);
     }
-    if (m.WordWrap && wrapsRows && m.NotepadCursor && m.HorzScrollBar.Visible)
+    if (m.WrapState().WordWrap && wrapsRows && m.EditOptions().NotepadCursor && m.Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
-            .arg(m.HorzScrollBar.Max)
+            .arg(m.Metrics().HorzScrollBar.Max)
             .arg(m.VisibleMetric(0));
-    if (m.VertScrollBar.Visible != (m.VisibleLineCount() >= m.VisibleMetric(1)))
+    if (m.Metrics().VertScrollBar.Visible != (m.VisibleLineCount() >= m.VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
-            .arg(int(m.VertScrollBar.Visible))
+            .arg(int(m.Metrics().VertScrollBar.Visible))
             .arg(m.VisibleLineCount())
             .arg(m.VisibleMetric(1));
     QString fault = CheckFresh();
@@ -1400,22 +1400,22 @@ QString TSessionRunner::Run()
     if (!FDir.isValid())
         return QStringLiteral("no temporary folder");
     Setup();
-    FEverFree = !M().NotepadCursor;
+    FEverFree = !M().EditOptions().NotepadCursor;
     QString fault = Check(true);
     if (!fault.isEmpty())
         return QStringLiteral("after loading: ") + fault;
     for (size_t i = 0; i < S.Actions.size(); ++i) {
         const TSessionAction &a = S.Actions[i];
         const QStringList before = Logical();
-        FEverFree = FEverFree || !M().NotepadCursor;
+        FEverFree = FEverFree || !M().EditOptions().NotepadCursor;
         FTextReset = false;
         fault = Do(a);
-        FEverFree = FEverFree || !M().NotepadCursor;
+        FEverFree = FEverFree || !M().EditOptions().NotepadCursor;
         Settle();
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
-            if (M().UndoList.Count() == 0) {
+            if (M().UndoState().UndoList.Count() == 0) {
                 // (Blanks at a line end the caret leaves go without one with
                 // the free caret.)
                 const auto trimmed = [&](QStringList lines) {
@@ -1431,9 +1431,9 @@ QString TSessionRunner::Run()
             }
             // A list at its limit dropped its oldest records; it stays short
             // of the start text when new records replace undone ones later.
-            if (M().UndoList.Count() >= M().UndoList.Limit())
+            if (M().UndoState().UndoList.Count() >= M().UndoState().UndoList.Limit())
                 FUndoDropped = true;
-            if (M().UndoList.UndoneCount() == 0)
+            if (M().UndoState().UndoList.UndoneCount() == 0)
                 FTip = Logical();
         }
         if (qEnvironmentVariableIsSet("QX_SESSION_TRACE"))

@@ -64,9 +64,9 @@ private:
     QPoint Cell(int col, int line)
     {
         const QRect r = M().PosToRect(col, line);
-        return QPoint(r.left() + M().CharWidth / 2, r.top() + M().LineHeight / 2);
+        return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
-    QString Line(int i) { return M().Lines->At(i); }
+    QString Line(int i) { return M().Lines()->At(i); }
 
 private slots:
     void init()
@@ -196,10 +196,10 @@ private slots:
 
     void enterWithAutoIndent()
     {
-        M().AutoIndent = true;
+        M().SetAutoIndent(true);
         SetText({QStringLiteral("    foo();")}, 0, 10);
         QTest::keyClick(FMemo, Qt::Key_Return);
-        QCOMPARE(M().Lines->Count(), 2);
+        QCOMPARE(M().Lines()->Count(), 2);
         QCOMPARE(Line(0), QStringLiteral("    foo();"));
         QCOMPARE(M().CaretLine, 1);
         QCOMPARE(M().CaretCol, 4);
@@ -210,12 +210,12 @@ private slots:
     void readOnlyIgnoresKeys()
     {
         SetText({QStringLiteral("abc")}, 0, 1);
-        M().ReadOnly = true;
+        M().SetReadOnly(true);
         QTest::keyClicks(FMemo, QStringLiteral("zz"));
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        M().ReadOnly = false;
+        M().SetReadOnly(false);
     }
 
     void doubleAndTripleClick()
@@ -265,7 +265,7 @@ private slots:
         }
         M().SetCaretCol(3);
         QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
-        const QPoint from = Cell(1, 0) - QPoint(M().CharWidth / 2 - 1, 0) + QPoint(M().CharWidth / 2, 0);
+        const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
         const QPoint to(M().PosToRect(7, 0).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
@@ -320,7 +320,7 @@ private slots:
         M().DropText(to.x(), to.y(), true);
         // The block's columns left both lines; the text between its corners
         // ("cd" and "ef") stayed.
-        QCOMPARE(M().Lines->Count(), 3);
+        QCOMPARE(M().Lines()->Count(), 3);
         QVERIFY2(Line(0).startsWith(QStringLiteral("abcd")), qPrintable(Line(0)));
         QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
         QCOMPARE(Line(2), QStringLiteral("ijklmn"));
@@ -348,7 +348,7 @@ private slots:
         FClip.Value = clip;
         M().PasteFromClipboard();
         QStringList lines;
-        for (int i = 0; i < M().Lines->Count(); ++i)
+        for (int i = 0; i < M().Lines()->Count(); ++i)
             lines << Line(i);
         QCOMPARE(lines, expected);
     }
@@ -410,7 +410,7 @@ private slots:
         SetText({QStringLiteral("see http://example.org/a(b) and mailto:x@y.z")}, 0, 0);
         M().SetUrlAware(true);
         QString opened;
-        M().OnURLClick = [&opened](TQxMemoCore *, const QString &url) { opened = url; };
+        M().SetOnURLClick([&opened](TQxMemoCore *, const QString &url) { opened = url; });
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
         QTest::qWait(M().DoubleClickTime + 50);
@@ -432,17 +432,17 @@ private slots:
         for (int i = 0; i < 300; ++i)
             lines << QStringLiteral("line %1").arg(i);
         SetText(lines, 2, 0);
-        QCOMPARE(M().TopLine, 0);
+        QCOMPARE(M().Metrics().TopLine, 0);
         const QPoint p = Cell(1, 1);
         QWheelEvent down(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &down);
-        QCOMPARE(M().TopLine, QApplication::wheelScrollLines());
+        QCOMPARE(M().Metrics().TopLine, QApplication::wheelScrollLines());
         QCOMPARE(M().CaretLine, 2);
         QWheelEvent up(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &up);
-        QCOMPARE(M().TopLine, 0);
+        QCOMPARE(M().Metrics().TopLine, 0);
     }
 
     void complexScriptHitTest()
@@ -482,7 +482,7 @@ private slots:
         const TAttribute *a = M().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().LineHeight;
+        const int lh = M().Metrics().LineHeight;
         const QPoint button(text.left() - M().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().IsCollapsedRegionStart(0));
@@ -499,17 +499,17 @@ private slots:
         SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
         M().SetGutterWidth(40);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().LineHeight;
+        const int lh = M().Metrics().LineHeight;
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
         // The control's own handler takes the caret to the clicked line.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(2));
         QCOMPARE(M().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
-        M().OnGutterClick = [&](TQxMemoCore *sender, int line) {
+        M().SetOnGutterClick([&](TQxMemoCore *sender, int line) {
             QCOMPARE(sender, static_cast<TQxMemoCore *>(FMemo));
             clicked << line;
-        };
+        });
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
         QCOMPARE(M().CaretLine, 2);
@@ -530,7 +530,7 @@ private slots:
         QTRY_VERIFY(M().CaretVisible());
         // Overwrite mode shows a block caret one character wide.
         M().SetOverwrite(true);
-        QCOMPARE(M().CaretRect().width(), M().CharWidth);
+        QCOMPARE(M().CaretRect().width(), M().Metrics().CharWidth);
         M().SetOverwrite(false);
         QCOMPARE(M().CaretRect().width(), 1);
     }
@@ -545,13 +545,13 @@ private slots:
         QVERIFY(FMemo->verticalScrollBar()->isVisible());
         QVERIFY(FMemo->horizontalScrollBar()->isVisible());
         FMemo->verticalScrollBar()->setValue(100);
-        QCOMPARE(M().TopLine, 100);
+        QCOMPARE(M().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
         M().GotoLineCol(400, 0);
-        QCOMPARE(FMemo->verticalScrollBar()->value(), M().TopLine);
-        QVERIFY(M().TopLine > 300);
+        QCOMPARE(FMemo->verticalScrollBar()->value(), M().Metrics().TopLine);
+        QVERIFY(M().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
-        QCOMPARE(M().LeftCol, 7);
+        QCOMPARE(M().Metrics().LeftCol, 7);
     }
 
     void horizontalRangeFollowsTheLongestLine()
@@ -571,22 +571,22 @@ private slots:
             // At the far end the line's end shows, with room for the caret
             // behind it and no more.
             bar->setValue(bar->maximum());
-            const int last = M().LeftCol + M().VisibleMetric(0);
+            const int last = M().Metrics().LeftCol + M().VisibleMetric(0);
             const int end = M().CharsToColumn(0, int(longLine.size()));
             QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
         }
         // Scrolling by steps stops there too.
         M().ScrollBy(sbHorizontal, 1000);
-        QCOMPARE(M().LeftCol, bar->maximum());
+        QCOMPARE(M().Metrics().LeftCol, bar->maximum());
     }
 
     // A wide East Asian character takes two cells: the caret, the tab stops
     // after it, hit-testing, vertical moves and the selection count them.
     void wideCharactersTakeTwoCells()
     {
-        M().TabSize = 4;
+        M().SetTabSize(4);
         SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
-        const int cw = M().CharWidth;
+        const int cw = M().Metrics().CharWidth;
         const int left = M().PosToRect(0, 0).left();
         const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
         for (int col = 0; col < cells.size(); ++col) {
@@ -594,7 +594,7 @@ private slots:
             QCOMPARE(M().PosToRect(col, 0).left() - left, cells[col] * cw);
         }
         QString display;
-        M().Lines->GetDisplayLine(0, false, display, false);
+        M().Lines()->GetDisplayLine(0, false, display, false);
         QCOMPARE(display, QString::fromUtf8("中文ab  x"));
 
         // Clicks go to the nearer edge of the character under them (x in
@@ -626,11 +626,11 @@ private slots:
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
         M().SetWordWrap(true);
-        QVERIFY(M().Lines->Count() > 2);
-        for (int i = 0; i < M().Lines->Count(); ++i)
+        QVERIFY(M().Lines()->Count() > 2);
+        for (int i = 0; i < M().Lines()->Count(); ++i)
             QVERIFY(M().CharsToColumn(i, int(Line(i).size())) <= M().VisibleMetric(0));
         M().SetWordWrap(false);
-        QCOMPARE(M().Lines->Count(), 1);
+        QCOMPARE(M().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.
         M().SetCaretPos(0, 0);
@@ -668,13 +668,13 @@ private slots:
         SetText(lines, 0, 0);
         QFETCH(int, rowsBelow);
         QFETCH(int, step);
-        QVERIFY(M().LineHeight > 10 && M().LineHeight < 20);
+        QVERIFY(M().Metrics().LineHeight > 10 && M().Metrics().LineHeight < 20);
         const QRect text = M().ComputeTextRect();
         const int rows = M().VisibleMetric(1);
         TQxMouseState mouseState = M().MouseState();
         mouseState.MouseSelecting = true;
         mouseState.MouseX = text.left() + 2;
-        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().LineHeight + M().LineHeight / 2;
+        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Metrics().LineHeight + M().Metrics().LineHeight / 2;
         M().SetMouseState(mouseState);
         M().AutoScrollTimerTick();
         QCOMPARE(M().CaretLine, step);
@@ -732,7 +732,7 @@ private slots:
         } while (printed < text.size() && seen.size() < 10);
         QCOMPARE(seen, counters);
         // The screen metrics are back.
-        QVERIFY(M().CharWidth > 0);
+        QVERIFY(M().Metrics().CharWidth > 0);
     }
 
     void printComplexLine()

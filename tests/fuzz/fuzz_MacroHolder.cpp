@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TQxMacroPlayer::Replay(memo, played);
 
     const int line = memo.CaretLine;
-    fuzz::Check(line >= 0 && line < memo.Lines->Count(), "the caret left the document",
+    fuzz::Check(line >= 0 && line < memo.Lines()->Count(), "the caret left the document",
                 QString::number(line));
     fuzz::Check(memo.CaretCol >= 0
-                    && memo.CaretCol <= memo.Lines->At(line).size() + TQxMemoCore::kMaxFreeColumns,
+                    && memo.CaretCol <= memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
                 "the caret stands further beyond its line end than the free caret may",
                 QString::number(memo.CaretCol));
     return 0;

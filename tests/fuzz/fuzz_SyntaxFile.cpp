@@ -31,7 +31,7 @@ void ColourAndFold(const QString &path, const QStringList &fallback)
     memo.SetLines(sample.isEmpty() ? fallback : sample.mid(0, kMaxSampleLines));
     memo.SetAllowFolding(true);
     std::vector<TQxToken> tokens;
-    for (int i = 0; i < memo.Lines->Count(); ++i)
+    for (int i = 0; i < memo.Lines()->Count(); ++i)
         memo.LineTokens(i, tokens);
 }
 

@@ -96,7 +96,7 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
     QCOMPARE(Controls(FForm).PageControl()->count(), 2);
     TQxMemo *copy = FForm->ActiveMemo();
     QVERIFY(copy != source);
-    QCOMPARE(copy->FileName, QStringLiteral("*page.html"));
+    QCOMPARE(copy->FileState().FileName, QStringLiteral("*page.html"));
     const QString text = LogicalText(*copy);
     QVERIFY2(text.contains(QStringLiteral("<p>café € 日本</p>")), qPrintable(text));
     QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE")));
@@ -129,7 +129,7 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     QCOMPARE(FForm->ActiveMemo(), source);
     QCOMPARE(source->CaretLine, 2);
     QCOMPARE(source->CaretCol, 6);
-    QVERIFY(!source->CenterOnScroll);
+    QVERIFY(!source->EditOptions().CenterOnScroll);
     // Tidy counts a tab to the next multiple of 8: "4:23" is the tag after two tabs.
     const QList<QListWidgetItem *> tabbed = list->findItems(QStringLiteral("4:23 Warning: "), Qt::MatchStartsWith);
     QCOMPARE(tabbed.size(), 1);
@@ -140,7 +140,7 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
 
     // A checked document that was closed: nothing happens.
     Controls(FForm).PageControl()->setCurrentWidget(Controls(FForm).PageControl()->widget(1));
-    source->FileName = QStringLiteral("renamed.html");
+    source->SetFileName(QStringLiteral("renamed.html"));
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
 }
@@ -228,8 +228,8 @@ void TestHtmlCommands::htmlToTextWrapsAtTheMargin()
     Commands()->RemoveTagsActionExecute();
     TQxMemo *text = FForm->ActiveMemo();
     QVERIFY(text != source);
-    QCOMPARE(text->FileName, QStringLiteral("*conv.txt"));
-    QVERIFY(text->Modified);
+    QCOMPARE(text->FileState().FileName, QStringLiteral("*conv.txt"));
+    QVERIFY(text->FileState().Modified);
     const QStringList lines = MemoLines(text);
     QVERIFY(lines.size() > 40);
     for (const QString &line : lines)
@@ -356,22 +356,22 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     QVERIFY(memo);
     const QString expected = LogicalText(*memo);
     QCOMPARE(expected, QString::fromUtf8(page));
-    memo->WrapAtOnceRows = 0;
-    memo->WrapStepRows = 3;
-    memo->WrapHeld = true;
+    memo->SetWrapAtOnceRows(0);
+    memo->SetWrapStepRows(3);
+    memo->SetWrapHeld(true);
     memo->SetWordWrap(true);
     for (int step = 0; step < 4; ++step) {
         memo->RunWrapSlice(-1);
-        const QStringList rows = memo->Lines->ToStringList();
+        const QStringList rows = memo->Lines()->ToStringList();
         const int revision = memo->TextRevision();
         QCOMPARE(LogicalText(*memo), expected);
-        QCOMPARE(memo->Lines->ToStringList(), rows);
+        QCOMPARE(memo->Lines()->ToStringList(), rows);
         QCOMPARE(memo->TextRevision(), revision);
     }
     memo->FinishWrap();
-    QVERIFY(memo->Lines->Count() > 40);
+    QVERIFY(memo->Lines()->Count() > 40);
     QCOMPARE(LogicalText(*memo), expected);
-    memo->WrapHeld = false;
+    memo->SetWrapHeld(false);
 }
 
 QTEST_MAIN(TestHtmlCommands)

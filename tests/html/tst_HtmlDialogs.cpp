@@ -222,8 +222,8 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
     QFETCH(QString, step);
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(memo);
-    memo->TabSize = 2;
-    memo->MacroRecording = true;
+    memo->SetTabSize(2);
+    memo->SetMacroRecording(true);
     Commands()->ExecDialog = [this, fields](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, fields);
@@ -236,7 +236,7 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
         return dialog.result() == 1;
     };
     Run(action);
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QCOMPARE(FExecCount, 1);
     QCOMPARE(Marked(*memo), marked);
     QCOMPARE(memo->Macros().Steps.size(), 1);
@@ -254,7 +254,7 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     Commands()->ExecDialog = [this](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, QStringLiteral("click=btnCancel"));
@@ -262,7 +262,7 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
     };
     for (const char *action : {"OpenButtonAction", "OpenImageAction", "OpenBodyAction", "OpenSelectAction"})
         Run(QString::fromLatin1(action));
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QCOMPARE(FExecCount, 4);
     QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
     QVERIFY(memo->Macros().Steps.isEmpty());
@@ -292,7 +292,7 @@ void TestHtmlDialogs::tableLeavesTheSelectedText()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->TabSize = 1;
+    memo->SetTabSize(1);
     Commands()->ExecDialog = [](QDialog &dialog) {
         Fill(dialog, QStringLiteral("txtRows=0;txtCols=0;cbHeader=1;cboWeight=normal;click=btnOk"));
         return dialog.result() == 1;
@@ -329,11 +329,11 @@ void TestHtmlDialogs::replayRunsDialogCommandsAgain()
         Fill(dialog, fields + QStringLiteral(";click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     Run(QStringLiteral("OpenImageAction"));
     fields = QStringLiteral("txtId=b");
     Run(QStringLiteral("OpenBodyAction"));
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QCOMPARE(FExecCount, 2);
     QCOMPARE(memo->Macros().Steps.size(), 2);
 
@@ -465,7 +465,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     QVERIFY(memo);
     int notices = 0;
     Commands()->ShowNotice = [&notices] { ++notices; };
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     memo->SelectAll();
     Run(QStringLiteral("OpenCSSAction"));
     Run(QStringLiteral("HtmlStyleAction"));
@@ -483,7 +483,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     memo->SetCaretPos(0, 0);
     Run(QStringLiteral("OpenHRAction"));
     QCOMPARE(notices, 3);
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QCOMPARE(memo->GetAllText(), QStringLiteral("<hr style=\"{kept}\">p { }\r\n"));
 }
 
@@ -494,7 +494,7 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     THtmlDialogCommands *commands = Commands();
     QCOMPARE(commands->ElCSSColorMenu->actions().size(), 16);
     QCOMPARE(commands->ElCSSFontMenu->actions().size(), 11);
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     memo->SetSelStart(7);
     memo->SetSelLength(1);
     commands->ElCSSColorMenu->actions().at(13)->trigger(); // Teal
@@ -504,7 +504,7 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     commands->PickFont = [](QWidget *) { return std::optional<QString>(QStringLiteral("DejaVu Sans")); };
     Run(QStringLiteral("CSSFontAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("color: Teal\"Courier New\",Courier,monospaceDejaVu Sans|;"));
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QVERIFY(memo->Macros().Steps.isEmpty());
 }
 

@@ -299,7 +299,7 @@ void TestHtmlInsert::definitionListIndentsByTabSize()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("word"));
     QVERIFY(memo);
-    memo->TabSize = 3;
+    memo->SetTabSize(3);
     memo->SelectAll();
     Run(QStringLiteral("InsertDeflistAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("<dl>\r\n   <dt>word|<dd>\r\n</dl>"));
@@ -336,17 +336,17 @@ void TestHtmlInsert::colourPickerCancelledOrSyncEditChangesNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(); };
     Commands()->OpenColorsActionExecute();
     QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
     QCOMPARE(memo->Macros().GetCount(), 0);
 
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
-    memo->SyncEditActive = true;
+    memo->SetSyncEditActive(true);
     Commands()->OpenColorsActionExecute();
-    memo->SyncEditActive = false;
-    memo->MacroRecording = false;
+    memo->SetSyncEditActive(false);
+    memo->SetMacroRecording(false);
     QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
     QCOMPARE(memo->Macros().GetCount(), 0);
 }
@@ -380,11 +380,11 @@ void TestHtmlInsert::writableCommandsWaitForSyncEditToEnd()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->SyncEditActive = true;
+    memo->SetSyncEditActive(true);
     Commands()->UpdateActions();
     QVERIFY(!FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
     QVERIFY(FForm->Action(QStringLiteral("InsertBoldAction"))->isEnabled());
-    memo->SyncEditActive = false;
+    memo->SetSyncEditActive(false);
     Commands()->UpdateActions();
     QVERIFY(FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
     // The editor page rule: another main page disables the colour picker.
@@ -397,14 +397,14 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\nb"));
     QVERIFY(memo);
-    memo->MacroRecording = true;
+    memo->SetMacroRecording(true);
     memo->SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
     memo->SetCaretPos(0, 0);
     Run(QStringLiteral("InsertBoldAction"));
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
     Run(QStringLiteral("OpenColorsAction"));
-    memo->MacroRecording = false;
+    memo->SetMacroRecording(false);
     QCOMPARE(memo->Macros().Steps,
              QStringList({QStringLiteral("11 2 \"a\""), QStringLiteral("11 2 \"b\""),
                           QStringLiteral("11 3 <b></b>"), QStringLiteral("26 0 ")}));

@@ -414,7 +414,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 {
     TQxMemo *html = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(html);
-    QVERIFY(html->TagMode);
+    QVERIFY(html->Syntax().TagMode);
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
     QVERIFY(Controls(FForm).ElMessagePageControl()->isVisible());
@@ -440,7 +440,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 
     TQxMemo *text = OpenText(QStringLiteral("notes.txt"), QString());
     QVERIFY(text);
-    QVERIFY(!text->TagMode);
+    QVERIFY(!text->Syntax().TagMode);
     panel->SelectCell(1, 13, 0);
     panel->SelectCell(2, 0, 0);
     panel->SelectCell(1, 4, 0);
@@ -455,12 +455,12 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
     html->Macros().Clear();
-    html->MacroRecording = true;
+    html->SetMacroRecording(true);
     panel->SelectCell(1, 13, 0); // tag mode: kind 1, the entity
-    html->TagMode = false;
+    html->SetTagMode(false);
     panel->SelectCell(1, 13, 0); // grid 1 outside tag mode: kind 0
     panel->SelectCell(3, 0, 0);  // other grids: kind 1
-    html->MacroRecording = false;
+    html->SetMacroRecording(false);
     const std::tuple<int, QString> expected[] = {
         {1, QStringLiteral("&copy;")}, {0, QStringLiteral("\u00A9")}, {1, QStringLiteral("+")}};
     QCOMPARE(html->Macros().GetCount(), 3);
@@ -515,7 +515,7 @@ void TestQuickMenus::objectPickerWithNoControls()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(memo);
-    memo->TabSize = 2;
+    memo->SetTabSize(2);
     int listed = -1;
     Menus()->ExecDialog = [&listed](QDialog &dialog) {
         listed = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"))->count();

@@ -306,9 +306,9 @@ private slots:
         FRemote->OpenRemoteFile(QStringLiteral("page.html"));
         TQxMemo *memo = form->ActiveMemo();
         QVERIFY(memo);
-        QCOMPARE(memo->FileName, QStringLiteral("*page.html"));
-        QVERIFY(memo->Remote);
-        QCOMPARE(memo->RemoteFolder, QStringLiteral("/site"));
+        QCOMPARE(memo->FileState().FileName, QStringLiteral("*page.html"));
+        QVERIFY(memo->FileState().Remote);
+        QCOMPARE(memo->FileState().RemoteFolder, QStringLiteral("/site"));
 
         // A name that would leave the temporary folder is not downloaded.
         const int tabs = form->findChildren<TQxMemo *>().size();
@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
         form->LTBOpenClick();
         QVERIFY(form->ActiveMemo());
-        QCOMPARE(form->ActiveMemo()->FileName, QStringLiteral("*page.html"));
+        QCOMPARE(form->ActiveMemo()->FileState().FileName, QStringLiteral("*page.html"));
     }
 
     void newFolderNeedsAName()
@@ -743,7 +743,7 @@ private slots:
         const QStringList recent = form->DocumentController().RecentFiles().Files();
         TQxMemo *memo = OpenRemoteNote(*form, 0);
         QVERIFY(memo);
-        QCOMPARE(memo->FileName, QStringLiteral("*note.txt"));
+        QCOMPARE(memo->FileState().FileName, QStringLiteral("*note.txt"));
         QCOMPARE(form->DocumentController().RecentFiles().Files(), recent);
         QList<int> preselected;
         AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);

@@ -106,7 +106,7 @@ void TestAdvancedSearch::findStoresTheSettingsCancelStoresNothing()
     TFakeSearchHost host;
     TQxMemo memo;
     memo.SetLines({QStringLiteral("abc abc")});
-    memo.FileName = QStringLiteral("/w/a.txt");
+    memo.SetFileName(QStringLiteral("/w/a.txt"));
     host.Memo = &memo;
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
@@ -139,9 +139,9 @@ void TestAdvancedSearch::openDocumentsSearchEveryTab()
     TFakeSearchHost host;
     TQxMemo a, b;
     a.SetLines({QStringLiteral("one two")});
-    a.FileName = QStringLiteral("/w/a.htm");
+    a.SetFileName(QStringLiteral("/w/a.htm"));
     b.SetLines({QStringLiteral("two"), QStringLiteral("x two")});
-    b.FileName = QStringLiteral("/w/a.html");
+    b.SetFileName(QStringLiteral("/w/a.html"));
     host.Memo = &a;
     host.Memos = {&a, &b};
     QWidget pages;

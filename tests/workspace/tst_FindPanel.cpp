@@ -67,7 +67,7 @@ void TestFindPanel::init()
     FHost = new TFakeSearchHost;
     FMemo = new TQxMemo;
     FMemo->resize(400, 300);
-    FMemo->FileName = QStringLiteral("/tmp/doc.txt");
+    FMemo->SetFileName(QStringLiteral("/tmp/doc.txt"));
     FHost->Memo = FMemo;
     FResults = new TSearchResultsView(*FHost);
     FPanel = new TFindPanel(*FHost, *FResults);
@@ -281,15 +281,15 @@ void TestFindPanel::longReplaceAllShowsTheProgressBox()
                                     shown = box.isVisible() && box.isModal();
                                     QCOMPARE(box.lblFile->text(), QStringLiteral("doc.txt"));
                                     // Not changed while the box is up.
-                                    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("name_1 = value"));
+                                    QCOMPARE(FMemo->Lines()->Get(1), QStringLiteral("name_1 = value"));
                                 }));
     QVERIFY(shown);
-    QCOMPARE(FMemo->Lines->Get(1), QStringLiteral("1_n = value"));
-    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("199999_n = value"));
+    QCOMPARE(FMemo->Lines()->Get(1), QStringLiteral("1_n = value"));
+    QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("199999_n = value"));
     FResults->Flush();
     QCOMPARE(FResults->topLevelItem(0)->childCount(), 200000);
     FMemo->Undo();
-    QCOMPARE(FMemo->Lines->Get(199999), QStringLiteral("name_199999 = value"));
+    QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("name_199999 = value"));
     QVERIFY(!FMemo->CanUndo());
 }
 
@@ -305,7 +305,7 @@ void TestFindPanel::abortedReplaceAllChangesNothing()
                                      box.TntBitBtn1->click();
                                  }));
     QVERIFY(shown);
-    QCOMPARE(FMemo->Lines->Get(5), QStringLiteral("name_5 = value"));
+    QCOMPARE(FMemo->Lines()->Get(5), QStringLiteral("name_5 = value"));
     QVERIFY(!FMemo->CanUndo());
     QCOMPARE(FResults->topLevelItemCount(), 0);
 }
@@ -482,7 +482,7 @@ void TestFindPanel::softWrappedReplaceAll()
     const QString text = LongLines();
     SetText(text);
     FMemo->SetWordWrap(true);
-    QVERIFY(FMemo->Lines->Count() > 12);
+    QVERIFY(FMemo->Lines()->Count() > 12);
     QCOMPARE(LogicalText(), text);
     FPanel->ElCheckRegular->setChecked(regex);
     FPanel->ElCheckCase->setChecked(true);
@@ -519,7 +519,7 @@ void TestFindPanel::softWrappedFindReportsLines()
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
-    commands.SearchListViewDblClick(FMemo->FileName, last->data(0, rrLine).toInt(),
+    commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
                                     last->data(0, rrColumn).toInt());
     QCOMPARE(FMemo->PosToOffset(FMemo->CaretCol, FMemo->CaretLine), text.lastIndexOf(QStringLiteral("word6")));
     QVERIFY(FMemo->CaretLine > 4);

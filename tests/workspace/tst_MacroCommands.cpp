@@ -130,7 +130,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     AnswerRecord(QStringLiteral("bold it"), QStringLiteral("Ctrl+F5"));
     Macros()->tbMacroRecClick();
     QVERIFY(FForm->MacroRecording());
-    QVERIFY(memo->MacroRecording);
+    QVERIFY(memo->EditOptions().MacroRecording);
     memo->SelectAll();
     auto *html = FForm->findChild<THtmlInsertCommands *>(QStringLiteral("HtmlInsertCommands"));
     html->UpdateActions();
@@ -138,7 +138,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     QCOMPARE(memo->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
     Macros()->tbMacroStopClick();
     QVERIFY(!FForm->MacroRecording());
-    QVERIFY(!memo->MacroRecording);
+    QVERIFY(!memo->EditOptions().MacroRecording);
 
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("bold it.mcr")), Utf16WithMark(QStringLiteral("11 6 <b>abc</b>\r\n")));
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
@@ -353,7 +353,7 @@ void TestMacroCommands::stopSavesTheRecordingEditorsSteps()
     QVERIFY(second && second != first);
     QTest::keyClicks(second, QStringLiteral("zz"));
     Macros()->tbMacroStopClick();
-    QVERIFY(!first->MacroRecording);
+    QVERIFY(!first->EditOptions().MacroRecording);
     TMacroHolder saved(MacroFolder());
     QVERIFY(saved.LoadMacro(QStringLiteral("first")));
     QCOMPARE(saved.Steps, QStringList({QStringLiteral("0 0 a"), QStringLiteral("0 0 b")}));

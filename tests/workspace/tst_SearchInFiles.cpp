@@ -768,8 +768,8 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
         void SaveAllDocuments() override { ++Saves; }
     } host;
     TQxMemo a, b;
-    a.FileName = QStringLiteral("/srv/www/index.html");
-    b.FileName = QStringLiteral("/home/me/notes.txt");
+    a.SetFileName(QStringLiteral("/srv/www/index.html"));
+    b.SetFileName(QStringLiteral("/home/me/notes.txt"));
     host.Memos = {&a, &b};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
     // Nothing modified: no question.
@@ -835,7 +835,7 @@ void TestSearchInFiles::saveQuestionOnlyForDocumentsTheSearchReads()
         }
     } host;
     TQxMemo memo;
-    memo.FileName = fileName;
+    memo.SetFileName(fileName);
     memo.SetModified(true);
     host.Memos = {&memo};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
@@ -852,11 +852,11 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     TFakeSearchHost host;
     TQxMemo a, b, c;
     a.SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
-    a.FileName = QStringLiteral("/w/a.htm");
+    a.SetFileName(QStringLiteral("/w/a.htm"));
     b.SetLines({QStringLiteral("nothing")});
-    b.FileName = QStringLiteral("/w/b.htm");
+    b.SetFileName(QStringLiteral("/w/b.htm"));
     c.SetLines({QStringLiteral("x\ttd")});
-    c.FileName = QStringLiteral("/w/c.htm");
+    c.SetFileName(QStringLiteral("/w/c.htm"));
     host.Memo = &b;
     host.Memos = {&a, &b, &c};
     QWidget pages;

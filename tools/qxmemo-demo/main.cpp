@@ -73,13 +73,13 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord | mfExtend); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord | mfExtend); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.GotoLineCol(0, 0); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol(m.Lines->Count() - 1, 0); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol(m.Lines()->Count() - 1, 0); });
     bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
     bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
     bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
     bind(QKeySequence::Undo, [&m] { m.Undo(); });
     bind(QKeySequence::Redo, [&m] { m.Redo(); });
-    bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.Overwrite); });
+    bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.EditOptions().Overwrite); });
     bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.SetColumnMode(!m.Selection().ColumnMode); m.viewport()->update(); });
 }
 
@@ -111,7 +111,7 @@ bool RunStep(TQxMemo &m, const QString &step)
         m.GotoLineCol(0, 0);
         SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (step == QLatin1String("ctrl-end")) {
-        m.GotoLineCol(m.Lines->Count() - 1, 0);
+        m.GotoLineCol(m.Lines()->Count() - 1, 0);
         m.MoveEnd(0);
     } else if (step == QLatin1String("ctrl-home")) {
         m.GotoLineCol(0, 0);
@@ -142,12 +142,12 @@ bool RunStep(TQxMemo &m, const QString &step)
 // paint it causes.
 void TimeKeystrokesAtEnd(TQxMemo &m)
 {
-    m.GotoLineCol(m.Lines->Count() - 1, 0);
+    m.GotoLineCol(m.Lines()->Count() - 1, 0);
     m.MoveEnd(0);
     SettleAndPaint(m);
-    while (m.StatesPending() || m.CatchUpQueued || m.FullStatesPending())
+    while (m.StatesPending() || m.PaintState().CatchUpQueued || m.FullStatesPending())
         QApplication::processEvents();
-    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.StatesPending() || m.CatchUpQueued; });
+    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.StatesPending() || m.PaintState().CatchUpQueued; });
 }
 
 int PrintDocument(TQxMemo &memo, const QString &fileName)
@@ -155,7 +155,7 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
     QPdfWriter writer(fileName);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    writer.setTitle(memo.FileName);
+    writer.setTitle(memo.FileState().FileName);
     QPainter p;
     if (!p.begin(&writer)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
@@ -170,10 +170,10 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
     const int rowHeight = fm.height();
     int y = 0;
     TStyle state;
-    const int count = memo.Lines->Count();
+    const int count = memo.Lines()->Count();
     for (int line = 0; line < count; ++line) {
         int printed = 0;
-        const int length = int(ExpandTabs(memo.Lines->At(line), memo.TabSize).size());
+        const int length = int(ExpandTabs(memo.Lines()->At(line), memo.EditOptions().TabSize).size());
         do {
             if (y + rowHeight > page.height()) {
                 writer.newPage();
@@ -269,22 +269,22 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
             return 1;
         }
-        memo.Lines->CodePage = number;
+        memo.Lines()->CodePage = number;
     }
     if (parser.isSet(folding))
         memo.SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
-        memo.FileName = parser.value(syntax);
+        memo.SetFileName(parser.value(syntax));
     } else if (!args.isEmpty()) {
         try {
-            memo.Encoding = 0;  // detect
-            memo.Lines->LoadFromFile(args.first());
+            memo.SetEncoding(0);  // detect
+            memo.Lines()->LoadFromFile(args.first());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());
             return 1;
         }
-        memo.FileName = args.first();
+        memo.SetFileName(args.first());
     }
     TQxViewStyle viewStyle = memo.ViewStyle();
     viewStyle.LineNumbers = parser.isSet(numbers);
@@ -346,7 +346,7 @@ int main(int argc, char *argv[])
             // With folding on, the fold data follows the colours: the time
             // the screen was coloured is noted apart.
             double longest = 0, coloured = -1;
-            while (memo.StatesPending() || memo.CatchUpQueued || memo.WrapPending() || memo.FullStatesPending()) {
+            while (memo.StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapPending() || memo.FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();
@@ -364,7 +364,7 @@ int main(int argc, char *argv[])
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
         if (parser.isSet(rowCount))
-            std::printf("rows %d\n", memo.Lines->Count());
+            std::printf("rows %d\n", memo.Lines()->Count());
         std::fflush(stdout);
         // The screen the script ends on, when asked for.
         if (parser.isSet(render) && !memo.RenderToImage().save(parser.value(render))) {
@@ -390,7 +390,7 @@ int main(int argc, char *argv[])
         return rc;
     }
     BindKeys(memo);
-    memo.setWindowTitle(memo.FileName.isEmpty() ? QStringLiteral("qxmemo-demo") : memo.FileName);
+    memo.setWindowTitle(memo.FileState().FileName.isEmpty() ? QStringLiteral("qxmemo-demo") : memo.FileState().FileName);
     memo.show();
     memo.setFocus();
     return app.exec();
