@@ -24,6 +24,12 @@ struct TQxZeroDefault : std::false_type
 {
 };
 
+namespace gap_p {
+// Set while a gap vector frees storage whose elements it has destroyed
+// itself (see TQxGapVector::ReleaseStorage).
+inline thread_local bool SkipDestroy = false;
+} // namespace gap_p
+
 // Zeroed memory, and default construction that writes nothing: what the
 // allocator hands out is zero, and so is every slot given back.
 template <typename T>
@@ -52,6 +58,8 @@ struct TQxZeroAllocator
     template <typename U>
     void destroy(U *p)
     {
+        if (gap_p::SkipDestroy)
+            return;
         p->~U();
         if constexpr (TQxZeroDefault<U>::value)
             std::memset(static_cast<void *>(p), 0, sizeof(U));
@@ -114,6 +122,35 @@ public:
     using const_iterator = TIterator<const TQxGapVector, const T &>;
 
     TQxGapVector() = default;
+    TQxGapVector(const TQxGapVector &) = default;
+    TQxGapVector(TQxGapVector &&other) noexcept
+        : FData(std::move(other.FData)), FHead(std::move(other.FHead)), FFresh(std::move(other.FFresh)),
+          FSize(std::exchange(other.FSize, 0))
+    {
+    }
+    TQxGapVector &operator=(const TQxGapVector &other)
+    {
+        if (this != &other) {
+            ReleaseStorage();
+            FData = other.FData;
+            FHead = other.FHead;
+            FFresh = other.FFresh;
+            FSize = other.FSize;
+        }
+        return *this;
+    }
+    TQxGapVector &operator=(TQxGapVector &&other) noexcept
+    {
+        if (this != &other) {
+            ReleaseStorage();
+            FData = std::move(other.FData);
+            FHead = std::move(other.FHead);
+            FFresh = std::move(other.FFresh);
+            FSize = std::exchange(other.FSize, 0);
+        }
+        return *this;
+    }
+    ~TQxGapVector() { ReleaseStorage(); }
     TQxGapVector(std::vector<T> &&items) { *this = std::move(items); }
     TQxGapVector(TQxGapStorage<T> &&items)
         requires(!std::is_same_v<TQxGapStorage<T>, std::vector<T>>)
@@ -135,6 +172,7 @@ public:
     // Takes the elements over in place (the blocks start as the vector is).
     TQxGapVector &Take(TQxGapStorage<T> &&items)
     {
+        ReleaseStorage();
         FData = std::move(items);
         FSize = FData.size();
         const std::size_t blocks = FSize / kBlock + 1;
@@ -170,17 +208,11 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 
-    void clear()
-    {
-        FData.clear();
-        FHead.clear();
-        FFresh.clear();
-        FSize = 0;
-    }
+    void clear() { ReleaseStorage(); }
 
     void assign(std::size_t count, const T &value)
     {
-        clear();
+        ReleaseStorage();
         const std::size_t blocks = count / kBlock + 1;
         FData.reserve(blocks * kBlock);
         FData.assign(count, value);
@@ -257,6 +289,32 @@ private:
     static constexpr std::size_t kShift = 12;
     static constexpr std::size_t kBlock = std::size_t(1) << kShift;
     static constexpr std::size_t kMask = kBlock - 1;
+
+    // Frees the storage. Blocks no write has reached hold default (zero)
+    // elements with nothing to destroy: they are passed over unread, so
+    // dropping a large array of records never written (a big file closed,
+    // a new text) does not bring in pages it never touched.
+    void ReleaseStorage()
+    {
+        if constexpr (TQxZeroDefault<T>::value) {
+            const std::size_t blocks = (FData.size() + kMask) >> kShift;
+            for (std::size_t b = 0; b < blocks; ++b) {
+                if (b < FFresh.size() && FFresh[b])
+                    continue;
+                const std::size_t end = std::min(FData.size(), (b + 1) << kShift);
+                for (std::size_t i = b << kShift; i < end; ++i)
+                    FData[i].~T();
+            }
+            gap_p::SkipDestroy = true;
+            TQxGapStorage<T>().swap(FData);
+            gap_p::SkipDestroy = false;
+        } else {
+            TQxGapStorage<T>().swap(FData);
+        }
+        FHead.clear();
+        FFresh.clear();
+        FSize = 0;
+    }
 
     std::size_t Slot(std::size_t i) const
     {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <tuple>
+#include <type_traits>
 
 namespace qx {
 
@@ -96,7 +97,9 @@ void TQxFoldData::CollectBrackets(QChar c, int line)
 
 void TQxFoldData::TCharSet::Set(const QString &chars)
 {
-    if (chars == Source)
+    // Asked once per fold word: the styles' own string, still shared with
+    // the copy kept, is the same text without comparing it.
+    if ((chars.constData() == Source.constData() && chars.size() == Source.size()) || chars == Source)
         return;
     Source = chars;
     Latin.fill(0);
@@ -440,8 +443,15 @@ bool BelongsTo(const TNodeStyle &n, int rule)
 // counts as a parent ("}}", "} else {").
 void DropFinished(TStyle &state)
 {
-    while (!state.FoldNodes.isEmpty() && state.FoldNodes.constLast().LastLine >= 0)
-        state.FoldNodes.removeLast();
+    QList<TNodeStyle> &nodes = state.FoldNodes;
+    qsizetype n = nodes.size();
+    while (n > 0 && nodes.at(n - 1).LastLine >= 0)
+        --n;
+    // A list shared with a stored state is not copied just to be emptied.
+    if (n == 0 && !nodes.isEmpty())
+        nodes = QList<TNodeStyle>();
+    else if (n < nodes.size())
+        nodes.resize(n);
 }
 
 } // namespace
@@ -472,13 +482,22 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         return false;
     }
     // 4. Closed regions are dropped.
+    // The lists are mostly shared with a stored line state: the kept part
+    // is copied once, and nothing is copied when none is kept.
     auto dropClosed = [&] {
-        while (!state.FoldNodes.isEmpty() && state.FoldNodes.constLast().LastLine >= 0
-               && state.FoldNodes.constLast().LastLine < line)
-            state.FoldNodes.removeLast();
-        while (!state.Regions.isEmpty() && state.Regions.constLast().LastLine >= 0
-               && state.Regions.constLast().LastLine < line)
-            state.Regions.removeLast();
+        auto keep = [&](auto &list) {
+            qsizetype n = list.size();
+            while (n > 0 && list.at(n - 1).LastLine >= 0 && list.at(n - 1).LastLine < line)
+                --n;
+            if (n == list.size())
+                return;
+            if (n == 0)
+                list = std::remove_reference_t<decltype(list)>();
+            else
+                list.resize(n);
+        };
+        keep(state.FoldNodes);
+        keep(state.Regions);
     };
     // 5.
     if (text.isEmpty()) {
@@ -515,7 +534,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{Attributes, FoldData()};
+    TFoldWriter writer{Attributes, words};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -697,8 +716,8 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         // c.
         if (FoldWordsMatch(r.FoldEnd, word1, word2)) {
             int target = i;
-            if (!state.FoldNodes.isEmpty() && state.FoldNodes.last().TagName.isEmpty()) {
-                const int topRule = state.FoldNodes.last().NodeIndex;
+            if (!state.FoldNodes.isEmpty() && state.FoldNodes.constLast().TagName.isEmpty()) {
+                const int topRule = state.FoldNodes.constLast().NodeIndex;
                 if (topRule >= 0 && topRule < ruleCount && topRule != i
                     && FoldWordsMatch(S.Nodes[size_t(topRule)].FoldEnd, word1, word2))
                     target = topRule;
@@ -707,7 +726,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
                 break;
         }
         // d.
-        if (!state.FoldNodes.isEmpty() && BelongsTo(state.FoldNodes.last(), i)) {
+        if (!state.FoldNodes.isEmpty() && BelongsTo(state.FoldNodes.constLast(), i)) {
             for (const QString &w : S.FoldAsBegin) {
                 if (FoldWordsMatch(w, word1, word2)) {
                     ++state.FoldNodes.last().Depth;
@@ -733,7 +752,9 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
-    QString buffer;
+    // A begin word of every function asks: byte lines are widened into one
+    // buffer kept for it rather than a fresh string each time.
+    QString &buffer = FoldData().AutoIdBuffer;
     for (int n = line; n >= 0; --n) {
         if (top)
             *top = n;

@@ -72,6 +72,8 @@ struct TQxFoldData : public IQxScanHooks
     int SelfCloseLine = -1;
     qsizetype LineLength = 0;
     qsizetype LastSelfClose = -1;
+    // The header search's line buffer.
+    QString AutoIdBuffer;
 
     // The scanner that builds the fold data: the one handed in, else the
     // core's own.

@@ -35,9 +35,10 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
 
     // ---- the hooks: the control's fold and bracket code -----------------------
     void BeginLineScan(int line) override { Memo->FoldHooks().BeginLineScan(line); }
+    // Straight to the control too: the fold hooks pass it on unchanged.
     bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override
     {
-        return Memo->FoldHooks().UpdateFoldNodes(rest, line, state);
+        return Memo->UpdateFoldNodes(rest, line, state);
     }
     void FoldWrites(bool on) override { Memo->FoldHooks().FoldWrites(on); }
     // Straight to the control (the fold hooks pass it on unchanged): it is

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtTest>
 
+#include <utility>
 #include <vector>
 
 using namespace qx;
@@ -36,10 +37,38 @@ struct TZeroItem
     bool operator==(const TZeroItem &other) const { return V == other.V; }
 };
 
+// A zero-default record that owns heap memory, as a record's long bracket
+// string does: Live counts the ones alive.
+struct TOwningItem
+{
+    static inline int Live = 0;
+    int *P = nullptr;
+    TOwningItem() = default;
+    explicit TOwningItem(int v) : P(new int(v)) { ++Live; }
+    TOwningItem(const TOwningItem &o) : P(o.P ? new int(*o.P) : nullptr) { Live += P ? 1 : 0; }
+    TOwningItem(TOwningItem &&o) noexcept : P(std::exchange(o.P, nullptr)) {}
+    TOwningItem &operator=(TOwningItem o) noexcept
+    {
+        std::swap(P, o.P);
+        return *this;
+    }
+    ~TOwningItem()
+    {
+        if (P) {
+            --Live;
+            delete P;
+        }
+    }
+};
+
 } // namespace
 
 template <>
 struct qx::TQxZeroDefault<TZeroItem> : std::true_type
+{
+};
+template <>
+struct qx::TQxZeroDefault<TOwningItem> : std::true_type
 {
 };
 
@@ -53,6 +82,8 @@ private slots:
     void takesAVectorOverAndIterates();
     void freshBlocksMatchAVector_data();
     void freshBlocksMatchAVector();
+    void droppedStorageDestroysWrittenItemsOnce_data();
+    void droppedStorageDestroysWrittenItemsOnce();
 };
 
 void tst_QxGapVector::randomEditsMatchAVector_data()
@@ -195,6 +226,54 @@ void tst_QxGapVector::freshBlocksMatchAVector()
     got.resize(n + 20000);
     want.resize(n + 20000);
     QVERIFY(Same(got, want));
+}
+
+void tst_QxGapVector::droppedStorageDestroysWrittenItemsOnce_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("destroyed") << 0;
+    QTest::newRow("clear") << 1;
+    QTest::newRow("new default text") << 2;
+    QTest::newRow("moved over") << 3;
+    QTest::newRow("copied over") << 4;
+    QTest::newRow("vector taken over") << 5;
+    QTest::newRow("assign") << 6;
+}
+
+// Storage given up skips the blocks no write reached but destroys every item
+// of the others exactly once: nothing leaks, nothing is freed twice.
+void tst_QxGapVector::droppedStorageDestroysWrittenItemsOnce()
+{
+    QFETCH(int, way);
+    TOwningItem::Live = 0;
+    {
+        TQxGapVector<TOwningItem> v;
+        v.resize(50000);
+        // Items in a few blocks, some moved about by inserts and erasures.
+        for (int i : {3, 4100, 4101, 20000, 49999})
+            v[std::size_t(i)] = TOwningItem(i);
+        v.insert(10, TOwningItem(7));
+        v.erase(4095, 4097);
+        QCOMPARE(TOwningItem::Live, 6);
+        TQxGapVector<TOwningItem> other;
+        other.resize(9000);
+        other[8000] = TOwningItem(1);
+        switch (way) {
+        case 1: v.clear(); break;
+        case 2: v.AssignDefault(100); break;
+        case 3: v = std::move(other); break;
+        case 4: v = other; break;
+        case 5: v = std::vector<TOwningItem>(3); break;
+        case 6: v.assign(5, TOwningItem()); break;
+        default: break;
+        }
+        if (way != 0) {
+            // Only the items brought in (or other's own) are left.
+            QCOMPARE(TOwningItem::Live, way == 3 ? 1 : (way == 4 ? 2 : 1));
+            QVERIFY(v.size() < 50000);
+        }
+    }
+    QCOMPARE(TOwningItem::Live, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QxGapVector)
