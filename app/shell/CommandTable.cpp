@@ -139,7 +139,7 @@ const TCommand Commands[] = {
     {"LeftAlignBlockAction", "Left Align", {"Menu", "4016"}, {"Actions", "311"}, "", "", Editing, nullptr, ByOwner, false},
     {"LowercaseAction", "LowerCase", {}, {"Actions", "302"}, "", "", Editing, nullptr, ByOwner, false},
     {"MatchingBraceAction", "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", Editing, nullptr, Caret, false},
-    {"NewFileAction", "New", {}, {"Actions", "000"}, "Ctrl+N", "", Documents, Run<&TMainForm::FileNewClick>, Bound, false},
+    {"NewFileAction", "New", {}, {"Actions", "000"}, "Ctrl+N", "", Documents, RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>, Bound, false},
     {"NextEditorTabAction", "Next Editor Tab", {}, {"Actions", "705"}, "Ctrl+Tab", "", Window, nullptr, SeveralDocuments, false},
     {"NextOccurrenceAction", "Next Occurence", {"Menu", "2003"}, {"Actions", "203"}, "Ctrl+Shift+Down", "", Search, nullptr, ByOwner, false},
     {"NextQuickTabAction", "Next Quick Tab", {}, {"Actions", "707"}, "", "", Window, Run<&TMainForm::NextQuickTabActionExecute>, TextFocus, false},

@@ -242,27 +242,15 @@ public:
     void SaveOpenFilesList();
     void ReopenOpenFiles();
 
-    // New documents and templates (MainTemplates.cpp).
-    void FileNewClick();
+    // The New button's pull-down (MainTemplates.cpp).
     void BuildNewMenu();
     QMenu *NewMenu() const { return ElPopupMenuNew; }
-    void NewFromExtension(const QString &extension);
-    TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
-    TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
     // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
     // Save As Encrypted; throws when the write fails.
     bool SaveActiveDocumentEncrypted();
     void FileSaveAsCryptClick();
     void SaveEncryptedActionUpdate();
-    // Sets the active text document's encoding code and mark flag for its
-    // next save and marks it modified.
-    void SetDocumentEncoding(int encoding, bool writeBom);
-    // "To Character Set": the active document reread through `codePage` in
-    // a new untitled tab (returned; null when nothing was done).
-    TDocumentTab *ReloadWithCodePage(unsigned codePage);
-    // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
-    void ConvertLineEnds(platform::TLineBreak lineBreak);
 
     // Single-instance receiving side; results are the reply (1 accepted).
     // The reply comes at once: the handed files open afterwards, from the
@@ -525,7 +513,6 @@ private:
     void SaveAsHtmlFile(bool coloured);
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
-    TDocumentTab *NewDataFile(const QString &name, bool syntax);
     void ApplyMenuFonts(const QString &font, int size, bool systemFont);
     void ApplyColors();
     void BindViewCommands();

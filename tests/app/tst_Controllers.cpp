@@ -6,6 +6,8 @@
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/SaveRules.h"
 #include "app/documents/EncryptedFile.h"
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
@@ -13,12 +15,17 @@
 #include "app/settings/SettingsController.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/CodePages.h"
+#include "text/QxMemoStrings.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace qx;
 
@@ -38,11 +45,48 @@ public:
     }
     bool OpenFile(const QString &, bool, bool) override { return false; }
     TSettingsIni *Settings() override { return &Ini; }
-    QString DataFolderPath() const override { return QString(); }
+    QString DataFolderPath() const override { return DataFolder; }
     IQxPrompts &Prompts() override { return Scripted; }
 
     TSettingsIni Ini;
     TScriptedPrompts Scripted;
+    QString DataFolder;
+};
+
+// The document tabs and status a document controller reaches, kept as lists:
+// what the controller asked the window to do.
+struct TFakeDocumentWindow
+{
+    std::vector<std::unique_ptr<TDocumentTab>> Tabs;
+    TDocumentTab *Active = nullptr;
+    bool KeepRecording = false; // the answer to the macro-recording question
+    int Changed = 0;
+    int EncodingShown = 0;
+    QList<platform::TLineBreak> LineEnds;
+    QStringList Names;
+
+    TDocumentWindow Window()
+    {
+        TDocumentWindow window;
+        window.ActiveDocument = [this] { return Active; };
+        window.NewDocument = [this](const QString &name, int encoding, bool writeBom) {
+            Tabs.push_back(std::make_unique<TDocumentTab>());
+            Active = Tabs.back().get();
+            Active->SetFileName(QLatin1Char('*') + name);
+            Active->Memo()->Encoding = encoding;
+            Active->Memo()->SaveWithBom = writeBom;
+            return Active;
+        };
+        window.ConfirmStopMacroRecording = [this] { return !KeepRecording; };
+        window.DocumentChanged = [this] { ++Changed; };
+        window.ShowEncodingStatus = [this] { ++EncodingShown; };
+        window.ShowLineEnds = [this](TDocumentTab *document, platform::TLineBreak lineBreak) {
+            QCOMPARE(document, Active);
+            LineEnds << lineBreak;
+        };
+        window.ShowFileName = [this](TDocumentTab *, const QString &fileName) { Names << fileName; };
+        return window;
+    }
 };
 
 } // namespace
@@ -57,6 +101,11 @@ private slots:
     void encryptedDocumentRoundTrip();
     void encryptedWriteThatFailsLeavesNoFile();
     void passwordMarksAreKeptAndPutBack();
+    void newDocumentTakesTheDefaultEncoding();
+    void newLanguageFileComesFromItsTemplate();
+    void encodingAndLineEndsChangeOnlyTheNextSave();
+    void withoutADocumentNothingChanges();
+    void codePageReloadMakesANewDocument();
     void serverAndMenuStyleSettings();
     void missingSkinLeavesSystemColours();
     void printEnablingFollowsThePageShown_data();
@@ -72,6 +121,7 @@ void tst_Controllers::init()
 {
     FServices.Ini = TSettingsIni();
     FServices.Scripted.Asked.clear();
+    FServices.DataFolder = FDir.path();
 }
 
 void tst_Controllers::documentSettingsAndTheirDefaults()
@@ -150,6 +200,118 @@ void tst_Controllers::passwordMarksAreKeptAndPutBack()
     QVERIFY(!documents.EncryptedWithoutPassword(memo));
     documents.SetPasswordMarks(memo, kept);
     QVERIFY(documents.EncryptedWithoutPassword(memo));
+}
+
+void tst_Controllers::newDocumentTakesTheDefaultEncoding()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    for (int index : {DefaultEncodingIndex, 0, 4}) {
+        if (index != DefaultEncodingIndex)
+            FServices.Ini.WriteInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), index);
+        documents.NewFromExtension(QStringLiteral(".c"));
+        QVERIFY(window.Active);
+        QCOMPARE(window.Active->FileName(), QStringLiteral("*New.c"));
+        const auto [encoding, bom] = DefaultEncodingOf(index);
+        QCOMPARE(window.Active->Memo()->Encoding, encoding);
+        QCOMPARE(window.Active->Memo()->SaveWithBom, bom);
+    }
+    QCOMPARE(window.Tabs.size(), size_t(3));
+}
+
+void tst_Controllers::newLanguageFileComesFromItsTemplate()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    const QString folder = FDir.filePath(QStringLiteral("Language"));
+
+    // No template: a clear message and no document.
+    QVERIFY(!documents.NewLanguageFile(QStringLiteral("New.ini")));
+    QVERIFY(window.Tabs.empty());
+    QCOMPARE(FServices.Scripted.Asked.size(), 1);
+    QVERIFY(FServices.Scripted.Asked.first().contains(QStringLiteral("Could not open the file!")));
+
+    QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("Templates/Language/empty.ini")), "[Menu]\r\n0000=New\r\n"));
+    TDocumentTab *document = documents.NewLanguageFile(QStringLiteral("New.ini"));
+    QVERIFY(document);
+    QCOMPARE(document->Memo()->GetAllText(), QStringLiteral("[Menu]\r\n0000=New\r\n"));
+    // Named into the language folder, which the save dialog opens on.
+    QCOMPARE(document->Memo()->FileName, folder + QStringLiteral("/New.ini"));
+    QCOMPARE(window.Names, QStringList{folder + QStringLiteral("/New.ini")});
+    QCOMPARE(documents.SaveDialog().InitialDir, folder);
+}
+
+void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    documents.NewFromExtension(QStringLiteral(".txt"));
+    TQxMemo &memo = *window.Active->Memo();
+    memo.InsertText(QStringLiteral("one\r\ntwo"));
+    memo.SetModified(false);
+    const QString text = memo.GetAllText();
+
+    documents.SetDocumentEncoding(3, false);
+    QCOMPARE(memo.Encoding, 3);
+    QCOMPARE(memo.SaveWithBom, false);
+    QVERIFY(memo.GetModified());
+    QCOMPARE(window.Changed, 1);
+
+    memo.SetModified(false);
+    documents.ConvertLineEnds(platform::TLineBreak::Lf);
+    QCOMPARE(memo.Lines->LineBreakStyle, platform::TLineBreak::Lf);
+    QVERIFY(memo.GetModified());
+    QCOMPARE(window.LineEnds, QList<platform::TLineBreak>{platform::TLineBreak::Lf});
+    QCOMPARE(window.Changed, 2);
+    QCOMPARE(memo.GetAllText(), text);
+}
+
+void tst_Controllers::withoutADocumentNothingChanges()
+{
+    // A controller with no window at all, and one whose window has no document.
+    TDocumentController alone(FServices);
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    for (TDocumentController *controller : {&alone, &documents}) {
+        controller->SetDocumentEncoding(2, true);
+        controller->ConvertLineEnds(platform::TLineBreak::Cr);
+        QVERIFY(!controller->ReloadWithCodePage(1251));
+    }
+    alone.NewFromExtension(QStringLiteral(".txt"));
+    QVERIFY(window.Tabs.empty());
+    QCOMPARE(window.Changed, 0);
+    QVERIFY(window.LineEnds.isEmpty());
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+}
+
+void tst_Controllers::codePageReloadMakesANewDocument()
+{
+    if (!platform::TCodePage::IsAvailable(1251) || !platform::TCodePage::IsAvailable(1252))
+        QSKIP("no converter for code pages 1251 and 1252 here");
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    documents.NewFromExtension(QStringLiteral(".txt"));
+    TDocumentTab *source = window.Active;
+    source->Memo()->FileName = FDir.filePath(QStringLiteral("readme.nfo"));
+    // Cyrillic bytes read as Western text.
+    source->Memo()->Encoding = 1;
+    source->Memo()->Lines->CodePage = 1252;
+    source->Memo()->InsertText(QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+
+    // A recording the user keeps running: nothing is done.
+    window.KeepRecording = true;
+    QVERIFY(!documents.ReloadWithCodePage(1251));
+    QCOMPARE(window.Tabs.size(), size_t(1));
+
+    window.KeepRecording = false;
+    TDocumentTab *reloaded = documents.ReloadWithCodePage(1251);
+    QVERIFY(reloaded && reloaded != source);
+    QCOMPARE(reloaded->Memo()->Lines->Get(0), QStringLiteral("Привет"));
+    QCOMPARE(reloaded->Memo()->Lines->CodePage, 1251u);
+    QCOMPARE(reloaded->FileName(), QLatin1Char('*') + FDir.filePath(QStringLiteral("readme.txt")));
+    QCOMPARE(source->Memo()->Lines->Get(0), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+    QCOMPARE(source->Memo()->Lines->CodePage, 1252u);
+    QCOMPARE(window.EncodingShown, 1);
 }
 
 void tst_Controllers::serverAndMenuStyleSettings()
