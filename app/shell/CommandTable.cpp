@@ -8,40 +8,49 @@
 
 namespace qx {
 
+// The handlers of the table run the window's commands, most of which are its
+// own business: the table alone may name them.
+struct TCommandHandlers
+{
+    // A handler that runs one of the window's commands.
+    template <auto Member>
+    static void Run(TMainForm &form)
+    {
+        (form.*Member)();
+    }
+
+    // A handler that runs a command of one of the window's controllers.
+    template <auto Controller, auto Member>
+    static void RunOn(TMainForm &form)
+    {
+        ((form.*Controller)().*Member)();
+    }
+
+    template <int N>
+    static void SetBookmark(TMainForm &form)
+    {
+        form.SetBookmarkN(N);
+    }
+
+    template <int N>
+    static void GotoBookmark(TMainForm &form)
+    {
+        form.GotoBookmarkN(N);
+    }
+
+    static const TCommand Commands[];
+};
+
 namespace {
-
-// A handler that runs one of the window's commands.
-template <auto Member>
-void Run(TMainForm &form)
-{
-    (form.*Member)();
-}
-
-// A handler that runs a command of one of the window's controllers.
-template <auto Controller, auto Member>
-void RunOn(TMainForm &form)
-{
-    ((form.*Controller)().*Member)();
-}
-
-template <int N>
-void SetBookmark(TMainForm &form)
-{
-    form.SetBookmarkN(N);
-}
-
-template <int N>
-void GotoBookmark(TMainForm &form)
-{
-    form.GotoBookmarkN(N);
-}
 
 using enum TCommandOwner;
 using enum TEnabledWhen;
 
+} // namespace
+
 // Id, caption, caption text, hint text, key, second key, owner, handler,
 // enabled when, checkable.
-const TCommand Commands[] = {
+const TCommand TCommandHandlers::Commands[] = {
     {"AddHtmlLineBreaksAction", "Add Html Line Breaks", {"Html", "051"}, {"Actions", "125"}, "", "", Html, nullptr, ByOwner, false},
     {"BottomOfPageAction", "Go to bottom of page", {}, {"Actions", "604"}, "Ctrl+PgDn", "", Editing, nullptr, Caret, false},
     {"BrowsersAction", "Browsers", {}, {}, "", "", Browser, nullptr, ByOwner, false},
@@ -266,18 +275,16 @@ const TCommand Commands[] = {
     {"xsltValueOfAction", "xslt Value Of", {}, {"Actions", "812"}, "", "", Html, nullptr, ByOwner, false},
 };
 
-} // namespace
-
 std::span<const TCommand> CommandTable()
 {
-    return Commands;
+    return TCommandHandlers::Commands;
 }
 
 const TCommand *FindCommand(std::string_view id)
 {
     static const QHash<QString, const TCommand *> byId = [] {
         QHash<QString, const TCommand *> table;
-        for (const TCommand &command : Commands)
+        for (const TCommand &command : TCommandHandlers::Commands)
             table.insert(QString::fromLatin1(command.Id), &command);
         return table;
     }();
@@ -288,7 +295,7 @@ const std::vector<TCaptionEntry> &MainFormCaptionTable()
 {
     static const std::vector<TCaptionEntry> table = [] {
         std::vector<TCaptionEntry> entries = ControlCaptionTable();
-        for (const TCommand &command : Commands) {
+        for (const TCommand &command : TCommandHandlers::Commands) {
             if (command.Text.Section)
                 entries.push_back({command.Text.Section, command.Text.Key, command.Id, false, nullptr});
             if (command.Hint.Section)

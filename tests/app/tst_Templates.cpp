@@ -2,6 +2,7 @@
 // dialog in both modes, the New pull-down, new language and syntax files and
 // the merge of the old syntax lists.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -239,7 +242,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
 {
     auto form = MakeForm();
     form->BuildNewMenu();
-    QMenu *menu = form->NewMenu();
+    QMenu *menu = Controls(form).ElPopupMenuNew();
     QStringList captions;
     for (QAction *item : menu->actions())
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(QLatin1Char('&')));
