@@ -1,6 +1,7 @@
 #include "app/shell/CommandTable.h"
 
 #include "app/shell/Main.h"
+#include "app/previews/BrowserController.h"
 #include "app/printing/PrintController.h"
 
 #include <QHash>
@@ -225,8 +226,8 @@ const TCommand TCommandHandlers::Commands[] = {
     {"SelectToBOLAction", "Select to beginning of line", {}, {"Actions", "622"}, "Shift+Home", "", Editing, nullptr, Caret, false},
     {"SelectToEOLAction", "Select to EOL", {}, {"Actions", "623"}, "Shift+End", "", Editing, nullptr, Caret, false},
     {"SelectUpAction", "Select Up", {}, {"Actions", "614"}, "Shift+Up", "", Editing, nullptr, Caret, false},
-    {"SendMailAsAttachmentAction", "Send Mail As Attachment", {}, {"Actions", "011"}, "", "", Browser, Run<&TMainForm::SendToAsAttachedClick>, ByOwner, false},
-    {"SendMailAsTextAction", "Send Mail As Text", {}, {"Actions", "010"}, "", "", Browser, Run<&TMainForm::SendToAsTextClick>, ByOwner, false},
+    {"SendMailAsAttachmentAction", "Send Mail As Attachment", {}, {"Actions", "011"}, "", "", Browser, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsAttachedClick>, ByOwner, false},
+    {"SendMailAsTextAction", "Send Mail As Text", {}, {"Actions", "010"}, "", "", Browser, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsTextClick>, ByOwner, false},
     {"SetBook0", "Set Bookmark 0", {}, {}, "Shift+Ctrl+0", "", Editing, SetBookmark<0>, Bound, false},
     {"SetBook1", "Set Bookmark 1", {}, {}, "Shift+Ctrl+1", "", Editing, SetBookmark<1>, Bound, false},
     {"SetBook2", "Set Bookmark 2", {}, {}, "Shift+Ctrl+2", "", Editing, SetBookmark<2>, Bound, false},

@@ -4,6 +4,7 @@
 #include "app/shell/Main.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/previews/BrowserController.h"
 #include "app/printing/PrintController.h"
 
 #include <QAction>
@@ -51,6 +52,16 @@ void TMainForm::MakeControllers()
     print.DocumentCount = [this] { return PageControl->count(); };
     print.Browser = FOptions.Features.Browser.get();
     FPrinting = std::make_unique<TPrintController>(std::move(print));
+
+    TBrowserWindow browsing;
+    browsing.Services = this;
+    browsing.Browser = FOptions.Features.Browser.get();
+    browsing.ActiveMemo = [this] { return ActiveMemo(); };
+    browsing.DocumentCount = [this] { return PageControl->count(); };
+    browsing.SaveActiveDocument = [this] { SaveActiveDocument(); };
+    browsing.SetStatusText = [this](const QString &text) { SetStatusText(text); };
+    browsing.Encrypted = [this](const TQxMemo &memo) { return FDocuments->EncryptedWithoutPassword(memo); };
+    FBrowsing = std::make_unique<TBrowserController>(std::move(browsing));
 }
 
 void TMainForm::BindPrintActions()

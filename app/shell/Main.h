@@ -56,7 +56,7 @@ class TOptionDialog;
 class TQxClipForm;
 class TSpellChecker;
 struct TCommandHandlers;
-struct TMainBrowser;
+class TBrowserController;
 
 // Where the main window finds its data folder, prompts and features. The
 // defaults are the real ones; tests replace them.
@@ -264,18 +264,10 @@ public:
 
     QString LanguageFile() const { return FLanguageFile; }
 
-    // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
-    // The preview copy written for the last preview; empty when none is kept.
-    QString PreviewTempFile() const { return FPreviewFile; }
-    void OpenClickedUrl(const QString &url);
+    // Browsers, previews, links in documents, help and mail
+    // (app/previews/BrowserController.h); the window's side in MainBrowser.cpp.
+    TBrowserController &Browsing() { return *FBrowsing; }
     void tbBrowsersArrowClick();
-    // Shows a help page ("" the contents); a clear message when help is missing.
-    void OpenHelpTopic(const QString &topic);
-    void SendToAsAttachedClick();
-    void SendToAsTextClick();
-    void mHelpBugReportClick();
-    // A mailto: address handed to the mail program.
-    void OpenMailUrl(const QString &url);
     // An ftp:// address opened in the file commander.
     void ConnectFtpUrl(const QString &url);
     // The status bar as simple text.
@@ -391,12 +383,6 @@ private:
     bool PanelsReady() const { return FPanelsReady; }
     // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
     void ElMainPageControlChange();
-    void OpenInBrowser(const QString &programFile);
-    void pmInternalIEClick();
-    void HelpContentsClick();
-    void HelpKeysClick();
-    void MapiControl1MapiError(int code);
-    TMainBrowser &BrowserState() { return *FBrowser; }
     // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
     bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
 
@@ -567,13 +553,9 @@ private:
     int FShownHeight = 0;
     bool FCheckingFileChanged = false;
     QMenu *ElPopupMenuNew = nullptr;
-    QString FPreviewFile;
-    std::unique_ptr<TMainBrowser> FBrowser;
+    std::unique_ptr<TBrowserController> FBrowsing;
     void BindBrowserHandlers();
     void UpdateBrowserActions();
-    bool SaveBeforeBrowsing();
-    QString WritePreviewFile();
-    void RemovePreviewCopy();
     bool FShownOnce = false;
     bool FClosed = false;
     TQxMacroCommands *FMacros = nullptr; // a child of the window

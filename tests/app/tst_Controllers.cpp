@@ -8,6 +8,7 @@
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/SaveRules.h"
+#include "app/previews/BrowserController.h"
 #include "app/documents/EncryptedFile.h"
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace qx;
@@ -108,6 +110,10 @@ private slots:
     void codePageReloadMakesANewDocument();
     void serverAndMenuStyleSettings();
     void missingSkinLeavesSystemColours();
+    void previewCopiesNeverReplaceTheUsersFiles();
+    void encryptedPreviewGoesToAPrivateFolder();
+    void linksThatAreNotOpened();
+    void browsingAsksToSaveFirst();
     void printEnablingFollowsThePageShown_data();
     void printEnablingFollowsThePageShown();
     void printingWithoutADocumentPrintsNothing();
@@ -344,6 +350,156 @@ void tst_Controllers::missingSkinLeavesSystemColours()
     QCOMPARE(settings.ColorRoles().FormColor, SystemColor(sys::clBtnFace));
     QCOMPARE(settings.PanelColors(TQxPanelKind::FileCommanderForm).Color, SystemColor(sys::clBtnFace));
     QCOMPARE(settings.PanelColors(TQxPanelKind::ExplorerForm1).StartColor, SystemColor(sys::clBtnFace));
+}
+
+namespace {
+
+// A browser controller over one editor that is the active document when set.
+struct TBrowserFixture
+{
+    explicit TBrowserFixture(IQxMainFormServices &services)
+    {
+        TBrowserWindow window;
+        window.Services = &services;
+        window.ActiveMemo = [this] { return Active ? &Memo : nullptr; };
+        window.DocumentCount = [this] { return Active ? 1 : 0; };
+        window.SaveActiveDocument = [this] {
+            ++Saves;
+            if (!SaveError.isEmpty())
+                throw std::runtime_error(SaveError.toStdString());
+        };
+        window.SetStatusText = [this](const QString &text) { Status << text; };
+        Browsing = std::make_unique<TBrowserController>(std::move(window));
+    }
+
+    TQxMemo Memo;
+    bool Active = false;
+    int Saves = 0;
+    QString SaveError;
+    QStringList Status;
+    std::unique_ptr<TBrowserController> Browsing;
+};
+
+} // namespace
+
+void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+
+    // Nothing to preview: the placeholder page in the data folder's temp.
+    const QString blank = browsing.WritePreviewFile();
+    QCOMPARE(blank, FDir.filePath(QStringLiteral("temp/blank.htm")));
+    QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+
+    // An untitled page: a copy in temp, removed when the preview is left.
+    fixture.Active = true;
+    fixture.Memo.FileName = QStringLiteral("*New.html");
+    fixture.Memo.InsertText(QStringLiteral("<p>draft</p>"));
+    const QString untitled = browsing.WritePreviewFile();
+    QCOMPARE(untitled, FDir.filePath(QStringLiteral("temp/~New.html")));
+    QCOMPARE(browsing.PreviewTempFile(), untitled);
+    QVERIFY(ReadBytes(untitled).contains("<p>draft</p>"));
+    QVERIFY(!fixture.Memo.FileName.startsWith(FDir.path())); // not saved by the preview
+    browsing.RemovePreviewCopy();
+    QVERIFY(!QFile::exists(untitled));
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+
+    // A saved page as it stands: its own file, which stays.
+    const QString page = FDir.filePath(QStringLiteral("site/page.html"));
+    QVERIFY(WriteBytes(page, "<p>saved</p>"));
+    fixture.Memo.FileName = page;
+    fixture.Memo.SetModified(false);
+    QCOMPARE(browsing.WritePreviewFile(), page);
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+    browsing.RemovePreviewCopy();
+    QCOMPARE(ReadBytes(page), QByteArray("<p>saved</p>"));
+
+    // Modified: a copy beside it, under a name no file of the user has.
+    const QString users = FDir.filePath(QStringLiteral("site/~page.html"));
+    QVERIFY(WriteBytes(users, "the user's own"));
+    fixture.Memo.SetModified(true);
+    const QString copy = browsing.WritePreviewFile();
+    QCOMPARE(copy, FDir.filePath(QStringLiteral("site/~~page.html")));
+    browsing.RemovePreviewCopy();
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(ReadBytes(users), QByteArray("the user's own"));
+    QCOMPARE(ReadBytes(page), QByteArray("<p>saved</p>"));
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+}
+
+void tst_Controllers::encryptedPreviewGoesToAPrivateFolder()
+{
+    TBrowserFixture fixture(FServices);
+    fixture.Active = true;
+    const QString page = FDir.filePath(QStringLiteral("secret.html"));
+    QVERIFY(WriteBytes(page, "cipher text"));
+    fixture.Memo.FileName = page;
+    fixture.Memo.InsertText(QStringLiteral("<p>plain</p>"));
+    fixture.Memo.Password = QStringLiteral("pw");
+    const QString copy = fixture.Browsing->WritePreviewFile();
+    const QFileInfo info(copy);
+    QVERIFY(info.absolutePath().contains(QLatin1String(kPreviewFolderPrefix)));
+    QVERIFY(!info.absolutePath().startsWith(FDir.path()));
+    QCOMPARE(QFileInfo(info.absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QVERIFY(ReadBytes(copy).contains("<p>plain</p>"));
+    fixture.Browsing->RemovePreviewCopy();
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!QFileInfo::exists(info.absolutePath()));
+    QCOMPARE(ReadBytes(page), QByteArray("cipher text"));
+}
+
+void tst_Controllers::linksThatAreNotOpened()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+    browsing.OpenClickedUrl(QStringLiteral("javascript:alert(1)"));
+    QCOMPARE(fixture.Status, QStringList{QStringLiteral("Links of this kind are not opened: javascript:alert(1)")});
+
+    const QString missing = FDir.filePath(QStringLiteral("none.txt"));
+    browsing.OpenClickedUrl(QUrl::fromLocalFile(missing).toString());
+    const QString program = FDir.filePath(QStringLiteral("tool.sh"));
+    QVERIFY(WriteBytes(program, "#!/bin/sh\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    browsing.OpenClickedUrl(program);
+    // A plain file is opened only after a yes (the script answers Cancel).
+    const QString notes = FDir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(WriteBytes(notes, "notes"));
+    browsing.OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    QCOMPARE(FServices.Scripted.Asked,
+             (QStringList{QStringLiteral("Message|The file does not exist:\n") + missing,
+                          QStringLiteral("Message|This link leads to a program, which is not run:\n") + program,
+                          QStringLiteral("Message|Open the local file?\n") + notes}));
+}
+
+void tst_Controllers::browsingAsksToSaveFirst()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+    QVERIFY(!browsing.SaveBeforeBrowsing()); // no document
+    fixture.Active = true;
+    fixture.Memo.FileName = QStringLiteral("*New.html");
+
+    FServices.Scripted.PushAnswer(mrNo);
+    QVERIFY(!browsing.SaveBeforeBrowsing());
+    QCOMPARE(fixture.Saves, 0);
+
+    // A save that fails: its error shown, nothing browsed.
+    fixture.SaveError = QStringLiteral("disk on fire");
+    FServices.Scripted.PushAnswer(mrYes);
+    QVERIFY(!browsing.SaveBeforeBrowsing());
+    QCOMPARE(fixture.Saves, 1);
+    QCOMPARE(FServices.Scripted.Asked.last(), QStringLiteral("Message|disk on fire"));
+
+    // Saved (the window gave it a file): browsed without a question.
+    const QString page = FDir.filePath(QStringLiteral("page.html"));
+    QVERIFY(WriteBytes(page, "<p/>"));
+    fixture.Memo.FileName = page;
+    fixture.Memo.SetModified(false);
+    const qsizetype asked = FServices.Scripted.Asked.size();
+    QVERIFY(browsing.SaveBeforeBrowsing());
+    QCOMPARE(FServices.Scripted.Asked.size(), asked);
 }
 
 void tst_Controllers::printEnablingFollowsThePageShown_data()
