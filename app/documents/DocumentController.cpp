@@ -50,8 +50,9 @@ QByteArray PlainBytes(TQxMemo &memo)
 
 } // namespace
 
-TDocumentController::TDocumentController(IQxMainFormServices &services)
+TDocumentController::TDocumentController(IQxMainFormServices &services, TDocumentWindow window)
     : FServices(services)
+    , FWindow(std::move(window))
 {
 }
 

@@ -2,26 +2,59 @@
 
 #include "app/documents/FileDialogs.h"
 #include "app/documents/RecentFiles.h"
+#include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QWidget;
+
 namespace qx {
 
 class IQxMainFormServices;
+class TDocumentTab;
+class TNewFile;
 class TQxMemo;
 class TSettingsIni;
+
+// What the document commands reach of the window besides its services: the
+// document tabs and the status they show. Any of them may be left unset (a
+// controller on its own then has no documents).
+struct TDocumentWindow
+{
+    // The parent of the controller's dialogs.
+    QWidget *Window = nullptr;
+    // The document of the active tab, or null.
+    std::function<TDocumentTab *()> ActiveDocument;
+    // A new untitled text document, made the active tab.
+    std::function<TDocumentTab *(const QString &name, int encoding, bool writeBom)> NewDocument;
+    // Asks to stop a running macro recording; false leaves it running.
+    std::function<bool()> ConfirmStopMacroRecording;
+    // The active document's state changed: the panels that show it follow.
+    std::function<void()> DocumentChanged;
+    // The status bar's encoding panel follows the active document.
+    std::function<void()> ShowEncodingStatus;
+    // The line-end menu items and the status label follow `document`.
+    std::function<void(TDocumentTab *document, platform::TLineBreak lineBreak)> ShowLineEnds;
+    // A document got a file name: its tab's hint and the status bar's name panel.
+    std::function<void(TDocumentTab *document, const QString &fileName)> ShowFileName;
+    // Shows the new-file dialog (modal); unset: exec().
+    std::function<int(TNewFile &dialog)> ShowNewFile;
+};
 
 // The state the document commands keep between commands (recent files, the
 // reading choice of the next open, the save dialog, the file-change watch,
 // the save-or-upload answer, a reload a tool asked for) and the reading and
-// writing of encrypted documents. The window's document commands
-// (app/documents/Main*.cpp) work through it.
+// writing of encrypted documents; the commands that make new documents and
+// change a document's encoding, code page and line ends. The window's other
+// document commands (app/documents/Main*.cpp) work through it.
 class TDocumentController
 {
 public:
-    explicit TDocumentController(IQxMainFormServices &services);
+    explicit TDocumentController(IQxMainFormServices &services, TDocumentWindow window = {});
 
     // [EditorMisc] WarnChange and DefaultExt, as applying the settings reads them.
     void ReadSettings(const TSettingsIni &ini);
@@ -66,6 +99,27 @@ public:
         FReloadFile.clear();
     }
 
+    // ---- new documents
+    // The New command: the template dialog, then the template opened as an
+    // untitled copy with the reading it asks for.
+    void FileNewClick();
+    // A new untitled "New" + extension in the default encoding.
+    void NewFromExtension(const QString &extension);
+    // A new language or syntax file from the data folder's empty template,
+    // named into the data folder's Language or Syntax folder; null (after a
+    // message) when the template is missing.
+    TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
+    TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
+
+    // ---- encodings, code pages and line ends of the active document
+    // Sets the encoding code and mark flag of its next save and marks it modified.
+    void SetDocumentEncoding(int encoding, bool writeBom);
+    // "To Character Set": the document reread through `codePage` in a new
+    // untitled tab (returned; null when nothing was done).
+    TDocumentTab *ReloadWithCodePage(unsigned codePage);
+    // Line ends of the next save; marks it modified.
+    void ConvertLineEnds(platform::TLineBreak lineBreak);
+
     // ---- encrypted documents
     // Reads an encrypted file (kind 1 current, 3 line format) into the
     // editor; shows the failure and returns false when it cannot.
@@ -87,7 +141,11 @@ public:
     void SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const;
 
 private:
+    TDocumentTab *NewDataFile(const QString &name, bool syntax);
+    TDocumentTab *ActiveDocument() const;
+
     IQxMainFormServices &FServices;
+    TDocumentWindow FWindow;
     TRecentFiles FRecent;
     int FOpenMode = 0;
     TSaveDialogState FSaveDialog;

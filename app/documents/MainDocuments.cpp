@@ -163,7 +163,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.SetOnURLClick([this](TQxMemoCore *, const QString &url) { OpenClickedUrl(url); });
+    memo.SetOnURLClick([this](TQxMemoCore *, const QString &url) { FBrowsing->OpenClickedUrl(url); });
     new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &clipPath) {
         return DropClip(target, pos, clipPath);
     });

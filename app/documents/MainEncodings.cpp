@@ -170,64 +170,13 @@ const TCodePageItem kCodePageItems[] = {
 
 } // namespace
 
-void TMainForm::SetDocumentEncoding(int encoding, bool writeBom)
-{
-    TQxMemo *memo = ActiveMemo();
-    if (!memo)
-        return;
-    // Only the next save changes: the text stays as it is.
-    memo->SetEncoding(encoding);
-    memo->SetSaveWithBom(writeBom);
-    memo->SetModified(true);
-    UpdateDocumentPanels();
-}
-
-TDocumentTab *TMainForm::ReloadWithCodePage(unsigned codePage)
-{
-    if (!ConfirmStopMacroRecording())
-        return nullptr;
-    TQxMemo *source = ActiveMemo();
-    if (!source || !platform::TCodePage::IsAvailable(codePage))
-        return nullptr;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const QString text = source->GetAllText();
-    const unsigned oldPage = source->Lines()->CodePage;
-    const int oldEncoding = source->FileState().Encoding;
-    QString name = source->FileState().FileName;
-    if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
-        name = name.chopped(4) + QStringLiteral(".txt");
-    TDocumentTab *document = NewDocument(name, 1, true);
-    TQxMemo &memo = *document->Memo();
-    memo.Lines()->CodePage = oldPage;
-    memo.SetEncoding(oldEncoding);
-    memo.InsertText(text);
-    memo.ReinterpretCodePage(codePage);
-    ShowEncodingStatus();
-    return document;
-}
-
-void TMainForm::ConvertLineEnds(platform::TLineBreak lineBreak)
-{
-    TDocumentTab *document = ActiveDocument();
-    TQxMemo *memo = document ? document->Memo() : nullptr;
-    if (!memo)
-        return;
-    // The lines stay; the style is what the next save writes.
-    memo->Lines()->LineBreakStyle = lineBreak;
-    memo->SetModified(true);
-    SetConversionItems(lineBreak);
-    SetStatusPanel(0, StatusLabel(document));
-    UpdateDocumentPanels();
-}
-
 void TMainForm::BindEncodingItems()
 {
     for (const TEncodingItem &entry : kEncodingItems)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
             item->setEnabled(true);
             connect(item, &QAction::triggered, this, [this, entry] {
-                SetDocumentEncoding(entry.Encoding, entry.Bom);
+                FDocuments->SetDocumentEncoding(entry.Encoding, entry.Bom);
                 ShowEncodingStatus();
             });
         }
@@ -235,7 +184,7 @@ void TMainForm::BindEncodingItems()
     for (const TCodePageItem &entry : kCodePageItems)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(entry.Name))) {
             item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
-            connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { ReloadWithCodePage(page); });
+            connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { FDocuments->ReloadWithCodePage(page); });
         }
     const std::pair<const char *, platform::TLineBreak> lineEnds[] = {
         {"ConvertToWindows", platform::TLineBreak::CrLf},
@@ -243,7 +192,7 @@ void TMainForm::BindEncodingItems()
         {"ConvertToMac", platform::TLineBreak::Cr}};
     for (const auto &[name, lineBreak] : lineEnds)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-            connect(item, &QAction::triggered, this, [this, to = lineBreak] { ConvertLineEnds(to); });
+            connect(item, &QAction::triggered, this, [this, to = lineBreak] { FDocuments->ConvertLineEnds(to); });
 }
 
 void TMainForm::BindEncodingHandlers()

@@ -1,5 +1,5 @@
-// The main window's new documents: the New command with its template
-// dialog, the New button's pull-down and new language and syntax files.
+// The main window's New button pull-down: the new documents it offers, made
+// by the document controller.
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
@@ -18,35 +18,11 @@
 
 namespace qx {
 
-void TMainForm::FileNewClick()
-{
-    if (!ConfirmStopMacroRecording())
-        return;
-    auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
-    TNewFile dialog(*FSettingsIni, FDataFolder, this);
-    dialog.OnError = [this](const QString &error) { MsgBox(QString(), error, mbOK); };
-    dialog.SaveMode = false;
-    const int result = FOptions.ShowNewFile ? FOptions.ShowNewFile(dialog) : dialog.exec();
-    if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
-        return;
-    FDocuments->SetOpenMode(TemplateOpenMode(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
-                                 dialog.ChosenEncoding()));
-    OpenFile(dialog.TemplatePath, true, false);
-}
-
-void TMainForm::NewFromExtension(const QString &extension)
-{
-    const auto [encoding, bom] =
-        DefaultEncodingOf(FSettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
-                                                    DefaultEncodingIndex));
-    NewDocument(QStringLiteral("New") + extension, encoding, bom);
-}
-
 void TMainForm::AddExtensionItems(QMenu *item, const QString &syntaxName)
 {
     for (const QString &extension : SyntaxExtensions(*FSettingsIni, syntaxName)) {
         QAction *sub = item->addAction(extension);
-        connect(sub, &QAction::triggered, this, [this, extension] { NewFromExtension(extension); });
+        connect(sub, &QAction::triggered, this, [this, extension] { FDocuments->NewFromExtension(extension); });
     }
 }
 
@@ -63,11 +39,11 @@ void TMainForm::BuildNewMenu()
         for (const QString &extension : extensions) {
             QAction *sub = menu->addAction(extension);
             if (extension == QLatin1String(".syx"))
-                connect(sub, &QAction::triggered, this, [this] { NewSyntaxFile(QStringLiteral("New.syx")); });
+                connect(sub, &QAction::triggered, this, [this] { FDocuments->NewSyntaxFile(QStringLiteral("New.syx")); });
             else if (extension == QLatin1String(".ini"))
-                connect(sub, &QAction::triggered, this, [this] { NewLanguageFile(QStringLiteral("New.ini")); });
+                connect(sub, &QAction::triggered, this, [this] { FDocuments->NewLanguageFile(QStringLiteral("New.ini")); });
             else
-                connect(sub, &QAction::triggered, this, [this, extension] { NewFromExtension(extension); });
+                connect(sub, &QAction::triggered, this, [this, extension] { FDocuments->NewFromExtension(extension); });
         }
     };
     fixed("0001", "Text file", {QStringLiteral(".txt")});
@@ -80,33 +56,6 @@ void TMainForm::BuildNewMenu()
     const QStringList names = list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
     for (int i = 0; i < count && i < names.size(); ++i)
         AddExtensionItems(ElPopupMenuNew->addMenu(names[i]), names[i]);
-}
-
-TDocumentTab *TMainForm::NewDataFile(const QString &name, bool syntax)
-{
-    const QString kind = syntax ? QStringLiteral("Syntax") : QStringLiteral("Language");
-    // The seeded template is "Empty.ini" / "Empty.syx"; any case finds it.
-    const QString templ = platform::DataPath(
-        FDataFolder, QStringLiteral("Templates/") + kind + (syntax ? QStringLiteral("/empty.syx") : QStringLiteral("/empty.ini")));
-    const QString folder = platform::DataPath(FDataFolder, kind);
-    FDocuments->SaveDialog().InitialDir = folder;
-    const QString openError = Text(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!"));
-    if (!QFileInfo(templ).isFile()) {
-        MsgBox(QString(), openError, mbOK);
-        return nullptr;
-    }
-    TDocumentTab *document = NewDocument(name, 1, true);
-    TQxMemo &memo = *document->Memo();
-    memo.SetFileName(folder + QLatin1Char('/') + name);
-    PageControl->setTabToolTip(PageControl->indexOf(document), memo.FileState().FileName);
-    SetStatusPanel(4, memo.FileState().FileName);
-    try {
-        memo.Lines()->LoadFromFile(templ);
-    } catch (const std::exception &e) {
-        MsgBox(QString(), openError + QStringLiteral("\n\n") + templ + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()),
-               mbOK);
-    }
-    return document;
 }
 
 } // namespace qx

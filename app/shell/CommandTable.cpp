@@ -1,6 +1,7 @@
 #include "app/shell/CommandTable.h"
 
 #include "app/shell/Main.h"
+#include "app/previews/BrowserController.h"
 #include "app/printing/PrintController.h"
 
 #include <QHash>
@@ -8,40 +9,49 @@
 
 namespace qx {
 
+// The handlers of the table run the window's commands, most of which are its
+// own business: the table alone may name them.
+struct TCommandHandlers
+{
+    // A handler that runs one of the window's commands.
+    template <auto Member>
+    static void Run(TMainForm &form)
+    {
+        (form.*Member)();
+    }
+
+    // A handler that runs a command of one of the window's controllers.
+    template <auto Controller, auto Member>
+    static void RunOn(TMainForm &form)
+    {
+        ((form.*Controller)().*Member)();
+    }
+
+    template <int N>
+    static void SetBookmark(TMainForm &form)
+    {
+        form.SetBookmarkN(N);
+    }
+
+    template <int N>
+    static void GotoBookmark(TMainForm &form)
+    {
+        form.GotoBookmarkN(N);
+    }
+
+    static const TCommand Commands[];
+};
+
 namespace {
-
-// A handler that runs one of the window's commands.
-template <auto Member>
-void Run(TMainForm &form)
-{
-    (form.*Member)();
-}
-
-// A handler that runs a command of one of the window's controllers.
-template <auto Controller, auto Member>
-void RunOn(TMainForm &form)
-{
-    ((form.*Controller)().*Member)();
-}
-
-template <int N>
-void SetBookmark(TMainForm &form)
-{
-    form.SetBookmarkN(N);
-}
-
-template <int N>
-void GotoBookmark(TMainForm &form)
-{
-    form.GotoBookmarkN(N);
-}
 
 using enum TCommandOwner;
 using enum TEnabledWhen;
 
+} // namespace
+
 // Id, caption, caption text, hint text, key, second key, owner, handler,
 // enabled when, checkable.
-const TCommand Commands[] = {
+const TCommand TCommandHandlers::Commands[] = {
     {"AddHtmlLineBreaksAction", "Add Html Line Breaks", {"Html", "051"}, {"Actions", "125"}, "", "", Html, nullptr, ByOwner, false},
     {"BottomOfPageAction", "Go to bottom of page", {}, {"Actions", "604"}, "Ctrl+PgDn", "", Editing, nullptr, Caret, false},
     {"BrowsersAction", "Browsers", {}, {}, "", "", Browser, nullptr, ByOwner, false},
@@ -139,7 +149,7 @@ const TCommand Commands[] = {
     {"LeftAlignBlockAction", "Left Align", {"Menu", "4016"}, {"Actions", "311"}, "", "", Editing, nullptr, ByOwner, false},
     {"LowercaseAction", "LowerCase", {}, {"Actions", "302"}, "", "", Editing, nullptr, ByOwner, false},
     {"MatchingBraceAction", "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", Editing, nullptr, Caret, false},
-    {"NewFileAction", "New", {}, {"Actions", "000"}, "Ctrl+N", "", Documents, Run<&TMainForm::FileNewClick>, Bound, false},
+    {"NewFileAction", "New", {}, {"Actions", "000"}, "Ctrl+N", "", Documents, RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>, Bound, false},
     {"NextEditorTabAction", "Next Editor Tab", {}, {"Actions", "705"}, "Ctrl+Tab", "", Window, nullptr, SeveralDocuments, false},
     {"NextOccurrenceAction", "Next Occurence", {"Menu", "2003"}, {"Actions", "203"}, "Ctrl+Shift+Down", "", Search, nullptr, ByOwner, false},
     {"NextQuickTabAction", "Next Quick Tab", {}, {"Actions", "707"}, "", "", Window, Run<&TMainForm::NextQuickTabActionExecute>, TextFocus, false},
@@ -216,8 +226,8 @@ const TCommand Commands[] = {
     {"SelectToBOLAction", "Select to beginning of line", {}, {"Actions", "622"}, "Shift+Home", "", Editing, nullptr, Caret, false},
     {"SelectToEOLAction", "Select to EOL", {}, {"Actions", "623"}, "Shift+End", "", Editing, nullptr, Caret, false},
     {"SelectUpAction", "Select Up", {}, {"Actions", "614"}, "Shift+Up", "", Editing, nullptr, Caret, false},
-    {"SendMailAsAttachmentAction", "Send Mail As Attachment", {}, {"Actions", "011"}, "", "", Browser, Run<&TMainForm::SendToAsAttachedClick>, ByOwner, false},
-    {"SendMailAsTextAction", "Send Mail As Text", {}, {"Actions", "010"}, "", "", Browser, Run<&TMainForm::SendToAsTextClick>, ByOwner, false},
+    {"SendMailAsAttachmentAction", "Send Mail As Attachment", {}, {"Actions", "011"}, "", "", Browser, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsAttachedClick>, ByOwner, false},
+    {"SendMailAsTextAction", "Send Mail As Text", {}, {"Actions", "010"}, "", "", Browser, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsTextClick>, ByOwner, false},
     {"SetBook0", "Set Bookmark 0", {}, {}, "Shift+Ctrl+0", "", Editing, SetBookmark<0>, Bound, false},
     {"SetBook1", "Set Bookmark 1", {}, {}, "Shift+Ctrl+1", "", Editing, SetBookmark<1>, Bound, false},
     {"SetBook2", "Set Bookmark 2", {}, {}, "Shift+Ctrl+2", "", Editing, SetBookmark<2>, Bound, false},
@@ -266,18 +276,16 @@ const TCommand Commands[] = {
     {"xsltValueOfAction", "xslt Value Of", {}, {"Actions", "812"}, "", "", Html, nullptr, ByOwner, false},
 };
 
-} // namespace
-
 std::span<const TCommand> CommandTable()
 {
-    return Commands;
+    return TCommandHandlers::Commands;
 }
 
 const TCommand *FindCommand(std::string_view id)
 {
     static const QHash<QString, const TCommand *> byId = [] {
         QHash<QString, const TCommand *> table;
-        for (const TCommand &command : Commands)
+        for (const TCommand &command : TCommandHandlers::Commands)
             table.insert(QString::fromLatin1(command.Id), &command);
         return table;
     }();
@@ -288,7 +296,7 @@ const std::vector<TCaptionEntry> &MainFormCaptionTable()
 {
     static const std::vector<TCaptionEntry> table = [] {
         std::vector<TCaptionEntry> entries = ControlCaptionTable();
-        for (const TCommand &command : Commands) {
+        for (const TCommand &command : TCommandHandlers::Commands) {
             if (command.Text.Section)
                 entries.push_back({command.Text.Section, command.Text.Key, command.Id, false, nullptr});
             if (command.Hint.Section)

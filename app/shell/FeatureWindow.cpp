@@ -1,6 +1,7 @@
 #include "app/shell/FeatureWindow.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/previews/BrowserController.h"
 #include "app/settings/ScrivoConstants.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
@@ -201,12 +202,12 @@ void TFeatureWindow::RefreshStartPage()
 
 void TFeatureWindow::OpenHelpTopic(const QString &topic)
 {
-    FForm.OpenHelpTopic(topic);
+    FForm.Browsing().OpenHelpTopic(topic);
 }
 
 void TFeatureWindow::OpenMailUrl(const QString &url)
 {
-    FForm.OpenMailUrl(url);
+    FForm.Browsing().OpenMailUrl(url);
 }
 
 void TFeatureWindow::ConnectFtpUrl(const QString &url)

@@ -1073,7 +1073,7 @@ bool TMainForm::FormClose()
     FSettingsIni.reset();
     LangIni().Clear();
     setAcceptDrops(false);
-    RemovePreviewCopy();
+    FBrowsing->RemovePreviewCopy();
     return true;
 }
 

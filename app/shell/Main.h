@@ -55,7 +55,8 @@ class TQxMenuStyle;
 class TOptionDialog;
 class TQxClipForm;
 class TSpellChecker;
-struct TMainBrowser;
+struct TCommandHandlers;
+class TBrowserController;
 
 // Where the main window finds its data folder, prompts and features. The
 // defaults are the real ones; tests replace them.
@@ -124,8 +125,6 @@ public:
     QListWidget *MessageList() const { return MessageListBox; }
     int SideBarHeight() const;
     QList<TDocumentTab *> Documents() const;
-    // Opens the file in a new tab when it exists, else does nothing.
-    void OpenFileIfExists(const QString &fileName);
     // A new untitled text document "*" + name; encoding code and mark flag
     // are the ones its first save writes.
     TDocumentTab *NewDocument(const QString &name, int encoding, bool writeBom);
@@ -145,54 +144,27 @@ public:
     void FileOpenClick();
     // The side tool bar's Load and its "Open as" items.
     void LTBOpenClick();
-    // The side bar's Load on the FTP tab: the remote file the panel selected.
-    void OpenSelectedRemoteFile();
-    void OpenAsClick(int openMode);
     // Asks whether the active document may be closed; true to close.
     bool QueryCloseTab();
     // Closes the active tab after asking.
     void LTBCloseClick();
-    void WarnTabCharacters(TQxMemo &memo);
-    // A switch of document tabs by the user: allowed unless a macro is being
-    // recorded and the user keeps recording.
-    bool DocumentTabChanging();
-    void InstallDocumentTabGuard();
 
-    // Editor configuration and the syntax of a document.
-    void ApplyEditorOptions(TQxMemo &memo);
-    void ApplyFoldOptions(TQxMemo &memo);
-    // Gives the editor the syntax for `extension` (lower case with its dot);
-    // label receives the status label.
-    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label);
+    // The Syntax menu and the syntax button's pull-down, from the syntax list.
     void BuildSyntaxMenu();
-    void MergeSyntaxLists();
-    void AddSyntaxMenuItems(QString list, int count);
-    void SyntaxMenuItemClick(QAction *item);
-    int TabImageForSyntax(const QString &label) const;
-
-    // Status of the active document.
-    void PageControlChange();
+    // The status bar's encoding panel follows the active document.
     void ShowEncodingStatus();
-    QString LineEndName(platform::TLineBreak lineBreak) const;
 
     void RebuildRecentMenu();
 
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
     void CreateStartupDialogs();
-    void InitDataFolder();
-    void CleanTempFolder();
     void OptionsLayoutClick();
-    void SaveSideTabFlags();
-    void SaveQuickTabFlags();
-    void FileExitClick();
     void HelpAboutClick();
     void OptionsSettingsClick();
     // The options dialog, on the tools page when forTools; after OK the
     // settings are applied and the menus that depend on them rebuilt.
     void OpenOptions(bool forTools);
-    // The user's tools at the end of the Tools menu, from the tools file.
-    void BuildToolsMenu();
     void RunUserTool(const TToolItem &tool);
     const TToolList &UserToolCalls() const { return FUserToolCalls; }
     void LoadLanguage();
@@ -207,14 +179,9 @@ public:
     void SetActiveDocumentModified(bool modified);
     // Throw on a failed write; the document then stays as it was.
     void SaveActiveDocument();
-    void SaveMemoFile(TQxMemo *memo, bool clearModified);
     bool FileSaveAsClick();
     // Save As with the encoding choice; false when cancelled or failed.
     bool SaveActiveDocumentAs(const QString &proposedName = QString());
-    void SaveAllActionExecute() { SaveAllDocuments(); }
-    // True when no document is left modified.
-    // Keeps the clip library's upper part at its stored share of the side bar.
-    void FormResize();
     // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
     void RefreshStartPage();
 
@@ -225,13 +192,10 @@ public:
     // server (app/settings/SettingsController.h).
     const TSettingsController &AppliedSettings() const { return *FAppliedSettings; }
     TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
-    // The menus ApplySettings gives fonts and draw styles.
-    QList<QMenu *> MenuList() const;
+    // True when no document is left modified.
     bool SaveAllDocuments();
     // The question before the program closes; false cancels the close.
     bool QueryCloseAll();
-    void SaveAsHtmlBWActionExecute() { SaveAsHtmlFile(false); }
-    void FileSaveHtmlClick() { SaveAsHtmlFile(true); }
     void ConvertHtmlSyntaxClick() { ConvertToHtml(true); }
     void ConvertHtmlBWClick() { ConvertToHtml(false); }
     void SaveAsTemplateActionExecute();
@@ -239,40 +203,15 @@ public:
     void CheckFileChanged();
     // Reloads the file the tool runner handed over into the active document.
     void ReloadAfterTool();
-    void SaveOpenFilesList();
-    void ReopenOpenFiles();
 
-    // New documents and templates (MainTemplates.cpp).
-    void FileNewClick();
+    // The New button's pull-down (MainTemplates.cpp).
     void BuildNewMenu();
-    QMenu *NewMenu() const { return ElPopupMenuNew; }
-    void NewFromExtension(const QString &extension);
-    TDocumentTab *NewLanguageFile(const QString &name) { return NewDataFile(name, false); }
-    TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
     // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
     // Save As Encrypted; throws when the write fails.
     bool SaveActiveDocumentEncrypted();
-    void FileSaveAsCryptClick();
-    void SaveEncryptedActionUpdate();
-    // Sets the active text document's encoding code and mark flag for its
-    // next save and marks it modified.
-    void SetDocumentEncoding(int encoding, bool writeBom);
-    // "To Character Set": the active document reread through `codePage` in
-    // a new untitled tab (returned; null when nothing was done).
-    TDocumentTab *ReloadWithCodePage(unsigned codePage);
-    // Line ends of the next save: 0 CR LF, 1 LF, 2 CR; marks modified.
-    void ConvertLineEnds(platform::TLineBreak lineBreak);
 
-    // Single-instance receiving side; results are the reply (1 accepted).
-    // The reply comes at once: the handed files open afterwards, from the
-    // event loop, so that no question they ask runs inside the hand-over.
-    quint32 WMCopyData(quint32 kind, const QByteArray &data);
-    void WMBringToFront();
-
-    // Status bar: simple-text mode or the five panels.
-    void SetStatusSimple(bool simple);
-    void SetStatusPanel(int index, const QString &text);
+    // The text of the status bar's panel `index` (0..4).
     QString StatusPanel(int index) const;
 
     // Panels of the features on the window's tabs, created on first use: the
@@ -291,10 +230,6 @@ public:
     // Editing commands on the active editor (MainEditCommands.cpp).
     // Documents page shown with at least one document tab.
     bool DocumentsShown() const;
-    // The active editor is a text editor that owns the caret.
-    bool ActiveMemoFocused() const;
-    // The hex view of the active tab, or null.
-    TQxHexView *ActiveHex() const;
     // True while a clip-library list has the focus: update handlers keep
     // their actions' states then.
     bool ClipGuard() const;
@@ -305,83 +240,34 @@ public:
     bool MacroRecording() const;
     void SetMacroRecording(bool on);
     TQxMacroCommands *MacroCommands() const { return FMacros; }
-    void SetBookmarkN(int n);
-    void GotoBookmarkN(int n);
-    void DeleteActionExecute();
-    void ColumnModeActionExecute();
     void TimeDateActionExecute();
-    void WrapActionExecute();
-    void InsLineBreaksActionExecute();
     void UpdateEditCommands();
-    // Sets the commands whose enabling rule the command table states (caret,
-    // documents, focus); the editing pass runs it.
-    void UpdateCommandRules();
     // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
     void OptionsKeyboardClick();
-    void CreateKeyboardDialog();
-    QString KeyboardFile() const { return FKeyboardFile; }
 
-    void ViewSideBarClick();
     void ShowMessagePanel(bool show);
-    void ViewMenuMessagesClick();
-    // Side-tab and quick-tab view commands by their menu item's name
-    // ("ViewExp1", "ViewQuickCSS").
-    void ViewSideTabClick(const QString &itemName);
-    void ViewQuickTabClick(const QString &itemName);
     int VisibleSideTabCount() const;
     int VisibleQuickTabCount() const;
     void NextQuickTabActionExecute();
     void PrevQuickTabActionExecute();
-    void PageSideControlChange();
-    // Whether the main page may change: yes unless a macro is being
-    // recorded and the user keeps recording.
-    bool ElMainPageControlChanging();
     void EnableHtmlMenus(bool enable);
-    // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
-    // 4 dictionaries), the keyboard dialog and the tools page of the options.
-    void InstallNewClick(int kind);
-    bool RunInstallWizard(int kind);
-    void ToolsCfgClick();
-    void CenterFileCommanderPanes();
 
     // The find panel, the results tree and the Search menu's commands.
     TQxSearchCommands *SearchCommands() const { return FSearch; }
 
     // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
-    // The clip panel, made on first use.
-    TQxClipForm *ClipForm();
     // Inserts the clip Keys.txt assigns to a Ctrl+Alt key text ("Ctrl+Alt+B");
     // true when the key was used.
     bool PlayClipShortcut(const QString &shortcutText);
-    void BuildSpellLanguageMenu();
-    void SpellLanguageItemClick(int index);
     void tbSpellCheckClick();
     TSpellChecker *SpellChecker() const { return FSpellChecker; }
-    QList<TSpellListObj> SpellDictionaries;
 
     QString LanguageFile() const { return FLanguageFile; }
-    int ShownHeight() const { return FShownHeight; }
-    bool PanelsReady() const { return FPanelsReady; }
 
-    // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
-    void ElMainPageControlChange();
-    // The preview copy written for the last preview; empty when none is kept.
-    QString PreviewTempFile() const { return FPreviewFile; }
-    void OpenClickedUrl(const QString &url);
-    void OpenInBrowser(const QString &programFile);
+    // Browsers, previews, links in documents, help and mail
+    // (app/previews/BrowserController.h); the window's side in MainBrowser.cpp.
+    TBrowserController &Browsing() { return *FBrowsing; }
     void tbBrowsersArrowClick();
-    void pmInternalIEClick();
-    void HelpContentsClick();
-    void HelpKeysClick();
-    // Shows a help page ("" the contents); a clear message when help is missing.
-    void OpenHelpTopic(const QString &topic);
-    void SendToAsAttachedClick();
-    void SendToAsTextClick();
-    void mHelpBugReportClick();
-    void MapiControl1MapiError(int code);
-    TMainBrowser &BrowserState() { return *FBrowser; }
-    // A mailto: address handed to the mail program.
-    void OpenMailUrl(const QString &url);
     // An ftp:// address opened in the file commander.
     void ConnectFtpUrl(const QString &url);
     // The status bar as simple text.
@@ -389,8 +275,6 @@ public:
     // A clip dropped on `memo` at `pos` (its widget coordinates): the caret
     // moves there and the clip's text is inserted; false when nothing was.
     bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
-    // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
-    bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
 
 signals:
     // Emitted once the window has been shown and its start-up documents opened.
@@ -404,6 +288,104 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The command table names the commands it runs (app/shell/CommandTable.cpp).
+    friend struct TCommandHandlers;
+
+    // The window's own parts call these; nothing outside the window does.
+    void FileExitClick();
+    void SaveAllActionExecute() { SaveAllDocuments(); }
+    void SaveAsHtmlBWActionExecute() { SaveAsHtmlFile(false); }
+    void FileSaveHtmlClick() { SaveAsHtmlFile(true); }
+    void SetBookmarkN(int n);
+    void GotoBookmarkN(int n);
+    void DeleteActionExecute();
+    void ColumnModeActionExecute();
+    void WrapActionExecute();
+    void InsLineBreaksActionExecute();
+    void ViewSideBarClick();
+    void ViewMenuMessagesClick();
+    // Opens the file in a new tab when it exists, else does nothing.
+    void OpenFileIfExists(const QString &fileName);
+    // The side bar's Load on the FTP tab: the remote file the panel selected.
+    void OpenSelectedRemoteFile();
+    void OpenAsClick(int openMode);
+    void WarnTabCharacters(TQxMemo &memo);
+    // A switch of document tabs by the user: allowed unless a macro is being
+    // recorded and the user keeps recording.
+    bool DocumentTabChanging();
+    void InstallDocumentTabGuard();
+    // Editor configuration and the syntax of a document.
+    void ApplyEditorOptions(TQxMemo &memo);
+    void ApplyFoldOptions(TQxMemo &memo);
+    // Gives the editor the syntax for `extension` (lower case with its dot);
+    // label receives the status label.
+    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label);
+    void MergeSyntaxLists();
+    void AddSyntaxMenuItems(QString list, int count);
+    void SyntaxMenuItemClick(QAction *item);
+    int TabImageForSyntax(const QString &label) const;
+    // Status of the active document.
+    void PageControlChange();
+    QString LineEndName(platform::TLineBreak lineBreak) const;
+    void InitDataFolder();
+    void CleanTempFolder();
+    void SaveSideTabFlags();
+    void SaveQuickTabFlags();
+    // The user's tools at the end of the Tools menu, from the tools file.
+    void BuildToolsMenu();
+    void SaveMemoFile(TQxMemo *memo, bool clearModified);
+    // Keeps the clip library's upper part at its stored share of the side bar.
+    void FormResize();
+    // The menus ApplySettings gives fonts and draw styles.
+    QList<QMenu *> MenuList() const;
+    void SaveOpenFilesList();
+    void ReopenOpenFiles();
+    void FileSaveAsCryptClick();
+    void SaveEncryptedActionUpdate();
+    // Single-instance receiving side; results are the reply (1 accepted).
+    // The reply comes at once: the handed files open afterwards, from the
+    // event loop, so that no question they ask runs inside the hand-over.
+    quint32 WMCopyData(quint32 kind, const QByteArray &data);
+    void WMBringToFront();
+    // Status bar: simple-text mode or the five panels.
+    void SetStatusSimple(bool simple);
+    void SetStatusPanel(int index, const QString &text);
+    // The active editor is a text editor that owns the caret.
+    bool ActiveMemoFocused() const;
+    // The hex view of the active tab, or null.
+    TQxHexView *ActiveHex() const;
+    // Sets the commands whose enabling rule the command table states (caret,
+    // documents, focus); the editing pass runs it.
+    void UpdateCommandRules();
+    void CreateKeyboardDialog();
+    QString KeyboardFile() const { return FKeyboardFile; }
+    // Side-tab and quick-tab view commands by their menu item's name
+    // ("ViewExp1", "ViewQuickCSS").
+    void ViewSideTabClick(const QString &itemName);
+    void ViewQuickTabClick(const QString &itemName);
+    void PageSideControlChange();
+    // Whether the main page may change: yes unless a macro is being
+    // recorded and the user keeps recording.
+    bool ElMainPageControlChanging();
+    // Environment menu: the add-on installer (1 skins, 2 languages, 3 syntax,
+    // 4 dictionaries), the keyboard dialog and the tools page of the options.
+    void InstallNewClick(int kind);
+    bool RunInstallWizard(int kind);
+    void ToolsCfgClick();
+    void CenterFileCommanderPanes();
+    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
+    // The clip panel, made on first use.
+    TQxClipForm *ClipForm();
+    void BuildSpellLanguageMenu();
+    void SpellLanguageItemClick(int index);
+    QList<TSpellListObj> SpellDictionaries;
+    int ShownHeight() const { return FShownHeight; }
+    bool PanelsReady() const { return FPanelsReady; }
+    // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
+    void ElMainPageControlChange();
+    // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
+    bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
+
     // Controls, named as the rest of the program addresses them (tests find
     // them by these object names).
     QMenu *ElPopupMenuSpell = nullptr;
@@ -525,7 +507,6 @@ private:
     void SaveAsHtmlFile(bool coloured);
     void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
-    TDocumentTab *NewDataFile(const QString &name, bool syntax);
     void ApplyMenuFonts(const QString &font, int size, bool systemFont);
     void ApplyColors();
     void BindViewCommands();
@@ -572,13 +553,9 @@ private:
     int FShownHeight = 0;
     bool FCheckingFileChanged = false;
     QMenu *ElPopupMenuNew = nullptr;
-    QString FPreviewFile;
-    std::unique_ptr<TMainBrowser> FBrowser;
+    std::unique_ptr<TBrowserController> FBrowsing;
     void BindBrowserHandlers();
     void UpdateBrowserActions();
-    bool SaveBeforeBrowsing();
-    QString WritePreviewFile();
-    void RemovePreviewCopy();
     bool FShownOnce = false;
     bool FClosed = false;
     TQxMacroCommands *FMacros = nullptr; // a child of the window

@@ -6,6 +6,9 @@
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/SaveRules.h"
+#include "app/previews/BrowserController.h"
 #include "app/documents/EncryptedFile.h"
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
@@ -13,12 +16,18 @@
 #include "app/settings/SettingsController.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/CodePages.h"
+#include "text/QxMemoStrings.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace qx;
 
@@ -38,11 +47,48 @@ public:
     }
     bool OpenFile(const QString &, bool, bool) override { return false; }
     TSettingsIni *Settings() override { return &Ini; }
-    QString DataFolderPath() const override { return QString(); }
+    QString DataFolderPath() const override { return DataFolder; }
     IQxPrompts &Prompts() override { return Scripted; }
 
     TSettingsIni Ini;
     TScriptedPrompts Scripted;
+    QString DataFolder;
+};
+
+// The document tabs and status a document controller reaches, kept as lists:
+// what the controller asked the window to do.
+struct TFakeDocumentWindow
+{
+    std::vector<std::unique_ptr<TDocumentTab>> Tabs;
+    TDocumentTab *Active = nullptr;
+    bool KeepRecording = false; // the answer to the macro-recording question
+    int Changed = 0;
+    int EncodingShown = 0;
+    QList<platform::TLineBreak> LineEnds;
+    QStringList Names;
+
+    TDocumentWindow Window()
+    {
+        TDocumentWindow window;
+        window.ActiveDocument = [this] { return Active; };
+        window.NewDocument = [this](const QString &name, int encoding, bool writeBom) {
+            Tabs.push_back(std::make_unique<TDocumentTab>());
+            Active = Tabs.back().get();
+            Active->SetFileName(QLatin1Char('*') + name);
+            Active->Memo()->SetEncoding(encoding);
+            Active->Memo()->SetSaveWithBom(writeBom);
+            return Active;
+        };
+        window.ConfirmStopMacroRecording = [this] { return !KeepRecording; };
+        window.DocumentChanged = [this] { ++Changed; };
+        window.ShowEncodingStatus = [this] { ++EncodingShown; };
+        window.ShowLineEnds = [this](TDocumentTab *document, platform::TLineBreak lineBreak) {
+            QCOMPARE(document, Active);
+            LineEnds << lineBreak;
+        };
+        window.ShowFileName = [this](TDocumentTab *, const QString &fileName) { Names << fileName; };
+        return window;
+    }
 };
 
 } // namespace
@@ -57,8 +103,17 @@ private slots:
     void encryptedDocumentRoundTrip();
     void encryptedWriteThatFailsLeavesNoFile();
     void passwordMarksAreKeptAndPutBack();
+    void newDocumentTakesTheDefaultEncoding();
+    void newLanguageFileComesFromItsTemplate();
+    void encodingAndLineEndsChangeOnlyTheNextSave();
+    void withoutADocumentNothingChanges();
+    void codePageReloadMakesANewDocument();
     void serverAndMenuStyleSettings();
     void missingSkinLeavesSystemColours();
+    void previewCopiesNeverReplaceTheUsersFiles();
+    void encryptedPreviewGoesToAPrivateFolder();
+    void linksThatAreNotOpened();
+    void browsingAsksToSaveFirst();
     void printEnablingFollowsThePageShown_data();
     void printEnablingFollowsThePageShown();
     void printingWithoutADocumentPrintsNothing();
@@ -72,6 +127,7 @@ void tst_Controllers::init()
 {
     FServices.Ini = TSettingsIni();
     FServices.Scripted.Asked.clear();
+    FServices.DataFolder = FDir.path();
 }
 
 void tst_Controllers::documentSettingsAndTheirDefaults()
@@ -152,6 +208,118 @@ void tst_Controllers::passwordMarksAreKeptAndPutBack()
     QVERIFY(documents.EncryptedWithoutPassword(memo));
 }
 
+void tst_Controllers::newDocumentTakesTheDefaultEncoding()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    for (int index : {DefaultEncodingIndex, 0, 4}) {
+        if (index != DefaultEncodingIndex)
+            FServices.Ini.WriteInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), index);
+        documents.NewFromExtension(QStringLiteral(".c"));
+        QVERIFY(window.Active);
+        QCOMPARE(window.Active->FileName(), QStringLiteral("*New.c"));
+        const auto [encoding, bom] = DefaultEncodingOf(index);
+        QCOMPARE(window.Active->Memo()->FileState().Encoding, encoding);
+        QCOMPARE(window.Active->Memo()->FileState().SaveWithBom, bom);
+    }
+    QCOMPARE(window.Tabs.size(), size_t(3));
+}
+
+void tst_Controllers::newLanguageFileComesFromItsTemplate()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    const QString folder = FDir.filePath(QStringLiteral("Language"));
+
+    // No template: a clear message and no document.
+    QVERIFY(!documents.NewLanguageFile(QStringLiteral("New.ini")));
+    QVERIFY(window.Tabs.empty());
+    QCOMPARE(FServices.Scripted.Asked.size(), 1);
+    QVERIFY(FServices.Scripted.Asked.first().contains(QStringLiteral("Could not open the file!")));
+
+    QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("Templates/Language/empty.ini")), "[Menu]\r\n0000=New\r\n"));
+    TDocumentTab *document = documents.NewLanguageFile(QStringLiteral("New.ini"));
+    QVERIFY(document);
+    QCOMPARE(document->Memo()->GetAllText(), QStringLiteral("[Menu]\r\n0000=New\r\n"));
+    // Named into the language folder, which the save dialog opens on.
+    QCOMPARE(document->Memo()->FileState().FileName, folder + QStringLiteral("/New.ini"));
+    QCOMPARE(window.Names, QStringList{folder + QStringLiteral("/New.ini")});
+    QCOMPARE(documents.SaveDialog().InitialDir, folder);
+}
+
+void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
+{
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    documents.NewFromExtension(QStringLiteral(".txt"));
+    TQxMemo &memo = *window.Active->Memo();
+    memo.InsertText(QStringLiteral("one\r\ntwo"));
+    memo.SetModified(false);
+    const QString text = memo.GetAllText();
+
+    documents.SetDocumentEncoding(3, false);
+    QCOMPARE(memo.FileState().Encoding, 3);
+    QCOMPARE(memo.FileState().SaveWithBom, false);
+    QVERIFY(memo.GetModified());
+    QCOMPARE(window.Changed, 1);
+
+    memo.SetModified(false);
+    documents.ConvertLineEnds(platform::TLineBreak::Lf);
+    QCOMPARE(memo.Lines()->LineBreakStyle, platform::TLineBreak::Lf);
+    QVERIFY(memo.GetModified());
+    QCOMPARE(window.LineEnds, QList<platform::TLineBreak>{platform::TLineBreak::Lf});
+    QCOMPARE(window.Changed, 2);
+    QCOMPARE(memo.GetAllText(), text);
+}
+
+void tst_Controllers::withoutADocumentNothingChanges()
+{
+    // A controller with no window at all, and one whose window has no document.
+    TDocumentController alone(FServices);
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    for (TDocumentController *controller : {&alone, &documents}) {
+        controller->SetDocumentEncoding(2, true);
+        controller->ConvertLineEnds(platform::TLineBreak::Cr);
+        QVERIFY(!controller->ReloadWithCodePage(1251));
+    }
+    alone.NewFromExtension(QStringLiteral(".txt"));
+    QVERIFY(window.Tabs.empty());
+    QCOMPARE(window.Changed, 0);
+    QVERIFY(window.LineEnds.isEmpty());
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+}
+
+void tst_Controllers::codePageReloadMakesANewDocument()
+{
+    if (!platform::TCodePage::IsAvailable(1251) || !platform::TCodePage::IsAvailable(1252))
+        QSKIP("no converter for code pages 1251 and 1252 here");
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, window.Window());
+    documents.NewFromExtension(QStringLiteral(".txt"));
+    TDocumentTab *source = window.Active;
+    source->Memo()->SetFileName(FDir.filePath(QStringLiteral("readme.nfo")));
+    // Cyrillic bytes read as Western text.
+    source->Memo()->SetEncoding(1);
+    source->Memo()->Lines()->CodePage = 1252;
+    source->Memo()->InsertText(QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+
+    // A recording the user keeps running: nothing is done.
+    window.KeepRecording = true;
+    QVERIFY(!documents.ReloadWithCodePage(1251));
+    QCOMPARE(window.Tabs.size(), size_t(1));
+
+    window.KeepRecording = false;
+    TDocumentTab *reloaded = documents.ReloadWithCodePage(1251);
+    QVERIFY(reloaded && reloaded != source);
+    QCOMPARE(reloaded->Memo()->Lines()->Get(0), QStringLiteral("Привет"));
+    QCOMPARE(reloaded->Memo()->Lines()->CodePage, 1251u);
+    QCOMPARE(reloaded->FileName(), QLatin1Char('*') + FDir.filePath(QStringLiteral("readme.txt")));
+    QCOMPARE(source->Memo()->Lines()->Get(0), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+    QCOMPARE(source->Memo()->Lines()->CodePage, 1252u);
+    QCOMPARE(window.EncodingShown, 1);
+}
+
 void tst_Controllers::serverAndMenuStyleSettings()
 {
     TSettingsController settings;
@@ -182,6 +350,156 @@ void tst_Controllers::missingSkinLeavesSystemColours()
     QCOMPARE(settings.ColorRoles().FormColor, SystemColor(sys::clBtnFace));
     QCOMPARE(settings.PanelColors(TQxPanelKind::FileCommanderForm).Color, SystemColor(sys::clBtnFace));
     QCOMPARE(settings.PanelColors(TQxPanelKind::ExplorerForm1).StartColor, SystemColor(sys::clBtnFace));
+}
+
+namespace {
+
+// A browser controller over one editor that is the active document when set.
+struct TBrowserFixture
+{
+    explicit TBrowserFixture(IQxMainFormServices &services)
+    {
+        TBrowserWindow window;
+        window.Services = &services;
+        window.ActiveMemo = [this] { return Active ? &Memo : nullptr; };
+        window.DocumentCount = [this] { return Active ? 1 : 0; };
+        window.SaveActiveDocument = [this] {
+            ++Saves;
+            if (!SaveError.isEmpty())
+                throw std::runtime_error(SaveError.toStdString());
+        };
+        window.SetStatusText = [this](const QString &text) { Status << text; };
+        Browsing = std::make_unique<TBrowserController>(std::move(window));
+    }
+
+    TQxMemo Memo;
+    bool Active = false;
+    int Saves = 0;
+    QString SaveError;
+    QStringList Status;
+    std::unique_ptr<TBrowserController> Browsing;
+};
+
+} // namespace
+
+void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+
+    // Nothing to preview: the placeholder page in the data folder's temp.
+    const QString blank = browsing.WritePreviewFile();
+    QCOMPARE(blank, FDir.filePath(QStringLiteral("temp/blank.htm")));
+    QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+
+    // An untitled page: a copy in temp, removed when the preview is left.
+    fixture.Active = true;
+    fixture.Memo.SetFileName(QStringLiteral("*New.html"));
+    fixture.Memo.InsertText(QStringLiteral("<p>draft</p>"));
+    const QString untitled = browsing.WritePreviewFile();
+    QCOMPARE(untitled, FDir.filePath(QStringLiteral("temp/~New.html")));
+    QCOMPARE(browsing.PreviewTempFile(), untitled);
+    QVERIFY(ReadBytes(untitled).contains("<p>draft</p>"));
+    QVERIFY(!fixture.Memo.FileState().FileName.startsWith(FDir.path())); // not saved by the preview
+    browsing.RemovePreviewCopy();
+    QVERIFY(!QFile::exists(untitled));
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+
+    // A saved page as it stands: its own file, which stays.
+    const QString page = FDir.filePath(QStringLiteral("site/page.html"));
+    QVERIFY(WriteBytes(page, "<p>saved</p>"));
+    fixture.Memo.SetFileName(page);
+    fixture.Memo.SetModified(false);
+    QCOMPARE(browsing.WritePreviewFile(), page);
+    QVERIFY(browsing.PreviewTempFile().isEmpty());
+    browsing.RemovePreviewCopy();
+    QCOMPARE(ReadBytes(page), QByteArray("<p>saved</p>"));
+
+    // Modified: a copy beside it, under a name no file of the user has.
+    const QString users = FDir.filePath(QStringLiteral("site/~page.html"));
+    QVERIFY(WriteBytes(users, "the user's own"));
+    fixture.Memo.SetModified(true);
+    const QString copy = browsing.WritePreviewFile();
+    QCOMPARE(copy, FDir.filePath(QStringLiteral("site/~~page.html")));
+    browsing.RemovePreviewCopy();
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(ReadBytes(users), QByteArray("the user's own"));
+    QCOMPARE(ReadBytes(page), QByteArray("<p>saved</p>"));
+    QVERIFY(FServices.Scripted.Asked.isEmpty());
+}
+
+void tst_Controllers::encryptedPreviewGoesToAPrivateFolder()
+{
+    TBrowserFixture fixture(FServices);
+    fixture.Active = true;
+    const QString page = FDir.filePath(QStringLiteral("secret.html"));
+    QVERIFY(WriteBytes(page, "cipher text"));
+    fixture.Memo.SetFileName(page);
+    fixture.Memo.InsertText(QStringLiteral("<p>plain</p>"));
+    fixture.Memo.SetPassword(QStringLiteral("pw"));
+    const QString copy = fixture.Browsing->WritePreviewFile();
+    const QFileInfo info(copy);
+    QVERIFY(info.absolutePath().contains(QLatin1String(kPreviewFolderPrefix)));
+    QVERIFY(!info.absolutePath().startsWith(FDir.path()));
+    QCOMPARE(QFileInfo(info.absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QVERIFY(ReadBytes(copy).contains("<p>plain</p>"));
+    fixture.Browsing->RemovePreviewCopy();
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!QFileInfo::exists(info.absolutePath()));
+    QCOMPARE(ReadBytes(page), QByteArray("cipher text"));
+}
+
+void tst_Controllers::linksThatAreNotOpened()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+    browsing.OpenClickedUrl(QStringLiteral("javascript:alert(1)"));
+    QCOMPARE(fixture.Status, QStringList{QStringLiteral("Links of this kind are not opened: javascript:alert(1)")});
+
+    const QString missing = FDir.filePath(QStringLiteral("none.txt"));
+    browsing.OpenClickedUrl(QUrl::fromLocalFile(missing).toString());
+    const QString program = FDir.filePath(QStringLiteral("tool.sh"));
+    QVERIFY(WriteBytes(program, "#!/bin/sh\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    browsing.OpenClickedUrl(program);
+    // A plain file is opened only after a yes (the script answers Cancel).
+    const QString notes = FDir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(WriteBytes(notes, "notes"));
+    browsing.OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    QCOMPARE(FServices.Scripted.Asked,
+             (QStringList{QStringLiteral("Message|The file does not exist:\n") + missing,
+                          QStringLiteral("Message|This link leads to a program, which is not run:\n") + program,
+                          QStringLiteral("Message|Open the local file?\n") + notes}));
+}
+
+void tst_Controllers::browsingAsksToSaveFirst()
+{
+    TBrowserFixture fixture(FServices);
+    TBrowserController &browsing = *fixture.Browsing;
+    QVERIFY(!browsing.SaveBeforeBrowsing()); // no document
+    fixture.Active = true;
+    fixture.Memo.SetFileName(QStringLiteral("*New.html"));
+
+    FServices.Scripted.PushAnswer(mrNo);
+    QVERIFY(!browsing.SaveBeforeBrowsing());
+    QCOMPARE(fixture.Saves, 0);
+
+    // A save that fails: its error shown, nothing browsed.
+    fixture.SaveError = QStringLiteral("disk on fire");
+    FServices.Scripted.PushAnswer(mrYes);
+    QVERIFY(!browsing.SaveBeforeBrowsing());
+    QCOMPARE(fixture.Saves, 1);
+    QCOMPARE(FServices.Scripted.Asked.last(), QStringLiteral("Message|disk on fire"));
+
+    // Saved (the window gave it a file): browsed without a question.
+    const QString page = FDir.filePath(QStringLiteral("page.html"));
+    QVERIFY(WriteBytes(page, "<p/>"));
+    fixture.Memo.SetFileName(page);
+    fixture.Memo.SetModified(false);
+    const qsizetype asked = FServices.Scripted.Asked.size();
+    QVERIFY(browsing.SaveBeforeBrowsing());
+    QCOMPARE(FServices.Scripted.Asked.size(), asked);
 }
 
 void tst_Controllers::printEnablingFollowsThePageShown_data()

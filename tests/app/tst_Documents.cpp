@@ -277,7 +277,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
 void tst_Documents::newDocumentIsUntitled()
 {
     auto form = MakeForm();
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     TDocumentTab *document = form->ActiveDocument();
     QVERIFY(document && document->Memo());
     QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
@@ -420,7 +420,7 @@ void tst_Documents::closeQuestion()
     QVERIFY(WriteBytes(file, "one\r\n"));
     auto form = MakeForm();
     if (untitled)
-        form->NewFromExtension(QStringLiteral(".txt"));
+        form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     else
         QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();

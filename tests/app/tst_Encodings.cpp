@@ -320,7 +320,7 @@ void tst_Encodings::saveEncryptedOnlyForTextDocuments()
     auto enabled = [&] { return form->Action(QStringLiteral("SaveEncryptedAction"))->isEnabled(); };
     QTest::qWait(300);
     QVERIFY(!enabled());
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     QTRY_VERIFY(enabled());
     QVERIFY(form->OpenFile(binary));
     QVERIFY(form->ActiveDocument()->Hex());

@@ -236,7 +236,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     std::unique_ptr<TMainForm> form;
     if (source.isNull()) {
         form = MakeForm();
-        form->NewFromExtension(QStringLiteral(".txt"));
+        form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     } else {
         QVERIFY(WriteBytes(opened, source));
         form = MakeForm({opened});
@@ -268,7 +268,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
 void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 {
     auto form = MakeForm();
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     form->ActiveMemo()->InsertText(QStringLiteral("hello"));
     FDialogs.Names = {QString()};
     QVERIFY(!form->FileSaveClick());
@@ -360,7 +360,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(WriteBytes(a, "a\r\n"));
     QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({a, b});
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     form->ActiveMemo()->InsertText(QStringLiteral("untitled"));
     form->Documents().first()->Memo()->InsertText(QStringLiteral("A"));
 
@@ -459,7 +459,7 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
     QFETCH(QString, saveAsName);
     QFETCH(bool, closes);
     auto form = MakeForm();
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     form->ActiveMemo()->InsertText(QStringLiteral("x"));
     FDialogs.Names = {saveAsName.isEmpty() || saveAsName.startsWith(QLatin1Char('/')) ? saveAsName : Path(saveAsName)};
     FPrompts.Answers = {answer, mrOk};
@@ -564,7 +564,7 @@ void tst_Saving::autoSaveFollowsItsSwitches()
     for (TDocumentTab *document : form->Documents())
         document->Memo()->InsertText(QStringLiteral("x"));
     if (untitledActive) {
-        form->NewFromExtension(QStringLiteral(".txt"));
+        form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         form->ActiveMemo()->InsertText(QStringLiteral("x"));
     }
     form->TimerAutoSaveTimer();
@@ -689,9 +689,9 @@ void tst_Saving::openDocumentsComeBackAfterARestart()
     QVERIFY(WriteBytes(file, "kept\r\n"));
     {
         auto form = MakeForm();
-        form->NewFromExtension(QStringLiteral(".txt"));
+        form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         QVERIFY(form->OpenFile(file));
-        form->NewFromExtension(QStringLiteral(".c"));
+        form->DocumentController().NewFromExtension(QStringLiteral(".c"));
         QVERIFY(form->close());
     }
     const QByteArray ini = ReadBytes(FData + QStringLiteral("/Scrivo.ini"));
@@ -710,7 +710,7 @@ void tst_Saving::updateHandlers()
     QVERIFY(!enabled("SaveAction"));
     QVERIFY(!enabled("SaveAsAction"));
     QVERIFY(!enabled("SaveAllAction"));
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     QTRY_VERIFY(enabled("SaveAsAction"));
     QVERIFY(!enabled("SaveAction"));
     QVERIFY(enabled("SaveAsTemplateAction"));

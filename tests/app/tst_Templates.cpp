@@ -2,6 +2,7 @@
 // dialog in both modes, the New pull-down, new language and syntax files and
 // the merge of the old syntax lists.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+using qx::test::Controls;
 
 using namespace qx;
 
@@ -202,14 +205,14 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
     FAnswer = nullptr;
-    form->FileNewClick();
+    form->DocumentController().FileNewClick();
     QCOMPARE(form->Documents().size(), 1);
 }
 
 void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
 {
     auto form = MakeForm();
-    form->NewFromExtension(QStringLiteral(".txt"));
+    form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     TQxMemo *memo = form->ActiveMemo();
     memo->InsertText(QStringLiteral("Dear \u00E9"));
     QString proposed;
@@ -239,7 +242,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
 {
     auto form = MakeForm();
     form->BuildNewMenu();
-    QMenu *menu = form->NewMenu();
+    QMenu *menu = Controls(form).ElPopupMenuNew();
     QStringList captions;
     for (QAction *item : menu->actions())
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(QLatin1Char('&')));
@@ -290,7 +293,7 @@ void tst_Templates::defaultEncodingOfNewDocuments()
     // The blank document of the start, then one from the New menu.
     for (int round = 0; round < 2; ++round) {
         if (round == 1)
-            form->NewFromExtension(QStringLiteral(".txt"));
+            form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         QCOMPARE(form->Documents().size(), round + 1);
         QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
         QCOMPARE(form->ActiveMemo()->FileState().Encoding, encoding);
@@ -303,12 +306,12 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     auto form = MakeForm();
     // No template yet: the message, no document.
     FPrompts.Answers = {mrOk};
-    QVERIFY(!form->NewLanguageFile(QStringLiteral("New.ini")));
+    QVERIFY(!form->DocumentController().NewLanguageFile(QStringLiteral("New.ini")));
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
     QCOMPARE(form->Documents().size(), 0);
     // The seeded "Empty.ini" is found for "empty.ini".
     QVERIFY(WriteBytes(Templates() + QStringLiteral("/Language/Empty.ini"), "[Menu]\r\n"));
-    TDocumentTab *document = form->NewLanguageFile(QStringLiteral("New.ini"));
+    TDocumentTab *document = form->DocumentController().NewLanguageFile(QStringLiteral("New.ini"));
     QVERIFY(document);
     QCOMPARE(document->FileName(), FData + QStringLiteral("/Language/New.ini"));
     QCOMPARE(document->Memo()->Lines()->At(0), QStringLiteral("[Menu]"));

@@ -8,6 +8,7 @@
 #include "BrowserTestUtil.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/previews/BrowserController.h"
 #include "app/shell/MainBrowser.h"
 #include "workspace/ClipLibrary.h"
 #include "browser/BrowserFeature.h"
@@ -158,7 +159,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
 
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = Path("site/~page.html");
-    QCOMPARE(form->PreviewTempFile(), copy);
+    QCOMPARE(form->Browsing().PreviewTempFile(), copy);
     QVERIFY(QFileInfo(copy).isFile());
     QVERIFY(ReadBytes(copy).startsWith("<title>Changed</title>"));
     TQxPreviewForm *preview = FBrowser->PreviewForm();
@@ -173,14 +174,14 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
 
     Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
-    QVERIFY(form->PreviewTempFile().isEmpty());
+    QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     QVERIFY(memo->FileState().Modified);
     QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
     form->SaveActiveDocument();
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
-    QVERIFY(form->PreviewTempFile().isEmpty());
+    QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
 }
 
@@ -193,7 +194,7 @@ void TestMainBrowser::userTildeFileSurvives()
     auto form = MakeForm({page});
     form->ActiveMemo()->InsertText("x");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
-    const QString copy = form->PreviewTempFile();
+    const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());
     QVERIFY(copy != users);
     QVERIFY(QFileInfo(copy).fileName().startsWith("~~"));
@@ -208,7 +209,7 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
     form->NewDocument("New.html", 2, false);
     form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
-    QCOMPARE(form->PreviewTempFile(), FData + "/temp/~New.html");
+    QCOMPARE(form->Browsing().PreviewTempFile(), FData + "/temp/~New.html");
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
     Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(FData + "/temp/~New.html"));
@@ -220,7 +221,7 @@ void TestMainBrowser::nothingToPreview()
     QVERIFY(WriteBytes(text, "key=value\n"));
     auto form = MakeForm({text});
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
-    QVERIFY(form->PreviewTempFile().isEmpty());
+    QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     const QString blank = FData + "/temp/blank.htm";
     QVERIFY(ReadBytes(blank).contains("There is nothing to preview"));
     TQxBrowser *browser = FBrowser->PreviewForm()->Browser();
@@ -236,7 +237,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     auto form = MakeForm({page});
     form->ActiveMemo()->SetPassword("pass phrase");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
-    const QString copy = form->PreviewTempFile();
+    const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());
     QVERIFY(!copy.startsWith(Path("site")));
     const QFileInfo folder(QFileInfo(copy).absolutePath());
@@ -350,8 +351,8 @@ void TestMainBrowser::internalPreviewAsksToSave()
 void TestMainBrowser::linksInDocuments()
 {
     auto form = MakeForm();
-    form->OpenClickedUrl("https://example.org/a?b=1");
-    form->OpenClickedUrl("www.example.org");
+    form->Browsing().OpenClickedUrl("https://example.org/a?b=1");
+    form->Browsing().OpenClickedUrl("www.example.org");
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
     QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-open", "https://example.org/a?b=1"}));
     QCOMPARE(Recorded(FRecord).at(1), QStringList({"xdg-open", "http://www.example.org"}));
@@ -362,8 +363,8 @@ void TestMainBrowser::linksInDocuments()
     QVERIFY(WriteBytes(program, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     FPrompts.DefaultAnswer = mrYes;
-    form->OpenClickedUrl(QUrl::fromLocalFile(program).toString());
-    form->OpenClickedUrl(program);
+    form->Browsing().OpenClickedUrl(QUrl::fromLocalFile(program).toString());
+    form->Browsing().OpenClickedUrl(program);
     QTest::qWait(300);
     QVERIFY(!QFileInfo::exists(marker));
     QCOMPARE(Recorded(FRecord).size(), 2);
@@ -375,15 +376,15 @@ void TestMainBrowser::linksInDocuments()
     QVERIFY(WriteBytes(notes, "n"));
     FPrompts.Asked.clear();
     FPrompts.Answers = {mrNo, mrYes};
-    form->OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    form->Browsing().OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
     QTest::qWait(200);
     QCOMPARE(Recorded(FRecord).size(), 2);
-    form->OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
+    form->Browsing().OpenClickedUrl(QUrl::fromLocalFile(notes).toString());
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 3, 10000);
     QCOMPARE(Recorded(FRecord).last(), QStringList({"xdg-open", QUrl::fromLocalFile(notes).toString()}));
     QCOMPARE(FPrompts.Asked.size(), 2);
     // Other kinds of address do nothing.
-    form->OpenClickedUrl("javascript:alert(1)");
+    form->Browsing().OpenClickedUrl("javascript:alert(1)");
     QTest::qWait(200);
     QCOMPARE(Recorded(FRecord).size(), 3);
 }
@@ -398,7 +399,7 @@ void TestMainBrowser::mailCommands()
     memo->InsertText(QString::fromUtf8("caf\u00e9 "));
 
     // As attachment: the changes are saved first, then the file goes.
-    form->SendToAsAttachedClick();
+    form->Browsing().SendToAsAttachedClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
     QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-email", "--utf8", "--attach", file}));
     QVERIFY(!memo->FileState().Modified);
@@ -406,7 +407,7 @@ void TestMainBrowser::mailCommands()
 
     // As text: the body keeps every character, the document stays as it is.
     memo->InsertText("x");
-    form->SendToAsTextClick();
+    form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
     QCOMPARE(Recorded(FRecord).at(1),
              QStringList({"xdg-email", "--utf8", "--body", QString::fromUtf8("caf\u00e9 xfirst\r\n")}));
@@ -414,14 +415,14 @@ void TestMainBrowser::mailCommands()
 
     // The report goes to the support address; a later mail has no recipient.
     form->Settings()->WriteString("Installation", "SupportAddress", "help@example.org");
-    form->mHelpBugReportClick();
+    form->Browsing().mHelpBugReportClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 3, 10000);
     const QStringList report = Recorded(FRecord).at(2);
     QCOMPARE(report.mid(0, 4), QStringList({"xdg-email", "--utf8", "--subject", "Qx Scrivo v3.80.0 - Bug Report"}));
     QCOMPARE(report.at(4), QStringLiteral("--body"));
     QVERIFY(report.at(5).startsWith("Description of the problem:\r\n\r\n\r\nSteps to reproduce:"));
     QCOMPARE(report.last(), QStringLiteral("help@example.org"));
-    form->SendToAsTextClick();
+    form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 4, 10000);
     QVERIFY(!Recorded(FRecord).at(3).contains("help@example.org"));
     QVERIFY(!Recorded(FRecord).at(3).contains("--subject"));
@@ -439,7 +440,7 @@ void TestMainBrowser::mailErrors()
     form->NewDocument("Big.txt", 2, false);
     // No mail program: the message names the code.
     qputenv("FAKE_EXIT", "3");
-    form->SendToAsTextClick();
+    form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 1, 10000);
     QCOMPARE(FPrompts.Asked.first(), QStringLiteral("|There was an error sending the document to the email client. "
                                                     "Error code: MAPI_E_NOT_SUPPORTED"));
@@ -448,7 +449,7 @@ void TestMainBrowser::mailErrors()
     // A body too long for one argument is refused before any program runs.
     QFile::remove(FRecord);
     form->ActiveMemo()->InsertText(QString(200 * 1024, QLatin1Char('a')));
-    form->SendToAsTextClick();
+    form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 2, 10000);
     QVERIFY(FPrompts.Asked.last().endsWith("Error code: MAPI_E_TEXT_TOO_LARGE"));
     QTest::qWait(100);

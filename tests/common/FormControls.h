@@ -39,6 +39,7 @@ public:
     QMenu *ElSyntaxMenu() const { return One<QMenu>("ElSyntaxMenu"); }
     QMenu *ElPopupMenuSpell() const { return One<QMenu>("ElPopupMenuSpell"); }
     QMenu *ElPopupBrowsers() const { return One<QMenu>("ElPopupBrowsers"); }
+    QMenu *ElPopupMenuNew() const { return One<QMenu>("ElPopupMenuNew"); }
     QToolBar *ToolBar() const { return One<QToolBar>("ToolBar"); }
     QToolBar *ElToolBar1() const { return One<QToolBar>("ElToolBar1"); }
     QToolButton *tbSyntax() const { return One<QToolButton>("tbSyntax"); }

@@ -94,7 +94,8 @@ void TestClipInMainWindow::panelOnTheClipsTab()
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
-    TQxClipForm *panel = form->ClipForm();
+    QVERIFY(form->Panel(TQxPanelKind::ClipForm));
+    TQxClipForm *panel = Controls(form).TabMenu()->findChild<TQxClipForm *>();
     QVERIFY(panel);
     QCOMPARE(panel->MenuListBox1->count(), 3);
     QVERIFY(panel->SelectMenu(QStringLiteral("HTML")));

@@ -1,0 +1,143 @@
+// The document controller's commands that make new documents and change the
+// active document's encoding, code page and line ends.
+
+#include "app/documents/DocumentController.h"
+
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/NewFile.h"
+#include "app/documents/SaveRules.h"
+#include "app/documents/Templates.h"
+#include "app/settings/Settings.h"
+#include "editor/widget/QxMemo.h"
+#include "platform/AppPaths.h"
+#include "platform/CodePages.h"
+#include "text/QxMemoStrings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace qx {
+
+TDocumentTab *TDocumentController::ActiveDocument() const
+{
+    return FWindow.ActiveDocument ? FWindow.ActiveDocument() : nullptr;
+}
+
+// ---------------------------------------------------------------- new documents
+
+void TDocumentController::FileNewClick()
+{
+    if (FWindow.ConfirmStopMacroRecording && !FWindow.ConfirmStopMacroRecording())
+        return;
+    auto reset = qScopeGuard([this] { SetOpenMode(0); });
+    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FWindow.Window);
+    dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
+    dialog.SaveMode = false;
+    const int result = FWindow.ShowNewFile ? FWindow.ShowNewFile(dialog) : dialog.exec();
+    if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
+        return;
+    SetOpenMode(TemplateOpenMode(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
+                                 dialog.ChosenEncoding()));
+    FServices.OpenFile(dialog.TemplatePath, true, false);
+}
+
+void TDocumentController::NewFromExtension(const QString &extension)
+{
+    if (!FWindow.NewDocument)
+        return;
+    int encoding = 0;
+    const bool bom = DefaultEncoding(encoding);
+    FWindow.NewDocument(QStringLiteral("New") + extension, encoding, bom);
+}
+
+TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
+{
+    const QString dataFolder = FServices.DataFolderPath();
+    const QString kind = syntax ? QStringLiteral("Syntax") : QStringLiteral("Language");
+    // The seeded template is "Empty.ini" / "Empty.syx"; any case finds it.
+    const QString templ = platform::DataPath(
+        dataFolder, QStringLiteral("Templates/") + kind + (syntax ? QStringLiteral("/empty.syx") : QStringLiteral("/empty.ini")));
+    const QString folder = platform::DataPath(dataFolder, kind);
+    SaveDialog().InitialDir = folder;
+    const QString openError =
+        FServices.Text(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!"));
+    if (!QFileInfo(templ).isFile() || !FWindow.NewDocument) {
+        FServices.MsgBox(QString(), openError, mbOK);
+        return nullptr;
+    }
+    TDocumentTab *document = FWindow.NewDocument(name, 1, true);
+    TQxMemo &memo = *document->Memo();
+    memo.SetFileName(folder + QLatin1Char('/') + name);
+    if (FWindow.ShowFileName)
+        FWindow.ShowFileName(document, memo.FileState().FileName);
+    try {
+        memo.Lines()->LoadFromFile(templ);
+    } catch (const std::exception &e) {
+        FServices.MsgBox(QString(),
+                         openError + QStringLiteral("\n\n") + templ + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()),
+                         mbOK);
+    }
+    return document;
+}
+
+// ---------------------------------------------------------------- encodings and line ends
+
+void TDocumentController::SetDocumentEncoding(int encoding, bool writeBom)
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return;
+    // Only the next save changes: the text stays as it is.
+    memo->SetEncoding(encoding);
+    memo->SetSaveWithBom(writeBom);
+    memo->SetModified(true);
+    if (FWindow.DocumentChanged)
+        FWindow.DocumentChanged();
+}
+
+TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
+{
+    if (FWindow.ConfirmStopMacroRecording && !FWindow.ConfirmStopMacroRecording())
+        return nullptr;
+    TDocumentTab *active = ActiveDocument();
+    TQxMemo *source = active ? active->Memo() : nullptr;
+    if (!source || !FWindow.NewDocument || !platform::TCodePage::IsAvailable(codePage))
+        return nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString text = source->GetAllText();
+    const unsigned oldPage = source->Lines()->CodePage;
+    const int oldEncoding = source->FileState().Encoding;
+    QString name = source->FileState().FileName;
+    if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
+        name = name.chopped(4) + QStringLiteral(".txt");
+    TDocumentTab *document = FWindow.NewDocument(name, 1, true);
+    TQxMemo &memo = *document->Memo();
+    memo.Lines()->CodePage = oldPage;
+    memo.SetEncoding(oldEncoding);
+    memo.InsertText(text);
+    memo.ReinterpretCodePage(codePage);
+    if (FWindow.ShowEncodingStatus)
+        FWindow.ShowEncodingStatus();
+    return document;
+}
+
+void TDocumentController::ConvertLineEnds(platform::TLineBreak lineBreak)
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return;
+    // The lines stay; the style is what the next save writes.
+    memo->Lines()->LineBreakStyle = lineBreak;
+    memo->SetModified(true);
+    if (FWindow.ShowLineEnds)
+        FWindow.ShowLineEnds(document, lineBreak);
+    if (FWindow.DocumentChanged)
+        FWindow.DocumentChanged();
+}
+
+} // namespace qx
