@@ -4,7 +4,6 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchResults.h"
 
-
 namespace qx {
 
 QString DocumentText(const TQxMemo &memo)

@@ -152,7 +152,9 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
     switch (preset) {
     case 0: {
         memo.SetGutterColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterBkColor"), clBtnFace));
-        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true) ? memo.ViewStyle().BkColor : clNone);
+        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true)
+                                  ? memo.ViewStyle().BkColor
+                                  : clNone);
         memo.SetGutterTextColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterColor"), 0x000000));
         memo.SetGutterLineColor(ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080));
         memo.SetLineNumbers(ini.ReadBool(sTextGutter, QStringLiteral("SyntaxLines"), false));

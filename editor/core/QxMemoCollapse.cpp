@@ -84,8 +84,8 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
         memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
     if (m.IsLineHidden(m.Selection().CaretLine)) {
         const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
-            ? regionStart
-            : visibleAncestor(m.Selection().CaretLine);
+                               ? regionStart
+                               : visibleAncestor(m.Selection().CaretLine);
         m.SetCaretLine(target);
     }
 }

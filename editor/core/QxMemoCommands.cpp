@@ -50,7 +50,8 @@ struct TRange
 
 TRange Normalised(const TQxMemoCore &m)
 {
-    TRange r{m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol, m.Selection().SelEndLine};
+    TRange r{m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol,
+             m.Selection().SelEndLine};
     OrderPositions(r.C1, r.L1, r.C2, r.L2);
     const int last = std::max(0, Count(m) - 1);
     r.L1 = std::clamp(r.L1, 0, last);
@@ -72,7 +73,8 @@ TRange NormalisedInText(const TQxMemoCore &m)
 
 bool HasStreamSelection(const TQxMemoCore &m)
 {
-    return m.Selection().SelStartCol != m.Selection().SelEndCol || m.Selection().SelStartLine != m.Selection().SelEndLine;
+    return m.Selection().SelStartCol != m.Selection().SelEndCol ||
+           m.Selection().SelStartLine != m.Selection().SelEndLine;
 }
 
 // Under soft wrap a line range grows to whole logical lines.
@@ -110,7 +112,9 @@ void ReplaceRange(TQxMemoCore &m, int c1, int l1, int c2, int l2, const QString 
 QString RangeText(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 {
     QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, false);
-    QScopedValueRollback<int> a(memo_p::TState::Selection(m).SelStartCol, c1), b(memo_p::TState::Selection(m).SelStartLine, l1), c(memo_p::TState::Selection(m).SelEndCol, c2),
+    QScopedValueRollback<int> a(memo_p::TState::Selection(m).SelStartCol, c1),
+        b(memo_p::TState::Selection(m).SelStartLine, l1),
+        c(memo_p::TState::Selection(m).SelEndCol, c2),
         d(memo_p::TState::Selection(m).SelEndLine, l2);
     return m.GetSelText();
 }
@@ -216,7 +220,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     const TRange r = NormalisedInText(m);
     if (r.L1 == r.L2 && r.C1 >= r.C2)
         return;
-    const int saved[4] = {m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol, m.Selection().SelEndLine};
+    const int saved[4] = {m.Selection().SelStartCol, m.Selection().SelStartLine,
+                          m.Selection().SelEndCol, m.Selection().SelEndLine};
     auto map = [&m, kind](const QString &piece) {
         switch (kind) {
         case ckUpper:

@@ -389,8 +389,10 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
     if (m.EditOptions().NotepadCursor || m.IsWrapped()) {
-        memo_p::TState::Selection(m).SelStartCol = std::min(m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
-        memo_p::TState::Selection(m).SelEndCol = std::min(m.Selection().SelEndCol, int(StoreLine(s, m.Selection().SelEndLine).size()));
+        memo_p::TState::Selection(m).SelStartCol = std::min(
+            m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
+        memo_p::TState::Selection(m).SelEndCol =
+            std::min(m.Selection().SelEndCol, int(StoreLine(s, m.Selection().SelEndLine).size()));
     }
     memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
     memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;

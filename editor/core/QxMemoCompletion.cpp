@@ -306,7 +306,8 @@ void TQxCompletion::AcceptCompletion()
     }
 
     // The word left of the caret gives way to the entry.
-    const int wordLength = int(m.TokenBefore(m.Selection().CaretCol, m.Selection().CaretLine).size());
+    const int wordLength =
+        int(m.TokenBefore(m.Selection().CaretCol, m.Selection().CaretLine).size());
     memo_p::TState::Selection(m).SelStartCol = m.Selection().CaretCol - wordLength;
     memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
     memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
@@ -376,8 +377,10 @@ bool TQxCompletion::CompletionKeyDown(int key)
         m.Backspace();
         memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         const bool typed = m.PopupState().CompletionOpen;
-        const QString w = (typed ? m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine)
-                                 : m.TokenAt(m.Selection().CaretCol, m.Selection().CaretLine)).toUpper();
+        const QString w =
+            (typed ? m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine)
+                   : m.TokenAt(m.Selection().CaretCol, m.Selection().CaretLine))
+                .toUpper();
         if (typed && m.Selection().CaretCol < m.PopupState().CompletionCol)
             HideCompletion();
         else
@@ -428,7 +431,8 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     if (c.unicode() < '!')
         return;
     InsertTyped(c);
-    const int line = m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
+    const int line =
+        m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
     QString w = m.TokenBefore(m.Selection().CaretCol, line).toUpper();
     if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
@@ -475,7 +479,8 @@ QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.Syntax().TagMode || !store || m.Selection().CaretLine < 0 || m.Selection().CaretLine >= store->Count())
+    if (!m.Syntax().TagMode || !store || m.Selection().CaretLine < 0 ||
+        m.Selection().CaretLine >= store->Count())
         return QString();
     const QString caretLine = store->Get(m.Selection().CaretLine);
     const int col = std::min<int>(m.Selection().CaretCol, int(caretLine.size()));
@@ -554,7 +559,8 @@ bool TQxCompletion::PrepareParameterHint()
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
     const bool fold = !m.Syntax().CaseSensitive;
-    QString line = m.Selection().CaretLine < store->Count() ? store->Get(m.Selection().CaretLine) : QString();
+    QString line =
+        m.Selection().CaretLine < store->Count() ? store->Get(m.Selection().CaretLine) : QString();
     if (fold)
         line = line.toUpper();
     int paramIndex = 0;
@@ -628,7 +634,8 @@ void TQxCompletion::ShowParameterHint()
     TQxMemoCore &m = FMemo;
     if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
-    if (m.Selection().CaretLine < m.Metrics().TopLine || m.Selection().CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
+    if (m.Selection().CaretLine < m.Metrics().TopLine ||
+        m.Selection().CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();

@@ -368,8 +368,8 @@ void TDeleteCharUndo::DoRedo()
     // Delete with the free caret beyond a line end joins the next line
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
-    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) && m.Selection().CaretLine == StartLine
-        && m.Selection().CaretCol < StartCol) {
+    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) &&
+        m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
         m.SetCaretCol(StartCol);
     }

@@ -58,8 +58,10 @@ struct TSelectionOffsets
     bool Had = false;
     qint64 Start = 0, End = 0, Track = 0;
     explicit TSelectionOffsets(const TQxMemoCore &m)
-        : Had(m.HasSelection()), Start(m.PosToOffset(m.Selection().SelStartCol, m.Selection().SelStartLine)),
-          End(m.PosToOffset(m.Selection().SelEndCol, m.Selection().SelEndLine)), Track(m.PosToOffset(m.Selection().TrackCol, m.Selection().TrackLine))
+        : Had(m.HasSelection()),
+          Start(m.PosToOffset(m.Selection().SelStartCol, m.Selection().SelStartLine)),
+          End(m.PosToOffset(m.Selection().SelEndCol, m.Selection().SelEndLine)),
+          Track(m.PosToOffset(m.Selection().TrackCol, m.Selection().TrackLine))
     {
     }
     // The selection on the new rows, the caret placed already (a tracking
@@ -68,9 +70,12 @@ struct TSelectionOffsets
     {
         if (!Had)
             return false;
-        m.OffsetToPos(Start, memo_p::TState::Selection(m).SelStartCol, memo_p::TState::Selection(m).SelStartLine);
-        m.OffsetToPos(End, memo_p::TState::Selection(m).SelEndCol, memo_p::TState::Selection(m).SelEndLine);
-        m.OffsetToPos(Track, memo_p::TState::Selection(m).TrackCol, memo_p::TState::Selection(m).TrackLine);
+        m.OffsetToPos(Start, memo_p::TState::Selection(m).SelStartCol,
+                      memo_p::TState::Selection(m).SelStartLine);
+        m.OffsetToPos(End, memo_p::TState::Selection(m).SelEndCol,
+                      memo_p::TState::Selection(m).SelEndLine);
+        m.OffsetToPos(Track, memo_p::TState::Selection(m).TrackCol,
+                      memo_p::TState::Selection(m).TrackLine);
         if (Track == caretOffset) {
             memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
             memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;

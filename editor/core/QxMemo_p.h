@@ -117,7 +117,9 @@ inline int SaturatedSum(int a, int b)
 class TTrackingOff
 {
 public:
-    explicit TTrackingOff(TQxMemoCore *memo) : FGuard(TState::Selection(*memo).CaretTracking, false) {}
+    explicit TTrackingOff(TQxMemoCore *memo) : FGuard(TState::Selection(*memo).CaretTracking, false)
+    {
+    }
 
 private:
     QScopedValueRollback<bool> FGuard;

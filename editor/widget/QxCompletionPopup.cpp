@@ -268,7 +268,8 @@ void TQxCompletionPopup::ShowCompletionList()
     FHeader->setFont(headerFont);
     FHeader->setFixedHeight(QFontMetrics(headerFont).height() + 8);
     FHeader->SetCaption(logic.Header);
-    FHeader->SetColors(ThemeColor(FMemo->ViewStyle().ThemeLight), ThemeColor(FMemo->ViewStyle().ThemeDark));
+    FHeader->SetColors(ThemeColor(FMemo->ViewStyle().ThemeLight),
+                       ThemeColor(FMemo->ViewStyle().ThemeDark));
     int w = logic.Width;
     if (logic.SizeDropDown)
         w = FList->MeasureWidth();

@@ -70,7 +70,8 @@ void TQxHintWindow::ShowHint()
     TextColor = FMemo->Syntax().Styles ? ToQColor(FMemo->Syntax().Styles->HintParameter.TextColor) : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);
-    FHeader->SetColors(ToQColor(FMemo->ViewStyle().ThemeLight), ToQColor(FMemo->ViewStyle().ThemeDark));
+    FHeader->SetColors(ToQColor(FMemo->ViewStyle().ThemeLight),
+                       ToQColor(FMemo->ViewStyle().ThemeDark));
     const QSize size = HintSize();
     resize(size);
     FHeader->setGeometry(1, 1, size.width() - 2, HeaderHeight());

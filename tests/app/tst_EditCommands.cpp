@@ -448,7 +448,8 @@ void tst_EditCommands::wrapAndColumnMode()
     Run(*form, QStringLiteral("WrapAction"));
     QVERIFY(!memo->WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
-    QCOMPARE(memo->Selection().ColumnMode, form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
+    QCOMPARE(memo->Selection().ColumnMode,
+             form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Insert/overwrite toggles through its key.
     Run(*form, QStringLiteral("InsertModeAction"));

@@ -895,7 +895,8 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
         f.memo.SelectPageUp();
     }
     QCOMPARE(f.memo.Selection().CaretLine, down ? 39 : 0);
-    QVERIFY2(f.memo.Selection().CaretCol <= 1, qPrintable(QString::number(f.memo.Selection().CaretCol)));
+    QVERIFY2(f.memo.Selection().CaretCol <= 1,
+             qPrintable(QString::number(f.memo.Selection().CaretCol)));
     QCOMPARE(f.memo.Selection().SelEndCol, f.memo.Selection().CaretCol);
     QVERIFY(f.memo.HasSelection());
 }

@@ -289,7 +289,7 @@ void tst_QxMemoCompletion::acceptUserMenuInsertsItsText()
     QVERIFY(f.C().ShowImages);
     f.C().CompletionKeyDown(ckvReturn);
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("go <a href=\"\"></a>")});
-    QCOMPARE(f.memo.Selection().CaretCol, 3 + 9);  // between the quotes
+    QCOMPARE(f.memo.Selection().CaretCol, 3 + 9); // between the quotes
     QVERIFY(!f.C().IsUserMenu);
 }
 

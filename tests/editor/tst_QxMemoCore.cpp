@@ -148,11 +148,15 @@ void tst_QxMemoCore::settersAndEvents()
 
     f->SetGutterWidth(40);
     f->SetCtl3D(true);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top, f->ViewStyle().Gutter.Width, 0), QRect(2, 2, 40, 0));
+    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
+                   f->ViewStyle().Gutter.Width, 0),
+             QRect(2, 2, 40, 0));
     f->SetCtl3D(false);
     QCOMPARE(f->ViewStyle().Gutter.Left, 1);
     f->SetBorderStyle(bsNone);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top, f->ViewStyle().Gutter.Width, 0), QRect(0, 0, 42, 0));
+    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
+                   f->ViewStyle().Gutter.Width, 0),
+             QRect(0, 0, 42, 0));
 
     f->SetLineNumberStart(-3);
     QCOMPARE(f->ViewStyle().LineNumberStart, 1);
@@ -401,7 +405,8 @@ void tst_QxMemoCore::columnConversionsSaturate()
     f->SetCaretPos(most, 0);
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->MoveCaret(most, most, 0);
-    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
+    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+             QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
 }
 
 void tst_QxMemoCore::leftAtColumnZero_data()
@@ -861,8 +866,8 @@ void tst_QxMemoCore::findTextOptions()
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
     if (result > 0) {
         QCOMPARE(f->GetSelText().toLower(), what.toLower());
-        QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), QPoint(selStart.x() + int(what.size()),
-                                                            selStart.y()));
+        QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+                 QPoint(selStart.x() + int(what.size()), selStart.y()));
         QCOMPARE(f->GetSelStart() + 1, qint64(result));
     } else {
         QVERIFY(!f->HasSelection());

@@ -179,7 +179,8 @@ private slots:
         // Right margin at column 80 when it fits.
         const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
-            QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(), ToQColor(memo->ViewStyle().RightMarginColor).rgb());
+            QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(),
+                     ToQColor(memo->ViewStyle().RightMarginColor).rgb());
     }
 
     void markedAndBookmarkedRender()
@@ -232,8 +233,10 @@ private slots:
         QVERIFY(text.top() >= memo.ViewStyle().RulerHeight);
         // The caret line without a selection takes the current-line colour.
         const QPoint inRow(text.right() - 20, text.top() + lh + lh / 2);
-        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.ViewStyle().LineHighlightColor).rgb());
-        QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(), ToQColor(memo.ViewStyle().BkColor).rgb());
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(),
+                 ToQColor(memo.ViewStyle().LineHighlightColor).rgb());
+        QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
+                 ToQColor(memo.ViewStyle().BkColor).rgb());
         // With a selection it does not.
         TQxSelection selState = memo.Selection();
         selState.SelStartCol = 0;
@@ -244,7 +247,8 @@ private slots:
         QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.ViewStyle().BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.
         const QRect r = memo.RulerRect();
-        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(), ToQColor(memo.ViewStyle().FaceColor).rgb());
+        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(),
+                 ToQColor(memo.ViewStyle().FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
     }
 
@@ -382,12 +386,14 @@ private slots:
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x) {
                     if (QColor(shown.pixel(origin.x() + x, origin.y() + y)).rgb() != QColor(fresh.pixel(x, y)).rgb())
-                        QFAIL(qPrintable(QStringLiteral("step %1: pixel %2,%3 differs (top line %4, caret line %5)")
-                                             .arg(step)
-                                             .arg(x)
-                                             .arg(y)
-                                             .arg(memo.Metrics().TopLine)
-                                             .arg(memo.Selection().CaretLine)));
+                        QFAIL(qPrintable(
+                            QStringLiteral(
+                                "step %1: pixel %2,%3 differs (top line %4, caret line %5)")
+                                .arg(step)
+                                .arg(x)
+                                .arg(y)
+                                .arg(memo.Metrics().TopLine)
+                                .arg(memo.Selection().CaretLine)));
                 }
             ++compared;
         }

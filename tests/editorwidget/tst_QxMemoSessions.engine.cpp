@@ -688,9 +688,11 @@ private:
 void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 {
     TQxMemo &m = M();
-    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step, qPrintable(a.Format().left(80)),
-                 m.Selection().CaretLine, m.Selection().CaretCol, m.Selection().SelStartLine, m.Selection().SelStartCol, m.Selection().SelEndLine, m.Selection().SelEndCol, m.Selection().TrackLine,
-                 m.Selection().TrackCol, m.Selection().ColumnMode ? " column" : "");
+    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step,
+                 qPrintable(a.Format().left(80)), m.Selection().CaretLine, m.Selection().CaretCol,
+                 m.Selection().SelStartLine, m.Selection().SelStartCol, m.Selection().SelEndLine,
+                 m.Selection().SelEndCol, m.Selection().TrackLine, m.Selection().TrackCol,
+                 m.Selection().ColumnMode ? " column" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
         const TAttribute *at = m.Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
@@ -802,7 +804,8 @@ QString TSessionRunner::StartMacro()
 {
     M().ExpandAll();
     FMacroText = Logical();
-    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, FMacroCaret[0], FMacroCaret[1]);
+    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, FMacroCaret[0],
+              FMacroCaret[1]);
     FMacroRows = M().Lines()->ToStringList();
     FMacroRowCaret = QPoint(M().Selection().CaretCol, M().Selection().CaretLine);
     FMacroSel[0] = M().Selection().SelStartCol;
@@ -875,8 +878,10 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
-    if (M().Lines()->ToStringList() == recordedRows && QPoint(M().Selection().CaretCol, M().Selection().CaretLine) != recordedCaret)
-        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row %3 column %4 (steps %5)")
+    if (M().Lines()->ToStringList() == recordedRows &&
+        QPoint(M().Selection().CaretCol, M().Selection().CaretLine) != recordedCaret)
+        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row "
+                              "%3 column %4 (steps %5)")
             .arg(M().Selection().CaretLine)
             .arg(M().Selection().CaretCol)
             .arg(recordedCaret.y())
@@ -1000,7 +1005,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // into the free space beyond a line end, which soft-wrapped rows
         // do not have: the blanks it read there are no text, and may go.
         const bool selected = M().HasSelection() && !M().Selection().ColumnMode;
-        const bool tracking = selected && M().Selection().TrackCol == M().Selection().CaretCol && M().Selection().TrackLine == M().Selection().CaretLine;
+        const bool tracking = selected && M().Selection().TrackCol == M().Selection().CaretCol &&
+                              M().Selection().TrackLine == M().Selection().CaretLine;
         const auto selection = [&] {
             if (M().EditOptions().NotepadCursor)
                 return M().GetSelText();
@@ -1020,7 +1026,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
-        if (tracking && (M().Selection().TrackCol != M().Selection().CaretCol || M().Selection().TrackLine != M().Selection().CaretLine))
+        if (tracking && (M().Selection().TrackCol != M().Selection().CaretCol ||
+                         M().Selection().TrackLine != M().Selection().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
                 .arg(M().Selection().TrackLine)
                 .arg(M().Selection().TrackCol)
@@ -1359,11 +1366,14 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     };
     QString place = placeFault("caret", m.Selection().CaretCol, m.Selection().CaretLine);
     if (place.isEmpty() && m.HasSelection()) {
-        place = placeFault("selection start", m.Selection().SelStartCol, m.Selection().SelStartLine);
+        place =
+            placeFault("selection start", m.Selection().SelStartCol, m.Selection().SelStartLine);
         if (place.isEmpty())
             place = placeFault("selection end", m.Selection().SelEndCol, m.Selection().SelEndLine);
         if (place.isEmpty() && (m.Selection().TrackLine < 0 || m.Selection().TrackLine >= count))
-            place = QStringLiteral("selection tracking outside the rows at %1:%2").arg(m.Selection().TrackLine).arg(m.Selection().TrackCol);
+            place = QStringLiteral("selection tracking outside the rows at %1:%2")
+                        .arg(m.Selection().TrackLine)
+                        .arg(m.Selection().TrackCol);
     }
     if (!place.isEmpty())
         return place;

@@ -483,7 +483,8 @@ private slots:
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
-        const QPoint button(text.left() - M().ViewStyle().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
+        const QPoint button(text.left() - M().ViewStyle().TextMargin - 5,
+                            text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().IsCollapsedRegionStart(0));
         QVERIFY(M().IsLineHidden(1));
@@ -603,7 +604,9 @@ private slots:
         const int y = Cell(0, 0).y();
         for (const auto &[tenths, col] : clicks) {
             QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(left + tenths * cw / 10, y));
-            QVERIFY2(M().Selection().CaretCol == col, qPrintable(QStringLiteral("x %1: col %2").arg(tenths).arg(M().Selection().CaretCol)));
+            QVERIFY2(M().Selection().CaretCol == col,
+                     qPrintable(
+                         QStringLiteral("x %1: col %2").arg(tenths).arg(M().Selection().CaretCol)));
         }
 
         // Up from column 5 of the plain line lands on cell 5 ("b"); from

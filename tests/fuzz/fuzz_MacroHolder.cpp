@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int line = memo.Selection().CaretLine;
     fuzz::Check(line >= 0 && line < memo.Lines()->Count(), "the caret left the document",
                 QString::number(line));
-    fuzz::Check(memo.Selection().CaretCol >= 0
-                    && memo.Selection().CaretCol <= memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
+    fuzz::Check(memo.Selection().CaretCol >= 0 &&
+                    memo.Selection().CaretCol <=
+                        memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
                 "the caret stands further beyond its line end than the free caret may",
                 QString::number(memo.Selection().CaretCol));
     return 0;
