@@ -172,8 +172,8 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
         InsertMarkup(memo, text, closeLen, caretPos, MacroSnippetStep);
         return;
     }
-    const int first = std::min(memo.SelStartLine, memo.SelEndLine);
-    const int last = std::max(memo.SelStartLine, memo.SelEndLine);
+    const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
+    const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
     memo.ClearSelection(true);
     for (int line = first; line <= last; ++line) {
         SelectWholeLines(memo, line, line);
@@ -185,8 +185,8 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
 void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
 {
     if (canEdit && memo.GetSelLength() >= 1) {
-        const int first = std::min(memo.SelStartLine, memo.SelEndLine);
-        const int last = std::max(memo.SelStartLine, memo.SelEndLine);
+        const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
+        const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
         QString block = QStringLiteral("/*") + CrLf;
         for (int line = first; line <= last; ++line)
             block += QStringLiteral("* ") + LineAt(memo, line) + CrLf;

@@ -4,8 +4,6 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/SearchResults.h"
 
-#include <QScopedValueRollback>
-
 namespace qx {
 
 QString DocumentText(const TQxMemo &memo)
@@ -77,9 +75,11 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
 {
     {
         // The span is a run of text, not a column block.
-        QScopedValueRollback<bool> stream(memo.ColumnMode, false);
+        const bool columnMode = memo.Selection().ColumnMode;
+        memo.SetColumnMode(false);
         SelectRange(memo, change.Start, change.OldEnd);
         memo.SetSelText(change.Text);
+        memo.SetColumnMode(columnMode);
     }
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {

@@ -260,7 +260,8 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
     if (!Compile(searcher, Query()))
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
-    qsizetype start = std::min(memo.PosToOffset(memo.CaretCol, memo.CaretLine), subject.size());
+    qsizetype start = std::min(
+        memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine), subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
     if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.HasSelection()) {

@@ -357,7 +357,7 @@ void TMainForm::BindEditCommands()
 void TMainForm::DeleteActionExecute()
 {
     if (TQxMemo *memo = ActiveMemo()) {
-        if (memo->ColumnMode)
+        if (memo->Selection().ColumnMode)
             memo->DeleteColumnBlock(true, true, false, !memo->HasSelection());
         else
             memo->DeleteSelection(true, true, false);
@@ -439,7 +439,7 @@ void TMainForm::InsLineBreaksActionExecute()
 void TMainForm::SetBookmarkN(int n)
 {
     if (TQxMemo *memo = ActiveMemo())
-        memo->SetBookmark(n, memo->CaretLine);
+        memo->SetBookmark(n, memo->Selection().CaretLine);
     else if (TQxHexView *hex = ActiveHex())
         hex->SetBookmark(n);
 }
@@ -534,8 +534,8 @@ void TMainForm::UpdateEditCommands()
     set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
     set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
     set("SelectAllAction", ElMainPageControl->currentWidget() == ElTabEditor && focused);
-    set("ColumnFillAction", text && memo->ColumnMode);
-    set("ColumnClearAction", text && memo->ColumnMode);
+    set("ColumnFillAction", text && memo->Selection().ColumnMode);
+    set("ColumnClearAction", text && memo->Selection().ColumnMode);
     set("TimeDateAction", documents && text && memo->hasFocus() && noSync);
     if (!guard) {
         set("DupLineAction", caret && noSync);

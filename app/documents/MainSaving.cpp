@@ -72,10 +72,10 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
     options.FontName = memo.Metrics().Font.family();
     options.FontSize = memo.Metrics().Font.pointSize() > 0 ? memo.Metrics().Font.pointSize() : 10;
     options.TabSize = memo.EditOptions().TabSize;
-    options.Colours.FontColor = memo.FontColor;
-    options.Colours.FontStyle = memo.FontStyle;
-    options.Colours.BkColor = memo.BkColor;
-    options.Colours.UrlStyle = memo.UrlStyle;
+    options.Colours.FontColor = memo.ViewStyle().FontColor;
+    options.Colours.FontStyle = memo.ViewStyle().FontStyle;
+    options.Colours.BkColor = memo.ViewStyle().BkColor;
+    options.Colours.UrlStyle = memo.ViewStyle().UrlStyle;
     const TQxSyntaxIndex &index = memo.LineScanner().Index();
     const TQxLogicalLines lines(memo);
     TQxHtmlExporter exporter(index, options);
@@ -234,8 +234,8 @@ bool TMainForm::AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding)
 
 void TMainForm::ShowWrittenText(TQxMemo &memo, const QString &path)
 {
-    const int line = memo.CaretLine;
-    const int col = memo.CaretCol;
+    const int line = memo.Selection().CaretLine;
+    const int col = memo.Selection().CaretCol;
     QString error;
     if (!ReloadMemo(memo, path, &error)) {
         // The file is written; the editor still shows the characters it lacks.

@@ -389,7 +389,7 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     memo->SetLineHighlightColor(colours.LineHighlightColor);
     memo->SetHighlightLine(true);
     if (Checked("chEdGradientGutter"))
-        memo->SetGutterColorTo(memo->BkColor);
+        memo->SetGutterColorTo(memo->ViewStyle().BkColor);
     memo->viewport()->update();
 }
 
@@ -477,7 +477,7 @@ void TOptionDialog::ApplyGutterToPreviews()
         memo->SetFaceColor(FThemeColor);
         memo->SetThemeLight(clWhite);
         memo->SetGutterColor(GutterBkColor);
-        memo->SetGutterColorTo(gradient ? memo->BkColor : clNone);
+        memo->SetGutterColorTo(gradient ? memo->ViewStyle().BkColor : clNone);
         memo->SetGutterTextColor(GutterColor);
         memo->SetGutterLineColor(GutterLineColor);
         memo->SetGutterLineStyle(lineType);

@@ -395,7 +395,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     MemoText->SetLineHighlightColor(c.LineHighlightColor);
     MemoText->SetBraceHighlightColor(c.BraceHighlightColor);
     if (Checked("chEdGradientGutter"))
-        MemoText->SetGutterColorTo(MemoText->BkColor);
+        MemoText->SetGutterColorTo(MemoText->ViewStyle().BkColor);
 
     if (MemoText->Syntax().Styles) {
         TQxCustomMemoStyles &styles = *MemoText->Syntax().Styles;
@@ -431,7 +431,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
             MemoText->SetFontColor(text->Color);
             MemoText->SetFontStyle(Styles(*text));
         }
-        TCharStyle url = MemoText->UrlStyle;
+        TCharStyle url = MemoText->ViewStyle().UrlStyle;
         url.BkColor = background;
         if (!synFile) {
             if (const TSyntaxElement *link = next()) {

@@ -206,10 +206,10 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         if (memo) {
             last = lines->Count() - 1;
             if (hadSelection) {
-                selStartCol = memo->SelStartCol;
-                selStartLine = memo->SelStartLine;
-                selEndCol = memo->SelEndCol;
-                selEndLine = memo->SelEndLine;
+                selStartCol = memo->Selection().SelStartCol;
+                selStartLine = memo->Selection().SelStartLine;
+                selEndCol = memo->Selection().SelEndCol;
+                selEndLine = memo->Selection().SelEndLine;
                 // The selection's ends are rows: the lines they fall in.
                 first = lines->LineOfRow(std::min(selStartLine, selEndLine));
                 last = lines->LineOfRow(std::max(selStartLine, selEndLine));

@@ -152,7 +152,9 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
     switch (preset) {
     case 0: {
         memo.SetGutterColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterBkColor"), clBtnFace));
-        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true) ? memo.BkColor : clNone);
+        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true)
+                                  ? memo.ViewStyle().BkColor
+                                  : clNone);
         memo.SetGutterTextColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterColor"), 0x000000));
         memo.SetGutterLineColor(ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080));
         memo.SetLineNumbers(ini.ReadBool(sTextGutter, QStringLiteral("SyntaxLines"), false));
@@ -182,7 +184,7 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
         memo.SetGutterLineStyle(2);
         break;
     default:
-        memo.SetGutterColor(memo.FaceColor);
+        memo.SetGutterColor(memo.ViewStyle().FaceColor);
         memo.SetGutterColorTo(0xFFFFFF);
         memo.SetGutterTextColor(0x000000);
         memo.SetGutterLineColor(0x808080);
@@ -203,7 +205,7 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     memo.SetIndexedColor(0, colour("BkColor", 0xFFFFFF, 0x000000));
     memo.SetIndexedColor(1, colour("SelColor", 0xFFFFFF, 0x800000));
     memo.SetIndexedColor(2, colour("SelBkColor", 0x800000, 0xFFFFFF));
-    TCharStyle url = memo.UrlStyle;
+    TCharStyle url = memo.ViewStyle().UrlStyle;
     url.TextColor = colour("HypColor", 0xFF0000, 0xFF0000);
     url.BkColor = colour("HypBkColor", 0xFFFFFF, 0x000000);
     memo.SetUrlStyle(url);
@@ -286,7 +288,7 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
 
     styles.CommentStyle.BkColor = background;
     styles.NumberStyle.BkColor = background;
-    TCharStyle url = memo.UrlStyle;
+    TCharStyle url = memo.ViewStyle().UrlStyle;
     url.BkColor = background;
 
     memo.SetFont(EditorFont(ini.ReadString(sSyntaxGeneral, QStringLiteral("Font"), QStringLiteral("Courier New")),

@@ -219,9 +219,13 @@ void BM_CaretMovePartner1000Lines(benchmark::State &state)
     m.SetCaretCol(0);
     if (m.PaintState().BracePos2.y() != 1003) {
         const std::string why = QStringLiteral("partner not found: (%1,%2) (%3,%4) caret %5,%6")
-                                    .arg(m.PaintState().BracePos1.x()).arg(m.PaintState().BracePos1.y())
-                                    .arg(m.PaintState().BracePos2.x()).arg(m.PaintState().BracePos2.y())
-                                    .arg(m.CaretCol).arg(m.CaretLine).toStdString();
+                                    .arg(m.PaintState().BracePos1.x())
+                                    .arg(m.PaintState().BracePos1.y())
+                                    .arg(m.PaintState().BracePos2.x())
+                                    .arg(m.PaintState().BracePos2.y())
+                                    .arg(m.Selection().CaretCol)
+                                    .arg(m.Selection().CaretLine)
+                                    .toStdString();
         state.SkipWithError(why.c_str());
     }
 }

@@ -69,10 +69,13 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 2:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
-        if (value == 1 && memo.ColumnMode && memo.EditOptions().DelErase && memo.HasSelection())
+        if (value == 1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
+            memo.HasSelection())
             memo.DeleteColumnBlock(true, true, false, true);
-        else if (value == -1 && memo.ColumnMode && memo.EditOptions().DelErase && memo.HasSelection())
-            memo.DeleteColumnBlock(true, true, true, memo.SelStartCol == memo.SelEndCol);
+        else if (value == -1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
+                 memo.HasSelection())
+            memo.DeleteColumnBlock(true, true, true,
+                                   memo.Selection().SelStartCol == memo.Selection().SelEndCol);
         else if (value == 1)
             memo.DeleteChar(-1, -1);
         else if (value == -1)

@@ -82,10 +82,10 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
     };
     if (m.IsLineHidden(m.Metrics().TopLine))
         memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
-    if (m.IsLineHidden(m.CaretLine)) {
+    if (m.IsLineHidden(m.Selection().CaretLine)) {
         const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
-            ? regionStart
-            : visibleAncestor(m.CaretLine);
+                               ? regionStart
+                               : visibleAncestor(m.Selection().CaretLine);
         m.SetCaretLine(target);
     }
 }
@@ -221,7 +221,7 @@ void TQxMemoCore::CollapseNestedRegions2(int line)
 
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
 {
-    const TAttribute *a = m.Attribute(m.CaretLine);
+    const TAttribute *a = m.Attribute(m.Selection().CaretLine);
     if (!m.FoldingInForce() || !a)
         return;
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();

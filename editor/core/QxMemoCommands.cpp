@@ -50,7 +50,8 @@ struct TRange
 
 TRange Normalised(const TQxMemoCore &m)
 {
-    TRange r{m.SelStartCol, m.SelStartLine, m.SelEndCol, m.SelEndLine};
+    TRange r{m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol,
+             m.Selection().SelEndLine};
     OrderPositions(r.C1, r.L1, r.C2, r.L2);
     const int last = std::max(0, Count(m) - 1);
     r.L1 = std::clamp(r.L1, 0, last);
@@ -72,7 +73,8 @@ TRange NormalisedInText(const TQxMemoCore &m)
 
 bool HasStreamSelection(const TQxMemoCore &m)
 {
-    return m.SelStartCol != m.SelEndCol || m.SelStartLine != m.SelEndLine;
+    return m.Selection().SelStartCol != m.Selection().SelEndCol ||
+           m.Selection().SelStartLine != m.Selection().SelEndLine;
 }
 
 // Under soft wrap a line range grows to whole logical lines.
@@ -97,21 +99,23 @@ int LastBlockLine(const TRange &r)
 // record, or a paste record when the range is empty).
 void ReplaceRange(TQxMemoCore &m, int c1, int l1, int c2, int l2, const QString &text)
 {
-    QScopedValueRollback<bool> mode(m.ColumnMode, false);
-    m.SelStartCol = c1;
-    m.SelStartLine = l1;
-    m.SelEndCol = c2;
-    m.SelEndLine = l2;
-    m.TrackCol = m.CaretCol = c2;
-    m.TrackLine = m.CaretLine = l2;
+    QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, false);
+    memo_p::TState::Selection(m).SelStartCol = c1;
+    memo_p::TState::Selection(m).SelStartLine = l1;
+    memo_p::TState::Selection(m).SelEndCol = c2;
+    memo_p::TState::Selection(m).SelEndLine = l2;
+    memo_p::TState::Selection(m).TrackCol = memo_p::TState::Selection(m).CaretCol = c2;
+    memo_p::TState::Selection(m).TrackLine = memo_p::TState::Selection(m).CaretLine = l2;
     m.SetSelText(text);
 }
 
 QString RangeText(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 {
-    QScopedValueRollback<bool> mode(m.ColumnMode, false);
-    QScopedValueRollback<int> a(m.SelStartCol, c1), b(m.SelStartLine, l1), c(m.SelEndCol, c2),
-        d(m.SelEndLine, l2);
+    QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, false);
+    QScopedValueRollback<int> a(memo_p::TState::Selection(m).SelStartCol, c1),
+        b(memo_p::TState::Selection(m).SelStartLine, l1),
+        c(memo_p::TState::Selection(m).SelEndCol, c2),
+        d(memo_p::TState::Selection(m).SelEndLine, l2);
     return m.GetSelText();
 }
 
@@ -152,8 +156,8 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
     record->After = TLineRunUndo::PlaceOf(m);
     record->StartCol = before.SelStartCol;
     record->StartLine = before.SelStartLine;
-    record->EndCol = m.CaretCol;
-    record->EndLine = m.CaretLine;
+    record->EndCol = m.Selection().CaretCol;
+    record->EndLine = m.Selection().CaretLine;
     m.PushUndo(std::move(record));
     // After the record: a line grown past the long-line limit switches wrap,
     // which clears the records (the new one with them).
@@ -193,12 +197,12 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
     const int col = last < r.L2 ? 0 : LenOf(m, r.L2);
     m.SetCaretLine(r.L2);
     m.SetCaretCol(col);
-    m.SelStartCol = 0;
-    m.SelStartLine = r.L1;
-    m.SelEndCol = m.CaretCol;
-    m.SelEndLine = m.CaretLine;
-    m.TrackCol = m.CaretCol;
-    m.TrackLine = m.CaretLine;
+    memo_p::TState::Selection(m).SelStartCol = 0;
+    memo_p::TState::Selection(m).SelStartLine = r.L1;
+    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();
@@ -216,7 +220,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     const TRange r = NormalisedInText(m);
     if (r.L1 == r.L2 && r.C1 >= r.C2)
         return;
-    const int saved[4] = {m.SelStartCol, m.SelStartLine, m.SelEndCol, m.SelEndLine};
+    const int saved[4] = {m.Selection().SelStartCol, m.Selection().SelStartLine,
+                          m.Selection().SelEndCol, m.Selection().SelEndLine};
     auto map = [&m, kind](const QString &piece) {
         switch (kind) {
         case ckUpper:
@@ -240,10 +245,10 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
         changed << text.left(a) + map(piece) + text.mid(b);
     }
     PutLines(m, r.L1, changed);
-    m.SelStartCol = saved[0];
-    m.SelStartLine = saved[1];
-    m.SelEndCol = saved[2];
-    m.SelEndLine = saved[3];
+    memo_p::TState::Selection(m).SelStartCol = saved[0];
+    memo_p::TState::Selection(m).SelStartLine = saved[1];
+    memo_p::TState::Selection(m).SelEndCol = saved[2];
+    memo_p::TState::Selection(m).SelEndLine = saved[3];
     const bool wrapped = m.IsWrapped();
     const qint64 o1 = wrapped ? m.PosToOffset(r.C1, r.L1) : 0;
     const qint64 o2 = wrapped ? m.PosToOffset(r.C2, r.L2) : 0;
@@ -258,8 +263,8 @@ static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.IsWrapped())
         return;
-    const int c1 = std::max(0, std::min(m.SelStartCol, m.SelEndCol));
-    const int c2 = std::max(m.SelStartCol, m.SelEndCol);
+    const int c1 = std::max(0, std::min(m.Selection().SelStartCol, m.Selection().SelEndCol));
+    const int c2 = std::max(m.Selection().SelStartCol, m.Selection().SelEndCol);
     const TRange r = Normalised(m);
     if (c1 == c2)
         return;

@@ -296,12 +296,12 @@ TLineRunUndo::TLineRunUndo(int first, const QStringList &oldLines, const QString
 TLineRunUndo::TPlace TLineRunUndo::PlaceOf(const TQxMemoCore &m)
 {
     TPlace p;
-    p.CaretCol = m.CaretCol;
-    p.CaretLine = m.CaretLine;
-    p.SelStartCol = m.SelStartCol;
-    p.SelStartLine = m.SelStartLine;
-    p.SelEndCol = m.SelEndCol;
-    p.SelEndLine = m.SelEndLine;
+    p.CaretCol = m.Selection().CaretCol;
+    p.CaretLine = m.Selection().CaretLine;
+    p.SelStartCol = m.Selection().SelStartCol;
+    p.SelStartLine = m.Selection().SelStartLine;
+    p.SelEndCol = m.Selection().SelEndCol;
+    p.SelEndLine = m.Selection().SelEndLine;
     return p;
 }
 
@@ -382,18 +382,20 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     const int last = std::max(0, StoreCount(s) - 1);
     m.SetCaretLine(std::clamp(place.CaretLine, 0, last));
     m.SetCaretCol(std::max(0, place.CaretCol));
-    m.SelStartCol = place.SelStartCol;
-    m.SelStartLine = std::clamp(place.SelStartLine, 0, last);
-    m.SelEndCol = place.SelEndCol;
-    m.SelEndLine = std::clamp(place.SelEndLine, 0, last);
+    memo_p::TState::Selection(m).SelStartCol = place.SelStartCol;
+    memo_p::TState::Selection(m).SelStartLine = std::clamp(place.SelStartLine, 0, last);
+    memo_p::TState::Selection(m).SelEndCol = place.SelEndCol;
+    memo_p::TState::Selection(m).SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
     if (m.EditOptions().NotepadCursor || m.IsWrapped()) {
-        m.SelStartCol = std::min(m.SelStartCol, int(StoreLine(s, m.SelStartLine).size()));
-        m.SelEndCol = std::min(m.SelEndCol, int(StoreLine(s, m.SelEndLine).size()));
+        memo_p::TState::Selection(m).SelStartCol = std::min(
+            m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
+        memo_p::TState::Selection(m).SelEndCol =
+            std::min(m.Selection().SelEndCol, int(StoreLine(s, m.Selection().SelEndLine).size()));
     }
-    m.TrackCol = m.CaretCol;
-    m.TrackLine = m.CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();

@@ -52,9 +52,9 @@ TQxCompletion::TQxCompletion(TQxMemoCore &memo) : FMemo(memo)
 QString TQxCompletion::CaretLineText() const
 {
     const TQxMemoStrings *store = FMemo.CurrentLines();
-    if (!store || FMemo.CaretLine < 0 || FMemo.CaretLine >= store->Count())
+    if (!store || FMemo.Selection().CaretLine < 0 || FMemo.Selection().CaretLine >= store->Count())
         return QString();
-    return store->Get(FMemo.CaretLine);
+    return store->Get(FMemo.Selection().CaretLine);
 }
 
 void TQxCompletion::RecordStep(int code, int value, const QString &text)
@@ -71,7 +71,7 @@ void TQxCompletion::SetDelay(int ms)
 
 void TQxCompletion::SetAutoHintParameters(TAutoHintParameters value)
 {
-    FMemo.AutoHintParameters = value;
+    memo_p::TState::PopupState(FMemo).AutoHintParameters = value;
     HideParameterHint();
 }
 
@@ -87,20 +87,20 @@ void TQxCompletion::ShowUserMenu()
 {
     if (!Active)
         return;
-    FMemo.CompletionOpen = false;
+    memo_p::TState::PopupState(FMemo).CompletionOpen = false;
     ShowCompletion();
 }
 
 void TQxCompletion::ManualParameterHint()
 {
-    if (FMemo.AutoHintParameters != hpNone)
+    if (FMemo.PopupState().AutoHintParameters != hpNone)
         ShowParameterHint();
 }
 
 bool TQxCompletion::TypedCharStartsTimer(QChar typed) const
 {
     const QString line = CaretLineText();
-    const int col = std::min<int>(FMemo.CaretCol, int(line.size()));
+    const int col = std::min<int>(FMemo.Selection().CaretCol, int(line.size()));
     if (Active) {
         if (typed == QLatin1Char('.'))
             return true;
@@ -126,9 +126,9 @@ void TQxCompletion::CompletionTimerTick()
         return;
     const QString t = FMemo.TagTokenAtCaret();
     if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
-        FMemo.CompletionOpen = true;
-        FMemo.CompletionCol = FMemo.CaretCol;
-        FMemo.CompletionLine = FMemo.CaretLine;
+        memo_p::TState::PopupState(FMemo).CompletionOpen = true;
+        memo_p::TState::PopupState(FMemo).CompletionCol = FMemo.Selection().CaretCol;
+        memo_p::TState::PopupState(FMemo).CompletionLine = FMemo.Selection().CaretLine;
         ShowCompletion();
     }
 }
@@ -140,16 +140,16 @@ bool TQxCompletion::ShowCompletion()
     TQxMemoCore &m = FMemo;
     const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     if (!Active || m.EditOptions().ReadOnly || !styles || styles->SyntaxName.isEmpty()) {
-        m.CompletionOpen = false;
+        memo_p::TState::PopupState(m).CompletionOpen = false;
         return false;
     }
-    const bool typed = m.CompletionOpen;
+    const bool typed = m.PopupState().CompletionOpen;
     QString token = m.BlankWordBeforeCaret();
     if (!m.Syntax().CaseSensitive)
         token = token.toLower();
 
     const QString line = CaretLineText();
-    const int col = std::min<int>(m.CaretCol, int(line.size()));
+    const int col = std::min<int>(m.Selection().CaretCol, int(line.size()));
     TCompletionKind kind = ckWords;
     QString header;
     bool tagContext = false;
@@ -176,7 +176,7 @@ bool TQxCompletion::ShowCompletion()
         }
     }
     if (!tagContext)
-        header = m.WordAt(std::max(0, m.CaretCol - 1), m.CaretLine);
+        header = m.WordAt(std::max(0, m.Selection().CaretCol - 1), m.Selection().CaretLine);
     Header = header;
     Token = token;
 
@@ -184,7 +184,7 @@ bool TQxCompletion::ShowCompletion()
     if (OnBeforeAutoCompletion)
         OnBeforeAutoCompletion(token, show);
     if (!show) {
-        m.CompletionOpen = false;
+        memo_p::TState::PopupState(m).CompletionOpen = false;
         return false;
     }
 
@@ -218,22 +218,22 @@ bool TQxCompletion::ShowCompletion()
             (*ask)(token, Items);
     }
     if (Items.isEmpty()) {
-        m.CompletionOpen = false;
+        memo_p::TState::PopupState(m).CompletionOpen = false;
         IsUserMenu = false;
         Kind = ckNone;
         return false;
     }
     Kind = kind;
-    m.CompletionItems.clear();
+    memo_p::TState::PopupState(m).CompletionItems.clear();
     for (const TCompletionItem &item : std::as_const(Items))
-        m.CompletionItems.append(item.Caption);
+        memo_p::TState::PopupState(m).CompletionItems.append(item.Caption);
     if (OnStartAutoCompletion)
         OnStartAutoCompletion();
 
     // The first candidate, or the one the word at the opening place begins.
     Selected = 0;
     if (typed && kind != ckTagNames) {
-        const QString word = m.TokenAt(m.CompletionCol, m.CompletionLine);
+        const QString word = m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine);
         if (!word.isEmpty())
             SelectCompletionItem(word.toUpper());
     }
@@ -245,7 +245,7 @@ bool TQxCompletion::ShowCompletion()
 
 void TQxCompletion::HideCompletion()
 {
-    FMemo.CompletionOpen = false;
+    memo_p::TState::PopupState(FMemo).CompletionOpen = false;
     IsUserMenu = false;
     if (ListVisible) {
         ListVisible = false;
@@ -306,13 +306,14 @@ void TQxCompletion::AcceptCompletion()
     }
 
     // The word left of the caret gives way to the entry.
-    const int wordLength = int(m.TokenBefore(m.CaretCol, m.CaretLine).size());
-    m.SelStartCol = m.CaretCol - wordLength;
-    m.SelStartLine = m.CaretLine;
-    m.SelEndCol = m.CaretCol;
-    m.SelEndLine = m.CaretLine;
-    m.TrackCol = m.SelStartCol;
-    m.TrackLine = m.CaretLine;
+    const int wordLength =
+        int(m.TokenBefore(m.Selection().CaretCol, m.Selection().CaretLine).size());
+    memo_p::TState::Selection(m).SelStartCol = m.Selection().CaretCol - wordLength;
+    memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.Selection().SelStartCol;
+    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
     if (OnAutoCompletion)
         OnAutoCompletion();
     // Recorded as the keys that redo it: the word backspaced away, then the
@@ -338,7 +339,7 @@ void TQxCompletion::AcceptCompletion()
     m.SetSelText(entry);
     memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
-        m.SetCaretCol(std::max(0, m.CaretCol - int(entry.size() - (p + 1))));
+        m.SetCaretCol(std::max(0, m.Selection().CaretCol - int(entry.size() - (p + 1))));
         ShowParameterHint();
     }
     HideCompletion();
@@ -375,10 +376,12 @@ bool TQxCompletion::CompletionKeyDown(int key)
         memo_p::TState::EditOptions(m).MacroRecording = false;
         m.Backspace();
         memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
-        const bool typed = m.CompletionOpen;
-        const QString w = (typed ? m.TokenAt(m.CompletionCol, m.CompletionLine)
-                                 : m.TokenAt(m.CaretCol, m.CaretLine)).toUpper();
-        if (typed && m.CaretCol < m.CompletionCol)
+        const bool typed = m.PopupState().CompletionOpen;
+        const QString w =
+            (typed ? m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine)
+                   : m.TokenAt(m.Selection().CaretCol, m.Selection().CaretLine))
+                .toUpper();
+        if (typed && m.Selection().CaretCol < m.PopupState().CompletionCol)
             HideCompletion();
         else
             SelectCompletionItem(w);
@@ -428,8 +431,9 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     if (c.unicode() < '!')
         return;
     InsertTyped(c);
-    const int line = m.CompletionOpen ? m.CompletionLine : m.CaretLine;
-    QString w = m.TokenBefore(m.CaretCol, line).toUpper();
+    const int line =
+        m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
+    QString w = m.TokenBefore(m.Selection().CaretCol, line).toUpper();
     if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
@@ -441,13 +445,13 @@ bool TQxCompletion::IsCaretInTag() const
     if (!m.Syntax().TagMode)
         return false;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!store || m.CaretLine < 0 || m.CaretLine >= store->Count())
+    if (!store || m.Selection().CaretLine < 0 || m.Selection().CaretLine >= store->Count())
         return false;
-    const QString line = store->Get(m.CaretLine);
-    const int col = std::min<int>(m.CaretCol, int(line.size()));
-    TStyle s = m.LineStartState(m.CaretLine);
+    const QString line = store->Get(m.Selection().CaretLine);
+    const int col = std::min<int>(m.Selection().CaretCol, int(line.size()));
+    TStyle s = m.LineStartState(m.Selection().CaretLine);
     if (col > 0)
-        m.LineScanner().ScanLineState(m.CaretLine, 1, s, col);
+        m.LineScanner().ScanLineState(m.Selection().CaretLine, 1, s, col);
 
     const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();
@@ -458,7 +462,7 @@ bool TQxCompletion::IsCaretInTag() const
             return false;
         if (!noTagsStart.isEmpty()) {
             const qsizetype at = line.indexOf(noTagsStart);
-            if (at >= 0 && (at + 1) + noTagsStart.size() + 1 < m.CaretCol)
+            if (at >= 0 && (at + 1) + noTagsStart.size() + 1 < m.Selection().CaretCol)
                 return false;
         }
     }
@@ -475,15 +479,16 @@ QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.Syntax().TagMode || !store || m.CaretLine < 0 || m.CaretLine >= store->Count())
+    if (!m.Syntax().TagMode || !store || m.Selection().CaretLine < 0 ||
+        m.Selection().CaretLine >= store->Count())
         return QString();
-    const QString caretLine = store->Get(m.CaretLine);
-    const int col = std::min<int>(m.CaretCol, int(caretLine.size()));
+    const QString caretLine = store->Get(m.Selection().CaretLine);
+    const int col = std::min<int>(m.Selection().CaretCol, int(caretLine.size()));
     if (col > 0 && caretLine.at(col - 1) == QLatin1Char('<'))
         return QString();
-    for (int l = m.CaretLine; l >= 0; --l) {
-        const QString text = l == m.CaretLine ? caretLine.left(col) : store->Get(l);
-        if (l != m.CaretLine && text.isEmpty())
+    for (int l = m.Selection().CaretLine; l >= 0; --l) {
+        const QString text = l == m.Selection().CaretLine ? caretLine.left(col) : store->Get(l);
+        if (l != m.Selection().CaretLine && text.isEmpty())
             return QString();
         for (int i = int(text.size()) - 1; i >= 0; --i) {
             const QChar c = text.at(i);
@@ -554,12 +559,13 @@ bool TQxCompletion::PrepareParameterHint()
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
     const bool fold = !m.Syntax().CaseSensitive;
-    QString line = m.CaretLine < store->Count() ? store->Get(m.CaretLine) : QString();
+    QString line =
+        m.Selection().CaretLine < store->Count() ? store->Get(m.Selection().CaretLine) : QString();
     if (fold)
         line = line.toUpper();
     int paramIndex = 0;
     QString name;
-    if (FindCallStart(line, m.CaretCol, paramIndex, name) < 0) {
+    if (FindCallStart(line, m.Selection().CaretCol, paramIndex, name) < 0) {
         HideParameterHint();
         return false;
     }
@@ -628,15 +634,16 @@ void TQxCompletion::ShowParameterHint()
     TQxMemoCore &m = FMemo;
     if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
-    if (m.CaretLine < m.Metrics().TopLine || m.CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
+    if (m.Selection().CaretLine < m.Metrics().TopLine ||
+        m.Selection().CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();
         return;
     }
     if (AnchorCol < 0)
-        AnchorCol = m.CaretCol;
-    m.ParamHintOpen = true;
+        AnchorCol = m.Selection().CaretCol;
+    memo_p::TState::PopupState(m).ParamHintOpen = true;
     HintVisible = true;
     if (View)
         View->ShowHintWindow();
@@ -644,7 +651,7 @@ void TQxCompletion::ShowParameterHint()
 
 void TQxCompletion::HideParameterHint()
 {
-    FMemo.ParamHintOpen = false;
+    memo_p::TState::PopupState(FMemo).ParamHintOpen = false;
     AnchorCol = -1;
     if (HintVisible) {
         HintVisible = false;
@@ -666,7 +673,7 @@ bool TQxCompletion::WordComplete()
         return false;
     // Only a word that ends at the caret is replaced: inside a word the
     // replacement would cover other characters than the word's.
-    if (start - 1 + word.size() != m.CaretCol)
+    if (start - 1 + word.size() != m.Selection().CaretCol)
         return false;
     QString newWord = word;
     for (int i = 0; i < AutoCorrectOld.size() && i < AutoCorrectNew.size(); ++i) {
@@ -681,12 +688,12 @@ bool TQxCompletion::WordComplete()
         return false;
     // One undo record for the replacement, so that later undos stay in step
     // with the text.
-    m.SelStartCol = start - 1;
-    m.SelStartLine = m.CaretLine;
-    m.SelEndCol = m.CaretCol;
-    m.SelEndLine = m.CaretLine;
-    m.TrackCol = m.SelStartCol;
-    m.TrackLine = m.CaretLine;
+    memo_p::TState::Selection(m).SelStartCol = start - 1;
+    memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.Selection().SelStartCol;
+    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
     for (int i = 0; i < word.size(); ++i)
         RecordStep(2, -1);
     RecordStep(1, 0, newWord);
@@ -701,8 +708,8 @@ bool TQxCompletion::WordComplete()
 
 bool TQxCompletion::HintFor(int col, int line, QString &hint)
 {
-    FMemo.HintCol = col;
-    FMemo.HintLine = line;
+    memo_p::TState::PopupState(FMemo).HintCol = col;
+    memo_p::TState::PopupState(FMemo).HintLine = line;
     // Show starts true and passes from the word's event to the token's.
     bool show = true;
     if (OnHintForWord) {

@@ -112,12 +112,12 @@ void PlaceCaret(TQxMemoCore &m, int col, int line)
 void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 {
     const int last = std::max(0, LineCount(m) - 1);
-    m.SelStartCol = std::max(0, c1);
-    m.SelStartLine = std::clamp(l1, 0, last);
-    m.SelEndCol = std::max(0, c2);
-    m.SelEndLine = std::clamp(l2, 0, last);
-    m.TrackCol = m.CaretCol;
-    m.TrackLine = m.CaretLine;
+    memo_p::TState::Selection(m).SelStartCol = std::max(0, c1);
+    memo_p::TState::Selection(m).SelStartLine = std::clamp(l1, 0, last);
+    memo_p::TState::Selection(m).SelEndCol = std::max(0, c2);
+    memo_p::TState::Selection(m).SelEndLine = std::clamp(l2, 0, last);
+    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
 }
 
 } // namespace
@@ -189,7 +189,7 @@ void TUndo::Undo()
     }
     PlaceCaret(m, EndCol, EndLine);
     {
-        QScopedValueRollback<bool> mode(m.ColumnMode, ColumnMode != 0);
+        QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, ColumnMode != 0);
         DoUndo();
     }
     if (WrapInForce())
@@ -209,7 +209,7 @@ void TUndo::Redo()
     }
     PlaceCaret(m, StartCol, StartLine);
     {
-        QScopedValueRollback<bool> mode(m.ColumnMode, ColumnMode != 0);
+        QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, ColumnMode != 0);
         DoRedo();
     }
     if (WrapInForce())
@@ -260,8 +260,8 @@ void TInsertCharUndo::DoUndo()
         // Backspace takes a surrogate pair as one character.
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
         i -= n - 1;
-        const int col = m.CaretCol;
-        const QString line = LineOf(m, m.CaretLine);
+        const int col = m.Selection().CaretCol;
+        const QString line = LineOf(m, m.Selection().CaretLine);
         const bool match = wrapped || (col >= n && col <= line.size() &&
                                        QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
@@ -291,7 +291,7 @@ void TOverwriteCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     m.SetCaretCol(EndCol);
-    const int line = m.CaretLine;
+    const int line = m.Selection().CaretLine;
     QString text = LineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
         const QString typed = text.mid(EndCol, CharLength(text, EndCol));
@@ -312,7 +312,7 @@ void TOverwriteCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     m.SetCaretCol(StartCol);
-    const int line = m.CaretLine;
+    const int line = m.Selection().CaretLine;
     QString text = LineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
         const QString old = text.mid(StartCol, CharLength(text, StartCol));
@@ -368,8 +368,8 @@ void TDeleteCharUndo::DoRedo()
     // Delete with the free caret beyond a line end joins the next line
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
-    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) && m.CaretLine == StartLine
-        && m.CaretCol < StartCol) {
+    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) &&
+        m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
         m.SetCaretCol(StartCol);
     }
@@ -399,11 +399,11 @@ void TDeleteLineUndo::DoUndo()
         if (m.IsWrapped())
             m.Rewrap(0, false, false);
     } else if (Place == 1) {
-        const bool tracking = m.CaretTracking;
-        m.CaretTracking = false;
+        const bool tracking = m.Selection().CaretTracking;
+        memo_p::TState::Selection(m).CaretTracking = false;
         s->InsertRaw(s->Count(), Text);
         m.SetWrapJoin(s->Count() - 1, false);
-        m.CaretTracking = tracking;
+        memo_p::TState::Selection(m).CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
         m.UpdateFolding(s->Count() - 1, true);

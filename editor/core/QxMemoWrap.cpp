@@ -58,8 +58,10 @@ struct TSelectionOffsets
     bool Had = false;
     qint64 Start = 0, End = 0, Track = 0;
     explicit TSelectionOffsets(const TQxMemoCore &m)
-        : Had(m.HasSelection()), Start(m.PosToOffset(m.SelStartCol, m.SelStartLine)),
-          End(m.PosToOffset(m.SelEndCol, m.SelEndLine)), Track(m.PosToOffset(m.TrackCol, m.TrackLine))
+        : Had(m.HasSelection()),
+          Start(m.PosToOffset(m.Selection().SelStartCol, m.Selection().SelStartLine)),
+          End(m.PosToOffset(m.Selection().SelEndCol, m.Selection().SelEndLine)),
+          Track(m.PosToOffset(m.Selection().TrackCol, m.Selection().TrackLine))
     {
     }
     // The selection on the new rows, the caret placed already (a tracking
@@ -68,12 +70,15 @@ struct TSelectionOffsets
     {
         if (!Had)
             return false;
-        m.OffsetToPos(Start, m.SelStartCol, m.SelStartLine);
-        m.OffsetToPos(End, m.SelEndCol, m.SelEndLine);
-        m.OffsetToPos(Track, m.TrackCol, m.TrackLine);
+        m.OffsetToPos(Start, memo_p::TState::Selection(m).SelStartCol,
+                      memo_p::TState::Selection(m).SelStartLine);
+        m.OffsetToPos(End, memo_p::TState::Selection(m).SelEndCol,
+                      memo_p::TState::Selection(m).SelEndLine);
+        m.OffsetToPos(Track, memo_p::TState::Selection(m).TrackCol,
+                      memo_p::TState::Selection(m).TrackLine);
         if (Track == caretOffset) {
-            m.TrackCol = m.CaretCol;
-            m.TrackLine = m.CaretLine;
+            memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
+            memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
         }
         return true;
     }

@@ -18,6 +18,16 @@ namespace qx::memo_p {
 // setters.
 struct TState
 {
+    static TQxSelection &Selection(TQxMemoCore &m) { return m; }
+    static const TQxSelection &Selection(const TQxMemoCore &m) { return m; }
+    static TQxViewStyle &ViewStyle(TQxMemoCore &m) { return m; }
+    static const TQxViewStyle &ViewStyle(const TQxMemoCore &m) { return m; }
+    static TQxPopupState &PopupState(TQxMemoCore &m) { return m; }
+    static const TQxPopupState &PopupState(const TQxMemoCore &m) { return m; }
+    static TQxMouseState &MouseState(TQxMemoCore &m) { return m; }
+    static const TQxMouseState &MouseState(const TQxMemoCore &m) { return m; }
+    static TQxPrintState &PrintState(TQxMemoCore &m) { return m; }
+    static const TQxPrintState &PrintState(const TQxMemoCore &m) { return m; }
     static TQxMemoEvents &Events(TQxMemoCore &m) { return m; }
     static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m; }
     static TQxFileState &FileState(TQxMemoCore &m) { return m; }
@@ -107,7 +117,9 @@ inline int SaturatedSum(int a, int b)
 class TTrackingOff
 {
 public:
-    explicit TTrackingOff(TQxMemoCore *memo) : FGuard(memo->CaretTracking, false) {}
+    explicit TTrackingOff(TQxMemoCore *memo) : FGuard(TState::Selection(*memo).CaretTracking, false)
+    {
+    }
 
 private:
     QScopedValueRollback<bool> FGuard;

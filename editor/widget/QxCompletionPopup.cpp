@@ -159,7 +159,7 @@ TQxCompletionPopup::TQxCompletionPopup(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ThemeColor(memo->ThemeDark));
+    pal.setColor(QPalette::Window, ThemeColor(memo->ViewStyle().ThemeDark));
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
@@ -255,7 +255,7 @@ void TQxCompletionPopup::FillList()
 
 void TQxCompletionPopup::PlaceBelowCaret()
 {
-    const QRect caret = FMemo->PosToRect(FMemo->CaretCol, FMemo->CaretLine);
+    const QRect caret = FMemo->PosToRect(FMemo->Selection().CaretCol, FMemo->Selection().CaretLine);
     const QPoint local(caret.left(), caret.top() + FMemo->Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
@@ -268,7 +268,8 @@ void TQxCompletionPopup::ShowCompletionList()
     FHeader->setFont(headerFont);
     FHeader->setFixedHeight(QFontMetrics(headerFont).height() + 8);
     FHeader->SetCaption(logic.Header);
-    FHeader->SetColors(ThemeColor(FMemo->ThemeLight), ThemeColor(FMemo->ThemeDark));
+    FHeader->SetColors(ThemeColor(FMemo->ViewStyle().ThemeLight),
+                       ThemeColor(FMemo->ViewStyle().ThemeDark));
     int w = logic.Width;
     if (logic.SizeDropDown)
         w = FList->MeasureWidth();

@@ -27,7 +27,7 @@ TQxHintWindow::TQxHintWindow(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(memo->ThemeDark));
+    pal.setColor(QPalette::Window, ToQColor(memo->ViewStyle().ThemeDark));
     setPalette(pal);
     FHeader = new TQxPopupHeader(this);
     FHeader->SetCaption(QStringLiteral("( ... )"));
@@ -70,17 +70,18 @@ void TQxHintWindow::ShowHint()
     TextColor = FMemo->Syntax().Styles ? ToQColor(FMemo->Syntax().Styles->HintParameter.TextColor) : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);
-    FHeader->SetColors(ToQColor(FMemo->ThemeLight), ToQColor(FMemo->ThemeDark));
+    FHeader->SetColors(ToQColor(FMemo->ViewStyle().ThemeLight),
+                       ToQColor(FMemo->ViewStyle().ThemeDark));
     const QSize size = HintSize();
     resize(size);
     FHeader->setGeometry(1, 1, size.width() - 2, HeaderHeight());
 
     // At the column where the hint first showed; under the caret line, or
     // ending above it.
-    const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->CaretCol;
-    const QRect r = FMemo->PosToRect(anchor, FMemo->CaretLine);
+    const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Selection().CaretCol;
+    const QRect r = FMemo->PosToRect(anchor, FMemo->Selection().CaretLine);
     QPoint local(r.left(), r.top() + FMemo->Metrics().LineHeight);
-    if (FMemo->AutoHintParameterPosition == hpAboveCode)
+    if (FMemo->PopupState().AutoHintParameterPosition == hpAboveCode)
         local.setY(r.top() - size.height());
     move(FMemo->viewport()->mapToGlobal(local));
     show();

@@ -448,16 +448,16 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     const TColorRoles &roles = form->AppliedSettings().ColorRoles();
-    QCOMPARE(memo->ThemeLight, QColorToColour(roles.LightColor));
-    QCOMPARE(memo->ThemeDark, QColorToColour(roles.MidColor));
+    QCOMPARE(memo->ViewStyle().ThemeLight, QColorToColour(roles.LightColor));
+    QCOMPARE(memo->ViewStyle().ThemeDark, QColorToColour(roles.MidColor));
 
     // Without a skin: light and mid are equal, so white and the caption gradient.
     form->Settings()->WriteBool("Customize", "SkinEnabled", false);
     form->Settings()->WriteInteger("EditorMisc", "RMargin", 97);
     form->ApplySettings();
-    QCOMPARE(memo->ThemeLight, TColor(0xFFFFFF));
-    QCOMPARE(memo->ThemeDark, TColor(sys::clGradientInactiveCaption));
-    QCOMPARE(memo->RightMargin, 97);
+    QCOMPARE(memo->ViewStyle().ThemeLight, TColor(0xFFFFFF));
+    QCOMPARE(memo->ViewStyle().ThemeDark, TColor(sys::clGradientInactiveCaption));
+    QCOMPARE(memo->ViewStyle().RightMargin, 97);
 }
 
 void tst_ApplySettings::htmlSubMenusNeedADocument()

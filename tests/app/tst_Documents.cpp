@@ -221,7 +221,7 @@ void tst_Documents::cBlocksGetTheirColours()
     memo = form->ActiveMemo();
     QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0x123456));
     QCOMPARE(memo->Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
-    QCOMPARE(memo->FontColor, TColor(0x000080)); // the "Text" entry
+    QCOMPARE(memo->ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
     QCOMPARE(form->FindDocumentTab(source), 0);
@@ -238,9 +238,9 @@ void tst_Documents::nfoGetsTerminalColours()
     QVERIFY(memo->EditOptions().Oem);
     QCOMPARE(memo->Lines()->CodePage, 437u);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
-    QCOMPARE(memo->BkColor, TColor(0x000000));
-    QCOMPARE(memo->FontColor, TColor(0xFFFFFF));
-    QCOMPARE(memo->SelBkColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->ViewStyle().BkColor, TColor(0x000000));
+    QCOMPARE(memo->ViewStyle().FontColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->ViewStyle().SelBkColor, TColor(0xFFFFFF));
     QVERIFY(memo->Syntax().Styles);
     QVERIFY(memo->Syntax().Styles->KeyWords.empty());
     QVERIFY(memo->Syntax().UrlAware);
@@ -652,7 +652,7 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
     TQxMemo *memo = form->ActiveMemo();
     QCOMPARE(memo->Metrics().TopLine, 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    QCOMPARE(memo->CaretLine, 0);
+    QCOMPARE(memo->Selection().CaretLine, 0);
 }
 
 QTEST_MAIN(tst_Documents)

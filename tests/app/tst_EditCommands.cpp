@@ -284,7 +284,7 @@ void tst_EditCommands::caretKeys()
     memo->SetCaretPos(start[0], start[1]);
     memo->ClearSelection(true);
     Run(*form, action);
-    QCOMPARE(QList<int>({memo->CaretCol, memo->CaretLine}), caret);
+    QCOMPARE(QList<int>({memo->Selection().CaretCol, memo->Selection().CaretLine}), caret);
     QCOMPARE(memo->GetSelText(), selected);
     QCOMPARE(Text(memo), QStringLiteral("one two\nthree four\nsix")); // moves change no text
 }
@@ -355,7 +355,7 @@ void tst_EditCommands::hexTabStates()
     form->DocumentController().SetOpenMode(0);
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
-    QVERIFY(memo->ColumnMode);
+    QVERIFY(memo->Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(form->Action(QStringLiteral("ColumnFillAction"))->isEnabled());
 }
@@ -439,16 +439,17 @@ void tst_EditCommands::wrapAndColumnMode()
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->ColumnMode);
+    QVERIFY(memo->Selection().ColumnMode);
     Run(*form, QStringLiteral("WrapAction"));
     QVERIFY(memo->WrapState().WordWrap);
-    QVERIFY(!memo->ColumnMode);
+    QVERIFY(!memo->Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnModeAction"))->isEnabled());
     Run(*form, QStringLiteral("WrapAction"));
     QVERIFY(!memo->WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
-    QCOMPARE(memo->ColumnMode, form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
+    QCOMPARE(memo->Selection().ColumnMode,
+             form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Insert/overwrite toggles through its key.
     Run(*form, QStringLiteral("InsertModeAction"));
@@ -462,18 +463,18 @@ void tst_EditCommands::gotoLineAndBookmarks()
     QVERIFY(memo);
     FPrompts.PushInput(QStringLiteral("3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->CaretLine, 2);
+    QCOMPARE(memo->Selection().CaretLine, 2);
     FPrompts.PushInput(QStringLiteral("x3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->CaretLine, 2);
+    QCOMPARE(memo->Selection().CaretLine, 2);
 
     Run(*form, QStringLiteral("SetBook4"));
     QCOMPARE(memo->GetBookmark(4), 2);
     memo->SetCaretPos(0, 0);
     Run(*form, QStringLiteral("GotoBook4"));
-    QCOMPARE(memo->CaretLine, 2);
+    QCOMPARE(memo->Selection().CaretLine, 2);
     Run(*form, QStringLiteral("GotoBook5")); // unset: stays
-    QCOMPARE(memo->CaretLine, 2);
+    QCOMPARE(memo->Selection().CaretLine, 2);
 }
 
 void tst_EditCommands::insertLineBreaksDialog()
@@ -515,7 +516,7 @@ void tst_EditCommands::columnFillAndClear()
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnFillAction"))->isEnabled()); // column mode is off
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->ColumnMode);
+    QVERIFY(memo->Selection().ColumnMode);
     Select(memo, 1, 0, 3, 1);
     FPrompts.PushInput(QString()); // cancelled: nothing happens
     Run(*form, QStringLiteral("ColumnFillAction"));

@@ -111,8 +111,8 @@ void tst_EditorConfig::gutterPresets()
     ApplyGutterPreset(preset, memo, ini);
     QCOMPARE(memo.GetGutterColor(), colour);
     QCOMPARE(memo.GetGutterTextColor(), text);
-    QCOMPARE(memo.GutterLineStyle, lineStyle);
-    QCOMPARE(memo.LineNumbers, preset != 0); // custom: SyntaxLines, off by default
+    QCOMPARE(memo.ViewStyle().GutterLineStyle, lineStyle);
+    QCOMPARE(memo.ViewStyle().LineNumbers, preset != 0); // custom: SyntaxLines, off by default
 }
 
 void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
@@ -131,7 +131,7 @@ void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
     for (const TCase &c : {TCase{".txt", false}, TCase{".c", true}, TCase{".nfo", true}}) {
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, kData, QString::fromLatin1(c.Extension));
-        QVERIFY2(memo.LineNumbers == c.Numbers, c.Extension);
+        QVERIFY2(memo.ViewStyle().LineNumbers == c.Numbers, c.Extension);
     }
 }
 
@@ -164,11 +164,11 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     QCOMPARE(styles.Tags.back()->Color, TColor(0x000002));
     if (keywords > 0)
         QCOMPARE(styles.KeyWords.front()->Color, TColor(0x000003));
-    QCOMPARE(memo.UrlStyle.TextColor, TColor(0x000004));
+    QCOMPARE(memo.ViewStyle().UrlStyle.TextColor, TColor(0x000004));
     QCOMPARE(styles.AttributeNameStyle.TextColor, TColor(0x000005));
     QCOMPARE(styles.AttributeValueStyle.Style, TFontStyles(fsBold | fsItalic));
     // Comment and number take the syntax background.
-    QCOMPARE(styles.CommentStyle.BkColor, memo.BkColor);
+    QCOMPARE(styles.CommentStyle.BkColor, memo.ViewStyle().BkColor);
     QVERIFY(memo.Syntax().TagMode);
 }
 
@@ -185,7 +185,7 @@ void tst_EditorConfig::synFileHasNoHyperlinkEntry()
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text), 0x0000AA);
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text + 1 + (tags > 0 ? 2 : 0)), 0x0000BB);
     ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx"));
-    QCOMPARE(memo.FontColor, TColor(0x0000AA));
+    QCOMPARE(memo.ViewStyle().FontColor, TColor(0x0000AA));
     if (!memo.Syntax().Styles->Blocks.empty())
         QCOMPARE(memo.Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
 }
@@ -201,7 +201,7 @@ void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
     QVERIFY(!memo.Syntax().Styles);
     QVERIFY(memo.Syntax().UrlAware);
     // Plain text takes the [Text] colours.
-    QCOMPARE(memo.SelBkColor, TColor(0x800000));
+    QCOMPARE(memo.ViewStyle().SelBkColor, TColor(0x800000));
 }
 
 void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
@@ -214,7 +214,7 @@ void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
     ApplyTextColors(memo, ini, false);
     QCOMPARE(memo.Metrics().Font.pointSize(), 10);
     QCOMPARE(memo.EditOptions().TabSize, 4);
-    QCOMPARE(memo.ExtraLineSpacing, 2);
+    QCOMPARE(memo.ViewStyle().ExtraLineSpacing, 2);
 }
 
 void tst_EditorConfig::foldOptionsCollapseAfterLoad()

@@ -350,7 +350,7 @@ void TestOptions::gutterPresets()
     auto *presets = dialog->Control<QComboBox>("cbEdMarginPresets");
     QCOMPARE(presets->currentIndex(), 3);
     QCOMPARE(dialog->MemoTextGutter->GetGutterColor(), TColor(0xFFFFFF));
-    QCOMPARE(dialog->MemoTextGutter->GutterLineStyle, 1);
+    QCOMPARE(dialog->MemoTextGutter->ViewStyle().GutterLineStyle, 1);
 
     // Choosing a preset is no change by hand: the preset stays.
     presets->setCurrentIndex(2);
@@ -379,7 +379,7 @@ void TestOptions::gutterPresets()
     QCOMPARE(second->Control<QComboBox>("cbEdMarginPresets")->currentIndex(), 0);
     QCOMPARE(second->MemoTextGutter->GetGutterColor(), TColor(0x0000FF));
     second->Control<QRadioButton>("rbLineNone")->click();
-    QCOMPARE(second->MemoText->GutterLineStyle, 0);
+    QCOMPARE(second->MemoText->ViewStyle().GutterLineStyle, 0);
     second->BitBtn1Click();
     QCOMPARE(Value("Text Gutter", "Preset"), QStringLiteral("0"));
     QCOMPARE(Value("Text Gutter", "GutterBkColor"), QString::number(0x0000FF));
@@ -423,7 +423,7 @@ void TestOptions::plainHighlighterColours()
     colours->setCurrentIndex(colours->findText(QStringLiteral("Lime")));
     emit colours->activated(colours->currentIndex());
     QCOMPARE(dialog->AsciiColors.SelColor, 0x00FF00u);
-    QCOMPARE(dialog->MemoText->SelColor, TColor(0x00FF00));
+    QCOMPARE(dialog->MemoText->ViewStyle().SelColor, TColor(0x00FF00));
 
     // Font boxes of text files re-run the preview.
     dialog->Control<QComboBox>("cboHighlighter")->setCurrentIndex(0);
@@ -583,7 +583,7 @@ void TestOptions::navigationAndMainWindow()
     answer = QDialog::Accepted;
     settings->trigger();
     QVERIFY(!Controls(form).ElMainPageControl()->isTabVisible(0));
-    QCOMPARE(form->ActiveMemo()->BkColor, TColor(0x00FFFF));
+    QCOMPARE(form->ActiveMemo()->ViewStyle().BkColor, TColor(0x00FFFF));
     int userItems = 0;
     for (QAction *item : Controls(form).ToolsMenu()->actions())
         userItems += item->objectName().startsWith(QStringLiteral("UserTool"));

@@ -414,9 +414,9 @@ void tst_Printing::selectionEitherWayAndAbort()
                  qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("row 2\n")) && !page.contains(QStringLiteral("row 11")));
         // The selection is back as it was.
-        QCOMPARE(memo->SelStartLine, from);
-        QCOMPARE(memo->SelEndLine, to);
-        QCOMPARE(memo->SelStartCol, 1);
+        QCOMPARE(memo->Selection().SelStartLine, from);
+        QCOMPARE(memo->Selection().SelEndLine, to);
+        QCOMPARE(memo->Selection().SelStartCol, 1);
     }
 
     // An abort stops before the next line: nothing recorded or printed.

@@ -261,8 +261,8 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
              qPrintable(page));
     QVERIFY2(!page.contains(QStringLiteral("line 5")) && !page.contains(QStringLiteral("line 10")), qPrintable(page));
-    QCOMPARE(memo->SelStartLine, line9);
-    QCOMPARE(memo->SelEndLine, line6);
+    QCOMPARE(memo->Selection().SelStartLine, line9);
+    QCOMPARE(memo->Selection().SelEndLine, line6);
     QCOMPARE(memo->Lines()->ToStringList(), rows);
     QVERIFY(!memo->WrapState().WrapHeld);
 }

@@ -466,7 +466,7 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     const QRect text = memo->ComputeTextRect();
     QVERIFY(memo->Metrics().LineHeight > 0);
     QVERIFY(form->DropClipText(*memo, QPoint(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2), "<b>"));
-    QCOMPARE(memo->CaretLine, 1);
+    QCOMPARE(memo->Selection().CaretLine, 1);
     QVERIFY(memo->Lines()->GetTextStr().contains("<b>second line"));
     QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
@@ -483,7 +483,7 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &move);
-    QCOMPARE(memo->CaretLine, 0);
+    QCOMPARE(memo->Selection().CaretLine, 0);
     QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &drop);
     QVERIFY(drop.isAccepted());
@@ -491,11 +491,11 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     // Other drags (files) pass on to the window: the caret stays.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(file)});
-    const int caret = memo->CaretLine;
+    const int caret = memo->Selection().CaretLine;
     const QPoint second(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2);
     QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &other);
-    QCOMPARE(memo->CaretLine, caret);
+    QCOMPARE(memo->Selection().CaretLine, caret);
 }
 
 void TestMainBrowser::keysReachThePreview()

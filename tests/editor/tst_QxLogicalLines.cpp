@@ -104,9 +104,11 @@ struct TSnapshot
     int CaretCol = 0, CaretLine = 0, SelStartLine = 0, SelEndLine = 0;
 
     explicit TSnapshot(const TQxMemoCore &m)
-        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
-          UndoCount(m.UndoState().UndoList.Count()), Pending(m.WrapPending()), CaretCol(m.CaretCol), CaretLine(m.CaretLine),
-          SelStartLine(m.SelStartLine), SelEndLine(m.SelEndLine)
+        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
+          Modified(m.FileState().Modified), UndoCount(m.UndoState().UndoList.Count()),
+          Pending(m.WrapPending()), CaretCol(m.Selection().CaretCol),
+          CaretLine(m.Selection().CaretLine), SelStartLine(m.Selection().SelStartLine),
+          SelEndLine(m.Selection().SelEndLine)
     {
         for (int row = 0; row < m.Lines()->Count(); ++row)
             Joins << m.IsWrapJoin(row);

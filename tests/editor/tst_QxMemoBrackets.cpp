@@ -143,20 +143,20 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(2, 0));
     QCOMPARE(f.memo.PaintState().BracePos2, QPoint(8, 0));
     f.memo.GotoMatchingBracket();
-    QCOMPARE(f.memo.CaretCol, 7);
+    QCOMPARE(f.memo.Selection().CaretCol, 7);
     f.memo.GotoMatchingBracket();
-    QCOMPARE(f.memo.CaretCol, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 1);
     // Not on a bracket of the pair: nothing.
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 2;
     f.memo.RestoreSelection(selState);
     f.memo.GotoMatchingBracket();
-    QCOMPARE(f.memo.CaretCol, 2);
+    QCOMPARE(f.memo.Selection().CaretCol, 2);
     // No partner: no jump.
     TFixture g({"f(a"});
     g.memo.SetCaretPos(1, 0);
     g.memo.GotoMatchingBracket();
-    QCOMPARE(g.memo.CaretCol, 1);
+    QCOMPARE(g.memo.Selection().CaretCol, 1);
 }
 
 void tst_QxMemoBrackets::partnerFarAway()
@@ -347,8 +347,8 @@ void tst_QxMemoBrackets::autoCloseTag()
     memo.SetCaretPos(col, last);
     memo.AutoCloseTag();
     QCOMPARE(memo.Lines()->At(last), want);
-    QCOMPARE(memo.CaretLine, last);
-    QCOMPARE(memo.CaretCol, col);
+    QCOMPARE(memo.Selection().CaretLine, last);
+    QCOMPARE(memo.Selection().CaretCol, col);
     if (want != lines.last()) {
         QVERIFY(memo.CanUndo());
         memo.Undo();

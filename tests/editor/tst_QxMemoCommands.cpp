@@ -378,8 +378,8 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
              (QStringList{"y" + QString(14, 'x'), QString(15, 'x'), QString(11, 'x'), "short"}));
     // A whole new layout: the old records would replay at the wrong lines.
     QVERIFY(!f.memo.CanUndo());
-    QCOMPARE(f.memo.CaretLine, 0);
-    QCOMPARE(f.memo.CaretCol, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
     QVERIFY(f.memo.GetModified());
 
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
@@ -410,10 +410,10 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     TFixture f({"abc", "abc", "abc", "abc", "abc"});
     f.Select(1, 0, 1, 4, true);
     f.memo.FillColumnBlock("X");
-    QCOMPARE(f.memo.SelStartCol, 2);
-    QCOMPARE(f.memo.SelEndCol, 2);
-    QCOMPARE(f.memo.SelStartLine, 0);
-    QCOMPARE(f.memo.SelEndLine, 4);
+    QCOMPARE(f.memo.Selection().SelStartCol, 2);
+    QCOMPARE(f.memo.Selection().SelEndCol, 2);
+    QCOMPARE(f.memo.Selection().SelStartLine, 0);
+    QCOMPARE(f.memo.Selection().SelEndLine, 4);
     // The next fill goes on the same rows.
     f.memo.FillColumnBlock("Y");
     QCOMPARE(f.Lines(), (QStringList(5, "aXYbc")));
@@ -424,8 +424,8 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     QCOMPARE(record->FillRows, quint8(1));
     f.memo.Undo();
     // Undo gives the block back, so a fill after it lands where it did.
-    QCOMPARE(f.memo.SelStartCol, 2);
-    QCOMPARE(f.memo.SelEndLine, 4);
+    QCOMPARE(f.memo.Selection().SelStartCol, 2);
+    QCOMPARE(f.memo.Selection().SelEndLine, 4);
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList(5, "abc")));
 
@@ -441,10 +441,10 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     f.Select(0, 0, 0, 3);
     f.memo.BlockComment();
     // The left-out end line keeps the caret at its column 0.
-    QCOMPARE(f.memo.CaretLine, 3);
-    QCOMPARE(f.memo.CaretCol, 0);
-    QCOMPARE(f.memo.SelStartCol, 0);
-    QCOMPARE(f.memo.SelStartLine, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 3);
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QCOMPARE(f.memo.Selection().SelStartCol, 0);
+    QCOMPARE(f.memo.Selection().SelStartLine, 0);
     auto *record = f.memo.UndoState().UndoList.GetItem(0);
     QCOMPARE(record->ClassName(), "TBlockCommentUndo");
     QCOMPARE(record->Text, QStringLiteral("//"));
@@ -453,13 +453,13 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     g.Select(0, 0, 2, 2);
     g.memo.BlockUnindent();
     QCOMPARE(g.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("2;2;$;"));
-    QCOMPARE(g.memo.CaretCol, g.memo.Lines()->At(2).size());
+    QCOMPARE(g.memo.Selection().CaretCol, g.memo.Lines()->At(2).size());
     g.memo.Undo();
     QCOMPARE(g.Lines(), (QStringList{"      a", "  b", "\tc"}));
     // Undo gives the old selection back.
-    QCOMPARE(g.memo.SelStartLine, 0);
-    QCOMPARE(g.memo.SelEndCol, 2);
-    QCOMPARE(g.memo.SelEndLine, 2);
+    QCOMPARE(g.memo.Selection().SelStartLine, 0);
+    QCOMPARE(g.memo.Selection().SelEndCol, 2);
+    QCOMPARE(g.memo.Selection().SelEndLine, 2);
 
     TFixture h({"      a"});
     h.Select(0, 0, 3, 0);
@@ -485,7 +485,7 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
     f.Select(5, 0, 5, 0, true);
     f.memo.UnindentCommand();
     QCOMPARE(f.Lines(), (QStringList{"abc def"}));
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 0);
 }
 
@@ -611,52 +611,52 @@ void tst_QxMemoCommands::navigation()
     f.memo.SetCaretPos(3, 50);
     f.memo.ClearSelection(false);
     f.memo.GotoDocumentStart();
-    QCOMPARE(f.memo.CaretLine, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
     QVERIFY(!f.memo.HasSelection());
     f.memo.GotoDocumentEnd();
-    QCOMPARE(f.memo.CaretLine, 99);
-    QCOMPARE(f.memo.CaretCol, 7);
+    QCOMPARE(f.memo.Selection().CaretLine, 99);
+    QCOMPARE(f.memo.Selection().CaretCol, 7);
     f.memo.GotoLine(10);
-    QCOMPARE(f.memo.CaretLine, 9);
-    QCOMPARE(f.memo.CaretCol, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 9);
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.memo.GotoLine(1000); // no such line: the caret stays
-    QCOMPARE(f.memo.CaretLine, 9);
+    QCOMPARE(f.memo.Selection().CaretLine, 9);
     f.memo.SelectLineDown();
     f.memo.SelectCharRight();
-    QCOMPARE(f.memo.SelEndLine, 10);
-    QCOMPARE(f.memo.SelEndCol, 1);
-    QCOMPARE(f.memo.SelStartLine, 9);
+    QCOMPARE(f.memo.Selection().SelEndLine, 10);
+    QCOMPARE(f.memo.Selection().SelEndCol, 1);
+    QCOMPARE(f.memo.Selection().SelStartLine, 9);
     f.memo.SelectToLineEnd();
-    QCOMPARE(f.memo.SelEndCol, 7);
+    QCOMPARE(f.memo.Selection().SelEndCol, 7);
     f.memo.GotoLineHome();
     QVERIFY(!f.memo.HasSelection());
-    QCOMPARE(f.memo.CaretCol, 0);
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
     // A page up from near the top ends on line 0.
     f.memo.GotoLine(5);
     f.memo.SelectPageUp();
-    QCOMPARE(f.memo.CaretLine, 0);
-    QCOMPARE(f.memo.SelStartLine, 4);
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QCOMPARE(f.memo.Selection().SelStartLine, 4);
     f.memo.SelectToDocumentEnd();
-    QCOMPARE(f.memo.SelEndLine, 99);
-    QCOMPARE(f.memo.SelStartLine, 4);
+    QCOMPARE(f.memo.Selection().SelEndLine, 99);
+    QCOMPARE(f.memo.Selection().SelStartLine, 4);
 
     // Near the end a page down selects to the last line.
     f.memo.GotoLine(90);
     f.memo.SelectPageDown();
-    QCOMPARE(f.memo.CaretLine, 99);
-    QCOMPARE(f.memo.SelStartLine, 89);
+    QCOMPARE(f.memo.Selection().CaretLine, 99);
+    QCOMPARE(f.memo.Selection().SelStartLine, 89);
     f.memo.GotoLine(1);
     f.memo.PageDown();
-    QVERIFY(f.memo.CaretLine > 10);
+    QVERIFY(f.memo.Selection().CaretLine > 10);
     QVERIFY(!f.memo.HasSelection());
     f.memo.GotoViewTop();
-    QCOMPARE(f.memo.CaretLine, f.memo.Metrics().TopLine);
+    QCOMPARE(f.memo.Selection().CaretLine, f.memo.Metrics().TopLine);
     const int top = f.memo.Metrics().TopLine;
     f.memo.ScrollLineDown();
     QCOMPARE(f.memo.Metrics().TopLine, top + 1);
     f.memo.GotoViewBottom();
-    QVERIFY(f.memo.CaretLine > f.memo.Metrics().TopLine + 10);
-    QVERIFY(f.memo.CaretLine < f.memo.Metrics().TopLine + 25);
+    QVERIFY(f.memo.Selection().CaretLine > f.memo.Metrics().TopLine + 10);
+    QVERIFY(f.memo.Selection().CaretLine < f.memo.Metrics().TopLine + 25);
 
     bool asked = false;
     f.memo.SetOnOverwriteToggle([&asked](TQxMemoCore *, bool &allow) {
@@ -687,7 +687,7 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     f.memo.DuplicateLine();
     f.memo.GotoDocumentStart();
     f.memo.DeleteLine();
-    const QPoint caret(f.memo.CaretCol, f.memo.CaretLine);
+    const QPoint caret(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
     f.memo.PageDown(); // records nothing
     f.memo.SetMacroRecording(false);
 
@@ -705,13 +705,13 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TFixture g(lines);
     g.memo.GotoLine(60);
     g.memo.SelectPageUp();
-    const int pageLine = g.memo.CaretLine;
+    const int pageLine = g.memo.Selection().CaretLine;
     QVERIFY(pageLine < 58);
     TFixture h(lines);
     h.memo.GotoLine(60);
     QVERIFY(TQxMacroPlayer::Replay(h.memo, f.memo.Macros()));
     QCOMPARE(h.Lines(), f.Lines());
-    QCOMPARE(QPoint(h.memo.CaretCol, h.memo.CaretLine), caret);
+    QCOMPARE(QPoint(h.memo.Selection().CaretCol, h.memo.Selection().CaretLine), caret);
 }
 
 void tst_QxMemoCommands::foldedText()
@@ -859,14 +859,14 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
     f.memo.ExtendSelectionToCaret();
     f.memo.SetCaretPos(6, 0);
     f.memo.ExtendSelectionToCaret();
-    QCOMPARE(f.memo.SelEndCol, 6);
+    QCOMPARE(f.memo.Selection().SelEndCol, 6);
     f.memo.DuplicateLine();
     f.memo.SetNotepadCursor(true);
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"abc", "de"}));
-    QVERIFY(f.memo.SelStartCol <= 3);
-    QVERIFY(f.memo.SelEndCol <= 3);
-    QVERIFY(f.memo.CaretCol <= 3);
+    QVERIFY(f.memo.Selection().SelStartCol <= 3);
+    QVERIFY(f.memo.Selection().SelEndCol <= 3);
+    QVERIFY(f.memo.Selection().CaretCol <= 3);
 }
 
 void tst_QxMemoCommands::selectPageKeepsCaretInTheLine_data()
@@ -894,9 +894,10 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
         f.memo.SetTopLine(10);
         f.memo.SelectPageUp();
     }
-    QCOMPARE(f.memo.CaretLine, down ? 39 : 0);
-    QVERIFY2(f.memo.CaretCol <= 1, qPrintable(QString::number(f.memo.CaretCol)));
-    QCOMPARE(f.memo.SelEndCol, f.memo.CaretCol);
+    QCOMPARE(f.memo.Selection().CaretLine, down ? 39 : 0);
+    QVERIFY2(f.memo.Selection().CaretCol <= 1,
+             qPrintable(QString::number(f.memo.Selection().CaretCol)));
+    QCOMPARE(f.memo.Selection().SelEndCol, f.memo.Selection().CaretCol);
     QVERIFY(f.memo.HasSelection());
 }
 

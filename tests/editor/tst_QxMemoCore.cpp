@@ -88,19 +88,19 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     TQxMemoCore memo(&view);
     QCOMPARE(memo.Lines()->Count(), 1);
     QCOMPARE(memo.Lines()->At(0), QString());
-    QCOMPARE(memo.CaretCol, 0);
-    QCOMPARE(memo.CaretLine, 0);
+    QCOMPARE(memo.Selection().CaretCol, 0);
+    QCOMPARE(memo.Selection().CaretLine, 0);
     QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
     QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
     QCOMPARE(memo.FileState().Encoding, 1);
     QCOMPARE(memo.UndoState().UndoLimit, 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.Metrics().MaxLineWidth, 400);
-    QCOMPARE(memo.HScrollMargin, 10);
+    QCOMPARE(memo.ViewStyle().HScrollMargin, 10);
     QCOMPARE(memo.Syntax().Separators.size(), 32);
     QVERIFY(memo.EditOptions().PreserveTabs);
     QVERIFY(memo.EditOptions().TabAsSpaces);
-    QVERIFY(memo.CaretTracking);
+    QVERIFY(memo.Selection().CaretTracking);
     QVERIFY(memo.EditOptions().DelErase);
     QVERIFY(!memo.HasSelection());
     QCOMPARE(memo.Metrics().CharWidth, 8);
@@ -138,7 +138,7 @@ void tst_QxMemoCore::settersAndEvents()
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
-    QCOMPARE(f->CaretLine, 2); // clamped into the new text
+    QCOMPARE(f->Selection().CaretLine, 2); // clamped into the new text
     QCOMPARE(f->Lines()->Count(), 3);
 
     f->SetTabOptions(false, false);
@@ -148,16 +148,20 @@ void tst_QxMemoCore::settersAndEvents()
 
     f->SetGutterWidth(40);
     f->SetCtl3D(true);
-    QCOMPARE(QRect(f->Gutter.Left, f->Gutter.Top, f->Gutter.Width, 0), QRect(2, 2, 40, 0));
+    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
+                   f->ViewStyle().Gutter.Width, 0),
+             QRect(2, 2, 40, 0));
     f->SetCtl3D(false);
-    QCOMPARE(f->Gutter.Left, 1);
+    QCOMPARE(f->ViewStyle().Gutter.Left, 1);
     f->SetBorderStyle(bsNone);
-    QCOMPARE(QRect(f->Gutter.Left, f->Gutter.Top, f->Gutter.Width, 0), QRect(0, 0, 42, 0));
+    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
+                   f->ViewStyle().Gutter.Width, 0),
+             QRect(0, 0, 42, 0));
 
     f->SetLineNumberStart(-3);
-    QCOMPARE(f->LineNumberStart, 1);
+    QCOMPARE(f->ViewStyle().LineNumberStart, 1);
     f->SetIndexedColor(2, 0x123456);
-    QCOMPARE(f->SelBkColor, TColor(0x123456));
+    QCOMPARE(f->ViewStyle().SelBkColor, TColor(0x123456));
     f->SetExtraLineSpacing(4);
     QCOMPARE(f->Metrics().LineHeight, 20);
 }
@@ -217,11 +221,11 @@ void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
     TFixture f(QStringList(200, QStringLiteral("line text")));
     f->SetCaretPos(5, 0);
     f->GotoBookmark(2); // unset: nothing
-    QCOMPARE(f->CaretCol, 5);
+    QCOMPARE(f->Selection().CaretCol, 5);
     f->SetBookmark(2, 150);
     f->GotoBookmark(2);
-    QCOMPARE(f->CaretLine, 150);
-    QCOMPARE(f->CaretCol, 0);
+    QCOMPARE(f->Selection().CaretLine, 150);
+    QCOMPARE(f->Selection().CaretCol, 0);
     QCOMPARE(f->Metrics().LeftCol, 0);
     QCOMPARE(f->Metrics().TopLine, 150 - 25 / 2);
 }
@@ -399,9 +403,10 @@ void tst_QxMemoCore::columnConversionsSaturate()
     QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
     QCOMPARE(f->ColumnToX(0, most, false), most);
     f->SetCaretPos(most, 0);
-    QCOMPARE(f->CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
+    QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->MoveCaret(most, most, 0);
-    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
+    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+             QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
 }
 
 void tst_QxMemoCore::leftAtColumnZero_data()
@@ -424,7 +429,7 @@ void tst_QxMemoCore::leftAtColumnZero()
     f->SetCaretPos(0, 5);
     f->SetBackspaceMove(backspace);
     f->MoveCaret(-1, 0, 0);
-    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
+    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
     QVERIFY(!f->EditOptions().BackspaceMove);
 }
 
@@ -448,7 +453,7 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     f->SetWordWrap(wrapped);
     f->SetCaretPos(1, 0);
     f->MoveCaret(0, 1, 0);
-    QCOMPARE(f->CaretLine, 1);
+    QCOMPARE(f->Selection().CaretLine, 1);
     QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
@@ -491,7 +496,7 @@ void tst_QxMemoCore::homeAndEnd()
             f->MoveHome(0);
         else
             f->MoveEnd(0);
-        QCOMPARE(f->CaretCol, stop);
+        QCOMPARE(f->Selection().CaretCol, stop);
     }
 }
 
@@ -528,7 +533,7 @@ void tst_QxMemoCore::wordMoves()
     selState.CaretLine = selState.TrackLine = start.y();
     f->RestoreSelection(selState);
     f->MoveCaret(direction, 0, mfWord);
-    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), expected);
+    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
 }
 
 void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
@@ -536,8 +541,8 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     TFixture f({QStringLiteral("hello world")});
     f->MoveCaret(2, 0, 0); // a tracked move
     f->MoveCaret(1, 0, mfExtend);
-    QCOMPARE(f->SelStartCol, 2);
-    QCOMPARE(f->SelEndCol, 3);
+    QCOMPARE(f->Selection().SelStartCol, 2);
+    QCOMPARE(f->Selection().SelEndCol, 3);
     QCOMPARE(f->GetSelText(), QStringLiteral("l"));
     f->MoveCaret(2, 0, mfExtend);
     QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
@@ -549,7 +554,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     f->RestoreSelection(selState);
     f->MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->HasSelection());
-    QCOMPARE(f->CaretCol, 8);
+    QCOMPARE(f->Selection().CaretCol, 8);
     f->MoveCaret(1, 0, mfExtend);
     QCOMPARE(f->GetSelText(), QStringLiteral("r"));
 }
@@ -559,19 +564,19 @@ void tst_QxMemoCore::pageMovesExtendSelection()
     TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
     f->SetCaretPos(2, 3);
     f->MovePage(1, 0);
-    QCOMPARE(f->CaretLine, 13);
+    QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(f->Metrics().TopLine, 10);
     f->MovePage(1, mfExtend);
-    QCOMPARE(f->CaretLine, 23);
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(2, 13));
-    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(2, 23));
+    QCOMPARE(f->Selection().CaretLine, 23);
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
+    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 23));
     f->MovePage(-1, mfExtend);
-    QCOMPARE(f->CaretLine, 13);
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(2, 13));
+    QCOMPARE(f->Selection().CaretLine, 13);
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
     QVERIFY(!f->HasSelection());
     // Ctrl+PageDown: the last full row of the page.
     f->MovePage(1, mfWord);
-    QCOMPARE(f->CaretLine, 10 + 9);
+    QCOMPARE(f->Selection().CaretLine, 10 + 9);
 }
 
 void tst_QxMemoCore::strictModeKeepsCaretInView()
@@ -581,9 +586,9 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     f->SetScrollMode(smStrict);
     const int lastVisible = f->VisibleMetric(0);
     f->SetCaretPos(lastVisible, 0);
-    QCOMPARE(f->CaretCol, lastVisible);
+    QCOMPARE(f->Selection().CaretCol, lastVisible);
     f->MoveCaret(1, 0, 0);
-    QCOMPARE(f->CaretCol, lastVisible);
+    QCOMPARE(f->Selection().CaretCol, lastVisible);
     QCOMPARE(f->Metrics().LeftCol, 0);
 
     // The same holds for lines below the last visible row.
@@ -591,13 +596,13 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     g->SetScrollBars(ssNone);
     g->SetScrollMode(smStrict);
     g->SetCaretPos(0, 50);
-    QCOMPARE(g->CaretLine, 9);
+    QCOMPARE(g->Selection().CaretLine, 9);
     QCOMPARE(g->Metrics().TopLine, 0);
 
     // With a scroll bar the view scrolls instead.
     f->SetScrollBars(ssBoth);
     f->MoveCaret(1, 0, 0);
-    QCOMPARE(f->CaretCol, lastVisible + 1);
+    QCOMPARE(f->Selection().CaretCol, lastVisible + 1);
     QCOMPARE(f->Metrics().LeftCol, 1 + 10);
 }
 
@@ -688,9 +693,9 @@ void tst_QxMemoCore::selStartAndLength()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("defg"), QStringLiteral("hi")});
     f->SetSelStart(5);
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     f->SetSelLength(7);
-    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(1, 2));
+    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(1, 2));
     QCOMPARE(f->GetSelStart(), qint64(5));
     QCOMPARE(f->GetSelLength(), qint64(7));
     QCOMPARE(f->GetSelText(), QStringLiteral("defg\r\nh"));
@@ -705,9 +710,9 @@ void tst_QxMemoCore::selStartAndLength()
     QCOMPARE(f->GetSelStart(), qint64(9));
 
     f->SelectAll();
-    QCOMPARE(QPoint(f->SelEndCol, f->SelEndLine), QPoint(2, 2));
+    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 2));
     QCOMPARE(f->GetSelText(), QStringLiteral("abc\r\ndefg\r\nhi"));
-    QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(0, 0));
+    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), QPoint(0, 0));
 }
 
 void tst_QxMemoCore::wordsAtPosition_data()
@@ -858,11 +863,11 @@ void tst_QxMemoCore::findTextOptions()
     f->SetCaretPos(caret.x(), caret.y());
     f->ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(f->FindText(what, options), result);
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), selStart);
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
     if (result > 0) {
         QCOMPARE(f->GetSelText().toLower(), what.toLower());
-        QCOMPARE(QPoint(f->CaretCol, f->CaretLine), QPoint(selStart.x() + int(what.size()),
-                                                            selStart.y()));
+        QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+                 QPoint(selStart.x() + int(what.size()), selStart.y()));
         QCOMPARE(f->GetSelStart() + 1, qint64(result));
     } else {
         QVERIFY(!f->HasSelection());
@@ -912,14 +917,14 @@ void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
     f->SetCaretPos(7, 0);
     f->ClearSelection(false);
     f->FindSelectionNext();
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
     f->FindSelectionNext(); // now the selected text
     QVERIFY(!f->HasSelection());
     f->SetCaretPos(2, 1);
     f->ClearSelection(false);
     f->FindSelectionPrev();
-    QCOMPARE(QPoint(f->SelStartCol, f->SelStartLine), QPoint(6, 0));
+    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));
 }
 
 void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()

@@ -192,7 +192,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     memo.SetLines(text);
     memo.SetCaretPos(caret.x(), caret.y());
     memo.Lines()->Delete(index);
-    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), expected);
+    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
     QCOMPARE(memo.Lines()->Count(), std::max(1, int(text.size()) - 1));
     QVERIFY(memo.FileState().Modified);
 }
@@ -215,7 +215,7 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
     QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
-    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
+    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
 }
 
 void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
@@ -238,8 +238,8 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     QCOMPARE(memo.Lines()->Count(), 3);
     QCOMPARE(memo.FileState().Encoding, 2);
     QVERIFY(memo.FileState().SaveWithBom);
-    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(0, 0));
-    QVERIFY(memo.CaretTracking);
+    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
+    QVERIFY(memo.Selection().CaretTracking);
     QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
     QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
@@ -261,7 +261,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     QCOMPARE(memo.GetBookmark(3), 2);
     QVERIFY(memo.HasBookmarkFlag(2));
     QVERIFY(memo.IsWrapJoin(4));
-    QCOMPARE(QPoint(memo.CaretCol, memo.CaretLine), QPoint(2, 3));
+    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(2, 3));
     // The settings of the control are every store's.
     QCOMPARE(memo.ExportLines()->EncodingCode(), 3);
 }

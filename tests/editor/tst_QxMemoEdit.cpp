@@ -94,7 +94,7 @@ void tst_QxMemoEdit::insertChar()
     f.memo.SetTabAsSpaces(tabAsSpaces);
     f.memo.InsertChar(QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
-    QCOMPARE(f.memo.CaretCol, caret);
+    QCOMPARE(f.memo.Selection().CaretCol, caret);
     QVERIFY(f.memo.GetModified());
 }
 
@@ -135,13 +135,13 @@ void tst_QxMemoEdit::notepadCaretSwitchBringsCaretIntoLines()
 {
     TFixture f({"abc", "", "de"});
     f.Select(5, 0, 4, 1);
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
     f.memo.SetNotepadCursor(true);
     QVERIFY(f.memo.EditOptions().NotepadCursor);
-    QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
-    QCOMPARE(QPoint(f.memo.SelStartCol, f.memo.SelStartLine), QPoint(3, 0));
-    QCOMPARE(QPoint(f.memo.SelEndCol, f.memo.SelEndLine), QPoint(0, 1));
-    QCOMPARE(QPoint(f.memo.TrackCol, f.memo.TrackLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.Selection().SelStartCol, f.memo.Selection().SelStartLine), QPoint(3, 0));
+    QCOMPARE(QPoint(f.memo.Selection().SelEndCol, f.memo.Selection().SelEndLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.Selection().TrackCol, f.memo.Selection().TrackLine), QPoint(0, 1));
     f.memo.SetNotepadCursor(false);
     QVERIFY(!f.memo.EditOptions().NotepadCursor);
 }
@@ -183,13 +183,13 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     f.memo.SetAutoIndent(autoIndent);
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, caret);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, caret);
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"    foo bar"});
-    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
 }
 
 void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
@@ -198,8 +198,8 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
     f.memo.SetOverwrite(true);
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, 2);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 2);
     QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QString());
 }
 
@@ -293,7 +293,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     else
         f.memo.DeleteChar(-1, 0);
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.CaretCol, caretCol);
+    QCOMPARE(f.memo.Selection().CaretCol, caretCol);
     if (f.memo.CanUndo()) {
         QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("\r"));
         f.memo.Undo();
@@ -309,7 +309,7 @@ void tst_QxMemoEdit::smartBackspaceUnindents()
     f.memo.SetSmartBackspace(true);
     f.memo.Backspace();
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"    if", "        x"}));
 }
@@ -348,8 +348,8 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     TFixture f({"abcdef", "ghi"}, 2, 0);
     f.memo.SetSelText(QStringLiteral("X\r\nY\r\nZ"));
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
-    QCOMPARE(f.memo.CaretLine, 2);
-    QCOMPARE(f.memo.CaretCol, 1);
+    QCOMPARE(f.memo.Selection().CaretLine, 2);
+    QCOMPARE(f.memo.Selection().CaretCol, 1);
     QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ghi"}));
@@ -402,8 +402,8 @@ void tst_QxMemoEdit::snippetCaretLandsOnMarker()
     f.memo.SetTabOptions(preserveTabs, true);
     f.memo.InsertSnippet(snippet, offset, 11);
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.CaretLine, caretLine);
-    QCOMPARE(f.memo.CaretCol, caretCol);
+    QCOMPARE(f.memo.Selection().CaretLine, caretLine);
+    QCOMPARE(f.memo.Selection().CaretCol, caretCol);
 }
 
 void tst_QxMemoEdit::deleteSelectionAcrossLines()
@@ -653,8 +653,8 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     case 4:
         f.memo.InsertSnippet(text, 3, -1);
-        QCOMPARE(f.memo.CaretLine, 1);
-        QCOMPARE(f.memo.CaretCol, 1);
+        QCOMPARE(f.memo.Selection().CaretLine, 1);
+        QCOMPARE(f.memo.Selection().CaretCol, 1);
         break;
     default:
         f.memo.SetColumnMode(true);
@@ -740,10 +740,10 @@ void tst_QxMemoEdit::columnBackspaceAfterPairs()
     f.Select(col, 0, col, 1, true);
     f.memo.Backspace();
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, caret);
-    QCOMPARE(f.memo.SelStartCol, caret);
-    QCOMPARE(f.memo.SelEndCol, caret);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, caret);
+    QCOMPARE(f.memo.Selection().SelStartCol, caret);
+    QCOMPARE(f.memo.Selection().SelEndCol, caret);
     f.memo.Undo();
     QCOMPARE(f.Lines(), lines);
 }

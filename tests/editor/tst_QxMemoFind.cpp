@@ -95,9 +95,9 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     memo.SetCaretPos(0, options == 0x20 ? 9 : 0);
 
     QVERIFY(memo.FindText(QStringLiteral("needle"), options) > 0);
-    QCOMPARE(memo.CaretLine, 6);
-    QCOMPARE(memo.SelStartLine, 6);
-    QCOMPARE(memo.SelStartCol, 4);
+    QCOMPARE(memo.Selection().CaretLine, 6);
+    QCOMPARE(memo.Selection().SelStartLine, 6);
+    QCOMPARE(memo.Selection().SelStartCol, 4);
     QVERIFY(!memo.IsLineHidden(6));
     int hidden = 0;
     for (int i = 0; i < memo.Lines()->Count(); ++i)

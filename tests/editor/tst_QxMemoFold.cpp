@@ -382,8 +382,9 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     f.memo.RestoreSelection(selState);
     f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
     QCOMPARE(f.memo.Lines()->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
-    QCOMPARE(f.memo.CaretLine, 0);
-    QVERIFY2(f.memo.CaretCol <= f.memo.Lines()->Get(0).size(), qPrintable(QString::number(f.memo.CaretCol)));
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QVERIFY2(f.memo.Selection().CaretCol <= f.memo.Lines()->Get(0).size(),
+             qPrintable(QString::number(f.memo.Selection().CaretCol)));
 }
 
 void tst_QxMemoFold::editRebuildsRegion()

@@ -207,8 +207,8 @@ void tst_QxMemoFoldRows::commandsAtCaret()
     f.memo.SetCaretPos(4, 3); // inside the inner region
     f.memo.CollapseRegionAtCaret();
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
-    QCOMPARE(f.memo.CaretLine, 2);
-    QCOMPARE(f.memo.CaretCol, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 2);
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.memo.ExpandRegionAtCaret();
     QVERIFY(!f.memo.IsCollapsedRegionStart(2));
     f.memo.SetCaretPos(0, 15);
@@ -268,13 +268,13 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     f.memo.CollapseRegion(0, false);
     f.memo.SetCaretPos(0, 0);
     f.memo.MoveCaret(0, 1, 0);
-    QCOMPARE(f.memo.CaretLine, 7);
+    QCOMPARE(f.memo.Selection().CaretLine, 7);
     f.memo.MoveCaret(0, 1, 0);
-    QCOMPARE(f.memo.CaretLine, 8);
+    QCOMPARE(f.memo.Selection().CaretLine, 8);
     f.memo.MoveCaret(0, -1, 0);
-    QCOMPARE(f.memo.CaretLine, 7);
+    QCOMPARE(f.memo.Selection().CaretLine, 7);
     f.memo.MoveCaret(0, -1, 0);
-    QCOMPARE(f.memo.CaretLine, 0);
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
     // A collapsed region that reaches the last line stops the way down at
     // its start.
     TFixture g(30, {"a", "void f()", "{", "x;", "}"});
@@ -291,13 +291,13 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
     f.memo.CollapseRegion(1, false);
     f.memo.SetCaretPos(0, 0);
     f.memo.GotoDocumentEnd();
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
     f.memo.SetCaretPos(0, 0);
     f.memo.SelectToDocumentEnd();
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, 8);
-    QCOMPARE(f.memo.SelEndLine, 1);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
+    QCOMPARE(f.memo.Selection().SelEndLine, 1);
 }
 
 // A hidden line that starts a fold of its own, inside a marker region that
@@ -393,9 +393,9 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
     f.memo.SetCaretPos(3, 10);
     f.memo.SetTopLine(10);
     f.memo.CollapseRegion(8, false);
-    QVERIFY(!f.memo.IsLineHidden(f.memo.CaretLine));
+    QVERIFY(!f.memo.IsLineHidden(f.memo.Selection().CaretLine));
     QVERIFY(!f.memo.IsLineHidden(f.memo.Metrics().TopLine));
-    QCOMPARE(f.memo.CaretLine, 8);
+    QCOMPARE(f.memo.Selection().CaretLine, 8);
 }
 
 // Every hidden line lies in a collapsed region whose start is shown, and
@@ -404,7 +404,7 @@ static void CheckConsistent(TQxMemoCore &m)
 {
     const QString disagree = test::HiddenLinesDisagree(m);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
-    QVERIFY(!m.IsLineHidden(m.CaretLine));
+    QVERIFY(!m.IsLineHidden(m.Selection().CaretLine));
 }
 
 void tst_QxMemoFoldRows::editsKeepRegionsInStep()
@@ -473,7 +473,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
     QVERIFY(f.memo.IsLineHidden(11));
     QVERIFY(!f.memo.IsLineHidden(12));
-    QCOMPARE(f.memo.CaretLine, 13);
+    QCOMPARE(f.memo.Selection().CaretLine, 13);
     CheckConsistent(f.memo);
     f.memo.Undo();
     QCOMPARE(f.memo.Lines()->ToStringList(), kText);

@@ -81,7 +81,7 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
                                     "return foxo;", "foo outside;"}));
     // Two occurrences start at or before the caret on its line: it moves by two.
-    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
     f.memo.InsertChar(QLatin1Char('y'));
     QCOMPARE(f.memo.Lines()->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
     QCOMPARE(f.memo.SyncState().SyncEndCol, 13);
@@ -150,7 +150,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     selState.CaretCol = 7;
     f.memo.RestoreSelection(selState);
     f.memo.MoveCaret(1, 0, 0);
-    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
     QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
     f.memo.InsertChar(QLatin1Char('z'));
     QCOMPARE(f.Text(), kText);
@@ -173,7 +173,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",
                                     "foo outside;"}));
     // The two occurrences wholly left of the caret moved it two left.
-    QCOMPARE(f.memo.CaretCol, 8);
+    QCOMPARE(f.memo.Selection().CaretCol, 8);
     QCOMPARE(f.memo.SyncState().SyncEndCol, 10);
     f.Stop();
     f.memo.Undo();

@@ -75,11 +75,11 @@ void tst_QxMemoUndo::typingRunIsOneRecord()
     QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("xyz"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"ab"});
-    QCOMPARE(f.memo.CaretCol, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 1);
     QVERIFY(f.memo.CanRedo());
     f.memo.Redo();
     QCOMPARE(f.Lines(), QStringList{"axyzb"});
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
 }
 
 void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
@@ -104,7 +104,7 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
     QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("cde"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
-    QCOMPARE(f.memo.CaretCol, 5);
+    QCOMPARE(f.memo.Selection().CaretCol, 5);
     f.memo.Redo();
     QCOMPARE(f.Lines(), QStringList{"abf"});
 }
@@ -164,11 +164,11 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     f.memo.SetOverwrite(true);
     f.memo.SetCaretPos(6, 0);
     f.memo.InsertLineBreak();
-    QCOMPARE(f.memo.CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
     f.memo.Undo();
     f.memo.Redo();
     QCOMPARE(f.Lines(), start);
-    QCOMPARE(QPoint(f.memo.CaretCol, f.memo.CaretLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), QPoint(0, 1));
 }
 
 void tst_QxMemoUndo::pairTypedAsTwoHalves_data()
@@ -221,7 +221,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     }
     QCOMPARE(f.Lines(), QStringList{expected});
     const int typedEnd = int(expected.indexOf(smile)) + 2;
-    QCOMPARE(f.memo.CaretCol, typedEnd);
+    QCOMPARE(f.memo.Selection().CaretCol, typedEnd);
     f.memo.Undo();
     QCOMPARE(f.Lines(), QStringList{line});
     QVERIFY(!f.memo.CanUndo());
@@ -807,8 +807,8 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     auto select = [&] {
         switch (selection) {
         case 0:
-            if (memo.CaretCol == 0) {
-                memo.SetCaretPos(3, memo.CaretLine);
+            if (memo.Selection().CaretCol == 0) {
+                memo.SetCaretPos(3, memo.Selection().CaretLine);
                 memo.ClearSelection(false);
             }
             memo.SelectCharLeft();

@@ -194,8 +194,8 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
     for (QChar c : QStringLiteral("hh"))
         f.memo.InsertChar(c);
     QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
-    QCOMPARE(f.memo.CaretLine, 1);
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
     f.CheckRowsFit(39);
 }
 
@@ -224,8 +224,8 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
     QCOMPARE(logical.join(QString()), line);
-    QVERIFY(!f.memo.IsWrapJoin(f.memo.CaretLine));
-    QCOMPARE(f.memo.CaretCol, 0);
+    QVERIFY(!f.memo.IsWrapJoin(f.memo.Selection().CaretLine));
+    QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.CheckRowsFit(30);
     f.memo.Undo();
     QCOMPARE(f.Logical(), QStringList{line});
@@ -395,13 +395,14 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     TFixture f(lines, 60);
     f.memo.SetWordWrap(true);
     f.memo.SetCaretPos(7, 25);
-    const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+    const qint64 caret =
+        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
+    QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), caret);
     QCOMPARE(f.Logical(), lines);
 }
 
@@ -486,8 +487,8 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     }
     f.memo.MoveCaret(direction, 0, mfExtend);
     QCOMPARE(f.memo.GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
-    QCOMPARE(f.memo.TrackCol, f.memo.CaretCol);
-    QCOMPARE(f.memo.TrackLine, f.memo.CaretLine);
+    QCOMPARE(f.memo.Selection().TrackCol, f.memo.Selection().CaretCol);
+    QCOMPARE(f.memo.Selection().TrackLine, f.memo.Selection().CaretLine);
 }
 
 void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
@@ -614,7 +615,8 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     }
     const int caretLine = int(rng.bounded(quint32(lines)));
     f.memo.SetCaretPos(int(text.at(caretLine).size() / 2), caretLine);
-    const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+    const qint64 caret =
+        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
     bool on = false;
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
@@ -634,7 +636,8 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             row += int(expected.size());
         }
         QCOMPARE(row, f.memo.Lines()->Count());
-        QCOMPARE(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine), caret);
+        QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine),
+                 caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.GetBookmark(b);
             QVERIFY(!f.memo.IsWrapJoin(at));
@@ -727,7 +730,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         if (op < 30) {
             // One step of the slices: caret, top row and bookmark stay on their text.
             f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
-            const qint64 caret = f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine);
+            const qint64 caret =
+                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
             const qint64 top = f.memo.PosToOffset(0, f.memo.Metrics().TopLine);
             const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
             qint64 selStart = 0, selLength = 0;
@@ -740,7 +744,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const QString selected = f.memo.GetSelText();
             f.memo.RunWrapSlice(-1);
             QVERIFY2(f.memo.GetSelText() == selected, qPrintable(what));
-            QVERIFY2(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine) == caret, qPrintable(what));
+            QVERIFY2(f.memo.PosToOffset(f.memo.Selection().CaretCol,
+                                        f.memo.Selection().CaretLine) == caret,
+                     qPrintable(what));
             if (selLength > 0) {
                 QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
                 QVERIFY2(f.memo.GetSelLength() == selLength, qPrintable(what));
@@ -762,7 +768,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             int col = 0, line = 0;
             f.memo.OffsetToPos(at, col, line);
             f.memo.SetCaretPos(col, line);
-            QVERIFY2(f.memo.PosToOffset(f.memo.CaretCol, f.memo.CaretLine) == at, qPrintable(what));
+            QVERIFY2(
+                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine) == at,
+                qPrintable(what));
             f.memo.InsertText(piece);
             model.insert(at, piece);
         } else if (op < 68) {
@@ -879,8 +887,8 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QTRY_VERIFY_WITH_TIMEOUT(!f.memo.WrapPending(), 60000);
     QCOMPARE(f.Logical(), text);
     QCOMPARE(f.Rows(), fresh(text));
-    QCOMPARE(f.memo.CaretLine, 0);
-    QCOMPARE(f.memo.CaretCol, 4);
+    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QCOMPARE(f.memo.Selection().CaretCol, 4);
     f.memo.Undo();
     f.memo.Undo();
     text[farLine].remove(0, 4);

@@ -112,7 +112,7 @@ private slots:
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
-        const QRect caret = M().PosToRect(M().CaretCol, M().CaretLine);
+        const QRect caret = M().PosToRect(M().Selection().CaretCol, M().Selection().CaretLine);
         QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);

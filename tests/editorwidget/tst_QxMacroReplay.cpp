@@ -108,8 +108,8 @@ private slots:
         const int end = int(M().Lines()->At(1).size());
         QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma teh")));
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(end, 1));
-        QCOMPARE(M().CaretLine, 1);
-        QCOMPARE(M().CaretCol, end);
+        QCOMPARE(M().Selection().CaretLine, 1);
+        QCOMPARE(M().Selection().CaretCol, end);
         QTest::keyClick(FMemo, Qt::Key_Space);
         QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma the ")));
         QTest::keyClick(FMemo, Qt::Key_Return);
@@ -124,7 +124,7 @@ private slots:
         M().SetMacroRecording(false);
 
         const QStringList recorded = M().Lines()->ToStringList();
-        const QPoint recordedCaret(M().CaretCol, M().CaretLine);
+        const QPoint recordedCaret(M().Selection().CaretCol, M().Selection().CaretLine);
         QVERIFY(recorded != kOriginal);
         // Every path left its step: typing, paste, delete keys, Tab, Enter,
         // arrows and click, the accepted entry.
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(TQxMacroPlayer::Replay(M(), M().Macros(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(M().Lines()->ToStringList(), recorded);
-        QCOMPARE(QPoint(M().CaretCol, M().CaretLine), recordedCaret);
+        QCOMPARE(QPoint(M().Selection().CaretCol, M().Selection().CaretLine), recordedCaret);
         // Replay records nothing.
         QCOMPARE(M().Macros().MacroName, QStringLiteral("edit"));
     }
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(M().Macros().Steps, (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
         Reset();
         TQxMacroPlayer::Replay(M(), M().Macros());
-        QCOMPARE(QPoint(M().CaretCol, M().CaretLine), QPoint(2, 2));
+        QCOMPARE(QPoint(M().Selection().CaretCol, M().Selection().CaretLine), QPoint(2, 2));
     }
 
     void badStepStopsReplay()

@@ -126,8 +126,8 @@ private slots:
         // The first token of each role outside the selection, as the painter
         // cuts them.
         TQxColourSettings colours;
-        colours.BkColor = memo->BkColor;
-        colours.UrlStyle = memo->UrlStyle;
+        colours.BkColor = memo->ViewStyle().BkColor;
+        colours.UrlStyle = memo->ViewStyle().UrlStyle;
         TQxLineTokenizer tokenizer(memo->Scanner().Index(), colours);
         QHash<int, TPlace> found;
         for (int line = 5; line < std::min(rows, memo->Lines()->Count()); ++line) {
@@ -161,11 +161,11 @@ private slots:
         // Selection: line 3 fully, line 5 up to column 9, in the selection
         // colour; nothing behind the selection end.
         const QRect sel3(text.left(), text.top() + 2 * lh + 1, 3 * cw, lh);
-        QVERIFY(CountColor(image, sel3, ToQColor(memo->SelBkColor)) > cw * lh);
+        QVERIFY(CountColor(image, sel3, ToQColor(memo->ViewStyle().SelBkColor)) > cw * lh);
         const QRect sel5(text.left() + 8 * cw, text.top() + 4 * lh + 1, cw, lh);
-        QVERIFY(CountColor(image, sel5, ToQColor(memo->SelBkColor)) > 0);
+        QVERIFY(CountColor(image, sel5, ToQColor(memo->ViewStyle().SelBkColor)) > 0);
         const QRect after5(text.left() + 9 * cw + 1, text.top() + 4 * lh + 2, cw - 2, lh - 2);
-        QCOMPARE(CountColor(image, after5, ToQColor(memo->SelBkColor)), 0);
+        QCOMPARE(CountColor(image, after5, ToQColor(memo->ViewStyle().SelBkColor)), 0);
 
         // Gutter: its colour at the left edge, the gradient's end colour
         // (white) in the rightmost band, and the line number "1" in the
@@ -179,7 +179,8 @@ private slots:
         // Right margin at column 80 when it fits.
         const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
-            QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(), ToQColor(memo->RightMarginColor).rgb());
+            QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(),
+                     ToQColor(memo->ViewStyle().RightMarginColor).rgb());
     }
 
     void markedAndBookmarkedRender()
@@ -229,11 +230,13 @@ private slots:
         const QRect text = memo.ComputeTextRect();
         const int lh = memo.Metrics().LineHeight;
         // The text starts below the ruler.
-        QVERIFY(text.top() >= memo.RulerHeight);
+        QVERIFY(text.top() >= memo.ViewStyle().RulerHeight);
         // The caret line without a selection takes the current-line colour.
         const QPoint inRow(text.right() - 20, text.top() + lh + lh / 2);
-        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.LineHighlightColor).rgb());
-        QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(), ToQColor(memo.BkColor).rgb());
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(),
+                 ToQColor(memo.ViewStyle().LineHighlightColor).rgb());
+        QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
+                 ToQColor(memo.ViewStyle().BkColor).rgb());
         // With a selection it does not.
         TQxSelection selState = memo.Selection();
         selState.SelStartCol = 0;
@@ -241,10 +244,11 @@ private slots:
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
         memo.RestoreSelection(selState);
         image = memo.RenderToImage();
-        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.BkColor).rgb());
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.ViewStyle().BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.
         const QRect r = memo.RulerRect();
-        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(), ToQColor(memo.FaceColor).rgb());
+        QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(),
+                 ToQColor(memo.ViewStyle().FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
     }
 
@@ -382,12 +386,14 @@ private slots:
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x) {
                     if (QColor(shown.pixel(origin.x() + x, origin.y() + y)).rgb() != QColor(fresh.pixel(x, y)).rgb())
-                        QFAIL(qPrintable(QStringLiteral("step %1: pixel %2,%3 differs (top line %4, caret line %5)")
-                                             .arg(step)
-                                             .arg(x)
-                                             .arg(y)
-                                             .arg(memo.Metrics().TopLine)
-                                             .arg(memo.CaretLine)));
+                        QFAIL(qPrintable(
+                            QStringLiteral(
+                                "step %1: pixel %2,%3 differs (top line %4, caret line %5)")
+                                .arg(step)
+                                .arg(x)
+                                .arg(y)
+                                .arg(memo.Metrics().TopLine)
+                                .arg(memo.Selection().CaretLine)));
                 }
             ++compared;
         }
@@ -431,10 +437,10 @@ private slots:
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
         const int sx = g.left() + g.width() - 5;
-        const int top = memo.ShowRuler ? memo.RulerHeight + 1 : 1;
-        const QRgb from = ToQColor(memo.Gutter.Color).rgb();
-        const QRgb line = ToQColor(memo.GutterLineColor).rgb();
-        const QRgb bk = ToQColor(memo.BkColor).rgb();
+        const int top = memo.ViewStyle().ShowRuler ? memo.ViewStyle().RulerHeight + 1 : 1;
+        const QRgb from = ToQColor(memo.ViewStyle().Gutter.Color).rgb();
+        const QRgb line = ToQColor(memo.ViewStyle().GutterLineColor).rgb();
+        const QRgb bk = ToQColor(memo.ViewStyle().BkColor).rgb();
         const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
         int checked = 0;
         // Below the first line's cell, where only background and separator show.
@@ -480,7 +486,7 @@ private slots:
         const int lh = memo.Metrics().LineHeight;
         const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
         QImage stroked(row.width(), 1, QImage::Format_ARGB32);
-        stroked.fill(ToQColor(memo.LineHighlightColor));
+        stroked.fill(ToQColor(memo.ViewStyle().LineHighlightColor));
         {
             QPainter p(&stroked);
             p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));

@@ -688,9 +688,11 @@ private:
 void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 {
     TQxMemo &m = M();
-    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step, qPrintable(a.Format().left(80)),
-                 m.CaretLine, m.CaretCol, m.SelStartLine, m.SelStartCol, m.SelEndLine, m.SelEndCol, m.TrackLine,
-                 m.TrackCol, m.ColumnMode ? " column" : "");
+    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step,
+                 qPrintable(a.Format().left(80)), m.Selection().CaretLine, m.Selection().CaretCol,
+                 m.Selection().SelStartLine, m.Selection().SelStartCol, m.Selection().SelEndLine,
+                 m.Selection().SelEndCol, m.Selection().TrackLine, m.Selection().TrackCol,
+                 m.Selection().ColumnMode ? " column" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
         const TAttribute *at = m.Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
@@ -802,16 +804,17 @@ QString TSessionRunner::StartMacro()
 {
     M().ExpandAll();
     FMacroText = Logical();
-    ToLogical(M(), M().CaretCol, M().CaretLine, FMacroCaret[0], FMacroCaret[1]);
+    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, FMacroCaret[0],
+              FMacroCaret[1]);
     FMacroRows = M().Lines()->ToStringList();
-    FMacroRowCaret = QPoint(M().CaretCol, M().CaretLine);
-    FMacroSel[0] = M().SelStartCol;
-    FMacroSel[1] = M().SelStartLine;
-    FMacroSel[2] = M().SelEndCol;
-    FMacroSel[3] = M().SelEndLine;
-    FMacroSel[4] = M().TrackCol;
-    FMacroSel[5] = M().TrackLine;
-    FMacroColumn = M().ColumnMode;
+    FMacroRowCaret = QPoint(M().Selection().CaretCol, M().Selection().CaretLine);
+    FMacroSel[0] = M().Selection().SelStartCol;
+    FMacroSel[1] = M().Selection().SelStartLine;
+    FMacroSel[2] = M().Selection().SelEndCol;
+    FMacroSel[3] = M().Selection().SelEndLine;
+    FMacroSel[4] = M().Selection().TrackCol;
+    FMacroSel[5] = M().Selection().TrackLine;
+    FMacroColumn = M().Selection().ColumnMode;
     M().Macros().Clear();
     M().SetMacroRecording(true);
     return QString();
@@ -832,9 +835,9 @@ QString TSessionRunner::EndMacro()
         return QString();
     const QStringList recorded = Logical();
     const QStringList recordedRows = M().Lines()->ToStringList();
-    const QPoint recordedCaret(M().CaretCol, M().CaretLine);
+    const QPoint recordedCaret(M().Selection().CaretCol, M().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
+    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, caretCol, caretLine);
     const QString steps = M().Macros().Steps.join(QLatin1String(" | "));
 
     // The start text again, the caret and selection where they were.
@@ -875,15 +878,17 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
-    if (M().Lines()->ToStringList() == recordedRows && QPoint(M().CaretCol, M().CaretLine) != recordedCaret)
-        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row %3 column %4 (steps %5)")
-            .arg(M().CaretLine)
-            .arg(M().CaretCol)
+    if (M().Lines()->ToStringList() == recordedRows &&
+        QPoint(M().Selection().CaretCol, M().Selection().CaretLine) != recordedCaret)
+        return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row "
+                              "%3 column %4 (steps %5)")
+            .arg(M().Selection().CaretLine)
+            .arg(M().Selection().CaretCol)
             .arg(recordedCaret.y())
             .arg(recordedCaret.x())
             .arg(steps);
     int c2 = 0, l2 = 0;
-    ToLogical(M(), M().CaretCol, M().CaretLine, c2, l2);
+    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, c2, l2);
     if (c2 != caretCol || l2 != caretLine)
         return QStringLiteral("replayed macro leaves the caret at %1:%2, recorded %3:%4 (steps %5)")
             .arg(l2)
@@ -985,7 +990,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             const int visible = std::max(1, M().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
-            const int x = t.left() - M().TextMargin - 5;
+            const int x = t.left() - M().ViewStyle().TextMargin - 5;
             const int y = t.top() + row * M().Metrics().LineHeight + 1 + M().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
@@ -999,8 +1004,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // Shift move still extends it. With the free caret it may reach
         // into the free space beyond a line end, which soft-wrapped rows
         // do not have: the blanks it read there are no text, and may go.
-        const bool selected = M().HasSelection() && !M().ColumnMode;
-        const bool tracking = selected && M().TrackCol == M().CaretCol && M().TrackLine == M().CaretLine;
+        const bool selected = M().HasSelection() && !M().Selection().ColumnMode;
+        const bool tracking = selected && M().Selection().TrackCol == M().Selection().CaretCol &&
+                              M().Selection().TrackLine == M().Selection().CaretLine;
         const auto selection = [&] {
             if (M().EditOptions().NotepadCursor)
                 return M().GetSelText();
@@ -1020,12 +1026,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
-        if (tracking && (M().TrackCol != M().CaretCol || M().TrackLine != M().CaretLine))
+        if (tracking && (M().Selection().TrackCol != M().Selection().CaretCol ||
+                         M().Selection().TrackLine != M().Selection().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
-                .arg(M().TrackLine)
-                .arg(M().TrackCol)
-                .arg(M().CaretLine)
-                .arg(M().CaretCol);
+                .arg(M().Selection().TrackLine)
+                .arg(M().Selection().TrackCol)
+                .arg(M().Selection().CaretLine)
+                .arg(M().Selection().CaretCol);
     } else if (n == QLatin1String("over")) {
         M().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
@@ -1193,9 +1200,9 @@ QString TSessionRunner::CheckUndo()
     // narrow window left the others as they were): the caret goes back to
     // its place in the text, on its row while the rows are the same.
     const QStringList rows = M().Lines()->ToStringList();
-    const QPoint caretRow(M().CaretCol, M().CaretLine);
+    const QPoint caretRow(M().Selection().CaretCol, M().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M(), M().CaretCol, M().CaretLine, caretCol, caretLine);
+    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, caretCol, caretLine);
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
@@ -1357,18 +1364,21 @@ QString TSessionRunner::Check(bool undoRoundTrip)
             return QStringLiteral("%1 inside a surrogate pair at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         return QString();
     };
-    QString place = placeFault("caret", m.CaretCol, m.CaretLine);
+    QString place = placeFault("caret", m.Selection().CaretCol, m.Selection().CaretLine);
     if (place.isEmpty() && m.HasSelection()) {
-        place = placeFault("selection start", m.SelStartCol, m.SelStartLine);
+        place =
+            placeFault("selection start", m.Selection().SelStartCol, m.Selection().SelStartLine);
         if (place.isEmpty())
-            place = placeFault("selection end", m.SelEndCol, m.SelEndLine);
-        if (place.isEmpty() && (m.TrackLine < 0 || m.TrackLine >= count))
-            place = QStringLiteral("selection tracking outside the rows at %1:%2").arg(m.TrackLine).arg(m.TrackCol);
+            place = placeFault("selection end", m.Selection().SelEndCol, m.Selection().SelEndLine);
+        if (place.isEmpty() && (m.Selection().TrackLine < 0 || m.Selection().TrackLine >= count))
+            place = QStringLiteral("selection tracking outside the rows at %1:%2")
+                        .arg(m.Selection().TrackLine)
+                        .arg(m.Selection().TrackCol);
     }
     if (!place.isEmpty())
         return place;
-    if (m.IsLineHidden(m.CaretLine))
-        return QStringLiteral("caret on hidden line %1").arg(m.CaretLine);
+    if (m.IsLineHidden(m.Selection().CaretLine))
+        return QStringLiteral("caret on hidden line %1").arg(m.Selection().CaretLine);
     const QString hidden = HiddenLinesDisagree(m);
     if (!hidden.isEmpty())
         return hidden;

@@ -97,7 +97,7 @@ private slots:
         SetText({QString()});
         QTest::keyClicks(FMemo, QStringLiteral("int x;"));
         QCOMPARE(Line(0), QStringLiteral("int x;"));
-        QCOMPARE(M().CaretCol, 6);
+        QCOMPARE(M().Selection().CaretCol, 6);
         // Input-method text arrives like typed text.
         QInputMethodEvent ime;
         ime.setCommitString(QStringLiteral("\u00e9\u4e2d"));
@@ -121,12 +121,12 @@ private slots:
         QCOMPARE(M().GetSelText(), QStringLiteral("llo world\r\nsecon"));
         // A plain arrow moves the caret; the control keeps the focus.
         QTest::keyClick(FMemo, Qt::Key_Left);
-        QCOMPARE(M().CaretCol, 4);
-        QCOMPARE(M().CaretLine, 1);
+        QCOMPARE(M().Selection().CaretCol, 4);
+        QCOMPARE(M().Selection().CaretLine, 1);
         QVERIFY(FMemo->hasFocus());
         // Ctrl+Left is the main window's: the control does nothing.
         QTest::keyClick(FMemo, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(M().CaretCol, 4);
+        QCOMPARE(M().Selection().CaretCol, 4);
     }
 
     void tabStaysInControl()
@@ -140,10 +140,10 @@ private slots:
         SetText({QStringLiteral("foo barbaz")}, 0, 7);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(FMemo->hasFocus());
-        QCOMPARE(M().CaretCol, 4);
+        QCOMPARE(M().Selection().CaretCol, 4);
         SetText({QStringLiteral("foo")}, 0, 0);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(M().CaretCol, 0);
+        QCOMPARE(M().Selection().CaretCol, 0);
     }
 
     void tabIndentsSelectedLines()
@@ -201,8 +201,8 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(M().Lines()->Count(), 2);
         QCOMPARE(Line(0), QStringLiteral("    foo();"));
-        QCOMPARE(M().CaretLine, 1);
-        QCOMPARE(M().CaretCol, 4);
+        QCOMPARE(M().Selection().CaretLine, 1);
+        QCOMPARE(M().Selection().CaretCol, 4);
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QCOMPARE(Line(1), QStringLiteral("    x"));
     }
@@ -223,17 +223,17 @@ private slots:
         SetText({QStringLiteral("alpha beta(gamma)"), QStringLiteral("next")}, 0, 0);
         const QPoint p = Cell(7, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().CaretCol, 7);
+        QCOMPARE(M().Selection().CaretCol, 7);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(M().GetSelText(), QStringLiteral("beta"));
-        QCOMPARE(M().CaretCol, 10);
+        QCOMPARE(M().Selection().CaretCol, 10);
         // The third click selects the line without its break.
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(M().GetSelText(), QStringLiteral("alpha beta(gamma)"));
-        QCOMPARE(M().CaretCol, 17);
+        QCOMPARE(M().Selection().CaretCol, 17);
         // A double click on a delimiter selects it alone.
-        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::qWait(M().MouseState().DoubleClickTime + 50);
         const QPoint q = Cell(10, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, q);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, q);
@@ -397,11 +397,11 @@ private slots:
         QTest::keyClicks(FMemo, QStringLiteral("q"));
         QCOMPARE(popup.Keys, (QList<int>{Qt::Key_Down, Qt::Key_Return, Qt::Key_Q}));
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        QCOMPARE(M().CaretCol, 1);
+        QCOMPARE(M().Selection().CaretCol, 1);
         QVERIFY(FMemo->hasFocus());
         popup.Open = false;
         QTest::keyClick(FMemo, Qt::Key_Right);
-        QCOMPARE(M().CaretCol, 2);
+        QCOMPARE(M().Selection().CaretCol, 2);
         M().SetPopupKeySink(nullptr);
     }
 
@@ -413,12 +413,12 @@ private slots:
         M().SetOnURLClick([&opened](TQxMemoCore *, const QString &url) { opened = url; });
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
-        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::qWait(M().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(40, 0));
         QCOMPARE(opened, QStringLiteral("mailto:x@y.z"));
         // A plain click opens nothing.
         opened.clear();
-        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::qWait(M().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(10, 0));
         QVERIFY(opened.isEmpty());
         // The link ends before a terminator at the line end too, as drawn.
@@ -438,7 +438,7 @@ private slots:
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &down);
         QCOMPARE(M().Metrics().TopLine, QApplication::wheelScrollLines());
-        QCOMPARE(M().CaretLine, 2);
+        QCOMPARE(M().Selection().CaretLine, 2);
         QWheelEvent up(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &up);
@@ -483,12 +483,13 @@ private slots:
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
-        const QPoint button(text.left() - M().TextMargin - 5, text.top() + 1 + lh / 2 + 2);
+        const QPoint button(text.left() - M().ViewStyle().TextMargin - 5,
+                            text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().IsCollapsedRegionStart(0));
         QVERIFY(M().IsLineHidden(1));
         QCOMPARE(M().RowToLine(1), 3);
-        QTest::qWait(M().DoubleClickTime + 50);
+        QTest::qWait(M().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(!M().IsCollapsedRegionStart(0));
         QVERIFY(!M().IsLineHidden(1));
@@ -503,7 +504,7 @@ private slots:
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
         // The control's own handler takes the caret to the clicked line.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(2));
-        QCOMPARE(M().CaretLine, 2);
+        QCOMPARE(M().Selection().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
         M().SetOnGutterClick([&](TQxMemoCore *sender, int line) {
@@ -512,7 +513,7 @@ private slots:
         });
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
-        QCOMPARE(M().CaretLine, 2);
+        QCOMPARE(M().Selection().CaretLine, 2);
         // Below the last line there is no line to report.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(6));
         QCOMPARE(clicked, QList<int>{3});
@@ -603,7 +604,9 @@ private slots:
         const int y = Cell(0, 0).y();
         for (const auto &[tenths, col] : clicks) {
             QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(left + tenths * cw / 10, y));
-            QVERIFY2(M().CaretCol == col, qPrintable(QStringLiteral("x %1: col %2").arg(tenths).arg(M().CaretCol)));
+            QVERIFY2(M().Selection().CaretCol == col,
+                     qPrintable(
+                         QStringLiteral("x %1: col %2").arg(tenths).arg(M().Selection().CaretCol)));
         }
 
         // Up from column 5 of the plain line lands on cell 5 ("b"); from
@@ -611,7 +614,7 @@ private slots:
         for (const auto &[from, to] : QList<QPair<int, int>>{{5, 3}, {3, 2}, {4, 2}}) {
             SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 1, from);
             QTest::keyClick(FMemo, Qt::Key_Up);
-            QCOMPARE(M().CaretCol, to);
+            QCOMPARE(M().Selection().CaretCol, to);
         }
 
         // A line that needs shaping (a combining mark) is measured by the
@@ -621,7 +624,7 @@ private slots:
             QVERIFY(M().PosToRect(col, 0).left() >= M().PosToRect(col - 1, 0).left());
         QVERIFY(M().PosToRect(2, 0).left() - left >= 2 * cw);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect(2, 0).left() + 1, y));
-        QCOMPARE(M().CaretCol, 2);
+        QCOMPARE(M().Selection().CaretCol, 2);
 
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
@@ -677,7 +680,7 @@ private slots:
         mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Metrics().LineHeight + M().Metrics().LineHeight / 2;
         M().SetMouseState(mouseState);
         M().AutoScrollTimerTick();
-        QCOMPARE(M().CaretLine, step);
+        QCOMPARE(M().Selection().CaretLine, step);
         {
             TQxMouseState mouseState = M().MouseState();
             mouseState.MouseSelecting = false;

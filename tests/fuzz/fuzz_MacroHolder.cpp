@@ -49,12 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memo.SetCaretPos(3, 1);
     TQxMacroPlayer::Replay(memo, played);
 
-    const int line = memo.CaretLine;
+    const int line = memo.Selection().CaretLine;
     fuzz::Check(line >= 0 && line < memo.Lines()->Count(), "the caret left the document",
                 QString::number(line));
-    fuzz::Check(memo.CaretCol >= 0
-                    && memo.CaretCol <= memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
+    fuzz::Check(memo.Selection().CaretCol >= 0 &&
+                    memo.Selection().CaretCol <=
+                        memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
                 "the caret stands further beyond its line end than the free caret may",
-                QString::number(memo.CaretCol));
+                QString::number(memo.Selection().CaretCol));
     return 0;
 }

@@ -147,7 +147,7 @@ QString TestHtmlDialogs::Marked(TQxMemo &memo)
         return QStringLiteral("(selection left)");
     QString text = memo.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.PosToOffset(memo.CaretCol, memo.CaretLine);
+    const qint64 caret = memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine);
     return text.insert(int(caret), QLatin1Char('|'));
 }
 

@@ -103,7 +103,7 @@ QString TestHtmlInsert::Marked(TQxMemo &memo)
         return QStringLiteral("(selection left)");
     QString text = memo.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.PosToOffset(memo.CaretCol, memo.CaretLine);
+    const qint64 caret = memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine);
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -213,8 +213,8 @@ void TestHtmlInsert::eachLineWrapsLinesAndUndoesOneByOne()
     memo->SelectAll();
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
-    QCOMPARE(memo->CaretLine, 2);
-    QCOMPARE(memo->CaretCol, 7); // after b, before the closing quote
+    QCOMPARE(memo->Selection().CaretLine, 2);
+    QCOMPARE(memo->Selection().CaretCol, 7); // after b, before the closing quote
     memo->Undo();
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\nb\r\n"));
     memo->Undo();

@@ -63,7 +63,7 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
     memo->SelectAll();
     QTest::keyClick(memo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
-    QCOMPARE(memo->CaretCol, 4);
+    QCOMPARE(memo->Selection().CaretCol, 4);
 
     // A line whose clip file is gone is dropped the first time its key is pressed.
     QVERIFY(!form->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt+G")));

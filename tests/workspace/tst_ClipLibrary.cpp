@@ -415,13 +415,13 @@ void TestClipLibrary::insertWrapsTheSelection()
     QCOMPARE(memo.GetSelText(), QStringLiteral("x"));
     panel.InsertSelectedClip();
     QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb y"));
-    QCOMPARE(memo.CaretCol, 2);
+    QCOMPARE(memo.Selection().CaretCol, 2);
 
     // No selection: "ab" with the caret between a and b.
     memo.GotoLineCol(0, 5);
     panel.InsertSelectedClip();
     QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb yab"));
-    QCOMPARE(memo.CaretCol, 6);
+    QCOMPARE(memo.Selection().CaretCol, 6);
 
     // Only while the clips tab is shown.
     FHost.ClipTab = false;

@@ -145,8 +145,8 @@ void TestFindPanel::regexMatchAcrossLineBreak()
     FPanel->txtFind->setText(QStringLiteral("one\\r\\ntwo"));
     FPanel->btnFindNext->click();
     QCOMPARE(FMemo->GetSelText(), QStringLiteral("one\r\ntwo"));
-    QCOMPARE(FMemo->CaretLine, 1);
-    QCOMPARE(FMemo->CaretCol, 3);
+    QCOMPARE(FMemo->Selection().CaretLine, 1);
+    QCOMPARE(FMemo->Selection().CaretCol, 3);
     // Backward regular searches find nothing, silently.
     QVERIFY(!FPanel->FindInDocument(true));
     QVERIFY(FHost->Messages.isEmpty());
@@ -194,14 +194,14 @@ void TestFindPanel::f3MovesPastEmptyRegexMatches()
     } steps[] = {{0, ""}, {2, "b"}, {2, ""}, {0, ""}, {2, "b"}};
     for (const auto &step : steps) {
         QVERIFY(FPanel->FindInDocument(false));
-        QCOMPARE(FMemo->CaretCol, step.Caret);
+        QCOMPARE(FMemo->Selection().CaretCol, step.Caret);
         QCOMPARE(FMemo->GetSelText(), QString::fromLatin1(step.Selected));
     }
     // A pattern that matches only the empty string at the start still finds it after the wrap.
     FPanel->txtFind->setText(QStringLiteral("^"));
     QVERIFY(FPanel->FindInDocument(false));
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->CaretCol, 0);
+    QCOMPARE(FMemo->Selection().CaretCol, 0);
     QVERIFY(FHost->Messages.isEmpty());
 }
 
@@ -253,7 +253,7 @@ void TestFindPanel::replaceAllInColumnMode()
     FPanel->txtReplace->setText(QStringLiteral("r"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
-    QVERIFY(FMemo->ColumnMode);
+    QVERIFY(FMemo->Selection().ColumnMode);
     FMemo->Undo();
     QCOMPARE(Text(), original);
     FMemo->Redo();
@@ -361,8 +361,8 @@ void TestFindPanel::findAllReportsLineColumnAndText()
     QCOMPARE(hit->data(0, rrLine).toInt(), 1);
     QCOMPARE(hit->data(0, rrColumn).toInt(), 7);
     QCOMPARE(hit->data(0, rrHitLength).toInt(), 3);
-    QCOMPARE(FMemo->CaretLine, 0);
-    QCOMPARE(FMemo->CaretCol, 0);
+    QCOMPARE(FMemo->Selection().CaretLine, 0);
+    QCOMPARE(FMemo->Selection().CaretCol, 0);
 }
 
 void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
@@ -521,8 +521,9 @@ void TestFindPanel::softWrappedFindReportsLines()
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
     commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
                                     last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->PosToOffset(FMemo->CaretCol, FMemo->CaretLine), text.lastIndexOf(QStringLiteral("word6")));
-    QVERIFY(FMemo->CaretLine > 4);
+    QCOMPARE(FMemo->PosToOffset(FMemo->Selection().CaretCol, FMemo->Selection().CaretLine),
+             text.lastIndexOf(QStringLiteral("word6")));
+    QVERIFY(FMemo->Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.
     for (bool regex : {false, true}) {
         FPanel->ElCheckRegular->setChecked(regex);

@@ -65,8 +65,8 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
 
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
     emit results.itemDoubleClicked(second, 0);
-    QCOMPARE(memo->CaretLine, 1);
-    QCOMPARE(memo->CaretCol, 7);
+    QCOMPARE(memo->Selection().CaretLine, 1);
+    QCOMPARE(memo->Selection().CaretCol, 7);
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.

@@ -234,7 +234,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->NextLine, 3);
     QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
-    QCOMPARE(memo.CaretLine, 0);
+    QCOMPARE(memo.Selection().CaretLine, 0);
     QVERIFY(dialog->Variants->count() > 0);
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QVERIFY(dialog->ChangeAllButton->isEnabled());
@@ -251,7 +251,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
     QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
     QCOMPARE(memo.GetSelText(), QStringLiteral("teh"));
-    QCOMPARE(memo.CaretLine, 2);
+    QCOMPARE(memo.Selection().CaretLine, 2);
     dialog->SkipButton->click();
     SETTLE(checker);
 
@@ -266,7 +266,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     // Add Word resumed at the word, which passes now, like its second copy.
     QCOMPARE(checker->NextLine, 9);
     QCOMPARE(checker->MisspelledWord, QStringLiteral("qzxv"));
-    QCOMPARE(memo.CaretLine, 6);
+    QCOMPARE(memo.Selection().CaretLine, 6);
     QVERIFY(FMessages.isEmpty());
     dialog->SkipButton->click();
     SETTLE(checker);
