@@ -4,6 +4,7 @@
 
 #include "app/api/MainWindow.h"
 #include "remote/TransferThreads.h"
+#include "remote/WorkerThreadEnd.h"
 #include "remote/ui/OverwritePrompt.h"
 #include "remote/ui/TransferDialog.h"
 
@@ -220,17 +221,7 @@ void TRemoteSession::StopTransfer()
     disconnect(thread, &QThread::finished, this, nullptr);
     FAbort = true;
     FClient->Interrupt();
-    // Its questions to this thread must still be answered while it ends.
-    if (!thread->isFinished()) {
-        QEventLoop loop;
-        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (!thread->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    thread->wait(1000);
-    if (thread->isFinished())
-        delete thread;
+    EndWorkerThread(thread);
 }
 
 } // namespace qx

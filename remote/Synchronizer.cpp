@@ -5,6 +5,7 @@
 #include "remote/FtpProfiles.h"
 #include "remote/RemoteSession.h"
 #include "remote/SyncThread.h"
+#include "remote/WorkerThreadEnd.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/ShellPane.h"
 #include "remote/ui/SyncReportDialog.h"
@@ -287,17 +288,7 @@ void TSynchronizer::Shutdown()
     FSession.AbortFlag() = true;
     thread->Release();
     FSession.Client().Interrupt();
-    // Its questions to this thread are still answered while it ends.
-    if (!thread->isFinished()) {
-        QEventLoop loop;
-        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (!thread->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    thread->wait(1000);
-    if (thread->isFinished())
-        delete thread;
+    EndWorkerThread(thread);
 }
 
 } // namespace qx

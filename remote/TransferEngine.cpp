@@ -408,7 +408,8 @@ void TTransferEngine::UploadEntry(const QString &localFile, const QString &name,
         UploadFile(localFile, name);
 }
 
-bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remote)
+// A single file's transfer starts from the folder the server stands in.
+void TTransferEngine::BeginSingle(const QString &remote)
 {
     try {
         FRemoteFolder = FClient.Pwd();
@@ -418,19 +419,17 @@ bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remo
     FClient.SetTransferType(TFtpTransferType::Binary);
     if (FHooks.FileName)
         FHooks.FileName(remote);
+}
+
+bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remote)
+{
+    BeginSingle(remote);
     return UploadFile(localFile, remote);
 }
 
 bool TTransferEngine::DownloadSingle(const QString &remote, const QString &localFile)
 {
-    try {
-        FRemoteFolder = FClient.Pwd();
-    } catch (const std::exception &) {
-        FRemoteFolder = QStringLiteral("/");
-    }
-    FClient.SetTransferType(TFtpTransferType::Binary);
-    if (FHooks.FileName)
-        FHooks.FileName(remote);
+    BeginSingle(remote);
     const QString folder = QFileInfo(localFile).path();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         Report(QStringLiteral("Cannot create the folder %1.").arg(folder));

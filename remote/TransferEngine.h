@@ -117,6 +117,7 @@ private:
     bool AcceptName(const QString &name, const QString &where);
     bool SessionUp();
     bool MayTransfer(const QString &name, const QString &localFile, bool targetExists, bool download);
+    void BeginSingle(const QString &remote);
 
     void DownloadFolder(const QString &name, const QString &localFolder);
     void DownloadTree(const QString &localFolder, int depth);
