@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/common/ChildRun.h"
+#include "bench/remote/LftpPeer.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -123,23 +124,14 @@ void Compare(const char *what, const QString &label, const std::vector<std::stri
 
 void TransferComparison(qint64 fullMb, int fullFiles, int runs)
 {
-    const QString lftp = QStandardPaths::findExecutable(QStringLiteral("lftp"));
-    if (lftp.isEmpty()) {
-        std::fprintf(stderr, "lftp is not installed (scripts/install-deps.sh)\n");
-        return;
-    }
     test::TProftpdServer server;
-    const QString why = server.Start();
-    if (!why.isEmpty()) {
-        std::fprintf(stderr, "no proftpd: %s\n", qPrintable(why));
+    QString lftp;
+    if (!qxbench::StartLftpComparison(server, lftp))
         return;
-    }
     QTemporaryDir dir;
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string port = std::to_string(server.Port());
-    const std::string open = "set ftp:ssl-allow no; set net:max-retries 1; open -u " +
-                             std::string(test::TProftpdServer::User) + "," + test::TProftpdServer::Password +
-                             " -p " + port + " 127.0.0.1; ";
+    const std::string open = qxbench::LftpOpen(server);
     const QString home = server.Home();
     QDir().mkpath(home + QStringLiteral("/up"));
 
