@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace qx;
+using qx::test::FakeSettings;
 using qx::test::TFakeFtpServer;
 
 namespace {
@@ -28,17 +29,6 @@ QByteArray RandomBytes(qsizetype size)
     return data;
 }
 
-TFtpSettings FakeSettings(int port, int timeoutMs = 5000)
-{
-    TFtpSettings s;
-    s.Host = QStringLiteral("127.0.0.1");
-    s.Port = port;
-    s.User = QStringLiteral("u");
-    s.Password = QStringLiteral("p");
-    s.ReadTimeoutMs = timeoutMs;
-    s.ConnectTimeoutMs = 2000;
-    return s;
-}
 
 QString Failure(const std::function<void()> &call)
 {

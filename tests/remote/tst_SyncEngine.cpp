@@ -22,6 +22,7 @@
 #include <utime.h>
 
 using namespace qx;
+using qx::test::FakeSettings;
 using qx::test::ReadBytes;
 using qx::test::WriteBytes;
 
@@ -33,17 +34,6 @@ void SetAge(const QString &file, qint64 secondsSinceEpoch)
     QCOMPARE(::utime(QFile::encodeName(file).constData(), &times), 0);
 }
 
-TFtpSettings FakeSettings(int port)
-{
-    TFtpSettings s;
-    s.Host = QStringLiteral("127.0.0.1");
-    s.Port = port;
-    s.User = QStringLiteral("u");
-    s.Password = QStringLiteral("p");
-    s.ReadTimeoutMs = 3000;
-    s.ConnectTimeoutMs = 2000;
-    return s;
-}
 
 } // namespace
 
@@ -427,7 +417,7 @@ private slots:
         const int port = fake.Start({});
         fake.PutFile(QStringLiteral("f"), "x");
         TFtpClient client;
-        client.SetSettings(FakeSettings(port));
+        client.SetSettings(FakeSettings(port, 3000));
         client.Connect();
         TSyncEngine engine(client, FAbort, TSyncOptions(), 0, {});
         const QString local = FLocal + "/f";
@@ -518,7 +508,7 @@ private slots:
         Put(FLocal + "/extra-local.txt", "keep me");
         Put(FLocal + "/folder/inner.txt", "keep me too");
         TFtpClient client;
-        client.SetSettings(FakeSettings(port));
+        client.SetSettings(FakeSettings(port, 3000));
         client.Connect();
         TSyncOptions options;
         options.Direction = direction;

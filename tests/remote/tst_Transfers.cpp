@@ -17,6 +17,7 @@
 #include <utime.h>
 
 using namespace qx;
+using qx::test::FakeSettings;
 using qx::test::ReadBytes;
 using qx::test::WriteBytes;
 
@@ -50,17 +51,6 @@ qint64 Mtime(const QString &file)
     return QFileInfo(file).lastModified().toSecsSinceEpoch();
 }
 
-TFtpSettings FakeSettings(int port)
-{
-    TFtpSettings s;
-    s.Host = QStringLiteral("127.0.0.1");
-    s.Port = port;
-    s.User = QStringLiteral("u");
-    s.Password = QStringLiteral("p");
-    s.ReadTimeoutMs = 5000;
-    s.ConnectTimeoutMs = 2000;
-    return s;
-}
 
 // What a transfer showed and asked.
 struct TSeen

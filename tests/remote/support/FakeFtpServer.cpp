@@ -308,4 +308,16 @@ void TFakeFtpServer::Serve(int control)
     }
 }
 
+TFtpSettings FakeSettings(int port, int readTimeoutMs)
+{
+    TFtpSettings s;
+    s.Host = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.User = QStringLiteral("u");
+    s.Password = QStringLiteral("p");
+    s.ReadTimeoutMs = readTimeoutMs;
+    s.ConnectTimeoutMs = 2000;
+    return s;
+}
+
 } // namespace qx::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/FtpClient.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -66,5 +68,9 @@ private:
     QHash<QString, QByteArray> FFiles;
     QStringList FCommands;
 };
+
+// A client's settings for the fake server on `port` (it takes any user);
+// a test of timeouts shortens the read timeout.
+TFtpSettings FakeSettings(int port, int readTimeoutMs = 5000);
 
 } // namespace qx::test
