@@ -17,7 +17,6 @@ namespace {
 
 constexpr qint64 kMaxBytes = 1024 * 1024;
 
-// Files (and links) below `folder`, relative to it.
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
