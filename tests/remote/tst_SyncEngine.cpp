@@ -542,7 +542,8 @@ private slots:
         thread = new TSynchronizeThread(FClient, FAbort, options, 0, {}, host, &context);
         thread->PauseMs = 0;
         thread->start();
-        QVERIFY(QTest::qWaitFor([&] { return thread->Waiting(); }, 10000));
+        // Waiting is set before the list reaches the window, so wait for both.
+        QVERIFY(QTest::qWaitFor([&] { return thread->Waiting() && !shown.isEmpty(); }, 10000));
         QCOMPARE(shown.size(), 2);
         QTest::qWait(100);
         QVERIFY(thread->Waiting()); // it waits until told
