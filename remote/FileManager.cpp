@@ -54,6 +54,7 @@ void TFileManager::Bind()
     connect(f.cmDelete, &QAction::triggered, this, &TFileManager::tbFMDeleteClick);
     connect(f.cmDuplicate, &QAction::triggered, this, &TFileManager::DuplicateFile);
     connect(f.cmProperties, &QAction::triggered, this, &TFileManager::ShowProperties);
+    connect(f.cmAttributes, &QAction::triggered, this, &TFileManager::AttributesClick);
     connect(f.cmZip, &QAction::triggered, this, &TFileManager::CompressSelected);
     connect(f.cmUnzip, &QAction::triggered, this, &TFileManager::DecompressSelected);
     connect(f.cmConnect, &QAction::triggered, this, [this] { FConnect(); });

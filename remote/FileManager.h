@@ -53,6 +53,10 @@ public:
     // A copy of the focused pane's selected item beside it, as "name_001.ext".
     void DuplicateFile();
     void ShowProperties();
+    // "Attributes and Permissions...": the remote list's selection gets the
+    // permissions dialog (and SITE CHMOD), the focused local pane's
+    // selected item the attributes dialog.
+    void AttributesClick();
     // Zip the focused pane's selection into the other pane's folder; unzip
     // its first selected item there.
     void CompressSelected();

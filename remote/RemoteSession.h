@@ -151,6 +151,12 @@ public:
     // Why `name` cannot be sent to the server as the name of an entry of the
     // current folder (a line break, "/", ...); empty when it can.
     static QString RefusedName(const QString &name);
+    // SITE CHMOD `number` (three octal digits at most) for each of `rows`
+    // of the current folder; the folder is listed again afterwards. An entry
+    // whose listed permissions already are `number` is left as it is (its
+    // special bits stay). Returns "name: reason" for each entry the server
+    // did not change (or one line when there was no session to ask).
+    QStringList ChangePermissions(const QList<TRemoteRow> &rows, const QString &number);
 
     // Runs `work` (which uses the client) off the main thread while the
     // window goes on painting; user input waits until it is done.

@@ -498,8 +498,8 @@ void TFMForm::SyncContextMenu(bool connected)
     cmConnect->setText(connected ? T("FTP", "221", "Disconnect") : T("FTP", "004", "Connect"));
     cmLog->setEnabled(connected);
     cmSync->setEnabled(connected);
-    // The attributes dialog is not offered here.
-    cmAttributes->setEnabled(false);
+    // Remote permissions need the session; local attributes only the selection.
+    cmAttributes->setEnabled(selection && (!remote || connected));
     cmZip->setEnabled(!remote && selection);
     cmUnzip->setEnabled(!remote && selection);
     cmDuplicate->setEnabled(!remote && selection);
