@@ -297,6 +297,7 @@ private slots:
         QVERIFY(SetMode(outside + "/precious.txt", 0664));
         QVERIFY(SetTimes(outside + "/precious.txt", {1400000000, 4}, {1400000000, 4}));
         QVERIFY(QFile::link(outside, tree + "/sub/link-out"));
+        QVERIFY(SetTimes(tree, {1500000000, 150}, {1500000000, 150}));
         const unsigned outsideMode = ModeOf(outside);
         const TFileTime outsideTime = Mtime(outside);
         const QDateTime modified(QDate(2023, 6, 7), QTime(8, 9, 10));
@@ -313,6 +314,8 @@ private slots:
         for (const QString &path : {tree, tree + "/in.txt", tree + "/sub", tree + "/sub/deeper.txt"}) {
             QVERIFY2(platform::IsReadOnlyMode(ModeOf(path)), qPrintable(path));
             QCOMPARE(Mtime(path), (TFileTime{modified.toSecsSinceEpoch(), 0}));
+            // Only Modified was ticked: the accessed field's value goes too, as read.
+            QCOMPARE(Atime(path), (TFileTime{1500000000, 150}));
         }
         QCOMPARE(ModeOf(outside), outsideMode);
         QCOMPARE(Mtime(outside), outsideTime);
