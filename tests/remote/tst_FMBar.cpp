@@ -11,13 +11,18 @@
 #include "remote/ui/FtpLogDialog.h"
 #include "remote/ui/LinkLabel.h"
 #include "remote/ui/ShellPane.h"
+#include "remote/ui/SyncReportDialog.h"
+#include "remote/zip/CompressDialog.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
+#include "tests/common/WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -504,6 +509,24 @@ private slots:
         QVERIFY2(logLines.join(u'\n').contains(QLatin1String("MKD made-by-bar")), qPrintable(logLines.join(u'\n')));
         FPrompts.OnDialog = nullptr;
 
+        // Synchronize reads the left pane again and opens the synchronisation
+        // of the left folder with the remote one.
+        bool syncShown = false;
+        FPrompts.OnDialog = [](QDialog &dialog) { return dialog.exec(); };
+        test::WhenModal([&syncShown](QWidget *modal) {
+            QPointer<TSyncReportDialog> dialog = qobject_cast<TSyncReportDialog *>(modal);
+            if (!dialog)
+                return modal->close(), void();
+            syncShown = true;
+            const bool free = QTest::qWaitFor([&] { return !dialog || dialog->btnScan->isEnabled(); }, 10000);
+            if (dialog)
+                free ? dialog->done(QDialog::Accepted) : dialog->reject();
+        });
+        Click(bar->fmSync);
+        QTRY_VERIFY(syncShown);
+        QTRY_VERIFY(!FRemote->Session()->Busy());
+        FPrompts.OnDialog = nullptr;
+
         // Connect, while connected, disconnects: the FTP labels follow.
         Click(bar->fmConnect);
         QTRY_VERIFY(!FRemote->Connected());
@@ -511,6 +534,42 @@ private slots:
         QVERIFY(!bar->fmSync->isEnabled());
         QVERIFY(!bar->fmLog->isEnabled());
         QVERIFY(!page->RemotePageShown());
+    }
+
+    void zipLabelsPackAndUnpackBetweenThePanes()
+    {
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        TFMBarForm *bar = Bar(*form);
+        QTemporaryDir left, right, back;
+        QVERIFY(WriteBytes(left.filePath("a.txt"), "alpha"));
+        QVERIFY(ShowFolder(page->ShellListLeft, left.path(), {"a.txt"}));
+        QVERIFY(ShowFolder(page->ShellListRight, right.path()));
+        QVERIFY(Focus(*form, page->ShellListLeft));
+        page->ShellListLeft->SelectNames({"a.txt"});
+        QTRY_VERIFY(bar->fmZip->isEnabled());
+        bool asked = false;
+        test::WhenModal([&asked](QWidget *modal) {
+            auto *dialog = qobject_cast<TCompressDialog *>(modal);
+            if (!dialog)
+                return modal->close(), void();
+            asked = true;
+            QTest::keyClicks(dialog->txtName, QStringLiteral("packed"));
+            dialog->accept();
+        });
+        Click(bar->fmZip);
+        QVERIFY(asked);
+        QVERIFY(QFileInfo(right.filePath("packed.zip")).isFile());
+        QTRY_VERIFY(page->ShellListRight->Names().contains(QStringLiteral("packed.zip")));
+
+        // Unzip the archive from the right pane into the left pane's folder.
+        QVERIFY(ShowFolder(page->ShellListLeft, back.path()));
+        QVERIFY(Focus(*form, page->ShellListRight));
+        QTRY_COMPARE(page->ActivePane(), int(TFMForm::RightPane));
+        page->ShellListRight->SelectNames({"packed.zip"});
+        QTRY_VERIFY(bar->fmUnZip->isEnabled());
+        Click(bar->fmUnZip);
+        QCOMPARE(ReadBytes(back.filePath("a.txt")), QByteArray("alpha"));
     }
 
     void allGroupsOpenPicture()
