@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace qx;
@@ -425,8 +426,17 @@ private slots:
 
         // The permissions entry runs the page's "Attributes and Permissions..."
         // command as its context menu has it for this item.
+        // Whatever window that command shows is closed again at once.
         QSignalSpy attributes(page->cmAttributes, &QAction::triggered);
-        Click(bar->fmInfoPermissionsHead);
+        {
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, [] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            closer.start(20);
+            Click(bar->fmInfoPermissionsHead);
+        }
         QCOMPARE(attributes.size(), page->cmAttributes->isEnabled() ? 1 : 0);
 
         // Shown again, the bar starts with an empty information group.
