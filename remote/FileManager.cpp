@@ -40,12 +40,7 @@ QWidget *TFileManager::Owner() const
 void TFileManager::Bind()
 {
     TFMForm &f = *FForm;
-    connect(f.ActionNew, &QAction::triggered, this, &TFileManager::tbFMNewClick);
-    connect(f.ActionEdit, &QAction::triggered, this, &TFileManager::tbFMEditClick);
-    connect(f.ActionCopy, &QAction::triggered, this, &TFileManager::tbFMCopyClick);
-    connect(f.ActionMove, &QAction::triggered, this, &TFileManager::tbFMMoveClick);
-    connect(f.ActionRefresh, &QAction::triggered, this, &TFileManager::RefreshClick);
-    connect(f.ActionDelete, &QAction::triggered, this, &TFileManager::tbFMDeleteClick);
+    // The page's keys are the command bar's actions; they run through its labels.
     connect(f.cmNew, &QAction::triggered, this, &TFileManager::tbFMNewClick);
     connect(f.cmEdit, &QAction::triggered, this, &TFileManager::tbFMEditClick);
     connect(f.cmCopy, &QAction::triggered, this, &TFileManager::tbFMCopyClick);

@@ -5,7 +5,7 @@
 #include "remote/Synchronizer.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/FtpForm.h"
-#include "remote/ui/RemoteStatePanel.h"
+#include "remote/ui/FMBarForm.h"
 #include "remote/ui/SaveUploadDialog.h"
 #include "remote/ui/TransferDialog.h"
 
@@ -93,22 +93,18 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidg
             if (session->ListTarget() != 0)
                 form->ShowRemoteRows(rows);
         });
+        if (FCommanderBar)
+            FCommanderBar->SetPage(form);
         ShowState();
         return std::make_unique<TQxFormPanel<TFMForm>>(form, [](TFMForm &f, const TQxPanelColors &colors) {
             f.ApplyColors(colors.Color);
         });
     }
     if (kind == TQxPanelKind::FileCommanderBarForm) {
-        const QString title = context.Text(QStringLiteral("FTP"), QStringLiteral("462"), QStringLiteral("FTP"));
-        auto *panel = new TRemoteStatePanel(context, title, true, host);
-        panel->setObjectName(PanelObjectName(kind));
-        FCommanderBar = panel;
-        QObject::connect(panel, &TRemoteStatePanel::ConnectClicked, panel, [this] { ConnectClick(); });
-        TRemoteSession *session = FSession.get();
-        QObject::connect(panel, &TRemoteStatePanel::LogClicked, panel, [session] { session->ShowLog(); });
-        ShowState();
-        return std::make_unique<TQxFormPanel<TRemoteStatePanel>>(panel, [](TRemoteStatePanel &p, const TQxPanelColors &colors) {
-            p.ApplyColors(colors.StartColor);
+        TFMBarForm *bar = MakeCommanderBar(host);
+        bar->setObjectName(PanelObjectName(kind));
+        return std::make_unique<TQxFormPanel<TFMBarForm>>(bar, [](TFMBarForm &b, const TQxPanelColors &colors) {
+            b.ApplyColors(colors.StartColor, colors.EndColor, colors.TitleColor);
         });
     }
     return nullptr;
@@ -127,7 +123,7 @@ void TQxRemoteFeature::ShowState()
         FFtpForm->SetProgress(FSession->Progress());
     }
     if (FCommanderBar)
-        FCommanderBar->ShowSessionState(connected, FSession->ServerLine(), FSession->RemoteFolder());
+        FCommanderBar->ShowSessionState(connected);
     if (FCommander) {
         if (FCommander->RemotePageShown() != connected)
             FCommander->ShowRemotePage(connected);
@@ -162,6 +158,9 @@ QDialog *TQxRemoteFeature::CreateTransferDialog(QWidget *parent)
 
 void TQxRemoteFeature::DisconnectAndCleanup()
 {
+    // The window is closing: the bar's groups are kept for the next run.
+    if (FCommanderBar)
+        FCommanderBar->StoreGroups();
     if (TFileManager *manager = FileManager())
         manager->Synchronizer().Shutdown();
     if (FSession)

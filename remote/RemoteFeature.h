@@ -4,8 +4,8 @@
 // (TRemoteSession), the FTP tab of the side bar, the file commander's
 // page; the transfer dialog, the save-or-upload question of a document from
 // a remote site and the side bar's upload button. The file commander's page
-// is the file manager (TFMForm with TFileManager); its bar shows the
-// session's state until the bar's commands exist.
+// is the file manager (TFMForm with TFileManager); its command bar
+// (TFMBarForm) sits on the side bar's first page.
 
 #include "app/api/Feature.h"
 
@@ -15,11 +15,11 @@
 
 namespace qx {
 
+class TFMBarForm;
 class TFMForm;
 class TFTPForm;
 class TFileManager;
 class TRemoteSession;
-class TRemoteStatePanel;
 
 class TQxRemoteFeature : public IQxRemoteFeature
 {
@@ -55,13 +55,17 @@ public:
 
 private:
     void ShowState();
+    // The command bar over the file manager's commands and the session.
+    TFMBarForm *MakeCommanderBar(QWidget *host);
+    // The file manager's commands, making its page first when need be.
+    TFileManager *CommanderCommands();
 
     IQxMainWindow *FWindow = nullptr;
     std::unique_ptr<TRemoteSession> FSession;
     QPointer<TFTPForm> FFtpForm;
     QPointer<TFMForm> FCommander;
     QPointer<TFileManager> FFileManager;
-    QPointer<TRemoteStatePanel> FCommanderBar;
+    QPointer<TFMBarForm> FCommanderBar;
 };
 
 } // namespace qx

@@ -34,6 +34,9 @@ public:
     // A value of the shared settings (Scrivo.ini); `def` when it is missing
     // or the settings are gone (after shut-down).
     virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
+    // Changes a value of the shared settings; it reaches the file when the
+    // window closes. Nothing after shut-down.
+    virtual void WriteSetting(const QString &section, const QString &key, const QString &value) = 0;
     // The registry store's file; empty: the default store.
     virtual QString RegistryFile() const = 0;
     // The installation's pass phrase of stored FTP and certificate passwords.

@@ -62,6 +62,12 @@ QString TFeatureWindow::ReadSetting(const QString &section, const QString &key, 
     return settings ? settings->ReadString(section, key, def) : def;
 }
 
+void TFeatureWindow::WriteSetting(const QString &section, const QString &key, const QString &value)
+{
+    if (TSettingsIni *settings = FForm.Settings())
+        settings->WriteString(section, key, value);
+}
+
 QString TFeatureWindow::RegistryFile() const
 {
     return FForm.RegistryFile();

@@ -26,6 +26,7 @@ public:
     QWidget *Window() override;
     QAction *Action(const QString &name) const override;
     QString ReadSetting(const QString &section, const QString &key, const QString &def) const override;
+    void WriteSetting(const QString &section, const QString &key, const QString &value) override;
     QString RegistryFile() const override;
     QString ProfilePassPhrase() const override;
     bool SkinShown() const override;

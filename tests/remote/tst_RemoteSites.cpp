@@ -13,7 +13,8 @@
 #include "remote/ui/FtpLogDialog.h"
 #include "remote/ui/OverwritePrompt.h"
 #include "remote/ui/SaveUploadDialog.h"
-#include "remote/ui/RemoteStatePanel.h"
+#include "remote/ui/FMBarForm.h"
+#include "remote/ui/LinkLabel.h"
 #include "support/FakeFtpServer.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
@@ -226,9 +227,11 @@ private slots:
         form->ShowPanel(TQxPanelKind::FtpPanelForm);
         QTRY_VERIFY(ftp->isVisible());
         SavePicture(*ftp, "ftp-panel-not-connected");
-        auto *bar = qobject_cast<TRemoteStatePanel *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
         QVERIFY(bar);
-        QVERIFY(bar->StateText().contains(QLatin1String("Not connected")));
+        QCOMPARE(bar->fmConnect->text(), QStringLiteral("Connect"));
+        QVERIFY(!bar->fmSync->isEnabled());
+        QVERIFY(!bar->fmLog->isEnabled());
         form->ShowPanel(TQxPanelKind::FileCommanderBarForm);
         SavePicture(*bar, "bar-not-connected");
         // Without a session the file manager's right side is the second local pane.
