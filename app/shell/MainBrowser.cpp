@@ -36,8 +36,12 @@ void TMainForm::BindBrowserHandlers()
 {
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
         // A page change the macro guard reverted arrives as the reverting one.
-        if (index == ElMainPageControl->currentIndex())
+        if (index == ElMainPageControl->currentIndex()) {
             ElMainPageControlChange();
+            // Keys shared with the new page (F3 is Find Next and New folder)
+            // must not stay enabled twice until the idle refresh.
+            UpdateActions();
+        }
     });
 
     // The Browsers button and its menu.

@@ -390,10 +390,10 @@ private slots:
 
         // Back on the file manager page the keys are the page's again.
         form->ShowPanel(TQxPanelKind::FileCommanderForm);
+        // The window's own F3 (find next) goes off with the documents page, at once.
+        QVERIFY(!form->Action(QStringLiteral("FindNextAction"))->isEnabled());
         QVERIFY(Focus(*form, page->ShellListLeft));
         QTRY_VERIFY(page->ActionCopy->isEnabled());
-        // The window's own F3 (find next) goes off with the documents page.
-        QTRY_VERIFY(!form->Action(QStringLiteral("FindNextAction"))->isEnabled());
         FPrompts.PushInput(QString()); // cancel the folder name
         FPrompts.Asked.clear();
         QTest::keyClick(page->ShellListLeft, Qt::Key_F3);
@@ -426,18 +426,11 @@ private slots:
 
         // The permissions entry runs the page's "Attributes and Permissions..."
         // command as its context menu has it for this item.
-        // Whatever window that command shows is closed again at once.
-        QSignalSpy attributes(page->cmAttributes, &QAction::triggered);
-        {
-            QTimer closer;
-            connect(&closer, &QTimer::timeout, [] {
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-            });
-            closer.start(20);
-            Click(bar->fmInfoPermissionsHead);
-        }
-        QCOMPARE(attributes.size(), page->cmAttributes->isEnabled() ? 1 : 0);
+        // A selected local item gets the attributes dialog.
+        page->ShellListLeft->setCurrentIndex(row);
+        FPrompts.Dialogs.clear();
+        Click(bar->fmInfoPermissionsHead);
+        QCOMPARE(FPrompts.Dialogs, QStringList{"AttributesForm"});
 
         // Shown again, the bar starts with an empty information group.
         form->findChild<QTabWidget *>(QStringLiteral("ElMainSidePageControl"))->setCurrentIndex(1);
