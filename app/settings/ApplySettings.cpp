@@ -148,7 +148,7 @@ void TMainForm::ApplySettings()
         ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
 
     // Auto-save: when off the timer is left alone, its handler checks the setting.
-    ApplyAutoSaveSettings();
+    FFileWatch->ApplyAutoSaveSettings();
 
     FAppliedSettings->LoadSkin(ini, FDataFolder);
     ApplyMenuFonts(menuFont, menuFontSize, systemFont);

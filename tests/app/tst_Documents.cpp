@@ -364,7 +364,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     // Its first save asks for a name.
     FDialogs.SaveName = Path(QStringLiteral("page.html"));
     document->Memo()->InsertText(QStringLiteral("x"));
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
     QCOMPARE(ReadBytes(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
@@ -459,7 +459,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
-    form->FileOpenClick();
+    form->Opening().FileOpenClick();
     QCOMPARE(form->DocumentController().OpenMode(), 0);
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
@@ -469,7 +469,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QCOMPARE(document->FileName(), QStringLiteral("*latin.txt"));
     // Save goes through Save As; cancelling it writes nothing.
     document->Memo()->InsertText(QStringLiteral("x"));
-    QVERIFY(!form->FileSaveClick());
+    QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);
 }
@@ -546,7 +546,7 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
     auto form = MakeForm({a, b});
     QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{b, a}));
     // Closing the document keeps its entry; closing the window stores the list.
-    form->LTBCloseClick();
+    form->Opening().LTBCloseClick();
     QVERIFY(form->close());
     form.reset();
     TRecentFiles stored;

@@ -803,7 +803,7 @@ void tst_HexView::editCommandsOnHexTab()
 
     // Closing the modified tab asks first (Cancel keeps it).
     FPrompts.Asked.clear();
-    QVERIFY(!form->QueryCloseTab());
+    QVERIFY(!form->Opening().QueryCloseTab());
     QCOMPARE(FPrompts.Asked.size(), 1);
 }
 
@@ -816,7 +816,7 @@ void tst_HexView::savingHexDocuments()
     hex->SetCaretOffset(1);
     QTest::keyClicks(hex, "ff");
     QVERIFY(hex->Modified());
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(path), QByteArray("\x00\xFF\x02\x03", 4));
     QVERIFY(!hex->Modified());
     QVERIFY(!hex->CanUndo());
@@ -825,7 +825,7 @@ void tst_HexView::savingHexDocuments()
     QTest::keyClicks(hex, "ee");
     FPrompts.Asked.clear();
     FDialogs.SaveName = Path(QStringLiteral("d.bin/inside.bin"));
-    QVERIFY(!form->SaveActiveDocumentAs());
+    QVERIFY(!form->Saving().SaveActiveDocumentAs());
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(hex->Modified());
     QCOMPARE(hex->FileName, path);
@@ -833,7 +833,7 @@ void tst_HexView::savingHexDocuments()
     // Save As elsewhere: the document takes the new name and is saved.
     const QString other = Path(QStringLiteral("copy.bin"));
     FDialogs.SaveName = other;
-    QVERIFY(form->SaveActiveDocumentAs());
+    QVERIFY(form->Saving().SaveActiveDocumentAs());
     QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03", 4));
     QCOMPARE(hex->FileName, other);
     QVERIFY(!hex->Modified());
@@ -843,7 +843,7 @@ void tst_HexView::savingHexDocuments()
     hex->SetInsertMode(true);
     hex->SetCaretOffset(4);
     QTest::keyClicks(hex, "7");
-    QVERIFY(form->SaveAllDocuments());
+    QVERIFY(form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03\x70", 5));
     QVERIFY(!hex->Modified());
 }

@@ -179,7 +179,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
-    form->SaveActiveDocument();
+    form->Saving().SaveActiveDocument();
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
