@@ -4,6 +4,7 @@
 #include "app/shell/Main.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/shell/PanelSet.h"
 #include "app/documents/ExportController.h"
 #include "app/documents/FileWatchController.h"
 #include "app/documents/OpenController.h"
@@ -12,6 +13,7 @@
 #include "app/printing/PrintController.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -112,6 +114,81 @@ void TMainForm::UpdatePrintActions()
         action->setEnabled(enabled);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
         item->setEnabled(enabled);
+}
+
+QList<QMenu *> TMainForm::MenuList() const
+{
+    QList<QMenu *> menus;
+    for (const char *name : {"PopupMenu",
+                             "HexPopupMenu",
+                             "ElPopupMenuNew",
+                             "ElPopupMenuSpell",
+                             "PopupMenuBook",
+                             "PopupMenuGotoBook",
+                             "ElPopupMenuQuickTags",
+                             "ElPopupMenuTextTags",
+                             "ElPopupMenuParagraphTags",
+                             "ElPopupMenuListTags",
+                             "ElPopupMenuTableTags",
+                             "ElPopupMenuFrameTags",
+                             "ElPopupOpenMenu",
+                             "ElPopupUploadMenu",
+                             "ElPopupMenuMacro",
+                             "ElPopupRecent",
+                             "ElSyntaxMenu",
+                             "ElphpDocMenu",
+                             "ElPhpBraceMenu",
+                             "ElPhpToMenu",
+                             "ElPopupBrowsers"})
+        if (QMenu *menu = FPopupMenus.value(QString::fromLatin1(name)))
+            menus.append(menu);
+    if (ElSyntaxMenu && !menus.contains(ElSyntaxMenu))
+        menus.append(ElSyntaxMenu);
+    return menus;
+}
+
+void TMainForm::AttachSettingsWindow()
+{
+    TSettingsWindow window;
+    window.Window = this;
+    window.MainPages = ElMainPageControl;
+    window.MainSidePages = ElMainSidePageControl;
+    window.SidePages = PageSideControl;
+    window.QuickPages = etPageControl;
+    window.MessagePages = ElMessagePageControl;
+    window.DocumentPages = PageControl;
+    window.SidePageFlags = {{QStringLiteral("ViewFavorites"), TabFavorites}, {QStringLiteral("ViewFTP"), TabFTP},
+                            {QStringLiteral("ViewUser"), TabMenu},           {QStringLiteral("ViewProject"), TabProject},
+                            {QStringLiteral("ViewExp2"), SideTabExplorer2},  {QStringLiteral("ViewExp1"), SideTabExplorer}};
+    window.QuickPageFlags = {{QStringLiteral("ViewQuickHtml"), QStringLiteral("ViewQuickHtml"), etHtml},
+                             {QStringLiteral("ViewQuickCSS"), QStringLiteral("ViewQuickCSS"), etCSS},
+                             {QStringLiteral("ViewQuickScript"), QStringLiteral("ViewQuickJavascript"), etScript},
+                             {QStringLiteral("ViewQuickPHP"), QStringLiteral("ViewQuickPHP"), etPHP},
+                             {QStringLiteral("ViewQuickXSLT"), QStringLiteral("ViewQuickXSLT"), etXSLT}};
+    window.MenuBar = ElMenuBar;
+    window.SyntaxMenu = ElSyntaxMenu;
+    window.MenuStyle = FMenuStyle;
+    window.Splitters = {Splitter1, MessageSplitter};
+    window.QuickBar = Panel15;
+    window.Menus = [this] { return MenuList(); };
+    window.SelectVisiblePage = [this](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
+    window.VisibleQuickTabCount = [this] { return VisibleQuickTabCount(); };
+    window.FindPanel = [this](TQxPanelKind kind) { return FPanels->Find(kind); };
+    window.Documents = [this] { return Documents(); };
+    window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
+        ChooseSyntax(extension, memo, label);
+    };
+    window.ReadDocumentSettings = [this] { FDocuments->ReadSettings(*FSettingsIni); };
+    window.ApplyAutoSaveSettings = [this] { FFileWatch->ApplyAutoSaveSettings(); };
+    window.LoadLanguage = [this] { LoadLanguage(); };
+    window.BuildToolsMenu = [this] { BuildToolsMenu(); };
+    FAppliedSettings->SetWindow(std::move(window));
+}
+
+void TMainForm::ApplySettings()
+{
+    if (FSettingsIni)
+        FAppliedSettings->Apply(*FSettingsIni, FDataFolder);
 }
 
 } // namespace qx

@@ -202,6 +202,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     InstallClips();
     InstallSpelling();
     InstallFeatures();
+    AttachSettingsWindow();
     qApp->installEventFilter(new TDialogTitleFitter(this));
     FormCreate();
 }

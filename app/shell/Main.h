@@ -399,6 +399,8 @@ private:
 
     // The parts that own the window's state, each handed what it needs.
     void MakeControllers();
+    // The settings controller's view of the widgets, once they exist.
+    void AttachSettingsWindow();
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
@@ -454,8 +456,6 @@ private:
     void BindEncodingHandlers();
     void BindEncodingItems();
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
-    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
-    void ApplyColors();
     void BindViewCommands();
 
     TMainFormOptions FOptions;
