@@ -163,15 +163,12 @@ public:
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
     void CreateStartupDialogs();
-    void OptionsLayoutClick();
-    void HelpAboutClick();
     void OptionsSettingsClick();
     // The options dialog, on the tools page when forTools; after OK the
     // settings are applied and the menus that depend on them rebuilt.
     void OpenOptions(bool forTools);
     void RunUserTool(const TToolItem &tool);
     const TToolList &UserToolCalls() const { return FUserToolCalls; }
-    void LoadLanguage();
     void ApplySettings();
 
     // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
@@ -188,8 +185,6 @@ public:
     // The New button's pull-down (MainTemplates.cpp).
     void BuildNewMenu();
 
-    // The text of the status bar's panel `index` (0..4).
-    QString StatusPanel(int index) const;
 
     // Panels of the features on the window's tabs, created on first use: the
     // first feature that shows a panel of that kind makes it; a tab no
@@ -223,7 +218,6 @@ public:
     void OptionsKeyboardClick();
 
     void ShowMessagePanel(bool show);
-    int VisibleSideTabCount() const;
     int VisibleQuickTabCount() const;
     void NextQuickTabActionExecute();
     void PrevQuickTabActionExecute();
@@ -244,7 +238,6 @@ public:
     // Browsers, previews, links in documents, help and mail
     // (app/previews/BrowserController.h); the window's side in MainBrowser.cpp.
     TBrowserController &Browsing() { return *FBrowsing; }
-    void tbBrowsersArrowClick();
     // An ftp:// address opened in the file commander.
     void ConnectFtpUrl(const QString &url);
     // The status bar as simple text.
@@ -270,6 +263,13 @@ private:
 
     // The window's own parts call these; nothing outside the window does.
     void FileExitClick();
+    // The OptionsLayout item: the window's placement into [Window].
+    void OptionsLayoutClick();
+    void HelpAboutClick();
+    // The language file's texts on the window's controls.
+    void LoadLanguage();
+    // The Browsers pull-down, built as it opens.
+    void tbBrowsersArrowClick();
     void SetBookmarkN(int n);
     void GotoBookmarkN(int n);
     void DeleteActionExecute();
@@ -311,6 +311,9 @@ private:
     // event loop, so that no question they ask runs inside the hand-over.
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
+    // The text of the status bar's panel `index` (0..4).
+    QString StatusPanel(int index) const;
+    int VisibleSideTabCount() const;
     // Status bar: simple-text mode or the five panels.
     void SetStatusSimple(bool simple);
     void SetStatusPanel(int index, const QString &text);

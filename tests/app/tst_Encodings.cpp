@@ -351,13 +351,13 @@ void tst_Encodings::encodingItems()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action && action->isEnabled());
     action->trigger();
     QVERIFY(memo->FileState().Modified);
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
-    QCOMPARE(form->StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(action->isChecked());
     QCOMPARE(memo->Lines()->Get(0), QStringLiteral("a\u00E9"));
     QVERIFY(form->Saving().FileSaveClick());
@@ -445,7 +445,7 @@ void tst_Encodings::lineEndConversions()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo && !memo->FileState().Modified);
-    const QString label = form->StatusPanel(0);
+    const QString label = Controls(form).StatusPanel(0);
     const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action->isEnabled());
@@ -457,7 +457,7 @@ void tst_Encodings::lineEndConversions()
         enabled += form->findChild<QAction *>(QString::fromLatin1(name))->isEnabled() ? 1 : 0;
     QCOMPARE(enabled, 2);
     // A label with a blank in it keeps all of it.
-    QCOMPARE(form->StatusPanel(0), base + QLatin1Char(' ') + ending);
+    QCOMPARE(Controls(form).StatusPanel(0), base + QLatin1Char(' ') + ending);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
 }

@@ -2,6 +2,7 @@
 // clipboard, bookmarks, saving, painting; and hex tabs in the main window:
 // the edit commands, Copy As on the clipboard, saving and printing rows.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace qx;
+using qx::test::Controls;
 
 namespace {
 
@@ -760,7 +762,7 @@ void tst_HexView::editCommandsOnHexTab()
     QCOMPARE(hex->Data(), QByteArray("0156789"));
     // The window's idle update shows the modified state.
     QVERIFY(QTest::qWaitFor([&] { return enabled("SaveAction"); }, 2000));
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QVERIFY(enabled("UndoAction"));
     form->Action(QStringLiteral("UndoAction"))->trigger();
     QCOMPARE(hex->Data(), QByteArray("0123456789"));
@@ -797,9 +799,9 @@ void tst_HexView::editCommandsOnHexTab()
 
     // Status panel 2 follows the insert mode.
     QTest::keyClick(hex, Qt::Key_Insert);
-    QCOMPARE(form->StatusPanel(2), QStringLiteral("Insert"));
+    QCOMPARE(Controls(form).StatusPanel(2), QStringLiteral("Insert"));
     QTest::keyClick(hex, Qt::Key_Insert);
-    QCOMPARE(form->StatusPanel(2), QStringLiteral("Overwrite"));
+    QCOMPARE(Controls(form).StatusPanel(2), QStringLiteral("Overwrite"));
 
     // Closing the modified tab asks first (Cancel keeps it).
     FPrompts.Asked.clear();

@@ -167,7 +167,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QVERIFY(!memo->FileState().Modified);
     QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
-    QCOMPARE(form->StatusPanel(4), target);
+    QCOMPARE(Controls(form).StatusPanel(4), target);
     QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
@@ -298,7 +298,7 @@ void tst_Saving::hexDocumentSavesAsACopy()
     QVERIFY(form->Saving().FileSaveAsClick());
     QCOMPARE(ReadBytes(Path(QStringLiteral("copy.bin"))), bytes);
     QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Binary file"));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("copy.bin"));
 }
 
@@ -346,7 +346,7 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(memo->FileState().FileName, file);
     QCOMPARE(memo->FileState().Encoding, encoding);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QFileInfo(file).fileName());
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
     QCOMPARE(QDir(FRoot->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("doc.txt.")).size(), 0);
@@ -719,7 +719,7 @@ void tst_Saving::updateHandlers()
     form->ActiveMemo()->InsertText(QStringLiteral("x"));
     QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     form->ActiveMemo()->SetSyncEditActive(true);
     QTRY_VERIFY(!enabled("SaveAsHtmlAction2"));
     form->ActiveMemo()->SetSyncEditActive(false);

@@ -317,7 +317,7 @@ void TestMainBrowser::outsideBrowserGetsFileAddress()
     form->Settings()->WriteString("Customize", "Browser1", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4Name", "Mine");
-    form->tbBrowsersArrowClick();
+    emit Controls(form).ElPopupBrowsers()->aboutToShow();
     auto *item1 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser1");
     auto *item2 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser2");
     auto *item4 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser4");
