@@ -163,7 +163,6 @@ public:
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
     void CreateStartupDialogs();
-    void OptionsSettingsClick();
     // The options dialog, on the tools page when forTools; after OK the
     // settings are applied and the menus that depend on them rebuilt.
     void OpenOptions(bool forTools);
@@ -182,8 +181,6 @@ public:
     const TSettingsController &AppliedSettings() const { return *FAppliedSettings; }
     TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
 
-    // The New button's pull-down (MainTemplates.cpp).
-    void BuildNewMenu();
 
 
     // Panels of the features on the window's tabs, created on first use: the
@@ -214,8 +211,6 @@ public:
     TQxMacroCommands *MacroCommands() const { return FMacros; }
     void TimeDateActionExecute();
     void UpdateEditCommands();
-    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
-    void OptionsKeyboardClick();
 
     void ShowMessagePanel(bool show);
     int VisibleQuickTabCount() const;
@@ -270,6 +265,12 @@ private:
     void LoadLanguage();
     // The Browsers pull-down, built as it opens.
     void tbBrowsersArrowClick();
+    // The options dialog (the OptionsSettings item).
+    void OptionsSettingsClick();
+    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
+    void OptionsKeyboardClick();
+    // The New button's pull-down, built as it opens (MainTemplates.cpp).
+    void BuildNewMenu();
     void SetBookmarkN(int n);
     void GotoBookmarkN(int n);
     void DeleteActionExecute();

@@ -241,7 +241,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
 void tst_Templates::newMenuFollowsTheSyntaxList()
 {
     auto form = MakeForm();
-    form->BuildNewMenu();
+    emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QMenu *menu = Controls(form).ElPopupMenuNew();
     QStringList captions;
     for (QAction *item : menu->actions())
@@ -261,7 +261,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.html"));
     QCOMPARE(form->ActiveMemo()->Syntax().SyntaxName, QStringLiteral("HTML"));
     // Rebuilt on each opening, not appended to.
-    form->BuildNewMenu();
+    emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QCOMPARE(menu->actions().size(), captions.size());
 }
 
