@@ -85,7 +85,7 @@ public:
     {
         return FForm.MsgBox(title, text, mbYes | mbNo) == mrYes;
     }
-    void SaveAllDocuments() override { FForm.SaveAllDocuments(); }
+    void SaveAllDocuments() override { FForm.Saving().SaveAllDocuments(); }
 
 private:
     TMainForm &FForm;

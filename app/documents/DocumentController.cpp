@@ -153,6 +153,46 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     return true;
 }
 
+bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("The file does not exist.");
+        return false;
+    }
+    if (!memo.FileState().Password.isEmpty() || EncryptedWithoutPassword(memo)) {
+        platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
+        const TSniffKind kind = SniffFile(path, bom);
+        if (kind != skEncrypted && kind != skEncryptedLines) {
+            *error = QStringLiteral("The file is not an encrypted document.");
+            return false;
+        }
+        if (!LoadEncryptedDocument(memo, path, platform::WideToAnsi(memo.FileState().Password), kind)) {
+            *error = QStringLiteral("The encrypted document could not be read.");
+            return false;
+        }
+        memo.SetModified(false);
+        return true;
+    }
+    // The line store decodes the whole file before it replaces anything, so
+    // a failed read keeps the text.
+    const bool wrapped = memo.WrapState().WordWrap;
+    if (wrapped)
+        memo.SetWordWrap(false);
+    bool ok = true;
+    try {
+        memo.Lines()->LoadFromFile(path);
+    } catch (const std::exception &e) {
+        *error = QString::fromLocal8Bit(e.what());
+        ok = false;
+    }
+    if (wrapped)
+        memo.SetWordWrap(true);
+    if (ok)
+        memo.SetModified(false);
+    memo.viewport()->update();
+    return ok;
+}
+
 bool TDocumentController::SuspectPassword(const TQxMemo &memo) const
 {
     return !memo.property(kSuspectFile).toString().isEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documents/DocumentWindow.h"
 #include "app/documents/FileDialogs.h"
 #include "app/documents/RecentFiles.h"
 #include "platform/TextCodec.h"
@@ -8,49 +9,19 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
-class QWidget;
-
 namespace qx {
 
 class IQxMainFormServices;
 class TDocumentTab;
-class TNewFile;
 class TQxMemo;
 class TSettingsIni;
-
-// What the document commands reach of the window besides its services: the
-// document tabs and the status they show. Any of them may be left unset (a
-// controller on its own then has no documents).
-struct TDocumentWindow
-{
-    // The parent of the controller's dialogs.
-    QWidget *Window = nullptr;
-    // The document of the active tab, or null.
-    std::function<TDocumentTab *()> ActiveDocument;
-    // A new untitled text document, made the active tab.
-    std::function<TDocumentTab *(const QString &name, int encoding, bool writeBom)> NewDocument;
-    // Asks to stop a running macro recording; false leaves it running.
-    std::function<bool()> ConfirmStopMacroRecording;
-    // The active document's state changed: the panels that show it follow.
-    std::function<void()> DocumentChanged;
-    // The status bar's encoding panel follows the active document.
-    std::function<void()> ShowEncodingStatus;
-    // The line-end menu items and the status label follow `document`.
-    std::function<void(TDocumentTab *document, platform::TLineBreak lineBreak)> ShowLineEnds;
-    // A document got a file name: its tab's hint and the status bar's name panel.
-    std::function<void(TDocumentTab *document, const QString &fileName)> ShowFileName;
-    // Shows the new-file dialog (modal); unset: exec().
-    std::function<int(TNewFile &dialog)> ShowNewFile;
-};
 
 // The state the document commands keep between commands (recent files, the
 // reading choice of the next open, the save dialog, the file-change watch,
 // the save-or-upload answer, a reload a tool asked for) and the reading and
 // writing of encrypted documents; the commands that make new documents and
-// change a document's encoding, code page and line ends. The window's other
-// document commands (app/documents/Main*.cpp) work through it.
+// change a document's encoding, code page and line ends. The open, save and
+// file-watch controllers keep their state here.
 class TDocumentController
 {
 public:
@@ -126,6 +97,9 @@ public:
     bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
     // Writes the document encrypted with its password; "" or what failed.
     QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    // Re-reads a text document from `path` (encrypted under its password when
+    // it has one); false, with the text kept and `error` set, on failure.
+    bool ReloadText(TQxMemo &memo, const QString &path, QString *error);
     // Read with a password whose result did not look like text.
     bool SuspectPassword(const TQxMemo &memo) const;
     // Read from an encrypted file with an empty password: still encrypted,

@@ -1,13 +1,15 @@
-// The main window's documents: opening, new documents, closing, the syntax
-// of a document, the status bar and the recent-files list.
+// The main window's side of the documents: their tabs and editors, new
+// documents, the syntax of a document, the status bar and the recent-files
+// menu. Opening, saving and closing run on the document controllers.
 
-#include "app/settings/HexSettings.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
+#include "app/documents/ExportController.h"
+#include "app/documents/FileWatchController.h"
+#include "app/documents/OpenController.h"
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainBrowser.h"
-#include "app/documents/TabCharsForm.h"
 #include "editor/core/QxMemoCompletion.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
@@ -18,15 +20,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCheckBox>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -60,11 +59,6 @@ bool SameCaption(QString a, QString b)
     a.remove(QLatin1Char('&'));
     b.remove(QLatin1Char('&'));
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-double FileDateOf(const QString &path)
-{
-    return double(QFileInfo(path).lastModified().toMSecsSinceEpoch()) / 86400000.0;
 }
 
 } // namespace
@@ -199,126 +193,7 @@ void TMainForm::CloseDocumentTab(TDocumentTab *document)
 
 bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
 {
-    const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    const QString openError = Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"));
-    // Folders, FIFOs and devices are refused before anything reads them.
-    const QString problem = FileOpenProblem(path);
-    if (!problem.isEmpty()) {
-        MsgBox(QString(), openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + problem, mbOK);
-        return false;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-
-    if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
-        if (FOptions.Features.Workspace)
-            FOptions.Features.Workspace->LoadProject(path);
-        FDocuments->RecentFiles().Add(path);
-        RebuildRecentMenu();
-        return true;
-    }
-
-    const QString bareName = QFileInfo(path).fileName();
-    const QString documentName = asUntitledCopy ? QLatin1Char('*') + bareName : path;
-    const QString extension = LowerExtension(path);
-    platform::TTextEncoding bomGuess = platform::TTextEncoding::Ansi;
-    TSniffKind kind = FDocuments->OpenMode() == 0 ? SniffFile(path, bomGuess) : skText;
-    const int encoding = OpenModeEncoding(FDocuments->OpenMode());
-    if (FDocuments->OpenMode() == 6)
-        kind = skBinary;
-    const bool encrypted = kind == skEncrypted || kind == skEncryptedLines;
-
-    TDocumentTab *document = nullptr;
-    QString label;
-    if (kind == skBinary) {
-        document = new TDocumentTab(TDocumentTab::THex{}, PageControl);
-        TQxHexView &hex = *document->Hex();
-        hex.FileName = documentName;
-        ApplyHexSettings(hex, *FSettingsIni);
-        try {
-            hex.LoadFromFile(path);
-        } catch (const std::exception &e) {
-            delete document;
-            MsgBox(QString(), openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
-                                  + QString::fromLocal8Bit(e.what()), mbOK);
-            return false;
-        }
-        hex.FileDate = FileDateOf(path);
-        connect(&hex, &TQxHexView::StateChanged, this, &TMainForm::UpdateDocumentPanels);
-        label = Text(sTemplates, QStringLiteral("0005"), QString());
-        SetSyntaxButton(label, false);
-    } else {
-        document = new TDocumentTab(PageControl);
-        TQxMemo &memo = *document->Memo();
-        SetUpMemo(memo);
-        memo.SetEncoding(encoding);
-        memo.SetRemote(fromRemote);
-        if (fromRemote && FOptions.Features.Remote)
-            memo.SetRemoteFolder(FOptions.Features.Remote->RemoteFolder());
-        ApplyEditorOptions(memo);
-        memo.SetFileName(documentName);
-        memo.SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
-        ChooseSyntax(LowerExtension(documentName), memo, label);
-        memo.SetFileDate(FileDateOf(path));
-        if (encrypted) {
-            QString password;
-            if (!FPrompts->WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true)) {
-                delete document;
-                if (!asUntitledCopy) {
-                    FDocuments->RecentFiles().Add(path);
-                    RebuildRecentMenu();
-                }
-                return false;
-            }
-            memo.SetPassword(password);
-            // What stands in the editor after a failed read is not the
-            // file: it must not be saved over it.
-            if (!FDocuments->LoadEncryptedDocument(memo, path, WideToAnsi(password), kind))
-                memo.SetFileName(QLatin1Char('*') + bareName);
-        } else {
-            if (FDocuments->OpenMode() == 1 || IsOemExtension(extension)) {
-                memo.Lines()->CodePage = 437;
-                memo.SetOem(true);
-            }
-            try {
-                memo.Lines()->LoadFromFile(path);
-            } catch (const std::exception &e) {
-                // What stands in the editor is not the file: it must not be
-                // saved over it, so the document has no file of its own.
-                memo.SetFileName(QLatin1Char('*') + bareName);
-                MsgBox(Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
-                       openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
-                           + QString::fromLocal8Bit(e.what()),
-                       mbOK);
-            }
-        }
-        if (FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
-            memo.SetWordWrap(true);
-        label += QLatin1Char(' ') + LineEndName(memo.Lines()->LineBreakStyle);
-        SetConversionItems(memo.Lines()->LineBreakStyle);
-    }
-
-    const bool untitled = document->Untitled();
-    InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
-    if (TQxMemo *memo = document->Memo()) {
-        WarnTabCharacters(*memo);
-        ApplyFoldOptions(*memo);
-        memo->setFocus();
-    }
-    if (!asUntitledCopy) {
-        FDocuments->RecentFiles().Add(path);
-        RebuildRecentMenu();
-    }
-    SetStatusPanel(4, document->FileName());
-    SetStatusPanel(0, label);
-    ShowEncodingStatus();
-    return true;
-}
-
-void TMainForm::OpenFileIfExists(const QString &fileName)
-{
-    if (QFileInfo::exists(fileName))
-        OpenFile(fileName);
+    return FOpening->OpenFile(fileName, asUntitledCopy, fromRemote);
 }
 
 TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool writeBom)
@@ -344,87 +219,6 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool wri
     if (!memo.hasFocus() && memo.isVisible())
         memo.setFocus();
     return document;
-}
-
-void TMainForm::FileOpenClick()
-{
-    if (!ConfirmStopMacroRecording())
-        return;
-    QString fileName;
-    int encodingIndex = 0;
-    if (FFileDialogs->OpenFileName(fileName, encodingIndex) && QFileInfo::exists(fileName)) {
-        FDocuments->SetOpenMode(encodingIndex);
-        auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
-        try {
-            OpenFile(fileName, false, false);
-        } catch (const std::exception &) {
-            MsgBox(QString(), Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!")), mbOK);
-        }
-    }
-    FDocuments->SetOpenMode(0);
-}
-
-void TMainForm::LTBOpenClick()
-{
-    const int page = PageSideControl->currentIndex();
-    if ((page == 0 || page == 1) && !FDocuments->SideOpenFile().isEmpty()) {
-        if (!ConfirmStopMacroRecording())
-            return;
-        OpenFile(FDocuments->SideOpenFile(), false, false);
-    } else if (page == 3) {
-        OpenSelectedRemoteFile();
-    }
-}
-
-void TMainForm::OpenSelectedRemoteFile()
-{
-    IQxRemoteFeature *remote = FOptions.Features.Remote.get();
-    if (!remote || !remote->EnsureFtpConnection())
-        return;
-    const QString name = remote->SelectedRemoteFile();
-    if (!name.isEmpty() && remote->RemoteFileSize(name) >= 0)
-        remote->OpenRemoteFile(name);
-}
-
-void TMainForm::OpenAsClick(int openMode)
-{
-    FDocuments->SetOpenMode(openMode);
-    auto reset = qScopeGuard([this] { FDocuments->SetOpenMode(0); });
-    LTBOpenClick();
-}
-
-bool TMainForm::QueryCloseTab()
-{
-    TDocumentTab *document = ActiveDocument();
-    if (!document || !document->Modified())
-        return true;
-    const int answer = MsgBox(Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
-                              Text(sMessages, QStringLiteral("002"), QStringLiteral("The current file has changed. Save changes?")),
-                              mbYes | mbNo | mbCancel);
-    if (answer == mrYes) {
-        // A failed save or a cancelled Save As keeps the tab and its edits.
-        FileSaveClick();
-        return !document->Modified();
-    }
-    return answer == mrNo;
-}
-
-void TMainForm::LTBCloseClick()
-{
-    if (!ConfirmStopMacroRecording())
-        return;
-    if (TDocumentTab *document = ActiveDocument(); document && QueryCloseTab())
-        CloseDocumentTab(document);
-}
-
-void TMainForm::WarnTabCharacters(TQxMemo &memo)
-{
-    if (memo.FileState().TabCount <= 0 || FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
-        return;
-    TTabCharsForm form(this);
-    form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
-    if (FPrompts->ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
-        FSettingsIni->WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
 }
 
 namespace {
@@ -514,7 +308,7 @@ void TMainForm::dropEvent(QDropEvent *event)
         const QString path = url.toLocalFile();
         if (path.isEmpty() || QFileInfo(path).isDir())
             continue;
-        OpenFileIfExists(path);
+        FOpening->OpenFileIfExists(path);
     }
 }
 
@@ -777,7 +571,7 @@ void TMainForm::PageControlChange()
         ShowEncodingStatus();
         return;
     }
-    CheckFileChanged();
+    FFileWatch->CheckFileChanged();
     if (TQxHexView *hex = document->Hex()) {
         const QString label = StatusLabel(document);
         SetStatusPanel(0, label);
@@ -851,13 +645,7 @@ void TMainForm::RebuildRecentMenu()
     mruReopen->clear();
     for (const QString &file : FDocuments->RecentFiles().Files()) {
         QAction *item = mruReopen->addAction(file);
-        connect(item, &QAction::triggered, this, [this, file] {
-            // A clicked entry leaves the list; opening the file puts it back on top.
-            FDocuments->RecentFiles().Remove(file);
-            RebuildRecentMenu();
-            if (QFileInfo::exists(file))
-                OpenFile(file, false, false);
-        });
+        connect(item, &QAction::triggered, this, [this, file] { FOpening->OpenRecentFile(file); });
     }
     mruReopen->setEnabled(!FDocuments->RecentFiles().Files().isEmpty());
 }
@@ -867,24 +655,19 @@ void TMainForm::RebuildRecentMenu()
 void TMainForm::BindEditorActions()
 {
     BindEditCommands();
-    for (const auto &[name, handler] : {std::pair{"ConvertHtmlSyntax", &TMainForm::ConvertHtmlSyntaxClick},
-                                        std::pair{"ConvertHtmlBW", &TMainForm::ConvertHtmlBWClick}})
+    for (const auto &[name, coloured] : {std::pair{"ConvertHtmlSyntax", true}, std::pair{"ConvertHtmlBW", false}})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
             item->setEnabled(true);
-            connect(item, &QAction::triggered, this, handler);
+            connect(item, &QAction::triggered, this, [this, coloured = coloured] { FExporting->ConvertToHtml(coloured); });
         }
     // On the project page the side bar's Load opens the file node last selected.
-    connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] {
-        if (PageSideControl->currentIndex() != 4 || FDocuments->SideOpenFile().isEmpty() || !ConfirmStopMacroRecording())
-            return;
-        OpenFile(FDocuments->SideOpenFile(), false, false);
-    });
+    connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] { FOpening->OpenProjectFile(); });
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},
                                                    {"omAsUTF8", 3},    {"omAsUnicode", 4}, {"omAsUnicodeBE", 5},
                                                    {"omAsBinary", 6}};
     for (const auto &[name, mode] : openAs)
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-            connect(item, &QAction::triggered, this, [this, mode = mode] { OpenAsClick(mode); });
+            connect(item, &QAction::triggered, this, [this, mode = mode] { FOpening->OpenAsClick(mode); });
     // Editing keys follow the focus at once, not only when idle.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/Panels.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/settings/Skin.h"
 
 #include <QColor>
@@ -30,13 +31,20 @@ QColor ThemeDarkFor(const TColorRoles &roles, bool midIsButtonFace);
 // less than 20 or more than height - 50 pixels.
 int ClipUpperHeight(const QString &storedRatio, int height);
 
-// What applying the settings leaves for the window's parts to follow: the
-// skin, the colours derived from it, the menu style and the local server.
-// The window pushes them into its widgets; panels and editors made later
-// take them from here.
+// Applying the settings to the window, and what that leaves for the
+// window's parts to follow: the skin, the colours derived from it, the menu
+// style and the local server. Panels and editors made later take them from
+// here.
 class TSettingsController
 {
 public:
+    // The window's parts Apply works on; the window hands them over once
+    // its widgets exist, before the first Apply.
+    void SetWindow(TSettingsWindow window) { FWindow = std::move(window); }
+    // The settings pushed into the window: flags, tabs, the auto-save
+    // timer, the skin, menu fonts and styles, the language and the colours
+    // of bars, tabs, panels and open documents.
+    void Apply(TSettingsIni &ini, const QString &dataFolder);
     // [Customize] Localhost and LocalhostPath.
     void ReadServer(TSettingsIni &ini);
     // The skin [Customize] Skin names, from the data folder's skins; off
@@ -62,6 +70,14 @@ public:
     void ApplyMemoTheme(TQxMemo &memo) const;
 
 private:
+    void ApplyTabs(TSettingsIni &ini);
+    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
+    void ApplyColors(TSettingsIni &ini);
+    void ApplyMenuColors();
+    void ApplyTabColors();
+    QList<QMenu *> AllMenus() const;
+
+    TSettingsWindow FWindow;
     TQxSkin FSkin;
     TColorRoles FColorRoles;
     int FMenuStyleSetting = 2;

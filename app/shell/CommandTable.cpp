@@ -1,6 +1,9 @@
 #include "app/shell/CommandTable.h"
 
 #include "app/shell/Main.h"
+#include "app/documents/ExportController.h"
+#include "app/documents/OpenController.h"
+#include "app/documents/SaveController.h"
 #include "app/previews/BrowserController.h"
 #include "app/printing/PrintController.h"
 
@@ -58,7 +61,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {"CSSFontAction", "CSSFont", {}, {}, "", "", Html, nullptr, ByOwner, false},
     {"CapitalizeAction", "Capitalize", {}, {"Actions", "307"}, "", "", Editing, nullptr, ByOwner, false},
     {"CenterAlignBlockAction", "Center Align", {"Menu", "4018"}, {"Actions", "313"}, "", "", Editing, nullptr, ByOwner, false},
-    {"CloseAction", "Close", {}, {"Actions", "701"}, "Ctrl+W", "Ctrl+F4", Documents, Run<&TMainForm::LTBCloseClick>, DocumentsShown, false},
+    {"CloseAction", "Close", {}, {"Actions", "701"}, "Ctrl+W", "Ctrl+F4", Documents, RunOn<&TMainForm::Opening, &TOpenController::LTBCloseClick>, DocumentsShown, false},
     {"ColumnClearAction", "Clear", {"Menu", "1025"}, {"Actions", "128"}, "", "", Editing, nullptr, ByOwner, false},
     {"ColumnFillAction", "Insert/Fill", {"Menu", "1024"}, {"Actions", "127"}, "", "", Editing, nullptr, ByOwner, false},
     {"ColumnModeAction", "BlockSelect", {}, {"Actions", "107"}, "Alt+C", "", Editing, Run<&TMainForm::ColumnModeActionExecute>, ByOwner, true},
@@ -162,7 +165,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {"OpenCmdAction", "Open Cmd", {}, {"Actions", "506"}, "", "", Workspace, nullptr, ByOwner, false},
     {"OpenColorsAction", "Open Colors", {}, {"Actions", "503"}, "", "", Html, nullptr, ByOwner, false},
     {"OpenCurrentToolTreeAction", "Open Current Tool Tree", {}, {"Actions", "122"}, "", "", Html, nullptr, ByOwner, false},
-    {"OpenFileAction", "Open...", {}, {"Actions", "001"}, "Ctrl+O", "", Documents, Run<&TMainForm::FileOpenClick>, Bound, false},
+    {"OpenFileAction", "Open...", {}, {"Actions", "001"}, "Ctrl+O", "", Documents, RunOn<&TMainForm::Opening, &TOpenController::FileOpenClick>, Bound, false},
     {"OpenFontAction", "Open Font", {}, {"Actions", "454"}, "", "", Html, nullptr, ByOwner, false},
     {"OpenFormAction", "Open Form", {}, {"Actions", "458"}, "", "", Html, nullptr, ByOwner, false},
     {"OpenFormatAction", "Open Format", {}, {"Actions", "465"}, "", "", Html, nullptr, ByOwner, false},
@@ -199,15 +202,15 @@ const TCommand TCommandHandlers::Commands[] = {
     {"ReplaceAction", "Replace...", {}, {}, "Ctrl+H", "", Search, nullptr, ByOwner, false},
     {"RightAlignBlockAction", "Right Align", {"Menu", "4017"}, {"Actions", "312"}, "", "", Editing, nullptr, ByOwner, false},
     {"SBGotoBookmarkAction", "SBGoto Bookmark", {}, {}, "", "", Editing, nullptr, ByOwner, false},
-    {"SBOpenAction", "SBOpen", {}, {}, "", "", Documents, Run<&TMainForm::LTBOpenClick>, ByOwner, false},
+    {"SBOpenAction", "SBOpen", {}, {}, "", "", Documents, RunOn<&TMainForm::Opening, &TOpenController::LTBOpenClick>, ByOwner, false},
     {"SBSetBookmarkAction", "SBSet Bookmark", {}, {}, "", "", Editing, nullptr, ByOwner, false},
     {"SBUploadAction", "SBUpload", {}, {}, "", "", Remote, nullptr, ByOwner, false},
-    {"SaveAction", "Save", {}, {"Actions", "002"}, "Ctrl+S", "", Documents, Run<&TMainForm::FileSaveClick>, ByOwner, false},
-    {"SaveAllAction", "Save All", {}, {"Actions", "004"}, "", "", Documents, Run<&TMainForm::SaveAllActionExecute>, ByOwner, false},
-    {"SaveAsAction", "Save As...", {}, {"Actions", "003"}, "Shift+Ctrl+S", "", Documents, Run<&TMainForm::FileSaveAsClick>, ByOwner, false},
-    {"SaveAsHtmlAction", "Save As Html", {}, {"Actions", "006"}, "", "", Documents, Run<&TMainForm::FileSaveHtmlClick>, ByOwner, false},
-    {"SaveAsHtmlAction2", "Save As Html", {}, {"Actions", "005"}, "", "", Documents, Run<&TMainForm::SaveAsHtmlBWActionExecute>, ByOwner, false},
-    {"SaveAsTemplateAction", "Save As Template", {}, {"Actions", "008"}, "", "", Documents, Run<&TMainForm::SaveAsTemplateActionExecute>, ByOwner, false},
+    {"SaveAction", "Save", {}, {"Actions", "002"}, "Ctrl+S", "", Documents, RunOn<&TMainForm::Saving, &TSaveController::FileSaveClick>, ByOwner, false},
+    {"SaveAllAction", "Save All", {}, {"Actions", "004"}, "", "", Documents, RunOn<&TMainForm::Saving, &TSaveController::SaveAllDocuments>, ByOwner, false},
+    {"SaveAsAction", "Save As...", {}, {"Actions", "003"}, "Shift+Ctrl+S", "", Documents, RunOn<&TMainForm::Saving, &TSaveController::FileSaveAsClick>, ByOwner, false},
+    {"SaveAsHtmlAction", "Save As Html", {}, {"Actions", "006"}, "", "", Documents, RunOn<&TMainForm::Exporting, &TExportController::FileSaveHtmlClick>, ByOwner, false},
+    {"SaveAsHtmlAction2", "Save As Html", {}, {"Actions", "005"}, "", "", Documents, RunOn<&TMainForm::Exporting, &TExportController::SaveAsHtmlBWActionExecute>, ByOwner, false},
+    {"SaveAsTemplateAction", "Save As Template", {}, {"Actions", "008"}, "", "", Documents, RunOn<&TMainForm::Exporting, &TExportController::SaveAsTemplateActionExecute>, ByOwner, false},
     {"SaveEncryptedAction", "Save Encrypted", {}, {"Actions", "007"}, "", "", Documents, nullptr, ByOwner, false},
     {"ScrollLineDownAction", "Scroll line down", {}, {"Actions", "605"}, "Ctrl+Down", "", Editing, nullptr, Caret, false},
     {"ScrollLineUpAction", "Scroll line up", {}, {"Actions", "606"}, "Ctrl+Up", "", Editing, nullptr, Caret, false},

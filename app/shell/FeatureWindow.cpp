@@ -122,12 +122,12 @@ bool TFeatureWindow::DocumentsShown() const
 
 bool TFeatureWindow::SaveActive()
 {
-    return FForm.FileSaveClick();
+    return FForm.Saving().FileSaveClick();
 }
 
 QString TFeatureWindow::WriteActiveCopy(const QString &fileName)
 {
-    return FForm.WriteActiveDocumentCopy(fileName);
+    return FForm.Saving().WriteActiveDocumentCopy(fileName);
 }
 
 void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
@@ -139,7 +139,7 @@ void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
 
 void TFeatureWindow::SetActiveModified(bool modified)
 {
-    FForm.SetActiveDocumentModified(modified);
+    FForm.Saving().SetActiveDocumentModified(modified);
 }
 
 QWidget *TFeatureWindow::NewTextDocument(const QString &name, int encoding, bool writeBom)
@@ -167,7 +167,7 @@ void TFeatureWindow::ToolFinished(const QString &reloadFile)
 {
     if (!reloadFile.isEmpty())
         FForm.DocumentController().SetReloadAfterTool(reloadFile);
-    FForm.ReloadAfterTool();
+    FForm.FileWatch().ReloadAfterTool();
 }
 
 void TFeatureWindow::SetWarnChange(bool on)

@@ -202,6 +202,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     InstallClips();
     InstallSpelling();
     InstallFeatures();
+    AttachSettingsWindow();
     qApp->installEventFilter(new TDialogTitleFitter(this));
     FormCreate();
 }
@@ -626,9 +627,6 @@ void TMainForm::BuildLayout()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
 
-    TimerAutoSave = new QTimer(this);
-    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
-    TimerAutoSave->setInterval(10 * 60 * 1000);
     KeepFTPAliveTimer = new QTimer(this);
     KeepFTPAliveTimer->setObjectName(QStringLiteral("KeepFTPAliveTimer"));
     KeepFTPAliveTimer->setInterval(90 * 1000);
@@ -688,7 +686,7 @@ void TMainForm::BindHandlers()
     connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
         // The close button asks about the document it sits on.
         PageControl->setCurrentIndex(index);
-        if (auto *document = ActiveDocument(); document && QueryCloseTab())
+        if (auto *document = ActiveDocument(); document && FOpening->QueryCloseTab())
             CloseDocumentTab(document);
     });
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
@@ -1007,14 +1005,14 @@ void TMainForm::FormShow()
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
-        ReopenOpenFiles();
+        FOpening->ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
         int encoding = 1;
         const bool bom = FDocuments->DefaultEncoding(encoding);
         NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
-        OpenFileIfExists(file);
+        FOpening->OpenFileIfExists(file);
 
     if (FInstanceServer)
         FInstanceServer->SetAccepting(true);
@@ -1034,7 +1032,7 @@ bool TMainForm::FormClose()
 {
     // Ask first: a cancelled close leaves the program as it was (no dropped
     // connection, no emptied temporary folder).
-    if (!QueryCloseAll())
+    if (!FOpening->QueryCloseAll())
         return false;
     FClosed = true;
 
@@ -1055,7 +1053,7 @@ bool TMainForm::FormClose()
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveMain"), true))
         OptionsLayoutClick();
     if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false))
-        SaveOpenFilesList();
+        FOpening->SaveOpenFilesList();
     if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
         ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
     const QString recentError = FDocuments->RecentFiles().Save(FOptions.RegistryFile);
@@ -1269,7 +1267,7 @@ void TMainForm::OpenHandedFiles()
         return;
     QScopedValueRollback<bool> busy(FOpeningHandedFiles, true);
     while (!FHandedFiles.isEmpty())
-        OpenFileIfExists(FHandedFiles.takeFirst());
+        FOpening->OpenFileIfExists(FHandedFiles.takeFirst());
 }
 
 void TMainForm::WMBringToFront()

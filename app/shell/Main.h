@@ -2,6 +2,10 @@
 
 #include "app/settings/EditorConfig.h"
 #include "app/documents/DocumentController.h"
+#include "app/documents/ExportController.h"
+#include "app/documents/FileWatchController.h"
+#include "app/documents/OpenController.h"
+#include "app/documents/SaveController.h"
 #include "app/settings/Language.h"
 #include "app/api/MainFormServices.h"
 #include "app/shell/Prompts.h"
@@ -139,49 +143,33 @@ public:
     // The document commands' state and the encrypted documents
     // (app/documents/DocumentController.h).
     TDocumentController &DocumentController() { return *FDocuments; }
-
-    // Commands on documents.
-    void FileOpenClick();
-    // The side tool bar's Load and its "Open as" items.
-    void LTBOpenClick();
-    // Asks whether the active document may be closed; true to close.
-    bool QueryCloseTab();
-    // Closes the active tab after asking.
-    void LTBCloseClick();
+    // Opening and closing documents (app/documents/OpenController.h).
+    TOpenController &Opening() { return *FOpening; }
+    // Save, Save As, Save As Encrypted, Save All (app/documents/SaveController.h).
+    TSaveController &Saving() { return *FSaving; }
+    // Save As Html and Save As Template (app/documents/ExportController.h).
+    TExportController &Exporting() { return *FExporting; }
+    // Changes on disk, reloads after a tool, auto-save
+    // (app/documents/FileWatchController.h).
+    TFileWatchController &FileWatch() { return *FFileWatch; }
 
     // The Syntax menu and the syntax button's pull-down, from the syntax list.
     void BuildSyntaxMenu();
     // The status bar's encoding panel follows the active document.
     void ShowEncodingStatus();
-
+    // The Reopen menu follows the recent-files list.
     void RebuildRecentMenu();
 
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
     void CreateStartupDialogs();
-    void OptionsLayoutClick();
-    void HelpAboutClick();
-    void OptionsSettingsClick();
     // The options dialog, on the tools page when forTools; after OK the
     // settings are applied and the menus that depend on them rebuilt.
     void OpenOptions(bool forTools);
     void RunUserTool(const TToolItem &tool);
     const TToolList &UserToolCalls() const { return FUserToolCalls; }
-    void LoadLanguage();
     void ApplySettings();
 
-    // Saving (MainSaving.cpp). The Save command; true when the document is
-    // no longer modified.
-    bool FileSaveClick();
-    // The active document written into `path` as Save writes it, its name and
-    // Modified flag unchanged: empty, or what went wrong (for uploads).
-    QString WriteActiveDocumentCopy(const QString &path);
-    void SetActiveDocumentModified(bool modified);
-    // Throw on a failed write; the document then stays as it was.
-    void SaveActiveDocument();
-    bool FileSaveAsClick();
-    // Save As with the encoding choice; false when cancelled or failed.
-    bool SaveActiveDocumentAs(const QString &proposedName = QString());
     // Rewrites mall.css and home.xml in <data>/Home and shows the start page.
     void RefreshStartPage();
 
@@ -192,27 +180,8 @@ public:
     // server (app/settings/SettingsController.h).
     const TSettingsController &AppliedSettings() const { return *FAppliedSettings; }
     TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
-    // True when no document is left modified.
-    bool SaveAllDocuments();
-    // The question before the program closes; false cancels the close.
-    bool QueryCloseAll();
-    void ConvertHtmlSyntaxClick() { ConvertToHtml(true); }
-    void ConvertHtmlBWClick() { ConvertToHtml(false); }
-    void SaveAsTemplateActionExecute();
-    void TimerAutoSaveTimer();
-    void CheckFileChanged();
-    // Reloads the file the tool runner handed over into the active document.
-    void ReloadAfterTool();
 
-    // The New button's pull-down (MainTemplates.cpp).
-    void BuildNewMenu();
 
-    // Encrypted documents, encodings, code pages and line ends (MainEncodings.cpp).
-    // Save As Encrypted; throws when the write fails.
-    bool SaveActiveDocumentEncrypted();
-
-    // The text of the status bar's panel `index` (0..4).
-    QString StatusPanel(int index) const;
 
     // Panels of the features on the window's tabs, created on first use: the
     // first feature that shows a panel of that kind makes it; a tab no
@@ -242,11 +211,8 @@ public:
     TQxMacroCommands *MacroCommands() const { return FMacros; }
     void TimeDateActionExecute();
     void UpdateEditCommands();
-    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
-    void OptionsKeyboardClick();
 
     void ShowMessagePanel(bool show);
-    int VisibleSideTabCount() const;
     int VisibleQuickTabCount() const;
     void NextQuickTabActionExecute();
     void PrevQuickTabActionExecute();
@@ -267,7 +233,6 @@ public:
     // Browsers, previews, links in documents, help and mail
     // (app/previews/BrowserController.h); the window's side in MainBrowser.cpp.
     TBrowserController &Browsing() { return *FBrowsing; }
-    void tbBrowsersArrowClick();
     // An ftp:// address opened in the file commander.
     void ConnectFtpUrl(const QString &url);
     // The status bar as simple text.
@@ -293,9 +258,19 @@ private:
 
     // The window's own parts call these; nothing outside the window does.
     void FileExitClick();
-    void SaveAllActionExecute() { SaveAllDocuments(); }
-    void SaveAsHtmlBWActionExecute() { SaveAsHtmlFile(false); }
-    void FileSaveHtmlClick() { SaveAsHtmlFile(true); }
+    // The OptionsLayout item: the window's placement into [Window].
+    void OptionsLayoutClick();
+    void HelpAboutClick();
+    // The language file's texts on the window's controls.
+    void LoadLanguage();
+    // The Browsers pull-down, built as it opens.
+    void tbBrowsersArrowClick();
+    // The options dialog (the OptionsSettings item).
+    void OptionsSettingsClick();
+    // "Customize keyboard...": the dialog on the action list; OK writes the keyboard file.
+    void OptionsKeyboardClick();
+    // The New button's pull-down, built as it opens (MainTemplates.cpp).
+    void BuildNewMenu();
     void SetBookmarkN(int n);
     void GotoBookmarkN(int n);
     void DeleteActionExecute();
@@ -304,12 +279,6 @@ private:
     void InsLineBreaksActionExecute();
     void ViewSideBarClick();
     void ViewMenuMessagesClick();
-    // Opens the file in a new tab when it exists, else does nothing.
-    void OpenFileIfExists(const QString &fileName);
-    // The side bar's Load on the FTP tab: the remote file the panel selected.
-    void OpenSelectedRemoteFile();
-    void OpenAsClick(int openMode);
-    void WarnTabCharacters(TQxMemo &memo);
     // A switch of document tabs by the user: allowed unless a macro is being
     // recorded and the user keeps recording.
     bool DocumentTabChanging();
@@ -333,20 +302,19 @@ private:
     void SaveQuickTabFlags();
     // The user's tools at the end of the Tools menu, from the tools file.
     void BuildToolsMenu();
-    void SaveMemoFile(TQxMemo *memo, bool clearModified);
     // Keeps the clip library's upper part at its stored share of the side bar.
     void FormResize();
     // The menus ApplySettings gives fonts and draw styles.
     QList<QMenu *> MenuList() const;
-    void SaveOpenFilesList();
-    void ReopenOpenFiles();
-    void FileSaveAsCryptClick();
     void SaveEncryptedActionUpdate();
     // Single-instance receiving side; results are the reply (1 accepted).
     // The reply comes at once: the handed files open afterwards, from the
     // event loop, so that no question they ask runs inside the hand-over.
     quint32 WMCopyData(quint32 kind, const QByteArray &data);
     void WMBringToFront();
+    // The text of the status bar's panel `index` (0..4).
+    QString StatusPanel(int index) const;
+    int VisibleSideTabCount() const;
     // Status bar: simple-text mode or the five panels.
     void SetStatusSimple(bool simple);
     void SetStatusPanel(int index, const QString &text);
@@ -420,7 +388,6 @@ private:
             *ElSymbolsTab = nullptr;
     QListWidget *MessageListBox = nullptr;
     QStatusBar *StatusBar = nullptr;
-    QTimer *TimerAutoSave = nullptr;
     QTimer *KeepFTPAliveTimer = nullptr;
 
 
@@ -436,6 +403,8 @@ private:
 
     // The parts that own the window's state, each handed what it needs.
     void MakeControllers();
+    // The settings controller's view of the widgets, once they exist.
+    void AttachSettingsWindow();
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
@@ -490,25 +459,7 @@ private:
     void BindSavingHandlers();
     void BindEncodingHandlers();
     void BindEncodingItems();
-    void ApplyAutoSaveSettings();
-    // Writes the document (text or hex) to `path` as it stands; throws. A
-    // text its encoding could not hold whole is read back from the file, so
-    // that the editor shows what was written.
-    void WriteDocument(TDocumentTab *document, const QString &path);
-    // Re-reads a text document from `path`; false (text kept) on failure.
-    bool ReloadMemo(TQxMemo &memo, const QString &path, QString *error);
-    // Asks before a save of `text` in its encoding as it stands when that
-    // encoding cannot hold every character (whatever the encoding was), and
-    // when a document in a Unicode encoding (`oldEncoding`) becomes ANSI.
-    // True when the save may go ahead.
-    bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
-    // After a save that wrote "?" for characters: the document as `path` holds it.
-    void ShowWrittenText(TQxMemo &memo, const QString &path);
-    void SaveAsHtmlFile(bool coloured);
-    void ConvertToHtml(bool coloured);
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
-    void ApplyMenuFonts(const QString &font, int size, bool systemFont);
-    void ApplyColors();
     void BindViewCommands();
 
     TMainFormOptions FOptions;
@@ -542,6 +493,10 @@ private:
 
     // Shared state of the main window.
     std::unique_ptr<TDocumentController> FDocuments;
+    std::unique_ptr<TSaveController> FSaving;
+    std::unique_ptr<TOpenController> FOpening;
+    std::unique_ptr<TExportController> FExporting;
+    std::unique_ptr<TFileWatchController> FFileWatch;
     std::unique_ptr<TSettingsController> FAppliedSettings;
     TQxMenuStyle *FMenuStyle = nullptr;
     QString FStartPageShown;
@@ -551,7 +506,6 @@ private:
     QString FKeyboardFile;
     bool FPanelsReady = false;
     int FShownHeight = 0;
-    bool FCheckingFileChanged = false;
     QMenu *ElPopupMenuNew = nullptr;
     std::unique_ptr<TBrowserController> FBrowsing;
     void BindBrowserHandlers();

@@ -131,7 +131,7 @@ void TMainForm::ElMainPageControlChange()
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(true);
         SetStatusSimple(false);
-        CheckFileChanged();
+        FFileWatch->CheckFileChanged();
         if (TQxMemo *memo = ActiveMemo(); memo && !memo->hasFocus() && memo->isVisible())
             memo->setFocus();
     } else if (page == ElTabHtml || page == ElTabFirefox) {

@@ -5,9 +5,11 @@
 #include "app/shell/Main.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/shell/PanelSet.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -238,6 +240,27 @@ void TMainForm::ToolsCfgClick()
 void TMainForm::CenterFileCommanderPanes()
 {
     // The file commander lays out its own panes; nothing to do until it exists.
+}
+
+// ---------------------------------------------------------------- resizing
+
+void TMainForm::FormResize()
+{
+    // The clip library keeps its upper part at the stored share of the side
+    // bar; the panel reads the height from its widget's "UpperHeight".
+    if (!PanelExists(TQxPanelKind::ClipForm) || !FSettingsIni)
+        return;
+    const int upper = ClipUpperHeight(
+        FSettingsIni->ReadString(QStringLiteral("Window"), QStringLiteral("CodeMenuHeight"), QString()),
+        PageSideControl->height());
+    if (QWidget *widget = FPanels->Find(TQxPanelKind::ClipForm)->Widget())
+        widget->setProperty("UpperHeight", upper);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
 }
 
 } // namespace qx

@@ -87,7 +87,7 @@ int RunSaveChild(const QString &file, int encoding)
     memo->SetModified(true);
     QElapsedTimer timer;
     timer.start();
-    const bool saved = window.Form->FileSaveClick();
+    const bool saved = window.Form->Saving().FileSaveClick();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const qint64 size = QFileInfo(copy).size();
     if (!saved)
@@ -131,7 +131,7 @@ int RunCheckChild(int tabs)
     const double switchMs = double(timer.nsecsElapsed()) / 1e6 / rounds;
     timer.restart();
     for (int i = 0; i < rounds; ++i)
-        form.CheckFileChanged();
+        form.FileWatch().CheckFileChanged();
     const double checkMs = double(timer.nsecsElapsed()) / 1e6 / rounds;
     std::printf("%.4f %.4f %.1f\n", switchMs, checkMs, PeakMegabytes());
     return 0;

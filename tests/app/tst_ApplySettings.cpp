@@ -306,7 +306,7 @@ void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
         item->trigger();
         QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->currentIndex()));
     }
-    QCOMPARE(form->VisibleSideTabCount(), 1);
+    QCOMPARE(Controls(form).VisibleSideTabCount(), 1);
     QVERIFY(form->findChild<QAction *>("ViewProject")->isChecked());
     QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->indexOf(Controls(form).TabProject())));
     QCOMPARE(Controls(form).PageSideControl()->currentWidget(), Controls(form).TabProject());
@@ -315,7 +315,7 @@ void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()
     QVERIFY(form->Settings()->ReadBool("Customize", "ViewProject", false));
     // Showing one again selects the next shown page after the current one.
     form->findChild<QAction *>("ViewExp1")->trigger();
-    QCOMPARE(form->VisibleSideTabCount(), 2);
+    QCOMPARE(Controls(form).VisibleSideTabCount(), 2);
     QCOMPARE(Controls(form).PageSideControl()->currentWidget(), Controls(form).SideTabExplorer());
 }
 
@@ -374,7 +374,7 @@ void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
         const int pick = random.bounded(int(side.size() + quick.size()));
         const auto &[name, tab] = pick < side.size() ? side[pick] : quick[pick - side.size()];
         form->findChild<QAction *>(name)->trigger();
-        QVERIFY(form->VisibleSideTabCount() >= 1);
+        QVERIFY(Controls(form).VisibleSideTabCount() >= 1);
         QVERIFY(Controls(form).PageSideControl()->isTabVisible(Controls(form).PageSideControl()->currentIndex()));
         for (const auto &[item, page] : side)
             QCOMPARE(form->findChild<QAction *>(item)->isChecked(),

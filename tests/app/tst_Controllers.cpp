@@ -7,6 +7,7 @@
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
+#include "app/documents/SaveController.h"
 #include "app/documents/SaveRules.h"
 #include "app/previews/BrowserController.h"
 #include "app/documents/EncryptedFile.h"
@@ -91,6 +92,45 @@ struct TFakeDocumentWindow
     }
 };
 
+// The save dialog answers with `SavePath` (empty: cancelled).
+class TFakeFileDialogs : public IQxFileDialogs
+{
+public:
+    bool OpenFileName(QString &, int &) override { return false; }
+    bool ExecuteSave(TSaveDialogState &state) override
+    {
+        state.FileName = SavePath;
+        return !SavePath.isEmpty();
+    }
+    QString SavePath;
+};
+
+// A window for the save controller: the fake document window with the tab
+// list, captions, status and recent-files hooks it uses.
+struct TFakeSaveWindow : TFakeDocumentWindow
+{
+    TFakeFileDialogs Dialogs;
+    QStringList TabNames;
+    int RecentChanges = 0;
+
+    TDocumentWindow SaveWindow()
+    {
+        TDocumentWindow window = Window();
+        window.FileDialogs = &Dialogs;
+        window.Documents = [this] {
+            QList<TDocumentTab *> all;
+            for (const auto &tab : Tabs)
+                all << tab.get();
+            return all;
+        };
+        window.ShowTabName = [this](TDocumentTab *, const QString &fileName) { TabNames << fileName; };
+        window.ChooseSyntax = [](const QString &, TQxMemo &, QString &label) { label = QStringLiteral("Text"); };
+        window.SetStatusPanel = [](int, const QString &) {};
+        window.RecentFilesChanged = [this] { ++RecentChanges; };
+        return window;
+    }
+};
+
 } // namespace
 
 class tst_Controllers : public QObject
@@ -108,6 +148,7 @@ private slots:
     void encodingAndLineEndsChangeOnlyTheNextSave();
     void withoutADocumentNothingChanges();
     void codePageReloadMakesANewDocument();
+    void saveAsOnItsOwnKeepsTheDocumentOnFailure();
     void serverAndMenuStyleSettings();
     void missingSkinLeavesSystemColours();
     void previewCopiesNeverReplaceTheUsersFiles();
@@ -245,6 +286,46 @@ void tst_Controllers::newLanguageFileComesFromItsTemplate()
     QCOMPARE(document->Memo()->FileState().FileName, folder + QStringLiteral("/New.ini"));
     QCOMPARE(window.Names, QStringList{folder + QStringLiteral("/New.ini")});
     QCOMPARE(documents.SaveDialog().InitialDir, folder);
+}
+
+void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
+{
+    TFakeSaveWindow window;
+    TDocumentController documents(FServices, window.SaveWindow());
+    TSaveController saving(FServices, documents, window.SaveWindow());
+    documents.NewFromExtension(QStringLiteral(".txt"));
+    TQxMemo &memo = *window.Active->Memo();
+    memo.InsertText(QStringLiteral("kept"));
+    const QString name = memo.FileState().FileName;
+    const int encoding = memo.FileState().Encoding;
+
+    // A path whose parent is a regular file cannot be written, even by root.
+    QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("plain")), "x"));
+    window.Dialogs.SavePath = FDir.filePath(QStringLiteral("plain/new.txt"));
+    QVERIFY(!saving.FileSaveAsClick());
+    QCOMPARE(memo.FileState().FileName, name);
+    QCOMPARE(memo.FileState().Encoding, encoding);
+    QVERIFY(memo.FileState().Modified);
+    QVERIFY(window.TabNames.isEmpty());
+    QVERIFY(documents.RecentFiles().Files().isEmpty());
+    QCOMPARE(FServices.Scripted.Asked.size(), 1);
+    QVERIFY(FServices.Scripted.Asked.first().contains(QStringLiteral("Could not save the file!")));
+
+    // A cancelled dialog writes nothing and asks nothing.
+    window.Dialogs.SavePath.clear();
+    QVERIFY(!saving.FileSaveAsClick());
+    QCOMPARE(FServices.Scripted.Asked.size(), 1);
+
+    const QString target = FDir.filePath(QStringLiteral("new.txt"));
+    window.Dialogs.SavePath = target;
+    QVERIFY(saving.FileSaveAsClick());
+    QCOMPARE(ReadBytes(target), QByteArray("kept\r\n"));
+    QCOMPARE(memo.FileState().FileName, target);
+    QVERIFY(!memo.FileState().Modified);
+    QCOMPARE(window.TabNames, QStringList{target});
+    QCOMPARE(documents.RecentFiles().Files(), QStringList{target});
+    QCOMPARE(window.RecentChanges, 1);
+    QVERIFY(saving.SaveAllDocuments());
 }
 
 void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()

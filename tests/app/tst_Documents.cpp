@@ -180,10 +180,10 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QCOMPARE(memo->FileState().FileName, page);
     QCOMPARE(memo->Lines()->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("page.html"));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Unix)"));
-    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("HTML (Unix)"));
+    QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("mEncodingUTF8"))->isChecked());
-    QCOMPARE(form->StatusPanel(4), page);
+    QCOMPARE(Controls(form).StatusPanel(4), page);
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     QVERIFY(Controls(form).tbSyntax()->isEnabled());
     // The syntax is loaded and coloured from the settings' defaults.
@@ -246,7 +246,7 @@ void tst_Documents::nfoGetsTerminalColours()
     QVERIFY(memo->Syntax().UrlAware);
     QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("Ascii"));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("Ascii (Windows)"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Ascii (Windows)"));
 }
 
 void tst_Documents::syntaxMenuSwitchesColouring()
@@ -283,8 +283,8 @@ void tst_Documents::newDocumentIsUntitled()
     QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
     QVERIFY(document->Untitled());
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("Text file (Windows)"));
-    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Text file (Windows)"));
+    QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
@@ -299,7 +299,7 @@ void tst_Documents::typingAndUndoThroughTheWindow()
     QTRY_VERIFY(memo->hasFocus());
     QTest::keyClicks(memo, QStringLiteral("xy"));
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("xyabc"));
-    QTRY_COMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QTRY_COMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QTRY_VERIFY(form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(memo->Lines()->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines()->At(0) == QStringLiteral("abc"));
@@ -346,7 +346,7 @@ void tst_Documents::openModes()
     }
     QVERIFY(document->Memo());
     QVERIFY2(document->Memo()->Lines()->At(0).startsWith(line), qPrintable(document->Memo()->Lines()->At(0)));
-    QCOMPARE(form->StatusPanel(3), encoding);
+    QCOMPARE(Controls(form).StatusPanel(3), encoding);
     QCOMPARE(document->Memo()->EditOptions().Oem, mode == 1);
 }
 
@@ -359,12 +359,12 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("*Empty.html"));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("HTML (Windows)"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("HTML (Windows)"));
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Its first save asks for a name.
     FDialogs.SaveName = Path(QStringLiteral("page.html"));
     document->Memo()->InsertText(QStringLiteral("x"));
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
     QCOMPARE(ReadBytes(Path(QStringLiteral("page.html"))), QByteArray("x<html>\r\n"));
@@ -459,7 +459,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
-    form->FileOpenClick();
+    form->Opening().FileOpenClick();
     QCOMPARE(form->DocumentController().OpenMode(), 0);
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
@@ -469,7 +469,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QCOMPARE(document->FileName(), QStringLiteral("*latin.txt"));
     // Save goes through Save As; cancelling it writes nothing.
     document->Memo()->InsertText(QStringLiteral("x"));
-    QVERIFY(!form->FileSaveClick());
+    QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);
 }
@@ -526,7 +526,7 @@ void tst_Documents::badInput()
         QVERIFY(document->Hex());
         QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
         QCOMPARE(document->Hex()->ByteAt(100), quint8(bytes.at(100)));
-        QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+        QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Binary file"));
         QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     } else {
         QVERIFY(document->Memo());
@@ -546,7 +546,7 @@ void tst_Documents::recentFilesAreStoredAndClickedEntriesLeave()
     auto form = MakeForm({a, b});
     QCOMPARE(form->DocumentController().RecentFiles().Files(), (QStringList{b, a}));
     // Closing the document keeps its entry; closing the window stores the list.
-    form->LTBCloseClick();
+    form->Opening().LTBCloseClick();
     QVERIFY(form->close());
     form.reset();
     TRecentFiles stored;

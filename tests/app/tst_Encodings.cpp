@@ -170,7 +170,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         FPrompts.PushInput(QStringLiteral(""));
         FPrompts.PushInput(QStringLiteral("secret"));
         FPrompts.PushAnswer(mrYes); // the ANSI question, where it is asked
-        QVERIFY(form->SaveActiveDocumentEncrypted());
+        QVERIFY(form->Saving().SaveActiveDocumentEncrypted());
         QVERIFY(FPrompts.Asked.at(1).contains(QStringLiteral("must not be empty")));
         QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
         QCOMPARE(ReadBytes(target).size(), 27 + plain.size());
@@ -194,7 +194,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(!memo->FileState().Modified);
     const QByteArray before = ReadBytes(target);
     memo->SetModified(true);
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), before);
 }
 
@@ -216,17 +216,17 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     QVERIFY(form->DocumentController().SuspectPassword(*memo));
 
     memo->InsertText(QStringLiteral("x"));
-    form->TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
+    form->FileWatch().TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
 
     FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
-    QVERIFY(!form->FileSaveClick());
+    QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), original);
     QVERIFY(memo->FileState().Modified);
 
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QVERIFY(ReadBytes(target) != original);
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     QCOMPARE(Decrypted(target, "wrong").size(), ReadBytes(target).size() - 27);
@@ -250,12 +250,12 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("more "));
 
-    form->TimerAutoSaveTimer();
+    form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(target), original);
 
     // Save goes through Save As Encrypted: cancelled, nothing is written.
     const qsizetype asked = FPrompts.Asked.size();
-    QVERIFY(!form->FileSaveClick());
+    QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
     QVERIFY(memo->FileState().Modified);
@@ -264,7 +264,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     FDialogs.Names = {target};
     FPrompts.PushInput(QStringLiteral(""));
     FPrompts.PushInput(QStringLiteral("fresh"));
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Enter password")));
     QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
@@ -288,7 +288,7 @@ void tst_Encodings::lineFormatOpens()
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     // Saved, it takes the current format with the same password.
     memo->SetModified(true);
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(Decrypted(target, "secret"), QByteArray("ab\r\n\r\nc\r\n"));
 }
 
@@ -351,16 +351,16 @@ void tst_Encodings::encodingItems()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(form->StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action && action->isEnabled());
     action->trigger();
     QVERIFY(memo->FileState().Modified);
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
-    QCOMPARE(form->StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(action->isChecked());
     QCOMPARE(memo->Lines()->Get(0), QStringLiteral("a\u00E9"));
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
 }
 
@@ -445,7 +445,7 @@ void tst_Encodings::lineEndConversions()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo && !memo->FileState().Modified);
-    const QString label = form->StatusPanel(0);
+    const QString label = Controls(form).StatusPanel(0);
     const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action->isEnabled());
@@ -457,8 +457,8 @@ void tst_Encodings::lineEndConversions()
         enabled += form->findChild<QAction *>(QString::fromLatin1(name))->isEnabled() ? 1 : 0;
     QCOMPARE(enabled, 2);
     // A label with a blank in it keeps all of it.
-    QCOMPARE(form->StatusPanel(0), base + QLatin1Char(' ') + ending);
-    QVERIFY(form->FileSaveClick());
+    QCOMPARE(Controls(form).StatusPanel(0), base + QLatin1Char(' ') + ending);
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
 }
 

@@ -2,6 +2,7 @@
 // clipboard, bookmarks, saving, painting; and hex tabs in the main window:
 // the edit commands, Copy As on the clipboard, saving and printing rows.
 
+#include "tests/common/FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace qx;
+using qx::test::Controls;
 
 namespace {
 
@@ -760,7 +762,7 @@ void tst_HexView::editCommandsOnHexTab()
     QCOMPARE(hex->Data(), QByteArray("0156789"));
     // The window's idle update shows the modified state.
     QVERIFY(QTest::qWaitFor([&] { return enabled("SaveAction"); }, 2000));
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QVERIFY(enabled("UndoAction"));
     form->Action(QStringLiteral("UndoAction"))->trigger();
     QCOMPARE(hex->Data(), QByteArray("0123456789"));
@@ -797,13 +799,13 @@ void tst_HexView::editCommandsOnHexTab()
 
     // Status panel 2 follows the insert mode.
     QTest::keyClick(hex, Qt::Key_Insert);
-    QCOMPARE(form->StatusPanel(2), QStringLiteral("Insert"));
+    QCOMPARE(Controls(form).StatusPanel(2), QStringLiteral("Insert"));
     QTest::keyClick(hex, Qt::Key_Insert);
-    QCOMPARE(form->StatusPanel(2), QStringLiteral("Overwrite"));
+    QCOMPARE(Controls(form).StatusPanel(2), QStringLiteral("Overwrite"));
 
     // Closing the modified tab asks first (Cancel keeps it).
     FPrompts.Asked.clear();
-    QVERIFY(!form->QueryCloseTab());
+    QVERIFY(!form->Opening().QueryCloseTab());
     QCOMPARE(FPrompts.Asked.size(), 1);
 }
 
@@ -816,7 +818,7 @@ void tst_HexView::savingHexDocuments()
     hex->SetCaretOffset(1);
     QTest::keyClicks(hex, "ff");
     QVERIFY(hex->Modified());
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(path), QByteArray("\x00\xFF\x02\x03", 4));
     QVERIFY(!hex->Modified());
     QVERIFY(!hex->CanUndo());
@@ -825,7 +827,7 @@ void tst_HexView::savingHexDocuments()
     QTest::keyClicks(hex, "ee");
     FPrompts.Asked.clear();
     FDialogs.SaveName = Path(QStringLiteral("d.bin/inside.bin"));
-    QVERIFY(!form->SaveActiveDocumentAs());
+    QVERIFY(!form->Saving().SaveActiveDocumentAs());
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(hex->Modified());
     QCOMPARE(hex->FileName, path);
@@ -833,7 +835,7 @@ void tst_HexView::savingHexDocuments()
     // Save As elsewhere: the document takes the new name and is saved.
     const QString other = Path(QStringLiteral("copy.bin"));
     FDialogs.SaveName = other;
-    QVERIFY(form->SaveActiveDocumentAs());
+    QVERIFY(form->Saving().SaveActiveDocumentAs());
     QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03", 4));
     QCOMPARE(hex->FileName, other);
     QVERIFY(!hex->Modified());
@@ -843,7 +845,7 @@ void tst_HexView::savingHexDocuments()
     hex->SetInsertMode(true);
     hex->SetCaretOffset(4);
     QTest::keyClicks(hex, "7");
-    QVERIFY(form->SaveAllDocuments());
+    QVERIFY(form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(other), QByteArray("\x00\xFF\xEE\x03\x70", 5));
     QVERIFY(!hex->Modified());
 }

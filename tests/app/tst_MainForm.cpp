@@ -336,10 +336,10 @@ void tst_MainForm::smallHeightChangeIsNotStored()
     QVERIFY(WriteBytes(Ini(), "[Window]\r\nHeight=600\r\n"));
     auto form = MakeForm();
     form->resize(form->width(), 610);
-    form->OptionsLayoutClick();
+    form->findChild<QAction *>(QStringLiteral("OptionsLayout"))->trigger();
     QCOMPARE(form->Settings()->ReadInteger("Window", "Height", -1), 600);
     form->resize(form->width(), 611);
-    form->OptionsLayoutClick();
+    form->findChild<QAction *>(QStringLiteral("OptionsLayout"))->trigger();
     QCOMPARE(form->Settings()->ReadInteger("Window", "Height", -1), 611);
     CloseForm(form);
 }

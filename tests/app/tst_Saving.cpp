@@ -150,7 +150,7 @@ void tst_Saving::encodingIndexesRoundTrip()
         FDialogs.Names = {target};
         FDialogs.Encoding = index;
         FPrompts.Answers = {mrNo};
-        QVERIFY(!form->FileSaveAsClick());
+        QVERIFY(!form->Saving().FileSaveAsClick());
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(memo->FileState().FileName, file);
         QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Some characters might be lost")));
@@ -159,7 +159,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     FDialogs.Names = {target};
     FDialogs.Encoding = index;
     FPrompts.Answers = {mrYes};
-    QVERIFY(form->FileSaveAsClick());
+    QVERIFY(form->Saving().FileSaveAsClick());
     QCOMPARE(FPrompts.Asked.size(), ansiQuestion ? 1 : 0);
     QCOMPARE(ReadBytes(target), expected);
     // The document now is that file, in that encoding, under its name.
@@ -167,7 +167,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QVERIFY(!memo->FileState().Modified);
     QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
-    QCOMPARE(form->StatusPanel(4), target);
+    QCOMPARE(Controls(form).StatusPanel(4), target);
     QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
@@ -185,7 +185,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), text);
     form->ActiveMemo()->SetModified(true);
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), expected);
 }
 
@@ -248,11 +248,11 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     FDialogs.Encoding = index;
     FPrompts.Answers = {answer};
     if (command == QLatin1String("save"))
-        form->FileSaveClick();
+        form->Saving().FileSaveClick();
     else if (command == QLatin1String("save as"))
-        form->FileSaveAsClick();
+        form->Saving().FileSaveAsClick();
     else
-        form->SaveAllDocuments();
+        form->Saving().SaveAllDocuments();
 
     QCOMPARE(FPrompts.Asked.size(), asked ? 1 : 0);
     if (asked)
@@ -271,14 +271,14 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     form->ActiveMemo()->InsertText(QStringLiteral("hello"));
     FDialogs.Names = {QString()};
-    QVERIFY(!form->FileSaveClick());
+    QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().FileName, QStringLiteral("New.txt"));
     QCOMPARE(FDialogs.Shown.first().Title, QStringLiteral("Save As"));
     QVERIFY(form->ActiveMemo()->FileState().Modified);
 
     FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
-    QVERIFY(form->FileSaveClick());
+    QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), Path(QStringLiteral("hello.txt")));
 }
@@ -295,10 +295,10 @@ void tst_Saving::hexDocumentSavesAsACopy()
     QVERIFY(document && document->Hex());
     FDialogs.Names = {Path(QStringLiteral("copy.bin"))};
     FDialogs.Encoding = 3; // the list does not apply to bytes
-    QVERIFY(form->FileSaveAsClick());
+    QVERIFY(form->Saving().FileSaveAsClick());
     QCOMPARE(ReadBytes(Path(QStringLiteral("copy.bin"))), bytes);
     QCOMPARE(document->FileName(), Path(QStringLiteral("copy.bin")));
-    QCOMPARE(form->StatusPanel(0), QStringLiteral("Binary file"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Binary file"));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("copy.bin"));
 }
 
@@ -338,7 +338,7 @@ void tst_Saving::failedWritesKeepEverything()
     FDialogs.Names = {target};
     FDialogs.Encoding = 1;
     FPrompts.Answers = {mrOk};
-    QVERIFY(saveAs ? !form->FileSaveAsClick() : !form->FileSaveClick());
+    QVERIFY(saveAs ? !form->Saving().FileSaveAsClick() : !form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY2(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")), qPrintable(FPrompts.Asked.first()));
     // Nothing of the failed write is taken: name, flag, encoding, tab, list.
@@ -346,7 +346,7 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(memo->FileState().FileName, file);
     QCOMPARE(memo->FileState().Encoding, encoding);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QFileInfo(file).fileName());
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
     QCOMPARE(QDir(FRoot->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("doc.txt.")).size(), 0);
@@ -366,7 +366,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
 
     // Cancelled for the untitled one: it stays modified and unlisted.
     FDialogs.Names = {QString()};
-    QVERIFY(!form->SaveAllDocuments());
+    QVERIFY(!form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(a), QByteArray("Aa\r\n"));
     QCOMPARE(ReadBytes(b), QByteArray("b\r\n")); // not modified, not written
     QVERIFY(form->ActiveMemo()->FileState().Modified);
@@ -375,7 +375,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
 
     // Confirmed: written, no longer modified, but still untitled.
     FDialogs.Names = {Path(QStringLiteral("New.txt"))};
-    QVERIFY(form->SaveAllDocuments());
+    QVERIFY(form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
@@ -383,7 +383,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
 
     // Nothing modified: nothing shown.
     const int shown = FDialogs.Shown.size();
-    QVERIFY(form->SaveAllDocuments());
+    QVERIFY(form->Saving().SaveAllDocuments());
     QCOMPARE(FDialogs.Shown.size(), shown);
     QVERIFY(FPrompts.Asked.isEmpty());
 }
@@ -411,11 +411,11 @@ void tst_Saving::randomSavesNeverLoseEdits()
         } else if (op == 1 || op == 2 || op == 3) {
             FPrompts.Answers = {mrOk};
             if (op == 1)
-                form->FileSaveClick();
+                form->Saving().FileSaveClick();
             else if (op == 2)
-                form->SaveAllDocuments();
+                form->Saving().SaveAllDocuments();
             else
-                form->TimerAutoSaveTimer();
+                form->FileWatch().TimerAutoSaveTimer();
             if (!blocked && !memo->FileState().Modified)
                 saved = memo->Lines()->Encoded();
         } else {
@@ -463,7 +463,7 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
     form->ActiveMemo()->InsertText(QStringLiteral("x"));
     FDialogs.Names = {saveAsName.isEmpty() || saveAsName.startsWith(QLatin1Char('/')) ? saveAsName : Path(saveAsName)};
     FPrompts.Answers = {answer, mrOk};
-    QCOMPARE(form->QueryCloseAll(), closes);
+    QCOMPARE(form->Opening().QueryCloseAll(), closes);
     QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Qx Scrivo Message|One or more files have been changed. Save All?"));
     if (answer == mrYes && closes)
         QVERIFY(!form->ActiveMemo()->FileState().Modified);
@@ -511,7 +511,7 @@ void tst_Saving::conversionToHtmlMakesANewDocument()
     const QString file = Path(QStringLiteral("notes.txt"));
     QVERIFY(WriteBytes(file, "a < b\r\n"));
     auto form = MakeForm({file});
-    form->ConvertHtmlBWClick();
+    form->Exporting().ConvertHtmlBWClick();
     QCOMPARE(form->Documents().size(), 2);
     TQxMemo *memo = form->ActiveMemo();
     QCOMPARE(memo->FileState().FileName, QStringLiteral("*notes.html"));
@@ -567,7 +567,7 @@ void tst_Saving::autoSaveFollowsItsSwitches()
         form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         form->ActiveMemo()->InsertText(QStringLiteral("x"));
     }
-    form->TimerAutoSaveTimer();
+    form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
     QCOMPARE(ReadBytes(b), written.contains(QLatin1Char('b')) ? QByteArray("xb\r\n") : QByteArray("b\r\n"));
     QCOMPARE(FDialogs.Shown.size(), saveAsShown);
@@ -624,7 +624,7 @@ void tst_Saving::changedOnDiskDateRule()
     // A further change is, and Yes reads the file.
     Touch(a, 60);
     FPrompts.Answers = {mrYes};
-    form->CheckFileChanged();
+    form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
     QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("changed"));
     QVERIFY(!form->ActiveMemo()->FileState().Modified);
@@ -648,7 +648,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QVERIFY(WriteBytes(file, noise));
     Touch(file, 30);
     FPrompts.Answers = {mrYes, mrOk};
-    form->CheckFileChanged();
+    form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
@@ -656,7 +656,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
 
     // A removed file asks nothing, and loses nothing.
     QVERIFY(QFile::remove(file));
-    form->CheckFileChanged();
+    form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
 }
@@ -670,13 +670,13 @@ void tst_Saving::reloadAfterTool()
     form->DocumentController().SetReloadAfterTool(file);
     QVERIFY(WriteBytes(file, "after the tool\r\n"));
     Touch(file, 20);
-    form->ReloadAfterTool();
+    form->FileWatch().ReloadAfterTool();
     QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
     QCOMPARE(form->ActiveMemo()->FileState().FileDate, FileDateOf(file));
     QCOMPARE(form->DocumentController().WarnChange(), false); // the setting's default
     // Without a pending reload nothing is read.
     QVERIFY(WriteBytes(file, "again\r\n"));
-    form->ReloadAfterTool();
+    form->FileWatch().ReloadAfterTool();
     QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
 }
 
@@ -719,7 +719,7 @@ void tst_Saving::updateHandlers()
     form->ActiveMemo()->InsertText(QStringLiteral("x"));
     QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
-    QCOMPARE(form->StatusPanel(1), QStringLiteral("Modified"));
+    QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     form->ActiveMemo()->SetSyncEditActive(true);
     QTRY_VERIFY(!enabled("SaveAsHtmlAction2"));
     form->ActiveMemo()->SetSyncEditActive(false);

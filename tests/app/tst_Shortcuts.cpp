@@ -107,7 +107,7 @@ void tst_Shortcuts::WithDialog(TMainForm &form, const std::function<void(TfrmCus
         if (dialog->isVisible())
             dialog->reject();
     });
-    form.OptionsKeyboardClick();
+    form.findChild<QAction *>(QStringLiteral("OptionsKeyboard"))->trigger();
     QVERIFY(ran);
 }
 

@@ -15,6 +15,7 @@
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -701,7 +702,7 @@ void TestSyntaxOptions::openDocumentsTakeNewColours()
     QVERIFY(memo && memo->Syntax().Styles);
     QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
     QVERIFY(memo->Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
-    form->OptionsSettingsClick();
+    form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
     QCOMPARE(form->ActiveMemo(), memo);
     QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
     QCOMPARE(memo->ViewStyle().BkColor, TColor(0xE0E0E0));

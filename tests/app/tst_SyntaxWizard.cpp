@@ -10,6 +10,7 @@
 #include "app/options/SyntaxWizard.h"
 #include "editor/widget/QxMemo.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -442,7 +443,7 @@ void TestSyntaxWizard::openDocumentsTakeANewSyntax()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     QVERIFY(!memo->Syntax().Styles || memo->Syntax().Styles->KeyWords.empty());
-    form->OptionsSettingsClick();
+    form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
     QVERIFY(memo->Syntax().Styles);
     QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
     QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(1));

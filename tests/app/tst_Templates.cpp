@@ -225,7 +225,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
         dialog.btnSave->click();
         return dialog.result();
     };
-    form->SaveAsTemplateActionExecute();
+    form->Exporting().SaveAsTemplateActionExecute();
     QCOMPARE(proposed, QStringLiteral("New.txt"));
     QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
     // The document keeps its name and its Modified flag, takes the encoding.
@@ -241,7 +241,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
 void tst_Templates::newMenuFollowsTheSyntaxList()
 {
     auto form = MakeForm();
-    form->BuildNewMenu();
+    emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QMenu *menu = Controls(form).ElPopupMenuNew();
     QStringList captions;
     for (QAction *item : menu->actions())
@@ -261,7 +261,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.html"));
     QCOMPARE(form->ActiveMemo()->Syntax().SyntaxName, QStringLiteral("HTML"));
     // Rebuilt on each opening, not appended to.
-    form->BuildNewMenu();
+    emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QCOMPARE(menu->actions().size(), captions.size());
 }
 
@@ -317,7 +317,7 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     QCOMPARE(document->Memo()->Lines()->At(0), QStringLiteral("[Menu]"));
     // Its file does not exist yet: Save goes through Save As in the folder.
     document->Memo()->InsertText(QStringLiteral("x"));
-    form->FileSaveClick();
+    form->Saving().FileSaveClick();
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().InitialDir, FData + QStringLiteral("/Language"));
 }

@@ -201,11 +201,11 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         // The HTML conversions, coloured and plain, as new documents.
         for (const bool coloured : {true, false}) {
             Controls(form).PageControl()->setCurrentWidget(reference->parentWidget());
-            coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
+            coloured ? form->Exporting().ConvertHtmlSyntaxClick() : form->Exporting().ConvertHtmlBWClick();
             const QStringList expected = form->ActiveMemo()->Lines()->ToStringList();
             Controls(form).PageControl()->setCurrentWidget(wrapped->parentWidget());
             QCOMPARE(form->ActiveMemo(), wrapped);
-            coloured ? form->ConvertHtmlSyntaxClick() : form->ConvertHtmlBWClick();
+            coloured ? form->Exporting().ConvertHtmlSyntaxClick() : form->Exporting().ConvertHtmlBWClick();
             QVERIFY2(form->ActiveMemo()->Lines()->ToStringList() == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }

@@ -179,7 +179,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
-    form->SaveActiveDocument();
+    form->Saving().SaveActiveDocument();
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
@@ -317,7 +317,7 @@ void TestMainBrowser::outsideBrowserGetsFileAddress()
     form->Settings()->WriteString("Customize", "Browser1", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4", FFakes + "/browser");
     form->Settings()->WriteString("Customize", "Browser4Name", "Mine");
-    form->tbBrowsersArrowClick();
+    emit Controls(form).ElPopupBrowsers()->aboutToShow();
     auto *item1 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser1");
     auto *item2 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser2");
     auto *item4 = Controls(form).ElPopupBrowsers()->findChild<QAction *>("pmBrowser4");

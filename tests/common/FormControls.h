@@ -3,6 +3,7 @@
 // The main window's controls as a test reaches them: by their object names,
 // the way the window's parts and the language file address them.
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,6 +86,21 @@ public:
     QStatusBar *StatusBar() const { return One<QStatusBar>("StatusBar"); }
     QTimer *TimerAutoSave() const { return One<QTimer>("TimerAutoSave"); }
     QTimer *KeepFTPAliveTimer() const { return One<QTimer>("KeepFTPAliveTimer"); }
+
+    // The text of the status bar's panel `index` (0..4).
+    QString StatusPanel(int index) const
+    {
+        return One<QLabel>(QStringLiteral("StatusPanel%1").arg(index).toLatin1().constData())->text();
+    }
+    // How many of the side bar's tabs show.
+    int VisibleSideTabCount() const
+    {
+        const QTabWidget *tabs = PageSideControl();
+        int shown = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            shown += tabs->isTabVisible(i) ? 1 : 0;
+        return shown;
+    }
 
 private:
     // The one control of that name and kind; a second one would make the

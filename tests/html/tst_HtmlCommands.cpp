@@ -318,7 +318,7 @@ void TestHtmlCommands::outputTabsSaveInTheDeclaredEncoding()
     const QString file = FRoot->filePath(QStringLiteral("out.txt"));
     FDialogs.Names = {file};
     FPrompts.Answers = {mrNo}; // a question about lost characters is refused
-    QVERIFY(FForm->FileSaveAsClick());
+    QVERIFY(FForm->Saving().FileSaveAsClick());
     QVERIFY2(FPrompts.Asked.isEmpty(), qPrintable(FPrompts.Asked.join(QLatin1Char('\n'))));
     const QByteArray bytes = ReadBytes(file);
     QVERIFY2(bytes.contains(written), bytes.constData());

@@ -585,7 +585,7 @@ private slots:
         form->ShowPanel(TQxPanelKind::FtpPanelForm);
         SelectRow(*ftp, QStringLiteral("page.html"));
         QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
-        form->LTBOpenClick();
+        form->Opening().LTBOpenClick();
         QVERIFY(form->ActiveMemo());
         QCOMPARE(form->ActiveMemo()->FileState().FileName, QStringLiteral("*page.html"));
     }
@@ -750,7 +750,7 @@ private slots:
         QCOMPARE(form->DocumentController().RecentFiles().Files(), recent);
         QList<int> preselected;
         AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
-        QVERIFY(form->FileSaveClick());
+        QVERIFY(form->Saving().FileSaveClick());
         const QString docs = FServer.Home() + QStringLiteral("/docs");
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
         QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")}); // no "*note.txt"
@@ -761,7 +761,7 @@ private slots:
         QVERIFY(QFile::remove(docs + QStringLiteral("/note.txt")));
         QVERIFY(QDir().mkpath(docs + QStringLiteral("/note.txt")));
         FPrompts.Asked.clear();
-        QVERIFY(!form->FileSaveClick());
+        QVERIFY(!form->Saving().FileSaveClick());
         QVERIFY(memo->GetModified());
         QCOMPARE(FPrompts.Asked.size(), 1);
         QVERIFY2(FPrompts.Asked.first().contains(QLatin1String("note.txt")), qPrintable(FPrompts.Asked.first()));

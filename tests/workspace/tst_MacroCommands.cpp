@@ -210,7 +210,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     // No: the command does not run and the recording goes on.
     FPrompts.Answers = {mrNo};
     FForm->Action(QStringLiteral("CloseAction"))->setEnabled(true);
-    FForm->LTBCloseClick();
+    FForm->Opening().LTBCloseClick();
     QCOMPARE(Controls(FForm).PageControl()->count(), 1);
     QVERIFY(FForm->MacroRecording());
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("Macro recording alert!|This action will stop the macro "
@@ -220,7 +220,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
 
     // Yes: the recording is saved and stopped, then the command runs.
     FPrompts.Answers = {mrYes, mrNo}; // stop; then do not save the document
-    FForm->LTBCloseClick();
+    FForm->Opening().LTBCloseClick();
     QVERIFY(!FForm->MacroRecording());
     QCOMPARE(Controls(FForm).PageControl()->count(), 0);
     TMacroHolder saved(MacroFolder());

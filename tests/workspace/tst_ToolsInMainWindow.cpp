@@ -117,7 +117,7 @@ void TestToolsInMainWindow::aProjectBuildsInItsFolderWithItsOutputShown()
     QVERIFY(form->ActiveDocument());
     QCOMPARE(form->ActiveDocument()->FileName(), project.Files.first());
     // Double-clicking a file node opens it too (the open tab comes to the front).
-    form->LTBCloseClick();
+    form->Opening().LTBCloseClick();
     QVERIFY(!form->ActiveDocument());
     panel->ProjectTreeDblClick();
     QVERIFY(form->ActiveDocument());

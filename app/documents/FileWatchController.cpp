@@ -1,0 +1,175 @@
+// Documents and their files in step: changes on disk, reloads after a tool,
+// auto-save.
+
+#include "app/documents/FileWatchController.h"
+
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentController.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/SaveController.h"
+#include "app/documents/SaveRules.h"
+#include "app/settings/Settings.h"
+#include "editor/widget/QxMemo.h"
+#include "hexedit/HexView.h"
+#include "text/QxMemoStrings.h"
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace qx {
+
+namespace {
+
+const QString sMessages = QStringLiteral("Messages");
+const QString sAutoSave = QStringLiteral("AutoSave");
+
+} // namespace
+
+TFileWatchController::TFileWatchController(IQxMainFormServices &services, TDocumentController &documents,
+                                           TSaveController &saving, TDocumentWindow window)
+    : FServices(services)
+    , FDocuments(documents)
+    , FSaving(saving)
+    , FWindow(std::move(window))
+{
+    FTimer = new QTimer(FWindow.Window);
+    FTimer->setObjectName(QStringLiteral("TimerAutoSave"));
+    FTimer->setInterval(10 * 60 * 1000);
+    QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { TimerAutoSaveTimer(); });
+}
+
+void TFileWatchController::ShowOpenError(const QString &fileName, const QString &error)
+{
+    FServices.MsgBox(QString(),
+                     FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                         + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
+                     mbOK);
+}
+
+// ---------------------------------------------------------------- auto-save
+
+void TFileWatchController::TimerAutoSaveTimer()
+{
+    TSettingsIni &ini = *FServices.Settings();
+    const bool reset = ini.ReadBool(sAutoSave, QStringLiteral("Reset"), false);
+    if (!ini.ReadBool(sAutoSave, QStringLiteral("Enable"), false)) {
+        FTimer->stop();
+        return;
+    }
+    auto write = [&](TQxMemo *memo) {
+        // A file another program changed since it was read or written is
+        // left for the changed-on-disk question, not overwritten unseen.
+        if (FileDateMoved(memo->FileState().FileDate, FileDateOf(memo->FileState().FileName)))
+            return;
+        // Nor is a document whose password looked wrong: only an explicit
+        // Save may write over its encrypted original.
+        if (FDocuments.SuspectPassword(*memo))
+            return;
+        // Nor one read with an empty password: it has none to be written under.
+        if (FDocuments.EncryptedWithoutPassword(*memo))
+            return;
+        // Nor one whose encoding lacks some of its characters: only a Save,
+        // which asks first, may turn them into "?".
+        if (!memo->CurrentLines()->EncodingHoldsText())
+            return;
+        try {
+            FSaving.SaveMemoFile(memo, reset);
+        } catch (const std::exception &e) {
+            FSaving.ShowSaveError(memo->FileState().FileName, QString::fromLocal8Bit(e.what()));
+            return;
+        }
+        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
+    };
+    if (ini.ReadBool(sAutoSave, QStringLiteral("OnlyActive"), true)) {
+        TDocumentTab *active = FWindow.ActiveDocument();
+        if (TQxMemo *memo = active ? active->Memo() : nullptr) {
+            if (HasRealFile(memo->FileState().FileName))
+                write(memo);
+            else if (ini.ReadBool(sAutoSave, QStringLiteral("PromptNew"), false))
+                FSaving.FileSaveAsClick();
+        }
+    } else {
+        // All documents: those with a file of their own; untitled and hex
+        // documents are left alone.
+        for (TDocumentTab *document : FWindow.Documents())
+            if (TQxMemo *memo = document->Memo(); memo && HasRealFile(memo->FileState().FileName))
+                write(memo);
+    }
+    FWindow.DocumentChanged();
+}
+
+void TFileWatchController::ApplyAutoSaveSettings()
+{
+    TSettingsIni &ini = *FServices.Settings();
+    if (!ini.ReadBool(sAutoSave, QStringLiteral("Enable"), false))
+        return;
+    // At least a minute: an interval of 0 would write without a pause.
+    const int minutes = qMax(1, ini.ReadNumberText(sAutoSave, QStringLiteral("Interval"), QStringLiteral("10")));
+    FTimer->setInterval(minutes * 60000);
+    FTimer->start();
+}
+
+// ---------------------------------------------------------------- changes on disk
+
+void TFileWatchController::CheckFileChanged()
+{
+    if (!FDocuments.WarnChange() || FCheckingFileChanged || !FWindow.EditorPageShown())
+        return;
+    TDocumentTab *document = FWindow.ActiveDocument();
+    if (!document)
+        return;
+    TQxMemo *memo = document->Memo();
+    TQxHexView *hex = document->Hex();
+    const QString name = document->FileName();
+    const double stored = memo ? memo->FileState().FileDate : hex->FileDate;
+    if (!HasRealFile(name) || !FileDateMoved(stored, FileDateOf(name)))
+        return;
+    // The question itself can activate the window again.
+    QScopedValueRollback<bool> busy(FCheckingFileChanged, true);
+    const int answer = FServices.MsgBox(FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
+                                        FServices.Text(sMessages, QStringLiteral("065"), QString())
+                                            + QStringLiteral("\n\n") + name,
+                                        mbYes | mbNo);
+    if (answer == mrYes) {
+        QString error;
+        bool ok = true;
+        if (memo) {
+            ok = FDocuments.ReloadText(*memo, name, &error);
+        } else {
+            try {
+                hex->LoadFromFile(name);
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+                ok = false;
+            }
+        }
+        if (!ok)
+            ShowOpenError(name, error);
+    }
+    // Either answer: the same change is not asked about again.
+    if (memo)
+        memo->SetFileDate(FileDateOf(name));
+    else
+        hex->FileDate = FileDateOf(name);
+    FWindow.DocumentChanged();
+}
+
+void TFileWatchController::ReloadAfterTool()
+{
+    TDocumentTab *active = FWindow.ActiveDocument();
+    TQxMemo *memo = active ? active->Memo() : nullptr;
+    const QString file = FDocuments.ReloadFile();
+    if (FDocuments.ReloadPending() && memo && QFileInfo::exists(file)) {
+        QString error;
+        if (FDocuments.ReloadText(*memo, file, &error))
+            memo->SetFileDate(FileDateOf(file));
+        else
+            ShowOpenError(file, error);
+    }
+    FDocuments.ClearReload();
+    if (TSettingsIni *ini = FServices.Settings())
+        FDocuments.ReadWarnChange(*ini);
+}
+
+} // namespace qx

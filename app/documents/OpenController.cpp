@@ -1,0 +1,345 @@
+// Opening and closing documents, and the documents kept between runs.
+
+#include "app/documents/OpenController.h"
+
+#include "app/api/Feature.h"
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentController.h"
+#include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/SaveController.h"
+#include "app/documents/SaveRules.h"
+#include "app/documents/TabCharsForm.h"
+#include "app/settings/EditorConfig.h"
+#include "app/settings/HexSettings.h"
+#include "app/settings/Settings.h"
+#include "editor/widget/QxMemo.h"
+#include "hexedit/HexView.h"
+#include "platform/CodePages.h"
+#include "text/QxMemoStrings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace qx {
+
+namespace {
+
+const QString sMessages = QStringLiteral("Messages");
+const QString sTemplates = QStringLiteral("Templates");
+const QString sEditorMisc = QStringLiteral("EditorMisc");
+
+QString LowerExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+}
+
+bool IsOemExtension(const QString &extension)
+{
+    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
+}
+
+} // namespace
+
+TOpenController::TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
+                                 TDocumentWindow window)
+    : FServices(services)
+    , FDocuments(documents)
+    , FSaving(saving)
+    , FWindow(std::move(window))
+{
+}
+
+void TOpenController::AddRecentFile(const QString &path)
+{
+    FDocuments.RecentFiles().Add(path);
+    FWindow.RecentFilesChanged();
+}
+
+// ---------------------------------------------------------------- opening
+
+bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
+{
+    const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    const QString openError = FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"));
+    // Folders, FIFOs and devices are refused before anything reads them.
+    const QString problem = FileOpenProblem(path);
+    if (!problem.isEmpty()) {
+        FServices.MsgBox(QString(), openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + problem, mbOK);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
+    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+    if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
+        if (workspace)
+            workspace->LoadProject(path);
+        AddRecentFile(path);
+        return true;
+    }
+
+    TSettingsIni &ini = *FServices.Settings();
+    const QString bareName = QFileInfo(path).fileName();
+    const QString documentName = asUntitledCopy ? QLatin1Char('*') + bareName : path;
+    const QString extension = LowerExtension(path);
+    platform::TTextEncoding bomGuess = platform::TTextEncoding::Ansi;
+    TSniffKind kind = FDocuments.OpenMode() == 0 ? SniffFile(path, bomGuess) : skText;
+    const int encoding = OpenModeEncoding(FDocuments.OpenMode());
+    if (FDocuments.OpenMode() == 6)
+        kind = skBinary;
+    const bool encrypted = kind == skEncrypted || kind == skEncryptedLines;
+
+    TDocumentTab *document = nullptr;
+    QString label;
+    if (kind == skBinary) {
+        document = new TDocumentTab(TDocumentTab::THex{}, FWindow.DocumentParent());
+        TQxHexView &hex = *document->Hex();
+        hex.FileName = documentName;
+        ApplyHexSettings(hex, ini);
+        try {
+            hex.LoadFromFile(path);
+        } catch (const std::exception &e) {
+            delete document;
+            FServices.MsgBox(QString(),
+                             openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
+                                 + QString::fromLocal8Bit(e.what()),
+                             mbOK);
+            return false;
+        }
+        hex.FileDate = FileDateOf(path);
+        QObject::connect(&hex, &TQxHexView::StateChanged, FWindow.Window, [changed = FWindow.DocumentChanged] { changed(); });
+        label = FServices.Text(sTemplates, QStringLiteral("0005"), QString());
+        FWindow.SetSyntaxButton(label, false);
+    } else {
+        document = new TDocumentTab(FWindow.DocumentParent());
+        TQxMemo &memo = *document->Memo();
+        FWindow.SetUpEditor(memo);
+        memo.SetEncoding(encoding);
+        memo.SetRemote(fromRemote);
+        if (fromRemote && remote)
+            memo.SetRemoteFolder(remote->RemoteFolder());
+        ApplyEditorOptions(memo, ini);
+        memo.SetFileName(documentName);
+        memo.SetColumnMode(FWindow.ColumnMode());
+        FWindow.ChooseSyntax(LowerExtension(documentName), memo, label);
+        memo.SetFileDate(FileDateOf(path));
+        if (encrypted) {
+            QString password;
+            if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password,
+                                                    true)) {
+                delete document;
+                if (!asUntitledCopy)
+                    AddRecentFile(path);
+                return false;
+            }
+            memo.SetPassword(password);
+            // What stands in the editor after a failed read is not the
+            // file: it must not be saved over it.
+            if (!FDocuments.LoadEncryptedDocument(memo, path, platform::WideToAnsi(password), kind))
+                memo.SetFileName(QLatin1Char('*') + bareName);
+        } else {
+            if (FDocuments.OpenMode() == 1 || IsOemExtension(extension)) {
+                memo.Lines()->CodePage = 437;
+                memo.SetOem(true);
+            }
+            try {
+                memo.Lines()->LoadFromFile(path);
+            } catch (const std::exception &e) {
+                // What stands in the editor is not the file: it must not be
+                // saved over it, so the document has no file of its own.
+                memo.SetFileName(QLatin1Char('*') + bareName);
+                FServices.MsgBox(FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
+                                 openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
+                                     + QString::fromLocal8Bit(e.what()),
+                                 mbOK);
+            }
+        }
+        if (ini.ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
+            memo.SetWordWrap(true);
+        label += QLatin1Char(' ') + FWindow.LineEndName(memo.Lines()->LineBreakStyle);
+        FWindow.ShowConversionItems(memo.Lines()->LineBreakStyle);
+    }
+
+    const bool untitled = document->Untitled();
+    FWindow.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
+    if (TQxMemo *memo = document->Memo()) {
+        WarnTabCharacters(*memo);
+        ApplyFoldOptions(*memo, ini);
+        memo->setFocus();
+    }
+    if (!asUntitledCopy)
+        AddRecentFile(path);
+    FWindow.SetStatusPanel(4, document->FileName());
+    FWindow.SetStatusPanel(0, label);
+    FWindow.ShowEncodingStatus();
+    return true;
+}
+
+void TOpenController::OpenFileIfExists(const QString &fileName)
+{
+    if (QFileInfo::exists(fileName))
+        OpenFile(fileName);
+}
+
+void TOpenController::OpenRecentFile(const QString &fileName)
+{
+    FDocuments.RecentFiles().Remove(fileName);
+    FWindow.RecentFilesChanged();
+    if (QFileInfo::exists(fileName))
+        OpenFile(fileName, false, false);
+}
+
+void TOpenController::WarnTabCharacters(TQxMemo &memo)
+{
+    TSettingsIni &ini = *FServices.Settings();
+    if (memo.FileState().TabCount <= 0 || ini.ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
+        return;
+    TTabCharsForm form(FWindow.Window);
+    form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
+    if (FServices.Prompts().ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
+        ini.WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
+}
+
+void TOpenController::FileOpenClick()
+{
+    if (!FWindow.ConfirmStopMacroRecording())
+        return;
+    QString fileName;
+    int encodingIndex = 0;
+    if (FWindow.FileDialogs->OpenFileName(fileName, encodingIndex) && QFileInfo::exists(fileName)) {
+        FDocuments.SetOpenMode(encodingIndex);
+        auto reset = qScopeGuard([this] { FDocuments.SetOpenMode(0); });
+        try {
+            OpenFile(fileName, false, false);
+        } catch (const std::exception &) {
+            FServices.MsgBox(QString(),
+                             FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!")),
+                             mbOK);
+        }
+    }
+    FDocuments.SetOpenMode(0);
+}
+
+void TOpenController::LTBOpenClick()
+{
+    const int page = FWindow.SidePage();
+    if ((page == 0 || page == 1) && !FDocuments.SideOpenFile().isEmpty()) {
+        if (!FWindow.ConfirmStopMacroRecording())
+            return;
+        OpenFile(FDocuments.SideOpenFile(), false, false);
+    } else if (page == 3) {
+        OpenSelectedRemoteFile();
+    }
+}
+
+void TOpenController::OpenProjectFile()
+{
+    if (FWindow.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !FWindow.ConfirmStopMacroRecording())
+        return;
+    OpenFile(FDocuments.SideOpenFile(), false, false);
+}
+
+void TOpenController::OpenSelectedRemoteFile()
+{
+    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+    if (!remote || !remote->EnsureFtpConnection())
+        return;
+    const QString name = remote->SelectedRemoteFile();
+    if (!name.isEmpty() && remote->RemoteFileSize(name) >= 0)
+        remote->OpenRemoteFile(name);
+}
+
+void TOpenController::OpenAsClick(int openMode)
+{
+    FDocuments.SetOpenMode(openMode);
+    auto reset = qScopeGuard([this] { FDocuments.SetOpenMode(0); });
+    LTBOpenClick();
+}
+
+// ---------------------------------------------------------------- closing
+
+bool TOpenController::QueryCloseTab()
+{
+    TDocumentTab *document = FWindow.ActiveDocument();
+    if (!document || !document->Modified())
+        return true;
+    const int answer =
+        FServices.MsgBox(FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
+                         FServices.Text(sMessages, QStringLiteral("002"),
+                                        QStringLiteral("The current file has changed. Save changes?")),
+                         mbYes | mbNo | mbCancel);
+    if (answer == mrYes) {
+        // A failed save or a cancelled Save As keeps the tab and its edits.
+        FSaving.FileSaveClick();
+        return !document->Modified();
+    }
+    return answer == mrNo;
+}
+
+void TOpenController::LTBCloseClick()
+{
+    if (!FWindow.ConfirmStopMacroRecording())
+        return;
+    if (TDocumentTab *document = FWindow.ActiveDocument(); document && QueryCloseTab())
+        FWindow.CloseDocumentTab(document);
+}
+
+bool TOpenController::QueryCloseAll()
+{
+    const QString title = FServices.Text(sMessages, QStringLiteral("001"), QStringLiteral("Qx Scrivo Message"));
+    bool result = true;
+    for (TDocumentTab *document : FWindow.Documents()) {
+        if (!document->Modified())
+            continue;
+        const int answer = FServices.MsgBox(title,
+                                            FServices.Text(sMessages, QStringLiteral("003"),
+                                                           QStringLiteral("One or more files have been changed. Save All?")),
+                                            mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            result = false;
+        // Closing after a failed or cancelled save would lose the edits.
+        else if (answer == mrYes && !FSaving.SaveAllDocuments())
+            result = false;
+        break;
+    }
+    FWindow.MakeProjectPanel();
+    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
+    const QString project = workspace ? workspace->CurrentProjectName() : QString();
+    if (project.startsWith(QLatin1Char('*'))) {
+        const int answer = FServices.MsgBox(title,
+                                            FServices.Text(sMessages, QStringLiteral("041"),
+                                                           QStringLiteral("The current project has not been saved. "
+                                                                          "Do you want to save it?")),
+                                            mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            result = false;
+        else if (answer == mrYes)
+            workspace->SaveProjectAs();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- open documents between runs
+
+void TOpenController::SaveOpenFilesList()
+{
+    QStringList files;
+    for (TDocumentTab *document : FWindow.Documents())
+        if (!document->FileName().startsWith(QLatin1Char('*')))
+            files.append(document->FileName());
+    FServices.Settings()->WriteList(QStringLiteral("Window"), QStringLiteral("OpenFiles"), files);
+}
+
+void TOpenController::ReopenOpenFiles()
+{
+    for (const QString &file : FServices.Settings()->ReadList(QStringLiteral("Window"), QStringLiteral("OpenFiles")))
+        if (!file.isEmpty())
+            OpenFile(file, false, false);
+}
+
+} // namespace qx

@@ -1,0 +1,457 @@
+// Writing documents: Save, Save As, Save As Encrypted and Save All.
+
+#include "app/documents/SaveController.h"
+
+#include "app/api/Feature.h"
+#include "app/api/MainFormServices.h"
+#include "app/documents/DocumentController.h"
+#include "app/documents/DocumentTab.h"
+#include "app/documents/SaveRules.h"
+#include "editor/widget/QxMemo.h"
+#include "hexedit/HexView.h"
+#include "text/QxMemoStrings.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <stdexcept>
+
+namespace qx {
+
+namespace {
+
+const QString sMessages = QStringLiteral("Messages");
+
+QString LowerExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+}
+
+QString WithoutFirstStar(QString name)
+{
+    const int star = name.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        name.remove(star, 1);
+    return name;
+}
+
+} // namespace
+
+TSaveController::TSaveController(IQxMainFormServices &services, TDocumentController &documents, TDocumentWindow window)
+    : FServices(services)
+    , FDocuments(documents)
+    , FWindow(std::move(window))
+{
+}
+
+void TSaveController::RefreshExplorerFiles()
+{
+    if (FWindow.Features && FWindow.Features->Workspace)
+        FWindow.Features->Workspace->RefreshExplorerFiles();
+}
+
+void TSaveController::ShowSaveError(const QString &fileName, const QString &error)
+{
+    FServices.MsgBox(QString(),
+                     FServices.Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                         + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
+                     mbOK);
+}
+
+// ---------------------------------------------------------------- writing
+
+void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
+{
+    if (TQxMemo *memo = document->Memo()) {
+        if (FDocuments.EncryptedWithoutPassword(*memo))
+            throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
+        const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
+        if (memo->FileState().Password.isEmpty()) {
+            memo->SaveToFile(path);
+        } else {
+            // An encrypted document is never written as plain text.
+            const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
+            if (!error.isEmpty())
+                throw std::runtime_error(error.toStdString());
+            memo->MarkLinesSaved();
+        }
+        if (lossy)
+            ShowWrittenText(*memo, path);
+        return;
+    }
+    if (TQxHexView *hex = document->Hex()) {
+        const QString error = hex->WriteToFile(path);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    }
+}
+
+void TSaveController::SaveMemoFile(TQxMemo *memo, bool clearModified)
+{
+    if (!memo)
+        return;
+    FDocuments.SaveDialog().FileName = memo->FileState().FileName;
+    if (!HasRealFile(memo->FileState().FileName)) {
+        FileSaveAsClick();
+        return;
+    }
+    auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
+    if (document)
+        WriteDocument(document, memo->FileState().FileName);
+    else
+        memo->SaveToFile(memo->FileState().FileName);
+    if (clearModified)
+        memo->SetModified(false);
+}
+
+void TSaveController::SaveActiveDocument()
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return;
+    if (TQxMemo *memo = document->Memo()) {
+        // Without a password to write it under, it takes a new one.
+        if (FDocuments.EncryptedWithoutPassword(*memo)) {
+            SaveActiveDocumentEncrypted();
+            return;
+        }
+        // Without a file of its own it goes to Save As, which asks there.
+        if (HasRealFile(memo->FileState().FileName) && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
+            return;
+        SaveMemoFile(memo, true);
+        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
+    } else if (TQxHexView *hex = document->Hex()) {
+        FDocuments.SaveDialog().FileName = hex->FileName;
+        if (!HasRealFile(hex->FileName)) {
+            FileSaveAsClick();
+            return;
+        }
+        WriteDocument(document, hex->FileName);
+        hex->SetModified(false);
+        hex->FileDate = FileDateOf(hex->FileName);
+    }
+    FWindow.DocumentChanged();
+}
+
+bool TSaveController::FileSaveClick()
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return false;
+    try {
+        TQxMemo *memo = document->Memo();
+        if (memo && !memo->FileState().RemoteFolder.isEmpty()) {
+            FDocuments.SetUploadFromSave(true);
+            auto reset = qScopeGuard([this] { FDocuments.SetUploadFromSave(false); });
+            // Without remote sites such a document is saved here.
+            IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+            const int choice = remote ? remote->AskSaveOrUpload(FWindow.Window, FDocuments.SaveUploadChoice()) : 100;
+            if (choice == 100 || choice == 102) {
+                FDocuments.SetSaveUploadChoice(choice);
+                SaveActiveDocument();
+            }
+            if (choice == 101 || choice == 102) {
+                FDocuments.SetSaveUploadChoice(choice);
+                remote->UploadActiveDocument();
+            }
+        } else {
+            SaveActiveDocument();
+        }
+    } catch (const std::exception &e) {
+        ShowSaveError(document->FileName(), QString::fromLocal8Bit(e.what()));
+    }
+    FWindow.DocumentChanged();
+    return !document->Modified();
+}
+
+QString TSaveController::WriteActiveDocumentCopy(const QString &path)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return QStringLiteral("No document is open.");
+    try {
+        WriteDocument(document, path);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
+}
+
+void TSaveController::SetActiveDocumentModified(bool modified)
+{
+    if (TDocumentTab *document = ActiveDocument())
+        document->SetModified(modified);
+    FWindow.DocumentChanged();
+}
+
+bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding)
+{
+    auto unicode = [](int encoding) { return encoding >= 2 && encoding <= 4; };
+    const bool becomesAnsi = unicode(oldEncoding) && !unicode(text.EncodingCode());
+    if (!becomesAnsi && text.EncodingHoldsText())
+        return true;
+    return FServices.MsgBox(QString(),
+                            FServices.Text(sMessages, QStringLiteral("038"),
+                                           QStringLiteral("The document contains Unicode characters! Some characters "
+                                                          "might be lost if saved as ANSI! Do you want to save anyway?")),
+                            mbYes | mbNo)
+           == mrYes;
+}
+
+void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
+{
+    const int line = memo.Selection().CaretLine;
+    const int col = memo.Selection().CaretCol;
+    QString error;
+    if (!FDocuments.ReloadText(memo, path, &error)) {
+        // The file is written; the editor still shows the characters it lacks.
+        memo.SetModified(true);
+        FServices.MsgBox(QString(),
+                         FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                             + QStringLiteral("\n\n") + path + QStringLiteral("\n") + error,
+                         mbOK);
+        return;
+    }
+    const int lines = memo.Lines()->Count();
+    if (lines > 0) {
+        const int caretLine = qBound(0, line, lines - 1);
+        memo.SetCaretPos(qBound(0, col, int(memo.Lines()->View(caretLine).size())), caretLine);
+    }
+}
+
+// ---------------------------------------------------------------- Save As
+
+bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
+{
+    TDocumentTab *document = ActiveDocument();
+    if (!document)
+        return false;
+    TQxMemo *memo = document->Memo();
+    TQxHexView *hex = document->Hex();
+    if (memo && FDocuments.EncryptedWithoutPassword(*memo)) {
+        // Still an encrypted document: it is saved encrypted, under a new password.
+        try {
+            return SaveActiveDocumentEncrypted();
+        } catch (const std::exception &e) {
+            FServices.MsgBox(QString(),
+                             FServices.Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                                 + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()),
+                             mbOK);
+            return false;
+        }
+    }
+    TSaveDialogState &dialog = FDocuments.SaveDialog();
+    const int oldEncoding = memo ? memo->FileState().Encoding : 1;
+    dialog.FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
+    if (memo)
+        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+    dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
+    dialog.FileName = WithoutFirstStar(dialog.FileName);
+    dialog.Title = QStringLiteral("Save As");
+    auto finally = qScopeGuard([this, &dialog] {
+        dialog.DefaultExt.clear();
+        RefreshExplorerFiles();
+    });
+    if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+        return false;
+    const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
+    QString label;
+    if (memo) {
+        const int index = dialog.EncodingIndex;
+        const int keepEncoding = memo->FileState().Encoding;
+        const bool keepBom = memo->FileState().SaveWithBom;
+        {
+            const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+            memo->SetEncoding(encoding);
+            memo->SetSaveWithBom(bom);
+        }
+        if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
+            memo->SetEncoding(keepEncoding);
+            memo->SetSaveWithBom(keepBom);
+            return false;
+        }
+        try {
+            WriteDocument(document, path);
+        } catch (const std::exception &e) {
+            // A failed write changes nothing: the old name, encoding and
+            // Modified flag stay, so the edits are not taken for saved.
+            memo->SetEncoding(keepEncoding);
+            memo->SetSaveWithBom(keepBom);
+            ShowSaveError(path, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+        memo->SetFileDate(FileDateOf(path));
+        memo->SetFileName(path);
+        memo->SetModified(false);
+        FWindow.ChooseSyntax(LowerExtension(path), *memo, label);
+    } else if (hex) {
+        try {
+            WriteDocument(document, path);
+        } catch (const std::exception &e) {
+            ShowSaveError(path, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+        hex->FileDate = FileDateOf(path);
+        hex->FileName = path;
+        hex->SetModified(false);
+        label = FServices.Text(QStringLiteral("Templates"), QStringLiteral("0005"), QString());
+    }
+    FWindow.ShowTabName(document, path);
+    FDocuments.RecentFiles().Add(path);
+    FWindow.RecentFilesChanged();
+    FWindow.SetStatusPanel(0, label);
+    FWindow.SetStatusPanel(4, path);
+    FWindow.ShowEncodingStatus();
+    FWindow.DocumentChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- Save As Encrypted
+
+bool TSaveController::SaveActiveDocumentEncrypted()
+{
+    TDocumentTab *document = ActiveDocument();
+    TQxMemo *memo = document ? document->Memo() : nullptr;
+    if (!memo)
+        return false;
+    TSaveDialogState &dialog = FDocuments.SaveDialog();
+    const int oldEncoding = memo->FileState().Encoding;
+    dialog.FileName = document->FileName();
+    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+    dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
+    dialog.FileName = WithoutFirstStar(dialog.FileName);
+    dialog.Title = QStringLiteral("Save As");
+    bool answeredNo = false;
+    auto finally = qScopeGuard([this, &dialog, &answeredNo] {
+        if (answeredNo)
+            return;
+        dialog.DefaultExt.clear();
+        RefreshExplorerFiles();
+    });
+    if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+        return false;
+    QString password;
+    for (;;) {
+        if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
+            return false;
+        if (!password.isEmpty())
+            break;
+        // An empty password would leave the document counted as plain.
+        FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+    }
+    const int index = dialog.EncodingIndex;
+    const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
+    const int keepEncoding = memo->FileState().Encoding;
+    const bool keepBom = memo->FileState().SaveWithBom;
+    const QString keepPassword = memo->FileState().Password;
+    const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
+    {
+        const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+        memo->SetEncoding(encoding);
+        memo->SetSaveWithBom(bom);
+    }
+    if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
+        memo->SetEncoding(keepEncoding);
+        memo->SetSaveWithBom(keepBom);
+        answeredNo = true;
+        return false;
+    }
+    const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
+    memo->SetPassword(password);
+    FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
+    const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
+    if (!error.isEmpty()) {
+        memo->SetEncoding(keepEncoding);
+        memo->SetSaveWithBom(keepBom);
+        memo->SetPassword(keepPassword);
+        FDocuments.SetPasswordMarks(*memo, keepMarks);
+        throw std::runtime_error(error.toStdString());
+    }
+    memo->SetFileDate(FileDateOf(path));
+    memo->SetFileName(path);
+    memo->SetModified(false);
+    memo->MarkLinesSaved();
+    if (lossy)
+        ShowWrittenText(*memo, path);
+    FWindow.ShowTabName(document, path);
+    FDocuments.RecentFiles().Add(path);
+    FWindow.RecentFilesChanged();
+    FWindow.SetStatusPanel(4, path);
+    FWindow.ShowEncodingStatus();
+    FWindow.DocumentChanged();
+    return true;
+}
+
+void TSaveController::FileSaveAsCryptClick()
+{
+    try {
+        SaveActiveDocumentEncrypted();
+    } catch (const std::exception &e) {
+        FServices.MsgBox(QString(),
+                         FServices.Text(sMessages, QStringLiteral("012"), QStringLiteral("Could not save the file!"))
+                             + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()),
+                         mbOK);
+    }
+}
+
+// ---------------------------------------------------------------- Save All
+
+bool TSaveController::SaveAllDocuments()
+{
+    // False when the write failed. A document whose lost characters the user
+    // refused is passed over (`written` false) and stays modified.
+    auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
+        written = false;
+        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
+            return true;
+        try {
+            WriteDocument(document, path);
+        } catch (const std::exception &e) {
+            ShowSaveError(path, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+        document->SetModified(false);
+        if (TQxMemo *memo = document->Memo())
+            memo->SetFileDate(FileDateOf(path));
+        else if (TQxHexView *hex = document->Hex())
+            hex->FileDate = FileDateOf(path);
+        written = true;
+        return true;
+    };
+    TSaveDialogState &dialog = FDocuments.SaveDialog();
+    for (TDocumentTab *document : FWindow.Documents()) {
+        if (!document->Modified())
+            continue;
+        // A named document whose file vanished is written back to its
+        // path (or fails there, with the message), not asked about.
+        if (!document->Untitled() && !QFileInfo(document->FileName()).fileName().isEmpty()) {
+            // A failed write ends Save All at that document.
+            bool written = false;
+            if (!write(document, document->FileName(), written))
+                break;
+            continue;
+        }
+        // Without a file of its own: the document is written where the user
+        // says but keeps its name (and its encoding: the list is not applied).
+        dialog.FileName = WithoutFirstStar(document->FileName());
+        dialog.Title = QStringLiteral("Save As");
+        if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+            continue;
+        const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
+        bool written = false;
+        if (!write(document, path, written))
+            break;
+        if (!written)
+            continue;
+        FDocuments.RecentFiles().Add(path);
+        FWindow.RecentFilesChanged();
+    }
+    FWindow.DocumentChanged();
+    for (TDocumentTab *document : FWindow.Documents())
+        if (document->Modified())
+            return false;
+    return true;
+}
+
+} // namespace qx
