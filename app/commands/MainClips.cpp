@@ -173,7 +173,7 @@ void TMainForm::InstallClips()
             TQxClipForm *form = clips ? ClipForm() : nullptr;
             insert->setEnabled(form && !form->CurrentClip.isEmpty());
         };
-        connect(FUpdateTimer, &QTimer::timeout, this, update);
+        connect(this, &TMainForm::ActionsUpdating, this, update);
         update();
     }
 }

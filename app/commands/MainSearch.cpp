@@ -123,7 +123,7 @@ void TMainForm::BuildSearch()
         Action(QStringLiteral("ExtendedSearchAction"))->setEnabled(true);
     };
     update();
-    connect(FUpdateTimer, &QTimer::timeout, this, update);
+    connect(this, &TMainForm::ActionsUpdating, this, update);
 }
 
 } // namespace qx

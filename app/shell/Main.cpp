@@ -743,6 +743,7 @@ void TMainForm::UpdateCommandRules()
 
 void TMainForm::UpdateActions()
 {
+    emit ActionsUpdating();
     SavingActionsUpdate();
     SaveEncryptedActionUpdate();
     UpdateEditCommands();

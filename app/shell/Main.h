@@ -244,6 +244,8 @@ public:
 signals:
     // Emitted once the window has been shown and its start-up documents opened.
     void Shown();
+    // Emitted by UpdateActions, for commands whose states live outside it.
+    void ActionsUpdating();
 
 protected:
     void showEvent(QShowEvent *event) override;
