@@ -80,9 +80,7 @@ void TQxFoldData::BeginLineScan(int line)
     memo_p::TState::FoldState(*Memo).FoldEventLine = -1;
     memo_p::TState::FoldState(*Memo).SkipNextFoldWord = false;
     SelfCloseLine = -1;
-    if (TAttribute *a = Memo->Attribute(line)) {
-        a->Brackets.clear();
-    }
+    Memo->ClearLineBrackets(line);
 }
 
 bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
