@@ -57,6 +57,16 @@ QStringView TakeWord(const TQxFoldData &d, QStringView t, qsizetype from, qsizet
     return TrimLow(t.mid(from, e - from));
 }
 
+// Whether word is a fold word by itself, or the first of a two-word one
+// (IsFoldWord is false for any word this is false for).
+bool MayStartFoldWord(const TQxFoldData &d, QStringView word)
+{
+    const TQxCustomMemoStyles *s = d.WordsFor;
+    if (s && s->FoldAllTags && word.size() >= 2 && word[0] == QLatin1Char('<'))
+        return true;
+    return d.Words.Find(word) >= 0 || d.PairFirst.Find(word) >= 0;
+}
+
 // The tag name after "<" or "</" at from: up to a blank or a separator.
 QStringView TagName(const TQxCustomMemoStyles &s, QStringView t, qsizetype from)
 {
@@ -110,7 +120,7 @@ void TQxFoldData::TCharSet::Set(const QString &chars)
     }
 }
 
-void TQxFoldData::PrepareWords(const TQxCustomMemoStyles *styles)
+void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
 {
     if (styles) {
         // Compared every time: the styles may change in place.
@@ -515,9 +525,12 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     TQxFoldData &words = FoldData();
     words.PrepareWords(Styles.get());
     const QStringView word1 = TakeWord(words, t, 0, end1);
+    // 7. Most token starts begin no fold word, nor the first of a pair: the
+    // second word is taken only behind one that may.
+    if (word1.isEmpty() || !MayStartFoldWord(words, word1))
+        return false;
     const QStringView word2 = TakeWord(words, t, end1 + 1, end2);
-    // 7.
-    if (word1.isEmpty() || !IsFoldWord(word1, word2))
+    if (!IsFoldWord(word1, word2))
         return false;
     // 1, 3.
     if (!InFoldCode(state))
