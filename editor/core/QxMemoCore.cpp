@@ -945,6 +945,13 @@ void TQxMemoCore::SetLineHidden(int line, bool hidden)
     Lines()->VisibleCount += hidden ? -1 : 1;
 }
 
+int TQxMemoCore::RecordsMoveFrom(int line) const
+{
+    // A line split at its start moves down whole, record and region lines
+    // and all.
+    return std::max(0, CaretCol == 0 ? line - 1 : line);
+}
+
 void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
@@ -953,7 +960,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         ResizeRecords(size_t(line) + 100);
     if (line < 0)
         line = 0;
-    const int from = std::max(0, CaretCol == 0 ? line - 1 : line);
+    const int from = RecordsMoveFrom(line);
     const int size = int(Attributes.size());
     if (from < size - 1) {
         // The records from `from` on move down one place; the last one (a
@@ -1332,11 +1339,14 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
 {
     WrapRowsShifted(line, count);
-    ScanLinesInserted(line, count);
     if (count == 1) {
+        // The scanner maps the line numbers its states hold as the records
+        // map theirs, or a refresh would stop on states that only look alike.
+        ScanLinesInserted(RecordsMoveFrom(line), 1);
         ShiftAttributesDown(line);
         return;
     }
+    ScanLinesInserted(line, count);
     if (count <= 0)
         return;
     // A block of lines came in at once: fresh records for them, the rest

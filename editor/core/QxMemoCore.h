@@ -875,6 +875,8 @@ public:
     void SetLineHidden(int line, bool hidden);
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
+    // Where the records start moving down when one line goes in at `line`.
+    int RecordsMoveFrom(int line) const;
     int CharsToColumn(int line, int count) const;
 
     // Without folding a row is a line; the folding code overrides these.
@@ -1386,7 +1388,7 @@ public:
     {
         WrapRowsShifted(line, 1);
         ShiftAttributesDown(line);
-        ScanLinesInserted(line, 1);
+        ScanLinesInserted(RecordsMoveFrom(line), 1);
     }
     void HostShiftAttributesDownBy(int line, int count) override;
     void HostAttributesDeleted(int line, int count) override;

@@ -363,6 +363,9 @@ struct TFoldWriter
         const TAttribute &was = A[size_t(last)];
         const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
+        // The begin word's line likewise, by a region starting there.
+        const bool openStartsLater = open != first && In(open) && A[size_t(open)].FoldStart() == open
+            && A[size_t(open)].FoldEnd() > last;
         // Or by a region around this one that closes on the same line: "}}"
         // closes the inner region first, so a lower level there was
         // written since.
@@ -396,7 +399,8 @@ struct TFoldWriter
         }
         if (In(open) && open >= from && !Crossed(first, open, last)) {
             A[size_t(open)].FoldOpenMark = true;
-            A[size_t(open)].SetFoldLevel(level);
+            if (!openStartsLater)
+                A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = e.FoldEndMark || (!crossed && !heldAbove);

@@ -700,6 +700,45 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("click 1 2 0"),
         QStringLiteral("paste \"#\""),
     };
+    // The paste moves the old start line down whole behind a comment; the
+    // new first line opens a region on the same line number.
+    QTest::newRow("fold data: a paste splitting a region's start line at its head gives the lines below to the new region") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("sel 0 0 1 1 0"),
+        QStringLiteral("paste \"int f(void) {\\r\\n// \""),
+    };
+    // After the Enter a header search gives the region whose begin word
+    // stands on line 8 its start on line 2; the region starting on line 8
+    // closes after it, below the rows the painter scans again.
+    QTest::newRow("fold data: a line painted again keeps the level a later region gives its start line") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  int b)\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"n{({} { {\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"{ { }\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"abcdefgh\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("key 6 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
