@@ -15,7 +15,7 @@ namespace {
 
 constexpr qint64 kHugePage = qint64(2) << 20;
 // Below this a load faults in few pages anyway.
-constexpr qint64 kLargeLoad = qint64(32) << 20;
+constexpr qint64 kLargeLoad = qint64(16) << 20;
 // Any limit set by hand ends glibc's own tuning of the two thresholds, so
 // once the load is done they are left where that tuning takes them after
 // large blocks come and go (its ceiling): blocks up to 32 MiB come from the
