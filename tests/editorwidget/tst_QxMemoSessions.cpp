@@ -739,6 +739,25 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"}\""),
         QStringLiteral("key 6 0"),
     };
+    // The Delete Line record, made while the long line was wrapped, finds
+    // its place by offset: the undo of the join before it must leave the
+    // first line as it was.
+    QTest::newRow("undo of Delete beyond a line end with the free caret takes out the blanks it put in") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"<body>\""),
+        QStringLiteral("text \"var a\""),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"y\""),
+        QStringLiteral("sel 2 0 0 0 0"),
+        QStringLiteral("paste \"abc \"*600"),
+        QStringLiteral("delline"),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("key 5 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
