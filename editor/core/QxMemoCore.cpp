@@ -1340,9 +1340,7 @@ void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
 {
     WrapRowsShifted(line, count);
     if (count == 1) {
-        // The scanner maps the line numbers its states hold as the records
-        // map theirs, or a refresh would stop on states that only look alike.
-        ScanLinesInserted(RecordsMoveFrom(line), 1);
+        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
         return;
     }

@@ -1388,7 +1388,7 @@ public:
     {
         WrapRowsShifted(line, 1);
         ShiftAttributesDown(line);
-        ScanLinesInserted(RecordsMoveFrom(line), 1);
+        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
     }
     void HostShiftAttributesDownBy(int line, int count) override;
     void HostAttributesDeleted(int line, int count) override;
@@ -1633,7 +1633,8 @@ private:
     // Records a whole-row replacement brings along (ReplaceAllRows).
     TQxRowRecords *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
-    void ScanLinesInserted(int line, int count);
+    // `recordsFrom`: where the records start moving down (RecordsMoveFrom).
+    void ScanLinesInserted(int line, int count, int recordsFrom = INT_MAX);
     void ScanLinesRemoved(int line, int count);
     void ScanTextReplaced();
     void ScanInvalidateFrom(int line);

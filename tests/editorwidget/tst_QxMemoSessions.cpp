@@ -758,6 +758,18 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 1 0"),
         QStringLiteral("key 5 0"),
     };
+    // Undo of Delete Line puts the last line back behind the caret, which
+    // stands at the start of the line above: that line keeps its text.
+    QTest::newRow("undo of Delete Line of the last line gives the line its own state") << QStringList{
+        QStringLiteral("set html fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("text \"</div>\""),
+        QStringLiteral("replaceall \"<\" \"\\t\""),
+        QStringLiteral("type \"<\""),
+        QStringLiteral("wrap 0"),
+        QStringLiteral("delline"),
+        QStringLiteral("undo 3"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
