@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace qx {
@@ -95,11 +96,17 @@ private:
 
     // The distinct states in chunks of a fixed size: references stay put as
     // states are added, and with folding on (a state a few lines) one
-    // allocation serves many states rather than a few.
+    // allocation serves many states rather than a few. A chunk's slots are
+    // raw memory until a state is copied in: with folding on most lines add
+    // a state, and constructing whole chunks ahead wrote every page twice.
     class TStateChunks
     {
     public:
         static constexpr std::size_t kChunk = 256;
+        TStateChunks() = default;
+        TStateChunks(const TStateChunks &) = delete;
+        TStateChunks &operator=(const TStateChunks &) = delete;
+        ~TStateChunks() { clear(); }
         std::size_t size() const { return FSize; }
         TStyle &operator[](std::size_t i) { return FChunks[i / kChunk][i % kChunk]; }
         const TStyle &operator[](std::size_t i) const { return FChunks[i / kChunk][i % kChunk]; }
@@ -107,18 +114,23 @@ private:
         void push_back(const TStyle &state)
         {
             if (FSize % kChunk == 0)
-                FChunks.push_back(std::make_unique<TStyle[]>(kChunk));
-            (*this)[FSize++] = state;
+                FChunks.push_back(static_cast<TStyle *>(::operator new(kChunk * sizeof(TStyle))));
+            ::new (static_cast<void *>(FChunks.back() + FSize % kChunk)) TStyle(state);
+            ++FSize;
         }
         void emplace_back() { push_back(TStyle()); }
         void clear()
         {
+            for (std::size_t i = 0; i < FSize; ++i)
+                (*this)[i].~TStyle();
+            for (TStyle *chunk : FChunks)
+                ::operator delete(chunk);
             FChunks.clear();
             FSize = 0;
         }
 
     private:
-        std::vector<std::unique_ptr<TStyle[]>> FChunks;
+        std::vector<TStyle *> FChunks;
         std::size_t FSize = 0;
     };
 

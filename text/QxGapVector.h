@@ -23,6 +23,12 @@ template <typename T>
 struct TQxZeroDefault : std::false_type
 {
 };
+// Plain ids and counts (the line states' ids among them): zero is their
+// default, so a large table of them costs no page until written.
+template <>
+struct TQxZeroDefault<std::uint32_t> : std::true_type
+{
+};
 
 namespace gap_p {
 // Set while a gap vector frees storage whose elements it has destroyed

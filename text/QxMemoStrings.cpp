@@ -1,6 +1,7 @@
 #include "text/QxMemoStrings.h"
 
 #include "text/QxUniUtils.h"
+#include "platform/LargeLoadMemory.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
 #include "platform/Utf8.h"
@@ -635,6 +636,8 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EQxStringsError(file.errorString());
+    // The text of a big file, as 8-bit lines, takes about the file's size.
+    const platform::TLargeLoadMemory room(file.size());
     TDecoded decoded = Decode(file);
     file.close();
     Commit(decoded, true);

@@ -57,10 +57,8 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
     const char16_t u = c.unicode();
     if (u != '(' && u != ')' && u != '{' && u != '}' && u != '[' && u != ']')
         return;  // most token starts: no record looked up
-    TAttribute *a = Attribute(line);
-    if (!a)
-        return;
-    a->Brackets.append(char(u));
+    if (TQxLineBytes *b = BracketsOf(line))
+        b->append(char(u));
 }
 
 bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
@@ -214,8 +212,8 @@ struct TMatcher
         return -1;
     }
 
-    // The record of line with its bracket strings brought up to date.
-    const TAttribute *Scanned(int line) const
+    // The brackets of line brought up to date (null past the records).
+    const TQxLineBytes *Scanned(int line) const
     {
         // A line scanned for its colours only has its brackets collected
         // too.
@@ -223,7 +221,7 @@ struct TMatcher
             TStyle s;
             Sc.GetColourStyle(line, s);
         }
-        return M.Attribute(line);
+        return M.Attribute(line) ? &M.LineBrackets(line) : nullptr;
     }
 
     QPoint FindClosing(int line, int col) const
@@ -235,10 +233,10 @@ struct TMatcher
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line + 1; l < count; ++l) {
-            const TAttribute *a = Scanned(l);
-            if (!a)
+            const TQxLineBytes *brackets = Scanned(l);
+            if (!brackets)
                 break;
-            const TQxLineBytes &str = a->Brackets;
+            const TQxLineBytes &str = *brackets;
             int d = depth;
             bool here = false;
             for (qsizetype i = 0, n = str.size(); i < n; ++i) {
@@ -273,10 +271,10 @@ struct TMatcher
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line - 1; l >= 0; --l) {
-            const TAttribute *a = Scanned(l);
-            if (!a)
+            const TQxLineBytes *brackets = Scanned(l);
+            if (!brackets)
                 break;
-            const TQxLineBytes &str = a->Brackets;
+            const TQxLineBytes &str = *brackets;
             int d = depth;
             bool here = false;
             for (qsizetype i = str.size() - 1; i >= 0; --i) {

@@ -370,7 +370,13 @@ void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLeng
 void TQxMemoCore::EnsureAttributes(int lineCount)
 {
     if (int(Attributes.size()) < lineCount + 10)
-        Attributes.resize(size_t(lineCount) + 100);
+        ResizeRecords(size_t(lineCount) + 100);
+}
+
+void TQxMemoCore::ResizeRecords(size_t count)
+{
+    Attributes.resize(count);
+    Brackets.resize(count);
 }
 
 int TQxMemoCore::LineLength(int line) const
@@ -847,6 +853,32 @@ const TAttribute *TQxMemoCore::Attribute(int line) const
     return &Attributes[size_t(line)];
 }
 
+const TQxLineBytes &TQxMemoCore::LineBrackets(int line) const
+{
+    static const TQxLineBytes none;
+    // Lines never given any are not read: their pages stay untouched.
+    if (line < 0 || line >= int(Brackets.size()) || Brackets.IsFresh(size_t(line)))
+        return none;
+    return Brackets[size_t(line)];
+}
+
+TQxLineBytes *TQxMemoCore::BracketsOf(int line)
+{
+    if (line < 0 || line >= int(Brackets.size()))
+        return nullptr;
+    return &Brackets[size_t(line)];
+}
+
+void TQxMemoCore::ClearLineBrackets(int line)
+{
+    // Only lines that hold some are written.
+    if (line >= 0 && line < int(Brackets.size()) && !Brackets.IsFresh(size_t(line))) {
+        TQxLineBytes &b = Brackets[size_t(line)];
+        if (!b.isEmpty())
+            b.clear();
+    }
+}
+
 bool TQxMemoCore::IsWrapJoin(int line) const
 {
     // Records never written hold no join: their pages are not read.
@@ -913,15 +945,22 @@ void TQxMemoCore::SetLineHidden(int line, bool hidden)
     Lines()->VisibleCount += hidden ? -1 : 1;
 }
 
+int TQxMemoCore::RecordsMoveFrom(int line) const
+{
+    // A line split at its start moves down whole, record and region lines
+    // and all.
+    return std::max(0, CaretCol == 0 ? line - 1 : line);
+}
+
 void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
     EnsureAttributes(count);
     if (line >= int(Attributes.size()))
-        Attributes.resize(size_t(line) + 100);
+        ResizeRecords(size_t(line) + 100);
     if (line < 0)
         line = 0;
-    const int from = std::max(0, CaretCol == 0 ? line - 1 : line);
+    const int from = RecordsMoveFrom(line);
     const int size = int(Attributes.size());
     if (from < size - 1) {
         // The records from `from` on move down one place; the last one (a
@@ -930,9 +969,11 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         TAttribute spare = std::move(Attributes.back());
         Attributes.pop_back();
         TAttribute copy = Attributes[size_t(from)];
-        copy.Brackets = std::move(spare.Brackets);
         FJoinCount += int(copy.WrapJoin) - int(spare.WrapJoin);
         Attributes.insert(size_t(from), std::move(copy));
+        TQxLineBytes spareBrackets = std::move(Brackets.back());
+        Brackets.pop_back();
+        Brackets.insert(size_t(from), std::move(spareBrackets));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
         // bookmarks are moved below.
@@ -979,6 +1020,8 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         FJoinCount -= JoinsIn(from - 1, from);
         Attributes.erase(size_t(from) - 1, size_t(from));
         Attributes.insert(Attributes.size(), TAttribute());
+        Brackets.erase(size_t(from) - 1, size_t(from));
+        Brackets.insert(Brackets.size(), TQxLineBytes());
         for (int b : Bookmarks)
             if (b >= from && b - 1 < size - 1)
                 Attributes[size_t(b) - 1].Bookmarked = false;
@@ -1296,11 +1339,12 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
 void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
 {
     WrapRowsShifted(line, count);
-    ScanLinesInserted(line, count);
     if (count == 1) {
+        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
         return;
     }
+    ScanLinesInserted(line, count);
     if (count <= 0)
         return;
     // A block of lines came in at once: fresh records for them, the rest
@@ -1309,6 +1353,7 @@ void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
     line = std::clamp(line, 0, std::max(0, lines - count));
     EnsureAttributes(lines - count);
     Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
+    Brackets.insert(std::min<size_t>(size_t(line), Brackets.size()), size_t(count), TQxLineBytes());
     EnsureAttributes(lines);
     for (int &b : Bookmarks)
         if (b >= line)
@@ -1328,6 +1373,7 @@ void TQxMemoCore::HostAttributesDeleted(int line, int count)
     if (FJoinCount > 0)
         FJoinCount -= JoinsIn(int(first), int(last));
     Attributes.erase(first, last);
+    Brackets.erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
     for (int &b : Bookmarks) {
         if (b >= line + count)
@@ -1571,11 +1617,13 @@ void TQxMemoCore::HostLinesReplaced()
     const int count = StoreCount(CurrentLines());
     StopWrap();
     if (FPendingRecords) {
-        Attributes = std::move(*FPendingRecords);
+        Attributes = std::move(FPendingRecords->Records);
+        Brackets = std::move(FPendingRecords->Brackets);
         FPendingRecords = nullptr;
         RecountJoins();
     } else {
         Attributes.AssignDefault(size_t(count) + 100);
+        Brackets.AssignDefault(size_t(count) + 100);
         FJoinCount = 0;
     }
     for (int &b : Bookmarks) {

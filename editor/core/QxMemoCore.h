@@ -301,10 +301,12 @@ private:
 // Per-line record of the control. Records move with their lines. The flags
 // share one word with ChangeCount; the fold and region fields, which most
 // lines never set, sit in a TQxFoldWord and are read through the accessors
-// of the same names and written with SetFold (or the setters).
+// of the same names and written with SetFold (or the setters). A line's
+// brackets live beside the records (TQxLineRecords::Brackets), so that a
+// colouring pass, which collects them for every line, never touches the
+// records' pages.
 struct TAttribute
 {
-    TQxLineBytes Brackets;  // all three kinds, in the order met
     TQxFoldWord Folds;
     bool Bookmarked : 1 = false;
     bool Hidden : 1 = false;
@@ -362,12 +364,6 @@ struct TAttribute
         RegionStartMark = RegionEndMark = RegionCollapsed = false;
     }
 
-    // The brackets of one kind, in order (a copy: callers that walk them
-    // read Brackets).
-    QByteArray RoundBrackets() const { return Brackets.Only('(', ')'); }
-    QByteArray CurlyBrackets() const { return Brackets.Only('{', '}'); }
-    QByteArray SquareBrackets() const { return Brackets.Only('[', ']'); }
-
 private:
     void SetOne(int TQxFoldLine::*field, int v)
     {
@@ -383,10 +379,41 @@ template <>
 struct TQxZeroDefault<TAttribute> : std::true_type
 {
 };
+// The same for a line's brackets: lines without any never touch a page.
+template <>
+struct TQxZeroDefault<TQxLineBytes> : std::true_type
+{
+};
+
+// The records of rows built aside (soft wrap and its undoing), with each
+// row's brackets beside them, as the per-line tables keep them.
+struct TQxRowRecords
+{
+    TQxGapStorage<TAttribute> Records;
+    TQxGapStorage<TQxLineBytes> Brackets;
+    void Reserve(std::size_t count)
+    {
+        Records.reserve(count);
+        Brackets.reserve(count);
+    }
+    void Resize(std::size_t count)
+    {
+        Records.resize(count);
+        Brackets.resize(count);
+    }
+    std::size_t Size() const { return Records.size(); }
+    std::size_t Capacity() const { return Records.capacity(); }
+    void Push(TAttribute &&record, const TQxLineBytes &brackets = TQxLineBytes())
+    {
+        Records.push_back(std::move(record));
+        Brackets.push_back(brackets);
+    }
+};
 
 } // namespace qx
 // Moved bytewise by the per-line tables.
 Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qx::TQxLineBytes, Q_RELOCATABLE_TYPE);
 namespace qx {
 
 // Gutter geometry and colours as the control keeps them; the widget paints
@@ -653,6 +680,9 @@ struct TQxSyncEditState
 struct TQxLineRecords
 {
     TQxGapVector<TAttribute> Attributes;
+    // Each line's brackets, moved with the records; read through
+    // LineBrackets.
+    TQxGapVector<TQxLineBytes> Brackets;
     TIntList Bookmarks;
 };
 
@@ -828,6 +858,11 @@ public:
     // The record of a line, or nullptr outside the array.
     TAttribute *Attribute(int line);
     const TAttribute *Attribute(int line) const;
+    // The brackets of all three kinds on a line, in the order met (empty
+    // past the records).
+    const TQxLineBytes &LineBrackets(int line) const;
+    // Empties them, as a new scan of the line starts.
+    void ClearLineBrackets(int line);
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
@@ -840,6 +875,8 @@ public:
     void SetLineHidden(int line, bool hidden);
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
+    // Where the records start moving down when one line goes in at `line`.
+    int RecordsMoveFrom(int line) const;
     int CharsToColumn(int line, int count) const;
 
     // Without folding a row is a line; the folding code overrides these.
@@ -1351,7 +1388,7 @@ public:
     {
         WrapRowsShifted(line, 1);
         ShiftAttributesDown(line);
-        ScanLinesInserted(line, 1);
+        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
     }
     void HostShiftAttributesDownBy(int line, int count) override;
     void HostAttributesDeleted(int line, int count) override;
@@ -1384,6 +1421,10 @@ public:
 
 protected:
     void EnsureAttributes(int lineCount);
+    // The records and the brackets beside them, always of one size.
+    void ResizeRecords(size_t count);
+    // A line's brackets to write (null past the records).
+    TQxLineBytes *BracketsOf(int line);
     void RepaintAll();
     int TextWidth();
     int TextHeight();
@@ -1486,7 +1527,7 @@ private:
         // text cut anew, so no text is copied while they are built.
         std::vector<std::uint32_t> Lengths;
         int RowCount = 0;
-        TQxGapStorage<TAttribute> Records;
+        TQxRowRecords Records;
         // What the offset and extent caches will hold for the rows: the
         // offset of each row start, the widest-row extent before each row.
         std::vector<qint64> Starts{0};
@@ -1521,12 +1562,12 @@ private:
     using TRowRuns = std::vector<std::pair<int, int>>;
     bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
                       qint64 maxRows = std::numeric_limits<qint64>::max()) const;
-    void ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute> &&attributes);
-    void ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes);
+    void ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes);
+    void ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes);
     // The store's text cut into rows of the given lengths, which add up to
     // it.
-    void ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxGapStorage<TAttribute> &&attributes);
-    void ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attributes, const std::function<void()> &replace);
+    void ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes);
+    void ReplaceAllRowsBy(int count, TQxRowRecords &&attributes, const std::function<void()> &replace);
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 
@@ -1590,9 +1631,10 @@ private:
     // MatchBracketPair).
     bool FBracketsPending = false;
     // Records a whole-row replacement brings along (ReplaceAllRows).
-    TQxGapStorage<TAttribute> *FPendingRecords = nullptr;
+    TQxRowRecords *FPendingRecords = nullptr;
     void ScanLineEdited(const TQxMemoStrings *store, int line);
-    void ScanLinesInserted(int line, int count);
+    // `recordsFrom`: where the records start moving down (RecordsMoveFrom).
+    void ScanLinesInserted(int line, int count, int recordsFrom = INT_MAX);
     void ScanLinesRemoved(int line, int count);
     void ScanTextReplaced();
     void ScanInvalidateFrom(int line);

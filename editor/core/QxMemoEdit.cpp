@@ -942,6 +942,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
     const int row = CaretLine;
     QString removed;
     bool structure = false;
+    int padded = 0;
     {
         TTrackingOff off(this);
         ClearSelection(false);
@@ -979,8 +980,10 @@ void TQxMemoCore::DeleteChar(int col, int line)
                     LineModified(row + 1);
                 }
             } else if (row + 1 < StoreCount(s)) {
-                if (text.size() < c)
-                    text += Spaces(c - text.size());
+                if (text.size() < c) {
+                    padded = c - int(text.size());
+                    text += Spaces(padded);
+                }
                 const int joint = int(text.size());
                 PutLine(s, row, text + StoreCopy(s, row + 1));
                 s->DeleteRaw(row + 1);
@@ -1008,6 +1011,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
         auto record = std::make_unique<TDeleteCharUndo>(startOffset, endOffset, startCol,
                                                         startLine, endCol, endLine, removed, 0);
         record->Backward = backward ? 1 : 0;
+        record->Padded = padded;
         PushUndo(std::move(record));
     }
 }

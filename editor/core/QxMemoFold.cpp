@@ -57,6 +57,16 @@ QStringView TakeWord(const TQxFoldData &d, QStringView t, qsizetype from, qsizet
     return TrimLow(t.mid(from, e - from));
 }
 
+// Whether word is a fold word by itself, or the first of a two-word one
+// (IsFoldWord is false for any word this is false for).
+bool MayStartFoldWord(const TQxFoldData &d, QStringView word)
+{
+    const TQxCustomMemoStyles *s = d.WordsFor;
+    if (s && s->FoldAllTags && word.size() >= 2 && word[0] == QLatin1Char('<'))
+        return true;
+    return d.Words.Find(word) >= 0 || d.PairFirst.Find(word) >= 0;
+}
+
 // The tag name after "<" or "</" at from: up to a blank or a separator.
 QStringView TagName(const TQxCustomMemoStyles &s, QStringView t, qsizetype from)
 {
@@ -80,9 +90,7 @@ void TQxFoldData::BeginLineScan(int line)
     memo_p::TState::FoldState(*Memo).FoldEventLine = -1;
     memo_p::TState::FoldState(*Memo).SkipNextFoldWord = false;
     SelfCloseLine = -1;
-    if (TAttribute *a = Memo->Attribute(line)) {
-        a->Brackets.clear();
-    }
+    Memo->ClearLineBrackets(line);
 }
 
 bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
@@ -112,7 +120,7 @@ void TQxFoldData::TCharSet::Set(const QString &chars)
     }
 }
 
-void TQxFoldData::PrepareWords(const TQxCustomMemoStyles *styles)
+void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
 {
     if (styles) {
         // Compared every time: the styles may change in place.
@@ -355,6 +363,9 @@ struct TFoldWriter
         const TAttribute &was = A[size_t(last)];
         const bool laterStart = last != first && was.FoldStart() == last && was.FoldEnd() > last;
         const bool laterOpen = open != last && was.FoldOpenMark;
+        // The begin word's line likewise, by a region starting there.
+        const bool openStartsLater = open != first && In(open) && A[size_t(open)].FoldStart() == open
+            && A[size_t(open)].FoldEnd() > last;
         // Or by a region around this one that closes on the same line: "}}"
         // closes the inner region first, so a lower level there was
         // written since.
@@ -388,7 +399,8 @@ struct TFoldWriter
         }
         if (In(open) && open >= from && !Crossed(first, open, last)) {
             A[size_t(open)].FoldOpenMark = true;
-            A[size_t(open)].SetFoldLevel(level);
+            if (!openStartsLater)
+                A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = e.FoldEndMark || (!crossed && !heldAbove);
@@ -517,9 +529,12 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     TQxFoldData &words = FoldData();
     words.PrepareWords(Styles.get());
     const QStringView word1 = TakeWord(words, t, 0, end1);
+    // 7. Most token starts begin no fold word, nor the first of a pair: the
+    // second word is taken only behind one that may.
+    if (word1.isEmpty() || !MayStartFoldWord(words, word1))
+        return false;
     const QStringView word2 = TakeWord(words, t, end1 + 1, end2);
-    // 7.
-    if (word1.isEmpty() || !IsFoldWord(word1, word2))
+    if (!IsFoldWord(word1, word2))
         return false;
     // 1, 3.
     if (!InFoldCode(state))

@@ -26,7 +26,17 @@ struct TQxFoldData : public IQxScanHooks
     bool WritesOn = true;
 
     // The fold words of the styles, prepared for lookups without copies.
-    void PrepareWords(const TQxCustomMemoStyles *styles);
+    // Asked at every token start of a fold scan: while the sets and words
+    // still hold the styles' own strings nothing is compared or built.
+    void PrepareWords(const TQxCustomMemoStyles *styles)
+    {
+        if (styles && styles == WordsFor && Separators.Holds(styles->FoldSeparators)
+            && Symbols.Holds(styles->Symbols) && WordsCase == styles->FoldCase
+            && WordsCount == styles->FoldWords.Count())
+            return;
+        PrepareWordsAnew(styles);
+    }
+    void PrepareWordsAnew(const TQxCustomMemoStyles *styles);
     const TQxCustomMemoStyles *WordsFor = nullptr;
     bool WordsCase = false;
     int WordsCount = -1;
@@ -40,6 +50,11 @@ struct TQxFoldData : public IQxScanHooks
         std::array<std::uint8_t, 256> Latin{};
         bool Other = false;
         void Set(const QString &chars);
+        // Still the very string it was set from (shared, so unchanged).
+        bool Holds(const QString &chars) const
+        {
+            return chars.constData() == Source.constData() && chars.size() == Source.size();
+        }
         bool Has(QChar c) const
         {
             const char16_t u = c.unicode();

@@ -6,6 +6,7 @@
 #include "editor/core/QxMemo_p.h"
 #include "syntax/QxScanner.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qx {
@@ -152,14 +153,17 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
     FScan->Scanner.NoteLinesEdited(line, line);
 }
 
-void TQxMemoCore::ScanLinesInserted(int line, int count)
+void TQxMemoCore::ScanLinesInserted(int line, int count, int recordsFrom)
 {
     if (!FScan)
         return;
     FScan->Scanner.Cache().LinesInserted(line, count);
     if (FScan->Scanner.ColourCache().Count() > 0)
         FScan->Scanner.ColourCache().LinesInserted(line, count);
-    FScan->Scanner.NoteLinesInserted(line, count);
+    // The line numbers the states hold move as the records' do (from the
+    // line in front when it went down whole), or a fold refresh would stop
+    // on states that only look alike.
+    FScan->Scanner.NoteLinesInserted(std::clamp(recordsFrom, 0, line), count);
 }
 
 void TQxMemoCore::ScanLinesRemoved(int line, int count)

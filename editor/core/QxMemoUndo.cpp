@@ -38,6 +38,21 @@ void PadLine(TQxMemoCore &m, int line, int col)
     }
 }
 
+// Takes out the `count` blanks an edit put in front of `col` (it began in
+// the free space beyond the line's end), when they are still there.
+void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
+{
+    if (count <= 0 || m.IsWrapped() || line < 0 || line >= LineCount(m))
+        return;
+    const QString text = LineOf(m, line);
+    const int from = col - count;
+    if (from < 0 || col > text.size() || QStringView(text).mid(from, count) != QString(count, QLatin1Char(' ')))
+        return;
+    m.CurrentLines()->Put(line, text.left(from) + text.mid(col));
+    m.UpdateMaxLineWidth(false);
+    m.LineModified(line);
+}
+
 // `text` holds a surrogate pair whose low half is at `i`.
 bool PairEndsAt(const QString &text, qsizetype i)
 {
@@ -333,7 +348,7 @@ void TOverwriteCharUndo::DoRedo()
 bool TDeleteCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TDeleteCharUndo *>(&newer);
-    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped)
+    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped || n->Padded > 0)
         return false;
     if (Wrapped && n->StartOffset != EndOffset)
         return false;
@@ -351,13 +366,19 @@ void TDeleteCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
-    for (QChar c : std::as_const(Text)) {
-        if (c == QLatin1Char('\r'))
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == QLatin1Char('\r')) {
             m.InsertLineBreak();
-        else if (c == QLatin1Char('\t'))
+            // The records behind this one count every character of the
+            // text as it was: the blanks the join put in go again.
+            if (i == 0)
+                TakeOutBlanks(m, StartLine, StartCol, Padded);
+        } else if (c == QLatin1Char('\t')) {
             m.InsertChar(QChar(26));
-        else
+        } else {
             m.InsertChar(c);
+        }
     }
 }
 
@@ -475,17 +496,7 @@ void TSelUndo::PutBackPadding()
 
 void TSelUndo::TakeOutPadding()
 {
-    TQxMemoCore &m = *Memo;
-    if (Padded <= 0 || m.IsWrapped() || SelStartLine < 0 || SelStartLine >= LineCount(m))
-        return;
-    const QString text = LineOf(m, SelStartLine);
-    const int from = SelStartCol - Padded;
-    if (from < 0 || SelStartCol > text.size()
-        || QStringView(text).mid(from, Padded) != QString(Padded, QLatin1Char(' ')))
-        return;
-    m.CurrentLines()->Put(SelStartLine, text.left(from) + text.mid(SelStartCol));
-    m.UpdateMaxLineWidth(false);
-    m.LineModified(SelStartLine);
+    TakeOutBlanks(*Memo, SelStartLine, SelStartCol, Padded);
 }
 
 void TDeleteBufUndo::DoUndo()

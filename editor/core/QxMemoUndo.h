@@ -105,6 +105,9 @@ public:
     bool Merge(const TUndo &newer) override;
     const char *ClassName() const override { return "TDeleteCharUndo"; }
     quint8 Backward = 0;
+    // Blanks a forward join put in up to the caret, which stood in the
+    // free space beyond its line's end. Undo takes them out again.
+    int Padded = 0;
 
 protected:
     void DoUndo() override;

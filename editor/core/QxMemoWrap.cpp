@@ -309,7 +309,8 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int width = std::max(16, WrapWidth(first));
     const int tab = std::max(1, TabSize);
     QList<QString> rows;
-    TQxGapStorage<TAttribute> records;
+    TQxRowRecords built;
+    TQxGapStorage<TAttribute> &records = built.Records;
     std::vector<std::pair<int, int>> bookmarkMoves; // old head row -> new head row
     bool longLineShrunk = false;
     for (int row = first; row <= last;) {
@@ -331,11 +332,11 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         head.WrapJoin = false;
         if (head.Bookmarked)
             bookmarkMoves.emplace_back(row, newHead);
-        records.push_back(head);
+        built.Push(std::move(head), LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
-            records.push_back(join);
+            built.Push(std::move(join));
         }
         row = end + 1;
     }
@@ -384,6 +385,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
             ReplaceRecord(a, TAttribute(records[size_t(i)]));
+            Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
@@ -487,7 +489,7 @@ void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
     RewrapRows(start, start, restoreCaret);
 }
 
-void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute> &&attributes)
+void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes)
 {
     // Copied into blocks before the store changes: rows may be views into it.
     TQxLineStore::TBuilder builder;
@@ -497,18 +499,18 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxGapStorage<TAttribute
     ReplaceAllRows(builder.Finish(), std::move(attributes));
 }
 
-void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxGapStorage<TAttribute> &&attributes)
+void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes)
 {
     const int count = rows.Count();
     ReplaceAllRowsBy(count, std::move(attributes), [&] { Lines()->ReplaceLines(std::move(rows)); });
 }
 
-void TQxMemoCore::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxGapStorage<TAttribute> &&attributes)
+void TQxMemoCore::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes)
 {
     ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { Lines()->RebreakLines(lengths); });
 }
 
-void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attributes,
+void TQxMemoCore::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
                                    const std::function<void()> &replace)
 {
     const TIntList bookmarks = Bookmarks;
@@ -516,12 +518,13 @@ void TQxMemoCore::ReplaceAllRowsBy(int count, TQxGapStorage<TAttribute> &&attrib
         TTrackingOff off(this);
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
-        attributes.resize(size_t(count) + 100);
+        attributes.Resize(size_t(count) + 100);
         FPendingRecords = &attributes;
         replace();
         if (FPendingRecords) {
             // The replacement did not reach the records (not current).
-            Attributes = std::move(attributes);
+            Attributes = std::move(attributes.Records);
+            Brackets = std::move(attributes.Brackets);
             FPendingRecords = nullptr;
             RecountJoins();
         }
@@ -642,8 +645,8 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     }
     QList<QString> rows;
     rows.reserve(count + count / 4);
-    TQxGapStorage<TAttribute> records;
-    records.reserve(size_t(count + count / 4) + 100);
+    TQxRowRecords records;
+    records.Reserve(size_t(count + count / 4) + 100);
     EnsureAttributes(count);
     for (int row = 0; row < count;) {
         int end = row;
@@ -659,11 +662,11 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
             head.Modified = false;
             head.ChangeCount = 0;
         }
-        records.push_back(std::move(head));
+        records.Push(std::move(head), LineBrackets(row));
         for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
             TAttribute join;
             join.WrapJoin = true;
-            records.push_back(std::move(join));
+            records.Push(std::move(join));
         }
         row = end + 1;
     }
@@ -708,8 +711,8 @@ void TQxMemoCore::Unwrap(bool refresh)
     // The lines go straight into blocks: no string per line.
     TQxLineStore::TBuilder joined;
     QString buffer;
-    TQxGapStorage<TAttribute> records;
-    records.reserve(size_t(count) + 100);
+    TQxRowRecords records;
+    records.Reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
         if (row > 0 && Attributes[size_t(row)].WrapJoin) {
             JoinedLines << row;
@@ -718,7 +721,7 @@ void TQxMemoCore::Unwrap(bool refresh)
                 joined.EndLine();
             TAttribute head = Attributes[size_t(row)];
             head.Bookmarked = false;
-            records.push_back(std::move(head));
+            records.Push(std::move(head), LineBrackets(row));
         }
         joined.Append(StoreRead(s, row, buffer));
     }
@@ -844,7 +847,7 @@ void TQxMemoCore::WrapRowsShifted(int line, int count)
     b.Next = row;
     b.Lengths.resize(size_t(built));
     b.RowCount = built;
-    b.Records.resize(size_t(built));
+    b.Records.Resize(size_t(built));
     b.Starts.resize(size_t(built) + 1);
     b.Extent.resize(size_t(built) + 1);
 }
@@ -867,9 +870,9 @@ void TQxMemoCore::BuildWrapStep(int end)
         // so that the tables are not copied again and again as they grow.
         const double perRow = double(b.RowCount) / b.Next;
         const size_t want = size_t(perRow * 1.05 * StoreCount(s)) + 4096;
-        if (b.Records.capacity() < want && size_t(b.RowCount) * 4 < want) {
+        if (b.Records.Capacity() < want && size_t(b.RowCount) * 4 < want) {
             // With room for what the tables round up to when they take them.
-            b.Records.reserve(want + 8192);
+            b.Records.Reserve(want + 8192);
             b.Lengths.reserve(want);
             b.Starts.reserve(want + 1);
             b.Extent.reserve(want + 1);
@@ -919,7 +922,7 @@ void TQxMemoCore::BuildWrapStep(int end)
         TAttribute head = Attributes[size_t(headRow)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        b.Records.push_back(std::move(head));
+        b.Records.Push(std::move(head), LineBrackets(headRow));
         bool first = true;
         QStringView pending;
         SplitLogicalViews(logical, width, tab, [&](QStringView piece) {
@@ -927,7 +930,7 @@ void TQxMemoCore::BuildWrapStep(int end)
                 addRow(pending, false);
                 TAttribute join;
                 join.WrapJoin = true;
-                b.Records.push_back(std::move(join));
+                b.Records.Push(std::move(join));
             }
             first = false;
             pending = piece;
@@ -1028,7 +1031,8 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     // The new rows of every logical line in the span.
     const int tab = std::max(1, TabSize);
     QList<QString> rows;
-    TQxGapStorage<TAttribute> records;
+    TQxRowRecords built;
+    TQxGapStorage<TAttribute> &records = built.Records;
     bool joins = false;
     for (int row = first; row <= last;) {
         int end = row;
@@ -1039,11 +1043,11 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
         TAttribute head = Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        records.push_back(std::move(head));
+        built.Push(std::move(head), LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
-            records.push_back(std::move(join));
+            built.Push(std::move(join));
             joins = true;
         }
         row = end + 1;
@@ -1070,8 +1074,10 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     }
     const int newCount = StoreCount(s);
     EnsureAttributes(newCount);
-    for (int i = 0; i < newRows; ++i)
+    for (int i = 0; i < newRows; ++i) {
         ReplaceRecord(Attributes[size_t(first + i)], std::move(records[size_t(i)]));
+        Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
+    }
     if (newRows > 0)
         FoldDataEnd = std::max(FoldDataEnd, first + newRows);
     ++FTextRevision;

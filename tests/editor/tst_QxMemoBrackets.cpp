@@ -65,6 +65,7 @@ private slots:
     void randomTextsMatchBracketByBracket();
     void changeReport();
     void bracketStringsHoldCodeOnly();
+    void bracketStringsMoveWithTheirLines();
     void tagModeMatchesOnlyInScripts();
     void autoCloseTag_data();
     void autoCloseTag();
@@ -277,10 +278,33 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
     f.memo.FoldScanner().GetLineStyle(1, s);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].RoundBrackets(), QByteArray("()"));
-    QCOMPARE(f.memo.LineRecords().Attributes[0].SquareBrackets(), QByteArray("[]"));
-    QCOMPARE(f.memo.LineRecords().Attributes[0].CurlyBrackets(), QByteArray("{"));
-    QCOMPARE(f.memo.LineRecords().Attributes[1].CurlyBrackets(), QByteArray("}"));
+    QCOMPARE(f.memo.LineBrackets(0).Only('(', ')'), QByteArray("()"));
+    QCOMPARE(f.memo.LineBrackets(0).Only('[', ']'), QByteArray("[]"));
+    QCOMPARE(f.memo.LineBrackets(0).Only('{', '}'), QByteArray("{"));
+    QCOMPARE(f.memo.LineBrackets(1).Only('{', '}'), QByteArray("}"));
+}
+
+// Lines put in or taken out above move the brackets collected for the
+// lines below with them, before any scan collects them again.
+void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
+{
+    TFixture f({"a(", "b[]", "c{"});
+    TStyle s;
+    f.memo.FoldScanner().GetLineStyle(2, s);
+    auto brackets = [&] {
+        QList<QByteArray> all;
+        for (int i = 0; i < f.memo.Lines()->Count(); ++i)
+            all << QByteArray(f.memo.LineBrackets(i).Bytes());
+        return all;
+    };
+    QCOMPARE(brackets(), (QList<QByteArray>{"(", "[]", "{"}));
+    f.memo.Lines()->InsertRawLines(1, {QStringLiteral("x"), QStringLiteral("y")});
+    QCOMPARE(brackets(), (QList<QByteArray>{"(", "", "", "[]", "{"}));
+    f.memo.Lines()->DeleteRawLines(0, 2);
+    QCOMPARE(brackets(), (QList<QByteArray>{"", "[]", "{"}));
+    // Past the records there are none.
+    QVERIFY(f.memo.LineBrackets(-1).isEmpty());
+    QVERIFY(f.memo.LineBrackets(1 << 20).isEmpty());
 }
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()

@@ -262,9 +262,9 @@ void tst_QxMemoScan::wholeLineScansDriveTheBracketHook()
 {
     TFixture f({QStringLiteral("f(a) { \"{\" /* ( */ }"), QStringLiteral("x[1];")});
     f.Memo.LineStartState(2);
-    QCOMPARE(f.Memo.Attribute(0)->RoundBrackets(), QByteArray("()"));
-    QCOMPARE(f.Memo.Attribute(0)->CurlyBrackets(), QByteArray("{}"));
-    QCOMPARE(f.Memo.Attribute(1)->SquareBrackets(), QByteArray("[]"));
+    QCOMPARE(f.Memo.LineBrackets(0).Only('(', ')'), QByteArray("()"));
+    QCOMPARE(f.Memo.LineBrackets(0).Only('{', '}'), QByteArray("{}"));
+    QCOMPARE(f.Memo.LineBrackets(1).Only('[', ']'), QByteArray("[]"));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoScan)

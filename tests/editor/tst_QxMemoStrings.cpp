@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,6 +172,37 @@ private slots:
         QCOMPARE(store.Count(), 0);
         QCOMPARE(host.Encoding, 4);
         QVERIFY(host.Bom);
+    }
+
+    // A file big enough for the heap to be readied for it loads whole, in
+    // both the 8-bit and the wide form, and the heap serves on afterwards.
+    void bigFileLoadsWhole_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::newRow("8-bit") << QStringLiteral("end \u00E9");
+        QTest::newRow("wide at the end") << QStringLiteral("end \u4E2D");
+    }
+    void bigFileLoadsWhole()
+    {
+        QFETCH(QString, last);
+        constexpr int kLines = 600000;  // about 40 MB
+        QByteArray bytes;
+        bytes.reserve(kLines * 68);
+        for (int i = 0; i < kLines; ++i)
+            bytes += QByteArray::number(i).rightJustified(8, '0') + QByteArray(56, 'x') + "\r\n";
+        bytes += last.toUtf8();
+        QTemporaryDir dir;
+        TQxMemoStrings store;
+        store.SetEncodingCode(2);  // UTF-8
+        store.LoadFromFile(WriteOrFail(dir.filePath("big"), bytes));
+        bytes = QByteArray();
+        QCOMPARE(store.Count(), kLines + 1);
+        for (int i : {0, 1, kLines / 2, kLines - 1})
+            QCOMPARE(store.At(i), QString::number(i).rightJustified(8, QLatin1Char('0')) + QString(56, QLatin1Char('x')));
+        QCOMPARE(store.At(kLines), last);
+        std::vector<std::unique_ptr<char[]>> after;
+        for (int i = 0; i < 1000; ++i)
+            after.push_back(std::make_unique<char[]>(4096));
     }
 
     void missingFileDoesNothing()

@@ -700,6 +700,76 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("click 1 2 0"),
         QStringLiteral("paste \"#\""),
     };
+    // The paste moves the old start line down whole behind a comment; the
+    // new first line opens a region on the same line number.
+    QTest::newRow("fold data: a paste splitting a region's start line at its head gives the lines below to the new region") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"  y();\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("sel 0 0 1 1 0"),
+        QStringLiteral("paste \"int f(void) {\\r\\n// \""),
+    };
+    // After the Enter a header search gives the region whose begin word
+    // stands on line 8 its start on line 2; the region starting on line 8
+    // closes after it, below the rows the painter scans again.
+    QTest::newRow("fold data: a line painted again keeps the level a later region gives its start line") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=150 undo=end"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  int b)\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"n{({} { {\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"{ { }\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"abcdefgh\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("key 6 0"),
+    };
+    // The Delete Line record, made while the long line was wrapped, finds
+    // its place by offset: the undo of the join before it must leave the
+    // first line as it was.
+    QTest::newRow("undo of Delete beyond a line end with the free caret takes out the blanks it put in") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"<body>\""),
+        QStringLiteral("text \"var a\""),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"y\""),
+        QStringLiteral("sel 2 0 0 0 0"),
+        QStringLiteral("paste \"abc \"*600"),
+        QStringLiteral("delline"),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("key 5 0"),
+    };
+    // Undo of Delete Line puts the last line back behind the caret, which
+    // stands at the start of the line above: that line keeps its text.
+    QTest::newRow("undo of Delete Line of the last line gives the line its own state") << QStringList{
+        QStringLiteral("set html fold=0 wrap=1 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("text \"</div>\""),
+        QStringLiteral("replaceall \"<\" \"\\t\""),
+        QStringLiteral("type \"<\""),
+        QStringLiteral("wrap 0"),
+        QStringLiteral("delline"),
+        QStringLiteral("undo 3"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

@@ -573,8 +573,9 @@ void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
 }
 
 // The fold fields and marks of a line (not whether it is collapsed or hidden).
-QString FoldOf(const TAttribute &a)
+QString FoldOf(const TQxMemoCore &m, int line)
 {
+    const TAttribute &a = *m.Attribute(line);
     const TQxFoldLine f = a.Fold();
     return QStringLiteral("S%1 O%2 E%3 L%4 R%5 E%6 L%7 %8%9%10%11 [%12]")
         .arg(f.FoldStart)
@@ -588,7 +589,7 @@ QString FoldOf(const TAttribute &a)
         .arg(int(a.FoldEndMark))
         .arg(int(a.RegionStartMark))
         .arg(int(a.RegionEndMark))
-        .arg(QString::fromLatin1(a.Brackets.Bytes()));
+        .arg(QString::fromLatin1(m.LineBrackets(line).Bytes()));
 }
 
 QString TokensOf(TQxMemoCore &m, int line)
@@ -698,7 +699,7 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
                      m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
-                     at && m.FoldingInForce() ? qPrintable(FoldOf(*at)) : "");
+                     at && m.FoldingInForce() ? qPrintable(FoldOf(m, i)) : "");
     }
 }
 
@@ -1281,7 +1282,7 @@ QString TSessionRunner::CheckFresh()
                 .arg(i)
                 .arg(DumpStyle(a), DumpStyle(b));
         if (m.FoldingInForce()) {
-            const QString fm = FoldOf(*m.Attribute(i)), ff = FoldOf(*f.Attribute(i));
+            const QString fm = FoldOf(m, i), ff = FoldOf(f, i);
             if (fm != ff)
                 return QStringLiteral("fold data of line %1 differs from a fresh load: %2 / %3").arg(i).arg(fm, ff);
         }
