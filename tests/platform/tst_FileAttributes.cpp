@@ -2,6 +2,7 @@
 // from a leading dot, the birth time read where it is kept, times set to the
 // nanosecond, and trees walked without ever going through a link.
 #include "platform/FileAttributes.h"
+#include "tests/common/FileStat.h"
 #include "tests/common/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -11,47 +12,7 @@
 #include <sys/stat.h>
 
 using namespace qx::platform;
-using qx::test::WriteBytes;
-
-namespace {
-
-struct stat Lstat(const QString &path)
-{
-    struct stat st{};
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st;
-}
-
-unsigned ModeOf(const QString &path)
-{
-    return Lstat(path).st_mode & 07777;
-}
-
-TFileTime Mtime(const QString &path)
-{
-    const struct stat st = Lstat(path);
-    return {qint64(st.st_mtim.tv_sec), qint32(st.st_mtim.tv_nsec)};
-}
-
-TFileTime Atime(const QString &path)
-{
-    const struct stat st = Lstat(path);
-    return {qint64(st.st_atim.tv_sec), qint32(st.st_atim.tv_nsec)};
-}
-
-bool SetMode(const QString &path, unsigned mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-bool SetTimes(const QString &path, TFileTime accessed, TFileTime modified)
-{
-    const timespec times[2] = {{time_t(accessed.Seconds), long(accessed.Nanoseconds)},
-                               {time_t(modified.Seconds), long(modified.Nanoseconds)}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-} // namespace
+using namespace qx::test;
 
 namespace QTest {
 template <>

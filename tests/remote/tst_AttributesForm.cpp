@@ -4,6 +4,7 @@
 // times and vanished files refused with a message, and "Include subfolders"
 // over a large tree without going through links.
 #include "platform/FileAttributes.h"
+#include "tests/common/FileStat.h"
 #include "remote/FileManager.h"
 #include "remote/RemoteFeature.h"
 #include "remote/RemoteSession.h"
@@ -25,6 +26,7 @@
 
 using namespace qx;
 using platform::TFileTime;
+using namespace qx::test;
 
 namespace {
 
@@ -33,42 +35,6 @@ void SavePicture(QWidget &widget, const char *name)
     const QString folder = qEnvironmentVariable("QX_PICTURES");
     if (!folder.isEmpty())
         widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
-
-struct stat Lstat(const QString &path)
-{
-    struct stat st{};
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st;
-}
-
-unsigned ModeOf(const QString &path)
-{
-    return Lstat(path).st_mode & 07777;
-}
-
-TFileTime Mtime(const QString &path)
-{
-    const struct stat st = Lstat(path);
-    return {qint64(st.st_mtim.tv_sec), qint32(st.st_mtim.tv_nsec)};
-}
-
-TFileTime Atime(const QString &path)
-{
-    const struct stat st = Lstat(path);
-    return {qint64(st.st_atim.tv_sec), qint32(st.st_atim.tv_nsec)};
-}
-
-bool SetMode(const QString &path, unsigned mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-bool SetTimes(const QString &path, TFileTime accessed, TFileTime modified)
-{
-    const timespec times[2] = {{time_t(accessed.Seconds), long(accessed.Nanoseconds)},
-                               {time_t(modified.Seconds), long(modified.Nanoseconds)}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // How a time field shows `local`.
