@@ -13,6 +13,7 @@
 #include "remote/ui/ShellPane.h"
 #include "remote/ui/SyncReportDialog.h"
 #include "remote/zip/CompressDialog.h"
+#include "support/FileManagerFixture.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
@@ -60,30 +61,9 @@ QString SettingsText(const QString &dataFolder)
 
 } // namespace
 
-class TestFMBar : public QObject, public TMainWindowFixture<TScriptedPrompts>
+class TestFMBar : public QObject, public test::TFileManagerFixture
 {
     Q_OBJECT
-
-    test::TProftpdServer FServer;
-    TQxRemoteFeature *FRemote = nullptr;
-
-    // The window with remote sites, showing the file manager page (and so
-    // the command bar beside it).
-    std::unique_ptr<TMainForm> Window()
-    {
-        TMainFormOptions options = FormOptions();
-        auto remote = std::make_unique<TQxRemoteFeature>();
-        FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
-        auto form = ShowActiveForm(std::move(options));
-        form->ShowPanel(TQxPanelKind::FileCommanderForm);
-        return form;
-    }
-
-    static TFMForm *Page(TMainForm &form)
-    {
-        return qobject_cast<TFMForm *>(form.Panel(TQxPanelKind::FileCommanderForm)->Widget());
-    }
 
     static TFMBarForm *Bar(TMainForm &form)
     {
@@ -101,21 +81,6 @@ class TestFMBar : public QObject, public TMainWindowFixture<TScriptedPrompts>
         for (TCollapsibleGroup *g : Groups(bar))
             states << g->Collapsed();
         return states;
-    }
-
-    static bool ShowFolder(TShellListView *pane, const QString &folder, const QStringList &names = {})
-    {
-        if (!pane->SetFolder(folder))
-            return false;
-        return QTest::qWaitFor(
-            [&] {
-                const QStringList listed = pane->Names();
-                for (const QString &n : names)
-                    if (!listed.contains(n))
-                        return false;
-                return pane->Loaded();
-            },
-            5000);
     }
 
     // Gives `widget` the keyboard focus in an active window.

@@ -13,6 +13,7 @@
 #include "remote/ui/PropertiesDialog.h"
 #include "remote/ui/ShellPane.h"
 #include "remote/zip/CompressDialog.h"
+#include "support/FileManagerFixture.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
@@ -90,44 +91,9 @@ QStringList Entries(const QString &folder)
 
 } // namespace
 
-class TestFileManager : public QObject, public TMainWindowFixture<TScriptedPrompts>
+class TestFileManager : public QObject, public test::TFileManagerFixture
 {
     Q_OBJECT
-
-    test::TProftpdServer FServer;
-    TQxRemoteFeature *FRemote = nullptr;
-
-    std::unique_ptr<TMainForm> Window()
-    {
-        TMainFormOptions options = FormOptions();
-        auto remote = std::make_unique<TQxRemoteFeature>();
-        FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
-        auto form = ShowActiveForm(std::move(options));
-        form->ShowPanel(TQxPanelKind::FileCommanderForm);
-        return form;
-    }
-
-    TFMForm *Page(TMainForm &form)
-    {
-        return qobject_cast<TFMForm *>(form.Panel(TQxPanelKind::FileCommanderForm)->Widget());
-    }
-
-    // Points a pane at `folder` and waits until it lists `names` (at least).
-    static bool ShowFolder(TShellListView *pane, const QString &folder, const QStringList &names = {})
-    {
-        if (!pane->SetFolder(folder))
-            return false;
-        return QTest::qWaitFor(
-            [&] {
-                const QStringList listed = pane->Names();
-                for (const QString &n : names)
-                    if (!listed.contains(n))
-                        return false;
-                return pane->Loaded();
-            },
-            5000);
-    }
 
     // A fresh folder on the server with `files` (name -> bytes).
     QString ServerFolder(const QString &name, const QMap<QString, QByteArray> &files)

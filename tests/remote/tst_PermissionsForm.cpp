@@ -10,6 +10,7 @@
 #include "remote/ui/PermissionsForm.h"
 #include "remote/ui/ShellPane.h"
 #include "support/FakeFtpServer.h"
+#include "support/FileManagerFixture.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
@@ -64,28 +65,9 @@ unsigned ServerMode(const QString &path)
 
 } // namespace
 
-class TestPermissionsForm : public QObject, public TMainWindowFixture<TScriptedPrompts>
+class TestPermissionsForm : public QObject, public test::TFileManagerFixture
 {
     Q_OBJECT
-
-    test::TProftpdServer FServer;
-    TQxRemoteFeature *FRemote = nullptr;
-
-    std::unique_ptr<TMainForm> Window()
-    {
-        TMainFormOptions options = FormOptions();
-        auto remote = std::make_unique<TQxRemoteFeature>();
-        FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
-        auto form = ShowActiveForm(std::move(options));
-        form->ShowPanel(TQxPanelKind::FileCommanderForm);
-        return form;
-    }
-
-    TFMForm *Page(TMainForm &form)
-    {
-        return qobject_cast<TFMForm *>(form.Panel(TQxPanelKind::FileCommanderForm)->Widget());
-    }
 
     bool ConnectTo(TMainForm &form, const QString &user, int port, const QString &folder)
     {
