@@ -2,6 +2,7 @@
 
 #include "app/printing/PrintPreview.h"
 #include "app/printing/QxPrinter.h"
+#include "tests/common/Pictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using namespace qx;
+using qx::test::SavePicture;
 
 namespace {
 
@@ -32,14 +34,6 @@ int PdfPages(const QString &file)
     p.waitForFinished();
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-// With $QX_PICTURES set, the window is saved there to be looked at.
-void SavePicture(QWidget &window, const char *name)
-{
-    const QString folder = qEnvironmentVariable("QX_PICTURES");
-    if (!folder.isEmpty())
-        window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 
 void UsePdf(TQxPrinter &printer, const QString &file)

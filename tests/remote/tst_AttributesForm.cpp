@@ -13,6 +13,7 @@
 #include "remote/ui/ShellPane.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
+#include "tests/common/Pictures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,13 +30,6 @@ using platform::TFileTime;
 using namespace qx::test;
 
 namespace {
-
-void SavePicture(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("QX_PICTURES");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 // How a time field shows `local`.
 QString Shown(const QDateTime &local)

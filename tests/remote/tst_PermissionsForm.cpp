@@ -14,6 +14,7 @@
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
+#include "tests/common/Pictures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,16 +27,9 @@
 #include <sys/stat.h>
 
 using namespace qx;
+using qx::test::SavePicture;
 
 namespace {
-
-// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
-void SavePicture(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("QX_PICTURES");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 // The ticked boxes of `form` as bits.
 unsigned Ticked(const TPermissionsForm &form)

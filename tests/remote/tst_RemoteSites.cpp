@@ -19,6 +19,7 @@
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
+#include "tests/common/Pictures.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QTreeWidget>
 
 using namespace qx;
+using qx::test::SavePicture;
 
 namespace {
 
@@ -69,14 +71,6 @@ template <class T> void WhenShown(std::function<void(T &)> answer)
             }
     });
     timer->start();
-}
-
-// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
-void SavePicture(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("QX_PICTURES");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 // Files and folders under `root` (relative; folders end in "/") with bytes.

@@ -4,6 +4,7 @@
 
 #include "remote/zip/CompressDialog.h"
 #include "remote/zip/ZipCommands.h"
+#include "tests/common/Pictures.h"
 #include "zip/ZipPacker.h"
 
 #include "tests/common/TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 using namespace qx;
+using qx::test::SavePicture;
 using qx::test::EntryEncryption;
 using qx::test::EntryNames;
 using qx::test::MakeZip;
@@ -30,14 +32,6 @@ using qx::test::WhenModal;
 using qx::test::WriteBytes;
 
 namespace {
-
-// With $QX_PICTURES set, `widget` is saved there as `name`.png to be looked at.
-void SavePicture(QWidget &widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("QX_PICTURES");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 struct TMessages
 {
