@@ -739,16 +739,16 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             nodes.append(n);
     };
     // The begin word's position in its line, for the upward header search.
-    const int lineLen = [&] {
+    auto textStart = [&] {
         const TQxMemoStrings *s = CurrentLines();
-        return line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
-    }();
-    const int textStart = std::max(0, lineLen - int(text.size()));
+        const int lineLen = line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
+        return std::max(0, lineLen - int(text.size()));
+    };
     auto begin = [&](int rule) -> bool {
         DropFinished(state);
         QList<TNodeStyle> &nodes = state.FoldNodes;
         if (S.Nodes[size_t(rule)].Name.isEmpty()) {
-            const int first = FindAutoIdLine(line, textStart);
+            const int first = FindAutoIdLine(line, textStart());
             if (first >= 0) {
                 TNodeStyle n;
                 n.NodeIndex = rule;
@@ -837,8 +837,12 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     if (line < 0 || line >= count)
         return -1;
     // A begin word of every function asks: byte lines are widened into one
-    // buffer kept for it rather than a fresh string each time.
-    QString &buffer = FoldData().AutoIdBuffer;
+    // buffer kept for it rather than a fresh string each time, and the
+    // separators are looked up in the prepared set.
+    TQxFoldData &fold = FoldData();
+    fold.PrepareWords(Styles.get());
+    const TQxFoldData::TCharSet &separators = fold.Separators;
+    QString &buffer = fold.AutoIdBuffer;
     for (int n = line; n >= 0; --n) {
         if (top)
             *top = n;
@@ -869,10 +873,10 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
         // Any word of the header that is an exclude word rejects it.
         qsizetype i = 0;
         while (i < header.size()) {
-            while (i < header.size() && (IsLow(header[i]) || S.FoldSeparators.contains(header[i])))
+            while (i < header.size() && (IsLow(header[i]) || separators.Has(header[i])))
                 ++i;
             qsizetype e = i;
-            while (e < header.size() && !IsLow(header[e]) && !S.FoldSeparators.contains(header[e]))
+            while (e < header.size() && !IsLow(header[e]) && !separators.Has(header[e]))
                 ++e;
             if (e > i) {
                 const QStringView w = header.mid(i, e - i);
