@@ -891,8 +891,10 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
         next = k + 1;
     }
     for (int n = next; n <= line; ++n) {
-        // A store may have made the entries behind valid again.
+        // A store may have made the entries behind valid again: the last
+        // of their run up to line is taken.
         if (!StatesDirty && FCache.IsValid(n)) {
+            n = std::min(FCache.ValidRunEnd(n), line + 1) - 1;
             state = FCache.Entry(n);
             continue;
         }
@@ -996,6 +998,7 @@ void TQxLineScanner::GetColourOnlyStyle(int line, TStyle &state)
     FNoFold = true;
     for (int n = next; n <= line; ++n) {
         if (FColour.IsValid(n)) {
+            n = std::min(FColour.ValidRunEnd(n), line + 1) - 1;
             state = FColour.Entry(n);
             continue;
         }
