@@ -473,7 +473,11 @@ struct TFoldWriter
         s.RegionStartMark = true;
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
-            if (a.RegionStart() > first && a.RegionStart() <= i) {
+            // An inner region closed before this one and was written whole:
+            // its start line says so. A line left over from before a rescan
+            // may name a start line that no longer starts anything.
+            const int inner = a.RegionStart();
+            if (inner > first && inner <= i && A[size_t(inner)].RegionStart() == inner) {
                 const int end = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
                 continue;
