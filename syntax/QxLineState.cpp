@@ -354,7 +354,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
     if (line < 0 || line >= Count())
         return;
     std::uint32_t &slot = FStates[std::size_t(line)];
-    const bool same = HeldSameOpen(slot, state);
+    const std::uint32_t was = slot;
     // Neighbouring lines mostly end in the same state: the entry's own old
     // state and the one in front are tried before the table (held states
     // all have Valid set, and are compared with it set).
@@ -382,7 +382,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
     const int end = FRuns[i].End;
     // They were computed from the old value: with the same value and the same
     // text they are right again; otherwise no longer usable.
-    if (same) {
+    if (HeldSameOpen(was, state)) {
         Mark(next, end, TMark::Valid);
         Revalidated += std::int64_t(end - next);
     } else {
