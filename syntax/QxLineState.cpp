@@ -17,14 +17,33 @@ void ResetStyle(TStyle &state)
     state.TagGroup = tagGroup;
 }
 
-bool SameOpenState(const TStyle &a, const TStyle &b)
+namespace {
+
+// SameOpenState without the fold lists.
+bool SameOpenFields(const TStyle &a, const TStyle &b)
 {
     return a.FoldSectionIndex == b.FoldSectionIndex && a.InComment == b.InComment
         && a.InLineComment == b.InLineComment && a.InTag == b.InTag && a.InScript == b.InScript
         && a.StringOnLineOpen == b.StringOnLineOpen && a.StringKind == b.StringKind
         && a.GroupIndex == b.GroupIndex && a.TagGroup == b.TagGroup
-        && a.CommentPair == b.CommentPair && a.BlockState == b.BlockState
-        && a.FoldNodes == b.FoldNodes && a.Regions == b.Regions;
+        && a.CommentPair == b.CommentPair && a.BlockState == b.BlockState;
+}
+
+// TStyle's == without the fold lists.
+bool SameFields(const TStyle &a, const TStyle &b)
+{
+    return SameOpenFields(a, b) && a.Valid == b.Valid && a.IsNumber == b.IsNumber
+        && a.IsKeyWord == b.IsKeyWord && a.IsTagWord == b.IsTagWord && a.IsSymbol == b.IsSymbol
+        && a.IsUrl == b.IsUrl && a.StringOpened == b.StringOpened && a.StringClosed == b.StringClosed;
+}
+// A field added to TStyle must be compared above (and hashed below).
+static_assert(sizeof(TStyle) == 128);
+
+} // namespace
+
+bool SameOpenState(const TStyle &a, const TStyle &b)
+{
+    return SameOpenFields(a, b) && a.FoldNodes == b.FoldNodes && a.Regions == b.Regions;
 }
 
 namespace {
@@ -78,24 +97,84 @@ TQxLineStateCache::TQxLineStateCache()
 void TQxLineStateCache::ResetDistinct()
 {
     FDistinct.clear();
+    FLists.clear();
+    FNodes.clear();
+    FRegions.clear();
+    FTagNames = QStringList{QString()};
+    FTagNumbers.clear();
     FHashes.clear();
     FIdSlots.assign(16, kNoId);
     FDistinct.emplace_back();
+    FLists.emplace_back();
     FHashes.push_back(HashOf(FDistinct.back()));
     AddId(0);
+}
+
+std::uint32_t TQxLineStateCache::TagNumber(const QString &name)
+{
+    if (name.isEmpty())
+        return 0;
+    const auto it = FTagNumbers.constFind(name);
+    if (it != FTagNumbers.constEnd())
+        return *it;
+    const auto number = std::uint32_t(FTagNames.size());
+    FTagNames.append(name);
+    FTagNumbers.insert(name, number);
+    return number;
+}
+
+TStyle TQxLineStateCache::Held(std::uint32_t id) const
+{
+    TStyle s = FDistinct[id];
+    const TListsAt &at = FLists[id];
+    if (at.NodeCount) {
+        s.FoldNodes.reserve(at.NodeCount);
+        for (std::uint32_t i = 0; i < at.NodeCount; ++i) {
+            const TKeptNode &k = FNodes[at.Nodes + i];
+            s.FoldNodes.append(TNodeStyle{k.NodeIndex, k.FirstLine, k.OpenLine, k.LastLine, k.Depth, FTagNames.at(k.Tag)});
+        }
+    }
+    if (at.RegionCount)
+        s.Regions = QList<TRegionLines>(FRegions.begin() + at.Regions, FRegions.begin() + at.Regions + at.RegionCount);
+    return s;
+}
+
+bool TQxLineStateCache::HeldListsEqual(std::uint32_t id, const TStyle &state) const
+{
+    const TListsAt &at = FLists[id];
+    if (qsizetype(at.NodeCount) != state.FoldNodes.size() || qsizetype(at.RegionCount) != state.Regions.size())
+        return false;
+    for (std::uint32_t i = 0; i < at.NodeCount; ++i) {
+        const TKeptNode &k = FNodes[at.Nodes + i];
+        const TNodeStyle &n = state.FoldNodes.at(i);
+        if (k.NodeIndex != n.NodeIndex || k.FirstLine != n.FirstLine || k.OpenLine != n.OpenLine
+            || k.LastLine != n.LastLine || k.Depth != n.Depth || FTagNames.at(k.Tag) != n.TagName)
+            return false;
+    }
+    return std::equal(state.Regions.begin(), state.Regions.end(), FRegions.begin() + at.Regions);
+}
+
+bool TQxLineStateCache::HeldEquals(std::uint32_t id, const TStyle &state) const
+{
+    return SameFields(FDistinct[id], state) && HeldListsEqual(id, state);
+}
+
+bool TQxLineStateCache::HeldSameOpen(std::uint32_t id, const TStyle &state) const
+{
+    return SameOpenFields(FDistinct[id], state) && HeldListsEqual(id, state);
 }
 
 void TQxLineStateCache::AddId(std::uint32_t id)
 {
     // At most half full: the table doubles first, placing every id again
-    // from its kept hash.
+    // from the hash its slot keeps.
     if ((std::size_t(id) + 1) * 2 > FIdSlots.size()) {
-        std::vector<std::uint32_t> grown(FIdSlots.size() * 2, kNoId);
+        std::vector<std::uint64_t> grown(FIdSlots.size() * 2, kNoId);
         const std::size_t mask = grown.size() - 1;
-        for (std::uint32_t old : FIdSlots) {
+        for (std::uint64_t old : FIdSlots) {
             if (old == kNoId)
                 continue;
-            std::size_t i = FHashes[old] & mask;
+            std::size_t i = std::size_t(old >> 32) & mask;
             while (grown[i] != kNoId)
                 i = (i + 1) & mask;
             grown[i] = old;
@@ -103,22 +182,38 @@ void TQxLineStateCache::AddId(std::uint32_t id)
         FIdSlots.swap(grown);
     }
     const std::size_t mask = FIdSlots.size() - 1;
-    std::size_t i = FHashes[id] & mask;
+    std::size_t i = std::uint32_t(FHashes[id]) & mask;
     while (FIdSlots[i] != kNoId)
         i = (i + 1) & mask;
-    FIdSlots[i] = id;
+    FIdSlots[i] = SlotOf(id, FHashes[id]);
 }
 
 std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
 {
     const std::size_t h = HashOf(state);
     const std::size_t mask = FIdSlots.size() - 1;
-    for (std::size_t i = h & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
-        const std::uint32_t id = FIdSlots[i];
-        if (FHashes[id] == h && FDistinct[id] == state)
+    const std::uint32_t low = std::uint32_t(h);
+    for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+        const std::uint64_t slot = FIdSlots[i];
+        if (std::uint32_t(slot >> 32) != low)
+            continue;
+        const auto id = std::uint32_t(slot);
+        if (FHashes[id] == h && HeldEquals(id, state))
             return id;
     }
     FDistinct.push_back(state);
+    TStyle &kept = FDistinct.back();
+    kept.FoldNodes = QList<TNodeStyle>();
+    kept.Regions = QList<TRegionLines>();
+    TListsAt at;
+    at.Nodes = std::uint32_t(FNodes.size());
+    at.NodeCount = std::uint32_t(state.FoldNodes.size());
+    at.Regions = std::uint32_t(FRegions.size());
+    at.RegionCount = std::uint32_t(state.Regions.size());
+    FLists.push_back(at);
+    for (const TNodeStyle &n : state.FoldNodes)
+        FNodes.push_back({n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName)});
+    FRegions.insert(FRegions.end(), state.Regions.begin(), state.Regions.end());
     FHashes.push_back(h);
     const auto id = std::uint32_t(FDistinct.size() - 1);
     AddId(id);
@@ -230,17 +325,26 @@ bool TQxLineStateCache::GetCachedStyle(int line, TStyle &state) const
 {
     if (!IsValid(line))
         return false;
-    state = FDistinct[FStates[std::size_t(line)]];
+    state = Held(FStates[std::size_t(line)]);
     state.Valid = true;
     return true;
 }
 
-const TStyle &TQxLineStateCache::Entry(int line) const
+TStyle TQxLineStateCache::Entry(int line) const
 {
-    static const TStyle reset;
     if (line < 0 || line >= Count())
-        return reset;
-    return FDistinct[FStates[std::size_t(line)]];
+        return TStyle();
+    return Held(FStates[std::size_t(line)]);
+}
+
+int TQxLineStateCache::ValidRunEnd(int line) const
+{
+    if (line < 0 || line >= Count())
+        return line;
+    const std::size_t i = RunAfter(line);
+    if (i < FRuns.size() && FRuns[i].First <= line && FRuns[i].Mark == TMark::Valid)
+        return std::min(FRuns[i].End, Count());
+    return line;
 }
 
 void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
@@ -250,8 +354,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
     if (line < 0 || line >= Count())
         return;
     std::uint32_t &slot = FStates[std::size_t(line)];
-    const TStyle &old = FDistinct[slot];
-    const bool same = SameOpenState(old, state);
+    const std::uint32_t was = slot;
     // Neighbouring lines mostly end in the same state: the entry's own old
     // state and the one in front are tried before the table (held states
     // all have Valid set, and are compared with it set).
@@ -264,8 +367,8 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         value = &*marked;
     }
     const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
-    if (!(slot && old == *value)) {
-        if (before && FDistinct[before] == *value)
+    if (!(slot && HeldEquals(slot, *value))) {
+        if (before && HeldEquals(before, *value))
             slot = before;
         else
             slot = Intern(*value);
@@ -279,7 +382,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
     const int end = FRuns[i].End;
     // They were computed from the old value: with the same value and the same
     // text they are right again; otherwise no longer usable.
-    if (same) {
+    if (HeldSameOpen(was, state)) {
         Mark(next, end, TMark::Valid);
         Revalidated += std::int64_t(end - next);
     } else {

@@ -3,6 +3,8 @@
 #include "text/QxGapVector.h"
 #include "syntax/QxMemoStyles.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -53,7 +55,10 @@ public:
     // The entry whatever its flag (the stale value of an invalid one); the
     // reset state beyond the end. Its Valid field is not kept up to date:
     // ask IsValid.
-    const TStyle &Entry(int line) const;
+    TStyle Entry(int line) const;
+    // One past the last line of the run of valid entries that holds line
+    // (line itself when it is not valid).
+    int ValidRunEnd(int line) const;
     // Grows to lineCount when shorter, then stores a copy and sets Valid. A
     // value equal to the stale one revalidates the reusable entries behind it.
     void StoreStyle(int line, const TStyle &state, int lineCount);
@@ -91,6 +96,13 @@ private:
     static std::size_t HashOf(const TStyle &state);
     // The id of a state equal to `state` (Valid set), added when new.
     std::uint32_t Intern(const TStyle &state);
+    // The kept state of id as a whole state.
+    TStyle Held(std::uint32_t id) const;
+    // The kept state of id equals state (all fields, or only those that say
+    // what is open).
+    bool HeldEquals(std::uint32_t id, const TStyle &state) const;
+    bool HeldSameOpen(std::uint32_t id, const TStyle &state) const;
+    bool HeldListsEqual(std::uint32_t id, const TStyle &state) const;
     void AddId(std::uint32_t id);
     void ResetDistinct();
 
@@ -135,15 +147,42 @@ private:
     };
 
     // Lines mostly share a handful of states: each distinct state is kept
-    // once (in chunks, so references from Entry stay put while states are
-    // added) and a line holds the id of its own. Id 0 is the fresh entry.
+    // once and a line holds the id of its own. Id 0 is the fresh entry.
     // With folding on, states carry line numbers and are mostly distinct:
     // the ids are found through an open-addressing table over the kept
     // hashes, so growing it never reads the states again.
+    //
+    // A kept state's fold nodes and regions lie in two arrays shared by all
+    // (FLists says where), its other fields in FDistinct with both lists
+    // empty: a list of its own would cost each state an allocation, and
+    // the scan's running state, sharing it, a copy at its next fold word.
     TStateChunks FDistinct;
+    struct TListsAt
+    {
+        std::uint32_t Nodes = 0, NodeCount = 0, Regions = 0, RegionCount = 0;
+    };
+    // A fold node as kept: its tag name by number (0: none).
+    struct TKeptNode
+    {
+        int NodeIndex, FirstLine, OpenLine, LastLine, Depth;
+        std::uint32_t Tag;
+    };
+    std::vector<TListsAt> FLists;  // by id
+    std::vector<TKeptNode> FNodes;
+    std::vector<TRegionLines> FRegions;
+    QStringList FTagNames;  // by number; 0 is the empty name
+    QHash<QString, std::uint32_t> FTagNumbers;
+    std::uint32_t TagNumber(const QString &name);
     std::vector<std::size_t> FHashes;  // by id
-    std::vector<std::uint32_t> FIdSlots;  // a power of two; kNoId when free
-    static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+    // A power of two of slots, kNoId when free, else an id in the low half
+    // and the low half of its hash in the high one: a probe compares the
+    // hash without reading FHashes, and growing places ids from the slots.
+    std::vector<std::uint64_t> FIdSlots;
+    static constexpr std::uint64_t kNoId = ~std::uint64_t(0);
+    static std::uint64_t SlotOf(std::uint32_t id, std::size_t hash)
+    {
+        return std::uint64_t(std::uint32_t(hash)) << 32 | id;
+    }
     TQxGapVector<std::uint32_t> FStates;
 
     // The valid and the reusable entries as runs of lines: states are

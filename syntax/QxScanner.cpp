@@ -25,6 +25,11 @@ static inline char16_t FoldChar(char16_t c)
     return QChar::toUpper(c);
 }
 
+char16_t TQxWordIndex::FoldUnit(char16_t c)
+{
+    return FoldChar(c);
+}
+
 void TQxWordIndex::Clear()
 {
     FSlots.clear();
@@ -395,6 +400,57 @@ struct TLineScan
         Pos = p;
     }
 
+    // The same with the fold hook on: a run then ends at its first blank,
+    // handing the hook the text behind, and every round hands it the text
+    // from its start. Rounds whose calls all see a first character outside
+    // foldChars (IQxScanHooks::FoldChars) are stepped over here, the hook
+    // told only that the line was reached; a run whose blank is followed by
+    // one of those characters is left to the full round (Pos stays at its
+    // start), which hands the hook that text before the next round's rules
+    // run. Returns false when not even the first round could be stepped over.
+    bool PlainFoldRounds(const std::uint8_t *foldChars)
+    {
+        const char16_t *d = Text.utf16();
+        const qsizetype n = Text.size();
+        const std::uint8_t *wanted = Hooks->BracketChars();
+        const auto stops = [&](char16_t c) { return c >= 256 || foldChars[c] || Ix.MayOpen(c); };
+        const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+        const qsizetype start = Pos;
+        qsizetype p = Pos;
+        for (;;) {
+            while (p < n && d[p] < 33)
+                ++p;
+            if (p >= n || stops(d[p]))
+                break;
+            const char16_t c = d[p];
+            qsizetype next = p + 1;
+            if (IsRunChar(QChar(c))) {
+                while (next < n && d[next] > u' ' && IsRunChar(QChar(d[next])))
+                    ++next;
+                if (next < n && blank(d[next])) {
+                    qsizetype r = next + 1;
+                    while (r < n && d[r] < 33)
+                        ++r;
+                    if (r < n && (d[r] >= 256 || foldChars[d[r]]))
+                        break;
+                    ++next;
+                }
+            }
+            if (!wanted || wanted[c]) {
+                Pos = p;
+                Hooks->CollectBrackets(QChar(c), Line);
+            }
+            p = next;
+        }
+        Pos = p;
+        if (p == start)
+            return false;
+        State.StringOpened = false;
+        State.StringClosed = false;
+        Hooks->FoldReach(Line);
+        return true;
+    }
+
     void SkipLow()
     {
         while (Pos < Text.size() && Text[Pos].unicode() < 33)
@@ -517,14 +573,21 @@ struct TLineScan
         // open and nothing watches the rounds but the bracket hook, go the
         // short way: the full round would test every rule to no effect.
         const bool plainRounds = !TagMode() && !folding && !Observer;
+        const bool plainFoldRounds = !TagMode() && folding && !Observer;
         while (Pos < Text.size()) {
             SkipLow();
             if (Pos >= Text.size())
                 break;
-            if (plainRounds && !InComment && StringKind < 0 && Block <= 0 && !InLineComment
+            if ((plainRounds || plainFoldRounds) && !InComment && StringKind < 0 && Block <= 0 && !InLineComment
                 && !Ix.MayOpen(Text[Pos].unicode())) {
-                PlainRounds();
-                continue;
+                if (plainRounds) {
+                    PlainRounds();
+                    continue;
+                }
+                if (const std::uint8_t *foldChars = Hooks->FoldChars()) {
+                    if (PlainFoldRounds(foldChars))
+                        continue;
+                }
             }
             State.StringOpened = false;
             State.StringClosed = false;
@@ -828,8 +891,10 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
         next = k + 1;
     }
     for (int n = next; n <= line; ++n) {
-        // A store may have made the entries behind valid again.
+        // A store may have made the entries behind valid again: the last
+        // of their run up to line is taken.
         if (!StatesDirty && FCache.IsValid(n)) {
+            n = std::min(FCache.ValidRunEnd(n), line + 1) - 1;
             state = FCache.Entry(n);
             continue;
         }
@@ -933,6 +998,7 @@ void TQxLineScanner::GetColourOnlyStyle(int line, TStyle &state)
     FNoFold = true;
     for (int n = next; n <= line; ++n) {
         if (FColour.IsValid(n)) {
+            n = std::min(FColour.ValidRunEnd(n), line + 1) - 1;
             state = FColour.Entry(n);
             continue;
         }

@@ -92,6 +92,13 @@ public:
     // The characters CollectBrackets wants, as 256 flags over Latin-1: the
     // scanner may leave the call out for any other one. nullptr: all.
     virtual const std::uint8_t *BracketChars() const { return nullptr; }
+    // The characters at which UpdateFoldNodes may act, as 256 flags over
+    // Latin-1 (any character beyond may): handed a rest whose first
+    // character above U+0020 is none of them, it would do nothing but what
+    // FoldReach does, so the scanner may call that instead. nullptr: every
+    // call counts (it may change after a call of UpdateFoldNodes).
+    virtual const std::uint8_t *FoldChars() { return nullptr; }
+    virtual void FoldReach(int /*line*/) {}
 };
 
 // Told the running state of a line scan at its token starts: the columns
@@ -118,6 +125,8 @@ public:
     // The value of word, -1 when absent.
     int Find(QStringView word) const;
     bool IsEmpty() const { return FCount == 0; }
+    // The unit a lookup without case compares in place of c.
+    static char16_t FoldUnit(char16_t c);
 
 private:
     struct TEntry

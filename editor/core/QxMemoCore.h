@@ -929,6 +929,9 @@ public:
     bool IsFoldWord(QStringView word1, QStringView word2) const;
     // The scanner's fold hook: text is the rest of line from a token start.
     bool UpdateFoldNodes(QStringView text, int line, TStyle &state);
+    // The hook's IQxScanHooks::FoldChars and FoldReach.
+    const std::uint8_t *FoldCharTable();
+    void NoteFoldReach(int line);
     bool RangeTouchesFold(int first, int last) const;
     // After an edit of line (its cached state still the old one).
     void UpdateFolding(int line, bool force);

@@ -132,6 +132,8 @@ void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
     if (styles == WordsFor && styles && WordsCase == styles->FoldCase
         && WordsCount == styles->FoldWords.Count())
         return;
+    FirstChars.fill(1);  // until prepared for the new words
+    FirstReady = false;
     WordsFor = styles;
     WordsCount = styles ? styles->FoldWords.Count() : -1;
     Words.Clear();
@@ -150,6 +152,49 @@ void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
         if (blank > 0)
             PairFirst.Add(w.left(blank), i);
     }
+}
+
+void TQxFoldData::PrepareFirstCharsAnew(const TQxCustomMemoStyles *styles)
+{
+    FirstReady = true;
+    FirstAllTags = styles->FoldAllTags;
+    FirstRegion = styles->RegionCommentStart;
+    FirstChars.fill(0);
+    for (int c = 128; c < 256; ++c)
+        FirstChars[std::size_t(c)] = 1;
+    auto mark = [this](char16_t c) {
+        if (c < 256)
+            FirstChars[c] = 1;
+    };
+    for (int i = 0; i < styles->FoldWords.Count(); ++i) {
+        const QString w = styles->FoldWords.Get(i);
+        if (w.isEmpty())
+            continue;
+        const char16_t first = w.at(0).unicode();
+        mark(first);
+        if (!WordsCase) {
+            // Without case a word is found from any unit that folds as its
+            // first one does: within ASCII the two letter cases.
+            const char16_t folded = TQxWordIndex::FoldUnit(first);
+            mark(folded);
+            if (folded >= 'A' && folded <= 'Z')
+                mark(char16_t(folded + 32));
+        }
+    }
+    if (FirstAllTags)
+        mark(u'<');
+    if (!FirstRegion.isEmpty())
+        mark(FirstRegion.at(0).unicode());
+}
+
+const std::uint8_t *TQxFoldData::FoldChars()
+{
+    return Memo->FoldCharTable();
+}
+
+void TQxFoldData::FoldReach(int line)
+{
+    Memo->NoteFoldReach(line);
 }
 
 // ---- the control's fold operations ---------------------------------------------
@@ -428,7 +473,11 @@ struct TFoldWriter
         s.RegionStartMark = true;
         for (int i = first + 1; i < last;) {
             TAttribute &a = A[size_t(i)];
-            if (a.RegionStart() > first && a.RegionStart() <= i) {
+            // An inner region closed before this one and was written whole:
+            // its start line says so. A line left over from before a rescan
+            // may name a start line that no longer starts anything.
+            const int inner = a.RegionStart();
+            if (inner > first && inner <= i && A[size_t(inner)].RegionStart() == inner) {
                 const int end = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
                 continue;
@@ -475,6 +524,25 @@ bool TQxMemoCore::InFoldCode(const TStyle &state) const
     return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (TagMode && state.InTag));
 }
 
+const std::uint8_t *TQxMemoCore::FoldCharTable()
+{
+    // A word after a pair of words is skipped whatever it is: every call
+    // counts until it was.
+    if (!Styles || SkipNextFoldWord)
+        return nullptr;
+    TQxFoldData &d = FoldData();
+    d.PrepareFirstChars(Styles.get());
+    return d.FirstChars.data();
+}
+
+void TQxMemoCore::NoteFoldReach(int line)
+{
+    // What UpdateFoldNodes does with a rest it turns away.
+    if (!Styles || !FoldingInForce() || FoldEventLine == line)
+        return;
+    FoldDataEnd = std::max(FoldDataEnd, line + 1);
+}
+
 bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
@@ -493,6 +561,13 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         SkipNextFoldWord = false;
         return false;
     }
+    TQxFoldData &words = FoldData();
+    words.PrepareFirstChars(Styles.get());
+    // Most token starts begin no fold word, tag or region marker: turned
+    // away before any word is taken (an empty rest still drops the closed
+    // regions).
+    if (!text.isEmpty() && words.BeginsNoFoldWord(text))
+        return false;
     // 4. Closed regions are dropped.
     // The lists are mostly shared with a stored line state: the kept part
     // is copied once, and nothing is copied when none is kept.
@@ -526,8 +601,6 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     }
     // 6.
     qsizetype end1 = 0, end2 = 0;
-    TQxFoldData &words = FoldData();
-    words.PrepareWords(Styles.get());
     const QStringView word1 = TakeWord(words, t, 0, end1);
     // 7. Most token starts begin no fold word, nor the first of a pair: the
     // second word is taken only behind one that may.
@@ -670,16 +743,16 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             nodes.append(n);
     };
     // The begin word's position in its line, for the upward header search.
-    const int lineLen = [&] {
+    auto textStart = [&] {
         const TQxMemoStrings *s = CurrentLines();
-        return line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
-    }();
-    const int textStart = std::max(0, lineLen - int(text.size()));
+        const int lineLen = line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
+        return std::max(0, lineLen - int(text.size()));
+    };
     auto begin = [&](int rule) -> bool {
         DropFinished(state);
         QList<TNodeStyle> &nodes = state.FoldNodes;
         if (S.Nodes[size_t(rule)].Name.isEmpty()) {
-            const int first = FindAutoIdLine(line, textStart);
+            const int first = FindAutoIdLine(line, textStart());
             if (first >= 0) {
                 TNodeStyle n;
                 n.NodeIndex = rule;
@@ -768,8 +841,12 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     if (line < 0 || line >= count)
         return -1;
     // A begin word of every function asks: byte lines are widened into one
-    // buffer kept for it rather than a fresh string each time.
-    QString &buffer = FoldData().AutoIdBuffer;
+    // buffer kept for it rather than a fresh string each time, and the
+    // separators are looked up in the prepared set.
+    TQxFoldData &fold = FoldData();
+    fold.PrepareWords(Styles.get());
+    const TQxFoldData::TCharSet &separators = fold.Separators;
+    QString &buffer = fold.AutoIdBuffer;
     for (int n = line; n >= 0; --n) {
         if (top)
             *top = n;
@@ -800,10 +877,10 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
         // Any word of the header that is an exclude word rejects it.
         qsizetype i = 0;
         while (i < header.size()) {
-            while (i < header.size() && (IsLow(header[i]) || S.FoldSeparators.contains(header[i])))
+            while (i < header.size() && (IsLow(header[i]) || separators.Has(header[i])))
                 ++i;
             qsizetype e = i;
-            while (e < header.size() && !IsLow(header[e]) && !S.FoldSeparators.contains(header[e]))
+            while (e < header.size() && !IsLow(header[e]) && !separators.Has(header[e]))
                 ++e;
             if (e > i) {
                 const QStringView w = header.mid(i, e - i);

@@ -23,6 +23,8 @@ struct TQxFoldData : public IQxScanHooks
     bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override;
     void CollectBrackets(QChar c, int line) override;
     void FoldWrites(bool on) override { WritesOn = on; }
+    const std::uint8_t *FoldChars() override;
+    void FoldReach(int line) override;
     bool WritesOn = true;
 
     // The fold words of the styles, prepared for lookups without copies.
@@ -63,6 +65,35 @@ struct TQxFoldData : public IQxScanHooks
     };
     TCharSet Separators;  // the styles' FoldSeparators
     TCharSet Symbols;     // the styles' Symbols
+
+    // The characters a fold word, a tag or a region marker may begin with
+    // (IQxScanHooks::FoldChars), prepared with the words: most token starts
+    // are none of them, and the fold hook turns those away before taking a
+    // word. Latin-1 beyond ASCII always counts: a lookup without case may
+    // fold such a character onto any word.
+    std::array<std::uint8_t, 256> FirstChars{};
+    bool FirstReady = false;  // prepared for the words
+    bool FirstAllTags = false;
+    QString FirstRegion;
+    void PrepareFirstChars(const TQxCustomMemoStyles *styles)
+    {
+        PrepareWords(styles);
+        if (styles && (!FirstReady || styles->FoldAllTags != FirstAllTags || styles->RegionCommentStart.constData() != FirstRegion.constData()
+                       || styles->RegionCommentStart.size() != FirstRegion.size()))
+            PrepareFirstCharsAnew(styles);
+    }
+    void PrepareFirstCharsAnew(const TQxCustomMemoStyles *styles);
+    // A rest whose first character above U+0020 begins nothing the fold
+    // hook acts on (none at all included).
+    bool BeginsNoFoldWord(QStringView rest) const
+    {
+        for (QChar c : rest) {
+            const char16_t u = c.unicode();
+            if (u >= 33)
+                return u < 256 && !FirstChars[u];
+        }
+        return true;
+    }
 
     // Regions written that start above AboveLimit (-1: none noted).
     struct TWrite

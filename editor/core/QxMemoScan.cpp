@@ -42,6 +42,8 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
         return Memo->UpdateFoldNodes(rest, line, state);
     }
     void FoldWrites(bool on) override { Memo->FoldHooks().FoldWrites(on); }
+    const std::uint8_t *FoldChars() override { return Memo->FoldCharTable(); }
+    void FoldReach(int line) override { Memo->NoteFoldReach(line); }
     // Straight to the control (the fold hooks pass it on unchanged): it is
     // called at every token start.
     void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }

@@ -50,6 +50,7 @@ private slots:
     void cacheTable();
     void copyIsDeep();
     void equalStatesAreHeldOnce();
+    void heldFoldListsComeBackWhole();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOne();
     void typingInsideCommentRescansOneLine();
@@ -167,6 +168,50 @@ void tst_QxLineState::equalStatesAreHeldOnce()
     c.StoreStyle(5, comment, n);
     QCOMPARE(c.Entry(5).FoldNodes[0].TagName, QStringLiteral("span"));
     QCOMPARE(c.Entry(0).FoldNodes[0].TagName, QStringLiteral("div"));
+}
+
+// Fold nodes and regions are kept apart from the rest of a state: every
+// entry must come back whole, whatever was stored around it and however
+// often, and equal states with lists must still be held once.
+void tst_QxLineState::heldFoldListsComeBackWhole()
+{
+    std::mt19937 rng(2024);
+    auto pick = [&](int n) { return int(rng() % std::uint32_t(n)); };
+    const QStringList tags{QString(), QStringLiteral("div"), QStringLiteral("li"), QStringLiteral("p")};
+    std::vector<TStyle> pool;
+    for (int k = 0; k < 40; ++k) {
+        TStyle s;
+        s.Valid = true;
+        s.InComment = pick(2);
+        s.StringOpened = pick(4) == 0;
+        s.FoldSectionIndex = pick(3) - 1;
+        for (int n = pick(4); n > 0; --n)
+            s.FoldNodes.append(TNodeStyle{pick(3), pick(50), pick(50) - 1, pick(50) - 1, pick(4), tags.at(pick(4))});
+        for (int n = pick(3); n > 0; --n)
+            s.Regions.append(TRegionLines{pick(50), pick(50) - 1});
+        if (pick(5) == 0)
+            s.BlockState.OuterBlocks.append(pick(3));
+        pool.push_back(s);
+    }
+    const int lines = 200;
+    TQxLineStateCache c;
+    std::vector<std::size_t> model(lines, 0);
+    c.Resize(lines);
+    for (int i = 0; i < lines; ++i) {
+        model[std::size_t(i)] = std::size_t(pick(int(pool.size())));
+        c.StoreStyle(i, pool[model[std::size_t(i)]], lines);
+    }
+    for (int step = 0; step < 2000; ++step) {
+        const int line = pick(lines);
+        model[std::size_t(line)] = std::size_t(pick(int(pool.size())));
+        c.StoreStyle(line, pool[model[std::size_t(line)]], lines);
+        const int probe = pick(lines);
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(probe, got));
+        QVERIFY2(got == pool[model[std::size_t(probe)]], qPrintable(QStringLiteral("step %1 line %2").arg(step).arg(probe)));
+        QVERIFY(c.Entry(probe) == pool[model[std::size_t(probe)]]);
+    }
+    QVERIFY(c.DistinctStates() <= int(pool.size()) + 1);
 }
 
 // Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.

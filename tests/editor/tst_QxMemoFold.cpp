@@ -175,6 +175,8 @@ private slots:
     void shippedSamples();
     void foldWordMatching_data();
     void foldWordMatching();
+    void foldWordsWhateverTheirFirstCharacter_data();
+    void foldWordsWhateverTheirFirstCharacter();
     void noFoldingWithoutRulesOrOption();
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
@@ -306,6 +308,53 @@ void tst_QxMemoFold::foldWordMatching()
     QVERIFY(!memo.FoldState().SkipNextFoldWord);
     QCOMPARE(memo.FoldWordsMatch(pattern, word1, word2), match);
     QCOMPARE(memo.FoldState().SkipNextFoldWord, skip);
+}
+
+void tst_QxMemoFold::foldWordsWhateverTheirFirstCharacter_data()
+{
+    QTest::addColumn<bool>("foldCase");
+    QTest::addColumn<QString>("id");       // the fold rule's id and end words
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("written");  // as the text has them
+    QTest::addColumn<QString>("writtenEnd");
+    QTest::addColumn<bool>("folds");
+    QTest::newRow("ascii, case off") << false << "Sub" << "EndSub" << "sUB" << "endsub" << true;
+    QTest::newRow("ascii, case on") << true << "Sub" << "EndSub" << "sub" << "EndSub" << false;
+    QTest::newRow("ascii, case on, same") << true << "Sub" << "EndSub" << "Sub" << "EndSub" << true;
+    QTest::newRow("digit and underscore") << false << "_x" << "9y" << "_X" << "9Y" << true;
+    QTest::newRow("latin-1, case off") << false << QString::fromUtf8("élément") << QString::fromUtf8("ÿ")
+                                       << QString::fromUtf8("ÉLÉMENT") << QString::fromUtf8("ÿ") << true;
+    QTest::newRow("beyond latin-1, case off") << false << QString::fromUtf8("ωmega") << QString::fromUtf8("ЖE")
+                                              << QString::fromUtf8("ΩMEGA") << QString::fromUtf8("жe") << true;
+    QTest::newRow("beyond latin-1, case on") << true << QString::fromUtf8("ωmega") << QString::fromUtf8("ЖE")
+                                             << QString::fromUtf8("ΩMEGA") << QString::fromUtf8("ЖE") << false;
+}
+
+// A token start whose first character no fold word begins with is turned
+// away before any word is taken: the first characters must be those of the
+// words as the lookup compares them, with or without case.
+void tst_QxMemoFold::foldWordsWhateverTheirFirstCharacter()
+{
+    QFETCH(bool, foldCase);
+    QFETCH(QString, id);
+    QFETCH(QString, end);
+    QFETCH(QString, written);
+    QFETCH(QString, writtenEnd);
+    QFETCH(bool, folds);
+    auto s = std::make_shared<TQxCustomMemoStyles>();
+    s->SyntaxName = QStringLiteral("Words");
+    s->Symbols = QStringLiteral(";");
+    s->FoldSeparators = QStringLiteral(";");
+    s->FoldCase = foldCase;
+    TNodes n;
+    n.Name = id;
+    n.FoldEnd = end;
+    s->Nodes.push_back(n);
+    s->FoldWords.Add(id);
+    s->FoldWords.Add(end);
+    TFixture f(s, {written + QStringLiteral(" x;"), QStringLiteral("  y; ") + written.left(1), writtenEnd + QStringLiteral(";"),
+                   QStringLiteral("z;")});
+    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), folds ? 2 : -1);
 }
 
 void tst_QxMemoFold::noFoldingWithoutRulesOrOption()

@@ -202,6 +202,8 @@ private slots:
     void complexTextKeepsTheState_data();
     void complexTextKeepsTheState();
     void bracketHookFilterKeepsRounds();
+    void foldCharFilterKeepsFoldCalls_data();
+    void foldCharFilterKeepsFoldCalls();
     void wordOpenersStartWords_data();
     void wordOpenersStartWords();
     void wordOpenersAgree();
@@ -965,6 +967,125 @@ void tst_QxScanner::bracketHookFilterKeepsRounds()
             QVERIFY2(a == z, qPrintable(lines.mid(0, i + 1).join(QLatin1Char('|'))));
         }
         QCOMPARE(namedHooks.Seen, allHooks.Seen);
+    }
+}
+
+namespace {
+// A fold hook that acts only on rests beginning with one of Acts (above
+// U+0020; any character beyond Latin-1 counts too), with or without naming
+// them to the scanner. Its log holds what it acts on and the brackets, in
+// order; Reached the lines it was called on (or told of). A rest beginning
+// with "e" makes it skip the next call, whatever that is, as a pair of fold
+// words does: it names no characters until then. A rest beginning with Stop
+// ends the line.
+struct TFoldFilterHooks : IQxScanHooks
+{
+    bool Filtered = false;
+    QString Acts, Stop;
+    bool Skip = false;
+    QStringList Log;
+    QSet<int> Reached;
+    std::array<std::uint8_t, 256> Table{};
+
+    void Prepare()
+    {
+        Table.fill(0);
+        for (QChar c : Acts)
+            if (c.unicode() < 256)
+                Table[c.unicode()] = 1;
+    }
+    static QStringView Trimmed(QStringView rest)
+    {
+        qsizetype i = 0;
+        while (i < rest.size() && rest[i].unicode() < 33)
+            ++i;
+        return rest.mid(i);
+    }
+    bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override
+    {
+        Reached.insert(line);
+        const QStringView t = Trimmed(rest);
+        if (Skip) {
+            Skip = false;
+            Log << QStringLiteral("skip %1:%2").arg(line).arg(rest.toString());
+            return false;
+        }
+        if (t.isEmpty() || (t[0].unicode() < 256 && !Table[t[0].unicode()]))
+            return false;
+        Log << QStringLiteral("fold %1:%2 %3%4").arg(line).arg(rest.toString()).arg(state.InComment).arg(state.StringKind);
+        Skip = t.startsWith(QLatin1Char('e'));
+        return !Stop.isEmpty() && t.startsWith(Stop);
+    }
+    void CollectBrackets(QChar c, int line) override { Log << QStringLiteral("bracket %1:%2").arg(line).arg(c); }
+    const std::uint8_t *FoldChars() override { return Filtered && !Skip ? Table.data() : nullptr; }
+    void FoldReach(int line) override { Reached.insert(line); }
+};
+} // namespace
+
+void tst_QxScanner::foldCharFilterKeepsFoldCalls_data()
+{
+    QTest::addColumn<QString>("acts");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("braces") << QStringLiteral("{}") << QString() << QString();
+    QTest::newRow("words") << QStringLiteral("beBE{") << QString() << QString();
+    // Characters that open comments or literals too: the hook must see them
+    // before the comment rule takes them.
+    QTest::newRow("openers") << QStringLiteral("/\"'b") << QString() << QString();
+    QTest::newRow("latin-1") << QStringLiteral("}") + QChar(0xE9) << QString() << QString();
+    QTest::newRow("region markers") << QStringLiteral("#b}") << QStringLiteral("#r") << QStringLiteral("#");
+    QTest::newRow("region words") << QStringLiteral("be") << QStringLiteral("b") << QStringLiteral("be");
+}
+
+// A hook that names the characters it acts on must see the same calls, in
+// the same order among the brackets, on the same lines, and the scan must
+// leave the same states as with a hook handed every token start.
+void tst_QxScanner::foldCharFilterKeepsFoldCalls()
+{
+    QFETCH(QString, acts);
+    QFETCH(QString, region);
+    QFETCH(QString, stop);
+    // Openers that begin with letters as well.
+    auto styles = CStyles();
+    styles->LineCommentB = QStringLiteral("rem");
+    TBlock block;
+    block.BlockStart = QStringLiteral("beg");
+    block.BlockEnd = QStringLiteral("end");
+    styles->Blocks.push_back(block);
+    styles->RegionCommentStart = region;
+    TQxScanSettings set;
+    set.Folding = true;
+    const QString alphabet = QStringLiteral("abegnrmdBE #  \t\t(){}[]/*\"'\\x_;=") + QChar(0x0416) + QChar(0xE9)
+        + QChar(0x01);
+    QRandomGenerator rng(4711);
+    for (int round = 0; round < 60; ++round) {
+        QStringList lines;
+        for (int i = 0; i < 24; ++i) {
+            QString line;
+            const int length = int(rng.bounded(36));
+            for (int k = 0; k < length; ++k)
+                line += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
+            lines << line;
+        }
+        TFixture all(styles, lines, set), named(styles, lines, set);
+        TFoldFilterHooks allHooks, namedHooks;
+        for (TFoldFilterHooks *h : {&allHooks, &namedHooks}) {
+            h->Acts = acts;
+            h->Stop = stop;
+            h->Prepare();
+        }
+        namedHooks.Filtered = true;
+        all.Scanner.SetHooks(&allHooks);
+        named.Scanner.SetHooks(&namedHooks);
+        TStyle a, n;
+        for (int i = 0; i < lines.size(); ++i) {
+            all.Scanner.ScanLineState(i, 0, a, -1);
+            named.Scanner.ScanLineState(i, 0, n, -1);
+            const QString where = lines.mid(0, i + 1).join(QLatin1Char('|'));
+            QVERIFY2(a == n, qPrintable(where));
+            QVERIFY2(namedHooks.Log == allHooks.Log, qPrintable(where));
+        }
+        QCOMPARE(namedHooks.Reached, allHooks.Reached);
     }
 }
 

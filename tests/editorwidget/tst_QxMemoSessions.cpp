@@ -456,6 +456,19 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"alpha beta \"*200"),
         QStringLiteral("undo 1"),
     };
+    QTest::newRow("fold data: a region closed again after undo takes a line left naming a line gone") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=step"),
+        QStringLiteral("text \"(* c *)\""),
+        QStringLiteral("text \"end.\""),
+        QStringLiteral("text \"  x := 1;\""),
+        QStringLiteral("text \"finally\""),
+        QStringLiteral("type \"{$REGION \""),
+        QStringLiteral("cmd 41"),
+        QStringLiteral("type \"{$ENDREGION}\\ud83d\\ude00end;\""),
+        QStringLiteral("cmd 32"),
+        QStringLiteral("enterafter"),
+        QStringLiteral("undo 2"),
+    };
     QTest::newRow("fold data: a bracket match behind an edit keeps a region marker's brackets") << QStringList{
         QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
         QStringLiteral("text \"(* c *)\""),
