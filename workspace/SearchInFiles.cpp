@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,10 @@
 #include <thread>
 #include <new>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +66,95 @@ char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
+
+// The LFs in `data` from `from` up to `to`, with the place of the last.
+int CountLfs(const char *data, qsizetype from, qsizetype to, qsizetype &last)
+{
+    int count = 0;
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const auto found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        if (found) {
+            count += std::popcount(found);
+            last = i + 31 - std::countl_zero(found);
+        }
+    }
+#endif
+    for (; i < to; ++i)
+        if (data[i] == '\n') {
+            ++count;
+            last = i;
+        }
+    return count;
+}
+
+// The line of each of a rising series of places in ASCII bytes: its number
+// and where it starts. A line ends at LF, CR or CR LF.
+class TAsciiLines
+{
+public:
+    TAsciiLines(const char *data, qsizetype size)
+        : FData(data), FSize(size), FCrs(std::memchr(data, '\r', size_t(size)) != nullptr)
+    {
+        if (FCrs)
+            FEnd = FindEnd(0);
+    }
+
+    // Moves to the line that holds `at`, at or after the place before.
+    void MoveTo(qsizetype at)
+    {
+        if (!FCrs) {
+            // Only LFs: the breaks before the place are counted, each byte once.
+            qsizetype last = -1;
+            FNumber += CountLfs(FData, FCounted, at, last);
+            FCounted = at;
+            if (last >= 0) {
+                FStart = last + 1;
+                FEnd = -1;
+            }
+            return;
+        }
+        // CR LF is one break.
+        while (FEnd < at) {
+            FStart = FEnd + 1;
+            if (FData[FEnd] == '\r' && FStart < FSize && FData[FStart] == '\n')
+                ++FStart;
+            ++FNumber;
+            FEnd = FindEnd(FStart);
+        }
+    }
+    int Number() const { return FNumber; }
+    qsizetype Start() const { return FStart; }
+    // Where the line ends: its first CR or LF, or the end of the bytes.
+    qsizetype End()
+    {
+        if (FEnd < 0)
+            FEnd = FindEnd(FStart);
+        return FEnd;
+    }
+
+private:
+    qsizetype FindEnd(qsizetype from) const
+    {
+        const void *lf = std::memchr(FData + from, '\n', size_t(FSize - from));
+        qsizetype end = lf ? static_cast<const char *>(lf) - FData : FSize;
+        if (FCrs)
+            if (const void *cr = std::memchr(FData + from, '\r', size_t(end - from)))
+                end = static_cast<const char *>(cr) - FData;
+        return end;
+    }
+
+    const char *FData;
+    qsizetype FSize;
+    bool FCrs;
+    qsizetype FStart = 0;
+    qsizetype FEnd = -1; // -1 until asked for
+    qsizetype FCounted = 0;
+    int FNumber = 0;
+};
 
 QString NoteText(const char *text)
 {
@@ -204,35 +298,41 @@ qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype
     const qsizetype n = FNeedle.size();
     if (from + n > size)
         return -1;
-    if (!FCaseless) {
-        const void *at = ::memmem(data + from, size_t(size - from), FNeedle.constData(), size_t(n));
-        return at ? static_cast<const char *>(at) - data : -1;
-    }
-    // Both cases of the first letter are looked for with memchr, which is fast;
-    // each is looked for again only once the scan has passed it.
-    const char first = FNeedle[0];
-    const char other = first >= 'a' && first <= 'z' ? char(first - 32) : first;
-    const char *end = data + size - n + 1;
-    auto find = [end](const char *start, char c) {
-        const void *at = start < end ? std::memchr(start, c, size_t(end - start)) : nullptr;
-        return at ? static_cast<const char *>(at) : end;
+    const char *needle = FNeedle.constData();
+    auto matches = [&](qsizetype at) {
+        if (!FCaseless)
+            return std::memcmp(data + at, needle, size_t(n)) == 0;
+        for (qsizetype k = 0; k < n; ++k)
+            if (AsciiLower(data[at + k]) != needle[k])
+                return false;
+        return true;
     };
-    const char *a = find(data + from, first);
-    const char *b = other != first ? find(data + from, other) : end;
-    for (;;) {
-        const char *at = std::min(a, b);
-        if (at == end)
-            return -1;
-        qsizetype k = 1;
-        while (k < n && AsciiLower(at[k]) == FNeedle[k])
-            ++k;
-        if (k == n)
-            return at - data;
-        if (a == at)
-            a = find(at + 1, first);
-        if (b == at)
-            b = find(at + 1, other);
+    const qsizetype last = size - n; // the last place a hit may start
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time are tried on the first and the last byte of
+    // the find text, which together rule out nearly every place however
+    // common either is; the rest are compared whole. Caseless, a letter is
+    // compared with its case bit set: only its two cases give that byte.
+    auto caseBit = [&](char c) { return char(FCaseless && c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i first = _mm_set1_epi8(needle[0]), firstBit = _mm_set1_epi8(caseBit(needle[0]));
+    const __m128i lastByte = _mm_set1_epi8(needle[n - 1]), lastBit = _mm_set1_epi8(caseBit(needle[n - 1]));
+    for (; i + 15 <= last; i += 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), firstBit);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + n - 1)), lastBit);
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, lastByte))));
+        while (candidates) {
+            const qsizetype at = i + std::countr_zero(candidates);
+            if (matches(at))
+                return at;
+            candidates &= candidates - 1;
+        }
     }
+#endif
+    for (; i <= last; ++i)
+        if (matches(i))
+            return i;
+    return -1;
 }
 
 bool TQxRawPrefilter::MayMatch16(const char *data, qsizetype size, bool bigEndian) const
@@ -426,45 +526,27 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
     };
     const bool places = sink.TakesPlaces();
     std::vector<TQxFileHit> out;
-    TQxFileHits spots;
-    spots.FileName = fileName;
-    spots.Encoding = platform::TTextEncoding::Ansi;
-    const bool crs = std::memchr(data, '\r', size_t(size)) != nullptr;
-    // The end of the line that holds `from`: its first CR or LF.
-    auto lineEnd = [&](qsizetype from) {
-        const void *lf = std::memchr(data + from, '\n', size_t(size - from));
-        qsizetype end = lf ? static_cast<const char *>(lf) - data : size;
-        if (crs)
-            if (const void *cr = std::memchr(data + from, '\r', size_t(end - from)))
-                end = static_cast<const char *>(cr) - data;
-        return end;
-    };
-    qsizetype lineStart = 0, end = lineEnd(0), shownStart = -1;
-    int line = 0;
+    FSpots.clear();
+    TAsciiLines lines(data, size);
+    qsizetype shownStart = -1;
     QString shown;
     for (qsizetype at = FPrefilter.FindAscii(data, size, 0); at >= 0;) {
         if (!accepted(at)) {
             at = FPrefilter.FindAscii(data, size, at + 1);
             continue;
         }
-        // Count the lines before the one the hit stands in; CR LF is one break.
-        while (end < at) {
-            lineStart = end + 1;
-            if (data[end] == '\r' && lineStart < size && data[lineStart] == '\n')
-                ++lineStart;
-            ++line;
-            end = lineEnd(lineStart);
-        }
+        lines.MoveTo(at);
+        const qsizetype lineStart = lines.Start();
         if (places) {
             TQxHitSpot spot;
             spot.Where = lineStart;
-            spot.Line = line;
+            spot.Line = lines.Number();
             spot.Column = int(at - lineStart);
             spot.Length = int(n);
-            spots.Spots.push_back(spot);
+            FSpots.push_back(spot);
         } else {
             if (shownStart != lineStart) {
-                shown = QString::fromLatin1(data + lineStart, end - lineStart);
+                shown = QString::fromLatin1(data + lineStart, lines.End() - lineStart);
                 shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
                 shownStart = lineStart;
             }
@@ -473,7 +555,7 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
             hit.LineText = shown;
             hit.Length = int(n);
             hit.Column = int(at - lineStart);
-            hit.Line = line;
+            hit.Line = lines.Number();
             out.push_back(std::move(hit));
         }
         if (Aborted())
@@ -481,10 +563,13 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
         at = FPrefilter.FindAscii(data, size, at + n);
     }
     if (places) {
-        // Held until the tree is cleared: no room to spare.
-        spots.Spots.shrink_to_fit();
-        if (!spots.Spots.empty())
+        if (!FSpots.empty()) {
+            TQxFileHits spots;
+            spots.FileName = fileName;
+            spots.Encoding = platform::TTextEncoding::Ansi;
+            spots.Spots = FStore.Keep(FSpots);
             sink.FileHitsFound(std::move(spots));
+        }
     } else if (!out.empty()) {
         sink.HitsFound(std::move(out));
     }
@@ -570,7 +655,7 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
     if (places) {
         spots.FileName = fileName;
         spots.Encoding = format && offsets.Known() ? format->Encoding : platform::TTextEncoding::Ansi;
-        spots.Spots.reserve(hits.size());
+        FSpots.clear();
     } else {
         out.reserve(hits.size());
     }
@@ -628,7 +713,7 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
             textStart = -1;
         }
         if (places) {
-            spots.Spots.push_back(spot);
+            FSpots.push_back(spot);
         } else {
             hit.FileName = fileName;
             hit.Replaced = replaced;
@@ -642,10 +727,12 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
         if (Aborted())
             break;
     }
-    if (places)
+    if (places) {
+        spots.Spots = FStore.Keep(FSpots);
         sink.FileHitsFound(std::move(spots));
-    else
+    } else {
         sink.HitsFound(std::move(out));
+    }
 }
 
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,

@@ -9,6 +9,7 @@
 
 #include "workspace/AdvancedSearchDialog.h"
 #include "workspace/FileHits.h"
+#include "workspace/SpotStore.h"
 #include "workspace/TextSearch.h"
 #include "platform/TextCodec.h"
 
@@ -137,6 +138,8 @@ private:
     bool FFindInBytes = false; // a plain find of an ASCII text
     QSet<QString> FBackups; // made by this run: never searched, never made twice
     QByteArray FBuffer;     // the file being worked on
+    std::vector<TQxHitSpot> FSpots; // the hits of the file being worked on
+    TQxSpotStore FStore;            // where they are kept once it is done
     int FFilesWritten = 0;
 };
 

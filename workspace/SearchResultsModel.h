@@ -65,7 +65,7 @@ private:
         QString FileName;
         QString Caption;
         platform::TTextEncoding Encoding = platform::TTextEncoding::Ansi;
-        std::vector<TQxHitSpot> Spots;
+        TQxSpotList Spots;
         std::vector<QString> Texts;
         int Shown = 0; // rows the view has
     };
