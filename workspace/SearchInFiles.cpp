@@ -68,20 +68,32 @@ char AsciiLower(char c)
 }
 
 // The LFs in `data` from `from` up to `to`, with the place of the last.
-int CountLfs(const char *data, qsizetype from, qsizetype to, qsizetype &last)
+qsizetype CountLfs(const char *data, qsizetype from, qsizetype to, qsizetype &last)
 {
-    int count = 0;
+    qsizetype count = 0;
     qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= to; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const auto found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        if (found) {
-            count += std::popcount(found);
-            last = i + 31 - std::countl_zero(found);
+    const __m128i zero = _mm_setzero_si128();
+    qsizetype lastBlock = -1;
+    unsigned lastFound = 0;
+    while (i + 16 <= to) {
+        // Each byte of `sums` counts the LFs in its lane, for up to 255 blocks.
+        __m128i sums = zero;
+        const qsizetype stop = std::min(to - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i lfs = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), lf);
+            sums = _mm_sub_epi8(sums, lfs);
+            if (const auto found = unsigned(_mm_movemask_epi8(lfs))) {
+                lastBlock = i;
+                lastFound = found;
+            }
         }
+        const __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
     }
+    if (lastBlock >= 0)
+        last = lastBlock + 31 - std::countl_zero(lastFound);
 #endif
     for (; i < to; ++i)
         if (data[i] == '\n') {
@@ -89,6 +101,26 @@ int CountLfs(const char *data, qsizetype from, qsizetype to, qsizetype &last)
             last = i;
         }
     return count;
+}
+
+// How common a byte is in text and code, in rough rank (higher is more
+// common): the find text is first looked for at its two rarest bytes.
+int ByteCommonness(uchar c)
+{
+    static constexpr char letters[] = "etaoinsrhldcumfpgwybvkxjqz";
+    if (c == ' ')
+        return 255;
+    if (c >= 'A' && c <= 'Z')
+        return 120 - int(std::strchr(letters, c + 32) - letters);
+    if (c >= 'a' && c <= 'z')
+        return 250 - int(std::strchr(letters, c) - letters);
+    if (c >= '0' && c <= '9')
+        return 140;
+    if (c == '\n' || c == '\t')
+        return 190;
+    if (c && std::strchr("()[]{};,.=\"'<>/-:", c))
+        return 160;
+    return c >= 0x21 && c < 0x7F ? 100 : 10;
 }
 
 // The line of each of a rising series of places in ASCII bytes: its number
@@ -109,7 +141,7 @@ public:
         if (!FCrs) {
             // Only LFs: the breaks before the place are counted, each byte once.
             qsizetype last = -1;
-            FNumber += CountLfs(FData, FCounted, at, last);
+            FNumber += int(CountLfs(FData, FCounted, at, last));
             FCounted = at;
             if (last >= 0) {
                 FStart = last + 1;
@@ -117,11 +149,15 @@ public:
             }
             return;
         }
-        // CR LF is one break.
+        // CR LF is one break; a place on its LF is still on the line before.
         while (FEnd < at) {
-            FStart = FEnd + 1;
-            if (FData[FEnd] == '\r' && FStart < FSize && FData[FStart] == '\n')
-                ++FStart;
+            qsizetype next = FEnd + 1;
+            if (FData[FEnd] == '\r' && next < FSize && FData[next] == '\n') {
+                if (next == at)
+                    break;
+                ++next;
+            }
+            FStart = next;
             ++FNumber;
             FEnd = FindEnd(FStart);
         }
@@ -274,6 +310,14 @@ TQxRawPrefilter::TQxRawPrefilter(const TQxSearchQuery &query)
             c = AsciiLower(c);
         FFoldsBeyondAscii = FNeedle.contains('k') || FNeedle.contains('s');
     }
+    auto rank = [this](qsizetype i) { return ByteCommonness(uchar(FNeedle[i])); };
+    for (qsizetype i = 1; i < FNeedle.size(); ++i)
+        if (rank(i) < rank(FRare1))
+            FRare1 = i;
+    FRare2 = FRare1 == 0 ? FNeedle.size() - 1 : 0;
+    for (qsizetype i = 0; i < FNeedle.size(); ++i)
+        if (i != FRare1 && rank(i) < rank(FRare2))
+            FRare2 = i;
 }
 
 bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
@@ -310,17 +354,18 @@ qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype
     const qsizetype last = size - n; // the last place a hit may start
     qsizetype i = from;
 #if defined(__SSE2__)
-    // Sixteen places at a time are tried on the first and the last byte of
-    // the find text, which together rule out nearly every place however
-    // common either is; the rest are compared whole. Caseless, a letter is
-    // compared with its case bit set: only its two cases give that byte.
+    // Sixteen places at a time are tried on the two rarest bytes of the find
+    // text, which together rule out nearly every place; the rest are
+    // compared whole. Caseless, a letter is compared with its case bit set:
+    // only its two cases give that byte.
     auto caseBit = [&](char c) { return char(FCaseless && c >= 'a' && c <= 'z' ? 0x20 : 0); };
-    const __m128i first = _mm_set1_epi8(needle[0]), firstBit = _mm_set1_epi8(caseBit(needle[0]));
-    const __m128i lastByte = _mm_set1_epi8(needle[n - 1]), lastBit = _mm_set1_epi8(caseBit(needle[n - 1]));
+    const char rare1 = needle[FRare1], rare2 = needle[FRare2];
+    const __m128i byte1 = _mm_set1_epi8(rare1), bit1 = _mm_set1_epi8(caseBit(rare1));
+    const __m128i byte2 = _mm_set1_epi8(rare2), bit2 = _mm_set1_epi8(caseBit(rare2));
     for (; i + 15 <= last; i += 16) {
-        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), firstBit);
-        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + n - 1)), lastBit);
-        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, lastByte))));
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare1)), bit1);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare2)), bit2);
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, byte1), _mm_cmpeq_epi8(b, byte2))));
         while (candidates) {
             const qsizetype at = i + std::countr_zero(candidates);
             if (matches(at))

@@ -82,6 +82,9 @@ private:
     // Caseless "k" and "s" also match the Kelvin sign and the long s.
     bool FFoldsBeyondAscii = false;
     QByteArray FNeedle; // lower case when caseless
+    // The places in it of its two rarest bytes, tried first.
+    qsizetype FRare1 = 0;
+    qsizetype FRare2 = 0;
 };
 
 // Receives what a run finds, on the thread that runs it.

@@ -29,6 +29,10 @@ namespace {
 // many there are.
 constexpr size_t HitsPerLot = 20000;
 constexpr qint64 MsPerTurn = 8;
+// Each hand-over relays out and repaints the tree, which costs the window
+// more than taking the hits: while hits keep coming they are taken at most
+// this often (the first at once), so the window keeps up with the workers.
+constexpr qint64 MsBetweenLots = 15;
 // The tree takes its hit rows in turns of its own; no more than this many
 // are kept waiting there, the rest wait with the worker.
 constexpr int MaxWaitingInTree = 200000;
@@ -97,6 +101,7 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     std::vector<TQxFileNote> allNotes;
     bool drainScheduled = false;
     bool workerDone = false;
+    QElapsedTimer sinceDrain; // invalid until the first hand-over
 
     // Moves what the worker found into the tree, a bounded amount per turn;
     // the box closes once the worker has ended and everything is in.
@@ -131,10 +136,18 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         }
         if (!more && workerDone && box.isVisible())
             box.done(QDialog::Accepted);
+        sinceDrain.start();
     };
     QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &box, [&] {
-        if (!drainScheduled)
+        if (drainScheduled)
+            return;
+        const qint64 wait = sinceDrain.isValid() ? MsBetweenLots - sinceDrain.elapsed() : 0;
+        if (wait <= 0) {
             drain();
+            return;
+        }
+        drainScheduled = true;
+        QTimer::singleShot(int(wait), &box, drain);
     }, Qt::QueuedConnection);
     QObject::connect(&worker, &QThread::finished, &box, [&] {
         workerDone = true;

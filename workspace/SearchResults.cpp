@@ -10,9 +10,13 @@ namespace qx {
 
 namespace {
 
-// Hit rows shown per turn of the event loop (a file's rows go in at once, so
-// the cost is per file rather than per row).
+// Hit rows shown per turn of the event loop: the rows of one file go in at
+// once, so the cost is per file rather than per row, but no more than this
+// many of a file (it may be open in the tree, and laid out row by row).
 constexpr size_t BatchSize = 32768;
+// Each turn that shows rows lays out and paints the tree anew, which costs
+// the window more than the rows: many small files go in a few turns.
+constexpr size_t RowsPerTurn = 8 * BatchSize;
 
 } // namespace
 
@@ -134,7 +138,7 @@ void TSearchResultsView::ScheduleFlush()
 
 void TSearchResultsView::FlushBatch()
 {
-    const size_t shown = FModel->Reveal(BatchSize);
+    const size_t shown = FModel->Reveal(RowsPerTurn, BatchSize);
     if (FModel->Pending() > 0)
         ScheduleFlush();
     if (shown > 0)

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -137,7 +139,7 @@ void TQxSearchResultsModel::AddHit(const QString &lineText, const TQxHitSpot &sp
     ++FPending;
 }
 
-size_t TQxSearchResultsModel::Reveal(size_t count)
+size_t TQxSearchResultsModel::Reveal(size_t count, size_t perFile)
 {
     size_t done = 0;
     for (size_t f = FFirstPending; f < FFiles.size() && done < count; ++f) {
@@ -148,7 +150,7 @@ size_t TQxSearchResultsModel::Reveal(size_t count)
                 ++FFirstPending;
             continue;
         }
-        const size_t n = std::min(waiting, count - done);
+        const size_t n = std::min({waiting, count - done, perFile});
         const int row = FFileRow[f];
         beginInsertRows(createIndex(row, 0, TopRowId), node.Shown, node.Shown + int(n) - 1);
         node.Shown += int(n);

@@ -43,8 +43,9 @@ public:
     // One hit with its line text under the last file node; a text equal to
     // the one before is kept once.
     void AddHit(const QString &lineText, const TQxHitSpot &spot);
-    // Shows up to `count` waiting hit rows, oldest first; returns how many.
-    size_t Reveal(size_t count);
+    // Shows up to `count` waiting hit rows, oldest first, no more than
+    // `perFile` of any one file; returns how many.
+    size_t Reveal(size_t count, size_t perFile = size_t(-1));
     size_t Pending() const { return FPending; }
     // Appends "N)" to the caption of the last file node: its hit count.
     void CloseLastFile(int hits);
