@@ -343,9 +343,18 @@ qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype
     if (from + n > size)
         return -1;
     const char *needle = FNeedle.constData();
+    quint64 head = 0; // the first eight bytes of a longer find text
+    if (n >= 8)
+        std::memcpy(&head, needle, 8);
     auto matches = [&](qsizetype at) {
-        if (!FCaseless)
-            return std::memcmp(data + at, needle, size_t(n)) == 0;
+        if (!FCaseless) {
+            if (n < 8)
+                return std::memcmp(data + at, needle, size_t(n)) == 0;
+            // Most places that get this far differ in the first eight bytes.
+            quint64 bytes;
+            std::memcpy(&bytes, data + at, 8);
+            return bytes == head && std::memcmp(data + at + 8, needle + 8, size_t(n - 8)) == 0;
+        }
         for (qsizetype k = 0; k < n; ++k)
             if (AsciiLower(data[at + k]) != needle[k])
                 return false;

@@ -149,10 +149,11 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         drainScheduled = true;
         QTimer::singleShot(int(wait), &box, drain);
     }, Qt::QueuedConnection);
+    // The last hits go in at once, whatever hand-over waits: the box closes
+    // as soon as the worker is done.
     QObject::connect(&worker, &QThread::finished, &box, [&] {
         workerDone = true;
-        if (!drainScheduled)
-            drain();
+        drain();
     }, Qt::QueuedConnection);
     // The file name follows the search also where nothing is found.
     QTimer label;
