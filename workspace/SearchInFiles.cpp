@@ -792,13 +792,25 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
                               const std::atomic<bool> *abort)
 {
+    if (!options.Folder)
+        return projectFiles; // no file-type filter for the project
+    QStringList files;
+    SearchInFilesList(options, projectFiles, abort, [&files](QString &&file) { files << std::move(file); });
+    return files;
+}
+
+void SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                       const std::atomic<bool> *abort, const std::function<void(QString &&file)> &found)
+{
     if (options.Folder) {
         TQxFileWalkOptions walk;
         walk.SubFolders = options.SubFolders;
         walk.FileTypes = options.Ext;
-        return ListFolderFiles(options.szFolder, walk, abort);
+        ListFolderFiles(options.szFolder, walk, abort, found);
+        return;
     }
-    return projectFiles; // no file-type filter for the project
+    for (const QString &file : projectFiles)
+        found(QString(file));
 }
 
 bool SearchReadsFile(const TAdvSearchOptions &options, const QStringList &projectFiles, const QString &fileName)
@@ -843,6 +855,11 @@ void TAdvSearchThread::run()
             search.RunDocuments(FDocuments, *this);
             return;
         }
+        // A find in a folder searches the files while the walk still lists them.
+        if (FOptions.Folder && !FOptions.Replace && !FOptions.FindText.isEmpty()) {
+            SearchInParallel({}, &search);
+            return;
+        }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
         // A replace writes files and makes backups in order: one file at a time.
         if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty()) {
@@ -853,7 +870,7 @@ void TAdvSearchThread::run()
         // hits show without waiting on the machine to give threads their turns.
         search.SearchOne(files.front(), *this);
         if (!Aborting())
-            SearchInParallel(files.mid(1));
+            SearchInParallel(files.mid(1), nullptr);
     } catch (const EQxRegexError &e) {
         FileSkipped({QString(), e.Message()});
     } catch (const std::exception &e) {
@@ -883,41 +900,94 @@ public:
 
 } // namespace
 
-void TAdvSearchThread::SearchInParallel(const QStringList &files)
+void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst)
 {
-    const size_t count = size_t(files.size());
-    if (count == 0)
+    if (known.isEmpty() && !walkFirst)
         return;
     // A core is left to the window, which takes the hits as they come.
-    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16)));
+    size_t threads = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16));
+    if (!walkFirst)
+        threads = std::min(threads, size_t(known.size()));
     // Searchers run at most this many files ahead of the report.
     const size_t window = 32 * threads;
     std::vector<TFileOutcome> ring(window);
     std::mutex lock;
     std::condition_variable changed;
+    std::deque<QString> files(known.begin(), known.end()); // listed so far
+    bool listed = !walkFirst;
     size_t next = 0, reported = 0;
     // Waits are short: an abort is seen without anyone waking the waiter.
     constexpr auto poll = std::chrono::milliseconds(20);
+
+    std::thread walker;
+    if (walkFirst) {
+        walker = std::thread([&] {
+            // Names are handed over a few at a time, the first at once.
+            constexpr size_t namesPerHandOver = 64;
+            std::vector<QString> found;
+            bool first = true;
+            auto handOver = [&] {
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    for (QString &file : found)
+                        files.push_back(std::move(file));
+                }
+                found.clear();
+                first = false;
+                changed.notify_all();
+            };
+            try {
+                SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort, [&](QString &&file) {
+                    found.push_back(std::move(file));
+                    if (first || found.size() >= namesPerHandOver)
+                        handOver();
+                });
+            } catch (const std::exception &) {
+                // Out of room for names: what was listed is searched.
+            }
+            handOver();
+            {
+                std::lock_guard<std::mutex> held(lock);
+                listed = true;
+            }
+            changed.notify_all();
+        });
+        // The first file at once, here, while the pool would still be
+        // starting: its hits show without waiting on the machine to give
+        // threads their turns.
+        std::unique_lock<std::mutex> held(lock);
+        while (!Aborting() && files.empty() && !listed)
+            changed.wait_for(held, poll);
+        if (!files.empty() && !Aborting()) {
+            const QString first = files.front();
+            next = reported = 1;
+            held.unlock();
+            walkFirst->SearchOne(first, *this);
+        }
+    }
 
     auto searcher = [&] {
         TQxFileSearch search(FOptions, FSearchAbort);
         TOutcomeSink sink;
         for (;;) {
             size_t i;
+            QString file;
             {
                 std::unique_lock<std::mutex> held(lock);
-                while (!Aborting() && next < count && next >= reported + window)
+                while (!Aborting() && !(next < files.size() && next < reported + window)
+                       && !(listed && next >= files.size()))
                     changed.wait_for(held, poll);
-                if (Aborting() || next >= count)
+                if (Aborting() || next >= files.size())
                     return;
                 i = next++;
+                file = files[i];
             }
             TFileOutcome outcome;
             sink.Into = &outcome;
             try {
-                search.SearchOne(files[qsizetype(i)], sink);
+                search.SearchOne(file, sink);
             } catch (const std::exception &e) {
-                outcome.Notes.push_back({files[qsizetype(i)], QString::fromUtf8(e.what())});
+                outcome.Notes.push_back({file, QString::fromUtf8(e.what())});
             }
             outcome.Done = true;
             {
@@ -928,22 +998,25 @@ void TAdvSearchThread::SearchInParallel(const QStringList &files)
         }
     };
     std::vector<std::thread> pool;
-    for (size_t t = 0; t < threads; ++t)
-        pool.emplace_back(searcher);
-    for (size_t i = 0; i < count; ++i) {
+    if (!Aborting())
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back(searcher);
+    for (size_t i = reported;; ++i) {
         TFileOutcome outcome;
+        QString file;
         {
             std::unique_lock<std::mutex> held(lock);
-            while (!Aborting() && !ring[i % window].Done)
+            while (!Aborting() && !ring[i % window].Done && !(listed && i >= files.size()))
                 changed.wait_for(held, poll);
             if (!ring[i % window].Done)
-                break; // aborted
+                break; // all reported, or aborted
             outcome = std::move(ring[i % window]);
             ring[i % window] = TFileOutcome();
+            file = files[i];
             ++reported;
         }
         changed.notify_all();
-        FileStarted(files[qsizetype(i)]);
+        FileStarted(file);
         for (TQxFileHits &hits : outcome.Hits)
             FileHitsFound(std::move(hits));
         for (const TQxFileNote &note : outcome.Notes)
@@ -951,6 +1024,8 @@ void TAdvSearchThread::SearchInParallel(const QStringList &files)
     }
     for (std::thread &t : pool)
         t.join();
+    if (walker.joinable())
+        walker.join();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,9 @@ private:
 // The files a folder or project search visits.
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
                               const std::atomic<bool> *abort = nullptr);
+// The same files, each handed to `found` as soon as it is known.
+void SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                       const std::atomic<bool> *abort, const std::function<void(QString &&file)> &found);
 
 // True when a folder or project search would read the file `fileName`: one
 // of the project's files, or a file of a searched type in the folder (in a
@@ -190,8 +194,10 @@ protected:
 
 private:
     // Files are searched on a pool of threads, one file each at a time, and
-    // reported here in the order of the list.
-    void SearchInParallel(const QStringList &files);
+    // reported here in the order of the list: the files `known`, or with
+    // `walkFirst` those of the folder as its walk lists them, the first
+    // searched here by `walkFirst` while the pool starts.
+    void SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst);
     void FileStarted(const QString &fileName) override;
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
     bool TakesPlaces() const override { return true; }
