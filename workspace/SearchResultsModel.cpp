@@ -117,7 +117,8 @@ void TQxSearchResultsModel::AddHits(TQxFileHits &&hits)
         return;
     }
     const qint64 shift = qint64(node.Texts.size());
-    for (TQxHitSpot spot : hits.Spots) {
+    for (size_t i = 0; i < hits.Spots.size(); ++i) {
+        TQxHitSpot spot = hits.Spots[i];
         if (spot.Where < 0)
             spot.Where -= shift;
         node.Spots.push_back(spot);

@@ -23,8 +23,11 @@ public:
     TQxSpotList Keep(const std::vector<TQxHitSpot> &spots);
 
 private:
+    // Room for `bytes` in the current block, or in a new one.
+    void *Room(size_t bytes);
+
     std::shared_ptr<platform::TBulkBlock> FBlock;
-    size_t FUsed = 0;      // spots in FBlock
+    size_t FUsed = 0;      // bytes taken in FBlock
     size_t FNextBytes = 0; // the size of the next block
 };
 
