@@ -178,6 +178,7 @@ private slots:
     void resultsTreeShowsWhatTheEngineFinds_data();
     void resultsTreeShowsWhatTheEngineFinds();
     void randomAsciiTreesShowWhatTheTextSearchFinds();
+    void folderFindStopsWhileTheWalkStillLists();
 
 private:
     QTemporaryDir FTemp;
@@ -1091,6 +1092,38 @@ void TestSearchInFiles::randomAsciiTreesShowWhatTheTextSearchFinds()
         }
         QVERIFY2(shownFiles == int(expected.size()), qPrintable(what));
     }
+}
+
+// A find in a folder searches while its walk still lists the files: the
+// Abort button stops the walk and the searchers alike, and what was found
+// before is in the tree with its counts.
+void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
+{
+    // Many names for one big file keep the worker busy for many seconds.
+    const QString root = FTemp.filePath(QStringLiteral("walk-abort"));
+    const QString big = root + QStringLiteral("/big0.txt");
+    QVERIFY(WriteBytes(big, QByteArray(1 << 20, 'a') + "\nneedle\n"));
+    const QByteArray target = QFile::encodeName(big);
+    for (int i = 1; i < 20000; ++i)
+        QVERIFY(::link(target.constData(), QFile::encodeName(root + QStringLiteral("/big%1.txt").arg(i)).constData()) == 0);
+    TFakeSearchHost host;
+    TSearchResultsView results(host);
+    QElapsedTimer timer;
+    timer.start();
+    const TQxSearchInFilesStats stats =
+        RunSearchInFiles(host, results, FolderOptions(root, QStringLiteral("needle")), nullptr, [&](TSearchProgress &box) {
+            QTimer::singleShot(50, &box, [&box] { box.TntBitBtn1->click(); });
+        });
+    QVERIFY(stats.Aborted);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(stats.FilesSearched < 20000);
+    results.Flush();
+    const int top = results.topLevelItemCount();
+    QVERIFY(top >= 2);
+    QVERIFY(results.topLevelItem(top - 2)->text(0).startsWith(QStringLiteral("\u00BB Total hits: ")));
+    QVERIFY(results.topLevelItem(top - 1)->text(0).startsWith(QStringLiteral("\u00BB Files: ")));
+    for (int row = 0; row < top - 2; ++row)
+        QCOMPARE(results.topLevelItem(row)->childCount(), 1);
 }
 
 QTEST_MAIN(TestSearchInFiles)
