@@ -962,7 +962,11 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
             const QString first = files.front();
             next = reported = 1;
             held.unlock();
-            walkFirst->SearchOne(first, *this);
+            try {
+                walkFirst->SearchOne(first, *this);
+            } catch (const std::exception &e) {
+                FileSkipped({first, QString::fromUtf8(e.what())}); // the walk goes on all the same
+            }
         }
     }
 
