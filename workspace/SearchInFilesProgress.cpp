@@ -132,7 +132,8 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         stats.LongestDrainMs = std::max(stats.LongestDrainMs, took.elapsed());
         if (more && !drainScheduled) {
             drainScheduled = true;
-            QTimer::singleShot(0, &box, drain);
+            // A timer, not a queued call: the window answers between lots.
+            QTimer::singleShot(1, &box, drain);
         }
         if (!more && workerDone && box.isVisible())
             box.done(QDialog::Accepted);

@@ -140,10 +140,10 @@ void TQxSearchResultsModel::AddHit(const QString &lineText, const TQxHitSpot &sp
     ++FPending;
 }
 
-size_t TQxSearchResultsModel::Reveal(size_t count, size_t perFile)
+size_t TQxSearchResultsModel::Reveal(size_t count, size_t perFile, QDeadlineTimer until)
 {
     size_t done = 0;
-    for (size_t f = FFirstPending; f < FFiles.size() && done < count; ++f) {
+    for (size_t f = FFirstPending; f < FFiles.size() && done < count && !(done > 0 && until.hasExpired()); ++f) {
         TFileNode &node = FFiles[f];
         const size_t waiting = node.Spots.size() - size_t(node.Shown);
         if (waiting == 0) {

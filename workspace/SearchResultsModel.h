@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QCache>
+#include <QDeadlineTimer>
 
 #include <vector>
 
@@ -44,8 +45,9 @@ public:
     // the one before is kept once.
     void AddHit(const QString &lineText, const TQxHitSpot &spot);
     // Shows up to `count` waiting hit rows, oldest first, no more than
-    // `perFile` of any one file; returns how many.
-    size_t Reveal(size_t count, size_t perFile = size_t(-1));
+    // `perFile` of any one file, and no more files once `until` has passed;
+    // returns how many.
+    size_t Reveal(size_t count, size_t perFile = size_t(-1), QDeadlineTimer until = QDeadlineTimer::Forever);
     size_t Pending() const { return FPending; }
     // Appends "N)" to the caption of the last file node: its hit count.
     void CloseLastFile(int hits);
