@@ -40,7 +40,7 @@ TEntryKind KindOf(const QByteArray &path, const dirent *entry)
 
 // `folder` without its final slash ("" for the root folder).
 void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort,
-              QStringList &out)
+              const std::function<void(QString &&file)> &found)
 {
     DIR *dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
     if (!dir)
@@ -54,14 +54,14 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
         const QByteArray path = folder + '/' + name;
         switch (KindOf(path, entry)) {
         case TEntryKind::File: {
-            const QString file = platform::DecodeFileName(path);
+            QString file = platform::DecodeFileName(path);
             if (FileTypeQualifies(file, options.FileTypes))
-                out << file;
+                found(std::move(file));
             break;
         }
         case TEntryKind::Folder:
             if (options.SubFolders)
-                ListInto(path, options, abort, out);
+                ListInto(path, options, abort, found);
             break;
         case TEntryKind::Other:
             break;
@@ -75,14 +75,20 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
 QStringList ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort)
 {
     QStringList files;
+    ListFolderFiles(folder, options, abort, [&files](QString &&file) { files << std::move(file); });
+    return files;
+}
+
+void ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort,
+                     const std::function<void(QString &&file)> &found)
+{
     QByteArray root = platform::EncodeFileName(folder);
     while (root.size() > 1 && root.endsWith('/'))
         root.chop(1);
     if (root.isEmpty())
-        return files;
+        return;
     // The folder named by the user may itself be a link; only links inside are not followed.
-    ListInto(root == "/" ? QByteArray() : root, options, abort, files);
-    return files;
+    ListInto(root == "/" ? QByteArray() : root, options, abort, found);
 }
 
 } // namespace qx

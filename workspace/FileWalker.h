@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 namespace qx {
 
@@ -30,5 +31,8 @@ struct TQxFileWalkOptions
 // gives them, so a name that is no UTF-8 is listed too and opens again.
 QStringList ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options,
                             const std::atomic<bool> *abort = nullptr);
+// The same files, each handed to `found` as soon as it is met.
+void ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort,
+                     const std::function<void(QString &&file)> &found);
 
 } // namespace qx

@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,10 @@
 #include <thread>
 #include <new>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +66,131 @@ char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
+
+// The LFs in `data` from `from` up to `to`, with the place of the last.
+qsizetype CountLfs(const char *data, qsizetype from, qsizetype to, qsizetype &last)
+{
+    qsizetype count = 0;
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    qsizetype lastBlock = -1;
+    unsigned lastFound = 0;
+    while (i + 16 <= to) {
+        // Each byte of `sums` counts the LFs in its lane, for up to 255 blocks.
+        __m128i sums = zero;
+        const qsizetype stop = std::min(to - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i lfs = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), lf);
+            sums = _mm_sub_epi8(sums, lfs);
+            if (const auto found = unsigned(_mm_movemask_epi8(lfs))) {
+                lastBlock = i;
+                lastFound = found;
+            }
+        }
+        const __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+    }
+    if (lastBlock >= 0)
+        last = lastBlock + 31 - std::countl_zero(lastFound);
+#endif
+    for (; i < to; ++i)
+        if (data[i] == '\n') {
+            ++count;
+            last = i;
+        }
+    return count;
+}
+
+// How common a byte is in text and code, in rough rank (higher is more
+// common): the find text is first looked for at its two rarest bytes.
+int ByteCommonness(uchar c)
+{
+    static constexpr char letters[] = "etaoinsrhldcumfpgwybvkxjqz";
+    if (c == ' ')
+        return 255;
+    if (c >= 'A' && c <= 'Z')
+        return 120 - int(std::strchr(letters, c + 32) - letters);
+    if (c >= 'a' && c <= 'z')
+        return 250 - int(std::strchr(letters, c) - letters);
+    if (c >= '0' && c <= '9')
+        return 140;
+    if (c == '\n' || c == '\t')
+        return 190;
+    if (c && std::strchr("()[]{};,.=\"'<>/-:", c))
+        return 160;
+    return c >= 0x21 && c < 0x7F ? 100 : 10;
+}
+
+// The line of each of a rising series of places in ASCII bytes: its number
+// and where it starts. A line ends at LF, CR or CR LF.
+class TAsciiLines
+{
+public:
+    TAsciiLines(const char *data, qsizetype size)
+        : FData(data), FSize(size), FCrs(std::memchr(data, '\r', size_t(size)) != nullptr)
+    {
+        if (FCrs)
+            FEnd = FindEnd(0);
+    }
+
+    // Moves to the line that holds `at`, at or after the place before.
+    void MoveTo(qsizetype at)
+    {
+        if (!FCrs) {
+            // Only LFs: the breaks before the place are counted, each byte once.
+            qsizetype last = -1;
+            FNumber += int(CountLfs(FData, FCounted, at, last));
+            FCounted = at;
+            if (last >= 0) {
+                FStart = last + 1;
+                FEnd = -1;
+            }
+            return;
+        }
+        // CR LF is one break; a place on its LF is still on the line before.
+        while (FEnd < at) {
+            qsizetype next = FEnd + 1;
+            if (FData[FEnd] == '\r' && next < FSize && FData[next] == '\n') {
+                if (next == at)
+                    break;
+                ++next;
+            }
+            FStart = next;
+            ++FNumber;
+            FEnd = FindEnd(FStart);
+        }
+    }
+    int Number() const { return FNumber; }
+    qsizetype Start() const { return FStart; }
+    // Where the line ends: its first CR or LF, or the end of the bytes.
+    qsizetype End()
+    {
+        if (FEnd < 0)
+            FEnd = FindEnd(FStart);
+        return FEnd;
+    }
+
+private:
+    qsizetype FindEnd(qsizetype from) const
+    {
+        const void *lf = std::memchr(FData + from, '\n', size_t(FSize - from));
+        qsizetype end = lf ? static_cast<const char *>(lf) - FData : FSize;
+        if (FCrs)
+            if (const void *cr = std::memchr(FData + from, '\r', size_t(end - from)))
+                end = static_cast<const char *>(cr) - FData;
+        return end;
+    }
+
+    const char *FData;
+    qsizetype FSize;
+    bool FCrs;
+    qsizetype FStart = 0;
+    qsizetype FEnd = -1; // -1 until asked for
+    qsizetype FCounted = 0;
+    int FNumber = 0;
+};
 
 QString NoteText(const char *text)
 {
@@ -180,6 +310,14 @@ TQxRawPrefilter::TQxRawPrefilter(const TQxSearchQuery &query)
             c = AsciiLower(c);
         FFoldsBeyondAscii = FNeedle.contains('k') || FNeedle.contains('s');
     }
+    auto rank = [this](qsizetype i) { return ByteCommonness(uchar(FNeedle[i])); };
+    for (qsizetype i = 1; i < FNeedle.size(); ++i)
+        if (rank(i) < rank(FRare1))
+            FRare1 = i;
+    FRare2 = FRare1 == 0 ? FNeedle.size() - 1 : 0;
+    for (qsizetype i = 0; i < FNeedle.size(); ++i)
+        if (i != FRare1 && rank(i) < rank(FRare2))
+            FRare2 = i;
 }
 
 bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
@@ -204,35 +342,51 @@ qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype
     const qsizetype n = FNeedle.size();
     if (from + n > size)
         return -1;
-    if (!FCaseless) {
-        const void *at = ::memmem(data + from, size_t(size - from), FNeedle.constData(), size_t(n));
-        return at ? static_cast<const char *>(at) - data : -1;
-    }
-    // Both cases of the first letter are looked for with memchr, which is fast;
-    // each is looked for again only once the scan has passed it.
-    const char first = FNeedle[0];
-    const char other = first >= 'a' && first <= 'z' ? char(first - 32) : first;
-    const char *end = data + size - n + 1;
-    auto find = [end](const char *start, char c) {
-        const void *at = start < end ? std::memchr(start, c, size_t(end - start)) : nullptr;
-        return at ? static_cast<const char *>(at) : end;
+    const char *needle = FNeedle.constData();
+    quint64 head = 0; // the first eight bytes of a longer find text
+    if (n >= 8)
+        std::memcpy(&head, needle, 8);
+    auto matches = [&](qsizetype at) {
+        if (!FCaseless) {
+            if (n < 8)
+                return std::memcmp(data + at, needle, size_t(n)) == 0;
+            // Most places that get this far differ in the first eight bytes.
+            quint64 bytes;
+            std::memcpy(&bytes, data + at, 8);
+            return bytes == head && std::memcmp(data + at + 8, needle + 8, size_t(n - 8)) == 0;
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            if (AsciiLower(data[at + k]) != needle[k])
+                return false;
+        return true;
     };
-    const char *a = find(data + from, first);
-    const char *b = other != first ? find(data + from, other) : end;
-    for (;;) {
-        const char *at = std::min(a, b);
-        if (at == end)
-            return -1;
-        qsizetype k = 1;
-        while (k < n && AsciiLower(at[k]) == FNeedle[k])
-            ++k;
-        if (k == n)
-            return at - data;
-        if (a == at)
-            a = find(at + 1, first);
-        if (b == at)
-            b = find(at + 1, other);
+    const qsizetype last = size - n; // the last place a hit may start
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time are tried on the two rarest bytes of the find
+    // text, which together rule out nearly every place; the rest are
+    // compared whole. Caseless, a letter is compared with its case bit set:
+    // only its two cases give that byte.
+    auto caseBit = [&](char c) { return char(FCaseless && c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const char rare1 = needle[FRare1], rare2 = needle[FRare2];
+    const __m128i byte1 = _mm_set1_epi8(rare1), bit1 = _mm_set1_epi8(caseBit(rare1));
+    const __m128i byte2 = _mm_set1_epi8(rare2), bit2 = _mm_set1_epi8(caseBit(rare2));
+    for (; i + 15 <= last; i += 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare1)), bit1);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare2)), bit2);
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, byte1), _mm_cmpeq_epi8(b, byte2))));
+        while (candidates) {
+            const qsizetype at = i + std::countr_zero(candidates);
+            if (matches(at))
+                return at;
+            candidates &= candidates - 1;
+        }
     }
+#endif
+    for (; i <= last; ++i)
+        if (matches(i))
+            return i;
+    return -1;
 }
 
 bool TQxRawPrefilter::MayMatch16(const char *data, qsizetype size, bool bigEndian) const
@@ -426,45 +580,27 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
     };
     const bool places = sink.TakesPlaces();
     std::vector<TQxFileHit> out;
-    TQxFileHits spots;
-    spots.FileName = fileName;
-    spots.Encoding = platform::TTextEncoding::Ansi;
-    const bool crs = std::memchr(data, '\r', size_t(size)) != nullptr;
-    // The end of the line that holds `from`: its first CR or LF.
-    auto lineEnd = [&](qsizetype from) {
-        const void *lf = std::memchr(data + from, '\n', size_t(size - from));
-        qsizetype end = lf ? static_cast<const char *>(lf) - data : size;
-        if (crs)
-            if (const void *cr = std::memchr(data + from, '\r', size_t(end - from)))
-                end = static_cast<const char *>(cr) - data;
-        return end;
-    };
-    qsizetype lineStart = 0, end = lineEnd(0), shownStart = -1;
-    int line = 0;
+    FSpots.clear();
+    TAsciiLines lines(data, size);
+    qsizetype shownStart = -1;
     QString shown;
     for (qsizetype at = FPrefilter.FindAscii(data, size, 0); at >= 0;) {
         if (!accepted(at)) {
             at = FPrefilter.FindAscii(data, size, at + 1);
             continue;
         }
-        // Count the lines before the one the hit stands in; CR LF is one break.
-        while (end < at) {
-            lineStart = end + 1;
-            if (data[end] == '\r' && lineStart < size && data[lineStart] == '\n')
-                ++lineStart;
-            ++line;
-            end = lineEnd(lineStart);
-        }
+        lines.MoveTo(at);
+        const qsizetype lineStart = lines.Start();
         if (places) {
             TQxHitSpot spot;
             spot.Where = lineStart;
-            spot.Line = line;
+            spot.Line = lines.Number();
             spot.Column = int(at - lineStart);
             spot.Length = int(n);
-            spots.Spots.push_back(spot);
+            FSpots.push_back(spot);
         } else {
             if (shownStart != lineStart) {
-                shown = QString::fromLatin1(data + lineStart, end - lineStart);
+                shown = QString::fromLatin1(data + lineStart, lines.End() - lineStart);
                 shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
                 shownStart = lineStart;
             }
@@ -473,7 +609,7 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
             hit.LineText = shown;
             hit.Length = int(n);
             hit.Column = int(at - lineStart);
-            hit.Line = line;
+            hit.Line = lines.Number();
             out.push_back(std::move(hit));
         }
         if (Aborted())
@@ -481,10 +617,13 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
         at = FPrefilter.FindAscii(data, size, at + n);
     }
     if (places) {
-        // Held until the tree is cleared: no room to spare.
-        spots.Spots.shrink_to_fit();
-        if (!spots.Spots.empty())
+        if (!FSpots.empty()) {
+            TQxFileHits spots;
+            spots.FileName = fileName;
+            spots.Encoding = platform::TTextEncoding::Ansi;
+            spots.Spots = FStore.Keep(FSpots);
             sink.FileHitsFound(std::move(spots));
+        }
     } else if (!out.empty()) {
         sink.HitsFound(std::move(out));
     }
@@ -570,7 +709,7 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
     if (places) {
         spots.FileName = fileName;
         spots.Encoding = format && offsets.Known() ? format->Encoding : platform::TTextEncoding::Ansi;
-        spots.Spots.reserve(hits.size());
+        FSpots.clear();
     } else {
         out.reserve(hits.size());
     }
@@ -628,7 +767,7 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
             textStart = -1;
         }
         if (places) {
-            spots.Spots.push_back(spot);
+            FSpots.push_back(spot);
         } else {
             hit.FileName = fileName;
             hit.Replaced = replaced;
@@ -642,22 +781,36 @@ void TQxFileSearch::Report(const QString &fileName, QStringView text, const std:
         if (Aborted())
             break;
     }
-    if (places)
+    if (places) {
+        spots.Spots = FStore.Keep(FSpots);
         sink.FileHitsFound(std::move(spots));
-    else
+    } else {
         sink.HitsFound(std::move(out));
+    }
 }
 
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
                               const std::atomic<bool> *abort)
 {
+    if (!options.Folder)
+        return projectFiles; // no file-type filter for the project
+    QStringList files;
+    SearchInFilesList(options, projectFiles, abort, [&files](QString &&file) { files << std::move(file); });
+    return files;
+}
+
+void SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                       const std::atomic<bool> *abort, const std::function<void(QString &&file)> &found)
+{
     if (options.Folder) {
         TQxFileWalkOptions walk;
         walk.SubFolders = options.SubFolders;
         walk.FileTypes = options.Ext;
-        return ListFolderFiles(options.szFolder, walk, abort);
+        ListFolderFiles(options.szFolder, walk, abort, found);
+        return;
     }
-    return projectFiles; // no file-type filter for the project
+    for (const QString &file : projectFiles)
+        found(QString(file));
 }
 
 bool SearchReadsFile(const TAdvSearchOptions &options, const QStringList &projectFiles, const QString &fileName)
@@ -702,6 +855,11 @@ void TAdvSearchThread::run()
             search.RunDocuments(FDocuments, *this);
             return;
         }
+        // A find in a folder searches the files while the walk still lists them.
+        if (FOptions.Folder && !FOptions.Replace && !FOptions.FindText.isEmpty()) {
+            SearchInParallel({}, &search);
+            return;
+        }
         const QStringList files = SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort);
         // A replace writes files and makes backups in order: one file at a time.
         if (FOptions.Replace || files.size() < 2 || FOptions.FindText.isEmpty()) {
@@ -712,7 +870,7 @@ void TAdvSearchThread::run()
         // hits show without waiting on the machine to give threads their turns.
         search.SearchOne(files.front(), *this);
         if (!Aborting())
-            SearchInParallel(files.mid(1));
+            SearchInParallel(files.mid(1), nullptr);
     } catch (const EQxRegexError &e) {
         FileSkipped({QString(), e.Message()});
     } catch (const std::exception &e) {
@@ -742,41 +900,98 @@ public:
 
 } // namespace
 
-void TAdvSearchThread::SearchInParallel(const QStringList &files)
+void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst)
 {
-    const size_t count = size_t(files.size());
-    if (count == 0)
+    if (known.isEmpty() && !walkFirst)
         return;
     // A core is left to the window, which takes the hits as they come.
-    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16)));
+    size_t threads = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16));
+    if (!walkFirst)
+        threads = std::min(threads, size_t(known.size()));
     // Searchers run at most this many files ahead of the report.
     const size_t window = 32 * threads;
     std::vector<TFileOutcome> ring(window);
     std::mutex lock;
     std::condition_variable changed;
+    std::deque<QString> files(known.begin(), known.end()); // listed so far
+    bool listed = !walkFirst;
     size_t next = 0, reported = 0;
     // Waits are short: an abort is seen without anyone waking the waiter.
     constexpr auto poll = std::chrono::milliseconds(20);
+
+    std::thread walker;
+    if (walkFirst) {
+        walker = std::thread([&] {
+            // Names are handed over a few at a time, the first at once.
+            constexpr size_t namesPerHandOver = 64;
+            std::vector<QString> found;
+            bool first = true;
+            auto handOver = [&] {
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    for (QString &file : found)
+                        files.push_back(std::move(file));
+                }
+                found.clear();
+                first = false;
+                changed.notify_all();
+            };
+            try {
+                SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort, [&](QString &&file) {
+                    found.push_back(std::move(file));
+                    if (first || found.size() >= namesPerHandOver)
+                        handOver();
+                });
+            } catch (const std::exception &) {
+                // Out of room for names: what was listed is searched.
+            }
+            handOver();
+            {
+                std::lock_guard<std::mutex> held(lock);
+                listed = true;
+            }
+            changed.notify_all();
+        });
+        // The first file at once, here, while the pool would still be
+        // starting: its hits show without waiting on the machine to give
+        // threads their turns.
+        std::unique_lock<std::mutex> held(lock);
+        while (!Aborting() && files.empty() && !listed)
+            changed.wait_for(held, poll);
+        if (!files.empty() && !Aborting()) {
+            const QString first = files.front();
+            next = reported = 1;
+            held.unlock();
+            try {
+                walkFirst->SearchOne(first, *this);
+            } catch (const std::exception &e) {
+                FileSkipped({first, QString::fromUtf8(e.what())}); // the walk goes on all the same
+            }
+        }
+    }
 
     auto searcher = [&] {
         TQxFileSearch search(FOptions, FSearchAbort);
         TOutcomeSink sink;
         for (;;) {
             size_t i;
+            QString file;
             {
                 std::unique_lock<std::mutex> held(lock);
-                while (!Aborting() && next < count && next >= reported + window)
+                while (!Aborting() && !(next < files.size() && next < reported + window)
+                       && !(listed && next >= files.size()))
                     changed.wait_for(held, poll);
-                if (Aborting() || next >= count)
+                if (Aborting() || next >= files.size())
                     return;
                 i = next++;
+                file = files[i];
             }
             TFileOutcome outcome;
             sink.Into = &outcome;
             try {
-                search.SearchOne(files[qsizetype(i)], sink);
+                search.SearchOne(file, sink);
             } catch (const std::exception &e) {
-                outcome.Notes.push_back({files[qsizetype(i)], QString::fromUtf8(e.what())});
+                outcome.Notes.push_back({file, QString::fromUtf8(e.what())});
             }
             outcome.Done = true;
             {
@@ -787,22 +1002,25 @@ void TAdvSearchThread::SearchInParallel(const QStringList &files)
         }
     };
     std::vector<std::thread> pool;
-    for (size_t t = 0; t < threads; ++t)
-        pool.emplace_back(searcher);
-    for (size_t i = 0; i < count; ++i) {
+    if (!Aborting())
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back(searcher);
+    for (size_t i = reported;; ++i) {
         TFileOutcome outcome;
+        QString file;
         {
             std::unique_lock<std::mutex> held(lock);
-            while (!Aborting() && !ring[i % window].Done)
+            while (!Aborting() && !ring[i % window].Done && !(listed && i >= files.size()))
                 changed.wait_for(held, poll);
             if (!ring[i % window].Done)
-                break; // aborted
+                break; // all reported, or aborted
             outcome = std::move(ring[i % window]);
             ring[i % window] = TFileOutcome();
+            file = files[i];
             ++reported;
         }
         changed.notify_all();
-        FileStarted(files[qsizetype(i)]);
+        FileStarted(file);
         for (TQxFileHits &hits : outcome.Hits)
             FileHitsFound(std::move(hits));
         for (const TQxFileNote &note : outcome.Notes)
@@ -810,6 +1028,8 @@ void TAdvSearchThread::SearchInParallel(const QStringList &files)
     }
     for (std::thread &t : pool)
         t.join();
+    if (walker.joinable())
+        walker.join();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)

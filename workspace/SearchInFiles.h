@@ -9,6 +9,7 @@
 
 #include "workspace/AdvancedSearchDialog.h"
 #include "workspace/FileHits.h"
+#include "workspace/SpotStore.h"
 #include "workspace/TextSearch.h"
 #include "platform/TextCodec.h"
 
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,9 @@ private:
     // Caseless "k" and "s" also match the Kelvin sign and the long s.
     bool FFoldsBeyondAscii = false;
     QByteArray FNeedle; // lower case when caseless
+    // The places in it of its two rarest bytes, tried first.
+    qsizetype FRare1 = 0;
+    qsizetype FRare2 = 0;
 };
 
 // Receives what a run finds, on the thread that runs it.
@@ -137,12 +142,17 @@ private:
     bool FFindInBytes = false; // a plain find of an ASCII text
     QSet<QString> FBackups; // made by this run: never searched, never made twice
     QByteArray FBuffer;     // the file being worked on
+    std::vector<TQxHitSpot> FSpots; // the hits of the file being worked on
+    TQxSpotStore FStore;            // where they are kept once it is done
     int FFilesWritten = 0;
 };
 
 // The files a folder or project search visits.
 QStringList SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
                               const std::atomic<bool> *abort = nullptr);
+// The same files, each handed to `found` as soon as it is known.
+void SearchInFilesList(const TAdvSearchOptions &options, const QStringList &projectFiles,
+                       const std::atomic<bool> *abort, const std::function<void(QString &&file)> &found);
 
 // True when a folder or project search would read the file `fileName`: one
 // of the project's files, or a file of a searched type in the folder (in a
@@ -184,8 +194,10 @@ protected:
 
 private:
     // Files are searched on a pool of threads, one file each at a time, and
-    // reported here in the order of the list.
-    void SearchInParallel(const QStringList &files);
+    // reported here in the order of the list: the files `known`, or with
+    // `walkFirst` those of the folder as its walk lists them, the first
+    // searched here by `walkFirst` while the pool starts.
+    void SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst);
     void FileStarted(const QString &fileName) override;
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
     bool TakesPlaces() const override { return true; }

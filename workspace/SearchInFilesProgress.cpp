@@ -29,6 +29,10 @@ namespace {
 // many there are.
 constexpr size_t HitsPerLot = 20000;
 constexpr qint64 MsPerTurn = 8;
+// Each hand-over relays out and repaints the tree, which costs the window
+// more than taking the hits: while hits keep coming they are taken at most
+// this often (the first at once), so the window keeps up with the workers.
+constexpr qint64 MsBetweenLots = 15;
 // The tree takes its hit rows in turns of its own; no more than this many
 // are kept waiting there, the rest wait with the worker.
 constexpr int MaxWaitingInTree = 200000;
@@ -97,6 +101,7 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     std::vector<TQxFileNote> allNotes;
     bool drainScheduled = false;
     bool workerDone = false;
+    QElapsedTimer sinceDrain; // invalid until the first hand-over
 
     // Moves what the worker found into the tree, a bounded amount per turn;
     // the box closes once the worker has ended and everything is in.
@@ -127,19 +132,29 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
         stats.LongestDrainMs = std::max(stats.LongestDrainMs, took.elapsed());
         if (more && !drainScheduled) {
             drainScheduled = true;
-            QTimer::singleShot(0, &box, drain);
+            // A timer, not a queued call: the window answers between lots.
+            QTimer::singleShot(1, &box, drain);
         }
         if (!more && workerDone && box.isVisible())
             box.done(QDialog::Accepted);
+        sinceDrain.start();
     };
     QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &box, [&] {
-        if (!drainScheduled)
+        if (drainScheduled)
+            return;
+        const qint64 wait = sinceDrain.isValid() ? MsBetweenLots - sinceDrain.elapsed() : 0;
+        if (wait <= 0) {
             drain();
+            return;
+        }
+        drainScheduled = true;
+        QTimer::singleShot(int(wait), &box, drain);
     }, Qt::QueuedConnection);
+    // The last hits go in at once, whatever hand-over waits: the box closes
+    // as soon as the worker is done.
     QObject::connect(&worker, &QThread::finished, &box, [&] {
         workerDone = true;
-        if (!drainScheduled)
-            drain();
+        drain();
     }, Qt::QueuedConnection);
     // The file name follows the search also where nothing is found.
     QTimer label;

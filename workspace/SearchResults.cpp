@@ -10,9 +10,15 @@ namespace qx {
 
 namespace {
 
-// Hit rows shown per turn of the event loop (a file's rows go in at once, so
-// the cost is per file rather than per row).
+// Hit rows shown per turn of the event loop: the rows of one file go in at
+// once, so the cost is per file rather than per row, but no more than this
+// many of a file (it may be open in the tree, and laid out row by row).
 constexpr size_t BatchSize = 32768;
+// Each turn that shows rows lays out and paints the tree anew, which costs
+// the window more than the rows: many small files go in a few turns, each
+// no longer than this.
+constexpr size_t RowsPerTurn = 8 * BatchSize;
+constexpr int MsPerTurn = 6;
 
 } // namespace
 
@@ -121,12 +127,12 @@ void TSearchResultsView::AddFileHits(TQxFileHits &&hits)
     ScheduleFlush();
 }
 
-void TSearchResultsView::ScheduleFlush()
+void TSearchResultsView::ScheduleFlush(int ms)
 {
     if (FFlushScheduled)
         return;
     FFlushScheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(ms, this, [this] {
         FFlushScheduled = false;
         FlushBatch();
     });
@@ -134,9 +140,12 @@ void TSearchResultsView::ScheduleFlush()
 
 void TSearchResultsView::FlushBatch()
 {
-    const size_t shown = FModel->Reveal(BatchSize);
+    const size_t shown = FModel->Reveal(RowsPerTurn, BatchSize, QDeadlineTimer(MsPerTurn));
+    // A batch at once is queued behind this one and would run before the
+    // timers and input: the rest waits for a timer, so the window answers
+    // between batches.
     if (FModel->Pending() > 0)
-        ScheduleFlush();
+        ScheduleFlush(1);
     if (shown > 0)
         FHost.ShowMessagePage(1);
 }

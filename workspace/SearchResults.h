@@ -84,7 +84,8 @@ signals:
 private:
     void StartFile(const QString &fileName, platform::TTextEncoding encoding);
     void CloseFileNode();
-    void ScheduleFlush();
+    // The next batch after `ms` (0: at the next turn of the event loop).
+    void ScheduleFlush(int ms = 0);
     void FlushBatch();
     void ItemDoubleClicked(QTreeWidgetItem *item);
     void RowActivated(const QModelIndex &index);

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -115,7 +117,8 @@ void TQxSearchResultsModel::AddHits(TQxFileHits &&hits)
         return;
     }
     const qint64 shift = qint64(node.Texts.size());
-    for (TQxHitSpot spot : hits.Spots) {
+    for (size_t i = 0; i < hits.Spots.size(); ++i) {
+        TQxHitSpot spot = hits.Spots[i];
         if (spot.Where < 0)
             spot.Where -= shift;
         node.Spots.push_back(spot);
@@ -137,10 +140,10 @@ void TQxSearchResultsModel::AddHit(const QString &lineText, const TQxHitSpot &sp
     ++FPending;
 }
 
-size_t TQxSearchResultsModel::Reveal(size_t count)
+size_t TQxSearchResultsModel::Reveal(size_t count, size_t perFile, QDeadlineTimer until)
 {
     size_t done = 0;
-    for (size_t f = FFirstPending; f < FFiles.size() && done < count; ++f) {
+    for (size_t f = FFirstPending; f < FFiles.size() && done < count && !(done > 0 && until.hasExpired()); ++f) {
         TFileNode &node = FFiles[f];
         const size_t waiting = node.Spots.size() - size_t(node.Shown);
         if (waiting == 0) {
@@ -148,7 +151,7 @@ size_t TQxSearchResultsModel::Reveal(size_t count)
                 ++FFirstPending;
             continue;
         }
-        const size_t n = std::min(waiting, count - done);
+        const size_t n = std::min({waiting, count - done, perFile});
         const int row = FFileRow[f];
         beginInsertRows(createIndex(row, 0, TopRowId), node.Shown, node.Shown + int(n) - 1);
         node.Shown += int(n);

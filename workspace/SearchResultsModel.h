@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QCache>
+#include <QDeadlineTimer>
 
 #include <vector>
 
@@ -43,8 +44,10 @@ public:
     // One hit with its line text under the last file node; a text equal to
     // the one before is kept once.
     void AddHit(const QString &lineText, const TQxHitSpot &spot);
-    // Shows up to `count` waiting hit rows, oldest first; returns how many.
-    size_t Reveal(size_t count);
+    // Shows up to `count` waiting hit rows, oldest first, no more than
+    // `perFile` of any one file, and no more files once `until` has passed;
+    // returns how many.
+    size_t Reveal(size_t count, size_t perFile = size_t(-1), QDeadlineTimer until = QDeadlineTimer::Forever);
     size_t Pending() const { return FPending; }
     // Appends "N)" to the caption of the last file node: its hit count.
     void CloseLastFile(int hits);
@@ -65,7 +68,7 @@ private:
         QString FileName;
         QString Caption;
         platform::TTextEncoding Encoding = platform::TTextEncoding::Ansi;
-        std::vector<TQxHitSpot> Spots;
+        TQxSpotList Spots;
         std::vector<QString> Texts;
         int Shown = 0; // rows the view has
     };

@@ -177,6 +177,8 @@ private slots:
     void asciiFilesAreSearchedAsTheirText();
     void resultsTreeShowsWhatTheEngineFinds_data();
     void resultsTreeShowsWhatTheEngineFinds();
+    void randomAsciiTreesShowWhatTheTextSearchFinds();
+    void folderFindStopsWhileTheWalkStillLists();
 
 private:
     QTemporaryDir FTemp;
@@ -895,6 +897,7 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
     QTest::newRow("tags skipped") << QByteArray("<needle> </needle> a<b needle\n<p needle>\n") << "needle" << true << false << true;
     QTest::newRow("overlapping") << QByteArray("aaaaa\naa\n") << "aa" << true << false << false;
     QTest::newRow("across a line break") << QByteArray("xa\r\nby a\r\nb\n") << "a\r\nb" << true << false << false;
+    QTest::newRow("from the LF of CR LF") << QByteArray("ab\r\ncd\r\nx\ncd\n") << "\ncd" << true << false << false;
     QTest::newRow("NUL bytes") << QByteArray("ne\0needle\0\n", 12) << "needle" << true << false << false;
 }
 
@@ -991,6 +994,136 @@ void TestSearchInFiles::resultsTreeShowsWhatTheEngineFinds()
         }
     }
     QCOMPARE(files, int(expected.size()));
+}
+
+// Random sessions: trees of ASCII files of many sizes and line-end styles,
+// searched with drawn settings for a text drawn from them. The engine and
+// the results tree (lines read back from the files) agree with the text
+// search on the decoded text, wherever hits and breaks fall.
+void TestSearchInFiles::randomAsciiTreesShowWhatTheTextSearchFinds()
+{
+    QRandomGenerator random(9461);
+    const char *pieces[] = {"ab", "aB", "Ab", "b", "a", " ", "\t", "<", ">", "x_y", "\n", "\r\n", "\r", "k", "S"};
+    const int pieceCount = int(sizeof pieces / sizeof *pieces);
+    for (int session = 0; session < 150; ++session) {
+        const QString root = FTemp.filePath(QStringLiteral("random-ascii/%1").arg(session));
+        QMap<QString, QByteArray> files;
+        const int fileCount = 1 + int(random.bounded(3));
+        for (int f = 0; f < fileCount; ++f) {
+            // Sizes about the blocks the bytes are scanned in, now and then
+            // past thousands of lines.
+            const int size = random.bounded(5) == 0 ? 4000 + int(random.bounded(9000)) : int(random.bounded(90));
+            QByteArray bytes;
+            while (bytes.size() < size)
+                bytes += pieces[random.bounded(pieceCount)];
+            files[QStringLiteral("/f%1.txt").arg(f)] = bytes;
+        }
+        // A text from one of the files, or a short one of the pieces.
+        const QByteArray &source = files.first();
+        QByteArray find;
+        if (source.size() > 1 && random.bounded(3) != 0) {
+            const int at = int(random.bounded(source.size() - 1));
+            find = source.mid(at, 1 + int(random.bounded(std::min<qsizetype>(12, source.size() - at))));
+        }
+        if (find.trimmed().isEmpty())
+            find = random.bounded(2) ? "ab" : "b";
+        const bool matchCase = random.bounded(2), word = random.bounded(4) == 0, skipTags = random.bounded(4) == 0;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QVERIFY(WriteBytes(root + it.key(), it.value()));
+        TAdvSearchOptions o = FolderOptions(root, QString::fromLatin1(find));
+        o.Case = matchCase;
+        o.MatchWord = word;
+        o.SkipTags = skipTags;
+        const QString what = QStringLiteral("session %1, find \"%2\", case %3, word %4, tags %5")
+                                 .arg(QString::number(session), QString::fromLatin1(find.toPercentEncoding(" ")),
+                                      QString::number(matchCase), QString::number(word), QString::number(skipTags));
+
+        // What the text search finds in each file, as the tree would list it.
+        const TQxTextSearcher searcher(TQxSearchQuery{o.FindText, false, matchCase, word, skipTags});
+        QMap<QString, std::vector<TQxFileHit>> expected;
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const QString text = QString::fromLatin1(it.value());
+            TQxLineLocator locator(text);
+            for (const TQxSearchHit &h : searcher.FindAll(text)) {
+                TQxFileHit hit;
+                hit.FileName = root + it.key();
+                hit.Length = int(h.Length);
+                locator.Locate(h.Offset, hit.Line, hit.Column, hit.LineText);
+                expected[hit.FileName].push_back(hit);
+            }
+        }
+        TCollectSink sink;
+        RunEngine(o, sink);
+        QMap<QString, std::vector<TQxFileHit>> engine;
+        for (const TQxFileHit &h : sink.Hits)
+            engine[h.FileName].push_back(h);
+        QVERIFY2(engine.keys() == expected.keys(), qPrintable(what));
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const std::vector<TQxFileHit> &want = it.value(), &got = engine[it.key()];
+            QVERIFY2(got.size() == want.size(), qPrintable(what));
+            for (size_t i = 0; i < want.size(); ++i) {
+                QVERIFY2(got[i].Line == want[i].Line && got[i].Column == want[i].Column
+                             && got[i].Length == want[i].Length && got[i].LineText == want[i].LineText,
+                         qPrintable(what + QStringLiteral(", hit %1").arg(i)));
+            }
+        }
+
+        TFakeSearchHost host;
+        TSearchResultsView results(host);
+        RunSearchInFiles(host, results, o, nullptr);
+        results.Flush();
+        const TQxSearchResultsModel &model = results.Model();
+        int shownFiles = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex file = model.index(row, 0);
+            if (file.data(rrKind).toInt() != rkFile)
+                continue;
+            ++shownFiles;
+            const std::vector<TQxFileHit> &want = expected[file.data(rrFileName).toString()];
+            QVERIFY2(model.rowCount(file) == int(want.size()), qPrintable(what));
+            for (int i = 0; i < model.rowCount(file); ++i) {
+                const QModelIndex hit = model.index(i, 0, file);
+                QVERIFY2(hit.data(rrLine).toInt() == want[size_t(i)].Line
+                             && hit.data(rrColumn).toInt() == want[size_t(i)].Column
+                             && hit.data(rrHitLength).toInt() == want[size_t(i)].Length
+                             && hit.data(rrLineText).toString() == want[size_t(i)].LineText,
+                         qPrintable(what + QStringLiteral(", row %1").arg(i)));
+            }
+        }
+        QVERIFY2(shownFiles == int(expected.size()), qPrintable(what));
+    }
+}
+
+// A find in a folder searches while its walk still lists the files: the
+// Abort button stops the walk and the searchers alike, and what was found
+// before is in the tree with its counts.
+void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
+{
+    // Many names for one big file keep the worker busy for many seconds.
+    const QString root = FTemp.filePath(QStringLiteral("walk-abort"));
+    const QString big = root + QStringLiteral("/big0.txt");
+    QVERIFY(WriteBytes(big, QByteArray(1 << 20, 'a') + "\nneedle\n"));
+    const QByteArray target = QFile::encodeName(big);
+    for (int i = 1; i < 20000; ++i)
+        QVERIFY(::link(target.constData(), QFile::encodeName(root + QStringLiteral("/big%1.txt").arg(i)).constData()) == 0);
+    TFakeSearchHost host;
+    TSearchResultsView results(host);
+    QElapsedTimer timer;
+    timer.start();
+    const TQxSearchInFilesStats stats =
+        RunSearchInFiles(host, results, FolderOptions(root, QStringLiteral("needle")), nullptr, [&](TSearchProgress &box) {
+            QTimer::singleShot(50, &box, [&box] { box.TntBitBtn1->click(); });
+        });
+    QVERIFY(stats.Aborted);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(stats.FilesSearched < 20000);
+    results.Flush();
+    const int top = results.topLevelItemCount();
+    QVERIFY(top >= 2);
+    QVERIFY(results.topLevelItem(top - 2)->text(0).startsWith(QStringLiteral("\u00BB Total hits: ")));
+    QVERIFY(results.topLevelItem(top - 1)->text(0).startsWith(QStringLiteral("\u00BB Files: ")));
+    for (int row = 0; row < top - 2; ++row)
+        QCOMPARE(results.topLevelItem(row)->childCount(), 1);
 }
 
 QTEST_MAIN(TestSearchInFiles)

@@ -2,6 +2,7 @@
 
 #include "SearchFixture.h"
 #include "workspace/SearchResults.h"
+#include "workspace/SpotStore.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void clearDropsHitsStillWaiting();
     void doubleClickReportsTheHit();
     void pictureOfHighlightedHits();
+    void storedHitsReadBackAsGiven_data();
+    void storedHitsReadBackAsGiven();
 };
 
 void TestSearchResults::fileNamesThatArePrefixesAreTwoFiles()
@@ -109,6 +112,75 @@ void TestSearchResults::pictureOfHighlightedHits()
         }
     QVERIFY(blue);
     QVERIFY(navy);
+}
+
+namespace {
+
+TQxHitSpot Spot(qint64 where, int line, int column, int length, bool replaced)
+{
+    TQxHitSpot spot;
+    spot.Where = where;
+    spot.Line = line;
+    spot.Column = column;
+    spot.Length = length;
+    spot.Replaced = replaced;
+    return spot;
+}
+
+bool SameSpot(const TQxHitSpot &a, const TQxHitSpot &b)
+{
+    return a.Where == b.Where && a.Line == b.Line && a.Column == b.Column && a.Length == b.Length
+        && a.Replaced == b.Replaced;
+}
+
+} // namespace
+
+void TestSearchResults::storedHitsReadBackAsGiven_data()
+{
+    QTest::addColumn<int>("length2");
+    QTest::addColumn<bool>("replaced2");
+    QTest::addColumn<qint64>("where2");
+    // The first hit is (0, 0, 3, 6, false); the second varies.
+    QTest::newRow("one length") << 6 << false << qint64(40);
+    QTest::newRow("lengths differ") << 9 << false << qint64(40);
+    QTest::newRow("replaced differs") << 6 << true << qint64(40);
+    QTest::newRow("a carried text") << 6 << false << qint64(-1);
+    QTest::newRow("a line past 4 GiB") << 6 << false << (qint64(1) << 33);
+    QTest::newRow("the last line below 4 GiB") << 6 << false << qint64(0xFFFFFFFFLL);
+}
+
+// Kept in bulk, short where they can be, hits read back as given: from the
+// list, its copies, and once added to, while later files fill new blocks.
+void TestSearchResults::storedHitsReadBackAsGiven()
+{
+    QFETCH(int, length2);
+    QFETCH(bool, replaced2);
+    QFETCH(qint64, where2);
+    const std::vector<TQxHitSpot> given{Spot(0, 0, 3, 6, false), Spot(where2, 7, 1 << 30, length2, replaced2)};
+    TQxSpotStore store;
+    TQxSpotList list = store.Keep(given);
+    // Enough further files for several blocks.
+    std::vector<TQxSpotList> later;
+    for (int i = 0; i < 400; ++i)
+        later.push_back(store.Keep(std::vector<TQxHitSpot>(1000, Spot(i, i, i, 5, false))));
+    auto check = [&](const TQxSpotList &spots, size_t count) {
+        QCOMPARE(spots.size(), count);
+        for (size_t i = 0; i < given.size(); ++i)
+            QVERIFY2(SameSpot(spots[i], given[i]), qPrintable(QStringLiteral("hit %1").arg(i)));
+    };
+    check(list, 2);
+    const TQxSpotList copy = list;
+    check(copy, 2);
+    TQxSpotList added = list;
+    added.push_back(Spot(-2, 9, 0, 1, true));
+    check(added, 3);
+    QVERIFY(SameSpot(added[2], Spot(-2, 9, 0, 1, true)));
+    check(list, 2);
+    TQxSpotList moved = std::move(added);
+    check(moved, 3);
+    QVERIFY(added.empty()); // a moved list is left empty
+    for (int i = 0; i < 400; i += 57)
+        QVERIFY(SameSpot(later[size_t(i)][999], Spot(i, i, i, 5, false)));
 }
 
 QTEST_MAIN(TestSearchResults)
