@@ -227,7 +227,9 @@ void TDocumentPrintJob::StartPage(int number)
 
 void TDocumentPrintJob::FinishPage(int number)
 {
-    PageFooter(Canvas(), number);
+    QPainter &canvas = Canvas();
+    FPageGlyphs.Draw(canvas);
+    PageFooter(canvas, number);
 }
 
 bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
@@ -309,7 +311,8 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
                 length = int(ExpandTabs(text, FMemo->EditOptions().TabSize).size());
                 textLine = j;
             }
-            FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect);
+            FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect,
+                             FPageGlyphs);
             if (FChoices.WordWrap && printed > 0 && printed < length)
                 continue; // the same line goes on in the next row
             printed = 0;

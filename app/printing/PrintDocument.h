@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widget/QxPrintGlyphs.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
@@ -114,6 +116,8 @@ private:
     int FFromPage = 1, FToPage = 1, FRecorded = 0;
     int FDigits = 1, FNumberLeft = 0;
     QRect FTextRect;
+    // The rows' glyphs of the page, drawn when it is finished.
+    TQxPrintGlyphs FPageGlyphs;
     // Pages outside the recorded range are drawn here and dropped.
     QPicture FScratch;
     std::unique_ptr<QPainter> FScratchCanvas;

@@ -12,7 +12,9 @@
 //                        cpu_ms and anchor_cpu_ms = the thread's CPU time
 //                        of the job and of the anchor
 //
-// Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
+// Files go to $QX_BENCH_DIR (default /tmp/qx-bench). A child run by hand
+// ("--child FILE") prints FILE; $QX_BENCH_PRINT_WRAP set wraps long lines,
+// $QX_BENCH_KEEP_PDF keeps the PDFs (see KeepPdf).
 
 #include "app/shell/Main.h"
 #include "app/printing/PrintController.h"
@@ -67,6 +69,18 @@ QString CFile(int lines)
     return bench::CFileOfSize(QStringLiteral("print%1.c").arg(lines), qint64(lines) * 36);
 }
 
+// With $QX_BENCH_KEEP_PDF set, the PDFs are copied into that folder, to
+// compare a change's pages with those before it.
+void KeepPdf(const QString &pdf, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QX_BENCH_KEEP_PDF");
+    if (folder.isEmpty())
+        return;
+    const QString copy = QDir(folder).filePath(name);
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
+
 int RunChild(int argc, char **argv, const QString &file)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -80,6 +94,7 @@ int RunChild(int argc, char **argv, const QString &file)
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
     TPrintChoices choices;
     choices.Syntax = true;
+    choices.WordWrap = !qEnvironmentVariableIsEmpty("QX_BENCH_PRINT_WRAP");
 
     QElapsedTimer timer;
     timer.start();
@@ -89,6 +104,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double print = double(timer.nsecsElapsed()) / 1e6;
     const double printCpu = ThreadCpuMs() - cpu;
     const int printedPages = printer.PageCount();
+    KeepPdf(printer.PdfFileName, QStringLiteral("out.pdf"));
 
     // The preview records the pages; lay the document out for it as the
     // preview command does.
@@ -130,6 +146,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double anchorMs = double(timer.nsecsElapsed()) / 1e6;
     const double anchorCpu = ThreadCpuMs() - cpu;
 
+    KeepPdf(window.Root.filePath(QStringLiteral("anchor.pdf")), QStringLiteral("anchor.pdf"));
     std::printf("%.1f %.2f %.1f %d %.1f %.1f %.1f\n", print, previewMs, anchorMs, printedPages, PeakMegabytes(),
                 printCpu, anchorCpu);
     return 0;
