@@ -95,6 +95,7 @@ private:
     void SetUpFont(QPainter &canvas);
     void StartPage(int number);
     void FinishPage(int number);
+    void DrawLineNumber(QPainter &canvas, int line);
     void PageHeader(QPainter &canvas, int number);
     void PageFooter(QPainter &canvas, int number);
     void DrawParts(QPainter &canvas, int left, int right, int baseline, int first, int number);
@@ -118,6 +119,9 @@ private:
     QRect FTextRect;
     // The rows' glyphs of the page, drawn when it is finished.
     TQxPrintGlyphs FPageGlyphs;
+    // The page font as glyphs for the line numbers, made at the first one
+    // (none for a font of varying pitch).
+    std::optional<QRawFont> FNumberFont;
     // Pages outside the recorded range are drawn here and dropped.
     QPicture FScratch;
     std::unique_ptr<QPainter> FScratchCanvas;

@@ -4,6 +4,9 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace qx {
 
@@ -19,6 +22,27 @@ void TQxPrintGlyphs::Use(const QRawFont &font, const QColor &colour)
     }
     FGroups.push_back(TGroup{font, colour, {}, {}});
     FCurrent = &FGroups.back();
+}
+
+bool TQxPrintGlyphs::AddText(const QRawFont &font, const QColor &colour, QStringView text, const QPointF &origin)
+{
+    const int size = int(text.size());
+    QVarLengthArray<quint32, 32> glyphs(size);
+    int count = size;
+    if (!font.isValid() || !font.glyphIndexesForChars(text.data(), size, glyphs.data(), &count) || count != size
+        || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+        return false;
+    QVarLengthArray<QPointF, 32> advances(size);
+    if (!font.advancesForGlyphIndexes(glyphs.data(), advances.data(), size))
+        return false;
+    Use(font, colour);
+    QPointF at = origin;
+    for (int i = 0; i < size; ++i) {
+        if (text[i] != QLatin1Char(' ')) // a space draws nothing
+            Add(glyphs[i], at);
+        at += advances[i];
+    }
+    return true;
 }
 
 bool TQxPrintGlyphs::IsEmpty() const

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
+#include <QStringView>
 
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
         FCurrent->Glyphs.append(glyph);
         FCurrent->Positions.append(position);
     }
+    // Text of a font whose characters each have one glyph and no kerning
+    // (digits, a colon and spaces of a fixed-pitch font), placed at the
+    // glyphs' own advances from its baseline point `origin`, as drawn text
+    // places them; false, adding nothing, when a character has no glyph.
+    bool AddText(const QRawFont &font, const QColor &colour, QStringView text, const QPointF &origin);
     bool IsEmpty() const;
     // Draws every group and empties them.
     void Draw(QPainter &canvas);
