@@ -7,7 +7,9 @@
 //                        time of the job to the written PDF; counters:
 //                        preview_ms = one preview page drawn at page width
 //                        (page 100, or the middle page), anchor_ms = the
-//                        same text printed by QTextDocument::print to PDF,
+//                        same text printed by QTextDocument::print to PDF
+//                        (same face, size and paper; black, without line
+//                        numbers or header: less to draw than the job),
 //                        pages, peak_MB = the process's peak memory,
 //                        cpu_ms and anchor_cpu_ms = the thread's CPU time
 //                        of the job and of the anchor
@@ -32,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -139,6 +142,8 @@ int RunChild(int argc, char **argv, const QString &file)
     document.setDefaultFont(font);
     QPrinter anchor(QPrinter::HighResolution);
     anchor.setOutputFormat(QPrinter::PdfFormat);
+    // A4 as the job's PDF printer, whatever the locale's default paper.
+    anchor.setPageSize(QPageSize(QPageSize::A4));
     anchor.setOutputFileName(window.Root.filePath(QStringLiteral("anchor.pdf")));
     timer.restart();
     cpu = ThreadCpuMs();

@@ -56,6 +56,8 @@ struct TPrintMetrics
         QFont Run;
         qreal Spacing = 0;
         bool Decorated = false;
+        // Advances of the ASCII characters, measured when first asked for
+        // (a page of code uses few of them in most styles); -1: not yet.
         std::array<qreal, 128> Ascii{};
         std::optional<QFontMetricsF> Metrics;
         // The face itself, for runs placed glyph by glyph without shaping.
@@ -92,9 +94,8 @@ struct TPrintMetrics
             s.Plain.setUnderline(style & fsUnderline);
             s.Plain.setStrikeOut(style & fsStrikeOut);
             s.Metrics.emplace(s.Plain, device);
-            for (int c = 0; c < 128; ++c)
-                s.Ascii[size_t(c)] = s.Metrics->horizontalAdvance(QChar(c));
-            s.Spacing = CharWidth - s.Ascii['W'];
+            s.Ascii.fill(-1);
+            s.Spacing = CharWidth - AsciiAdvance(s, u'W');
             s.Decorated = style & (fsUnderline | fsStrikeOut);
             s.Run = s.Plain;
             s.Run.setKerning(false);
@@ -129,10 +130,18 @@ struct TPrintMetrics
         return s.Glyph[i];
     }
 
+    static qreal AsciiAdvance(TStyled &s, char16_t c)
+    {
+        qreal &advance = s.Ascii[size_t(c)];
+        if (advance < 0)
+            advance = s.Metrics->horizontalAdvance(QChar(c));
+        return advance;
+    }
+
     // Whether a character drawn in a run advances by exactly its cells.
     bool OnGrid(TStyled &s, QChar c) const
     {
-        const qreal advance = c.unicode() < 128 ? s.Ascii[c.unicode()] : s.Metrics->horizontalAdvance(c);
+        const qreal advance = c.unicode() < 128 ? AsciiAdvance(s, c.unicode()) : s.Metrics->horizontalAdvance(c);
         return std::abs(advance + s.Spacing - CellsOf(c) * CharWidth) < 1.0 / 256;
     }
 };
