@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -947,6 +948,88 @@ private slots:
         p.setFont(PrintFont());
         print(p, &page);
         QVERIFY(page.IsEmpty());
+    }
+
+    // Random sessions of documents, syntax colours, fonts, page widths and
+    // wrap: a page whose rows wait for its runs looks like the page printed
+    // row by row, with the same rows.
+    void printPagesAgreeOverRandomSessions()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        const QStringList pieces = {
+            QStringLiteral("int"), QStringLiteral("x = 1;"), QStringLiteral("// note"), QStringLiteral("/* c */"),
+            QStringLiteral("\"text\""), QStringLiteral("values[i]"), QStringLiteral("   "),
+            QStringLiteral("\u4E2D\u6587"), QStringLiteral("caf\u00E9"), QStringLiteral("0x1F"),
+            QStringLiteral("->"), QStringLiteral("#define"), QStringLiteral("{"), QStringLiteral("}"),
+            QStringLiteral("a,b,c"), QStringLiteral("http://e.com/x"), QStringLiteral("<b>bold</b>"),
+            QStringLiteral("gjpq_|")};
+        const QStringList syntaxes = {QStringLiteral("CPP"), QStringLiteral("HTML"), QStringLiteral("Python")};
+        const QStringList families = {QStringLiteral("Monospace"), QStringLiteral("Courier New")};
+        QRandomGenerator rng(20261216);
+        QTemporaryDir dir;
+        int gatheredPages = 0;
+        for (int session = 0; session < 6; ++session) {
+            if (rng.bounded(3) > 0) {
+                const QString syntax = syntaxes.at(int(rng.bounded(qsizetype(syntaxes.size()))));
+                TQxSyntax reader;
+                reader.LoadSyntax(M(), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + syntax
+                                           + QStringLiteral(".syx"), syntax);
+            }
+            const bool wrap = rng.bounded(2) == 1;
+            const bool colours = rng.bounded(3) > 0;
+            QFont font(families.at(int(rng.bounded(qsizetype(families.size())))));
+            font.setStyleHint(QFont::TypeWriter);
+            font.setPixelSize(120 + int(rng.bounded(100)));
+            QStringList lines;
+            for (int i = 0; i < 8; ++i) {
+                QStringList words;
+                for (int n = int(rng.bounded(12)); n > 0; --n)
+                    words << pieces.at(int(rng.bounded(qsizetype(pieces.size()))));
+                lines << words.join(QLatin1Char(' '));
+            }
+            SetText(lines, 0, 0);
+            const QFontMetrics fm(font);
+            const int cw = fm.horizontalAdvance(QLatin1Char('W'));
+            const int rowHeight = fm.height() + 4;
+            const int width = (10 + int(rng.bounded(60))) * cw + int(rng.bounded(cw));
+            const QString context = QStringLiteral("session %1: wrap %2, colours %3, %4 %5 px, width %6, lines %7")
+                                        .arg(session).arg(wrap).arg(colours).arg(font.family())
+                                        .arg(font.pixelSize()).arg(width).arg(lines.join(QStringLiteral(" / ")));
+            // The lines as the job prints them, row below row.
+            auto printPage = [&](QPainter &p, TQxPrintGlyphs *page) {
+                p.setFont(font);
+                QList<int> rows;
+                TStyle state;
+                int top = 400;
+                for (const QString &line : lines) {
+                    int printed = 0;
+                    do {
+                        const QRect rect(500, top, width, rowHeight);
+                        if (page)
+                            M().PrintText(p, line, colours, wrap, state, printed, rect, *page);
+                        else
+                            M().PrintText(p, line, colours, wrap, state, printed, rect);
+                        rows << printed;
+                        top += rowHeight;
+                    } while (wrap && printed > 0 && printed < line.size() && top < 13000);
+                }
+                return rows;
+            };
+            const QString byRows = dir.filePath(QStringLiteral("rows%1.pdf").arg(session));
+            const QString byPage = dir.filePath(QStringLiteral("page%1.pdf").arg(session));
+            QList<int> rowsOne, rowsTwo;
+            WritePdf(byRows, [&](QPainter &p) { rowsOne = printPage(p, nullptr); });
+            WritePdf(byPage, [&](QPainter &p) {
+                TQxPrintGlyphs page;
+                rowsTwo = printPage(p, &page);
+                gatheredPages += page.IsEmpty() ? 0 : 1;
+                page.Draw(p);
+            });
+            QVERIFY2(rowsOne == rowsTwo, qPrintable(context));
+            QVERIFY2(SameImage(PdfImage(byRows), PdfImage(byPage)), qPrintable(context));
+        }
+        QVERIFY(gatheredPages > 0);
     }
 
     // Text placed glyph by glyph lands where drawn text does; a character
