@@ -11,7 +11,9 @@
 #include "editor/widget/QxMemo.h"
 
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QLocale>
 #include <QPainter>
 #include <QPen>
@@ -225,9 +227,34 @@ void TDocumentPrintJob::StartPage(int number)
         FTextRect.setLeft(FTextRect.left() + (FDigits + 2) * FMetrics->horizontalAdvance(QLatin1Char('W')));
 }
 
+void TDocumentPrintJob::DrawLineNumber(QPainter &canvas, int line)
+{
+    const QString number =
+        QString(FDigits - Digits(line + 1), QLatin1Char(' ')) + QString::number(line + 1) + QStringLiteral(": ");
+    const QPoint origin(FNumberLeft, FTextRect.top() + FAscent);
+    // On a PDF page the number's glyphs join the page's grey run, where the
+    // font keeps every glyph on its own advance.
+    if (canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf) {
+        if (!FNumberFont) {
+            FNumberFont.emplace();
+            if (QFontInfo(FFont).fixedPitch())
+                *FNumberFont = QRawFont::fromFont(FFont);
+        }
+        if (FPageGlyphs.AddText(*FNumberFont, NumberColour, number, origin))
+            return;
+    }
+    canvas.save();
+    canvas.setPen(NumberColour);
+    canvas.setFont(FFont);
+    canvas.drawText(origin, number);
+    canvas.restore();
+}
+
 void TDocumentPrintJob::FinishPage(int number)
 {
-    PageFooter(Canvas(), number);
+    QPainter &canvas = Canvas();
+    FPageGlyphs.Draw(canvas);
+    PageFooter(canvas, number);
 }
 
 bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
@@ -294,22 +321,16 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
         QPainter &canvas = Canvas();
         FTextRect.translate(0, FRowHeight);
         if (FMemo) {
-            if (FSettings.LineNumbers && printed == 0) {
-                canvas.save();
-                canvas.setPen(NumberColour);
-                canvas.setFont(FFont);
-                const QString number = QString(FDigits - Digits(j + 1), QLatin1Char(' '))
-                                       + QString::number(j + 1) + QStringLiteral(": ");
-                canvas.drawText(QPoint(FNumberLeft, FTextRect.top() + FAscent), number);
-                canvas.restore();
-            }
+            if (FSettings.LineNumbers && printed == 0)
+                DrawLineNumber(canvas, j);
             if (textLine != j) {
                 text = memoLines->Text(j);
                 text.detach();  // its own copy: events run while it is printed
                 length = int(ExpandTabs(text, FMemo->EditOptions().TabSize).size());
                 textLine = j;
             }
-            FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect);
+            FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect,
+                             FPageGlyphs);
             if (FChoices.WordWrap && printed > 0 && printed < length)
                 continue; // the same line goes on in the next row
             printed = 0;

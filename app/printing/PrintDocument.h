@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widget/QxPrintGlyphs.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
@@ -93,6 +95,7 @@ private:
     void SetUpFont(QPainter &canvas);
     void StartPage(int number);
     void FinishPage(int number);
+    void DrawLineNumber(QPainter &canvas, int line);
     void PageHeader(QPainter &canvas, int number);
     void PageFooter(QPainter &canvas, int number);
     void DrawParts(QPainter &canvas, int left, int right, int baseline, int first, int number);
@@ -114,6 +117,11 @@ private:
     int FFromPage = 1, FToPage = 1, FRecorded = 0;
     int FDigits = 1, FNumberLeft = 0;
     QRect FTextRect;
+    // The rows' glyphs of the page, drawn when it is finished.
+    TQxPrintGlyphs FPageGlyphs;
+    // The page font as glyphs for the line numbers, made at the first one
+    // (none for a font of varying pitch).
+    std::optional<QRawFont> FNumberFont;
     // Pages outside the recorded range are drawn here and dropped.
     QPicture FScratch;
     std::unique_ptr<QPainter> FScratchCanvas;

@@ -7,12 +7,16 @@
 //                        time of the job to the written PDF; counters:
 //                        preview_ms = one preview page drawn at page width
 //                        (page 100, or the middle page), anchor_ms = the
-//                        same text printed by QTextDocument::print to PDF,
+//                        same text printed by QTextDocument::print to PDF
+//                        (same face, size and paper; black, without line
+//                        numbers or header: less to draw than the job),
 //                        pages, peak_MB = the process's peak memory,
 //                        cpu_ms and anchor_cpu_ms = the thread's CPU time
 //                        of the job and of the anchor
 //
-// Files go to $QX_BENCH_DIR (default /tmp/qx-bench).
+// Files go to $QX_BENCH_DIR (default /tmp/qx-bench). A child run by hand
+// ("--child FILE") prints FILE; $QX_BENCH_PRINT_WRAP set wraps long lines,
+// $QX_BENCH_KEEP_PDF keeps the PDFs (see KeepPdf).
 
 #include "app/shell/Main.h"
 #include "app/printing/PrintController.h"
@@ -30,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +72,18 @@ QString CFile(int lines)
     return bench::CFileOfSize(QStringLiteral("print%1.c").arg(lines), qint64(lines) * 36);
 }
 
+// With $QX_BENCH_KEEP_PDF set, the PDFs are copied into that folder, to
+// compare a change's pages with those before it.
+void KeepPdf(const QString &pdf, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QX_BENCH_KEEP_PDF");
+    if (folder.isEmpty())
+        return;
+    const QString copy = QDir(folder).filePath(name);
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
+
 int RunChild(int argc, char **argv, const QString &file)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -80,6 +97,7 @@ int RunChild(int argc, char **argv, const QString &file)
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
     TPrintChoices choices;
     choices.Syntax = true;
+    choices.WordWrap = !qEnvironmentVariableIsEmpty("QX_BENCH_PRINT_WRAP");
 
     QElapsedTimer timer;
     timer.start();
@@ -89,6 +107,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double print = double(timer.nsecsElapsed()) / 1e6;
     const double printCpu = ThreadCpuMs() - cpu;
     const int printedPages = printer.PageCount();
+    KeepPdf(printer.PdfFileName, QStringLiteral("out.pdf"));
 
     // The preview records the pages; lay the document out for it as the
     // preview command does.
@@ -123,6 +142,8 @@ int RunChild(int argc, char **argv, const QString &file)
     document.setDefaultFont(font);
     QPrinter anchor(QPrinter::HighResolution);
     anchor.setOutputFormat(QPrinter::PdfFormat);
+    // A4 as the job's PDF printer, whatever the locale's default paper.
+    anchor.setPageSize(QPageSize(QPageSize::A4));
     anchor.setOutputFileName(window.Root.filePath(QStringLiteral("anchor.pdf")));
     timer.restart();
     cpu = ThreadCpuMs();
@@ -130,6 +151,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double anchorMs = double(timer.nsecsElapsed()) / 1e6;
     const double anchorCpu = ThreadCpuMs() - cpu;
 
+    KeepPdf(window.Root.filePath(QStringLiteral("anchor.pdf")), QStringLiteral("anchor.pdf"));
     std::printf("%.1f %.2f %.1f %d %.1f %.1f %.1f\n", print, previewMs, anchorMs, printedPages, PeakMegabytes(),
                 printCpu, anchorCpu);
     return 0;

@@ -2,7 +2,8 @@
 # coloured C document of 10,000 lines (and a quarter of it) to the PDF
 # printer through the main window's job, each run a fresh process, and
 # prints the same text with QTextDocument::print in that same process: the
-# anchor. Rows: wall time of the job and of the anchor (median of three
+# anchor (same face, size and paper, in black without line numbers or header,
+# so it draws less than the job). Rows: wall time of the job and of the anchor (median of three
 # processes), the same as thread CPU time (steadier on a busy machine), and
 # the process's peak memory in MiB.
 bp="$build/bench/bench_Print"

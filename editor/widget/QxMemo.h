@@ -25,6 +25,7 @@ class QClipboard;
 namespace qx {
 
 struct TQxLinePainter;
+class TQxPrintGlyphs;
 
 // A colour value ($00BBGGRR, system colours resolved) as a Qt colour.
 QColor ToQColor(TColor color);
@@ -179,6 +180,10 @@ public:
     // wrapped document, whose rows are not its lines); coloured or black.
     void PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
                    int &printed, const QRect &rect);
+    // The same onto a white page whose glyphs wait in `page` where they
+    // can (a PDF page): the caller draws `page` before the page ends.
+    void PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
+                   int &printed, const QRect &rect, TQxPrintGlyphs &page);
 
     // Caret geometry as the widget draws it (client coordinates).
     QRect CaretRect() const;
@@ -221,7 +226,7 @@ private:
     void UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y);
     // text nullptr: a line outside the document, nothing printed.
     void DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap, TStyle &state,
-                      int &printed, const QRect &rect);
+                      int &printed, const QRect &rect, TQxPrintGlyphs *page);
     bool InTextRect(int x, int y) const;
     bool PaintLine(TQxLinePainter &lp, int line, const QRect &rowRect, TStyle &state);
     // Glyph-run drawing of fixed-pitch text.

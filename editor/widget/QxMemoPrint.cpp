@@ -3,6 +3,7 @@
 #include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/widget/QxPrintGlyphs.h"
 
 #include "editor/export/QxHtmlExport.h"
 #include "text/QxMemoStrings.h"
@@ -55,10 +56,17 @@ struct TPrintMetrics
         QFont Run;
         qreal Spacing = 0;
         bool Decorated = false;
+        // Advances of the ASCII characters, measured when first asked for
+        // (a page of code uses few of them in most styles); -1: not yet.
         std::array<qreal, 128> Ascii{};
         std::optional<QFontMetricsF> Metrics;
         // The face itself, for runs placed glyph by glyph without shaping.
         QRawFont Raw;
+        // Per ASCII character: its glyph in Raw (0: none) and the glyph's
+        // bounds about its baseline point, looked up when first printed.
+        std::array<bool, 128> Looked{};
+        std::array<quint32, 128> Glyph{};
+        std::array<QRectF, 128> Bounds{};
     };
     std::array<TStyled, 16> Styled;
 
@@ -86,9 +94,8 @@ struct TPrintMetrics
             s.Plain.setUnderline(style & fsUnderline);
             s.Plain.setStrikeOut(style & fsStrikeOut);
             s.Metrics.emplace(s.Plain, device);
-            for (int c = 0; c < 128; ++c)
-                s.Ascii[size_t(c)] = s.Metrics->horizontalAdvance(QChar(c));
-            s.Spacing = CharWidth - s.Ascii['W'];
+            s.Ascii.fill(-1);
+            s.Spacing = CharWidth - AsciiAdvance(s, u'W');
             s.Decorated = style & (fsUnderline | fsStrikeOut);
             s.Run = s.Plain;
             s.Run.setKerning(false);
@@ -105,10 +112,36 @@ struct TPrintMetrics
         return s;
     }
 
+    // The glyph of an ASCII character in a style's face, with its bounds.
+    static quint32 GlyphOf(TStyled &s, char16_t c, QRectF &bounds)
+    {
+        const size_t i = c;
+        if (!s.Looked[i]) {
+            const QChar ch(c);
+            quint32 glyph = 0;
+            int count = 1;
+            if (s.Raw.glyphIndexesForChars(&ch, 1, &glyph, &count) && count == 1 && glyph != 0) {
+                s.Glyph[i] = glyph;
+                s.Bounds[i] = s.Raw.boundingRect(glyph);
+            }
+            s.Looked[i] = true;
+        }
+        bounds = s.Bounds[i];
+        return s.Glyph[i];
+    }
+
+    static qreal AsciiAdvance(TStyled &s, char16_t c)
+    {
+        qreal &advance = s.Ascii[size_t(c)];
+        if (advance < 0)
+            advance = s.Metrics->horizontalAdvance(QChar(c));
+        return advance;
+    }
+
     // Whether a character drawn in a run advances by exactly its cells.
     bool OnGrid(TStyled &s, QChar c) const
     {
-        const qreal advance = c.unicode() < 128 ? s.Ascii[c.unicode()] : s.Metrics->horizontalAdvance(c);
+        const qreal advance = c.unicode() < 128 ? AsciiAdvance(s, c.unicode()) : s.Metrics->horizontalAdvance(c);
         return std::abs(advance + s.Spacing - CellsOf(c) * CharWidth) < 1.0 / 256;
     }
 };
@@ -119,6 +152,70 @@ TPrintMetrics &PrintMetrics()
     return metrics;
 }
 
+QColor TokenColour(const TQxToken &t)
+{
+    const TColor c = ResolveSystemColor(t.Color);
+    return c == clWhite ? ToQColor(clBlack) : ToQColor(c);
+}
+
+// Glyphs this close to the row's edges keep the row's clip: the outline on
+// the page may differ a little from the hinted bounds measured here.
+constexpr qreal ClipMargin = 2;
+
+// Whether every character of a row is a space or an undecorated ASCII glyph
+// of its face that advances by its cell and stays inside the row: such a
+// row's clip and white fill change nothing on a white page.
+bool GlyphsStayInside(TPrintMetrics &metrics, QPaintDevice *device, const QString &rowText,
+                      const std::vector<TQxToken> &tokens, const QRect &rect, int baseline)
+{
+    for (const QChar c : rowText)
+        if (c.unicode() >= 128)
+            return false; // one cell per character from here on
+    const qreal top = rect.top() - baseline + ClipMargin;
+    const qreal bottom = rect.top() + rect.height() - baseline - ClipMargin;
+    const qreal right = rect.width() - ClipMargin;
+    for (const TQxToken &t : tokens) {
+        TPrintMetrics::TStyled &styled = metrics.For(t.Style, device);
+        for (int i = t.Start; i < t.Start + t.Length; ++i) {
+            const QChar c = rowText.at(i);
+            if (c == QLatin1Char(' '))
+                continue;
+            if (!styled.Raw.isValid() || styled.Decorated || !metrics.OnGrid(styled, c))
+                return false;
+            QRectF b;
+            if (TPrintMetrics::GlyphOf(styled, c.unicode(), b) == 0)
+                return false;
+            const qreal x = qreal(i) * metrics.CharWidth;
+            if (x + b.left() < ClipMargin || x + b.right() > right || b.top() < top || b.bottom() > bottom)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Adds a row that GlyphsStayInside to the page's glyphs, each on its cell;
+// a space adds nothing, as it draws nothing.
+void GatherRow(TQxPrintGlyphs &page, TPrintMetrics &metrics, QPaintDevice *device, const QString &rowText,
+               const std::vector<TQxToken> &tokens, const QRect &rect, int baseline)
+{
+    for (const TQxToken &t : tokens) {
+        TPrintMetrics::TStyled &styled = metrics.For(t.Style, device);
+        bool begun = false;
+        for (int i = t.Start; i < t.Start + t.Length; ++i) {
+            const QChar c = rowText.at(i);
+            if (c == QLatin1Char(' '))
+                continue;
+            if (!begun) {
+                page.Use(styled.Raw, TokenColour(t));
+                begun = true;
+            }
+            QRectF bounds;
+            page.Add(TPrintMetrics::GlyphOf(styled, c.unicode(), bounds),
+                     QPointF(rect.left() + i * metrics.CharWidth, baseline));
+        }
+    }
+}
+
 } // namespace
 
 bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
@@ -126,7 +223,7 @@ bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle 
 {
     const bool inside = line >= 0 && line < CurrentLines()->Count();
     const QString text = inside ? CurrentLines()->Get(line) : QString();
-    DrawPrintRow(canvas, inside ? &text : nullptr, true, wordWrap, state, printed, rect);
+    DrawPrintRow(canvas, inside ? &text : nullptr, true, wordWrap, state, printed, rect, nullptr);
     return true;
 }
 
@@ -135,18 +232,24 @@ bool TQxCustomMemo::PrintLineMono(QPainter &canvas, int line, bool wordWrap, TSt
 {
     const bool inside = line >= 0 && line < CurrentLines()->Count();
     const QString text = inside ? CurrentLines()->Get(line) : QString();
-    DrawPrintRow(canvas, inside ? &text : nullptr, false, wordWrap, state, printed, rect);
+    DrawPrintRow(canvas, inside ? &text : nullptr, false, wordWrap, state, printed, rect, nullptr);
     return true;
 }
 
 void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
                               int &printed, const QRect &rect)
 {
-    DrawPrintRow(canvas, &text, colours, wordWrap, state, printed, rect);
+    DrawPrintRow(canvas, &text, colours, wordWrap, state, printed, rect, nullptr);
+}
+
+void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colours, bool wordWrap, TStyle &state,
+                              int &printed, const QRect &rect, TQxPrintGlyphs &page)
+{
+    DrawPrintRow(canvas, &text, colours, wordWrap, state, printed, rect, &page);
 }
 
 void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap,
-                                 TStyle &state, int &printed, const QRect &rect)
+                                 TStyle &state, int &printed, const QRect &rect, TQxPrintGlyphs *page)
 {
     const int savedWidth = CharWidth;
     const int savedHeight = LineHeight;
@@ -160,9 +263,13 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
     LineHeight = metrics.LineHeight;
     FShaper.SetPrintFont(font, canvas.device());
 
-    canvas.save();
-    canvas.setClipRect(rect);
-    canvas.fillRect(rect, Qt::white);
+    // The row's own clip on a white ground, unless its glyphs wait for the
+    // page's runs.
+    auto beginRow = [&] {
+        canvas.save();
+        canvas.setClipRect(rect);
+        canvas.fillRect(rect, Qt::white);
+    };
     if (text && CharWidth > 0) {
         const QString display = ExpandTabs(*text, TabSize);
         const int length = int(display.size());
@@ -217,17 +324,22 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
             tokens.push_back(t);
         }
         const int baseline = rect.top() + metrics.Ascent;
-        auto tokenColour = [](const TQxToken &t) {
-            const TColor c = ResolveSystemColor(t.Color);
-            return c == clWhite ? ToQColor(clBlack) : ToQColor(c);
-        };
-        if (FShaper.IsComplex(rowText)) {
+        // On a PDF page (printers and PDF files alike) a run's glyphs
+        // are placed on their cells directly: shaping every run costs
+        // more than the rest of the page. Recorded pages keep the text.
+        const bool placeGlyphs = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf;
+        const bool complex = FShaper.IsComplex(rowText);
+        if (page && placeGlyphs && !complex
+            && GlyphsStayInside(metrics, canvas.device(), rowText, tokens, rect, baseline)) {
+            GatherRow(*page, metrics, canvas.device(), rowText, tokens, rect, baseline);
+        } else if (complex) {
+            beginRow();
             QList<QTextLayout::FormatRange> ranges;
             for (const TQxToken &t : tokens) {
                 QTextLayout::FormatRange r;
                 r.start = t.Start;
                 r.length = t.Length;
-                r.format.setForeground(tokenColour(t));
+                r.format.setForeground(TokenColour(t));
                 if (t.Style & fsBold)
                     r.format.setFontWeight(QFont::Bold);
                 r.format.setFontItalic(t.Style & fsItalic);
@@ -242,7 +354,9 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 tl.setLineWidth(1e6);
             layout.endLayout();
             layout.draw(&canvas, QPointF(rect.left(), rect.top()));
+            canvas.restore();
         } else {
+            beginRow();
             // One cell per character (two for a wide one) keeps columns
             // aligned on the page. Characters of one colour and style whose
             // advances match their cells go out as one text run; the others
@@ -252,10 +366,6 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
             int runFrom = -1;
             int runTo = -1;
             int runCell = 0;
-            // On a PDF page (printers and PDF files alike) a run's glyphs
-            // are placed on their cells directly: shaping every run costs
-            // more than the rest of the page. Recorded pages keep the text.
-            const bool placeGlyphs = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf;
             QList<QPointF> positions;
             auto drawGlyphs = [&]() -> bool {
                 const QString text = rowText.mid(runFrom, runTo - runFrom);
@@ -291,7 +401,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
             };
             for (const TQxToken &t : tokens) {
                 TPrintMetrics::TStyled &styled = metrics.For(t.Style, canvas.device());
-                const QColor colour = tokenColour(t);
+                const QColor colour = TokenColour(t);
                 int cell = CellsBefore(rowText, t.Start);
                 for (int i = t.Start; i < t.Start + t.Length; ++i) {
                     const QChar c = rowText.at(i);
@@ -326,15 +436,17 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
             }
             drawRun();
             canvas.setFont(font);
+            canvas.restore();
         }
         // A line comment, on-line block or literal ends with its line.
         if (to >= length)
             TQxLineTokenizer::CloseOnLineConstructs(state, Styles.get());
         PrintRowCount = to;
     } else {
+        beginRow();
+        canvas.restore();
         PrintRowCount = 0;
     }
-    canvas.restore();
 
     printed = PrintRowCount;
     FShaper.SetPrintFont(font, nullptr);

@@ -5,14 +5,25 @@
 #include "syntax/QxSyntax.h"
 #include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
+#include "editor/widget/QxPrintGlyphs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <cstdlib>
+#include <functional>
 
 using namespace qx;
 
@@ -38,6 +49,61 @@ public:
     bool Open = true;
     QList<int> Keys;
 };
+
+// The page font of a print job: 10 points on a 1200 dpi PDF page.
+QFont PrintFont()
+{
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(167);
+    return f;
+}
+
+// A one-page PDF of 1200 dpi drawn by `draw`.
+void WritePdf(const QString &file, const std::function<void(QPainter &)> &draw)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(1200);
+    QPainter p(&writer);
+    p.setFont(PrintFont());
+    draw(p);
+}
+
+// The first page of a PDF as poppler draws it at 150 dpi.
+QImage PdfImage(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, pdf});
+    p.waitForFinished(60000);
+    return QImage(pdf + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether two renderings agree in every pixel, each channel within one
+// step: antialiased edges may differ by a rounding of the rasteriser.
+bool SameImage(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
+                || std::abs(qBlue(p) - qBlue(q)) > 1)
+                return false;
+        }
+    return true;
+}
+
+// Whether anything but white was drawn.
+bool Inked(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
 
 } // namespace
 
@@ -827,6 +893,172 @@ private slots:
                 black = black || c == qRgb(0, 0, 0);
             }
         QVERIFY(black);
+    }
+
+    void printGathersRowsThatNeedNoClip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<bool>("gathered");
+        QTest::newRow("code") << QStringLiteral("int total = values[i] * 3; // sum {x}") << false << true;
+        QTest::newRow("wide character") << QStringLiteral("ab\u4E2Dcd = 1;") << false << false;
+        QTest::newRow("accented letter") << QStringLiteral("caf\u00E9 au lait") << false << false;
+        QTest::newRow("row lower than its glyphs") << QStringLiteral("int total = 3; // gjpq|") << true << false;
+        QTest::newRow("spaces only") << QStringLiteral("      ") << false << false;
+    }
+    // On a PDF page a row whose glyphs stay inside it waits for the page's
+    // runs; the page looks the same as one printed row by row.
+    void printGathersRowsThatNeedNoClip()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, low);
+        QFETCH(bool, gathered);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        SetText({text}, 0, 0);
+        QTemporaryDir dir;
+        const QFontMetrics fm(PrintFont());
+        const QRect rect(500, 700, 6000, low ? fm.ascent() / 2 : fm.height() + 4);
+        auto print = [&](QPainter &p, TQxPrintGlyphs *page) {
+            TStyle state;
+            int printed = 0;
+            if (page)
+                M().PrintText(p, text, false, false, state, printed, rect, *page);
+            else
+                M().PrintText(p, text, false, false, state, printed, rect);
+            QCOMPARE(printed, int(text.size()));
+        };
+        TQxPrintGlyphs page;
+        const QString byRows = dir.filePath(QStringLiteral("rows.pdf"));
+        const QString byPage = dir.filePath(QStringLiteral("page.pdf"));
+        WritePdf(byRows, [&](QPainter &p) { print(p, nullptr); });
+        WritePdf(byPage, [&](QPainter &p) {
+            print(p, &page);
+            QCOMPARE(!page.IsEmpty(), gathered);
+            page.Draw(p);
+            QVERIFY(page.IsEmpty());
+        });
+        const QImage rows = PdfImage(byRows);
+        QCOMPARE(Inked(rows), !text.trimmed().isEmpty());
+        QVERIFY(SameImage(rows, PdfImage(byPage)));
+
+        // A recorded page keeps its text: nothing waits.
+        QPicture picture;
+        QPainter p(&picture);
+        p.setFont(PrintFont());
+        print(p, &page);
+        QVERIFY(page.IsEmpty());
+    }
+
+    // Random sessions of documents, syntax colours, fonts, page widths and
+    // wrap: a page whose rows wait for its runs looks like the page printed
+    // row by row, with the same rows.
+    void printPagesAgreeOverRandomSessions()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        const QStringList pieces = {
+            QStringLiteral("int"), QStringLiteral("x = 1;"), QStringLiteral("// note"), QStringLiteral("/* c */"),
+            QStringLiteral("\"text\""), QStringLiteral("values[i]"), QStringLiteral("   "),
+            QStringLiteral("\u4E2D\u6587"), QStringLiteral("caf\u00E9"), QStringLiteral("0x1F"),
+            QStringLiteral("->"), QStringLiteral("#define"), QStringLiteral("{"), QStringLiteral("}"),
+            QStringLiteral("a,b,c"), QStringLiteral("http://e.com/x"), QStringLiteral("<b>bold</b>"),
+            QStringLiteral("gjpq_|")};
+        const QStringList syntaxes = {QStringLiteral("CPP"), QStringLiteral("HTML"), QStringLiteral("Python")};
+        const QStringList families = {QStringLiteral("Monospace"), QStringLiteral("Courier New")};
+        QRandomGenerator rng(20261216);
+        QTemporaryDir dir;
+        int gatheredPages = 0;
+        for (int session = 0; session < 6; ++session) {
+            if (rng.bounded(3) > 0) {
+                const QString syntax = syntaxes.at(int(rng.bounded(qsizetype(syntaxes.size()))));
+                TQxSyntax reader;
+                reader.LoadSyntax(M(), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + syntax
+                                           + QStringLiteral(".syx"), syntax);
+            }
+            const bool wrap = rng.bounded(2) == 1;
+            const bool colours = rng.bounded(3) > 0;
+            QFont font(families.at(int(rng.bounded(qsizetype(families.size())))));
+            font.setStyleHint(QFont::TypeWriter);
+            font.setPixelSize(120 + int(rng.bounded(100)));
+            QStringList lines;
+            for (int i = 0; i < 8; ++i) {
+                QStringList words;
+                for (int n = int(rng.bounded(12)); n > 0; --n)
+                    words << pieces.at(int(rng.bounded(qsizetype(pieces.size()))));
+                lines << words.join(QLatin1Char(' '));
+            }
+            SetText(lines, 0, 0);
+            const QFontMetrics fm(font);
+            const int cw = fm.horizontalAdvance(QLatin1Char('W'));
+            const int rowHeight = fm.height() + 4;
+            const int width = (10 + int(rng.bounded(60))) * cw + int(rng.bounded(cw));
+            const QString context = QStringLiteral("session %1: wrap %2, colours %3, %4 %5 px, width %6, lines %7")
+                                        .arg(session).arg(wrap).arg(colours).arg(font.family())
+                                        .arg(font.pixelSize()).arg(width).arg(lines.join(QStringLiteral(" / ")));
+            // The lines as the job prints them, row below row.
+            auto printPage = [&](QPainter &p, TQxPrintGlyphs *page) {
+                p.setFont(font);
+                QList<int> rows;
+                TStyle state;
+                int top = 400;
+                for (const QString &line : lines) {
+                    int printed = 0;
+                    do {
+                        const QRect rect(500, top, width, rowHeight);
+                        if (page)
+                            M().PrintText(p, line, colours, wrap, state, printed, rect, *page);
+                        else
+                            M().PrintText(p, line, colours, wrap, state, printed, rect);
+                        rows << printed;
+                        top += rowHeight;
+                    } while (wrap && printed > 0 && printed < line.size() && top < 13000);
+                }
+                return rows;
+            };
+            const QString byRows = dir.filePath(QStringLiteral("rows%1.pdf").arg(session));
+            const QString byPage = dir.filePath(QStringLiteral("page%1.pdf").arg(session));
+            QList<int> rowsOne, rowsTwo;
+            WritePdf(byRows, [&](QPainter &p) { rowsOne = printPage(p, nullptr); });
+            WritePdf(byPage, [&](QPainter &p) {
+                TQxPrintGlyphs page;
+                rowsTwo = printPage(p, &page);
+                gatheredPages += page.IsEmpty() ? 0 : 1;
+                page.Draw(p);
+            });
+            QVERIFY2(rowsOne == rowsTwo, qPrintable(context));
+            QVERIFY2(SameImage(PdfImage(byRows), PdfImage(byPage)), qPrintable(context));
+        }
+        QVERIFY(gatheredPages > 0);
+    }
+
+    // Text placed glyph by glyph lands where drawn text does; a character
+    // without a glyph leaves it to drawn text.
+    void printGlyphTextMatchesDrawnText()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString text = QStringLiteral("  127: ");
+        const QPoint origin(480, 900);
+        const QColor grey(0x80, 0x80, 0x80);
+        const QString drawn = dir.filePath(QStringLiteral("drawn.pdf"));
+        const QString placed = dir.filePath(QStringLiteral("placed.pdf"));
+        WritePdf(drawn, [&](QPainter &p) {
+            p.setPen(grey);
+            p.drawText(origin, text);
+        });
+        TQxPrintGlyphs page;
+        WritePdf(placed, [&](QPainter &p) {
+            QVERIFY(page.AddText(QRawFont::fromFont(p.font()), grey, text, origin));
+            page.Draw(p);
+        });
+        const QImage a = PdfImage(drawn);
+        QVERIFY(SameImage(a, PdfImage(placed)));
+        QVERIFY(Inked(a));
+
+        QVERIFY(!page.AddText(QRawFont::fromFont(PrintFont()), grey, QStringLiteral("1\uE000"), origin));
+        QVERIFY(page.IsEmpty());
     }
 };
 
