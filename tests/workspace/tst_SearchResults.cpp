@@ -55,12 +55,15 @@ void TestSearchResults::clearDropsHitsStillWaiting()
 {
     TFakeSearchHost host;
     TSearchResultsView view(host);
-    for (int i = 0; i < 50000; ++i)
+    // Several batches: on a busy machine the timer of the second may already
+    // be due when the first is in, and both go in on the same turn.
+    const int hits = 200000;
+    for (int i = 0; i < hits; ++i)
         view.AddSearchHit(QStringLiteral("/w/a.txt"), QStringLiteral("line"), false, 1, 0, i);
-    QCOMPARE(view.PendingCount(), 50000);
-    QCoreApplication::processEvents(); // one batch
+    QCOMPARE(view.PendingCount(), hits);
+    QCoreApplication::processEvents();
     QVERIFY(view.topLevelItem(0)->childCount() > 0);
-    QVERIFY(view.topLevelItem(0)->childCount() < 50000);
+    QVERIFY(view.topLevelItem(0)->childCount() < hits);
     view.ClearSearchResults();
     QTest::qWait(20);
     QCOMPARE(view.topLevelItemCount(), 0);
