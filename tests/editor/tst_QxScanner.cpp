@@ -143,6 +143,20 @@ QStringList RandomLines(const QStringList &pieces, quint32 seed, int count, int 
     return lines;
 }
 
+// count lines of up to maxLength - 1 characters of alphabet each.
+QStringList RandomLines(QRandomGenerator &rng, const QString &alphabet, int count, int maxLength)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString line;
+        const int length = int(rng.bounded(maxLength));
+        for (int k = 0; k < length; ++k)
+            line += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
+        lines << line;
+    }
+    return lines;
+}
+
 // Tokenising each line from the scanner's state in front of it ends in the
 // scanner's state after it.
 void CompareTokenEndStates(TFixture &f, const QStringList &lines)
@@ -936,14 +950,7 @@ void tst_QxScanner::bracketHookFilterKeepsRounds()
     const QString alphabet = QStringLiteral("aremgbnd  \t(){}[]/*\"'\\x_;") + QChar(0x0416) + QChar(0x01);
     QRandomGenerator rng(77);
     for (int round = 0; round < 40; ++round) {
-        QStringList lines;
-        for (int i = 0; i < 30; ++i) {
-            QString line;
-            const int length = int(rng.bounded(40));
-            for (int k = 0; k < length; ++k)
-                line += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
-            lines << line;
-        }
+        const QStringList lines = RandomLines(rng, alphabet, 30, 40);
         TFixture all(styles, lines), named(styles, lines), none(styles, lines);
         TBracketHooks allHooks, namedHooks;
         namedHooks.Filtered = true;
@@ -1059,14 +1066,7 @@ void tst_QxScanner::foldCharFilterKeepsFoldCalls()
         + QChar(0x01);
     QRandomGenerator rng(4711);
     for (int round = 0; round < 60; ++round) {
-        QStringList lines;
-        for (int i = 0; i < 24; ++i) {
-            QString line;
-            const int length = int(rng.bounded(36));
-            for (int k = 0; k < length; ++k)
-                line += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
-            lines << line;
-        }
+        const QStringList lines = RandomLines(rng, alphabet, 24, 36);
         TFixture all(styles, lines, set), named(styles, lines, set);
         TFoldFilterHooks allHooks, namedHooks;
         for (TFoldFilterHooks *h : {&allHooks, &namedHooks}) {
