@@ -143,6 +143,18 @@ QStringList RandomLines(const QStringList &pieces, quint32 seed, int count, int 
     return lines;
 }
 
+// A C-like model with openers that begin with letters.
+std::shared_ptr<TQxCustomMemoStyles> WordOpenerStyles()
+{
+    auto styles = CStyles();
+    styles->LineCommentB = QStringLiteral("rem");
+    TBlock block;
+    block.BlockStart = QStringLiteral("beg");
+    block.BlockEnd = QStringLiteral("end");
+    styles->Blocks.push_back(block);
+    return styles;
+}
+
 // count lines of up to maxLength - 1 characters of alphabet each.
 QStringList RandomLines(QRandomGenerator &rng, const QString &alphabet, int count, int maxLength)
 {
@@ -941,12 +953,7 @@ void tst_QxScanner::bracketHookFilterKeepsRounds()
     // starts, never inside a run ("lorem" opens no comment): a hook that
     // names its characters must see the same brackets and leave the same
     // states as one that is handed every token start.
-    auto styles = CStyles();
-    styles->LineCommentB = QStringLiteral("rem");
-    TBlock block;
-    block.BlockStart = QStringLiteral("beg");
-    block.BlockEnd = QStringLiteral("end");
-    styles->Blocks.push_back(block);
+    auto styles = WordOpenerStyles();
     const QString alphabet = QStringLiteral("aremgbnd  \t(){}[]/*\"'\\x_;") + QChar(0x0416) + QChar(0x01);
     QRandomGenerator rng(77);
     for (int round = 0; round < 40; ++round) {
@@ -1053,12 +1060,7 @@ void tst_QxScanner::foldCharFilterKeepsFoldCalls()
     QFETCH(QString, region);
     QFETCH(QString, stop);
     // Openers that begin with letters as well.
-    auto styles = CStyles();
-    styles->LineCommentB = QStringLiteral("rem");
-    TBlock block;
-    block.BlockStart = QStringLiteral("beg");
-    block.BlockEnd = QStringLiteral("end");
-    styles->Blocks.push_back(block);
+    auto styles = WordOpenerStyles();
     styles->RegionCommentStart = region;
     TQxScanSettings set;
     set.Folding = true;
@@ -1089,19 +1091,6 @@ void tst_QxScanner::foldCharFilterKeepsFoldCalls()
     }
 }
 
-namespace {
-// A C-like model with openers that begin with letters.
-std::shared_ptr<TQxCustomMemoStyles> WordOpenerStyles()
-{
-    auto styles = CStyles();
-    styles->LineCommentB = QStringLiteral("rem");
-    TBlock block;
-    block.BlockStart = QStringLiteral("beg");
-    block.BlockEnd = QStringLiteral("end");
-    styles->Blocks.push_back(block);
-    return styles;
-}
-} // namespace
 
 void tst_QxScanner::wordOpenersStartWords_data()
 {
