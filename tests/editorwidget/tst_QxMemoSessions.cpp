@@ -411,6 +411,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("macro 1"),
         QStringLiteral("paste \"x\""),
     };
+    QTest::newRow("macro: Delete after going to the view's top in long-line wrap: the caret stays inside its line") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("text \"ef\""),
+        QStringLiteral("cmd 17"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("cmd 26"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("key 5 0"),
+    };
     QTest::newRow("macro: a paste in column mode in wrapped rows replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
         QStringLiteral("text \"ab\""),
