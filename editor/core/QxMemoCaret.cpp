@@ -84,8 +84,11 @@ void TQxMemoCore::SetCaretLine(int value)
                 HideParamHint();
         }
     }
-    // The notepad caret stands inside its line.
-    const int most = NotepadCursor ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
+    // The notepad caret stands inside its line, and so does any caret on
+    // wrapped rows (they have no free space past their end): a move by line
+    // alone must not leave one there that SetCaretCol would not.
+    const bool inside = NotepadCursor || IsWrapped();
+    const int most = inside ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
     CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), most), false);
     EnsureCaretVisible(false, true);
     DoStatusChange();

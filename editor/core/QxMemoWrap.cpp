@@ -607,6 +607,14 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     if (count == 0 || !IsWrapped())
         return;
     if (WordWrap && VisibleMetric(0) <= 15) {
+        // Too narrow to wrap in, the rows stay whole; still no free space
+        // past a line end, as on wrapped rows: the caret and selection go
+        // back inside their lines (offsets clamp to them).
+        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        const TSelectionOffsets selection(*this);
+        OffsetToPos(caretOffset, CaretCol, CaretLine);
+        if (!selection.Restore(*this, caretOffset))
+            ClearSelection(false);
         RepaintAll();
         return;
     }

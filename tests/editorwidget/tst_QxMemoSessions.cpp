@@ -309,6 +309,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("collapse"),
         QStringLiteral("sel 526 27 1 57 0"),
     };
+    QTest::newRow("soft wrap on in a window too narrow to wrap keeps the free caret inside its line") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"<script>\""),
+        QStringLiteral("text \"</p>\""),
+        QStringLiteral("resize 156"),
+        QStringLiteral("type \"<div>\""),
+        QStringLiteral("key 10 0"),
+        QStringLiteral("wrap 1"),
+    };
     QTest::newRow("long-line wrap stays when a paste brings the line down to just the limit") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("paste \"abcdefghij\"*210"),
@@ -410,6 +419,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("sel 0 1 1 1 1"),
         QStringLiteral("macro 1"),
         QStringLiteral("paste \"x\""),
+    };
+    QTest::newRow("macro: Delete after going to the view's top in long-line wrap: the caret stays inside its line") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"ab\""),
+        QStringLiteral("text \"cd\""),
+        QStringLiteral("text \"ef\""),
+        QStringLiteral("cmd 17"),
+        QStringLiteral("paste \"abcdefghij\"*210"),
+        QStringLiteral("cmd 26"),
+        QStringLiteral("macro 1"),
+        QStringLiteral("key 5 0"),
     };
     QTest::newRow("macro: a paste in column mode in wrapped rows replays as a paste") << QStringList{
         QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),

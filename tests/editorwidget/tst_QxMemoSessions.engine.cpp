@@ -1378,6 +1378,11 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     }
     if (!place.isEmpty())
         return place;
+    // Wrapped rows have no free space past their end, whatever the caret.
+    if (m.IsWrapped() && m.Selection().CaretCol > m.Lines()->At(m.Selection().CaretLine).size())
+        return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
+            .arg(m.Selection().CaretLine)
+            .arg(m.Selection().CaretCol);
     if (m.IsLineHidden(m.Selection().CaretLine))
         return QStringLiteral("caret on hidden line %1").arg(m.Selection().CaretLine);
     const QString hidden = HiddenLinesDisagree(m);
