@@ -373,6 +373,24 @@ struct TFoldWriter
             && A[size_t(cross)].FoldEnd() > last;
     }
 
+    // A last line that starts a region of its own names that region, not
+    // the one around it: a region starting between first and last that
+    // closes later still holds the line, and written after this one it
+    // took the end mark away.
+    bool CrossedUnderOwnStart(int first, int last) const
+    {
+        if (!In(last) || A[size_t(last)].FoldStart() != last)
+            return false;
+        // Regions closing before last are passed whole.
+        for (int k = first + 1; k < last;) {
+            const TAttribute &a = A[size_t(k)];
+            if (a.FoldStart() == k && a.FoldEnd() > last)
+                return true;
+            k = a.FoldStart() == k && a.FoldEnd() > k ? a.FoldEnd() : k + 1;
+        }
+        return false;
+    }
+
     // Regions are written as they close, inner ones first; an outer region
     // written later wins on the lines it touches. A scan of the inner
     // region's last line again (after an edit, or by the painter) must not
@@ -418,7 +436,7 @@ struct TFoldWriter
             && was.FoldStart() >= 0 && was.FoldStart() != first;
         // Or inside a region that starts between and closes later: it owns
         // the line, end mark and all.
-        const bool crossed = Crossed(first, last, last);
+        const bool crossed = Crossed(first, last, last) || CrossedUnderOwnStart(first, last);
         // Or, in a scan again over fold data that stands, inside a region
         // from above that closes later: a region sharing its start line
         // closed here after this one and gave the line to it. That region
