@@ -13,6 +13,11 @@ using namespace memo_p;
 
 namespace {
 
+// A header search climbs at most this far over blank or unbalanced lines:
+// an edit then rescans the lines whose search may reach it, and a search
+// with no bound would let an edit far above change a region unseen.
+constexpr int kHeaderWindow = 64;
+
 inline bool IsLow(QChar c) { return c.unicode() < 33; }
 
 QStringView TrimLow(QStringView s)
@@ -865,7 +870,7 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     fold.PrepareWords(Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
     QString &buffer = fold.AutoIdBuffer;
-    for (int n = line; n >= 0; --n) {
+    for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {
         if (top)
             *top = n;
         const QStringView full = StoreRead(store, n, buffer);
@@ -934,10 +939,6 @@ void TQxMemoCore::ClearFoldData(int first, int last)
 }
 
 namespace {
-
-// Header searches that climb further than this over blank or unbalanced
-// lines are not followed when an edit decides which lines to scan again.
-constexpr int kHeaderWindow = 64;
 
 bool HasUnfinished(const TStyle &s)
 {
