@@ -13,6 +13,11 @@ using namespace memo_p;
 
 namespace {
 
+// A header search climbs at most this far over blank or unbalanced lines:
+// an edit then rescans the lines whose search may reach it, and a search
+// with no bound would let an edit far above change a region unseen.
+constexpr int kHeaderWindow = 64;
+
 inline bool IsLow(QChar c) { return c.unicode() < 33; }
 
 QStringView TrimLow(QStringView s)
@@ -373,6 +378,24 @@ struct TFoldWriter
             && A[size_t(cross)].FoldEnd() > last;
     }
 
+    // A last line that starts a region of its own names that region, not
+    // the one around it: a region starting between first and last that
+    // closes later still holds the line, and written after this one it
+    // took the end mark away.
+    bool CrossedUnderOwnStart(int first, int last) const
+    {
+        if (!In(last) || A[size_t(last)].FoldStart() != last)
+            return false;
+        // Regions closing before last are passed whole.
+        for (int k = first + 1; k < last;) {
+            const TAttribute &a = A[size_t(k)];
+            if (a.FoldStart() == k && a.FoldEnd() > last)
+                return true;
+            k = a.FoldStart() == k && a.FoldEnd() > k ? a.FoldEnd() : k + 1;
+        }
+        return false;
+    }
+
     // Regions are written as they close, inner ones first; an outer region
     // written later wins on the lines it touches. A scan of the inner
     // region's last line again (after an edit, or by the painter) must not
@@ -418,7 +441,7 @@ struct TFoldWriter
             && was.FoldStart() >= 0 && was.FoldStart() != first;
         // Or inside a region that starts between and closes later: it owns
         // the line, end mark and all.
-        const bool crossed = Crossed(first, last, last);
+        const bool crossed = Crossed(first, last, last) || CrossedUnderOwnStart(first, last);
         // Or, in a scan again over fold data that stands, inside a region
         // from above that closes later: a region sharing its start line
         // closed here after this one and gave the line to it. That region
@@ -847,7 +870,7 @@ int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) cons
     fold.PrepareWords(Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
     QString &buffer = fold.AutoIdBuffer;
-    for (int n = line; n >= 0; --n) {
+    for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {
         if (top)
             *top = n;
         const QStringView full = StoreRead(store, n, buffer);
@@ -916,10 +939,6 @@ void TQxMemoCore::ClearFoldData(int first, int last)
 }
 
 namespace {
-
-// Header searches that climb further than this over blank or unbalanced
-// lines are not followed when an edit decides which lines to scan again.
-constexpr int kHeaderWindow = 64;
 
 bool HasUnfinished(const TStyle &s)
 {
