@@ -68,8 +68,11 @@ void TQxMemoCore::SetCaretLine(int value)
         TTrackingOff off(this);
         if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
             // A line left behind never keeps trailing blanks (except while
-            // undo replays: it must give back exactly what it took).
-            if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying()) {
+            // undo replays: it must give back exactly what it took; nor
+            // while a redo waits that finds its place by text offsets: the
+            // cut would shift that place).
+            if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying() &&
+                !UndoList.UndoneReplayByOffset()) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
                     const QString trimmed = TrimTrailingSpaces(text);

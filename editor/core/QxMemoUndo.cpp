@@ -753,6 +753,14 @@ void TQxUndoList::NoteTrim(int line, int col, const QString &blanks)
     FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{line, col, blanks});
 }
 
+bool TQxUndoList::UndoneReplayByOffset() const
+{
+    for (int i = 0; i < FUndoneCount && i < Count(); ++i)
+        if (FItems[size_t(i)]->Wrapped)
+            return true;
+    return false;
+}
+
 void TQxUndoList::PushPlaceholder()
 {
     Push(std::make_unique<TPlaceholderUndo>());

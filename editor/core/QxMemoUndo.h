@@ -220,6 +220,9 @@ public:
     int UndoneCount() const { return FUndoneCount; }
     int Limit() const { return FLimit; }
     bool Replaying() const { return FReplaying; }
+    // An undone record made on wrapped rows replays by text offsets: blanks
+    // cut from a line in front of it since would move its place.
+    bool UndoneReplayByOffset() const;
     // The record at `index` (0 newest), or nullptr.
     TUndo *GetItem(int index) const;
 
