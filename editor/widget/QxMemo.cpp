@@ -494,7 +494,11 @@ void TQxCustomMemo::focusInEvent(QFocusEvent *event)
 
 void TQxCustomMemo::focusOutEvent(QFocusEvent *event)
 {
-    DestroyCaret();
+    // A menu opening over the control keeps the caret: the commands the menu
+    // shows (Paste, Go to line...) ask for it, and the focus comes back when
+    // the menu closes.
+    if (event->reason() != Qt::PopupFocusReason)
+        DestroyCaret();
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -595,6 +596,17 @@ private slots:
         QVERIFY(!M().CaretVisible());
         FMemo->setFocus();
         QTRY_VERIFY(M().CaretVisible());
+        // A menu over the control leaves it its caret, for the commands the
+        // menu enables by it.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Paste"));
+        menu.popup(FMemo->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTRY_VERIFY(!FMemo->hasFocus() || QApplication::activePopupWidget() == &menu);
+        QVERIFY(M().HasCaret());
+        menu.close();
+        QTRY_VERIFY(FMemo->hasFocus());
+        QVERIFY(M().HasCaret());
         // Overwrite mode shows a block caret one character wide.
         M().SetOverwrite(true);
         QCOMPARE(M().CaretRect().width(), M().Metrics().CharWidth);
