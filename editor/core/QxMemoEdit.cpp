@@ -677,6 +677,10 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     else
         PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
                                                       replaced, 0));
+    // Typing at or past the end, or a tab, lengthens the line: past the
+    // long-line limit it switches long-line wrap, as in insert mode.
+    if (!wrapped)
+        CheckLongLine(line);
 }
 
 void TQxMemoCore::InsertLineBreak()

@@ -326,6 +326,11 @@ void TOverwriteCharUndo::DoUndo()
 void TOverwriteCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
+    // The character typed over may have been a line's trailing blank, cut
+    // since the undo as the caret left the line: it goes back first, or the
+    // redo would type nothing and leave the caret one column on.
+    if (!m.IsWrapped())
+        PadLine(m, m.Selection().CaretLine, StartCol + 1);
     m.SetCaretCol(StartCol);
     const int line = m.Selection().CaretLine;
     QString text = LineOf(m, line);

@@ -579,6 +579,26 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 11 1"),
         QStringLiteral("sel 981 784 1 580 1"),
     };
+    QTest::newRow("redo of overwrite typing over a trailing blank cut since the undo") << QStringList{
+        QStringLiteral("set pascal fold=0 wrap=0 over=1 free=1 indent=0 smartbs=0 width=320 undo=step"),
+        QStringLiteral("text \"{$ENDREGION}\""),
+        QStringLiteral("text \"procedure A;\""),
+        QStringLiteral("text \"procedure A;\""),
+        QStringLiteral("text \"  x := 1;\""),
+        QStringLiteral("text \"end;\""),
+        QStringLiteral("text \"{$ENDREGION}\""),
+        QStringLiteral("type \"}end;xprocedure P; \""),
+        QStringLiteral("key 0 1"),
+        QStringLiteral("type \"try\""),
+        QStringLiteral("undo 2"),
+        QStringLiteral("sel 555 408 0 639 0"),
+    };
+    QTest::newRow("overwrite typing past the end takes a line over the long-line limit into long-line wrap") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"abcdefghij\"*204"),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("type \"abcdefghij\""),
+    };
     QTest::newRow("soft wrap: Replace All over lines the vertical bar needs keeps the rows of the narrower text") << QStringList{
         QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("text \"p %1\"").arg(QString(1990, QLatin1Char('w'))),
