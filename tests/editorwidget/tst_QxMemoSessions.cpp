@@ -593,6 +593,21 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("undo 2"),
         QStringLiteral("sel 555 408 0 639 0"),
     };
+    QTest::newRow("redo of overwrite typing over trailing blanks a click cut since the undo") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=1 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"a, b. c; d: e=f\""),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("click 582 667 0"),
+        QStringLiteral("type \"ab-.\\ud83d\\ude00\""),
+        QStringLiteral("undo 3"),
+        QStringLiteral("click 772 727 0"),
+    };
     QTest::newRow("overwrite typing past the end takes a line over the long-line limit into long-line wrap") << QStringList{
         QStringLiteral("set text fold=0 wrap=0 over=1 free=0 indent=0 smartbs=0 width=640 undo=step"),
         QStringLiteral("text \"abcdefghij\"*204"),
