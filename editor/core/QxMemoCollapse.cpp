@@ -73,6 +73,8 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 }
 
 // After lines were hidden: the top line and the caret stand on visible lines.
+// A selection with an end on a hidden line goes: the commands that act on
+// it (Tab indenting the block, say) would put the caret on that end.
 static void KeepVisible(TQxMemoCore &m, int regionStart)
 {
     auto visibleAncestor = [&m](int line) {
@@ -82,12 +84,16 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
     };
     if (m.IsLineHidden(m.Metrics().TopLine))
         memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
+    const bool endHidden = m.HasSelection()
+        && (m.IsLineHidden(m.Selection().SelStartLine) || m.IsLineHidden(m.Selection().SelEndLine));
     if (m.IsLineHidden(m.Selection().CaretLine)) {
         const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
                                ? regionStart
                                : visibleAncestor(m.Selection().CaretLine);
         m.SetCaretLine(target);
     }
+    if (endHidden)
+        m.ClearSelection(true);
 }
 
 bool TQxMemoCore::IsCollapsedRegionStart(int line) const

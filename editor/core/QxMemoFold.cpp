@@ -454,9 +454,12 @@ struct TFoldWriter
             s.SetFoldFields(first, open, last, level);
         for (int i = ResumeAt(A, first, from, last - 1); i < last;) {
             TAttribute &a = A[size_t(i)];
-            if (a.FoldStart() > first && a.FoldStart() <= i) {
-                // Claimed by an inner region: jump over it when this is its start.
-                const int end = a.FoldStart() == i ? a.FoldEnd() : -1;
+            // Claimed by an inner region: jump over it when this is its
+            // start. A line left over from a rescan that stopped early may
+            // name a start line that no longer starts anything.
+            const int inner = a.FoldStart();
+            if (inner > first && inner <= i && A[size_t(inner)].FoldStart() == inner) {
+                const int end = inner == i ? a.FoldEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
                 continue;
             }

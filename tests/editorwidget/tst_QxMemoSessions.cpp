@@ -489,6 +489,42 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("enterafter"),
         QStringLiteral("undo 2"),
     };
+    QTest::newRow("fold data: a tag region closed again after undo takes a line left naming a line gone") << QStringList{
+        QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"<html>\""),
+        QStringLiteral("text \"<!-- c -->\""),
+        QStringLiteral("text \"<li>one\""),
+        QStringLiteral("text \"</html>\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("undo 3"),
+    };
+    QTest::newRow("Collapse All over a selection's end, then Tab: the block indented leaves the caret on a shown line") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=480 undo=end"),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"a {\""),
+        QStringLiteral("text \"  a;\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"b {\""),
+        QStringLiteral("text \"  b;\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("sel 0 0 3 0 0"),
+        QStringLiteral("collapse"),
+        QStringLiteral("key 7 0"),
+    };
+    QTest::newRow("Collapse All over a selection's anchor, then Tab: the block indented leaves the caret on a shown line") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=480 undo=end"),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"a {\""),
+        QStringLiteral("text \"  a;\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"y\""),
+        QStringLiteral("click 3 0 0"),
+        QStringLiteral("key 2 1"),
+        QStringLiteral("key 2 1"),
+        QStringLiteral("key 2 1"),
+        QStringLiteral("collapse"),
+        QStringLiteral("key 7 0"),
+    };
     QTest::newRow("fold data: a bracket match behind an edit keeps a region marker's brackets") << QStringList{
         QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end"),
         QStringLiteral("text \"(* c *)\""),
