@@ -51,6 +51,7 @@ private slots:
     void copyIsDeep();
     void equalStatesAreHeldOnce();
     void heldFoldListsComeBackWhole();
+    void stacksGrownLineByLineComeBackWhole();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOne();
     void typingInsideCommentRescansOneLine();
@@ -212,6 +213,75 @@ void tst_QxLineState::heldFoldListsComeBackWhole()
         QVERIFY(c.Entry(probe) == pool[model[std::size_t(probe)]]);
     }
     QVERIFY(c.DistinctStates() <= int(pool.size()) + 1);
+}
+
+// As a fold scan stores them, a line's state is the one in front with a
+// node or region pushed, popped or changed at the top: the kept stacks
+// share their bottoms, and storing over the lines again (a rescan, another
+// order, stacks that part lower down) must give every entry back whole.
+void tst_QxLineState::stacksGrownLineByLineComeBackWhole()
+{
+    std::mt19937 rng(77);
+    auto pick = [&](int n) { return int(rng() % std::uint32_t(n)); };
+    const QStringList tags{QString(), QStringLiteral("ul"), QStringLiteral("li")};
+    const int lines = 3000;
+    std::vector<TStyle> model;
+    TStyle s;
+    s.Valid = true;
+    for (int i = 0; i < lines; ++i) {
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            s.FoldNodes.append(TNodeStyle{pick(2), i, pick(2) ? i : -1, -1, pick(3), tags.at(pick(3))});
+            break;
+        case 2:
+            if (!s.FoldNodes.isEmpty())
+                s.FoldNodes.last().LastLine = i;
+            break;
+        case 3:
+            if (!s.FoldNodes.isEmpty())
+                s.FoldNodes.removeLast();
+            break;
+        case 4:
+            if (pick(2) || s.Regions.isEmpty())
+                s.Regions.append(TRegionLines{i, -1});
+            else
+                s.Regions.removeLast();
+            break;
+        default:
+            s.InComment = !s.InComment;
+        }
+        model.push_back(s);
+    }
+    TQxLineStateCache c;
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, model[std::size_t(i)], lines);
+    const int held = c.DistinctStates();
+    // Stored again in order, nothing new is kept.
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, model[std::size_t(i)], lines);
+    QCOMPARE(c.DistinctStates(), held);
+    // A stretch rescanned with other stacks underneath: a node deep down
+    // changed, so the states there share less with their neighbours.
+    for (int i = 1000; i < 1400; ++i) {
+        TStyle &m = model[std::size_t(i)];
+        if (m.FoldNodes.size() > 1)
+            m.FoldNodes[0].Depth += 7;
+        if (!m.Regions.isEmpty())
+            m.Regions[0].FirstLine -= 1;
+        c.StoreStyle(i, m, lines);
+    }
+    // And single lines in random order, from a state of another line.
+    for (int step = 0; step < 500; ++step) {
+        const int line = pick(lines);
+        model[std::size_t(line)] = model[std::size_t(pick(lines))];
+        c.StoreStyle(line, model[std::size_t(line)], lines);
+    }
+    for (int i = 0; i < lines; ++i) {
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(i, got));
+        QVERIFY2(got == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
 }
 
 // Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.
