@@ -116,11 +116,13 @@ void TQxLineStateCache::ResetDistinct()
     FTagNames = QStringList{QString()};
     FTagNumbers.clear();
     FIdSlots.assign(16, kNoId);
+    FTableCount = 0;
+    ClearRecent();
     const TStyle fresh;
     FFields.push_back(fresh);
     FFieldIds.insert(FieldsHash(fresh), 0);
     FKept.push_back(TKept{0, kNone, kNone, 0, 0});
-    AddId(0, HashOf(fresh));
+    Remember(0, HashOf(fresh), false);
 }
 
 std::uint32_t TQxLineStateCache::TagNumber(const QString &name)
@@ -258,11 +260,55 @@ bool TQxLineStateCache::HeldSameOpen(std::uint32_t id, const TStyle &state) cons
     return SameOpenFields(FFields[FKept[id].Fields], state) && HeldListsEqual(id, state);
 }
 
-void TQxLineStateCache::AddId(std::uint32_t id, std::size_t hash)
+void TQxLineStateCache::ClearRecent()
 {
+    std::fill(std::begin(FRecent), std::end(FRecent), kNoId);
+    std::fill(std::begin(FRecentNext), std::end(FRecentNext), std::uint8_t(0));
+}
+
+namespace {
+
+// The set of the recent-states cache a hash falls in: bits the slot's
+// kept half does not hold.
+std::size_t RecentSet(std::size_t hash, std::size_t sets)
+{
+    return std::size_t(std::uint64_t(hash) >> 40) & (sets - 1);
+}
+
+} // namespace
+
+std::uint32_t TQxLineStateCache::Find(const TStyle &state, std::size_t hash) const
+{
+    const std::uint32_t low = std::uint32_t(hash);
+    if (state.FoldNodes.isEmpty() && state.Regions.isEmpty()) {
+        const std::size_t mask = FIdSlots.size() - 1;
+        for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+            const std::uint64_t slot = FIdSlots[i];
+            if (std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
+                return std::uint32_t(slot);
+        }
+        return kNone;
+    }
+    const std::uint64_t *set = FRecent + RecentSet(hash, kRecentSets) * kWays;
+    for (std::size_t w = 0; w < kWays; ++w) {
+        const std::uint64_t slot = set[w];
+        if (slot != kNoId && std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
+            return std::uint32_t(slot);
+    }
+    return kNone;
+}
+
+void TQxLineStateCache::Remember(std::uint32_t id, std::size_t hash, bool lists)
+{
+    if (lists) {
+        const std::size_t set = RecentSet(hash, kRecentSets);
+        FRecent[set * kWays + FRecentNext[set]] = SlotOf(id, hash);
+        FRecentNext[set] = std::uint8_t((FRecentNext[set] + 1) % kWays);
+        return;
+    }
     // At most half full: the table doubles first, placing every id again
     // from the hash its slot keeps.
-    if ((std::size_t(id) + 1) * 2 > FIdSlots.size()) {
+    if ((FTableCount + 1) * 2 > FIdSlots.size()) {
         std::vector<std::uint64_t> grown(FIdSlots.size() * 2, kNoId);
         const std::size_t mask = grown.size() - 1;
         for (std::uint64_t old : FIdSlots) {
@@ -280,21 +326,15 @@ void TQxLineStateCache::AddId(std::uint32_t id, std::size_t hash)
     while (FIdSlots[i] != kNoId)
         i = (i + 1) & mask;
     FIdSlots[i] = SlotOf(id, hash);
+    ++FTableCount;
 }
 
 std::uint32_t TQxLineStateCache::Intern(const TStyle &state, std::uint32_t hint)
 {
     const std::size_t h = HashOf(state);
-    const std::size_t mask = FIdSlots.size() - 1;
-    const std::uint32_t low = std::uint32_t(h);
-    for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
-        const std::uint64_t slot = FIdSlots[i];
-        if (std::uint32_t(slot >> 32) != low)
-            continue;
-        const auto id = std::uint32_t(slot);
-        if (HeldEquals(id, state))
-            return id;
-    }
+    const std::uint32_t found = Find(state, h);
+    if (found != kNone)
+        return found;
     const TKept &from = FKept[hint];
     TKept at;
     at.Fields = FieldsId(state);
@@ -304,8 +344,65 @@ std::uint32_t TQxLineStateCache::Intern(const TStyle &state, std::uint32_t hint)
     at.Regions = at.RegionCount ? ChainRegions(state.Regions, from.Regions, from.RegionCount) : kNone;
     FKept.push_back(at);
     const auto id = std::uint32_t(FKept.size() - 1);
-    AddId(id, h);
+    Remember(id, h, at.NodeCount || at.RegionCount);
     return id;
+}
+
+void TQxLineStateCache::CompactWhenDue()
+{
+    // Live states are at most one a line; this many more leaves each copy
+    // paid for by as many states added since the last one.
+    if (FKept.size() > 2 * (FStates.size() + 1) + 65536)
+        Compact();
+}
+
+void TQxLineStateCache::Compact()
+{
+    TChunked<TKept> kept;
+    TChunked<TKeptNode> nodes;
+    TChunked<TKeptRegion> regions;
+    std::vector<std::uint32_t> ids(FKept.size(), kNone);
+    std::vector<std::uint32_t> nodeIds(FNodes.size(), kNone);
+    std::vector<std::uint32_t> regionIds(FRegions.size(), kNone);
+    // A chain is copied from the first of its nodes copied already (shared
+    // with a state copied before) up to its top.
+    auto copyChain = [this](auto &from, auto &to, std::vector<std::uint32_t> &map, std::uint32_t top) {
+        FPath.clear();
+        for (std::uint32_t k = top; k != kNone && map[k] == kNone; k = from[k].Below)
+            FPath.push_back(k);
+        for (auto it = FPath.rbegin(); it != FPath.rend(); ++it) {
+            auto item = from[*it];
+            if (item.Below != kNone)
+                item.Below = map[item.Below];
+            to.push_back(item);
+            map[*it] = std::uint32_t(to.size() - 1);
+        }
+        return top == kNone ? kNone : map[top];
+    };
+    kept.push_back(FKept[0]);
+    ids[0] = 0;
+    for (std::size_t line = 0; line < FStates.size(); ++line) {
+        std::uint32_t &id = FStates[line];
+        if (ids[id] == kNone) {
+            TKept at = FKept[id];
+            at.Nodes = copyChain(FNodes, nodes, nodeIds, at.Nodes);
+            at.Regions = copyChain(FRegions, regions, regionIds, at.Regions);
+            kept.push_back(at);
+            ids[id] = std::uint32_t(kept.size() - 1);
+        }
+        id = ids[id];
+    }
+    std::swap(FKept, kept);
+    std::swap(FNodes, nodes);
+    std::swap(FRegions, regions);
+    FIdSlots.assign(16, kNoId);
+    FTableCount = 0;
+    ClearRecent();
+    for (std::uint32_t id = 0; id < FKept.size(); ++id) {
+        const TKept &at = FKept[id];
+        if (!at.NodeCount && !at.RegionCount)
+            Remember(id, HashOf(Held(id)), false);
+    }
 }
 
 std::size_t TQxLineStateCache::RunAfter(int line) const
@@ -441,6 +538,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         Resize(lineCount);
     if (line < 0 || line >= Count())
         return;
+    CompactWhenDue();
     std::uint32_t &slot = FStates[std::size_t(line)];
     const std::uint32_t was = slot;
     // Neighbouring lines mostly end in the same state: the entry's own old

@@ -103,7 +103,6 @@ private:
     bool HeldEquals(std::uint32_t id, const TStyle &state) const;
     bool HeldSameOpen(std::uint32_t id, const TStyle &state) const;
     bool HeldListsEqual(std::uint32_t id, const TStyle &state) const;
-    void AddId(std::uint32_t id, std::size_t hash);
     void ResetDistinct();
 
     // Append-only storage in chunks of a fixed size: nothing already kept
@@ -184,15 +183,37 @@ private:
     QStringList FTagNames;  // by number; 0 is the empty name
     QHash<QString, std::uint32_t> FTagNumbers;
     std::uint32_t TagNumber(const QString &name);
-    // A power of two of slots, kNoId when free, else an id in the low half
-    // and the low half of its hash in the high one: a probe compares the
-    // hash without reading the state, and growing places ids from the slots.
+    // The states without fold lists (a handful, met again and again all
+    // over the text) are found through an open-addressing table: a power
+    // of two of slots, kNoId when free, else an id in the low half and the
+    // low half of its hash in the high one, so that a probe compares the
+    // hash without reading the state and growing places ids from the slots.
     std::vector<std::uint64_t> FIdSlots;
+    std::size_t FTableCount = 0;
     static constexpr std::uint64_t kNoId = ~std::uint64_t(0);
     static std::uint64_t SlotOf(std::uint32_t id, std::size_t hash)
     {
         return std::uint64_t(std::uint32_t(hash)) << 32 | id;
     }
+    // A state with fold lists carries line numbers: it is mostly new, and
+    // where it is not, it is one of the states stored shortly before (a
+    // region closed again, the line rescanned). Those are found in a small
+    // cache of the recent ones, sets of kWays slots by hash, rather than in
+    // a table over all of them, which grew with the text and was read at
+    // random. What this misses is kept twice; Compact bounds that.
+    static constexpr std::size_t kRecentSets = 256, kWays = 4;
+    std::uint64_t FRecent[kRecentSets * kWays];
+    std::uint8_t FRecentNext[kRecentSets];
+    void ClearRecent();
+    // The id of a kept state equal to state found in the table or the
+    // cache, kNone when none.
+    std::uint32_t Find(const TStyle &state, std::size_t hash) const;
+    void Remember(std::uint32_t id, std::size_t hash, bool lists);
+    // With many more states kept than there are lines (states no line
+    // holds any more, or held twice), the kept states are copied afresh,
+    // only those the lines hold.
+    void CompactWhenDue();
+    void Compact();
     TQxGapVector<std::uint32_t> FStates;
 
     // The valid and the reusable entries as runs of lines: states are

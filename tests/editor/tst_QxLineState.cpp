@@ -52,6 +52,7 @@ private slots:
     void equalStatesAreHeldOnce();
     void heldFoldListsComeBackWhole();
     void stacksGrownLineByLineComeBackWhole();
+    void statesNoLineHoldsAreDropped();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOne();
     void typingInsideCommentRescansOneLine();
@@ -281,6 +282,43 @@ void tst_QxLineState::stacksGrownLineByLineComeBackWhole()
         TStyle got;
         QVERIFY(c.GetCachedStyle(i, got));
         QVERIFY2(got == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
+}
+
+// A long session stores far more states than there are lines (every edit
+// shifts line numbers): those no line holds any more must not pile up, and
+// every entry, the stale value of an invalid one included, must survive
+// their removal.
+void tst_QxLineState::statesNoLineHoldsAreDropped()
+{
+    const int lines = 50;
+    TQxLineStateCache c;
+    std::vector<TStyle> model(lines);
+    auto stateFor = [](int n) {
+        TStyle s;
+        s.Valid = true;
+        s.InComment = n % 2;
+        s.FoldNodes.append(TNodeStyle{0, n % 7, n % 5, -1, 1, QString()});
+        s.FoldNodes.append(TNodeStyle{1, n, n + 1, n % 3 ? -1 : n + 2, 2, n % 4 ? QString() : QStringLiteral("div")});
+        if (n % 3 == 0)
+            s.Regions.append(TRegionLines{n, -1});
+        return s;
+    };
+    int most = 0;
+    for (int n = 0; n < 300000; ++n) {
+        const int line = n % lines;
+        model[std::size_t(line)] = stateFor(n);
+        c.StoreStyle(line, model[std::size_t(line)], lines);
+        if (n == 150000)
+            c.InvalidateStylesFrom(lines / 2);  // stale values from here on are kept too
+        most = std::max(most, c.DistinctStates());
+        if (n >= 150000 && line == lines / 2 - 1)
+            n += lines / 2;  // the invalid lines are not stored again
+    }
+    QVERIFY2(most < 2 * (lines + 1) + 65536 + 2, qPrintable(QString::number(most)));
+    for (int i = 0; i < lines; ++i) {
+        QCOMPARE(c.IsValid(i), i < lines / 2);
+        QVERIFY2(c.Entry(i) == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
     }
 }
 
