@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/BulkBlock.h"
 #include "text/QxGapVector.h"
 #include "syntax/QxMemoStyles.h"
 
 #include <QHash>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qx {
@@ -105,33 +108,64 @@ private:
     bool HeldListsEqual(std::uint32_t id, const TStyle &state) const;
     void ResetDistinct();
 
-    // Append-only storage in chunks of a fixed size: nothing already kept
-    // moves or is copied as it grows, and a chunk's pages are touched only
-    // as its slots are written (T sets nothing when default-constructed).
+    // Append-only storage in chunks that grow eightfold: nothing already
+    // kept moves or is copied as it grows, a small text takes little, and
+    // the chunks of a big one soon are bulk blocks on huge pages, so that
+    // filling them (a state every few lines with folding on) costs a page
+    // fault for every 2 MiB rather than for every 4 KiB. T must be
+    // trivially copyable; the slots are raw until written.
     template <typename T>
     class TChunked
     {
     public:
-        static constexpr std::size_t kShift = 12, kChunk = std::size_t(1) << kShift;
         std::size_t size() const { return FSize; }
-        T &operator[](std::size_t i) { return FChunks[i >> kShift][i & (kChunk - 1)]; }
-        const T &operator[](std::size_t i) const { return FChunks[i >> kShift][i & (kChunk - 1)]; }
+        T &operator[](std::size_t i) { return At(i); }
+        const T &operator[](std::size_t i) const { return const_cast<TChunked *>(this)->At(i); }
         void push_back(const T &value)
         {
-            if ((FSize & (kChunk - 1)) == 0)
-                FChunks.emplace_back(new T[kChunk]);
-            FChunks.back()[FSize & (kChunk - 1)] = value;
+            if (FSize == FCapacity)
+                Grow();
+            At(FSize) = value;
             ++FSize;
         }
         void clear()
         {
             FChunks.clear();
-            FSize = 0;
+            FSize = FCapacity = 0;
         }
 
     private:
-        std::vector<std::unique_ptr<T[]>> FChunks;
-        std::size_t FSize = 0;
+        static_assert(std::is_trivially_copyable_v<T>);
+        // Chunk k has kFirst * 8^k slots and starts at slot kFirst * (8^k - 1) / 7.
+        static constexpr std::size_t kFirst = 256;
+        static std::size_t ChunkStart(int k) { return kFirst * (((std::size_t(1) << (3 * k)) - 1) / 7); }
+        T &At(std::size_t i)
+        {
+            const int k = (std::bit_width(7 * (i / kFirst) + 1) - 1) / 3;
+            return FChunks[std::size_t(k)].Slots[i - ChunkStart(k)];
+        }
+        struct TChunk
+        {
+            std::unique_ptr<T[]> Small;
+            std::unique_ptr<platform::TBulkBlock> Bulk;
+            T *Slots = nullptr;
+        };
+        void Grow()
+        {
+            const std::size_t room = kFirst << (3 * FChunks.size());
+            TChunk chunk;
+            if (room * sizeof(T) >= platform::TBulkBlock::HugePage) {
+                chunk.Bulk = std::make_unique<platform::TBulkBlock>(room * sizeof(T));
+                chunk.Slots = static_cast<T *>(chunk.Bulk->Data());
+            } else {
+                chunk.Small.reset(new T[room]);
+                chunk.Slots = chunk.Small.get();
+            }
+            FChunks.push_back(std::move(chunk));
+            FCapacity += room;
+        }
+        std::vector<TChunk> FChunks;
+        std::size_t FSize = 0, FCapacity = 0;
     };
 
     // Lines mostly share a handful of states: each distinct state is kept
