@@ -55,7 +55,9 @@ void Mix(std::size_t &seed, std::size_t value)
 
 } // namespace
 
-std::size_t TQxLineStateCache::HashOf(const TStyle &s)
+namespace {
+
+std::size_t FieldsHash(const TStyle &s)
 {
     std::size_t h = 0;
     Mix(h, std::size_t(s.FoldSectionIndex));
@@ -72,6 +74,14 @@ std::size_t TQxLineStateCache::HashOf(const TStyle &s)
     Mix(h, std::size_t(s.BlockState.Block));
     for (int b : s.BlockState.OuterBlocks)
         Mix(h, std::size_t(b));
+    return h;
+}
+
+} // namespace
+
+std::size_t TQxLineStateCache::HashOf(const TStyle &s)
+{
+    std::size_t h = FieldsHash(s);
     Mix(h, std::size_t(s.FoldNodes.size()));
     for (const TNodeStyle &n : s.FoldNodes) {
         Mix(h, std::size_t(n.NodeIndex));
@@ -79,7 +89,8 @@ std::size_t TQxLineStateCache::HashOf(const TStyle &s)
         Mix(h, std::size_t(n.OpenLine));
         Mix(h, std::size_t(n.LastLine));
         Mix(h, std::size_t(n.Depth));
-        Mix(h, qHash(n.TagName));
+        if (!n.TagName.isEmpty())
+            Mix(h, qHash(n.TagName));
     }
     Mix(h, std::size_t(s.Regions.size()));
     for (const TRegionLines &r : s.Regions) {
@@ -96,18 +107,22 @@ TQxLineStateCache::TQxLineStateCache()
 
 void TQxLineStateCache::ResetDistinct()
 {
-    FDistinct.clear();
-    FLists.clear();
+    FKept.clear();
     FNodes.clear();
     FRegions.clear();
+    FFields.clear();
+    FFieldIds.clear();
+    FLastFields = 0;
     FTagNames = QStringList{QString()};
     FTagNumbers.clear();
-    FHashes.clear();
     FIdSlots.assign(16, kNoId);
-    FDistinct.emplace_back();
-    FLists.emplace_back();
-    FHashes.push_back(HashOf(FDistinct.back()));
-    AddId(0);
+    FTableCount = 0;
+    ClearRecent();
+    const TStyle fresh;
+    FFields.push_back(fresh);
+    FFieldIds.insert(FieldsHash(fresh), 0);
+    FKept.push_back(TKept{0, kNone, kNone, 0, 0});
+    Remember(0, HashOf(fresh), false);
 }
 
 std::uint32_t TQxLineStateCache::TagNumber(const QString &name)
@@ -123,52 +138,177 @@ std::uint32_t TQxLineStateCache::TagNumber(const QString &name)
     return number;
 }
 
-TStyle TQxLineStateCache::Held(std::uint32_t id) const
+std::uint32_t TQxLineStateCache::FieldsId(const TStyle &state)
 {
-    TStyle s = FDistinct[id];
-    const TListsAt &at = FLists[id];
-    if (at.NodeCount) {
-        s.FoldNodes.reserve(at.NodeCount);
-        for (std::uint32_t i = 0; i < at.NodeCount; ++i) {
-            const TKeptNode &k = FNodes[at.Nodes + i];
-            s.FoldNodes.append(TNodeStyle{k.NodeIndex, k.FirstLine, k.OpenLine, k.LastLine, k.Depth, FTagNames.at(k.Tag)});
+    if (SameFields(FFields[FLastFields], state))
+        return FLastFields;
+    const std::size_t h = FieldsHash(state);
+    for (auto it = FFieldIds.constFind(h); it != FFieldIds.constEnd() && it.key() == h; ++it) {
+        if (SameFields(FFields[*it], state)) {
+            FLastFields = *it;
+            return *it;
         }
     }
-    if (at.RegionCount)
-        s.Regions = QList<TRegionLines>(FRegions.begin() + at.Regions, FRegions.begin() + at.Regions + at.RegionCount);
+    TStyle kept = state;
+    kept.FoldNodes = QList<TNodeStyle>();
+    kept.Regions = QList<TRegionLines>();
+    FFields.push_back(std::move(kept));
+    FLastFields = std::uint32_t(FFields.size() - 1);
+    FFieldIds.insert(h, FLastFields);
+    return FLastFields;
+}
+
+std::uint32_t TQxLineStateCache::ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count)
+{
+    // The bottom of the kept chain that list starts with is shared.
+    FPath.resize(count);
+    for (std::uint32_t i = count; i > 0; --i) {
+        FPath[i - 1] = top;
+        top = FNodes[top].Below;
+    }
+    std::size_t k = 0;
+    while (k < FPath.size() && k < std::size_t(list.size()) && SameNode(FNodes[FPath[k]], list.at(qsizetype(k))))
+        ++k;
+    std::uint32_t below = k ? FPath[k - 1] : kNone;
+    for (qsizetype i = qsizetype(k); i < list.size(); ++i) {
+        const TNodeStyle &n = list.at(i);
+        FNodes.push_back({n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName), below});
+        below = std::uint32_t(FNodes.size() - 1);
+    }
+    return below;
+}
+
+std::uint32_t TQxLineStateCache::ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count)
+{
+    FPath.resize(count);
+    for (std::uint32_t i = count; i > 0; --i) {
+        FPath[i - 1] = top;
+        top = FRegions[top].Below;
+    }
+    std::size_t k = 0;
+    while (k < FPath.size() && k < std::size_t(list.size())) {
+        const TKeptRegion &r = FRegions[FPath[k]];
+        const TRegionLines &l = list.at(qsizetype(k));
+        if (r.FirstLine != l.FirstLine || r.LastLine != l.LastLine)
+            break;
+        ++k;
+    }
+    std::uint32_t below = k ? FPath[k - 1] : kNone;
+    for (qsizetype i = qsizetype(k); i < list.size(); ++i) {
+        FRegions.push_back({list.at(i).FirstLine, list.at(i).LastLine, below});
+        below = std::uint32_t(FRegions.size() - 1);
+    }
+    return below;
+}
+
+TStyle TQxLineStateCache::Held(std::uint32_t id) const
+{
+    const TKept &at = FKept[id];
+    TStyle s = FFields[at.Fields];
+    if (at.NodeCount) {
+        s.FoldNodes.resize(at.NodeCount);
+        std::uint32_t k = at.Nodes;
+        for (std::uint32_t i = at.NodeCount; i > 0; --i) {
+            const TKeptNode &n = FNodes[k];
+            s.FoldNodes[i - 1] = TNodeStyle{n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, FTagNames.at(n.Tag)};
+            k = n.Below;
+        }
+    }
+    if (at.RegionCount) {
+        s.Regions.resize(at.RegionCount);
+        std::uint32_t k = at.Regions;
+        for (std::uint32_t i = at.RegionCount; i > 0; --i) {
+            const TKeptRegion &r = FRegions[k];
+            s.Regions[i - 1] = TRegionLines{r.FirstLine, r.LastLine};
+            k = r.Below;
+        }
+    }
     return s;
 }
 
 bool TQxLineStateCache::HeldListsEqual(std::uint32_t id, const TStyle &state) const
 {
-    const TListsAt &at = FLists[id];
+    const TKept &at = FKept[id];
     if (qsizetype(at.NodeCount) != state.FoldNodes.size() || qsizetype(at.RegionCount) != state.Regions.size())
         return false;
-    for (std::uint32_t i = 0; i < at.NodeCount; ++i) {
-        const TKeptNode &k = FNodes[at.Nodes + i];
-        const TNodeStyle &n = state.FoldNodes.at(i);
-        if (k.NodeIndex != n.NodeIndex || k.FirstLine != n.FirstLine || k.OpenLine != n.OpenLine
-            || k.LastLine != n.LastLine || k.Depth != n.Depth || FTagNames.at(k.Tag) != n.TagName)
+    // From the top down: neighbouring states mostly differ at the top.
+    std::uint32_t k = at.Nodes;
+    for (qsizetype i = state.FoldNodes.size(); i > 0; --i) {
+        const TKeptNode &n = FNodes[k];
+        if (!SameNode(n, state.FoldNodes.at(i - 1)))
             return false;
+        k = n.Below;
     }
-    return std::equal(state.Regions.begin(), state.Regions.end(), FRegions.begin() + at.Regions);
+    k = at.Regions;
+    for (qsizetype i = state.Regions.size(); i > 0; --i) {
+        const TKeptRegion &r = FRegions[k];
+        const TRegionLines &l = state.Regions.at(i - 1);
+        if (r.FirstLine != l.FirstLine || r.LastLine != l.LastLine)
+            return false;
+        k = r.Below;
+    }
+    return true;
 }
 
 bool TQxLineStateCache::HeldEquals(std::uint32_t id, const TStyle &state) const
 {
-    return SameFields(FDistinct[id], state) && HeldListsEqual(id, state);
+    return SameFields(FFields[FKept[id].Fields], state) && HeldListsEqual(id, state);
 }
 
 bool TQxLineStateCache::HeldSameOpen(std::uint32_t id, const TStyle &state) const
 {
-    return SameOpenFields(FDistinct[id], state) && HeldListsEqual(id, state);
+    return SameOpenFields(FFields[FKept[id].Fields], state) && HeldListsEqual(id, state);
 }
 
-void TQxLineStateCache::AddId(std::uint32_t id)
+void TQxLineStateCache::ClearRecent()
 {
+    std::fill(std::begin(FRecent), std::end(FRecent), kNoId);
+    std::fill(std::begin(FRecentNext), std::end(FRecentNext), std::uint8_t(0));
+}
+
+namespace {
+
+// The set of the recent-states cache a hash falls in: bits the slot's
+// kept half does not hold.
+std::size_t RecentSet(std::size_t hash, std::size_t sets)
+{
+    return std::size_t(std::uint64_t(hash) >> 40) & (sets - 1);
+}
+
+} // namespace
+
+std::uint32_t TQxLineStateCache::Find(const TStyle &state, std::size_t hash) const
+{
+    const std::uint32_t low = std::uint32_t(hash);
+    if (state.FoldNodes.isEmpty() && state.Regions.isEmpty()) {
+        const std::size_t mask = FIdSlots.size() - 1;
+        for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+            const std::uint64_t slot = FIdSlots[i];
+            if (std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
+                return std::uint32_t(slot);
+        }
+        return kNone;
+    }
+    const std::uint64_t *set = FRecent + RecentSet(hash, kRecentSets) * kWays;
+    for (std::size_t w = 0; w < kWays; ++w) {
+        const std::uint64_t slot = set[w];
+        if (slot != kNoId && std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
+            return std::uint32_t(slot);
+    }
+    return kNone;
+}
+
+void TQxLineStateCache::Remember(std::uint32_t id, std::size_t hash, bool lists)
+{
+    if (lists) {
+        const std::size_t set = RecentSet(hash, kRecentSets);
+        FRecent[set * kWays + FRecentNext[set]] = SlotOf(id, hash);
+        FRecentNext[set] = std::uint8_t((FRecentNext[set] + 1) % kWays);
+        return;
+    }
     // At most half full: the table doubles first, placing every id again
     // from the hash its slot keeps.
-    if ((std::size_t(id) + 1) * 2 > FIdSlots.size()) {
+    if ((FTableCount + 1) * 2 > FIdSlots.size()) {
         std::vector<std::uint64_t> grown(FIdSlots.size() * 2, kNoId);
         const std::size_t mask = grown.size() - 1;
         for (std::uint64_t old : FIdSlots) {
@@ -182,42 +322,87 @@ void TQxLineStateCache::AddId(std::uint32_t id)
         FIdSlots.swap(grown);
     }
     const std::size_t mask = FIdSlots.size() - 1;
-    std::size_t i = std::uint32_t(FHashes[id]) & mask;
+    std::size_t i = std::uint32_t(hash) & mask;
     while (FIdSlots[i] != kNoId)
         i = (i + 1) & mask;
-    FIdSlots[i] = SlotOf(id, FHashes[id]);
+    FIdSlots[i] = SlotOf(id, hash);
+    ++FTableCount;
 }
 
-std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
+std::uint32_t TQxLineStateCache::Intern(const TStyle &state, std::uint32_t hint)
 {
     const std::size_t h = HashOf(state);
-    const std::size_t mask = FIdSlots.size() - 1;
-    const std::uint32_t low = std::uint32_t(h);
-    for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
-        const std::uint64_t slot = FIdSlots[i];
-        if (std::uint32_t(slot >> 32) != low)
-            continue;
-        const auto id = std::uint32_t(slot);
-        if (FHashes[id] == h && HeldEquals(id, state))
-            return id;
-    }
-    FDistinct.push_back(state);
-    TStyle &kept = FDistinct.back();
-    kept.FoldNodes = QList<TNodeStyle>();
-    kept.Regions = QList<TRegionLines>();
-    TListsAt at;
-    at.Nodes = std::uint32_t(FNodes.size());
+    const std::uint32_t found = Find(state, h);
+    if (found != kNone)
+        return found;
+    const TKept &from = FKept[hint];
+    TKept at;
+    at.Fields = FieldsId(state);
     at.NodeCount = std::uint32_t(state.FoldNodes.size());
-    at.Regions = std::uint32_t(FRegions.size());
     at.RegionCount = std::uint32_t(state.Regions.size());
-    FLists.push_back(at);
-    for (const TNodeStyle &n : state.FoldNodes)
-        FNodes.push_back({n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName)});
-    FRegions.insert(FRegions.end(), state.Regions.begin(), state.Regions.end());
-    FHashes.push_back(h);
-    const auto id = std::uint32_t(FDistinct.size() - 1);
-    AddId(id);
+    at.Nodes = at.NodeCount ? ChainNodes(state.FoldNodes, from.Nodes, from.NodeCount) : kNone;
+    at.Regions = at.RegionCount ? ChainRegions(state.Regions, from.Regions, from.RegionCount) : kNone;
+    FKept.push_back(at);
+    const auto id = std::uint32_t(FKept.size() - 1);
+    Remember(id, h, at.NodeCount || at.RegionCount);
     return id;
+}
+
+void TQxLineStateCache::CompactWhenDue()
+{
+    // Live states are at most one a line; this many more leaves each copy
+    // paid for by as many states added since the last one.
+    if (FKept.size() > 2 * (FStates.size() + 1) + 65536)
+        Compact();
+}
+
+void TQxLineStateCache::Compact()
+{
+    TChunked<TKept> kept;
+    TChunked<TKeptNode> nodes;
+    TChunked<TKeptRegion> regions;
+    std::vector<std::uint32_t> ids(FKept.size(), kNone);
+    std::vector<std::uint32_t> nodeIds(FNodes.size(), kNone);
+    std::vector<std::uint32_t> regionIds(FRegions.size(), kNone);
+    // A chain is copied from the first of its nodes copied already (shared
+    // with a state copied before) up to its top.
+    auto copyChain = [this](auto &from, auto &to, std::vector<std::uint32_t> &map, std::uint32_t top) {
+        FPath.clear();
+        for (std::uint32_t k = top; k != kNone && map[k] == kNone; k = from[k].Below)
+            FPath.push_back(k);
+        for (auto it = FPath.rbegin(); it != FPath.rend(); ++it) {
+            auto item = from[*it];
+            if (item.Below != kNone)
+                item.Below = map[item.Below];
+            to.push_back(item);
+            map[*it] = std::uint32_t(to.size() - 1);
+        }
+        return top == kNone ? kNone : map[top];
+    };
+    kept.push_back(FKept[0]);
+    ids[0] = 0;
+    for (std::size_t line = 0; line < FStates.size(); ++line) {
+        std::uint32_t &id = FStates[line];
+        if (ids[id] == kNone) {
+            TKept at = FKept[id];
+            at.Nodes = copyChain(FNodes, nodes, nodeIds, at.Nodes);
+            at.Regions = copyChain(FRegions, regions, regionIds, at.Regions);
+            kept.push_back(at);
+            ids[id] = std::uint32_t(kept.size() - 1);
+        }
+        id = ids[id];
+    }
+    std::swap(FKept, kept);
+    std::swap(FNodes, nodes);
+    std::swap(FRegions, regions);
+    FIdSlots.assign(16, kNoId);
+    FTableCount = 0;
+    ClearRecent();
+    for (std::uint32_t id = 0; id < FKept.size(); ++id) {
+        const TKept &at = FKept[id];
+        if (!at.NodeCount && !at.RegionCount)
+            Remember(id, HashOf(Held(id)), false);
+    }
 }
 
 std::size_t TQxLineStateCache::RunAfter(int line) const
@@ -353,6 +538,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         Resize(lineCount);
     if (line < 0 || line >= Count())
         return;
+    CompactWhenDue();
     std::uint32_t &slot = FStates[std::size_t(line)];
     const std::uint32_t was = slot;
     // Neighbouring lines mostly end in the same state: the entry's own old
@@ -371,7 +557,7 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         if (before && HeldEquals(before, *value))
             slot = before;
         else
-            slot = Intern(*value);
+            slot = Intern(*value, before ? before : was);
     }
     Mark(line, line + 1, TMark::Valid);
     // The run of reusable entries behind this one.

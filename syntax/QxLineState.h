@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/BulkBlock.h"
 #include "text/QxGapVector.h"
 #include "syntax/QxMemoStyles.h"
 
 #include <QHash>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
-#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qx {
@@ -90,12 +92,13 @@ public:
     // How many entries the last stores made valid again without a scan.
     std::int64_t Revalidated = 0;
     // Distinct states held (each stored once, whatever the number of lines).
-    int DistinctStates() const { return int(FDistinct.size()); }
+    int DistinctStates() const { return int(FKept.size()); }
 
 private:
     static std::size_t HashOf(const TStyle &state);
-    // The id of a state equal to `state` (Valid set), added when new.
-    std::uint32_t Intern(const TStyle &state);
+    // The id of a state equal to `state` (Valid set), added when new; a new
+    // state's fold lists share what they have in common with those of hint.
+    std::uint32_t Intern(const TStyle &state, std::uint32_t hint);
     // The kept state of id as a whole state.
     TStyle Held(std::uint32_t id) const;
     // The kept state of id equals state (all fields, or only those that say
@@ -103,86 +106,148 @@ private:
     bool HeldEquals(std::uint32_t id, const TStyle &state) const;
     bool HeldSameOpen(std::uint32_t id, const TStyle &state) const;
     bool HeldListsEqual(std::uint32_t id, const TStyle &state) const;
-    void AddId(std::uint32_t id);
     void ResetDistinct();
 
-    // The distinct states in chunks of a fixed size: references stay put as
-    // states are added, and with folding on (a state a few lines) one
-    // allocation serves many states rather than a few. A chunk's slots are
-    // raw memory until a state is copied in: with folding on most lines add
-    // a state, and constructing whole chunks ahead wrote every page twice.
-    class TStateChunks
+    // Append-only storage in chunks that grow eightfold: nothing already
+    // kept moves or is copied as it grows, a small text takes little, and
+    // the chunks of a big one soon are bulk blocks on huge pages, so that
+    // filling them (a state every few lines with folding on) costs a page
+    // fault for every 2 MiB rather than for every 4 KiB. T must be
+    // trivially copyable; the slots are raw until written.
+    template <typename T>
+    class TChunked
     {
     public:
-        static constexpr std::size_t kChunk = 256;
-        TStateChunks() = default;
-        TStateChunks(const TStateChunks &) = delete;
-        TStateChunks &operator=(const TStateChunks &) = delete;
-        ~TStateChunks() { clear(); }
         std::size_t size() const { return FSize; }
-        TStyle &operator[](std::size_t i) { return FChunks[i / kChunk][i % kChunk]; }
-        const TStyle &operator[](std::size_t i) const { return FChunks[i / kChunk][i % kChunk]; }
-        TStyle &back() { return (*this)[FSize - 1]; }
-        void push_back(const TStyle &state)
+        T &operator[](std::size_t i) { return At(i); }
+        const T &operator[](std::size_t i) const { return const_cast<TChunked *>(this)->At(i); }
+        void push_back(const T &value)
         {
-            if (FSize % kChunk == 0)
-                FChunks.push_back(static_cast<TStyle *>(::operator new(kChunk * sizeof(TStyle))));
-            ::new (static_cast<void *>(FChunks.back() + FSize % kChunk)) TStyle(state);
+            if (FSize == FCapacity)
+                Grow();
+            At(FSize) = value;
             ++FSize;
         }
-        void emplace_back() { push_back(TStyle()); }
         void clear()
         {
-            for (std::size_t i = 0; i < FSize; ++i)
-                (*this)[i].~TStyle();
-            for (TStyle *chunk : FChunks)
-                ::operator delete(chunk);
             FChunks.clear();
-            FSize = 0;
+            FSize = FCapacity = 0;
         }
 
     private:
-        std::vector<TStyle *> FChunks;
-        std::size_t FSize = 0;
+        static_assert(std::is_trivially_copyable_v<T>);
+        // Chunk k has kFirst * 8^k slots and starts at slot kFirst * (8^k - 1) / 7.
+        static constexpr std::size_t kFirst = 256;
+        static std::size_t ChunkStart(int k) { return kFirst * (((std::size_t(1) << (3 * k)) - 1) / 7); }
+        T &At(std::size_t i)
+        {
+            const int k = (std::bit_width(7 * (i / kFirst) + 1) - 1) / 3;
+            return FChunks[std::size_t(k)].Slots[i - ChunkStart(k)];
+        }
+        struct TChunk
+        {
+            std::unique_ptr<T[]> Small;
+            std::unique_ptr<platform::TBulkBlock> Bulk;
+            T *Slots = nullptr;
+        };
+        void Grow()
+        {
+            const std::size_t room = kFirst << (3 * FChunks.size());
+            TChunk chunk;
+            if (room * sizeof(T) >= platform::TBulkBlock::HugePage) {
+                chunk.Bulk = std::make_unique<platform::TBulkBlock>(room * sizeof(T));
+                chunk.Slots = static_cast<T *>(chunk.Bulk->Data());
+            } else {
+                chunk.Small.reset(new T[room]);
+                chunk.Slots = chunk.Small.get();
+            }
+            FChunks.push_back(std::move(chunk));
+            FCapacity += room;
+        }
+        std::vector<TChunk> FChunks;
+        std::size_t FSize = 0, FCapacity = 0;
     };
 
     // Lines mostly share a handful of states: each distinct state is kept
     // once and a line holds the id of its own. Id 0 is the fresh entry.
-    // With folding on, states carry line numbers and are mostly distinct:
-    // the ids are found through an open-addressing table over the kept
-    // hashes, so growing it never reads the states again.
-    //
-    // A kept state's fold nodes and regions lie in two arrays shared by all
-    // (FLists says where), its other fields in FDistinct with both lists
-    // empty: a list of its own would cost each state an allocation, and
-    // the scan's running state, sharing it, a copy at its next fold word.
-    TStateChunks FDistinct;
-    struct TListsAt
+    // With folding on, states carry line numbers and are mostly distinct
+    // (one every few lines): a kept state is then a small record. Its
+    // fields other than the fold lists are a handful of distinct values,
+    // kept once in FFields; its fold nodes and regions are stacks kept as
+    // chains from the top down, and a state shares the bottom of its stacks
+    // with the state it was stored after (the one in front, mostly), so
+    // that a new state mostly adds one node, not copies of all of them.
+    // The ids are found through an open-addressing table over the hashes,
+    // so growing it never reads the states again.
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    struct TKept
     {
-        std::uint32_t Nodes = 0, NodeCount = 0, Regions = 0, RegionCount = 0;
+        std::uint32_t Fields, Nodes, Regions, NodeCount, RegionCount;  // Nodes, Regions: top (kNone: none)
     };
-    // A fold node as kept: its tag name by number (0: none).
+    // A fold node as kept: its tag name by number (0: none), Below the
+    // node under it.
     struct TKeptNode
     {
         int NodeIndex, FirstLine, OpenLine, LastLine, Depth;
-        std::uint32_t Tag;
+        std::uint32_t Tag, Below;
     };
-    std::vector<TListsAt> FLists;  // by id
-    std::vector<TKeptNode> FNodes;
-    std::vector<TRegionLines> FRegions;
+    struct TKeptRegion
+    {
+        int FirstLine, LastLine;
+        std::uint32_t Below;
+    };
+    TChunked<TKept> FKept;  // by id
+    TChunked<TKeptNode> FNodes;
+    TChunked<TKeptRegion> FRegions;
+    std::vector<TStyle> FFields;  // the other fields, both lists empty
+    QMultiHash<std::size_t, std::uint32_t> FFieldIds;
+    std::uint32_t FLastFields = 0;
+    std::uint32_t FieldsId(const TStyle &state);
+    // The top of a chain holding list, sharing its bottom with the chain
+    // from top (the nodes or regions of a kept state).
+    std::uint32_t ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count);
+    std::uint32_t ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count);
+    std::vector<std::uint32_t> FPath;  // scratch: a chain from the bottom up
+    bool SameNode(const TKeptNode &k, const TNodeStyle &n) const
+    {
+        return k.NodeIndex == n.NodeIndex && k.FirstLine == n.FirstLine && k.OpenLine == n.OpenLine
+            && k.LastLine == n.LastLine && k.Depth == n.Depth
+            && (k.Tag == 0 ? n.TagName.isEmpty() : FTagNames.at(k.Tag) == n.TagName);
+    }
     QStringList FTagNames;  // by number; 0 is the empty name
     QHash<QString, std::uint32_t> FTagNumbers;
     std::uint32_t TagNumber(const QString &name);
-    std::vector<std::size_t> FHashes;  // by id
-    // A power of two of slots, kNoId when free, else an id in the low half
-    // and the low half of its hash in the high one: a probe compares the
-    // hash without reading FHashes, and growing places ids from the slots.
+    // The states without fold lists (a handful, met again and again all
+    // over the text) are found through an open-addressing table: a power
+    // of two of slots, kNoId when free, else an id in the low half and the
+    // low half of its hash in the high one, so that a probe compares the
+    // hash without reading the state and growing places ids from the slots.
     std::vector<std::uint64_t> FIdSlots;
+    std::size_t FTableCount = 0;
     static constexpr std::uint64_t kNoId = ~std::uint64_t(0);
     static std::uint64_t SlotOf(std::uint32_t id, std::size_t hash)
     {
         return std::uint64_t(std::uint32_t(hash)) << 32 | id;
     }
+    // A state with fold lists carries line numbers: it is mostly new, and
+    // where it is not, it is one of the states stored shortly before (a
+    // region closed again, the line rescanned). Those are found in a small
+    // cache of the recent ones, sets of kWays slots by hash, rather than in
+    // a table over all of them, which grew with the text and was read at
+    // random. What this misses is kept twice; Compact bounds that.
+    static constexpr std::size_t kRecentSets = 256, kWays = 4;
+    std::uint64_t FRecent[kRecentSets * kWays];
+    std::uint8_t FRecentNext[kRecentSets];
+    void ClearRecent();
+    // The id of a kept state equal to state found in the table or the
+    // cache, kNone when none.
+    std::uint32_t Find(const TStyle &state, std::size_t hash) const;
+    void Remember(std::uint32_t id, std::size_t hash, bool lists);
+    // With many more states kept than there are lines (states no line
+    // holds any more, or held twice), the kept states are copied afresh,
+    // only those the lines hold.
+    void CompactWhenDue();
+    void Compact();
     TQxGapVector<std::uint32_t> FStates;
 
     // The valid and the reusable entries as runs of lines: states are

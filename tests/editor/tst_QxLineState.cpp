@@ -51,6 +51,8 @@ private slots:
     void copyIsDeep();
     void equalStatesAreHeldOnce();
     void heldFoldListsComeBackWhole();
+    void stacksGrownLineByLineComeBackWhole();
+    void statesNoLineHoldsAreDropped();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOne();
     void typingInsideCommentRescansOneLine();
@@ -212,6 +214,112 @@ void tst_QxLineState::heldFoldListsComeBackWhole()
         QVERIFY(c.Entry(probe) == pool[model[std::size_t(probe)]]);
     }
     QVERIFY(c.DistinctStates() <= int(pool.size()) + 1);
+}
+
+// As a fold scan stores them, a line's state is the one in front with a
+// node or region pushed, popped or changed at the top: the kept stacks
+// share their bottoms, and storing over the lines again (a rescan, another
+// order, stacks that part lower down) must give every entry back whole.
+void tst_QxLineState::stacksGrownLineByLineComeBackWhole()
+{
+    std::mt19937 rng(77);
+    auto pick = [&](int n) { return int(rng() % std::uint32_t(n)); };
+    const QStringList tags{QString(), QStringLiteral("ul"), QStringLiteral("li")};
+    const int lines = 3000;
+    std::vector<TStyle> model;
+    TStyle s;
+    s.Valid = true;
+    for (int i = 0; i < lines; ++i) {
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            s.FoldNodes.append(TNodeStyle{pick(2), i, pick(2) ? i : -1, -1, pick(3), tags.at(pick(3))});
+            break;
+        case 2:
+            if (!s.FoldNodes.isEmpty())
+                s.FoldNodes.last().LastLine = i;
+            break;
+        case 3:
+            if (!s.FoldNodes.isEmpty())
+                s.FoldNodes.removeLast();
+            break;
+        case 4:
+            if (pick(2) || s.Regions.isEmpty())
+                s.Regions.append(TRegionLines{i, -1});
+            else
+                s.Regions.removeLast();
+            break;
+        default:
+            s.InComment = !s.InComment;
+        }
+        model.push_back(s);
+    }
+    TQxLineStateCache c;
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, model[std::size_t(i)], lines);
+    const int held = c.DistinctStates();
+    // Stored again in order, nothing new is kept.
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, model[std::size_t(i)], lines);
+    QCOMPARE(c.DistinctStates(), held);
+    // A stretch rescanned with other stacks underneath: a node deep down
+    // changed, so the states there share less with their neighbours.
+    for (int i = 1000; i < 1400; ++i) {
+        TStyle &m = model[std::size_t(i)];
+        if (m.FoldNodes.size() > 1)
+            m.FoldNodes[0].Depth += 7;
+        if (!m.Regions.isEmpty())
+            m.Regions[0].FirstLine -= 1;
+        c.StoreStyle(i, m, lines);
+    }
+    // And single lines in random order, from a state of another line.
+    for (int step = 0; step < 500; ++step) {
+        const int line = pick(lines);
+        model[std::size_t(line)] = model[std::size_t(pick(lines))];
+        c.StoreStyle(line, model[std::size_t(line)], lines);
+    }
+    for (int i = 0; i < lines; ++i) {
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(i, got));
+        QVERIFY2(got == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
+}
+
+// A long session stores far more states than there are lines (every edit
+// shifts line numbers): those no line holds any more must not pile up, and
+// every entry, the stale value of an invalid one included, must survive
+// their removal.
+void tst_QxLineState::statesNoLineHoldsAreDropped()
+{
+    const int lines = 50;
+    TQxLineStateCache c;
+    std::vector<TStyle> model(lines);
+    auto stateFor = [](int n) {
+        TStyle s;
+        s.Valid = true;
+        s.InComment = n % 2;
+        s.FoldNodes.append(TNodeStyle{0, n % 7, n % 5, -1, 1, QString()});
+        s.FoldNodes.append(TNodeStyle{1, n, n + 1, n % 3 ? -1 : n + 2, 2, n % 4 ? QString() : QStringLiteral("div")});
+        if (n % 3 == 0)
+            s.Regions.append(TRegionLines{n, -1});
+        return s;
+    };
+    int most = 0;
+    for (int n = 0; n < 300000; ++n) {
+        const int line = n % lines;
+        model[std::size_t(line)] = stateFor(n);
+        c.StoreStyle(line, model[std::size_t(line)], lines);
+        if (n == 150000)
+            c.InvalidateStylesFrom(lines / 2);  // stale values from here on are kept too
+        most = std::max(most, c.DistinctStates());
+        if (n >= 150000 && line == lines / 2 - 1)
+            n += lines / 2;  // the invalid lines are not stored again
+    }
+    QVERIFY2(most < 2 * (lines + 1) + 65536 + 2, qPrintable(QString::number(most)));
+    for (int i = 0; i < lines; ++i) {
+        QCOMPARE(c.IsValid(i), i < lines / 2);
+        QVERIFY2(c.Entry(i) == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
 }
 
 // Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.
