@@ -29,36 +29,48 @@ void *Map(size_t bytes)
     return at;
 }
 
+// The size a block of `bytes` is mapped with: whole pages, whole huge pages
+// from 2 MiB.
+size_t BulkSize(size_t bytes)
+{
+    const size_t size = RoundUp(bytes == 0 ? 1 : bytes, PageSize());
+    return size < TBulkBlock::HugePage ? size : RoundUp(size, TBulkBlock::HugePage);
+}
+
 } // namespace
 
-TBulkBlock::TBulkBlock(size_t bytes)
+void *TakeBulk(size_t bytes)
 {
-    FSize = RoundUp(bytes == 0 ? 1 : bytes, PageSize());
-    if (FSize < HugePage) {
-        FData = Map(FSize);
-        return;
-    }
+    const size_t size = BulkSize(bytes);
+    if (size < TBulkBlock::HugePage)
+        return Map(size);
     // Huge pages need an aligned start: map a page more than asked and give
     // back the ends either side of the aligned part.
-    FSize = RoundUp(FSize, HugePage);
-    char *raw = static_cast<char *>(Map(FSize + HugePage));
-    const auto start = RoundUp(reinterpret_cast<std::uintptr_t>(raw), HugePage);
+    char *raw = static_cast<char *>(Map(size + TBulkBlock::HugePage));
+    const auto start = RoundUp(reinterpret_cast<std::uintptr_t>(raw), TBulkBlock::HugePage);
     char *aligned = reinterpret_cast<char *>(start);
     if (aligned > raw)
         ::munmap(raw, size_t(aligned - raw));
-    const size_t tail = size_t(raw + FSize + HugePage - (aligned + FSize));
+    const size_t tail = size_t(raw + size + TBulkBlock::HugePage - (aligned + size));
     if (tail > 0)
-        ::munmap(aligned + FSize, tail);
-    FData = aligned;
+        ::munmap(aligned + size, tail);
 #if defined(MADV_HUGEPAGE)
-    ::madvise(FData, FSize, MADV_HUGEPAGE);
+    ::madvise(aligned, size, MADV_HUGEPAGE);
 #endif
+    return aligned;
 }
+
+void ReleaseBulk(void *data, size_t bytes) noexcept
+{
+    if (data)
+        ::munmap(data, BulkSize(bytes));
+}
+
+TBulkBlock::TBulkBlock(size_t bytes) : FData(TakeBulk(bytes)), FSize(BulkSize(bytes)) {}
 
 TBulkBlock::~TBulkBlock()
 {
-    if (FData)
-        ::munmap(FData, FSize);
+    ReleaseBulk(FData, FSize);
 }
 
 } // namespace qx::platform

@@ -9,6 +9,11 @@ namespace qx::platform {
 // on huge pages where the system grants them, so filling it costs a page
 // fault for every 2 MiB rather than for every 4 KiB, and giving it back is
 // one call. Its bytes read as zero until written.
+// The same without an owner: `bytes` of zeroed memory taken from the
+// system, given back with ReleaseBulk and the same size.
+void *TakeBulk(size_t bytes);
+void ReleaseBulk(void *data, size_t bytes) noexcept;
+
 class TBulkBlock
 {
 public:

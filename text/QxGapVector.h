@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BulkBlock.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -47,13 +49,27 @@ struct TQxZeroAllocator
     TQxZeroAllocator(const TQxZeroAllocator<U> &) noexcept
     {
     }
+    // Tables of a few MiB (per-line tables of big files) come straight from
+    // the system on huge pages: the heap may hand back touched memory it
+    // has to clear, and a table filled line by line would fault every 4 KiB.
+    static constexpr std::size_t kBulkBytes = platform::TBulkBlock::HugePage;
     T *allocate(std::size_t n)
     {
+        const std::size_t bytes = (n ? n : 1) * sizeof(T);
+        if (bytes >= kBulkBytes)
+            return static_cast<T *>(platform::TakeBulk(bytes));
         if (void *p = std::calloc(n ? n : 1, sizeof(T)))
             return static_cast<T *>(p);
         throw std::bad_alloc();
     }
-    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        const std::size_t bytes = (n ? n : 1) * sizeof(T);
+        if (bytes >= kBulkBytes)
+            platform::ReleaseBulk(p, bytes);
+        else
+            std::free(p);
+    }
     template <typename U, typename... A>
     void construct(U *p, A &&...args)
     {

@@ -176,9 +176,12 @@ void tst_QxGapVector::takesAVectorOverAndIterates()
 void tst_QxGapVector::freshBlocksMatchAVector_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 5") << 5u;
-    QTest::newRow("seed 6") << 6u;
-    QTest::newRow("seed 7") << 7u;
+    QTest::addColumn<int>("start");
+    QTest::newRow("seed 5") << 5u << 40000;
+    QTest::newRow("seed 6") << 6u << 40000;
+    QTest::newRow("seed 7") << 7u << 40000;
+    // Storage of 2 MiB and more comes from the system, not the heap.
+    QTest::newRow("bulk storage") << 8u << 600000;
 }
 
 // Zeroed blocks no write has reached are passed over by single inserts and
@@ -187,12 +190,13 @@ void tst_QxGapVector::freshBlocksMatchAVector_data()
 void tst_QxGapVector::freshBlocksMatchAVector()
 {
     QFETCH(quint32, seed);
+    QFETCH(int, start);
     QRandomGenerator rng(seed);
     TQxGapVector<TZeroItem> got;
     std::vector<TZeroItem> want;
-    got.resize(40000);
-    want.resize(40000);
-    QVERIFY(got.IsFresh(0) && got.IsFresh(39999));
+    got.resize(std::size_t(start));
+    want.resize(std::size_t(start));
+    QVERIFY(got.IsFresh(0) && got.IsFresh(std::size_t(start) - 1));
     for (int step = 0; step < 4000; ++step) {
         const std::size_t n = want.size();
         const std::size_t at = n ? rng.bounded(quint32(n + 1)) : 0;
