@@ -1078,6 +1078,20 @@ struct TFoldFields
     int RegionLevel() const { return F.RegionLevel; }
 };
 
+// Where the stale states that may count lines from before an earlier
+// insertion or removal begin, in today's lines: the pending edits move that
+// line as they move the records (to the first edited line when their shift
+// is not known).
+int StaleFromToday(int from, const TQxLineScanner::TPendingEdits &edits)
+{
+    if (from == INT_MAX || !edits.Structural || from < edits.First)
+        return from;
+    const int mapped = edits.Map(from);
+    if (mapped == -2)
+        return edits.ShiftFrom;
+    return mapped >= 0 ? mapped : edits.First;
+}
+
 // The state a line ends with now against the one it ended with before the
 // edits, whose line numbers are mapped to today's.
 bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPendingEdits &edits)
@@ -1228,6 +1242,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     last = std::clamp(last, first, count);
     FoldEventLine = -1;
     TQxFoldData &fold = FoldData();
+    const int staleFrom = StaleFromToday(fold.StaleStatesFrom, pending);
 
     // What the scans overwrite, kept: the old states from `last` on and the
     // old fold fields from `first` on.
@@ -1313,6 +1328,10 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             take(n);
             scanner.ScanLineState(n, 0, state, -1);
             scanner.StoreStyle(n, state);
+            // An old state counting lines from before an earlier shift says
+            // nothing here: the rebuild below settles where nothing is open.
+            if (n >= last && n >= staleFrom)
+                break;
             if (n >= last && SameMapped(state, old[std::size_t(n - last)], pending)
                 && !AutoIdReachesUp(n)) {
                 if (closedBefore(n))
@@ -1408,6 +1427,14 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     }
     if (!done && n >= count && from == 0)
         scanner.FoldStatesTrusted = true;
+    // The states up to n are today's now; those behind keep the lines of
+    // before this edit when it inserted or removed lines.
+    if (n >= count)
+        fold.StaleStatesFrom = INT_MAX;
+    else if (pending.Structural)
+        fold.StaleStatesFrom = n + 1;
+    else if (staleFrom != INT_MAX)
+        fold.StaleStatesFrom = std::max(staleFrom, n + 1);
 
     for (const auto &[line, marked] : collapsed) {
         TAttribute *a = Attribute(line);
@@ -1486,7 +1513,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
         // before or after: nothing to rebuild while the line ends as it did
         // and no header search below reaches it.
         const TStyle old = scanner.Cache().Entry(line);
-        if (!RangeTouchesFold(line, line)) {
+        if (!RangeTouchesFold(line, line) && line < FoldData().StaleStatesFrom) {
             TStyle now;
             scanner.GetLineStyle(line - 1, now);
             scanner.ScanLineState(line, 0, now, -1);

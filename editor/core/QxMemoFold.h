@@ -114,6 +114,12 @@ struct TQxFoldData : public IQxScanHooks
         if (first < AboveLimit)
             Above.push_back({first, last, marked, level});
     }
+    // The first line whose stale line state may still count lines as they
+    // were before lines were inserted or removed above it (INT_MAX: none).
+    // A refresh that stops early after such an edit leaves the states
+    // behind it unscanned, and the next refresh knows no map for them: an
+    // old state there may only look like the new one.
+    int StaleStatesFrom = INT_MAX;
     // The last "/>" on the line being scanned (its index, -1 none).
     int SelfCloseLine = -1;
     qsizetype LineLength = 0;

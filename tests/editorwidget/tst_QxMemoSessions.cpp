@@ -856,6 +856,24 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("sel 0 0 1 1 0"),
         QStringLiteral("paste \"int f(void) {\\r\\n// \""),
     };
+    // The redo of the Enter stops its refresh on line 2, below it the states
+    // still count the lines of before; the paste makes line 5 the start
+    // again, which the stale state on line 6 seemed to say already.
+    QTest::newRow("fold data: an edit below lines an earlier Enter moved rescans states that still count the old lines") << QStringList{
+        QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=900 undo=step"),
+        QStringLiteral("text \"finally\""),
+        QStringLiteral("text \"  s := 'end';\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"end.\""),
+        QStringLiteral("text \"function B: Integer;\""),
+        QStringLiteral("text \"function B: Integer;\""),
+        QStringLiteral("text \"begin\""),
+        QStringLiteral("text \"end;\""),
+        QStringLiteral("type \"\\u6f22procedure P;{$ENDREGION}{$REGION 'r'}case\""),
+        QStringLiteral("enterafter"),
+        QStringLiteral("gutter 785"),
+        QStringLiteral("paste \"i\""),
+    };
     // After the Enter a header search gives the region whose begin word
     // stands on line 8 its start on line 2; the region starting on line 8
     // closes after it, below the rows the painter scans again.
