@@ -428,9 +428,12 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
     }
     // A bar that came or went changed the columns soft wrap fills: the rows
     // follow them, once (the reflow lays the bars out again for its rows).
-    // A bar that went in that reflow leaves wider rows, which keep it away:
-    // they follow once more.
-    const bool again = FBarsReflow == 1 && !VertScrollBar.Visible;
+    // A bar that came or went in that reflow changed the columns again (an
+    // edit that took rows away before rewrapping its line lets the bar go,
+    // and the wider rows bring it back): the rows follow once more. Either
+    // way the bar stays then: narrower rows only add rows, and wider ones
+    // are those the window fits without it.
+    const bool again = FBarsReflow == 1;
     if (WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
         QScopedValueRollback<int> once(FBarsReflow, FBarsReflow + 1);
         ReflowAfterResize();
