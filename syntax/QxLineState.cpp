@@ -158,47 +158,42 @@ std::uint32_t TQxLineStateCache::FieldsId(const TStyle &state)
     return FLastFields;
 }
 
-std::uint32_t TQxLineStateCache::ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count)
+template <typename Kept, typename Item, typename Same, typename Make>
+std::uint32_t TQxLineStateCache::Chain(TChunked<Kept> &kept, const QList<Item> &list, std::uint32_t top,
+                                       std::uint32_t count, Same same, Make make)
 {
     // The bottom of the kept chain that list starts with is shared.
     FPath.resize(count);
     for (std::uint32_t i = count; i > 0; --i) {
         FPath[i - 1] = top;
-        top = FNodes[top].Below;
+        top = kept[top].Below;
     }
     std::size_t k = 0;
-    while (k < FPath.size() && k < std::size_t(list.size()) && SameNode(FNodes[FPath[k]], list.at(qsizetype(k))))
+    while (k < FPath.size() && k < std::size_t(list.size()) && same(kept[FPath[k]], list.at(qsizetype(k))))
         ++k;
     std::uint32_t below = k ? FPath[k - 1] : kNone;
     for (qsizetype i = qsizetype(k); i < list.size(); ++i) {
-        const TNodeStyle &n = list.at(i);
-        FNodes.push_back({n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName), below});
-        below = std::uint32_t(FNodes.size() - 1);
+        kept.push_back(make(list.at(i), below));
+        below = std::uint32_t(kept.size() - 1);
     }
     return below;
 }
 
+std::uint32_t TQxLineStateCache::ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count)
+{
+    return Chain(
+        FNodes, list, top, count, [this](const TKeptNode &k, const TNodeStyle &n) { return SameNode(k, n); },
+        [this](const TNodeStyle &n, std::uint32_t below) {
+            return TKeptNode{n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName), below};
+        });
+}
+
 std::uint32_t TQxLineStateCache::ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count)
 {
-    FPath.resize(count);
-    for (std::uint32_t i = count; i > 0; --i) {
-        FPath[i - 1] = top;
-        top = FRegions[top].Below;
-    }
-    std::size_t k = 0;
-    while (k < FPath.size() && k < std::size_t(list.size())) {
-        const TKeptRegion &r = FRegions[FPath[k]];
-        const TRegionLines &l = list.at(qsizetype(k));
-        if (r.FirstLine != l.FirstLine || r.LastLine != l.LastLine)
-            break;
-        ++k;
-    }
-    std::uint32_t below = k ? FPath[k - 1] : kNone;
-    for (qsizetype i = qsizetype(k); i < list.size(); ++i) {
-        FRegions.push_back({list.at(i).FirstLine, list.at(i).LastLine, below});
-        below = std::uint32_t(FRegions.size() - 1);
-    }
-    return below;
+    return Chain(
+        FRegions, list, top, count,
+        [](const TKeptRegion &r, const TRegionLines &l) { return r.FirstLine == l.FirstLine && r.LastLine == l.LastLine; },
+        [](const TRegionLines &l, std::uint32_t below) { return TKeptRegion{l.FirstLine, l.LastLine, below}; });
 }
 
 TStyle TQxLineStateCache::Held(std::uint32_t id) const

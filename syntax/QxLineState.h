@@ -207,6 +207,9 @@ private:
     // from top (the nodes or regions of a kept state).
     std::uint32_t ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count);
     std::uint32_t ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count);
+    template <typename Kept, typename Item, typename Same, typename Make>
+    std::uint32_t Chain(TChunked<Kept> &kept, const QList<Item> &list, std::uint32_t top, std::uint32_t count,
+                        Same same, Make make);
     std::vector<std::uint32_t> FPath;  // scratch: a chain from the bottom up
     bool SameNode(const TKeptNode &k, const TNodeStyle &n) const
     {
