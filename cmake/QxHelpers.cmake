@@ -66,17 +66,15 @@ function(qx_add_program name)
 endfunction()
 
 # qx_add_test(name SOURCES ... LIBS ... LABEL label)
-# One QtTest binary, run headless under CTest. QX_TEST_DATA points at the
-# folder's data/, QX_SOURCE_DIR at the repository root.
+# One QtTest binary, run headless under CTest. The environment names the
+# folder's data/ (QX_TEST_DATA), the repository root (QX_SOURCE_DIR) and the
+# build (QX_BINARY_DIR); tests read them through tests/common/TestPaths.h.
+# No path is compiled in, so the compiler cache serves every checkout.
 function(qx_add_test name)
     cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
-    target_compile_definitions(${name} PRIVATE
-        QX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-        QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
@@ -86,7 +84,7 @@ function(qx_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QX_BINARY_DIR=${CMAKE_BINARY_DIR};QX_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
 
 # qx_add_tests_in_folder(LABEL label LIBS ...)

@@ -11,6 +11,7 @@
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,7 +49,7 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
 {
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
-    reader.LoadSyntax(*memo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
+    reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
     memo->SetLines(CodeLines(lines));
     memo->SetShowTabs(true);
     memo->SetShowLineBreak(true);

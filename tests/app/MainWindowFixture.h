@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "tests/common/TestFiles.h"
 #include "workspace/WorkspaceFeature.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDialog>
 #include <QDir>
@@ -138,7 +139,7 @@ protected:
     void InitFolders()
     {
         NewFolders();
-        platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+        platform::SeedUserDataFolder((qx::test::SourceDir() + QStringLiteral("/data")), FData);
     }
 
     void CleanupFolders() { FRoot.reset(); }

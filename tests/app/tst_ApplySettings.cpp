@@ -36,7 +36,7 @@ QString PictureFolder()
 {
     QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
     if (folder.isEmpty())
-        folder = QStringLiteral(QX_BINARY_DIR "/tests/pictures");
+        folder = (qx::test::BinaryDir() + QStringLiteral("/tests/pictures"));
     QDir().mkpath(folder);
     return folder;
 }
@@ -585,3 +585,4 @@ void tst_ApplySettings::pictures()
 
 QTEST_MAIN(tst_ApplySettings)
 #include "tst_ApplySettings.moc"
+#include "tests/common/TestPaths.h"

@@ -165,7 +165,7 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
     painter.end();
     QString folder = QString::fromLocal8Bit(qgetenv("QX_PICTURE_DIR"));
     if (folder.isEmpty())
-        folder = QStringLiteral(QX_BINARY_DIR "/tests/pictures");
+        folder = (qx::test::BinaryDir() + QStringLiteral("/tests/pictures"));
     QDir().mkpath(folder);
     QVERIFY(shot.save(folder + QStringLiteral("/captions-cyrillic.png")));
     Controls(form).FileMenu()->hide();
@@ -173,3 +173,4 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
 
 QTEST_MAIN(tst_Captions)
 #include "tst_Captions.moc"
+#include "tests/common/TestPaths.h"

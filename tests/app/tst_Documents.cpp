@@ -589,7 +589,7 @@ void tst_Documents::tabWarningFormCanBeTurnedOff()
         };
         shown << dialog.windowTitle() + QLatin1Char('|') + text("lblHead") + QLatin1Char('|') + text("lblTabs")
                      + text("lblTabNr") + QLatin1Char('|') + text("lblLines") + text("lblLineNr");
-        dialog.grab().save(QStringLiteral(QX_BINARY_DIR "/tests/tab-warning.png"));
+        dialog.grab().save((qx::test::BinaryDir() + QStringLiteral("/tests/tab-warning.png")));
         return int(QDialog::Accepted);
     };
     QVERIFY(OpenTextFile(*form, QStringLiteral("tabs.txt"), QStringLiteral("a\nb\tc\n\t\td\n")));
@@ -628,7 +628,7 @@ void tst_Documents::twoDocumentsScreenshot()
     const QImage shot = form->grab().toImage();
     QString target = QString::fromLocal8Bit(qgetenv("QX_DOCUMENTS_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/documents.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/documents.png"));
     QVERIFY(shot.save(target));
     // The C document is drawn in colour: more than black, white and greys.
     const QImage editor = form->ActiveMemo()->grab().toImage();
@@ -657,3 +657,4 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
 
 QTEST_MAIN(tst_Documents)
 #include "tst_Documents.moc"
+#include "tests/common/TestPaths.h"

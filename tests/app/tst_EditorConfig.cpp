@@ -23,7 +23,7 @@ using namespace qx;
 
 namespace {
 
-const QString kData = QStringLiteral(QX_SOURCE_DIR "/data");
+const QString kData = (qx::test::SourceDir() + QStringLiteral("/data"));
 
 // Message boxes answered OK, input boxes cancelled.
 class TOkPrompts : public IQxPrompts
@@ -276,3 +276,4 @@ void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()
 
 QTEST_MAIN(tst_EditorConfig)
 #include "tst_EditorConfig.moc"
+#include "tests/common/TestPaths.h"

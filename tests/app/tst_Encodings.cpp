@@ -104,7 +104,7 @@ void tst_Encodings::init()
 {
     FRoot = std::make_unique<QTemporaryDir>();
     FData = FRoot->filePath(QStringLiteral("Qx Scrivo"));
-    platform::SeedUserDataFolder(QStringLiteral(QX_SOURCE_DIR "/data"), FData);
+    platform::SeedUserDataFolder((qx::test::SourceDir() + QStringLiteral("/data")), FData);
     FPrompts = TScriptedPrompts();
     FDialogs = TTestFileDialogs();
 }
@@ -464,3 +464,4 @@ void tst_Encodings::lineEndConversions()
 
 QTEST_MAIN(tst_Encodings)
 #include "tst_Encodings.moc"
+#include "tests/common/TestPaths.h"

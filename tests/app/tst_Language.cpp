@@ -23,7 +23,7 @@ TMemIniFileW FromText(const QByteArray &text)
 
 QString ShippedEnglish()
 {
-    return QStringLiteral(QX_SOURCE_DIR "/data/Language/eng.ini");
+    return (qx::test::SourceDir() + QStringLiteral("/data/Language/eng.ini"));
 }
 
 } // namespace
@@ -216,3 +216,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestLanguage)
 #include "tst_Language.moc"
+#include "tests/common/TestPaths.h"

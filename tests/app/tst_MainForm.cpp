@@ -518,7 +518,7 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
 void tst_MainForm::firstRunScreenshot()
 {
     // A first run: the user data folder made from the shipped data.
-    const QString shipped = QStringLiteral(QX_SOURCE_DIR "/data");
+    const QString shipped = (qx::test::SourceDir() + QStringLiteral("/data"));
     if (QDir(shipped).exists())
         platform::SeedUserDataFolder(shipped, FData);
     const QString doc = FRoot->filePath(QStringLiteral("readme.txt"));
@@ -530,10 +530,11 @@ void tst_MainForm::firstRunScreenshot()
     // $QX_SCREENSHOT names where the picture goes; else beside the tests.
     QString target = QString::fromLocal8Bit(qgetenv("QX_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/mainwindow.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/mainwindow.png"));
     QVERIFY(shot.save(target));
     CloseForm(form);
 }
 
 QTEST_MAIN(tst_MainForm)
 #include "tst_MainForm.moc"
+#include "tests/common/TestPaths.h"

@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(settings.InstallValue(install::ProfilePassPhrase, shipped), QString());
 
         // The defaults we ship carry every installation value.
-        const QString ours = QStringLiteral(QX_SOURCE_DIR "/data/Scrivo.ini");
+        const QString ours = (qx::test::SourceDir() + QStringLiteral("/data/Scrivo.ini"));
         for (const char *key : {install::UpdateServer, install::SupportAddress, install::WebPage,
                                 install::ProfilePassPhrase}) {
             QVERIFY2(!TSettingsIni().InstallValue(key, ours).isEmpty(), key);
@@ -310,3 +310,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_Settings.moc"
+#include "tests/common/TestPaths.h"

@@ -48,7 +48,7 @@ private:
     // Runs the scrivo program with `arguments` in `folder`; the test's event
     // loop keeps running so the instance in this process can answer.
     int RunSecondStart(const QStringList &arguments, const QString &folder);
-    QString Program() const { return QStringLiteral(QX_BINARY_DIR "/bin/scrivo"); }
+    QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
 
     QTemporaryDir FRoot;
     QString FDocs;
@@ -310,3 +310,4 @@ void tst_SingleInstance::oversizedPayloadIsRefused()
 
 QTEST_MAIN(tst_SingleInstance)
 #include "tst_SingleInstance.moc"
+#include "tests/common/TestPaths.h"

@@ -37,7 +37,7 @@ private slots:
     void placeOffTheScreenIsBroughtBack();
 
 private:
-    QString Program() const { return QStringLiteral(QX_BINARY_DIR "/bin/scrivo"); }
+    QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
     QString SettingsFile() const { return FConfig + QStringLiteral("/Qx Scrivo/Scrivo.ini"); }
     // Output of a helper program run on the test display.
     QString RunX(const QString &program, const QStringList &arguments) const;
@@ -268,3 +268,4 @@ void tst_WindowPlacement::placeOffTheScreenIsBroughtBack()
 
 QTEST_GUILESS_MAIN(tst_WindowPlacement)
 #include "tst_WindowPlacement.moc"
+#include "tests/common/TestPaths.h"

@@ -16,7 +16,7 @@ private slots:
     void engineReportOnlyWhenAsked();
 
 private:
-    QString Program() const { return QStringLiteral(QX_BINARY_DIR "/bin/scrivo"); }
+    QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
     // True once a child process of `pid` named `name` runs.
     static bool HasChild(qint64 pid, const QByteArray &name);
 };
@@ -94,3 +94,4 @@ void tst_EngineOutput::engineReportOnlyWhenAsked()
 
 QTEST_GUILESS_MAIN(tst_EngineOutput)
 #include "tst_EngineOutput.moc"
+#include "tests/common/TestPaths.h"

@@ -53,7 +53,7 @@ void TestWebForm::initTestCase()
     FHome = FHost.Folder + "/Home";
     QVERIFY(QDir().mkpath(FHome));
     QVERIFY(QDir().mkpath(FHost.Folder + "/temp"));
-    const QString shipped = QStringLiteral(QX_SOURCE_DIR) + "/data/Home";
+    const QString shipped = qx::test::SourceDir() + "/data/Home";
     for (const QString &name : QDir(shipped).entryList(QDir::Files))
         QVERIFY(QFile::copy(shipped + "/" + name, FHome + "/" + name));
     FText = FDir.filePath("notes folder/read me.txt");
@@ -309,3 +309,4 @@ void TestWebForm::updateCheckGivesUpInTime()
 
 QX_BROWSER_TEST_MAIN(TestWebForm)
 #include "tst_WebForm.moc"
+#include "tests/common/TestPaths.h"

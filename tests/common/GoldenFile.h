@@ -2,6 +2,7 @@
 
 // Comparing a test's output with a reference file of the repository.
 
+#include "tests/common/TestPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +30,8 @@ inline void CompareGolden(const QString &reference, const QString &got, bool ski
     }
     if (found && got == want)
         return;
-    const QString actual = QStringLiteral(QX_BINARY_DIR "/golden-actual/")
-                           + QDir(QStringLiteral(QX_SOURCE_DIR)).relativeFilePath(path);
+    const QString actual = (qx::test::BinaryDir() + QStringLiteral("/golden-actual/"))
+                           + QDir(qx::test::SourceDir()).relativeFilePath(path);
     QDir().mkpath(QFileInfo(actual).path());
     QFile out(actual);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

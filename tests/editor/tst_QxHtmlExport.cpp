@@ -243,7 +243,7 @@ void tst_QxHtmlExport::urlBecomesLink()
 // The coloured page of the shipped HTML sample parses as XML.
 void tst_QxHtmlExport::wellFormed()
 {
-    const QString syx = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    const QString syx = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/HTML.syx"));
     QVERIFY2(QFileInfo::exists(syx), qPrintable(syx));
     TQxSyntaxSwitches sw;
     TQxSyntax reader;
@@ -446,8 +446,8 @@ void tst_QxHtmlExport::toolReadsEveryEncoding()
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     f.close();
     QProcess tool;
-    tool.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-export"),
-               {file, QStringLiteral("--syntax"), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"),
+    tool.start((qx::test::BinaryDir() + QStringLiteral("/bin/qxmemo-export")),
+               {file, QStringLiteral("--syntax"), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")),
                 QStringLiteral("--plain")});
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitCode(), 0);
@@ -467,3 +467,4 @@ void tst_QxHtmlExport::toolReadsEveryEncoding()
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)
 #include "tst_QxHtmlExport.moc"
+#include "tests/common/TestPaths.h"

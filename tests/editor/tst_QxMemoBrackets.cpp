@@ -309,7 +309,7 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
 {
-    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    const QString file = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/HTML.syx"));
     TQxHeadlessView view(8, 16, 80, 25);
     TQxMemoCore memo(&view);
     TQxSyntax reader;
@@ -359,7 +359,7 @@ void tst_QxMemoBrackets::autoCloseTag()
 {
     QFETCH(QStringList, lines);
     QFETCH(QString, want);
-    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx");
+    const QString file = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/HTML.syx"));
     TQxHeadlessView view(8, 16, 80, 25);
     TQxMemoCore memo(&view);
     TQxSyntax reader;
@@ -382,3 +382,4 @@ void tst_QxMemoBrackets::autoCloseTag()
 
 QTEST_GUILESS_MAIN(tst_QxMemoBrackets)
 #include "tst_QxMemoBrackets.moc"
+#include "tests/common/TestPaths.h"

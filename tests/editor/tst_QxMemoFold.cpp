@@ -19,7 +19,7 @@ using namespace qx;
 
 namespace {
 
-const QString kRefDir = QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/fold/");
+const QString kRefDir = (qx::test::SourceDir() + QStringLiteral("/tests/editor/reference/fold/"));
 
 // A Pascal-like model: procedure/begin/end without nesting of ids, case and
 // try as extra begins, region markers behind "{$".
@@ -262,7 +262,7 @@ void tst_QxMemoFold::shippedSamples_data()
 void tst_QxMemoFold::shippedSamples()
 {
     QFETCH(QString, name);
-    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx");
+    const QString file = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx");
     QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     TQxHeadlessView view(8, 16, 80, 10);
     TQxMemoCore memo(&view);
@@ -772,3 +772,4 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
 
 QTEST_GUILESS_MAIN(tst_QxMemoFold)
 #include "tst_QxMemoFold.moc"
+#include "tests/common/TestPaths.h"

@@ -17,7 +17,7 @@ using namespace qx;
 
 namespace {
 
-const QString kRefDir = QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/fold/");
+const QString kRefDir = (qx::test::SourceDir() + QStringLiteral("/tests/editor/reference/fold/"));
 
 std::shared_ptr<TQxCustomMemoStyles> CLike()
 {
@@ -606,3 +606,4 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
 
 QTEST_GUILESS_MAIN(tst_QxMemoFoldRows)
 #include "tst_QxMemoFoldRows.moc"
+#include "tests/common/TestPaths.h"

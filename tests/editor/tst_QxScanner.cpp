@@ -581,7 +581,7 @@ void tst_QxScanner::foldHookOnShippedSamples_data()
 {
     QTest::addColumn<QString>("syntax");
     for (const char *name : {"CPP", "VisualBasic", "Pascal", "Python", "JavaScript", "SQL"})
-        QTest::newRow(name) << QStringLiteral(QX_SOURCE_DIR "/data/Syntax/%1.syx").arg(QLatin1String(name));
+        QTest::newRow(name) << (qx::test::SourceDir() + QStringLiteral("/data/Syntax/%1.syx")).arg(QLatin1String(name));
 }
 
 // Each sample line hands every position to the fold hook once, whatever the
@@ -1158,7 +1158,7 @@ void tst_QxScanner::randomLinesTileExactly()
     for (const char *name : {"HTML", "CPP", "Pascal"}) {
         TQxSyntaxSwitches sw;
         TQxSyntax reader;
-        const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + QLatin1String(name) + QStringLiteral(".syx");
+        const QString file = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + QLatin1String(name) + QStringLiteral(".syx");
         if (QFileInfo::exists(file)) {
             reader.LoadSyntax(sw, file, QLatin1String(name));
             models << sw.Styles;
@@ -1210,7 +1210,7 @@ void tst_QxScanner::tokeniserEndsLinesInTheScannersState_data()
 void tst_QxScanner::tokeniserEndsLinesInTheScannersState()
 {
     QFETCH(QString, syntax);
-    const QString file = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + syntax + QStringLiteral(".syx");
+    const QString file = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + syntax + QStringLiteral(".syx");
     TQxSyntaxSwitches sw;
     TQxSyntax reader;
     reader.LoadSyntax(sw, file, syntax);
@@ -1301,7 +1301,7 @@ void tst_QxScanner::golden_data()
 {
     QTest::addColumn<QString>("syntax");
     QTest::addColumn<QString>("reference");
-    const QDir ref(QStringLiteral(QX_SOURCE_DIR "/tests/editor/reference/scan-golden"));
+    const QDir ref((qx::test::SourceDir() + QStringLiteral("/tests/editor/reference/scan-golden")));
     const QStringList dumps = ref.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     QVERIFY2(!dumps.isEmpty(), "no scan golden files");
     for (const QString &d : dumps) {
@@ -1310,7 +1310,7 @@ void tst_QxScanner::golden_data()
         // The first line names the syntax file the dump was made from.
         const QString head = QString::fromUtf8(f.readLine()).trimmed();
         QVERIFY2(head.startsWith(QLatin1String("# syntax: ")), qPrintable(d));
-        QTest::newRow(qPrintable(d)) << QStringLiteral(QX_SOURCE_DIR "/") + head.mid(10) << ref.filePath(d);
+        QTest::newRow(qPrintable(d)) << (qx::test::SourceDir() + QStringLiteral("/")) + head.mid(10) << ref.filePath(d);
     }
 }
 
@@ -1338,3 +1338,4 @@ void tst_QxScanner::golden()
 
 QTEST_GUILESS_MAIN(tst_QxScanner)
 #include "tst_QxScanner.moc"
+#include "tests/common/TestPaths.h"

@@ -13,7 +13,7 @@ namespace {
 using qx::test::ReadBytes;
 using qx::test::WriteOrFail;
 
-const QString kTool = QStringLiteral(QX_BINARY_DIR "/bin/qxtext");
+const QString kTool = (qx::test::BinaryDir() + QStringLiteral("/bin/qxtext"));
 
 struct TRun
 {
@@ -136,3 +136,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestQxText)
 #include "tst_QxText.moc"
+#include "tests/common/TestPaths.h"

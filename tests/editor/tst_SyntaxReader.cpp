@@ -88,7 +88,7 @@ QString EscapeItemText(const QString &v)
 
 QString SourceDir()
 {
-    return QString::fromUtf8(QX_SOURCE_DIR);
+    return qx::test::SourceDir();
 }
 
 } // namespace
@@ -445,14 +445,14 @@ void TestSyntaxReader::goldenDumps_data()
 {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("source");
-    const QDir refs(QStringLiteral(QX_TEST_DATA) + QStringLiteral("/../reference"));
+    const QDir refs(qx::test::TestData() + QStringLiteral("/../reference"));
     const QStringList files = refs.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), "no golden files");
     for (const QString &name : files) {
         const QString stem = QFileInfo(name).completeBaseName();
         QString source;
         if (stem != QLatin1String("synfile")) {
-            source = QStringLiteral(QX_TEST_DATA "/") + stem + QStringLiteral(".syx");
+            source = (qx::test::TestData() + QStringLiteral("/")) + stem + QStringLiteral(".syx");
             if (!QFileInfo::exists(source))
                 source = SourceDir() + QStringLiteral("/data/Syntax/") + stem + QStringLiteral(".syx");
             QVERIFY2(QFileInfo::exists(source), qPrintable(name + QStringLiteral(": no syntax file of that name")));
@@ -502,7 +502,7 @@ void TestSyntaxReader::randomTruncatedAndHugeFilesLoad()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     };
-    QFile q(QStringLiteral(QX_TEST_DATA "/quirks.syx"));
+    QFile q((qx::test::TestData() + QStringLiteral("/quirks.syx")));
     QVERIFY(q.open(QIODevice::ReadOnly));
     const QByteArray quirks = q.readAll();
     const QByteArray alphabet("[]{}\"\\;/|+->=#12 \r\nabcOptionsTagsKeywordsEnd");
@@ -571,3 +571,4 @@ void TestSyntaxReader::randomTruncatedAndHugeFilesLoad()
 
 QTEST_GUILESS_MAIN(TestSyntaxReader)
 #include "tst_SyntaxReader.moc"
+#include "tests/common/TestPaths.h"

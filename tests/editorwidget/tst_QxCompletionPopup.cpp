@@ -79,7 +79,7 @@ private slots:
         layout->addWidget(FMemo);
         FWindow->resize(560, 300);
         TQxSyntax reader;
-        reader.LoadSyntax(*FMemo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/JavaScript.syx"),
+        reader.LoadSyntax(*FMemo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/JavaScript.syx")),
                           QStringLiteral("JavaScript"));
         QVERIFY(FMemo->Syntax().Styles && !FMemo->Syntax().Styles->SyntaxName.isEmpty());
         FMemo->Syntax().Styles->HintParameter.Parameters.append(QStringLiteral("setTimeout(callback)"));
@@ -203,3 +203,4 @@ private slots:
 
 QTEST_MAIN(tst_QxCompletionPopup)
 #include "tst_QxCompletionPopup.moc"
+#include "tests/common/TestPaths.h"

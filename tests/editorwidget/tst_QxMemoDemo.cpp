@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kDemo = QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo");
-const QString kSyntax = QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx");
+const QString kDemo = (qx::test::BinaryDir() + QStringLiteral("/bin/qxmemo-demo"));
+const QString kSyntax = (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx"));
 
 struct TRun
 {
@@ -111,3 +111,4 @@ void tst_QxMemoDemo::longLineNearTheLimitOpens()
 
 QTEST_GUILESS_MAIN(tst_QxMemoDemo)
 #include "tst_QxMemoDemo.moc"
+#include "tests/common/TestPaths.h"

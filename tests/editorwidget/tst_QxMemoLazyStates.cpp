@@ -29,7 +29,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false
 {
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
-    reader.LoadSyntax(*memo, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
+    reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
     if (folding) {
         // Opened from a file, as a document is: no fold scan up front.
         memo->SetAllowFolding(true);
@@ -196,3 +196,4 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
 
 QTEST_MAIN(tst_QxMemoLazyStates)
 #include "tst_QxMemoLazyStates.moc"
+#include "tests/common/TestPaths.h"

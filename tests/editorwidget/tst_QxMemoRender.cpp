@@ -23,7 +23,7 @@ const QString kSelect = QStringLiteral("3:1-5:10");
 
 QString SyntaxFile(const QString &name)
 {
-    return QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name;
+    return (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name;
 }
 
 // A control set up as the demo sets it up for the same arguments.
@@ -84,7 +84,7 @@ class TestQxMemoRender : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo")), "qxmemo-demo is built before this test");
+        QVERIFY2(QFile::exists((qx::test::BinaryDir() + QStringLiteral("/bin/qxmemo-demo"))), "qxmemo-demo is built before this test");
     }
 
     void sampleColours_data()
@@ -106,7 +106,7 @@ private slots:
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("out.png"));
         QProcess demo;
-        demo.start(QStringLiteral(QX_BINARY_DIR "/bin/qxmemo-demo"),
+        demo.start((qx::test::BinaryDir() + QStringLiteral("/bin/qxmemo-demo")),
                    {QStringLiteral("--syntax"), SyntaxFile(syntax), QStringLiteral("--sample"), QStringLiteral("--render"),
                     png, QStringLiteral("--size"), kSize, QStringLiteral("--select"), kSelect,
                     QStringLiteral("--line-numbers"), QStringLiteral("--file-colours")});
@@ -528,3 +528,4 @@ private slots:
 
 QTEST_MAIN(TestQxMemoRender)
 #include "tst_QxMemoRender.moc"
+#include "tests/common/TestPaths.h"

@@ -16,6 +16,7 @@
 #include "tests/workspace/SearchFixture.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/SearchResults.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -707,7 +708,7 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
 {
     TQxSyntax reader;
     const QString name = SyntaxFile(s.Syntax);
-    reader.LoadSyntax(m, QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + name + QStringLiteral(".syx"), name);
+    reader.LoadSyntax(m, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx"), name);
     m.SetUndoLimit(100000);
     m.SetNotepadCursor(!s.FreeCaret);
     m.SetAutoIndent(s.AutoIndent);

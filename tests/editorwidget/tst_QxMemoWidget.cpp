@@ -539,7 +539,7 @@ private slots:
     {
         // A brace region: the button left of the text collapses and expands it.
         TQxSyntax reader;
-        reader.LoadSyntax(M(), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/CPP.syx"), QStringLiteral("CPP"));
+        reader.LoadSyntax(M(), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
         SetText({QStringLiteral("a {"), QStringLiteral("  b"), QStringLiteral("}"), QStringLiteral("c")}, 3, 0);
         M().SetFoldingAvailable(true);
         M().SetAllowFolding(true);
@@ -985,7 +985,7 @@ private slots:
             if (rng.bounded(3) > 0) {
                 const QString syntax = syntaxes.at(int(rng.bounded(qsizetype(syntaxes.size()))));
                 TQxSyntax reader;
-                reader.LoadSyntax(M(), QStringLiteral(QX_SOURCE_DIR "/data/Syntax/") + syntax
+                reader.LoadSyntax(M(), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + syntax
                                            + QStringLiteral(".syx"), syntax);
             }
             const bool wrap = rng.bounded(2) == 1;
@@ -1076,3 +1076,4 @@ private slots:
 
 QTEST_MAIN(TestQxMemoWidget)
 #include "tst_QxMemoWidget.moc"
+#include "tests/common/TestPaths.h"

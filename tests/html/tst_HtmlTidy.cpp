@@ -19,7 +19,7 @@ namespace {
 
 QByteArray Fixture(const QString &name)
 {
-    QFile file(QStringLiteral(QX_TEST_DATA "/") + name);
+    QFile file((qx::test::TestData() + QStringLiteral("/")) + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -99,7 +99,7 @@ void TestHtmlTidy::outputIsTheTidyProgramsByteForByte()
     if (program.isEmpty())
         QSKIP("the tidy program is not installed");
     QProcess tidy;
-    tidy.start(program, ProgramArguments(options) << QStringLiteral(QX_TEST_DATA "/") + fixture);
+    tidy.start(program, ProgramArguments(options) << (qx::test::TestData() + QStringLiteral("/")) + fixture);
     QVERIFY(tidy.waitForFinished(30000));
     const QByteArray expected = tidy.readAllStandardOutput();
     QVERIFY(!expected.isEmpty());
@@ -305,3 +305,4 @@ void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes()
 
 QTEST_GUILESS_MAIN(TestHtmlTidy)
 #include "tst_HtmlTidy.moc"
+#include "tests/common/TestPaths.h"

@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(ShippedDataFolder(), QString());
         qunsetenv("QX_DATA_DIR");
         // Test programs live in the build tree inside the repository.
-        QCOMPARE(ShippedDataFolder(), QDir(QX_SOURCE_DIR "/data").absolutePath());
+        QCOMPARE(ShippedDataFolder(), QDir(qx::test::SourceDir() + QStringLiteral("/data")).absolutePath());
     }
 
     void firstRunCopiesWithoutOverwriting()
@@ -86,3 +86,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestAppPaths)
 #include "tst_AppPaths.moc"
+#include "tests/common/TestPaths.h"

@@ -855,8 +855,8 @@ private slots:
     void grabPagesAndDialogs()
     {
         auto form = NewForm();
-        form->OpenCommandLine({QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx")});
-        const QString folder = QStringLiteral(QX_BINARY_DIR "/ruleforge-shots");
+        form->OpenCommandLine({(qx::test::SourceDir() + QStringLiteral("/data/Syntax/HTML.syx"))});
+        const QString folder = (qx::test::BinaryDir() + QStringLiteral("/ruleforge-shots"));
         QDir().mkpath(folder);
         const struct
         {
@@ -904,3 +904,4 @@ private slots:
 
 QTEST_MAIN(TestRuleforgePages)
 #include "tst_RuleforgePages.moc"
+#include "tests/common/TestPaths.h"

@@ -646,8 +646,8 @@ private slots:
     void grabEverySection()
     {
         auto form = NewForm();
-        form->OpenCommandLine({QStringLiteral(QX_SOURCE_DIR "/data/Syntax/HTML.syx")});
-        const QString folder = QStringLiteral(QX_BINARY_DIR "/ruleforge-shots");
+        form->OpenCommandLine({(qx::test::SourceDir() + QStringLiteral("/data/Syntax/HTML.syx"))});
+        const QString folder = (qx::test::BinaryDir() + QStringLiteral("/ruleforge-shots"));
         QDir().mkpath(folder);
         for (int section = 0; section < TSynForm::SectionCount; ++section) {
             form->SelectSection(section);
@@ -670,3 +670,4 @@ private slots:
 
 QTEST_MAIN(TestSynForm)
 #include "tst_SynForm.moc"
+#include "tests/common/TestPaths.h"

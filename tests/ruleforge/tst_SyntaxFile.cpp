@@ -305,7 +305,7 @@ private slots:
     {
         TSyntaxLists d;
         FillFullDefinition(d);
-        const QString golden = QStringLiteral(QX_TEST_DATA "/golden.syx");
+        const QString golden = (qx::test::TestData() + QStringLiteral("/golden.syx"));
         const QByteArray bytes = EncodeSyntax(SyntaxFileLines(d), platform::TTextEncoding::Ansi);
         if (qEnvironmentVariableIsSet("QX_REGEN_GOLDEN"))
             QVERIFY(WriteBytes(golden, bytes));
@@ -498,7 +498,7 @@ private slots:
     void everyShippedSyntaxSurvivesLoadSave_data()
     {
         QTest::addColumn<QString>("file");
-        const QDir dir(QStringLiteral(QX_SOURCE_DIR "/data/Syntax"));
+        const QDir dir((qx::test::SourceDir() + QStringLiteral("/data/Syntax")));
         const QStringList files = dir.entryList({QStringLiteral("*.syx")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString &f : files)
@@ -644,3 +644,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestSyntaxFile)
 #include "tst_SyntaxFile.moc"
+#include "tests/common/TestPaths.h"

@@ -114,9 +114,10 @@ void TestClipInMainWindow::panelOnTheClipsTab()
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_CLIP_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/clip-panel.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/clip-panel.png"));
     QVERIFY(form->grab().toImage().save(target));
 }
 
 QTEST_MAIN(TestClipInMainWindow)
 #include "tst_ClipInMainWindow.moc"
+#include "tests/common/TestPaths.h"

@@ -459,7 +459,7 @@ void TestClipLibrary::shortcutWarningDropsTheShortcut()
         // A picture of the editor with its warning.
         editor.show();
         QCoreApplication::processEvents();
-        editor.grab().save(QStringLiteral(QX_BINARY_DIR "/tests/clip-editor.png"));
+        editor.grab().save((qx::test::BinaryDir() + QStringLiteral("/tests/clip-editor.png")));
         editor.hide();
         return int(QDialog::Accepted);
     };
@@ -526,3 +526,4 @@ void TestClipLibrary::addingExistingNamesKeepsOneEntry()
 
 QTEST_MAIN(TestClipLibrary)
 #include "tst_ClipLibrary.moc"
+#include "tests/common/TestPaths.h"

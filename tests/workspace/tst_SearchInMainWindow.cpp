@@ -74,9 +74,10 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_FIND_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/find-panel.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/find-panel.png"));
     QVERIFY(form.grab().toImage().save(target));
 }
 
 QTEST_MAIN(TestSearchInMainWindow)
 #include "tst_SearchInMainWindow.moc"
+#include "tests/common/TestPaths.h"

@@ -103,7 +103,7 @@ void TestSearchResults::pictureOfHighlightedHits()
     const QImage shot = view.grab().toImage();
     QString target = QString::fromLocal8Bit(qgetenv("QX_RESULTS_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/search-results.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/search-results.png"));
     QVERIFY(shot.save(target));
     // The hits are drawn in bold blue, the prefixes in navy.
     bool blue = false, navy = false;
@@ -188,3 +188,4 @@ void TestSearchResults::storedHitsReadBackAsGiven()
 
 QTEST_MAIN(TestSearchResults)
 #include "tst_SearchResults.moc"
+#include "tests/common/TestPaths.h"

@@ -125,7 +125,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_SPELL_SCREENSHOT"));
     if (target.isEmpty())
-        target = QStringLiteral(QX_BINARY_DIR "/tests/spell-dialog.png");
+        target = (qx::test::BinaryDir() + QStringLiteral("/tests/spell-dialog.png"));
     QVERIFY(dialog->grab().toImage().save(target));
 
     dialog->ChangeButton->click();
@@ -153,3 +153,4 @@ void TestSpellInMainWindow::unknownSavedDictionaryKeepsTheNoLanguageCaption()
 
 QTEST_MAIN(TestSpellInMainWindow)
 #include "tst_SpellInMainWindow.moc"
+#include "tests/common/TestPaths.h"
