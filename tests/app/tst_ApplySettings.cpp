@@ -13,6 +13,7 @@
 
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -585,4 +586,3 @@ void tst_ApplySettings::pictures()
 
 QTEST_MAIN(tst_ApplySettings)
 #include "tst_ApplySettings.moc"
-#include "tests/common/TestPaths.h"

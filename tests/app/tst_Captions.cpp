@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -173,4 +174,3 @@ void tst_Captions::cyrillicFileGivesCyrillicCaptions()
 
 QTEST_MAIN(tst_Captions)
 #include "tst_Captions.moc"
-#include "tests/common/TestPaths.h"

@@ -13,6 +13,7 @@
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -657,4 +658,3 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
 
 QTEST_MAIN(tst_Documents)
 #include "tst_Documents.moc"
-#include "tests/common/TestPaths.h"

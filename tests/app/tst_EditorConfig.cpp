@@ -11,6 +11,7 @@
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "tests/common/TestPaths.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -276,4 +277,3 @@ void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()
 
 QTEST_MAIN(tst_EditorConfig)
 #include "tst_EditorConfig.moc"
-#include "tests/common/TestPaths.h"

@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/CodePages.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -464,4 +465,3 @@ void tst_Encodings::lineEndConversions()
 
 QTEST_MAIN(tst_Encodings)
 #include "tst_Encodings.moc"
-#include "tests/common/TestPaths.h"

@@ -1,6 +1,7 @@
 #include "app/settings/Language.h"
 #include "app/shell/CommandTable.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,4 +217,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestLanguage)
 #include "tst_Language.moc"
-#include "tests/common/TestPaths.h"

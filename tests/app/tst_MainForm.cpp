@@ -12,6 +12,7 @@
 #include "ScriptedPrompts.h"
 #include "tests/common/TestFiles.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -537,4 +538,3 @@ void tst_MainForm::firstRunScreenshot()
 
 QTEST_MAIN(tst_MainForm)
 #include "tst_MainForm.moc"
-#include "tests/common/TestPaths.h"

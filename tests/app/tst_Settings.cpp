@@ -1,5 +1,6 @@
 #include "app/settings/Settings.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -310,4 +311,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_Settings.moc"
-#include "tests/common/TestPaths.h"

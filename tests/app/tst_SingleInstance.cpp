@@ -9,6 +9,7 @@
 
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -310,4 +311,3 @@ void tst_SingleInstance::oversizedPayloadIsRefused()
 
 QTEST_MAIN(tst_SingleInstance)
 #include "tst_SingleInstance.moc"
-#include "tests/common/TestPaths.h"

@@ -3,6 +3,7 @@
 // place it stores in the settings read back after each run.
 
 #include "platform/IniFile.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,4 +269,3 @@ void tst_WindowPlacement::placeOffTheScreenIsBroughtBack()
 
 QTEST_GUILESS_MAIN(tst_WindowPlacement)
 #include "tst_WindowPlacement.moc"
-#include "tests/common/TestPaths.h"

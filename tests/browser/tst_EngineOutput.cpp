@@ -1,3 +1,4 @@
+#include "tests/common/TestPaths.h"
 // What the real program prints while its web engine starts: nothing of the
 // engine's own report unless SCRIVO_DEBUG asks for it.
 
@@ -94,4 +95,3 @@ void tst_EngineOutput::engineReportOnlyWhenAsked()
 
 QTEST_GUILESS_MAIN(tst_EngineOutput)
 #include "tst_EngineOutput.moc"
-#include "tests/common/TestPaths.h"

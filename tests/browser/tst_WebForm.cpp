@@ -10,6 +10,7 @@
 #include "app/shell/StartPage.h"
 #include "browser/UpdateCheck.h"
 #include "browser/WebForm.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -309,4 +310,3 @@ void TestWebForm::updateCheckGivesUpInTime()
 
 QX_BROWSER_TEST_MAIN(TestWebForm)
 #include "tst_WebForm.moc"
-#include "tests/common/TestPaths.h"

@@ -3,6 +3,7 @@
 
 #include "editor/export/QxHtmlExport.h"
 #include "syntax/QxSyntax.h"
+#include "tests/common/TestPaths.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -467,4 +468,3 @@ void tst_QxHtmlExport::toolReadsEveryEncoding()
 
 QTEST_GUILESS_MAIN(tst_QxHtmlExport)
 #include "tst_QxHtmlExport.moc"
-#include "tests/common/TestPaths.h"

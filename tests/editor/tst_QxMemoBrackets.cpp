@@ -5,6 +5,7 @@
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
 #include "syntax/QxSyntax.h"
+#include "tests/common/TestPaths.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -382,4 +383,3 @@ void tst_QxMemoBrackets::autoCloseTag()
 
 QTEST_GUILESS_MAIN(tst_QxMemoBrackets)
 #include "tst_QxMemoBrackets.moc"
-#include "tests/common/TestPaths.h"

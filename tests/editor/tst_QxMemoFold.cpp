@@ -8,6 +8,7 @@
 #include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
+#include "tests/common/TestPaths.h"
 
 #include <QtTest>
 
@@ -772,4 +773,3 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
 
 QTEST_GUILESS_MAIN(tst_QxMemoFold)
 #include "tst_QxMemoFold.moc"
-#include "tests/common/TestPaths.h"

@@ -7,6 +7,7 @@
 #include "tests/editor/MemoTestFixture.h"
 
 #include "tests/common/GoldenFile.h"
+#include "tests/common/TestPaths.h"
 
 #include <QtTest>
 
@@ -606,4 +607,3 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
 
 QTEST_GUILESS_MAIN(tst_QxMemoFoldRows)
 #include "tst_QxMemoFoldRows.moc"
-#include "tests/common/TestPaths.h"

@@ -6,6 +6,7 @@
 #include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -1338,4 +1339,3 @@ void tst_QxScanner::golden()
 
 QTEST_GUILESS_MAIN(tst_QxScanner)
 #include "tst_QxScanner.moc"
-#include "tests/common/TestPaths.h"

@@ -1,6 +1,7 @@
 // The qxtext developer tool, run as a program.
 
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,4 +137,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestQxText)
 #include "tst_QxText.moc"
-#include "tests/common/TestPaths.h"

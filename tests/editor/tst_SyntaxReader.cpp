@@ -1,6 +1,7 @@
 #include "syntax/QxSyntax.h"
 
 #include "tests/common/GoldenFile.h"
+#include "tests/common/TestPaths.h"
 
 #include <QtTest>
 #include <QTemporaryDir>
@@ -571,4 +572,3 @@ void TestSyntaxReader::randomTruncatedAndHugeFilesLoad()
 
 QTEST_GUILESS_MAIN(TestSyntaxReader)
 #include "tst_SyntaxReader.moc"
-#include "tests/common/TestPaths.h"

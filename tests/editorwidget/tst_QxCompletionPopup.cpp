@@ -9,6 +9,7 @@
 #include "editor/widget/QxCompletionPopup.h"
 #include "editor/widget/QxHintWindow.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -203,4 +204,3 @@ private slots:
 
 QTEST_MAIN(tst_QxCompletionPopup)
 #include "tst_QxCompletionPopup.moc"
-#include "tests/common/TestPaths.h"

@@ -1,3 +1,4 @@
+#include "tests/common/TestPaths.h"
 // The qxmemo-demo tool run as a program: bad arguments fail with a message,
 // and the scripted mode reports every step.
 
@@ -111,4 +112,3 @@ void tst_QxMemoDemo::longLineNearTheLimitOpens()
 
 QTEST_GUILESS_MAIN(tst_QxMemoDemo)
 #include "tst_QxMemoDemo.moc"
-#include "tests/common/TestPaths.h"

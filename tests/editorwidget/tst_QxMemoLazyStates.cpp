@@ -7,6 +7,7 @@
 #include "syntax/QxScanner.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QtTest>
 
@@ -196,4 +197,3 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
 
 QTEST_MAIN(tst_QxMemoLazyStates)
 #include "tst_QxMemoLazyStates.moc"
-#include "tests/common/TestPaths.h"

@@ -5,6 +5,7 @@
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
+#include "tests/common/TestPaths.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -528,4 +529,3 @@ private slots:
 
 QTEST_MAIN(TestQxMemoRender)
 #include "tst_QxMemoRender.moc"
-#include "tests/common/TestPaths.h"

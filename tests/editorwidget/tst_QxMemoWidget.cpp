@@ -6,6 +6,7 @@
 #include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxPrintGlyphs.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1076,4 +1077,3 @@ private slots:
 
 QTEST_MAIN(TestQxMemoWidget)
 #include "tst_QxMemoWidget.moc"
-#include "tests/common/TestPaths.h"

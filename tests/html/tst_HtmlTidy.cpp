@@ -2,6 +2,7 @@
 // program itself with the same options.
 
 #include "html/HtmlTidy.h"
+#include "tests/common/TestPaths.h"
 
 #include <tidy/tidyenum.h>
 
@@ -305,4 +306,3 @@ void TestHtmlTidy::jumpColumnCountsTabsAsTidyDoes()
 
 QTEST_GUILESS_MAIN(TestHtmlTidy)
 #include "tst_HtmlTidy.moc"
-#include "tests/common/TestPaths.h"

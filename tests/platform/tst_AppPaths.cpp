@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,4 +87,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestAppPaths)
 #include "tst_AppPaths.moc"
-#include "tests/common/TestPaths.h"

@@ -8,6 +8,7 @@
 #include "syntax/QxSyntax.h"
 #include "syntax/QxSyntaxTarget.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -904,4 +905,3 @@ private slots:
 
 QTEST_MAIN(TestRuleforgePages)
 #include "tst_RuleforgePages.moc"
-#include "tests/common/TestPaths.h"

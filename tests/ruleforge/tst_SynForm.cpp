@@ -6,6 +6,7 @@
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -670,4 +671,3 @@ private slots:
 
 QTEST_MAIN(TestSynForm)
 #include "tst_SynForm.moc"
-#include "tests/common/TestPaths.h"

@@ -3,6 +3,7 @@
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -644,4 +645,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestSyntaxFile)
 #include "tst_SyntaxFile.moc"
-#include "tests/common/TestPaths.h"

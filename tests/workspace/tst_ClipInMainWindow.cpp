@@ -9,6 +9,7 @@
 #include "editor/widget/QxMemo.h"
 #include "workspace/ClipForm.h"
 #include "workspace/ClipLibrary.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -120,4 +121,3 @@ void TestClipInMainWindow::panelOnTheClipsTab()
 
 QTEST_MAIN(TestClipInMainWindow)
 #include "tst_ClipInMainWindow.moc"
-#include "tests/common/TestPaths.h"

@@ -10,6 +10,7 @@
 
 #include "text/QxMemoStrings.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -526,4 +527,3 @@ void TestClipLibrary::addingExistingNamesKeepsOneEntry()
 
 QTEST_MAIN(TestClipLibrary)
 #include "tst_ClipLibrary.moc"
-#include "tests/common/TestPaths.h"

@@ -11,6 +11,7 @@
 #include "workspace/FindPanel.h"
 #include "workspace/SearchCommands.h"
 #include "workspace/SearchResults.h"
+#include "tests/common/TestPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,4 +81,3 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
 
 QTEST_MAIN(TestSearchInMainWindow)
 #include "tst_SearchInMainWindow.moc"
-#include "tests/common/TestPaths.h"

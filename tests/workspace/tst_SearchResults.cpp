@@ -3,6 +3,7 @@
 #include "SearchFixture.h"
 #include "workspace/SearchResults.h"
 #include "workspace/SpotStore.h"
+#include "tests/common/TestPaths.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -188,4 +189,3 @@ void TestSearchResults::storedHitsReadBackAsGiven()
 
 QTEST_MAIN(TestSearchResults)
 #include "tst_SearchResults.moc"
-#include "tests/common/TestPaths.h"

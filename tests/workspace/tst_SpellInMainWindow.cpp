@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "workspace/SpellChecker.h"
 #include "workspace/SpellDialog.h"
+#include "tests/common/TestPaths.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -153,4 +154,3 @@ void TestSpellInMainWindow::unknownSavedDictionaryKeepsTheNoLanguageCaption()
 
 QTEST_MAIN(TestSpellInMainWindow)
 #include "tst_SpellInMainWindow.moc"
-#include "tests/common/TestPaths.h"
