@@ -1,5 +1,7 @@
 # Small helpers shared by every folder of the build.
 
+include(QxPrecompiled)
+
 set(QX_WARNING_FLAGS -Wall -Wextra)
 # CI builds with warnings as errors, so a new warning cannot land unseen.
 option(QX_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
@@ -50,6 +52,10 @@ function(qx_add_library name)
     endif()
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    list(LENGTH ARG_SOURCES count)
+    if(count GREATER 2)
+        qx_precompile(${name})
+    endif()
 endfunction()
 
 # qx_add_program(name OWNS folders... SOURCES ... LIBS ...)
@@ -89,15 +95,24 @@ endfunction()
 
 # qx_add_tests_in_folder(LABEL label LIBS ...)
 # Every tst_*.cpp of the calling folder becomes one test binary; a file
-# tst_name.extra.cpp beside it is compiled into that binary too.
+# tst_name.extra.cpp beside it is compiled into that binary too. The folder's
+# tests link the same libraries and share one precompiled header, made by the
+# first of them.
 function(qx_add_tests_in_folder)
     cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+    set(owner "")
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
         if(NOT src MATCHES "\\.[^./]+\\.cpp$")
             file(GLOB extras CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}.*.cpp")
             qx_add_test(${name} SOURCES ${src} ${extras} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
+            if(owner)
+                qx_share_precompiled(${name} ${owner})
+            else()
+                qx_precompile(${name} TEST)
+                set(owner ${name})
+            endif()
         endif()
     endforeach()
 endfunction()
