@@ -2,7 +2,8 @@
 # Checks every source file of the tree with clang++ as well (into build-clang/),
 # so code that only one compiler accepts shows up: each file is parsed and
 # checked with the same flags and warnings as a build, but no code is made and
-# nothing is linked (scripts/syntax-only-compiler.sh). Not part of ./test.sh.
+# nothing is linked (scripts/syntax-only-compiler.sh): the programs it leaves
+# are empty files. Not part of ./test.sh.
 # Usage: scripts/check-clang.sh [-- ninja arguments, e.g. -- -k 0]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,12 +14,10 @@ if [ ! -f build-clang/CMakeCache.txt ]; then
     cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ -DQX_CCACHE=OFF \
         -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
+        -DCMAKE_CXX_LINKER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
         -DQX_WERROR="${QX_WERROR:-OFF}" >/dev/null
 elif [ -n "${QX_WERROR:-}" ]; then
     cmake -S . -B build-clang -DQX_WERROR="$QX_WERROR" >/dev/null
 fi
 [ "${1:-}" = "--" ] && shift
-# Every object file, which brings the generated sources and precompiled
-# headers they need; no archive, program or test binary.
-mapfile -t objects < <(ninja -C build-clang -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
-ninja -C build-clang -j "${QX_JOBS:-$(nproc)}" "$@" "${objects[@]}"
+ninja -C build-clang -j "${QX_JOBS:-$(nproc)}" "$@"

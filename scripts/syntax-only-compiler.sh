@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# A compiler launcher for the second compiler's check: every source file is
-# parsed and checked (-fsyntax-only), with no code made, and an empty object
-# file stands in so the build moves on. Precompiled headers are still made for
-# real, since the checked files read them. Nothing is linked: the check builds
-# object files only (scripts/check-clang.sh).
+# The compiler and linker launcher of the second compiler's check
+# (scripts/check-clang.sh): every source file is parsed and checked
+# (-fsyntax-only) with the build's own flags and warnings, but no code is made;
+# an empty file stands in for each object and program so the build moves on.
+# Precompiled headers are still made for real, since the checked files read them.
 set -euo pipefail
 out=""
+compile=false
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
     case "${args[i]}" in
         -emit-pch) exec "$@" ;;
+        -c) compile=true ;;
         -o) out=${args[i + 1]} ;;
     esac
 done
-"$@" -fsyntax-only
+if $compile; then
+    "$@" -fsyntax-only
+fi
 [ -z "$out" ] || : >"$out"
