@@ -96,22 +96,30 @@ endfunction()
 # qx_add_tests_in_folder(LABEL label LIBS ...)
 # Every tst_*.cpp of the calling folder becomes one test binary; a file
 # tst_name.extra.cpp beside it is compiled into that binary too. The folder's
-# tests link the same libraries and share one precompiled header, made by the
-# first of them.
+# tests share one precompiled header, made by a target of their own that links
+# only the folder's libraries: a test may link more (its definitions are then a
+# superset, which the compiler accepts), never fewer.
 function(qx_add_tests_in_folder)
     cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
-    set(owner "")
+    set(shared "")
+    if(QX_PCH)
+        file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(MAKE_C_IDENTIFIER "${folder}" id)
+        set(shared qx_pch_${id})
+        add_library(${shared} OBJECT "${CMAKE_SOURCE_DIR}/cmake/PrecompiledOnly.cpp")
+        target_include_directories(${shared} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        target_compile_options(${shared} PRIVATE ${QX_WARNING_FLAGS})
+        target_link_libraries(${shared} PRIVATE Qt6::Test ${ARG_LIBS})
+        qx_precompile(${shared} TEST)
+    endif()
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
         if(NOT src MATCHES "\\.[^./]+\\.cpp$")
             file(GLOB extras CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}.*.cpp")
             qx_add_test(${name} SOURCES ${src} ${extras} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
-            if(owner)
-                qx_share_precompiled(${name} ${owner})
-            else()
-                qx_precompile(${name} TEST)
-                set(owner ${name})
+            if(shared)
+                qx_share_precompiled(${name} ${shared})
             endif()
         endif()
     endforeach()
