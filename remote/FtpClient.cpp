@@ -2,12 +2,14 @@
 
 #include "platform/CodePages.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstring>
@@ -414,6 +416,8 @@ void TFtpClient::Connect()
     DropSession();
     FInterrupted.store(false);
     FEpsvRefused = false;
+    FMachineList = TListForm::Untried;
+    FListAll = TListForm::Untried;
     FTypeKnown = false;
     FUtf8 = true;
     try {
@@ -861,10 +865,56 @@ QByteArray TFtpClient::RawListing(const QString &command)
     return listing;
 }
 
-QList<TFtpListEntry> TFtpClient::List(const QString &path)
+TFtpListing TFtpClient::ListFolder(const QString &path, bool machineList)
 {
-    const QByteArray raw = ListRaw(path);
-    return ParseFtpList(raw, QDateTime::currentDateTimeUtc(), FUtf8);
+    TCallGuard guard(*this);
+    const QString argument = path.isEmpty() ? QString() : u' ' + path;
+    // A refusal is a reply; anything else (a broken session) is no answer
+    // about the command and goes to the caller.
+    const auto refused = [this](const EQxFtpError &e) { return e.Code() >= 400 && FControl.IsOpen(); };
+    TFtpListing listing;
+    if (machineList && FMachineList != TListForm::Refused && FFeatures.contains(QStringLiteral("MLST"))) {
+        try {
+            listing.Entries = ParseMachineList(RawListing(QStringLiteral("MLSD") + argument), FUtf8,
+                                               &listing.FolderIdentity);
+            FMachineList = TListForm::Accepted;
+            listing.ShowsDotNames = true;
+            listing.MachineList = true;
+            // In the order LIST gives, which MLSD does not keep.
+            std::stable_sort(listing.Entries.begin(), listing.Entries.end(),
+                             [](const TFtpListEntry &a, const TFtpListEntry &b) { return a.Name < b.Name; });
+            return listing;
+        } catch (const EQxFtpError &e) {
+            if (!refused(e) || FMachineList == TListForm::Accepted)
+                throw;
+            if (e.Code() >= 500)
+                FMachineList = TListForm::Refused;
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (FListAll != TListForm::Refused) {
+        try {
+            bool dotNames = false;
+            listing.Entries = ParseFtpList(RawListing(QStringLiteral("LIST -a") + argument), now, FUtf8, &dotNames);
+            // A server that takes "-a" for a name may answer with nothing; a
+            // plain LIST tells that apart from an empty folder.
+            if (FListAll == TListForm::Accepted || !listing.Entries.isEmpty() || dotNames) {
+                FListAll = TListForm::Accepted;
+                listing.ShowsDotNames = dotNames;
+                return listing;
+            }
+        } catch (const EQxFtpError &e) {
+            if (!refused(e) || FListAll == TListForm::Accepted)
+                throw;
+            // Only a permanent refusal is final; the plain LIST says the rest.
+            if (e.Code() >= 500)
+                FListAll = TListForm::Refused;
+        }
+    }
+    listing.Entries = ParseFtpList(RawListing(QStringLiteral("LIST") + argument), now, FUtf8);
+    if (FListAll == TListForm::Untried && !listing.Entries.isEmpty())
+        FListAll = TListForm::Refused;
+    return listing;
 }
 
 void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
@@ -884,7 +934,29 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
 QString TFtpClient::PartialFileName(const QString &localFile)
 {
     const QFileInfo info(DownloadTarget(localFile));
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+    const QString readable = QStringLiteral(".") + info.fileName() + QStringLiteral(".part");
+    if (QFile::encodeName(readable).size() <= MaxFileNameBytes)
+        return info.path() + u'/' + readable;
+    // Too long for the file system: a short name the same file name always
+    // gives, so a resume finds it again.
+    return info.path() + u'/' + ShortTemporaryName(info.fileName(), QStringLiteral(".part-"), QStringLiteral(".part"));
+}
+
+QString TFtpClient::ShortTemporaryName(const QString &name, const QString &prefix, const QString &suffix)
+{
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return prefix + QString::fromLatin1(hash) + suffix;
+}
+
+QString TFtpClient::UploadTemporaryName(const QString &remote)
+{
+    const qsizetype slash = remote.lastIndexOf(u'/');
+    const QString folder = remote.left(slash + 1);
+    const QString name = remote.mid(slash + 1);
+    const QString readable = QStringLiteral(".") + name + QStringLiteral(".upload");
+    if (readable.toUtf8().size() <= MaxFileNameBytes)
+        return folder + readable;
+    return folder + ShortTemporaryName(name, QStringLiteral(".upload-"), QString());
 }
 
 void TFtpClient::Get(const QString &remote, const QString &localFile, bool resume)

@@ -56,6 +56,20 @@ enum class TFtpStatus
     Aborted
 };
 
+// A folder's entries as the server listed them.
+struct TFtpListing
+{
+    QList<TFtpListEntry> Entries;
+    // The listing is known to show names that start with a dot; when false
+    // such a name may be on the server and missing here.
+    bool ShowsDotNames = false;
+    // The server's identity of the folder itself (MLSD), else "".
+    QString FolderIdentity;
+    // Listed by MLSD, which some servers answer without the entries they
+    // cannot look into (links that lead nowhere); LIST shows those.
+    bool MachineList = false;
+};
+
 struct TFtpSettings
 {
     QString Host;
@@ -125,7 +139,12 @@ public:
     // larger than MaxListingSize is refused.
     static constexpr qsizetype MaxListingSize = 256 * 1024 * 1024;
     QByteArray ListRaw(const QString &path = {});
-    QList<TFtpListEntry> List(const QString &path = {});
+    // The entries of a folder (`path`, or the current one): by MLSD where the
+    // server offers it (and `machineList` allows), else by "LIST -a" where
+    // it accepts that, else by LIST, which many servers answer without names
+    // that start with a dot.
+    TFtpListing ListFolder(const QString &path = {}, bool machineList = true);
+    QList<TFtpListEntry> List(const QString &path = {}) { return ListFolder(path).Entries; }
     // The server named `feature` ("MLST", "MDTM", ...) in its FEAT reply.
     bool HasFeature(const QString &feature) const;
     // The raw answer of MLSD for the current folder (RFC 3659 facts).
@@ -146,14 +165,24 @@ public:
     // then the local file stays as it was, whatever goes wrong.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
     // The partial file a download into `localFile` fills: ".name.part" beside
-    // it (beside the file it names, for a symbolic link).
+    // it (beside the file it names, for a symbolic link); for a name too long
+    // for that, ".part-" and a hash of the name.
     static QString PartialFileName(const QString &localFile);
+    // The temporary an upload to `remote` fills before it is renamed over
+    // it, in the same folder: ".name.upload", or ".upload-" and a hash of
+    // the name for a long one.
+    static QString UploadTemporaryName(const QString &remote);
+    // The longest file name most file systems (and FTP servers on them) take.
+    static constexpr qsizetype MaxFileNameBytes = 255;
     // STOR, or APPE with `append`.
     void Put(const TSource &source, const QString &remote, bool append = false,
              qint64 announcedSize = -1);
     // Sends the local file from `fromOffset` on (STOR, or APPE with `append`).
     void Put(const QString &localFile, const QString &remote, bool append = false,
              qint64 fromOffset = 0);
+
+    // A line of the client's own for the protocol log (marked as such).
+    void LogNote(const QString &text) { Log("*** " + text.toUtf8()); }
 
     // Any command; the reply is returned whatever its code.
     TFtpReply Quote(const QString &command);
@@ -197,6 +226,7 @@ private:
     void Transfer(const QString &command, TData &data, const TSink *sink, const TSource *source,
                   qint64 announcedSize);
     void DropSession();
+    static QString ShortTemporaryName(const QString &name, const QString &prefix, const QString &suffix);
     QByteArray RawListing(const QString &command);
     void Log(const QByteArray &line);
     [[noreturn]] void ThrowReply(const TFtpReply &reply, const QString &command);
@@ -211,6 +241,15 @@ private:
     TFtpTlsSessionSlot FTls;
     bool FProtectData = false;
     bool FEpsvRefused = false;
+    // What the server made of the listing commands tried so far.
+    enum class TListForm
+    {
+        Untried,
+        Accepted,
+        Refused
+    };
+    TListForm FMachineList = TListForm::Untried;
+    TListForm FListAll = TListForm::Untried;
     bool FUtf8 = true; // names go as UTF-8 (FEAT said UTF8), else in the ANSI code page
     QStringList FFeatures; // the FEAT reply's feature names, upper case
     bool FTypeKnown = false;

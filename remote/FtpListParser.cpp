@@ -3,6 +3,8 @@
 #include "platform/CodePages.h"
 #include "platform/Utf8.h"
 
+#include <QTimeZone>
+
 #include <array>
 #include <cstring>
 
@@ -276,7 +278,8 @@ QString DecodeServerText(const QByteArray &bytes, bool utf8)
 
 namespace {
 
-bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8, TFtpListEntry &entry)
+bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8, TFtpListEntry &entry,
+               bool *dotNames = nullptr)
 {
     if (line.endsWith('\r'))
         line.chop(1);
@@ -286,8 +289,32 @@ bool ParseLine(QByteArrayView line, qint64 nowSecs, int nowYear, bool utf8, TFtp
     const bool parsed = (first >= '0' && first <= '9')
                             ? ParseDosLine(line, utf8, entry)
                             : ParseUnixLine(line, nowSecs, nowYear, utf8, entry);
+    if (parsed && dotNames && entry.Name.startsWith(u'.'))
+        *dotNames = true;
     return parsed && entry.Name != QLatin1String(".") && entry.Name != QLatin1String("..") &&
            !entry.Name.isEmpty();
+}
+
+// "rwxr-xr-x" of an octal mode ("0755", "755").
+QString PermissionsOfMode(const QByteArray &octal, TFtpEntryKind kind)
+{
+    bool ok = false;
+    const uint mode = octal.toUInt(&ok, 8);
+    if (!ok || octal.isEmpty())
+        return {};
+    QString text(1, kind == TFtpEntryKind::Folder ? u'd' : kind == TFtpEntryKind::Link ? u'l' : u'-');
+    static const char Letters[] = "rwx";
+    for (int bit = 8; bit >= 0; --bit)
+        text += (mode >> bit) & 1 ? QChar::fromLatin1(Letters[(8 - bit) % 3]) : u'-';
+    return text;
+}
+
+QDateTime MachineTime(const QByteArray &value)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(value.left(14)), QStringLiteral("yyyyMMddHHmmss"));
+    if (time.isValid())
+        time.setTimeZone(QTimeZone::utc());
+    return time;
 }
 
 } // namespace
@@ -298,8 +325,10 @@ bool ParseFtpListLine(const QByteArray &bytes, const QDateTime &now, TFtpListEnt
     return ParseLine(bytes, utc.toSecsSinceEpoch(), utc.date().year(), true, entry);
 }
 
-QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &now, bool utf8)
+QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &now, bool utf8, bool *dotNames)
 {
+    if (dotNames)
+        *dotNames = false;
     QList<TFtpListEntry> entries;
     const QDateTime utc = now.toUTC();
     const qint64 nowSecs = utc.toSecsSinceEpoch();
@@ -311,9 +340,74 @@ QList<TFtpListEntry> ParseFtpList(const QByteArray &listing, const QDateTime &no
         if (end < 0)
             end = listing.size();
         if (ParseLine(QByteArrayView(listing).sliced(pos, end - pos), nowSecs, nowYear, utf8,
-                      entry))
+                      entry, dotNames))
             entries.append(std::move(entry));
         pos = end + 1;
+    }
+    return entries;
+}
+
+QList<TFtpListEntry> ParseMachineList(const QByteArray &listing, bool utf8, QString *folderIdentity)
+{
+    QList<TFtpListEntry> entries;
+    if (folderIdentity)
+        folderIdentity->clear();
+    for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        // "fact=value;fact=value; name": the facts hold no "; ", a name may.
+        const qsizetype gap = line.startsWith(' ') ? 0 : line.indexOf("; ");
+        if (gap < 0)
+            continue;
+        TFtpListEntry entry;
+        entry.Name = DecodeServerText(line.mid(gap == 0 ? 1 : gap + 2), utf8);
+        QByteArray type, rawType, mode, unique;
+        for (const QByteArray &fact : line.left(gap).split(';')) {
+            const qsizetype equals = fact.indexOf('=');
+            if (equals <= 0)
+                continue;
+            const QByteArray key = fact.left(equals).toLower();
+            const QByteArray value = fact.mid(equals + 1);
+            if (key == "type") {
+                rawType = value;
+                type = value.toLower();
+            }
+            else if (key == "size" || (key == "sizd" && entry.Size == 0))
+                entry.Size = IsDigits(value) ? ToNumber(value) : 0;
+            else if (key == "modify")
+                entry.Modified = MachineTime(value);
+            else if (key == "unix.mode")
+                mode = value;
+            else if (key == "unique")
+                unique = value;
+        }
+        if (type == "cdir") {
+            if (folderIdentity)
+                *folderIdentity = QString::fromLatin1(unique);
+            continue;
+        }
+        if (type == "pdir" || entry.Name.isEmpty() || entry.Name == QLatin1String(".") ||
+            entry.Name == QLatin1String(".."))
+            continue;
+        if (type == "dir") {
+            entry.Kind = TFtpEntryKind::Folder;
+        } else if (type == "file") {
+            entry.Kind = TFtpEntryKind::File;
+        } else if (type == "os.unix=symlink" || type.startsWith("os.unix=slink")) {
+            entry.Kind = TFtpEntryKind::Link;
+            const qsizetype colon = rawType.indexOf(':');
+            if (colon > 0)
+                entry.LinkTarget = DecodeServerText(rawType.mid(colon + 1), utf8);
+        } else {
+            entry.Kind = TFtpEntryKind::Other;
+        }
+        if (entry.Kind == TFtpEntryKind::Folder || entry.Kind == TFtpEntryKind::Link)
+            entry.Size = 0;
+        entry.Permissions = PermissionsOfMode(mode, entry.Kind);
+        entry.Unique = QString::fromLatin1(unique);
+        entries.append(std::move(entry));
     }
     return entries;
 }

@@ -24,6 +24,7 @@ struct TFtpListEntry
     QString Permissions; // as listed ("drwxr-x---"); "<DIR>" style listings give ""
     QString LinkTarget;  // for links: the text after " -> "
     QDateTime Modified;  // UTC; invalid when the line has no usable date
+    QString Unique;      // the server's identity of the entry (MLSD "unique"), else ""
 };
 
 // Parses the answer of LIST: Unix "ls -l" lines (time or year, owner with or
@@ -34,9 +35,17 @@ struct TFtpListEntry
 // when they are not valid UTF-8; with `utf8` false always in the ANSI code
 // page. `now` (UTC) places dates listed without a year: within the last year,
 // allowing a day of clock skew.
+// `dotNames` is set when a listed name (also "." or "..") starts with a dot.
 QList<TFtpListEntry> ParseFtpList(const QByteArray &listing,
                                   const QDateTime &now = QDateTime::currentDateTimeUtc(),
-                                  bool utf8 = true);
+                                  bool utf8 = true, bool *dotNames = nullptr);
+
+// Parses the answer of MLSD (RFC 3659 facts): type (file, dir, links as
+// "OS.unix=symlink" or "OS.unix=slink:target"), size, modify (UTC),
+// UNIX.mode (as "-rwxr-xr-x") and unique. The "cdir" and "pdir" entries are
+// skipped; `folderIdentity` gets the listed folder's own unique fact.
+QList<TFtpListEntry> ParseMachineList(const QByteArray &listing, bool utf8 = true,
+                                      QString *folderIdentity = nullptr);
 
 // A single line; false when it is no entry.
 bool ParseFtpListLine(const QByteArray &line, const QDateTime &now, TFtpListEntry &entry);

@@ -4,6 +4,8 @@
 #include "platform/AppPaths.h"
 #include "remote/ConnectThread.h"
 #include "remote/FtpLink.h"
+#include "remote/RemotePaths.h"
+#include "remote/RemoteWalk.h"
 #include "remote/ui/ConnectForm.h"
 #include "remote/ui/FtpLogDialog.h"
 #include "remote/ui/FtpSites.h"
@@ -601,8 +603,40 @@ QString RemoteJoin(const QString &folder, const QString &name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// Deeper than this a tree is taken for a loop and left alone.
-constexpr int MaxDeleteDepth = 64;
+// Removes what `folder` holds, then the folder, with full paths throughout,
+// so a failure half-way never leaves a later command working in the wrong
+// folder. Entering the folder is the test that it is one. What cannot go is
+// named in `problems`; the rest goes on.
+void DeleteFolderTree(TFtpClient &client, const QString &folder, TRemoteWalk &walk, QStringList &problems)
+{
+    client.Cwd(folder);
+    const TFtpListing listing = client.ListFolder();
+    if (const QString why = walk.Enter(folder, listing); !why.isEmpty()) {
+        problems << why;
+        return;
+    }
+    for (const TFtpListEntry &entry : listing.Entries) {
+        if (walk.Exhausted())
+            break;
+        const QString path = RemoteChildPath(folder, entry.Name);
+        if (path.isEmpty()) {
+            problems << RefusedRemoteNameText(entry.Name, folder);
+            continue;
+        }
+        try {
+            // Links are removed themselves, never followed.
+            if (entry.Kind == TFtpEntryKind::Folder)
+                DeleteFolderTree(client, path, walk, problems);
+            else
+                client.Delete(path);
+        } catch (const std::exception &) {
+            // One entry that will not go does not stop the others.
+        }
+    }
+    walk.Leave();
+    client.CdUp();
+    client.RemoveDir(folder);
+}
 
 } // namespace
 
@@ -616,30 +650,19 @@ QString TRemoteSession::RefusedName(const QString &name)
     return {};
 }
 
-void TRemoteSession::DeleteTree(const QString &folder, int depth)
+void TRemoteSession::DeleteTree(const QString &folder)
 {
-    // Runs on the worker, with full paths throughout, so a failure half-way
-    // never leaves a later command working in the wrong folder. Entering the
-    // folder is the test that it is one: when that fails nothing goes.
-    FClient->Cwd(folder);
-    const QList<TFtpListEntry> entries = FClient->List();
-    for (const TFtpListEntry &entry : entries) {
-        // A listed name that would leave the folder is never acted on.
-        if (!IsPlainEntryName(entry.Name))
-            continue;
-        const QString path = RemoteJoin(folder, entry.Name);
-        try {
-            // Links are removed themselves, never followed.
-            if (entry.Kind == TFtpEntryKind::Folder && depth < MaxDeleteDepth)
-                DeleteTree(path, depth + 1);
-            else if (entry.Kind != TFtpEntryKind::Folder)
-                FClient->Delete(path);
-        } catch (const std::exception &) {
-            // One entry that will not go does not stop the others.
-        }
+    // Runs on the worker. A tree that loops back on itself ends with a reason.
+    TRemoteWalk walk;
+    QStringList problems;
+    try {
+        DeleteFolderTree(*FClient, folder, walk, problems);
+    } catch (const std::exception &) {
+        if (problems.isEmpty())
+            throw;
     }
-    FClient->CdUp();
-    FClient->RemoveDir(folder);
+    if (!problems.isEmpty())
+        throw EQxFtpError(problems.join(u'\n'));
 }
 
 void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noConfirm)

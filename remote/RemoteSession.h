@@ -188,7 +188,7 @@ private:
     void OpenLog();
     void CloseLog(bool remove);
     void KeepAliveTick();
-    void DeleteTree(const QString &folder, int depth = 0);
+    void DeleteTree(const QString &folder);
     TTransferHooks TransferHooks();
     bool RunTransfer(TTransferThread *thread);
     // At close: a running transfer is stopped and waited for.

@@ -1,6 +1,7 @@
 #include "remote/SyncEngine.h"
 
 #include "remote/RemoteListing.h"
+#include "remote/RemotePaths.h"
 #include "remote/TransferEngine.h"
 
 #include <QDir>
@@ -16,8 +17,8 @@ namespace qx {
 
 namespace {
 
-// Deeper than this a tree is taken for a loop and not entered.
-constexpr int MaxDepth = 64;
+// Deeper than this a local tree is taken for a loop and not entered.
+constexpr int MaxDepth = TRemoteWalk::MaxDepth;
 // Progress goes to the dialog no more often than this.
 constexpr qint64 ProgressEveryMs = 100;
 
@@ -118,7 +119,11 @@ TSyncEngine::TLevel TSyncEngine::ListLevel()
 {
     TLevel level;
     try {
-        level.Entries = FClient.List();
+        TFtpListing listing = FClient.ListFolder();
+        level.Entries = std::move(listing.Entries);
+        level.ShowsDotNames = listing.ShowsDotNames;
+        level.Identity = listing.FolderIdentity;
+        level.MachineList = listing.MachineList;
         level.Ok = true;
     } catch (const std::exception &e) {
         ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
@@ -317,10 +322,16 @@ void TSyncEngine::ProposeRemoteDeletes(const QString &localFolder, const QString
     if (!FOptions.DeleteExtras || !level.Ok)
         return;
     for (const TFtpListEntry &entry : level.Entries) {
+        // A listed name that is no plain name would reach outside the folder.
+        const QString remote = RemoteChildPath(remoteFolder.isEmpty() ? QStringLiteral("/") : remoteFolder, entry.Name);
+        if (remote.isEmpty()) {
+            Problem(RefusedRemoteNameText(entry.Name, remoteFolder));
+            continue;
+        }
         const QString local = Join(localFolder, entry.Name);
         if (Excluded(local) || ExistsLocally(local))
             continue;
-        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Remote, Join(remoteFolder, entry.Name), QString(),
+        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Remote, remote, QString(),
                                entry.Kind == TFtpEntryKind::Link});
     }
 }
@@ -330,18 +341,18 @@ void TSyncEngine::DownloadScan()
     const QString local = LocalRoot();
     const QString remote = RemoteFolder();
     FClient.SetTransferType(TFtpTransferType::Binary);
-    QStringList names;
-    if (FHooks.RemotePaneNames) {
-        names = FHooks.RemotePaneNames();
-    } else {
-        for (const TFtpListEntry &entry : ListLevel().Entries)
-            names << entry.Name;
-    }
-    for (const QString &name : std::as_const(names)) {
-        if (Aborted())
+    FWalk = TRemoteWalk();
+    // Listed now, not taken from what the pane showed: the server may have
+    // changed since.
+    const TLevel level = ListLevel();
+    if (!level.Ok || !EnterWalk(level))
+        return;
+    for (const TFtpListEntry &entry : level.Entries) {
+        if (WalkStopped())
             break;
+        const QString &name = entry.Name;
         if (!IsPlainEntryName(name)) {
-            Problem(QStringLiteral("Passed over \"%1\" in %2: it is no plain file name.").arg(name, remote));
+            Problem(RefusedRemoteNameText(name, remote));
             continue;
         }
         qint64 size = -1;
@@ -362,10 +373,20 @@ void TSyncEngine::DownloadScan()
             DownloadScanFolder(name, local);
         }
     }
-    if (Aborted() || FOptions.Direction == TSyncOptions::Both)
+    FWalk.Leave();
+    if (WalkStopped() || FOptions.Direction == TSyncOptions::Both)
         return;
-    const TLevel level = ListLevel();
     ProposeLocalDeletes(local, level);
+}
+
+bool TSyncEngine::EnterWalk(const TLevel &level)
+{
+    const QString why = FWalk.Enter(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
+                                    {level.Entries, level.ShowsDotNames, level.Identity, level.MachineList});
+    if (why.isEmpty())
+        return true;
+    ScanProblem(why);
+    return false;
 }
 
 void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFolder)
@@ -374,17 +395,17 @@ void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFo
     const QString local = Join(localFolder, name);
     if (Excluded(local))
         return;
-    // The folder stays even when the actions are never run.
-    if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
-        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
-        return;
-    }
+    // Entered first: a link that cannot be entered leaves no empty folder here.
     if (!Cwd(name)) {
         ScanProblem(QStringLiteral("Cannot enter %1.").arg(Join(back, name)));
         return;
     }
     FCurrent = Join(back, name);
-    DownloadScanContents(local, 0);
+    // The folder stays even when the actions are never run.
+    if (QFileInfo(local).isDir() || QDir().mkpath(local))
+        DownloadScanContents(local);
+    else
+        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
     if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
         FAbort = true;
         ScanProblem(QStringLiteral("Cannot return to %1.").arg(back));
@@ -392,23 +413,19 @@ void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFo
     FCurrent = back;
 }
 
-void TSyncEngine::DownloadScanContents(const QString &localFolder, int depth)
+void TSyncEngine::DownloadScanContents(const QString &localFolder)
 {
     if (!CheckConnection())
         return;
-    if (depth >= MaxDepth) {
-        ScanProblem(QStringLiteral("Not entered, too deep: %1").arg(FCurrent));
-        return;
-    }
     const QString remote = RemoteFolder();
     const TLevel level = ListLevel();
-    if (!level.Ok)
+    if (!level.Ok || !EnterWalk(level))
         return;
     for (const TFtpListEntry &entry : level.Entries) {
-        if (Aborted())
+        if (WalkStopped())
             break;
         if (!IsPlainEntryName(entry.Name)) {
-            Problem(QStringLiteral("Passed over \"%1\" in %2: it is no plain file name.").arg(entry.Name, remote));
+            Problem(RefusedRemoteNameText(entry.Name, remote));
             continue;
         }
         const QString local = Join(localFolder, entry.Name);
@@ -421,7 +438,10 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder, int depth)
                 continue;
             }
             FCurrent = remotePath;
-            DownloadScanContents(local, depth + 1);
+            if (QFileInfo(local).isDir() || QDir().mkpath(local))
+                DownloadScanContents(local);
+            else
+                ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
             FCurrent = remote;
             if (!CdUp() && !Cwd(remote.isEmpty() ? QStringLiteral("/") : remote)) {
                 FAbort = true;
@@ -436,7 +456,8 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder, int depth)
             FCopyActions.append({TSyncKind::Copy, TSyncSide::Remote, remotePath, local});
         }
     }
-    if (!Aborted() && FOptions.Direction != TSyncOptions::Both)
+    FWalk.Leave();
+    if (!WalkStopped() && FOptions.Direction != TSyncOptions::Both)
         ProposeLocalDeletes(localFolder, level);
 }
 
@@ -447,12 +468,31 @@ void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &
     QFileInfoList entries;
     if (!ReadLocal(localFolder, entries))
         return;
+    QStringList extras;
     for (const QFileInfo &entry : std::as_const(entries)) {
         const QString path = Join(localFolder, entry.fileName());
         if (Excluded(path) || level.Has(entry.fileName()))
             continue;
-        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, path, QString()});
+        // A listing that may hide names starting with a dot proves nothing
+        // about them: such a file may well be on the server.
+        if (entry.fileName().startsWith(u'.') && !level.ShowsDotNames)
+            continue;
+        extras << entry.fileName();
     }
+    // MLSD may leave out what the server cannot look into (a link leading
+    // nowhere): what LIST shows is no extra either.
+    if (!extras.isEmpty() && level.MachineList) {
+        try {
+            for (const TFtpListEntry &entry : FClient.ListFolder({}, false).Entries)
+                extras.removeAll(entry.Name);
+        } catch (const std::exception &e) {
+            ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
+                                                                 ErrorText(e)));
+            return;
+        }
+    }
+    for (const QString &name : std::as_const(extras))
+        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, Join(localFolder, name), QString()});
 }
 
 // ---------------------------------------------------------------- run
@@ -556,7 +596,8 @@ bool TSyncEngine::DeleteRemote(const TSyncAction &action)
             FClient.Delete(action.Path);
             ok = true;
         } else {
-            ok = DeleteRemoteTree(action.Path, 0);
+            TRemoteWalk walk;
+            ok = DeleteRemoteTree(action.Path, walk);
         }
     } catch (const std::exception &e) {
         Problem(QStringLiteral("%1: %2").arg(action.Path, ErrorText(e)));
@@ -567,34 +608,51 @@ bool TSyncEngine::DeleteRemote(const TSyncAction &action)
     return ok;
 }
 
-bool TSyncEngine::DeleteRemoteTree(const QString &folder, int depth)
+bool TSyncEngine::DeleteRemoteTree(const QString &folder, TRemoteWalk &walk)
 {
-    if (depth >= MaxDepth || !Cwd(folder))
+    // Entering the folder is the test that it is one.
+    if (!Cwd(folder))
         return false;
     bool ok = true;
-    QList<TFtpListEntry> entries;
+    TFtpListing listing;
     try {
-        entries = FClient.List();
-    } catch (const std::exception &) {
+        listing = FClient.ListFolder();
+    } catch (const std::exception &e) {
+        Problem(QStringLiteral("Cannot list %1: %2").arg(folder, ErrorText(e)));
         ok = false;
     }
-    for (const TFtpListEntry &entry : std::as_const(entries)) {
-        if (!IsPlainEntryName(entry.Name)) {
+    const QString why = ok ? walk.Enter(folder, listing) : QString();
+    const bool entered = ok && why.isEmpty();
+    if (!why.isEmpty()) {
+        Problem(why);
+        ok = false;
+        listing.Entries.clear();
+    }
+    for (const TFtpListEntry &entry : std::as_const(listing.Entries)) {
+        if (Aborted() || walk.Exhausted()) {
+            ok = false;
+            break;
+        }
+        const QString path = RemoteChildPath(folder, entry.Name);
+        if (path.isEmpty()) {
+            Problem(RefusedRemoteNameText(entry.Name, folder));
             ok = false;
             continue;
         }
         try {
             if (entry.Kind == TFtpEntryKind::Folder)
-                ok = DeleteRemoteTree(entry.Name, depth + 1) && ok;
+                ok = DeleteRemoteTree(path, walk) && ok;
             else
-                FClient.Delete(entry.Name); // files, and links as themselves
+                FClient.Delete(path); // files, and links as themselves
         } catch (const std::exception &) {
             ok = false;
         }
     }
-    if (!CdUp())
-        return false;
-    if (!ok)
+    if (entered)
+        walk.Leave();
+    // Out of the folder before it goes.
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (!Cwd(slash > 0 ? folder.left(slash) : QStringLiteral("/")) || !ok)
         return false;
     Pause();
     try {

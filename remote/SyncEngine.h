@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/FtpClient.h"
+#include "remote/RemoteWalk.h"
 #include "remote/SyncActions.h"
 
 #include <QDateTime>
@@ -38,9 +39,6 @@ struct TSyncHooks
     std::function<bool()> EnsureConnection;
     // The local folder to compare; null: TSyncEngine::LocalFolder.
     std::function<QString()> LocalFolder;
-    // The names the remote pane shows for the current folder; null: the
-    // current folder's listing.
-    std::function<QStringList()> RemotePaneNames;
     std::function<void(const QString &text)> Status;
     std::function<void(const QString &text)> Message;
     std::function<void(qint64 minimum, qint64 maximum, qint64 position)> Progress;
@@ -96,6 +94,9 @@ private:
     struct TLevel
     {
         bool Ok = false;
+        bool ShowsDotNames = false; // see TFtpListing
+        bool MachineList = false;
+        QString Identity;           // the server's identity of the folder, when it gives one
         QList<TFtpListEntry> Entries;
         QHash<QString, int> ByName;
         bool Has(const QString &name) const { return ByName.contains(name); }
@@ -122,12 +123,14 @@ private:
 
     void DownloadScan();
     void DownloadScanFolder(const QString &name, const QString &localFolder);
-    void DownloadScanContents(const QString &localFolder, int depth);
+    void DownloadScanContents(const QString &localFolder);
+    bool EnterWalk(const TLevel &level);
+    bool WalkStopped() const { return Aborted() || FWalk.Exhausted(); }
     void ProposeLocalDeletes(const QString &localFolder, const TLevel &level);
 
     bool RunAction(const TSyncAction &action, class TTransferEngine &transfers);
     bool DeleteRemote(const TSyncAction &action);
-    bool DeleteRemoteTree(const QString &folder, int depth);
+    bool DeleteRemoteTree(const QString &folder, TRemoteWalk &walk);
     bool DeleteLocal(const QString &path);
     void Pause() const;
     void HookProgress(TFtpWorkMode mode);
@@ -145,6 +148,7 @@ private:
     bool FScanProblems = false;
     QStringList FProblems;
     QString FCurrent; // the remote folder the scan stands in
+    TRemoteWalk FWalk; // the download scan's way down the remote tree
     // Server times of the folder compared last (from MLSD, when offered).
     bool FTimesRead = false;
     QString FTimesFolder;

@@ -57,8 +57,6 @@ void TSynchronizeThread::Work()
         return Ask(false, [this] { return FHost.EnsureConnection ? FHost.EnsureConnection() : FClient.Connected(); });
     };
     hooks.LocalFolder = [this] { return Ask(QString(), [this] { return FHost.LocalFolder(); }); };
-    if (FHost.RemotePaneNames)
-        hooks.RemotePaneNames = [this] { return Ask(QStringList(), [this] { return FHost.RemotePaneNames(); }); };
     hooks.Status = [this](const QString &text) { Tell([this, text] { FHost.SetStatus(text); }); };
     hooks.Message = [this](const QString &text) { Tell([this, text] { FHost.SetMessage(text); }); };
     hooks.Progress = [this](qint64 minimum, qint64 maximum, qint64 position) {

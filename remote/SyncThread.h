@@ -18,7 +18,6 @@ struct TSyncHost
     std::function<bool()> EnsureConnection;
     std::function<QString()> ReadExcludes; // the profile's "a|b|" value
     std::function<QString()> LocalFolder;
-    std::function<QStringList()> RemotePaneNames;
     std::function<void(const QString &text)> SetStatus;
     std::function<void(const QString &text)> SetMessage;
     std::function<void(qint64 minimum, qint64 maximum, qint64 position)> SetProgress;

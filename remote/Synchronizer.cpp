@@ -125,16 +125,6 @@ void TSynchronizer::StartThread()
     host.EnsureConnection = [this] { return FSession.EnsureFtpConnection(true); };
     host.ReadExcludes = [this] { return ReadSyncExcludes(); };
     host.LocalFolder = [this] { return FForm ? FForm->PaneFolder(true) : QString(); };
-    // The remote pane's names, when it shows the session's folder.
-    if (FForm && FForm->RemotePageShown()) {
-        host.RemotePaneNames = [this] {
-            QStringList names;
-            if (FForm)
-                for (int i = 0; i < FForm->PublishListView->topLevelItemCount(); ++i)
-                    names << FForm->PublishListView->topLevelItem(i)->text(0);
-            return names;
-        };
-    }
     host.SetStatus = [this](const QString &text) { SetSyncStatus(text); };
     host.SetMessage = [this](const QString &text) { SetSyncMessage(text); };
     host.SetProgress = [this](qint64 minimum, qint64 maximum, qint64 position) {

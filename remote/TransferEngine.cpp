@@ -1,5 +1,7 @@
 #include "remote/TransferEngine.h"
 
+#include "remote/RemotePaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +19,6 @@ namespace {
 
 // 0.0001 day: two file times closer than this are the same time.
 constexpr qint64 AgeToleranceMs = 8640;
-
-// Deeper than this a tree is taken for a loop (a server that lists folder
-// links as folders) and not entered.
-constexpr int MaxTreeDepth = 64;
 
 QString ErrorText(const std::exception &e)
 {
@@ -81,9 +79,7 @@ bool TTransferEngine::AcceptName(const QString &name, const QString &where)
 {
     if (IsPlainEntryName(name))
         return true;
-    QString shown = name;
-    shown.replace(QChar(0), QStringLiteral("\\0"));
-    Report(QStringLiteral("Refused the name \"%1\" in %2: it is no plain file name.").arg(shown, where));
+    Report(RefusedRemoteNameText(name, where));
     return false;
 }
 
@@ -159,6 +155,7 @@ void TTransferEngine::TakeRemoteTime(const QString &remote, const QString &local
 void TTransferEngine::Download(const QStringList &names, const QString &localFolder)
 {
     FClient.SetTransferType(TFtpTransferType::Binary);
+    FWalk = TRemoteWalk();
     try {
         FRemoteFolder = FClient.Pwd();
     } catch (const std::exception &) {
@@ -184,47 +181,50 @@ void TTransferEngine::Download(const QStringList &names, const QString &localFol
 void TTransferEngine::DownloadFolder(const QString &name, const QString &localFolder)
 {
     const QString local = Join(localFolder, name);
-    if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
-        Report(QStringLiteral("Cannot create the folder %1.").arg(local));
-        return;
-    }
+    // Entered first: a link that cannot be entered leaves no empty folder here.
     if (!EnterRemote(name)) {
         Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
         return;
     }
+    if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
+        Report(QStringLiteral("Cannot create the folder %1.").arg(local));
+        LeaveRemote();
+        return;
+    }
     FItems.append({local, FRemoteFolder, true});
-    DownloadTree(local, 0);
+    DownloadTree(local);
     LeaveRemote();
 }
 
-void TTransferEngine::DownloadTree(const QString &localFolder, int depth)
+void TTransferEngine::DownloadTree(const QString &localFolder)
 {
-    if (depth >= MaxTreeDepth) {
-        Report(QStringLiteral("Not entered, too deep (a loop?): %1").arg(FRemoteFolder));
-        return;
-    }
-    QList<TFtpListEntry> entries;
+    TFtpListing listing;
     try {
-        entries = FClient.List();
+        listing = FClient.ListFolder();
     } catch (const std::exception &e) {
         Report(QStringLiteral("Cannot list %1: %2").arg(FRemoteFolder, ErrorText(e)));
         return;
     }
-    for (const TFtpListEntry &entry : std::as_const(entries)) {
-        if (Aborted())
+    if (const QString why = FWalk.Enter(FRemoteFolder, listing); !why.isEmpty()) {
+        Report(why);
+        return;
+    }
+    for (const TFtpListEntry &entry : std::as_const(listing.Entries)) {
+        if (Aborted() || FWalk.Exhausted())
             break;
         if (!AcceptName(entry.Name, FRemoteFolder))
             continue;
         const QString local = Join(localFolder, entry.Name);
         if (entry.Kind == TFtpEntryKind::Folder) {
-            if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
-                Report(QStringLiteral("Cannot create the folder %1.").arg(local));
-                continue;
-            }
             if (!EnterRemote(entry.Name))
                 continue;
+            if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
+                Report(QStringLiteral("Cannot create the folder %1.").arg(local));
+                LeaveRemote();
+                continue;
+            }
             FItems.append({local, FRemoteFolder, true});
-            DownloadTree(local, depth + 1);
+            DownloadTree(local);
             LeaveRemote();
         } else if (entry.Kind == TFtpEntryKind::Link) {
             // A link is fetched when it names a file; a folder link is never
@@ -240,6 +240,7 @@ void TTransferEngine::DownloadTree(const QString &localFolder, int depth)
             DownloadEntry(entry.Name, local);
         }
     }
+    FWalk.Leave();
 }
 
 void TTransferEngine::DownloadEntry(const QString &name, const QString &localFile)
@@ -479,14 +480,8 @@ bool TTransferEngine::StoreCreatingFolders(const QString &localFile, const QStri
     }
 }
 
-bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote)
+bool TTransferEngine::StoreWithRetries(const QString &localFile, const QString &remote, QString &error)
 {
-    if (!SessionUp()) {
-        FAbort = true;
-        Report(QStringLiteral("The connection is lost; %1 and the rest were not uploaded.").arg(localFile));
-        return false;
-    }
-    QString error;
     bool ok = false;
     try {
         FClient.Put(localFile, remote);
@@ -523,14 +518,106 @@ bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote
         if (!ok)
             Pause();
     }
+    return ok;
+}
+
+QString TTransferEngine::RemoteMode(const QString &remote)
+{
+    if (!FClient.HasFeature(QStringLiteral("MLST")))
+        return {};
+    try {
+        const TFtpReply reply = FClient.Quote(QStringLiteral("MLST ") + remote);
+        if (reply.Code / 100 != 2)
+            return {};
+        for (const QString &line : reply.Lines) {
+            if (!line.startsWith(u' '))
+                continue;
+            const QList<TFtpListEntry> entries = ParseMachineList(line.mid(1).toUtf8());
+            if (!entries.isEmpty() && entries[0].Kind == TFtpEntryKind::File && entries[0].Permissions.size() == 10)
+                return entries[0].Permissions;
+        }
+    } catch (const std::exception &) {
+    }
+    return {};
+}
+
+TTransferEngine::TPlacing TTransferEngine::MoveIntoPlace(const QString &temporary, const QString &remote,
+                                                         QString &error)
+{
+    // A file renamed over the old one has the folder's default mode: the
+    // old one's is given back where the server tells it.
+    const QString mode = RemoteMode(remote);
+    try {
+        FClient.Rename(temporary, remote);
+    } catch (const EQxFtpError &e) {
+        error = ErrorText(e);
+        return e.Code() >= 500 && FClient.Connected() ? RenameRefused : PlacingFailed;
+    } catch (const std::exception &e) {
+        error = ErrorText(e);
+        return PlacingFailed;
+    }
+    if (!mode.isEmpty()) {
+        unsigned bits = 0;
+        for (int i = 1; i < 10; ++i)
+            bits = bits << 1 | (mode[i] != u'-' ? 1u : 0u);
+        try {
+            FClient.Site(QStringLiteral("CHMOD %1 %2").arg(bits, 3, 8, QLatin1Char('0')).arg(remote));
+        } catch (const std::exception &) {
+        }
+    }
+    return Placed;
+}
+
+void TTransferEngine::RemoveRemoteQuietly(const QString &remote)
+{
+    if (!FClient.Connected())
+        return;
+    try {
+        FClient.Delete(remote);
+    } catch (const std::exception &) {
+    }
+}
+
+bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote)
+{
+    if (!SessionUp()) {
+        FAbort = true;
+        Report(QStringLiteral("The connection is lost; %1 and the rest were not uploaded.").arg(localFile));
+        return false;
+    }
+    QString error;
+    bool ok = false;
+    // The bytes go to a temporary beside the target, renamed over it once
+    // whole: a cut upload leaves the old file on the server as it was.
+    if (!FDirectUploads) {
+        const QString temporary = TFtpClient::UploadTemporaryName(remote);
+        ok = StoreWithRetries(localFile, temporary, error);
+        if (ok) {
+            const TPlacing placing = MoveIntoPlace(temporary, remote, error);
+            ok = placing == Placed;
+            if (placing == RenameRefused) {
+                FDirectUploads = true;
+                const QString note = QStringLiteral("The server refused to rename %1 over %2 (%3); files are "
+                                                    "now written to their names directly.")
+                                         .arg(temporary, remote, error);
+                FClient.LogNote(note);
+                if (FHooks.Message)
+                    FHooks.Message(note);
+            }
+        }
+        if (!ok)
+            RemoveRemoteQuietly(temporary);
+    }
+    if (FDirectUploads && !ok && !Aborted())
+        ok = StoreWithRetries(localFile, remote, error);
+    const QString remotePath = remote.startsWith(u'/') ? remote : Join(FRemoteFolder, remote);
     if (!ok) {
-        Report(QStringLiteral("%1 was not uploaded to %2: %3")
-                   .arg(QFileInfo(localFile).fileName(), Join(FRemoteFolder, remote), error));
+        Report(QStringLiteral("%1 was not uploaded to %2: %3").arg(QFileInfo(localFile).fileName(), remotePath, error));
         return false;
     }
     TakeRemoteTime(remote, localFile);
     FTransferred.append(localFile);
-    FItems.append({localFile, remote.startsWith(u'/') ? remote : Join(FRemoteFolder, remote), false});
+    FItems.append({localFile, remotePath, false});
     return true;
 }
 

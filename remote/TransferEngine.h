@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/FtpClient.h"
+#include "remote/RemoteWalk.h"
 
 #include <QDateTime>
 #include <QString>
@@ -120,7 +121,7 @@ private:
     void BeginSingle(const QString &remote);
 
     void DownloadFolder(const QString &name, const QString &localFolder);
-    void DownloadTree(const QString &localFolder, int depth);
+    void DownloadTree(const QString &localFolder);
     void DownloadEntry(const QString &name, const QString &localFile);
     bool DownloadFile(const QString &name, const QString &localFile);
 
@@ -128,6 +129,16 @@ private:
     void UploadTree(const QString &localFolder);
     void UploadEntry(const QString &localFile, const QString &name, const QStringList &listing);
     bool UploadFile(const QString &localFile, const QString &remote);
+    bool StoreWithRetries(const QString &localFile, const QString &remote, QString &error);
+    enum TPlacing
+    {
+        Placed,
+        RenameRefused, // the server will not rename (over) files
+        PlacingFailed,
+    };
+    TPlacing MoveIntoPlace(const QString &temporary, const QString &remote, QString &error);
+    QString RemoteMode(const QString &remote);
+    void RemoveRemoteQuietly(const QString &remote);
     bool StoreCreatingFolders(const QString &localFile, const QString &remote);
     void Pause() const;
     void TakeRemoteTime(const QString &remote, const QString &localFile);
@@ -140,6 +151,8 @@ private:
     TTransferHooks FHooks;
     TOverwriteChoice FChoice;
     QString FRemoteFolder; // where the worker is, to return to after a reconnect
+    TRemoteWalk FWalk;     // a download's way down the remote tree
+    bool FDirectUploads = false; // the server refused a rename: uploads go to their names
     QStringList FProblems;
     QStringList FTransferred;
     QList<TTransferredItem> FItems;

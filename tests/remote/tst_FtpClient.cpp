@@ -239,7 +239,12 @@ private slots:
         QCOMPARE(byName["  two  blanks.txt"].Size, qint64(5));
         QCOMPARE(byName["sub folder"].Kind, TFtpEntryKind::Folder);
         QCOMPARE(byName["to folder"].Kind, TFtpEntryKind::Link);
-        QCOMPARE(byName["to folder"].LinkTarget, QStringLiteral("sub folder"));
+        // MLSD names no link target; LIST does.
+        const QList<TFtpListEntry> listed = ParseFtpList(c->ListRaw());
+        const auto link = std::find_if(listed.begin(), listed.end(),
+                                       [](const TFtpListEntry &e) { return e.Name == QLatin1String("to folder"); });
+        QVERIFY(link != listed.end());
+        QCOMPARE(link->LinkTarget, QStringLiteral("sub folder"));
         QCOMPARE(byName["old.txt"].Modified.date(), QDate(2000, 1, 1));
         QVERIFY(byName["old.txt"].Permissions.startsWith("-rw"));
         // A listed name goes back to the server as the same bytes.

@@ -217,6 +217,67 @@ private slots:
         QCOMPARE(entries[5].Size, qint64(4096));
     }
 
+    // MLSD where the server offers it, else "LIST -a", else LIST; only the
+    // first two are known to show names that start with a dot.
+    void listingCommandFollowsWhatTheServerTakes_data()
+    {
+        QTest::addColumn<bool>("mlst");
+        QTest::addColumn<bool>("refuseOptions");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("showsDotNames");
+        QTest::newRow("MLSD offered") << true << false << QStringList{"MLSD", "MLSD"} << true;
+        QTest::newRow("LIST -a taken") << false << false << QStringList{"LIST -a", "LIST -a"} << true;
+        QTest::newRow("LIST -a refused") << false << true << QStringList{"LIST -a", "LIST", "LIST"} << false;
+    }
+    void listingCommandFollowsWhatTheServerTakes()
+    {
+        QFETCH(bool, mlst);
+        QFETCH(bool, refuseOptions);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, showsDotNames);
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        if (mlst)
+            script.Features = {"MLST type*;size*;modify*;", "UTF8"};
+        script.RefuseListOptions = refuseOptions;
+        script.Listing = refuseOptions ? "-rw-r--r-- 1 u g 1 Jan 01  2020 index.html\r\n"
+                                       : "drwxr-xr-x 2 u g 0 Jan 01  2020 .\r\n"
+                                         "-rw-r--r-- 1 u g 1 Jan 01  2020 .htaccess\r\n"
+                                         "-rw-r--r-- 1 u g 1 Jan 01  2020 index.html\r\n";
+        script.MachineListing = "type=cdir; .\r\ntype=file;size=1; .htaccess\r\ntype=file;size=1; index.html\r\n";
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        for (int i = 0; i < 2; ++i) {
+            const TFtpListing listing = c.ListFolder();
+            QCOMPARE(listing.ShowsDotNames, showsDotNames);
+            QCOMPARE(listing.Entries.size(), refuseOptions ? 1 : 2);
+        }
+        const QStringList listed =
+            server.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)")));
+        QCOMPARE(listed, sent);
+    }
+
+    // A server that takes "-a" for a name answers with an empty listing: a
+    // plain LIST tells that from an empty folder, and is used from then on.
+    void listAllTakenForANameFallsBackToList()
+    {
+        TFakeFtpServer server;
+        TFakeFtpServer::TScript script;
+        script.Listing = "-rw-r--r-- 1 u g 1 Jan 01  2020 index.html\r\n";
+        script.ListOptionsAsName = true;
+        TFtpClient c;
+        c.SetSettings(FakeSettings(server.Start(script)));
+        c.Connect();
+        for (int i = 0; i < 2; ++i) {
+            const TFtpListing listing = c.ListFolder();
+            QCOMPARE(listing.Entries.size(), 1);
+            QVERIFY(!listing.ShowsDotNames);
+        }
+        QCOMPARE(server.Commands().filter(QRegularExpression(QStringLiteral("^LIST"))),
+                 (QStringList{"LIST -a", "LIST", "LIST"}));
+    }
+
     // The protocol log never shows a password or account, whatever the case
     // of the command or however it was sent.
     void logMasksPassAndAcctInAnyCase_data()

@@ -1,4 +1,5 @@
-// The LIST parser: Unix and DOS lines, links, devices, blanks and years.
+// The LIST parser: Unix and DOS lines, links, devices, blanks and years;
+// and the MLSD parser.
 #include "remote/FtpListParser.h"
 
 #include <QRandomGenerator>
@@ -151,6 +152,58 @@ private slots:
                 QVERIFY(e.Size >= 0);
             }
         }
+    }
+
+    // LIST tells whether names that start with a dot are shown: "." and
+    // ".." are skipped as entries but count as such names.
+    void listingSaysWhetherDotNamesShow()
+    {
+        bool dotNames = true;
+        ParseFtpList("-rw-r--r-- 1 a b 1 Mar  1 09:15 index.html\r\n", FNow, true, &dotNames);
+        QVERIFY(!dotNames);
+        const QList<TFtpListEntry> entries =
+            ParseFtpList("drwxr-xr-x 2 a b 4096 Mar  1 09:15 .\r\n"
+                         "drwxr-xr-x 2 a b 4096 Mar  1 09:15 ..\r\n"
+                         "-rw-r--r-- 1 a b 1 Mar  1 09:15 index.html\r\n",
+                         FNow, true, &dotNames);
+        QVERIFY(dotNames);
+        QCOMPARE(entries.size(), 1);
+    }
+
+    void machineListing()
+    {
+        const QByteArray listing =
+            "type=cdir;unique=801g2;modify=20240301091500;UNIX.mode=0755; .\r\n"
+            "type=pdir;unique=801g1; ..\r\n"
+            "type=file;size=42;modify=20240301091533.250;UNIX.mode=0640;unique=801g7; .htaccess\r\n"
+            "Type=Dir;Modify=20231224180000;UNIX.mode=755; sub folder\r\n"
+            "type=OS.unix=symlink;UNIX.mode=0777; link\r\n"
+            "type=OS.unix=slink:/var/www/Target;size=9; slink\r\n"
+            "type=file;size=1; a; b\n"
+            "type=OS.unix=blockdev;size=0; dev\r\n"
+            " no facts\r\n"
+            "junk without a gap\r\n"
+            "type=file;size=1; ../climb\r\n";
+        QString identity;
+        const QList<TFtpListEntry> entries = ParseMachineList(listing, true, &identity);
+        QCOMPARE(identity, QStringLiteral("801g2"));
+        QStringList names;
+        for (const TFtpListEntry &e : entries)
+            names << e.Name;
+        // Names are kept as listed; whoever builds a path checks them.
+        QCOMPARE(names, (QStringList{".htaccess", "sub folder", "link", "slink", "a; b", "dev", "no facts", "../climb"}));
+        QCOMPARE(entries[0].Kind, TFtpEntryKind::File);
+        QCOMPARE(entries[0].Size, qint64(42));
+        QCOMPARE(entries[0].Permissions, QStringLiteral("-rw-r-----"));
+        QCOMPARE(entries[0].Modified, QDateTime(QDate(2024, 3, 1), QTime(9, 15, 33), Qt::UTC));
+        QCOMPARE(entries[0].Unique, QStringLiteral("801g7"));
+        QCOMPARE(entries[1].Kind, TFtpEntryKind::Folder);
+        QCOMPARE(entries[1].Permissions, QStringLiteral("drwxr-xr-x"));
+        QCOMPARE(entries[2].Kind, TFtpEntryKind::Link);
+        QCOMPARE(entries[3].Kind, TFtpEntryKind::Link);
+        QCOMPARE(entries[3].LinkTarget, QStringLiteral("/var/www/Target"));
+        QCOMPARE(entries[3].Size, qint64(0));
+        QCOMPARE(entries[5].Kind, TFtpEntryKind::Other);
     }
 
     void plainEntryNames_data()

@@ -3,6 +3,7 @@
 // runs that leave nothing to do, links, names holding "|", failing and
 // dropped listings on the scripted server, and the thread's gate with
 // Abort at the scan, the wait and the run.
+#include "remote/RemoteWalk.h"
 #include "remote/SyncActions.h"
 #include "remote/SyncEngine.h"
 #include "remote/SyncThread.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <thread>
 
 #include <utime.h>
 
@@ -360,7 +362,7 @@ private slots:
         const QString keep = FServer.Home() + "/keep";
         QDir(keep).removeRecursively();
         Put(keep + "/precious", "remote precious");
-        QVERIFY(QFile::link(keep, FSite + "/rlink"));
+        QVERIFY(QFile::link("../keep", FSite + "/rlink")); // inside the server's root
         const QString localKeep = FDir->filePath("keep");
         Put(localKeep + "/precious", "local precious");
         QVERIFY(QFile::link(localKeep, FLocal + "/llink"));
@@ -387,7 +389,7 @@ private slots:
         QDir(keep).removeRecursively();
         Put(keep + "/precious", "remote precious");
         Put(FSite + "/rdir/file", "goes");
-        QVERIFY(QFile::link(keep, FSite + "/rdir/link"));
+        QVERIFY(QFile::link("../../keep2", FSite + "/rdir/link"));
         TSyncEngine up = Engine(0);
         up.Scan();
         QCOMPARE(Shown(up.Actions()), QStringList{"Delete|Remote|R/rdir"});
@@ -512,18 +514,233 @@ private slots:
         client.Connect();
         TSyncOptions options;
         options.Direction = direction;
-        TSyncHooks hooks;
-        if (direction == 1) // the remote pane shows what was listed before
-            hooks.RemotePaneNames = [] { return QStringList{QStringLiteral("on-server.txt")}; };
-        TSyncEngine engine(client, FAbort, options, 0, hooks);
+        TSyncEngine engine(client, FAbort, options, 0, {});
         engine.LocalFolder = FLocal;
         engine.PauseMs = 0;
         engine.Scan();
         QVERIFY(engine.ScanProblems());
         for (const TSyncAction &action : engine.Actions())
             QVERIFY2(action.Kind != TSyncKind::Delete, qPrintable(SyncActionText(action)));
-        if (direction == 1 && !drop)
-            QCOMPARE(Shown(engine.Actions()), QStringList{"Copy|Remote|/on-server.txt|L/on-server.txt"});
+    }
+
+    // ---------------------------------------------------------------- hostile and hiding servers
+
+    // proftpd answers a plain LIST without names that start with a dot.
+    void dotFilesOnBothSidesAreEqual_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("upload") << 0;
+        QTest::newRow("download") << 1;
+        QTest::newRow("both ways") << 2;
+    }
+    void dotFilesOnBothSidesAreEqual()
+    {
+        QFETCH(int, direction);
+        for (const QString &root : {FLocal, FSite}) {
+            Put(root + "/.htaccess", "deny from all");
+            Put(root + "/index.html", "index");
+            Put(root + "/img/.hidden/deep.txt", "deep");
+        }
+        TSyncEngine engine = Engine(direction);
+        engine.Scan();
+        QVERIFY2(!engine.ScanProblems(), qPrintable(engine.Problems().join(u'\n')));
+        QCOMPARE(Shown(engine.Actions()), QStringList());
+        RunAll(engine);
+        QCOMPARE(ReadBytes(FLocal + "/.htaccess"), QByteArray("deny from all"));
+    }
+
+    // A listing that may hide names starting with a dot proves nothing about
+    // them: the local ones stay unless the listing is known to show them.
+    void localDotFilesStayUnlessTheListingShowsThem_data()
+    {
+        QTest::addColumn<bool>("refuseListAll");
+        QTest::addColumn<QStringList>("deletes");
+        QTest::newRow("plain LIST") << true << QStringList{"Delete|Local|L/extra.txt"};
+        QTest::newRow("LIST -a listing dot names")
+            << false << QStringList{"Delete|Local|L/.htaccess", "Delete|Local|L/extra.txt"};
+    }
+    void localDotFilesStayUnlessTheListingShowsThem()
+    {
+        QFETCH(bool, refuseListAll);
+        QFETCH(QStringList, deletes);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.RefuseListOptions = refuseListAll;
+        script.Listing = "drwxr-xr-x 2 u g 0 Jan 01  2020 .\r\n"
+                         "-rw-r--r-- 1 u g 5 Jan 01  2020 index.html\r\n";
+        const int port = fake.Start(script);
+        fake.PutFile(QStringLiteral("index.html"), "index");
+        for (const char *name : {"/.htaccess", "/index.html", "/extra.txt"})
+            Put(FLocal + name, "local");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = TSyncOptions::Download;
+        TSyncEngine engine(client, FAbort, options, 0, {});
+        engine.LocalFolder = FLocal;
+        engine.Scan();
+        QCOMPARE(Shown(engine.Actions()), deletes);
+    }
+
+    // Names that would leave the folder are refused, reported and never
+    // acted on: nothing is deleted, entered or made outside the folder.
+    void hostileNamesStayInsideTheFolder()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listings.insert(QStringLiteral("/d"),
+                               "-rw-r--r-- 1 u g 1 Jan 01  2020 ../escape.txt\r\n"
+                               "drwxr-xr-x 2 u g 0 Jan 01  2020 ../../dirup\r\n"
+                               "-rw-r--r-- 1 u g 1 Jan 01  2020 /abs.txt\r\n"
+                               "-rw-r--r-- 1 u g 1 Jan 01  2020 x/y.txt\r\n"
+                               "-rw-r--r-- 1 u g 1 Jan 01  2020 \x1B[31mred\r\n"
+                               "-rw-r--r-- 1 u g 1 Jan 01  2020 extra.txt\r\n");
+        script.Listing = "-rw-r--r-- 1 u g 1 Jan 01  2020 keep.txt\r\n";
+        const int port = fake.Start(script);
+        Put(FLocal + "/mine.txt", "mine");
+        fake.PutFile(QStringLiteral("/d/extra.txt"), "x");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        client.Cwd(QStringLiteral("/d"));
+        TSyncEngine engine(client, FAbort, TSyncOptions(), 0, {});
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        engine.Scan();
+        QCOMPARE(Shown(engine.Actions()),
+                 (QStringList{"Copy|Local|L/mine.txt|/d/mine.txt", "Delete|Remote|/d/extra.txt"}));
+        const QString report = engine.Problems().join(u'\n');
+        for (const char *name : {"../escape.txt", "../../dirup", "/abs.txt", "x/y.txt", "\\x1b[31mred"})
+            QVERIFY2(report.contains(QLatin1String(name)), qPrintable(report));
+        QVERIFY(!report.contains(QChar(0x1B)));
+        QCOMPARE(RunAll(engine), (QList<bool>{true, true}));
+        for (const QString &command : fake.Commands()) {
+            const QString verb = command.section(u' ', 0, 0).toUpper();
+            if (!QStringList{"DELE", "RMD", "CWD", "MKD", "RNFR", "RNTO", "STOR", "APPE"}.contains(verb))
+                continue;
+            const QString path = command.section(u' ', 1);
+            QVERIFY2(!path.contains(QLatin1String("..")) && !path.contains(QChar(0x1B)) &&
+                         !path.contains(QLatin1String("//")) &&
+                         (path == QLatin1String("/d") || path.startsWith(QLatin1String("/d/")) ||
+                          (!path.startsWith(u'/') && !path.contains(u'/'))),
+                     qPrintable(command));
+        }
+        QVERIFY(fake.Commands().contains(QStringLiteral("DELE /d/extra.txt")));
+    }
+
+    // A server whose folders lead back up (links it lists as folders): each
+    // walk ends by itself, with a message, long before anyone aborts it.
+    void loopingTreeEndsByItself_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("download scan") << 1;
+        QTest::newRow("recursive delete of an upload") << 0;
+    }
+    void loopingTreeEndsByItself()
+    {
+        QFETCH(int, direction);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = "drwxr-xr-x 2 u g 0 Jan 01  2020 a\r\n"
+                         "drwxr-xr-x 2 u g 0 Jan 01  2020 b\r\n";
+        const int port = fake.Start(script);
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = direction;
+        TSyncEngine engine(client, FAbort, options, 0, {});
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        // The user's Abort, ten seconds on.
+        std::atomic<bool> done{false};
+        std::thread watchdog([this, &done] {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done.load() && timer.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done.load())
+                FAbort = true;
+        });
+        engine.Scan();
+        if (direction == 0) {
+            QCOMPARE(Shown(engine.Actions()), (QStringList{"Delete|Remote|/a", "Delete|Remote|/b"}));
+            RunAll(engine);
+        }
+        done = true;
+        watchdog.join();
+        QVERIFY2(!FAbort.load(), "the walk ran until aborted");
+        QVERIFY2(engine.Problems().join(u'\n').contains(QLatin1String("loop")), qPrintable(engine.Problems().join(u'\n')));
+        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 20);
+        if (direction == 1)
+            QVERIFY(engine.ScanProblems());
+    }
+
+    // A link that leads nowhere is left out of MLSD by proftpd but is there
+    // all the same: the local file of its name stays.
+    void aLinkLeadingNowhereKeepsTheLocalFileOfItsName()
+    {
+        QVERIFY(QFile::link("../missing", FSite + "/gone"));
+        Put(FSite + "/here.txt", "here");
+        Put(FLocal + "/here.txt", "here");
+        Put(FLocal + "/gone", "local");
+        Put(FLocal + "/extra.txt", "extra");
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        QCOMPARE(Shown(down.Actions()), QStringList{"Delete|Local|L/extra.txt"});
+    }
+
+    // A remote link the scan cannot enter leaves no empty local folder.
+    void linksThatCannotBeEnteredMakeNoLocalFolder()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = "lrwxrwxrwx 1 u g 7 Jan 01  2020 gone -> nowhere\r\n";
+        script.RefuseCwd = QStringList{QStringLiteral("/gone")};
+        const int port = fake.Start(script);
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = TSyncOptions::Download;
+        TSyncEngine engine(client, FAbort, options, 0, {});
+        engine.LocalFolder = FLocal;
+        engine.Scan();
+        QVERIFY(engine.ScanProblems());
+        QVERIFY(!QFileInfo::exists(FLocal + "/gone"));
+    }
+
+    // The scan lists the server afresh: a file put there after the session
+    // began (and after an earlier scan) is found.
+    void scanSeesFilesAddedSinceConnecting()
+    {
+        Put(FSite + "/first.txt", "1");
+        TSyncEngine first = Engine(1);
+        first.Scan();
+        QCOMPARE(Shown(first.Actions()), QStringList{"Copy|Remote|R/first.txt|L/first.txt"});
+        Put(FSite + "/later.txt", "2");
+        TSyncEngine second = Engine(1);
+        second.Scan();
+        QCOMPARE(Shown(second.Actions()),
+                 (QStringList{"Copy|Remote|R/first.txt|L/first.txt", "Copy|Remote|R/later.txt|L/later.txt"}));
+    }
+
+    // Past the budget of listed entries a walk stops as a whole, saying so.
+    void walkBudgetStopsTheWalk()
+    {
+        TRemoteWalk walk(5);
+        TFtpListing listing;
+        for (int i = 0; i < 3; ++i) {
+            TFtpListEntry entry;
+            entry.Name = QStringLiteral("e%1").arg(i);
+            listing.Entries << entry;
+        }
+        QCOMPARE(walk.Enter(QStringLiteral("/x"), listing), QString());
+        listing.Entries[0].Name = QStringLiteral("other");
+        const QString why = walk.Enter(QStringLiteral("/x/y"), listing);
+        QVERIFY2(why.contains(QLatin1String("more than 5 entries")), qPrintable(why));
+        QVERIFY(walk.Exhausted());
     }
 
     // ---------------------------------------------------------------- the thread

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
+#include <thread>
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -248,6 +252,80 @@ private slots:
         QCOMPARE(tree.keys(), (QStringList{QStringLiteral("inner/"), QStringLiteral("inner/f"), QStringLiteral("inner/f-link")}));
     }
 
+    // proftpd answers a plain LIST without names that start with a dot.
+    void folderDownloadKeepsDotFiles()
+    {
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/img/deep/.htaccess"), "deny"));
+        QVERIFY(WriteBytes(FSite + QStringLiteral("/img/.well-known/x"), "x"));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.Download({QStringLiteral("img")}, FLocal->path());
+        QCOMPARE(engine.Problems(), QStringList());
+        QCOMPARE(Tree(Local(QStringLiteral("img"))).keys(),
+                 (QStringList{".well-known/", ".well-known/x", "deep/", "deep/.htaccess"}));
+    }
+
+    // A file replaced by an upload keeps its mode, and nothing is left of
+    // the temporary it travelled in.
+    void uploadReplacesThroughATemporaryKeepingTheMode()
+    {
+        const QString target = FSite + QStringLiteral("/run.cgi");
+        QVERIFY(WriteBytes(target, "old"));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+        QVERIFY(WriteBytes(Local(QStringLiteral("run.cgi")), "new script"));
+        QByteArray log;
+        FClient.OnLog = [&log](const QByteArray &line) { log += line + '\n'; };
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.UploadPauseMs = 0;
+        const bool stored = engine.UploadSingle(Local(QStringLiteral("run.cgi")), QStringLiteral("run.cgi"));
+        FClient.OnLog = nullptr;
+        QVERIFY(stored);
+        QCOMPARE(ReadBytes(target), QByteArray("new script"));
+        QVERIFY(log.contains("RNTO run.cgi"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0755));
+        QCOMPARE(QDir(FSite).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run.cgi")});
+    }
+
+    // Names of 250 to 255 bytes: the partial file must stay within the
+    // file system's limit and be found again for a resume.
+    void longNamesDownloadAndResume_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("250") << 250;
+        QTest::newRow("255") << 255;
+    }
+    void longNamesDownloadAndResume()
+    {
+        QFETCH(int, bytes);
+        const QString name = QString(bytes - 4, u'n') + QStringLiteral(".txt");
+        const QByteArray content(100000, 'c');
+        QVERIFY(WriteBytes(FSite + u'/' + name, content));
+        const QString local = Local(name);
+        const QString partial = TFtpClient::PartialFileName(local);
+        QVERIFY(QFileInfo(partial).fileName().toUtf8().size() <= 255);
+        QCOMPARE(TFtpClient::PartialFileName(local), partial);
+        QVERIFY(WriteBytes(partial, content.left(40000)));
+        FClient.Get(name, local, true);
+        QCOMPARE(ReadBytes(local), content);
+        QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(QFile::remove(local));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(FClient, abort, 0, {});
+        engine.Download({name}, FLocal->path());
+        QCOMPARE(engine.Problems(), QStringList());
+        QCOMPARE(ReadBytes(local), content);
+        // And back up, through a temporary of a short name.
+        engine.UploadPauseMs = 0;
+        QVERIFY(QFile::remove(FSite + u'/' + name));
+        QVERIFY(engine.UploadSingle(local, name));
+        QCOMPARE(ReadBytes(FSite + u'/' + name), content);
+    }
+
     void singleUploadMakesTheFoldersOfItsPath()
     {
         QVERIFY(WriteBytes(Local(QStringLiteral("doc.html")), "doc"));
@@ -378,6 +456,117 @@ private slots:
         engine.UploadPauseMs = 0;
         QVERIFY(engine.UploadSingle(Local(QStringLiteral("up.bin")), QStringLiteral("up.bin")));
         QCOMPARE(server.File(QStringLiteral("up.bin")), content);
+    }
+
+    // The bytes travel in a temporary beside the target: a cut upload
+    // leaves the old file as it was, and the temporary goes again.
+    void cutUploadLeavesTheOldTarget()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.CutStorAfter = 5;
+        script.CutEveryStor = true;
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("page.html"), "old page");
+        QVERIFY(WriteBytes(Local(QStringLiteral("page.html")), QByteArray(200000, 'n')));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, {});
+        engine.UploadPauseMs = 0;
+        QVERIFY(!engine.UploadSingle(Local(QStringLiteral("page.html")), QStringLiteral("page.html")));
+        QCOMPARE(server.File(QStringLiteral("page.html")), QByteArray("old page"));
+        QVERIFY(server.Commands().contains(QStringLiteral("DELE .page.html.upload")));
+        QCOMPARE(engine.Problems().size(), 1);
+    }
+
+    // A server that will not rename gets the file under its name, and the
+    // log says why.
+    void refusedRenameFallsBackToADirectWrite()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.RefuseRename = true;
+        script.Listing = "-rw-r--r-- 1 u g 8 Jan 01  2020 page.html\r\n";
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        QByteArray log;
+        client.OnLog = [&log](const QByteArray &line) { log += line + '\n'; };
+        client.Connect();
+        server.PutFile(QStringLiteral("page.html"), "old page");
+        QVERIFY(WriteBytes(Local(QStringLiteral("a.html")), "a"));
+        QVERIFY(WriteBytes(Local(QStringLiteral("page.html")), "new page"));
+        TSeen seen;
+        seen.Answers = {OverwriteAll};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, seen.Hooks());
+        engine.UploadPauseMs = 0;
+        engine.Upload({Local(QStringLiteral("page.html")), Local(QStringLiteral("a.html"))});
+        QCOMPARE(engine.Problems(), QStringList());
+        // The question names the real file, not the temporary.
+        QCOMPARE(seen.Asked, QStringList{QStringLiteral("page.html")});
+        QCOMPARE(server.File(QStringLiteral("page.html")), QByteArray("new page"));
+        QCOMPARE(server.File(QStringLiteral("a.html")), QByteArray("a"));
+        QVERIFY(log.contains("refused to rename"));
+        QVERIFY(seen.Messages.join(u'\n').contains(QLatin1String("refused to rename")));
+        // Once refused, later files go straight to their names.
+        QCOMPARE(server.Commands().filter(QStringLiteral("RNFR")).size(), 1);
+        QVERIFY(server.Commands().contains(QStringLiteral("STOR a.html")));
+    }
+
+    // A failed upload names the remote file once, whether the path given
+    // was relative or absolute.
+    void failedUploadNamesTheRemotePathOnce()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.Raw.insert("STOR", "553 Not allowed here\r\n");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        client.Cwd(QStringLiteral("/d"));
+        QVERIFY(WriteBytes(Local(QStringLiteral("name")), "x"));
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, {});
+        engine.UploadPauseMs = 0;
+        QVERIFY(!engine.UploadSingle(Local(QStringLiteral("name")), QStringLiteral("/d/name")));
+        QVERIFY(!engine.UploadSingle(Local(QStringLiteral("name")), QStringLiteral("name")));
+        QCOMPARE(engine.Problems().size(), 2);
+        for (const QString &problem : engine.Problems()) {
+            QVERIFY2(problem.contains(QLatin1String(" /d/name:")), qPrintable(problem));
+            QVERIFY2(!problem.contains(QLatin1String("//")), qPrintable(problem));
+        }
+    }
+
+    // Folders that lead back up: the download ends by itself with a message.
+    void loopingTreeDownloadEndsByItself()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = "drwxr-xr-x 2 u g 0 Jan 01  2020 a\r\n"
+                         "drwxr-xr-x 2 u g 0 Jan 01  2020 b\r\n"
+                         "lrwxrwxrwx 1 u g 1 Jan 01  2020 gone -> nowhere\r\n";
+        script.RefuseCwd = QStringList{QStringLiteral("/loop/gone")};
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        std::atomic<bool> abort{false};
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done.load() && timer.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done.load())
+                abort = true;
+        });
+        TTransferEngine engine(client, abort, 0, {});
+        engine.Download({QStringLiteral("loop")}, FLocal->path());
+        done = true;
+        watchdog.join();
+        QVERIFY2(!abort.load(), "the download ran until aborted");
+        QVERIFY2(engine.Problems().join(u'\n').contains(QLatin1String("loop")), qPrintable(engine.Problems().join(u'\n')));
+        QVERIFY(!QFileInfo::exists(Local(QStringLiteral("loop/gone"))));
     }
 
     void hostileNamesAreRefused()

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qx::test {
@@ -42,6 +43,22 @@ bool WaitReadable(int fd, const std::atomic<bool> &stop, int timeoutMs = 20000)
             return true;
     }
     return false;
+}
+
+// `arg` taken from `folder`, with "." and ".." resolved ("/" at the top).
+QString Resolve(const QString &folder, const QString &arg)
+{
+    const QString joined = arg.startsWith(u'/') ? arg : folder + u'/' + arg;
+    QStringList parts;
+    for (const QString &part : joined.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        }
+        else if (part != QLatin1String("."))
+            parts << part;
+    }
+    return u'/' + parts.join(u'/');
 }
 
 } // namespace
@@ -101,6 +118,17 @@ bool TFakeFtpServer::SendAll(int fd, const QByteArray &data)
     return true;
 }
 
+void TFakeFtpServer::SendListing(int control, const QByteArray &listing)
+{
+    SendAll(control, "150 Here it comes\r\n");
+    const int data = AcceptData();
+    if (data >= 0) {
+        SendAll(data, listing);
+        ::close(data);
+    }
+    SendAll(control, "226 Done\r\n");
+}
+
 bool TFakeFtpServer::SendScripted(int fd, const QByteArray &data)
 {
     if (!data.startsWith("<drip>"))
@@ -145,6 +173,8 @@ void TFakeFtpServer::Serve(int control)
         return;
     QByteArray buffer;
     qint64 restOffset = 0;
+    QString folder = QStringLiteral("/");
+    QString renameFrom;
     for (;;) {
         qsizetype nl;
         while ((nl = buffer.indexOf("\r\n")) < 0) {
@@ -186,9 +216,45 @@ void TFakeFtpServer::Serve(int control)
         } else if (verb == "TYPE" || verb == "NOOP") {
             reply("200 OK");
         } else if (verb == "PWD") {
-            reply("257 \"/\" is the current folder");
+            reply("257 \"" + folder.toUtf8() + "\" is the current folder");
         } else if (verb == "CWD") {
+            const QString target = Resolve(folder, arg);
+            if (FScript.RefuseCwd.contains(target)) {
+                reply("550 " + arg.toUtf8() + ": No such folder");
+            } else {
+                folder = target;
+                reply("250 OK");
+            }
+        } else if (verb == "CDUP") {
+            folder = Resolve(folder, QStringLiteral(".."));
             reply("250 OK");
+        } else if (verb == "FEAT" && !FScript.Features.isEmpty()) {
+            QByteArray text = "211-Features:\r\n";
+            for (const QByteArray &feature : std::as_const(FScript.Features))
+                text += ' ' + feature + "\r\n";
+            SendAll(control, text + "211 End\r\n");
+        } else if (verb == "MLSD" && std::any_of(FScript.Features.cbegin(), FScript.Features.cend(),
+                                                 [](const QByteArray &f) { return f.startsWith("MLST"); })) {
+            SendListing(control, FScript.MachineListing);
+        } else if (verb == "DELE" || verb == "RMD" || verb == "MKD") {
+            if (verb == "DELE") {
+                std::lock_guard guard(FLock);
+                FFiles.remove(arg);
+            }
+            reply("250 Done");
+        } else if (verb == "RNFR" && !FScript.RefuseRename) {
+            std::lock_guard guard(FLock);
+            renameFrom = arg;
+            reply(FFiles.contains(arg) ? "350 Ready for RNTO" : "550 No such file");
+        } else if (verb == "RNTO" && !FScript.RefuseRename) {
+            std::lock_guard guard(FLock);
+            if (renameFrom.isEmpty() || !FFiles.contains(renameFrom)) {
+                reply("503 RNFR first");
+            } else {
+                FFiles[arg] = FFiles.take(renameFrom);
+                reply("250 Renamed");
+            }
+            renameFrom.clear();
         } else if (verb == "QUIT") {
             reply("221 Bye");
             return;
@@ -222,13 +288,20 @@ void TFakeFtpServer::Serve(int control)
                 reply("450 No listing today");
                 continue;
             }
-            reply("150 Here it comes");
-            const int data = AcceptData();
-            if (data >= 0) {
-                SendAll(data, FScript.Listing);
-                ::close(data);
+            QString path = arg;
+            if (path.startsWith(u'-')) {
+                if (FScript.RefuseListOptions) {
+                    reply("501 Options are not understood");
+                    continue;
+                }
+                if (FScript.ListOptionsAsName) {
+                    SendListing(control, {});
+                    continue;
+                }
+                path = path.section(u' ', 1);
             }
-            reply("226 Done");
+            const QString listed = Resolve(folder, path);
+            SendListing(control, FScript.Listings.value(listed, FScript.Listing));
         } else if (verb == "RETR") {
             QByteArray content;
             {
@@ -273,7 +346,8 @@ void TFakeFtpServer::Serve(int control)
                 continue;
             QByteArray got;
             const qint64 limit = FScript.CutStorAfter;
-            FScript.CutStorAfter = -1;
+            if (!FScript.CutEveryStor)
+                FScript.CutStorAfter = -1;
             for (;;) {
                 if (limit >= 0 && got.size() >= limit)
                     break;

@@ -3,6 +3,7 @@
 #include "remote/FtpClient.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ namespace qx::test {
 // A small scripted FTP server on 127.0.0.1 (plain, passive only) for the
 // faults a real server will not produce on demand: cut data connections,
 // refused SIZE and MDTM, failing or hostile listings, broken replies,
-// silence. Serves one control connection at a time on its own thread.
+// silence. Serves one control connection at a time on its own thread. It
+// keeps a current folder (CWD, CDUP, PWD) over a virtual tree that is all
+// folders; files are kept by the name each command gave.
 class TFakeFtpServer
 {
 public:
@@ -29,12 +32,22 @@ public:
         QHash<QByteArray, QByteArray> Raw;
         qint64 CutRetrAfter = -1; // the next RETR sends this many bytes, then breaks
         qint64 CutStorAfter = -1; // the next STOR/APPE takes this many bytes, then breaks
+        bool CutEveryStor = false; // ... and every one after it too
         bool StallRetr = false;   // RETR opens the data connection and sends nothing
         qint64 StallRetrAfter = -1; // RETR sends this many bytes, then nothing more
         bool RefuseSize = false;
         bool RefuseMdtm = false;
         bool FailList = false;
         QByteArray Listing; // what LIST sends
+        // Folder path -> what LIST sends there; others get Listing.
+        QHash<QString, QByteArray> Listings;
+        // What MLSD sends; it is offered when Features holds "MLST".
+        QByteArray MachineListing;
+        QByteArrayList Features; // FEAT's lines; empty: FEAT is not understood
+        bool RefuseListOptions = false; // "LIST -a" gets 501
+        bool ListOptionsAsName = false; // "LIST -a" lists a missing "-a": nothing
+        bool RefuseRename = false;      // RNFR gets 502
+        QStringList RefuseCwd;          // folder paths CWD refuses
         int DripMs = 100;
     };
 
@@ -58,6 +71,7 @@ private:
     bool SendAll(int fd, const QByteArray &data);
     bool SendScripted(int fd, const QByteArray &data);
     int AcceptData();
+    void SendListing(int control, const QByteArray &listing);
 
     TScript FScript;
     std::atomic<bool> FStop{false};
