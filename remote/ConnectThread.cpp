@@ -17,6 +17,12 @@ void TConnectThread::Stop()
     FClient.Interrupt();
 }
 
+QString TConnectThread::LastError() const
+{
+    const std::lock_guard guard(FErrorLock);
+    return FLastError;
+}
+
 bool TConnectThread::OnMain(const std::function<void()> &call)
 {
     if (FStop)
@@ -52,8 +58,9 @@ void TConnectThread::run()
             return;
         try {
             FClient.Connect();
-        } catch (const std::exception &) {
-            // Each attempt's error is in the protocol log.
+        } catch (const std::exception &e) {
+            const std::lock_guard guard(FErrorLock);
+            FLastError = QString::fromUtf8(e.what());
         }
         if (FStop) {
             // Stopped while the attempt was finishing: it must not stay open.
@@ -69,6 +76,29 @@ void TConnectThread::run()
         }
         --retries;
     }
+}
+
+QString ConnectFailureText(const QString &error, const QString &host, int port)
+{
+    const QString server = host + u':' + QString::number(port);
+    QString cause;
+    if (error.isEmpty())
+        cause = QStringLiteral("The attempts were stopped before the server answered.");
+    else if (error.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive))
+        cause = QStringLiteral("The connection was refused: no FTP server answers at %1.").arg(server);
+    else if (error.contains(QLatin1String("Timed out"), Qt::CaseInsensitive))
+        cause = QStringLiteral("Time-out: %1 did not answer in time.").arg(server);
+    else if (error.startsWith(QLatin1String("Host ")) && error.contains(QLatin1String(" not found")))
+        cause = QStringLiteral("The server name \"%1\" was not found.").arg(host);
+    else if (error.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
+        cause = QStringLiteral("The secure (TLS) connection to %1 failed.").arg(server);
+    else if (error.startsWith(QLatin1String("Login failed")))
+        cause = QStringLiteral("%1 refused the user name or password.").arg(server);
+    else if (error.contains(QLatin1String("unreachable"), Qt::CaseInsensitive))
+        cause = QStringLiteral("%1 cannot be reached from this computer.").arg(server);
+    else
+        cause = QStringLiteral("%1 could not be reached.").arg(server);
+    return error.isEmpty() ? cause : cause + u'\n' + error;
 }
 
 } // namespace qx

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace qx {
 
@@ -31,6 +33,8 @@ public:
     // From the main thread.
     void Stop();
     bool Stopped() const { return FStop; }
+    // Why the last attempt failed, as the client said it; empty when none did.
+    QString LastError() const;
 
 protected:
     void run() override;
@@ -47,6 +51,13 @@ private:
     TCallbacks FCallbacks;
     QObject *FContext;
     std::atomic<bool> FStop{false};
+    mutable std::mutex FErrorLock;
+    QString FLastError;
 };
+
+// What a user reads when the attempts failed: the cause named in plain words
+// (refused, no answer in time, unknown host, TLS, log-in) from the client's
+// `error`, followed by that error itself.
+QString ConnectFailureText(const QString &error, const QString &host, int port);
 
 } // namespace qx

@@ -45,7 +45,14 @@ void TFileManager::Bind()
     connect(f.cmEdit, &QAction::triggered, this, &TFileManager::tbFMEditClick);
     connect(f.cmCopy, &QAction::triggered, this, &TFileManager::tbFMCopyClick);
     connect(f.cmMove, &QAction::triggered, this, &TFileManager::tbFMMoveClick);
-    connect(f.cmRefresh, &QAction::triggered, this, &TFileManager::RefreshClick);
+    // Used on the remote list, the menu's Refresh asks the server again;
+    // the bar's and F7 read the local panes only.
+    connect(f.cmRefresh, &QAction::triggered, this, [this] {
+        if (FForm->ActivePane() == TFMForm::RemotePane && FForm->RemotePageShown() && FSession.Connected())
+            FSession.ListRemoteFolder(FSession.RemoteFolder());
+        else
+            RefreshClick();
+    });
     connect(f.cmDelete, &QAction::triggered, this, &TFileManager::tbFMDeleteClick);
     connect(f.cmDuplicate, &QAction::triggered, this, &TFileManager::DuplicateFile);
     connect(f.cmProperties, &QAction::triggered, this, &TFileManager::ShowProperties);

@@ -84,6 +84,9 @@ private:
     void CopyOrMoveRemote(int mode);
     void CopyOrMoveLocal(int mode);
     void RenameRemote(const QString &from, const QString &to);
+    // False, with the reason shown, while the remote list takes the place
+    // of the second local pane.
+    bool ZipPanesReady();
     // The local pane the favourites and the folder commands mean.
     bool ActiveLocalIsLeft() const;
     QWidget *Owner() const;

@@ -1,8 +1,9 @@
 // The file manager's zip and unzip commands: the focused local pane's
 // selection goes into the other local pane's folder. With the remote list on
-// the right there is no local target beside the left pane, so they do nothing.
+// the right there is no local target beside the left pane: they say so.
 #include "remote/FileManager.h"
 
+#include "app/api/MainWindow.h"
 #include "remote/RemoteSession.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/zip/ZipCommands.h"
@@ -22,9 +23,21 @@ TShellListView *TargetPane(const TFMForm &form, const TShellListView *source)
 
 } // namespace
 
+bool TFileManager::ZipPanesReady()
+{
+    if (!FForm)
+        return false;
+    if (!FForm->RemotePageShown())
+        return true;
+    FWindow.MsgBox(FForm->cmZip->text().remove(u'&'), ZipNeedsLocalPanesHint(), mbOK);
+    return false;
+}
+
 void TFileManager::CompressSelected()
 {
-    TShellListView *source = FForm ? FForm->FocusedLocalPane() : nullptr;
+    if (!ZipPanesReady())
+        return;
+    TShellListView *source = FForm->FocusedLocalPane();
     TShellListView *target = source ? TargetPane(*FForm, source) : nullptr;
     if (!target)
         return;
@@ -37,7 +50,9 @@ void TFileManager::CompressSelected()
 
 void TFileManager::DecompressSelected()
 {
-    TShellListView *source = FForm ? FForm->FocusedLocalPane() : nullptr;
+    if (!ZipPanesReady())
+        return;
+    TShellListView *source = FForm->FocusedLocalPane();
     TShellListView *target = source ? TargetPane(*FForm, source) : nullptr;
     if (!target)
         return;

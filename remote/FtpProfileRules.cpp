@@ -79,17 +79,17 @@ void NoteJunkNumbers(const platform::TMemIniFile &ini, const QString &name, QStr
 } // namespace
 
 TProfileList ReadProfileList(const QString &profileFile, const QString &addressBook,
-                             const QString &passPhrase)
+                             const TPasswordKeys &keys)
 {
     TProfileList out;
     if (!QFileInfo::exists(profileFile)) {
-        out.Profiles = LoadProfiles(profileFile, addressBook, passPhrase);
+        out.Profiles = LoadProfiles(profileFile, addressBook, keys);
         return out;
     }
     const platform::TMemIniFile ini(profileFile);
     if (!ini.LastError().isEmpty())
         out.Notes << ini.LastError();
-    QList<TEntry> all = ProfilesOf(ini, passPhrase);
+    QList<TEntry> all = ProfilesOf(ini, keys);
     out.Profiles.reserve(all.size());
     int empty = 0;
     for (TEntry &e : all) {
@@ -116,10 +116,10 @@ bool IsPemFile(const QString &file)
     return f.read(64 * 1024).contains("-----BEGIN ");
 }
 
-TCertificateList ReadCertificateList(const QString &certificateFile, const QString &passPhrase)
+TCertificateList ReadCertificateList(const QString &certificateFile, const TPasswordKeys &keys)
 {
     TCertificateList out;
-    for (const TSslCertificate &c : LoadCertificates(certificateFile, passPhrase)) {
+    for (const TSslCertificate &c : LoadCertificates(certificateFile, keys)) {
         if (c.Name.trimmed().isEmpty()) {
             out.Notes << QStringLiteral("An empty certificate name was skipped.");
             continue;
@@ -142,7 +142,7 @@ TCertificateList ReadCertificateList(const QString &certificateFile, const QStri
 }
 
 TFtpConnectResult ConnectResultFor(const TEntry &p, const QString &certificateFile,
-                                   const QString &passPhrase)
+                                   const TPasswordKeys &keys)
 {
     TFtpConnectResult r;
     r.Name = p.Name;
@@ -163,9 +163,7 @@ TFtpConnectResult ConnectResultFor(const TEntry &p, const QString &certificateFi
     const platform::TMemIniFile ini(certificateFile);
     r.CertFile = ini.ReadString(p.SSLCert, QStringLiteral("CER"), QString());
     r.KeyFile = ini.ReadString(p.SSLCert, QStringLiteral("KEY"), QString());
-    const QString stored = ini.ReadString(p.SSLCert, QStringLiteral("Password"), QString());
-    if (!stored.isEmpty())
-        r.KeyPassword = DecryptPassword(stored, passPhrase);
+    r.KeyPassword = CertificatePassword(ini, p.SSLCert, keys);
     return r;
 }
 

@@ -45,7 +45,7 @@ struct TProfileList
     QStringList Notes;
 };
 TProfileList ReadProfileList(const QString &profileFile, const QString &addressBook,
-                             const QString &passPhrase);
+                             const TPasswordKeys &keys);
 
 // The certificates of ssl_certificates.ini that can be used, and why the
 // others were skipped (a missing or unreadable file, a file that is not PEM).
@@ -54,7 +54,7 @@ struct TCertificateList
     QList<TSslCertificate> Certificates;
     QStringList Notes;
 };
-TCertificateList ReadCertificateList(const QString &certificateFile, const QString &passPhrase);
+TCertificateList ReadCertificateList(const QString &certificateFile, const TPasswordKeys &keys);
 // True when `file` can be read and holds PEM text ("-----BEGIN ").
 bool IsPemFile(const QString &file);
 
@@ -69,7 +69,7 @@ struct TFtpConnectResult
 // The result of connecting with `profile`: its fields and its certificate's
 // three keys read from `certificateFile`, the key password deciphered.
 TFtpConnectResult ConnectResultFor(const TEntry &profile, const QString &certificateFile,
-                                   const QString &passPhrase);
+                                   const TPasswordKeys &keys);
 // The client settings of a result. An SSH tunnel and a server type never
 // chosen are plain FTP; the certificate goes with TLS sessions only.
 TFtpSettings FtpSettingsFor(const TFtpConnectResult &result);

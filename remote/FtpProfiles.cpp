@@ -22,6 +22,36 @@ const QString ProfilesSection = QStringLiteral("Profiles");
 const QString CertificatesSection = QStringLiteral("Certificates");
 const QString NamesKey = QStringLiteral("Names");
 const QString NoCertificate = QStringLiteral("NONE");
+// In the Profiles or Certificates section: the passwords are enciphered
+// with the own key. Files without it were written with the shipped phrase.
+const QString PasswordKeyKey = QStringLiteral("PasswordKey");
+const QString OwnKeyValue = QStringLiteral("own");
+
+QString PhraseOfFile(const platform::TMemIniFile &ini, const QString &section, const TPasswordKeys &keys)
+{
+    return ini.ReadString(section, PasswordKeyKey, QString()) == OwnKeyValue ? keys.Own : keys.Shipped;
+}
+
+void MarkWrittenWithOwnKey(platform::TMemIniFile &ini, const QString &section, const TPasswordKeys &keys)
+{
+    if (keys.Own != keys.Shipped)
+        ini.WriteString(section, PasswordKeyKey, OwnKeyValue);
+    else
+        ini.DeleteKey(section, PasswordKeyKey);
+}
+
+// Re-enciphers the `key` value of each named section with the own key.
+void Reencipher(platform::TMemIniFile &ini, const QString &section, const QString &key, const TPasswordKeys &keys)
+{
+    const QString from = PhraseOfFile(ini, section, keys);
+    if (from != keys.Own)
+        for (const QString &name : SplitNames(ini.ReadString(section, NamesKey, QString()))) {
+            const QString stored = ini.ReadString(name, key, QString());
+            if (!stored.isEmpty())
+                ini.WriteString(name, key, EncryptPassword(DecryptPassword(stored, from), keys.Own));
+        }
+    MarkWrittenWithOwnKey(ini, section, keys);
+}
 
 // Stored passwords are enciphered, not safe: nobody else may read the file.
 // Created 0600 before the first write; an older file is narrowed to 0600.
@@ -175,62 +205,71 @@ QList<TEntry> ImportAddressBook(const QString &addressBook)
 }
 
 QList<TEntry> LoadProfiles(const QString &profileFile, const QString &addressBook,
-                           const QString &passPhrase)
+                           const TPasswordKeys &keys)
 {
     if (!QFileInfo::exists(profileFile))
         return QFileInfo::exists(addressBook) ? ImportAddressBook(addressBook) : QList<TEntry>();
-    return ProfilesOf(platform::TMemIniFile(profileFile), passPhrase);
+    return ProfilesOf(platform::TMemIniFile(profileFile), keys);
 }
 
-QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const QString &passPhrase)
+QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const TPasswordKeys &keys)
 {
     QList<TEntry> out;
+    const QString phrase = PhraseOfFile(ini, ProfilesSection, keys);
     for (const QString &name : SplitNames(ini.ReadString(ProfilesSection, NamesKey, QString())))
-        out << ReadEntry(ini, name, passPhrase);
+        out << ReadEntry(ini, name, phrase);
     return out;
 }
 
 QString SaveProfiles(const QString &profileFile, const QList<TEntry> &profiles,
-                     const QString &passPhrase)
+                     const TPasswordKeys &keys)
 {
     platform::TMemIniFile ini(profileFile);
     QStringList names;
     for (const TEntry &e : profiles) {
-        WriteEntry(ini, e, passPhrase);
+        WriteEntry(ini, e, keys.Own);
         names << e.Name;
     }
     ini.WriteString(ProfilesSection, NamesKey, JoinNames(names));
+    MarkWrittenWithOwnKey(ini, ProfilesSection, keys);
     return WriteIni(ini);
 }
 
-QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const QString &passPhrase)
+QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const TPasswordKeys &keys)
 {
     const platform::TMemIniFile ini(certificateFile);
     QList<TSslCertificate> out;
+    const QString phrase = PhraseOfFile(ini, CertificatesSection, keys);
     for (const QString &name :
          SplitNames(ini.ReadString(CertificatesSection, NamesKey, QString()))) {
         TSslCertificate c;
         c.Name = name;
         c.Cer = ini.ReadString(name, QStringLiteral("CER"), QString());
         c.Key = ini.ReadString(name, QStringLiteral("KEY"), QString());
-        c.Password = DecryptPassword(ini.ReadString(name, QStringLiteral("Password"), QString()),
-                                     passPhrase);
+        c.Password = DecryptPassword(ini.ReadString(name, QStringLiteral("Password"), QString()), phrase);
         out << c;
     }
     return out;
 }
 
+QString CertificatePassword(const platform::TMemIniFile &ini, const QString &name, const TPasswordKeys &keys)
+{
+    const QString stored = ini.ReadString(name, QStringLiteral("Password"), QString());
+    return stored.isEmpty() ? QString() : DecryptPassword(stored, PhraseOfFile(ini, CertificatesSection, keys));
+}
+
 QString AddCertificate(const QString &certificateFile, const TSslCertificate &certificate,
-                       const QString &passPhrase)
+                       const TPasswordKeys &keys)
 {
     platform::TMemIniFile ini(certificateFile);
+    Reencipher(ini, CertificatesSection, QStringLiteral("Password"), keys);
     ini.WriteString(CertificatesSection, NamesKey,
                     ini.ReadString(CertificatesSection, NamesKey, QString()) + certificate.Name +
                         u'|');
     ini.WriteString(certificate.Name, QStringLiteral("CER"), certificate.Cer);
     ini.WriteString(certificate.Name, QStringLiteral("KEY"), certificate.Key);
     ini.WriteString(certificate.Name, QStringLiteral("Password"),
-                    EncryptPassword(certificate.Password, passPhrase));
+                    EncryptPassword(certificate.Password, keys.Own));
     return WriteIni(ini);
 }
 
@@ -242,6 +281,26 @@ QString DeleteCertificate(const QString &certificateFile, const QString &name)
     ini.WriteString(CertificatesSection, NamesKey, JoinNames(names));
     ini.EraseSection(name);
     return WriteIni(ini);
+}
+
+QString UpgradeStoredPasswords(const QString &profileFile, const QString &certificateFile,
+                               const TPasswordKeys &keys)
+{
+    QString why;
+    const std::pair<QString, QString> files[] = {{profileFile, ProfilesSection}, {certificateFile, CertificatesSection}};
+    for (const auto &[file, section] : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        platform::TMemIniFile ini(file);
+        if (PhraseOfFile(ini, section, keys) == keys.Own)
+            continue;
+        Reencipher(ini, section, section == ProfilesSection ? QStringLiteral("Pass") : QStringLiteral("Password"),
+                   keys);
+        const QString error = WriteIni(ini);
+        if (why.isEmpty())
+            why = error;
+    }
+    return why;
 }
 
 } // namespace qx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IniFile.h"
+#include "remote/ProfileCipher.h"
 
 #include <QList>
 #include <QString>
@@ -65,22 +66,31 @@ QString JoinNames(const QStringList &names);
 // those imported from `addressBook` (four lines per profile). Missing files
 // give an empty list. Nothing is written.
 QList<TEntry> LoadProfiles(const QString &profileFile, const QString &addressBook,
-                           const QString &passPhrase);
+                           const TPasswordKeys &keys);
 // The profiles named in an already read profile file.
-QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const QString &passPhrase);
+QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const TPasswordKeys &keys);
 // The profiles of an old address book: name, host, user and password lines.
 QList<TEntry> ImportAddressBook(const QString &addressBook);
 // Writes every profile's keys and then Names into `profileFile`, keeping what
 // else the file holds (other sections, "Exclude" keys). The file is mode 0600.
 // Returns an empty string, or why it could not be written.
 QString SaveProfiles(const QString &profileFile, const QList<TEntry> &profiles,
-                     const QString &passPhrase);
+                     const TPasswordKeys &keys);
 
-QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const QString &passPhrase);
+QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const TPasswordKeys &keys);
+// The deciphered key password of the certificate `name` in a read
+// certificate file; empty when it has none.
+QString CertificatePassword(const platform::TMemIniFile &ini, const QString &name, const TPasswordKeys &keys);
 // Appends the name to Names (no duplicate check) and writes its three keys.
 QString AddCertificate(const QString &certificateFile, const TSslCertificate &certificate,
-                       const QString &passPhrase);
+                       const TPasswordKeys &keys);
 // Rewrites Names without `name` and erases its section; the files on disk stay.
 QString DeleteCertificate(const QString &certificateFile, const QString &name);
+
+// Re-enciphers the passwords of the two files with the own key where they
+// were written with the shipped one. Returns an empty string, or why a file
+// could not be written (it is then still read with the shipped one).
+QString UpgradeStoredPasswords(const QString &profileFile, const QString &certificateFile,
+                               const TPasswordKeys &keys);
 
 } // namespace qx

@@ -1,14 +1,24 @@
 #include "remote/ProfileCipher.h"
 
+#include "platform/AppPaths.h"
 #include "platform/CodePages.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx {
 
@@ -85,6 +95,76 @@ QString DecryptPassword(const QString &stored, const QString &passPhrase)
     const QString clear = FromAnsi(data);
     explicit_bzero(data.data(), size_t(data.size()));
     return clear;
+}
+
+namespace {
+
+constexpr int OwnKeyBytes = 32;
+
+bool IsOwnKey(const QByteArray &text)
+{
+    if (text.size() != 2 * OwnKeyBytes)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+QByteArray ReadOwnKey(const QByteArray &path, QString &error)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return {};
+    }
+    const QByteArray text = file.read(4 * OwnKeyBytes).trimmed();
+    if (!IsOwnKey(text)) {
+        error = QStringLiteral("%1 is damaged").arg(file.fileName());
+        return {};
+    }
+    // Nobody else may read it, whoever made the file.
+    ::chmod(path.constData(), 0600);
+    return text;
+}
+
+// Writes a new key beside `path` and links it there: another process making
+// one at the same time cannot see half a key, and the first one made wins.
+QByteArray MakeOwnKey(const QByteArray &path, QString &error)
+{
+    InitGcrypt();
+    std::array<unsigned char, OwnKeyBytes> random{};
+    gcry_randomize(random.data(), random.size(), GCRY_STRONG_RANDOM);
+    const QByteArray text = QByteArray(reinterpret_cast<const char *>(random.data()), random.size()).toHex();
+    explicit_bzero(random.data(), random.size());
+    QByteArray temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const QByteArray line = text + '\n';
+    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    const bool linked = written && ::link(temp.constData(), path.constData()) == 0;
+    const int linkError = errno;
+    ::unlink(temp.constData());
+    if (linked)
+        return text;
+    if (written && linkError == EEXIST)
+        return ReadOwnKey(path, error);
+    error = QString::fromLocal8Bit(std::strerror(written ? linkError : writeError));
+    return {};
+}
+
+} // namespace
+
+QString OwnPasswordKey(const QString &dataFolder, QString &error)
+{
+    const QString file = platform::DataPath(dataFolder, QStringLiteral("Data/password.key"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray key = QFileInfo::exists(file) ? ReadOwnKey(path, error) : MakeOwnKey(path, error);
+    return QString::fromLatin1(key);
 }
 
 } // namespace qx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/ProfileCipher.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ struct TRemoteContext
 {
     QString DataFolder;    // the user data folder ("Data/ftp_profiles.ini" lives under it)
     QString ProgramFolder; // the program's folder (PuTTY, PuTTYgen, the help pages)
-    QString PassPhrase;    // the installation's pass phrase of stored passwords
+    TPasswordKeys Keys;    // of the stored passwords
 
     // Language texts; null: the English default.
     std::function<QString(const QString &section, const QString &key, const QString &def)> LangText;

@@ -22,6 +22,10 @@ void TQxRemoteFeature::Install(IQxMainWindow &window)
     FWindow = &window;
     FSession = std::make_unique<TRemoteSession>(window);
     QObject::connect(FSession.get(), &TRemoteSession::StateChanged, FSession.get(), [this] { ShowState(); });
+    QObject::connect(FSession.get(), &TRemoteSession::LocalFolderWanted, FSession.get(), [this](const QString &folder) {
+        if (FCommander)
+            FCommander->SetPaneFolder(true, folder);
+    });
     // The side bar's upload button and its drop-down.
     QWidget *main = window.Window();
     if (QAction *upload = window.Action(QStringLiteral("SBUploadAction")))

@@ -62,7 +62,7 @@ TRemoteContext TRemoteSession::Context() const
     TRemoteContext context;
     context.DataFolder = FWindow.DataFolderPath();
     context.ProgramFolder = platform::ProgramFolder();
-    context.PassPhrase = FWindow.ProfilePassPhrase();
+    context.Keys = PasswordKeys();
     IQxMainWindow *window = &FWindow;
     context.LangText = [window](const QString &section, const QString &key, const QString &def) {
         return window->Text(section, key, def);
@@ -73,6 +73,28 @@ TRemoteContext TRemoteSession::Context() const
     context.ShowMessage = [window](const QString &title, const QString &text) { window->MsgBox(title, text, mbOK); };
     context.ShowHelp = [window](const QString &topic) { window->OpenHelpTopic(topic); };
     return context;
+}
+
+TPasswordKeys TRemoteSession::PasswordKeys() const
+{
+    if (FPasswordKeys)
+        return *FPasswordKeys;
+    const QString shipped = FWindow.ProfilePassPhrase();
+    const QString folder = FWindow.DataFolderPath();
+    QString error;
+    const QString own = OwnPasswordKey(folder, error);
+    if (own.isEmpty()) {
+        // Without a key of its own the shipped phrase still reads and writes
+        // what is stored; better than passwords nobody can read back.
+        qWarning("Stored FTP passwords stay enciphered with the shipped phrase: %s", qPrintable(error));
+        FPasswordKeys = TPasswordKeys(shipped);
+        return *FPasswordKeys;
+    }
+    FPasswordKeys = TPasswordKeys(own, shipped);
+    const QString why = UpgradeStoredPasswords(FtpProfilesFile(folder), SslCertificatesFile(folder), *FPasswordKeys);
+    if (!why.isEmpty())
+        qWarning("Stored FTP passwords not re-enciphered: %s", qPrintable(why));
+    return *FPasswordKeys;
 }
 
 QString TRemoteSession::T(const char *section, const char *key, const char *def) const
@@ -161,6 +183,8 @@ void TRemoteSession::ConnectProfile(const TFtpConnectResult &profile)
     OpenLog();
     ApplyProfile(profile);
     FRemoteFolder = profile.Remote.isEmpty() ? QStringLiteral("/") : profile.Remote;
+    if (!profile.Local.isEmpty() && QFileInfo(profile.Local).isDir())
+        emit LocalFolderWanted(profile.Local);
     StartAttempts(true);
 }
 
@@ -215,7 +239,7 @@ void TRemoteSession::StartAttempts(bool showBox)
         };
         callbacks.ShowConnecting = [this] { SetProgress(T("FTP", "201", "Connecting...")); };
         callbacks.ShowWait = [this](int retries, int seconds) {
-            SetProgress(T("FTP", "030", "Wait...") + QStringLiteral(" (%1) %2 s").arg(retries).arg(seconds));
+            SetProgress(T("FTP", "030", "Wait...") + QStringLiteral(" (%1) %2").arg(retries).arg(seconds));
         };
         auto *thread = new TConnectThread(*FClient, FConnectRetries, FConnectDelay, callbacks, this);
         FConnectThread = thread;
@@ -249,14 +273,20 @@ void TRemoteSession::AttemptsEnded(TConnectThread *thread)
         ListRemoteFolder(FRemoteFolder);
         return;
     }
+    const QString failure = ConnectFailureText(thread->LastError(), FSettings.Host, FSettings.Port);
+    FLog->Write("Could not connect: " + thread->LastError().toUtf8());
     FLog->Close();
+    // The panels say "not connected" before the box shows, so nothing
+    // behind it offers Disconnect, Synchronize or the log.
+    FServerLine.clear();
+    FConnected = false;
+    FKeepAlive.stop();
+    SetProgress(T("FTP", "202", "Done"));
     TFTPLogDialog viewer(Context(), T("Messages", "022", "Could not connect to FTP server."), FWindow.Window());
+    viewer.SetMessage(failure);
     viewer.LoadFile(LogFileName());
     FWindow.Prompts().ExecDialog(viewer);
     CloseLog(true);
-    FServerLine.clear();
-    FConnected = false;
-    SetProgress(T("FTP", "202", "Done"));
     if (FConnectThread)
         Disconnect();
     else
@@ -347,15 +377,18 @@ bool TRemoteSession::EnsureFtpConnection(bool keepBusy)
     if (FConnectThread)
         return false; // the attempts in progress decide
     bool alive = false;
+    QString noopError;
     RunOffMainThread([&] {
         try {
             FClient->Noop();
             alive = true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            noopError = QString::fromUtf8(e.what());
         }
     });
     if (alive && FConnected)
         return true;
+    const bool wasOpen = FConnected;
     DropClient();
     FConnected = false;
     if (FSettings.Host.isEmpty()) {
@@ -371,12 +404,13 @@ bool TRemoteSession::EnsureFtpConnection(bool keepBusy)
     FClient->SetSettings(settings);
     FBusy = true;
     const QString folder = FRemoteFolder;
+    QString connectError;
     RunOffMainThread([&] {
         try {
             FClient->Connect();
             FClient->Cwd(folder);
-        } catch (const std::exception &) {
-            // The log holds what went wrong.
+        } catch (const std::exception &e) {
+            connectError = QString::fromUtf8(e.what());
         }
     });
     FClient->SetSettings(FSettings);
@@ -391,7 +425,30 @@ bool TRemoteSession::EnsureFtpConnection(bool keepBusy)
     ResetState();
     CloseLog(true);
     SetProgress(T("FTP", "202", "Done"));
+    if (wasOpen)
+        ConnectionLost(noopError, connectError, folder);
     return false;
+}
+
+void TRemoteSession::ConnectionLost(const QString &why, const QString &reconnectError, const QString &folder)
+{
+    // Asked once the command that found it is over, never in its middle.
+    const QString server = FSettings.Host + u':' + QString::number(FSettings.Port);
+    QString text = QStringLiteral("The connection to %1 was lost").arg(server);
+    text += why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(why);
+    if (!reconnectError.isEmpty())
+        text += QStringLiteral("\nConnecting again failed: ")
+                + ConnectFailureText(reconnectError, FSettings.Host, FSettings.Port);
+    text += QStringLiteral("\n\nConnect again?");
+    QTimer::singleShot(0, this, [this, text, folder] {
+        if (FConnected || FConnectThread)
+            return; // connected again meanwhile
+        if (FWindow.MsgBox(QStringLiteral("Connection lost"), text, mbYes | mbNo) != mrYes)
+            return;
+        OpenLog();
+        FRemoteFolder = folder;
+        StartAttempts(true);
+    });
 }
 
 void TRemoteSession::KeepAliveTick()
@@ -411,10 +468,16 @@ void TRemoteSession::KeepAliveTick()
         });
         FBusy = false;
     }
-    if (!alive || !error.isEmpty())
-        FKeepAlive.stop();
-    if (!error.isEmpty())
-        FWindow.MsgBox(QString(), error, mbOK);
+    if (alive && error.isEmpty())
+        return;
+    // The server went away while nothing ran: the panels stop showing a
+    // session, and the user is asked whether to connect again.
+    const QString folder = FRemoteFolder;
+    DropClient();
+    ResetState();
+    CloseLog(true);
+    SetProgress(T("FTP", "202", "Done"));
+    ConnectionLost(error, QString(), folder);
 }
 
 // ---------------------------------------------------------------- files
@@ -460,8 +523,9 @@ void TRemoteSession::OpenRemoteFile(const QString &name)
         FWindow.MsgBox(QString(), error, mbOK);
         return;
     }
-    if (QFileInfo::exists(local))
-        FWindow.OpenFile(local, true, true);
+    if (QFileInfo::exists(local) && FWindow.OpenFile(local, true, true))
+        if (QWidget *editor = FWindow.ActiveEditor())
+            editor->setProperty(RemoteNameProperty, name);
 }
 
 // ---------------------------------------------------------------- log

@@ -16,11 +16,16 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qx {
 
 class IQxMainWindow;
 class TTransferDialog;
+
+// On the editor of a remote document: the name of the remote file it came
+// from (or was last uploaded to), which its Save uploads to.
+inline constexpr char RemoteNameProperty[] = "qxRemoteName";
 class TTransferThread;
 
 // The one FTP session of the main window: the client, what the applied
@@ -175,9 +180,13 @@ signals:
     void StateChanged();
     // A folder was listed: its rows in the panels' order.
     void Listed(const QList<qx::TRemoteRow> &rows);
+    // Connecting with a profile whose local folder exists: the file
+    // manager's left pane shows it.
+    void LocalFolderWanted(const QString &folder);
 
 private:
     QString T(const char *section, const char *key, const char *def) const;
+    TPasswordKeys PasswordKeys() const;
     void SetProgress(const QString &text);
     bool ApplyProfile(const TFtpConnectResult &profile);
     void StartAttempts(bool showBox);
@@ -188,6 +197,9 @@ private:
     void OpenLog();
     void CloseLog(bool remove);
     void KeepAliveTick();
+    // Says that the open session went away (`why`; `reconnectError` when
+    // connecting again failed too) and offers to connect into `folder` again.
+    void ConnectionLost(const QString &why, const QString &reconnectError, const QString &folder);
     void DeleteTree(const QString &folder);
     TTransferHooks TransferHooks();
     bool RunTransfer(TTransferThread *thread);
@@ -220,6 +232,8 @@ private:
     QList<TTransferredItem> FLastTransferred;
     bool FLastAborted = false;
     int FListTarget = 2;
+    // Made on first use: the own key read or made, the files upgraded to it.
+    mutable std::optional<TPasswordKeys> FPasswordKeys;
 };
 
 } // namespace qx

@@ -164,9 +164,15 @@ bool TRemoteSession::UploadActiveDocument(bool intoOwnFolder)
     const QString title = T("FTP", "205", "Uploading file...");
     // The copy is named after the document, in the temporary folder and
     // nowhere else.
+    QWidget *editor = FWindow.ActiveEditor();
+    // The Save command sends a remote document back to the file it came
+    // from, whatever name it was since saved under here.
+    const QString cameFrom = editor ? editor->property(RemoteNameProperty).toString() : QString();
     QString name = QFileInfo(document.FileName).fileName();
     if (const qsizetype star = name.indexOf(u'*'); star >= 0)
         name.remove(star, 1);
+    if (intoOwnFolder && document.IsText && !document.RemoteFolder.isEmpty() && !cameFrom.isEmpty())
+        name = cameFrom;
     if (!IsPlainEntryName(name)) {
         FWindow.MsgBox(title, QStringLiteral("\"%1\" cannot be uploaded under that name.").arg(name), mbOK);
         return false;
@@ -202,8 +208,11 @@ bool TRemoteSession::UploadActiveDocument(bool intoOwnFolder)
     }
     const bool stored = StartSingleUpload(local, name) && FLastSingleStored;
     // Uploaded is saved; otherwise the document stays as modified as it was.
-    if (stored)
+    if (stored) {
         FWindow.SetActiveModified(false);
+        if (editor && document.IsText)
+            editor->setProperty(RemoteNameProperty, name);
+    }
     return stored;
 }
 

@@ -4,6 +4,9 @@
 # behaviour that pass unnoticed in a normal build stop the test that hits them.
 # Not part of ./test.sh. Exit code is CTest's.
 # Usage: scripts/check-sanitize.sh [ctest arguments, e.g. -R QxMemo]
+# QX_TARGETS="tst_FMBar tst_FileManager" builds only those targets (and what they
+# need), for a check of one area on a shared machine; pass a matching -R then.
+# QX_JOBS sets the build's and the tests' parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
@@ -16,7 +19,9 @@ if [ ! -f build-asan/CMakeCache.txt ]; then
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
         -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 fi
-cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}"
+targets=()
+[ -n "${QX_TARGETS:-}" ] && targets=(--target ${QX_TARGETS})
+cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}" "${targets[@]}"
 # Qt keeps some allocations until process exit on purpose, so leak reports are off.
 # QtWebEngine's own sized-delete mismatch is let through for calls from that
 # library only (cmake/AsanQtWebEngine.cpp, compiled into this build).

@@ -1,24 +1,57 @@
 #include "zip/ZipEntries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qx {
+
+namespace {
+
+bool IsControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u < 0xa0);
+}
+
+} // namespace
+
+bool HasControlCharacter(const QString &raw)
+{
+    return std::any_of(raw.cbegin(), raw.cend(), IsControl);
+}
+
+QString PrintableName(const QString &raw)
+{
+    QString shown;
+    shown.reserve(raw.size());
+    for (const QChar c : raw)
+        shown += IsControl(c) ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return shown;
+}
 
 QString SafeRelativeName(const QString &raw, bool &folder)
 {
     QString name = raw;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     folder = name.endsWith(QLatin1Char('/'));
+    // A control character in a file name can rewrite a terminal or a
+    // listing it is shown in, and servers refuse it.
+    if (HasControlCharacter(name))
+        return QString();
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name[1] == QLatin1Char(':')))
         return QString();
     QStringList parts;
@@ -27,8 +60,6 @@ QString SafeRelativeName(const QString &raw, bool &folder)
             return QString();
         if (part == QLatin1String("."))
             continue;
-        if (part.contains(QChar(0)))
-            return QString();
         parts.append(part);
     }
     return parts.join(QLatin1Char('/'));
@@ -141,7 +172,26 @@ QString SystemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// A new file beside `path`, renamed over it only when whole and removed
+const char UnzipTemporaryPrefix[] = ".unzip-";
+
+// Removes `temp` when no process holds its lock: the writer that made it
+// is gone. Locking first and checking the name still leads to the locked
+// file keeps a temporary that a live writer has just made or renamed.
+void RemoveWhenUnlocked(const QByteArray &temp)
+{
+    const int fd = ::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+        && ::lstat(temp.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(temp.constData());
+    ::close(fd);
+}
+
+// A new file beside `path`, made with the mode the result will have and
+// locked while it is written (so a later unpacking can tell an abandoned
+// one from a live one), renamed over `path` only when whole and removed
 // otherwise. Not flushed to disk on purpose: unpacking thousands of files
 // must not wait for the disk after each, and a failure still never leaves
 // a partial file under the real name.
@@ -155,26 +205,42 @@ public:
             ::close(FFd);
         if (!FTemp.isEmpty())
             ::unlink(FTemp.constData());
+        if (FLockFd >= 0)
+            ::close(FLockFd);
     }
     TFileBeside(const TFileBeside &) = delete;
     TFileBeside &operator=(const TFileBeside &) = delete;
 
     bool Open(QString &error)
     {
-        const int slash = FPath.lastIndexOf('/');
-        FTemp = FPath.left(slash + 1) + ".unzip-XXXXXX";
-        FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
-        if (FFd < 0) {
-            error = SystemError(errno);
-            FTemp.clear();
-            return false;
-        }
         // The file it replaces keeps its permissions; a new one gets the usual.
         struct stat st;
         const mode_t mode = ::stat(FPath.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777
                                                                                          : 0666 & ~ProcessUmask();
-        ::fchmod(FFd, mode);
-        return true;
+        const QByteArray folder = FPath.left(FPath.lastIndexOf('/') + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temp = folder + UnzipTemporaryPrefix + RandomSuffix();
+            const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                error = SystemError(errno);
+                return false;
+            }
+            if (Held(fd, temp)) {
+                FFd = fd;
+                FTemp = temp;
+                // The lock lives on in this copy while the file is closed
+                // and renamed, so it is never unlocked under its temporary name.
+                FLockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                if ((mode & ~ProcessUmask()) != mode)
+                    ::fchmod(fd, mode);
+                return true;
+            }
+            ::close(fd);
+        }
+        error = QStringLiteral("no free temporary name");
+        return false;
     }
 
     bool Write(const char *data, qint64 size, QString &error)
@@ -206,9 +272,29 @@ public:
     }
 
 private:
+    static QByteArray RandomSuffix()
+    {
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        QByteArray suffix(6, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        return suffix;
+    }
+
+    // Locked by us, and still the file of that name: a cleanup by another
+    // unpacking may have taken it between its creation and the lock.
+    static bool Held(int fd, const QByteArray &temp)
+    {
+        struct stat held, named;
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+               && ::lstat(temp.constData(), &named) == 0 && named.st_dev == held.st_dev
+               && named.st_ino == held.st_ino;
+    }
+
     QByteArray FPath;
     QByteArray FTemp;
     int FFd = -1;
+    int FLockFd = -1;
 };
 
 } // namespace
@@ -262,6 +348,23 @@ TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &
     if (result.Fault == TEntryCopyFault::None && !out.Commit(result.Detail))
         result.Fault = TEntryCopyFault::Write;
     return result;
+}
+
+int RemoveAbandonedUnzipTemporaries(const QString &folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.unzip-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QLatin1String(UnzipTemporaryPrefix) + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QByteArray temp = QFile::encodeName(dir.filePath(name));
+        RemoveWhenUnlocked(temp);
+        removed += QFileInfo::exists(dir.filePath(name)) ? 0 : 1;
+    }
+    return removed;
 }
 
 } // namespace qx

@@ -15,8 +15,15 @@ struct TZipLimits
     static constexpr int MaxEntries = 20000;
 };
 
+// True when `raw` holds a control character (ESC, LF, NUL, DEL, C1 ...).
+bool HasControlCharacter(const QString &raw);
+
+// `raw` with each control character written as "\xNN", for messages.
+QString PrintableName(const QString &raw);
+
 // The entry's name as a relative path below the target, or empty when it
-// would leave it ("..", an absolute or drive name, a NUL). `folder` is set
+// would leave it ("..", an absolute or drive name) or holds a control
+// character. `folder` is set
 // for folder entries; "\" counts as "/" and "." parts are dropped.
 QString SafeRelativeName(const QString &raw, bool &folder);
 
@@ -71,5 +78,10 @@ struct TEntryCopy
 // entries only.
 TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &path, qint64 budget,
                         const char *password = nullptr);
+
+// Removes the temporaries (".unzip-XXXXXX") in `folder` that an unpacking
+// killed while writing left behind; one a live unpacking holds is kept.
+// Returns how many went.
+int RemoveAbandonedUnzipTemporaries(const QString &folder);
 
 } // namespace qx

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,9 +53,24 @@ public:
         return WriteFile(entry, path);
     }
 
+    // What a killed unpacking left in a folder goes when this one first
+    // writes there.
+    void SweepOnce(const QString &folder)
+    {
+        if (!FSwept.contains(folder)) {
+            FSwept.insert(folder);
+            RemoveAbandonedUnzipTemporaries(folder);
+        }
+    }
+
 private:
     bool Accepted(const TZipEntryFacts &entry)
     {
+        if (HasControlCharacter(entry.Raw)) {
+            Refuse(entry, QStringLiteral("\"%1\" has a control character in its name; not unpacked")
+                              .arg(PrintableName(entry.Raw)));
+            return false;
+        }
         if (entry.Name.isEmpty()) {
             if (!NamesTargetItself(entry))
                 Refuse(entry, QStringLiteral("\"%1\" would be written outside the folder; not unpacked").arg(entry.Raw));
@@ -94,6 +110,7 @@ private:
 
     bool WriteFile(const TZipEntryFacts &entry, const QString &path)
     {
+        SweepOnce(QFileInfo(path).path());
         const char *password = entry.Encrypted && !FPassword.isEmpty() ? FPassword.constData() : nullptr;
         const TEntryCopy copy = CopyZipEntry(FZip, entry, path, FOptions.MaxBytes - FWritten, password);
         FWritten += copy.Bytes;
@@ -149,7 +166,7 @@ private:
     }
     void Refuse(const TZipEntryFacts &entry, const QString &message)
     {
-        FReport.Add(entry.Raw, TZipItemState::Refused, message);
+        FReport.Add(PrintableName(entry.Raw), TZipItemState::Refused, message);
     }
 
     zip_t *FZip;
@@ -160,6 +177,7 @@ private:
     QByteArray FPassword;
     qint64 FWritten = 0;
     bool FOverwriteAll = false;
+    QSet<QString> FSwept;
 };
 
 } // namespace
@@ -181,6 +199,7 @@ TZipReport UnpackZip(const QString &archive, const QString &targetFolder, const 
     if (!report.Error.isEmpty())
         return report;
     TUnpackRun run(zip.get(), archiveName, target, options, report);
+    run.SweepOnce(target);
     for (const TZipEntryFacts &entry : std::as_const(entries))
         if (!run.Unpack(entry))
             break;

@@ -22,12 +22,13 @@ struct TZipExtractOptions
 
 // Unpacks `archive` below the existing folder `targetFolder` with its
 // folder names. Nothing is written outside it: entries with "..", absolute
-// or drive names, links, and names that pass through an existing link are
-// refused one by one. An archive with too many entries or declared contents
-// over the cap is refused whole; an entry that yields more than it declares
-// is damaged. Each file is written beside its place and moved there only
-// when whole, so a damaged entry, a wrong password or a full disk leaves
-// what was there before.
+// or drive names, links, names that pass through an existing link and names
+// with control characters are refused one by one. An archive with too many
+// entries or declared contents over the cap is refused whole; an entry that
+// yields more than it declares is damaged. Each file is written beside its
+// place and moved there only when whole, so a damaged entry, a wrong
+// password or a full disk leaves what was there before; such files that a
+// killed unpacking left in a folder this one writes to are removed.
 TZipReport UnpackZip(const QString &archive, const QString &targetFolder, const TZipExtractOptions &options = {});
 
 // True when some entry of `archive` is encrypted; false also when it cannot

@@ -3,6 +3,7 @@
 #include "hexedit/HexView.h"
 #include "editor/widget/QxMemo.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 namespace qx {
@@ -58,6 +59,14 @@ void TDocumentTab::SetModified(bool modified)
         FMemo->SetModified(modified);
     else
         FHex->SetModified(modified);
+}
+
+QString TDocumentTab::Caption() const
+{
+    QString name = QFileInfo(FileName()).fileName();
+    if (name.startsWith(QLatin1Char('*')))
+        name.remove(0, 1);
+    return Modified() ? QLatin1Char('*') + name : name;
 }
 
 } // namespace qx

@@ -33,6 +33,10 @@ public:
 
     bool Modified() const;
     void SetModified(bool modified);
+    // The tab's caption: the name without folder and without the "*" of a
+    // document that has no file, led by "*" while it is modified, the same
+    // way for every document.
+    QString Caption() const;
 
 private:
     void Host(QWidget *editor);

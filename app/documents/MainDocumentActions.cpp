@@ -40,8 +40,11 @@ void TMainForm::SavingActionsUpdate()
     for (const char *name : {"SaveAsAction", "SaveAsTemplateAction"})
         Action(QString::fromLatin1(name))->setEnabled(page1 && count > 0);
     bool anyModified = false;
-    for (TDocumentTab *each : Documents())
+    for (TDocumentTab *each : Documents()) {
         anyModified = anyModified || each->Modified();
+        if (const int tab = PageControl->indexOf(each); PageControl->tabText(tab) != each->Caption())
+            PageControl->setTabText(tab, each->Caption());
+    }
     Action(QStringLiteral("SaveAllAction"))->setEnabled(page1 && anyModified);
     TQxMemo *memo = document ? document->Memo() : nullptr;
     const bool html = page1 && count > 0 && memo && !memo->SyncState().SyncEditActive;

@@ -174,7 +174,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
 void TMainForm::InsertDocumentTab(TDocumentTab *document, const QString &caption)
 {
     ElMainPageControl->setCurrentWidget(ElTabEditor);
-    const int index = PageControl->addTab(document, caption);
+    const int index = PageControl->addTab(document, document->FileName().isEmpty() ? caption : document->Caption());
     PageControl->setTabToolTip(index, document->FileName());
     PageControl->setCurrentIndex(index);
 }
@@ -630,6 +630,8 @@ void TMainForm::UpdateDocumentPanels()
 {
     TDocumentTab *document = ActiveDocument();
     SetStatusPanel(1, document && document->Modified() ? QStringLiteral("Modified") : QString());
+    if (const int tab = PageControl->indexOf(document); tab >= 0 && PageControl->tabText(tab) != document->Caption())
+        PageControl->setTabText(tab, document->Caption());
     TQxMemo *memo = document ? document->Memo() : nullptr;
     TQxHexView *hex = document ? document->Hex() : nullptr;
     const bool overwrite = memo ? memo->EditOptions().Overwrite : hex && !hex->InsertMode();

@@ -38,7 +38,7 @@ void TMainForm::MakeControllers()
     documents.CloseDocumentTab = [this](TDocumentTab *document) { CloseDocumentTab(document); };
     documents.ShowTabName = [this](TDocumentTab *document, const QString &fileName) {
         const int tab = PageControl->indexOf(document);
-        PageControl->setTabText(tab, QFileInfo(fileName).fileName());
+        PageControl->setTabText(tab, document->Caption());
         PageControl->setTabToolTip(tab, fileName);
     };
     documents.SetUpEditor = [this](TQxMemo &memo) { SetUpMemo(memo); };

@@ -67,7 +67,7 @@ int RunChild(int argc, char **argv)
     const qint64 atApp = Now();
     TRemoteContext context;
     context.DataFolder = QString::fromLocal8Bit(argv[2]);
-    context.PassPhrase = Phrase;
+    context.Keys = Phrase;
     TFTPConnect manager(context);
     const qint64 atShow = Now();
     manager.show();
@@ -124,7 +124,7 @@ int RunPictures(int argc, char **argv, const QString &folder)
     QTemporaryDir data;
     TRemoteContext context;
     context.DataFolder = data.path();
-    context.PassPhrase = Phrase;
+    context.Keys = Phrase;
     SaveProfiles(FtpProfilesFile(data.path()), SampleProfiles(6), Phrase);
     AddCertificate(SslCertificatesFile(data.path()),
                    {QStringLiteral("Imported"), QStringLiteral("/no/such.cer"), QStringLiteral("/no/such.key"), {}},

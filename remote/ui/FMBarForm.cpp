@@ -152,6 +152,11 @@ void TFMBarForm::SetPage(TFMForm *page)
     BindKey(ActionDelete, &TFMBarForm::fmDeleteClick);
     // A page that comes to the front has its keys at once, not at the next tick.
     page->installEventFilter(this);
+    connect(page, &TFMForm::Destroying, this, [this, page] {
+        page->removeEventFilter(this);
+        if (FPage == page)
+            FPage = nullptr;
+    });
 
     for (TShellListView *list : {page->ShellListLeft, page->ShellListRight})
         connect(list, &QAbstractItemView::clicked, this, [this, list] { ShowLocalInfo(list); });
@@ -172,7 +177,7 @@ void TFMBarForm::BindKey(QAction *action, void (TFMBarForm::*click)())
 
 bool TFMBarForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FPage && event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show && watched == FPage)
         ActionNewUpdate();
     return QWidget::eventFilter(watched, event);
 }
@@ -200,8 +205,14 @@ void TFMBarForm::ActionNewUpdate()
     if (!page)
         return;
     const bool selection = FocusedListHasSelection();
-    for (TLinkLabel *label : {fmEdit, fmCopy, fmMove, fmDelete, fmZip, fmUnZip})
+    for (TLinkLabel *label : {fmEdit, fmCopy, fmMove, fmDelete})
         label->setEnabled(selection);
+    // Zip and UnZip work from one local pane into the other, which the
+    // remote list takes the place of while connected.
+    for (TLinkLabel *label : {fmZip, fmUnZip}) {
+        label->setEnabled(selection && !FConnected);
+        label->setToolTip(FConnected ? ZipNeedsLocalPanesHint() : QString());
+    }
 }
 
 // ---------------------------------------------------------------- clicks
@@ -283,6 +294,7 @@ void TFMBarForm::fmAttributesClick()
 void TFMBarForm::ShowSessionState(bool connected)
 {
     FConnected = connected;
+    ActionNewUpdate();
     fmSync->setEnabled(connected);
     fmLog->setEnabled(connected);
     fmConnect->setText(connected ? T("221", "Disconnect") : T("004", "Connect"));

@@ -58,6 +58,11 @@ private:
 
 } // namespace
 
+QString ZipNeedsLocalPanesHint()
+{
+    return QStringLiteral("Zip and UnZip work between the two local panes: disconnect to use them.");
+}
+
 TFMForm::TFMForm(const TRemoteContext &context, QWidget *parent) : QWidget(parent), FContext(context)
 {
     MakeMenus();
@@ -234,6 +239,11 @@ QWidget *TFMForm::MakeRemoteSide()
     return side;
 }
 
+TFMForm::~TFMForm()
+{
+    emit Destroying();
+}
+
 bool TFMForm::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == PublishListView && event->type() == QEvent::FocusIn)
@@ -265,6 +275,7 @@ void TFMForm::MakeMenus()
     });
 
     ElContextMenu = new QMenu(this);
+    ElContextMenu->setToolTipsVisible(true);
     ElContextMenu->setObjectName(QStringLiteral("ElContextMenu"));
     auto item = [this](QAction *&action, const char *name, const char *caption) {
         action = ElContextMenu->addAction(QString::fromUtf8(caption));
@@ -500,8 +511,12 @@ void TFMForm::SyncContextMenu(bool connected)
     cmSync->setEnabled(connected);
     // Remote permissions need the session; local attributes only the selection.
     cmAttributes->setEnabled(selection && (!remote || connected));
-    cmZip->setEnabled(!remote && selection);
-    cmUnzip->setEnabled(!remote && selection);
+    // Both need the two local panes, and the remote list is one of them now.
+    const bool localPanes = !RemotePageShown();
+    cmZip->setEnabled(!remote && selection && localPanes);
+    cmUnzip->setEnabled(!remote && selection && localPanes);
+    for (QAction *a : {cmZip, cmUnzip})
+        a->setToolTip(localPanes ? QString() : ZipNeedsLocalPanesHint());
     cmDuplicate->setEnabled(!remote && selection);
     cmProperties->setEnabled(!remote && selection);
 }

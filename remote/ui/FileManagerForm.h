@@ -20,6 +20,9 @@ namespace qx {
 class TShellComboBox;
 class TShellListView;
 
+// Why Zip and UnZip are not offered while a session shows on the right.
+QString ZipNeedsLocalPanesHint();
+
 // The file manager page: a local pane on the left; on the right a second
 // local pane or, while a session is open, the remote folder; path
 // captions, up buttons with the folder favourites, and one context menu for
@@ -37,6 +40,7 @@ public:
     };
 
     TFMForm(const TRemoteContext &context, QWidget *parent = nullptr);
+    ~TFMForm() override;
 
     // The focused list: marks it active, colours the captions, moves the
     // focus (only while the page shows).
@@ -116,6 +120,9 @@ signals:
     void RenameFailed(const QString &message);
     // The context menu is about to show.
     void ContextMenuWanted();
+    // The page is being destroyed (still whole): drop filters and pointers
+    // to it now, since QObject::destroyed comes when it is a page no longer.
+    void Destroying();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

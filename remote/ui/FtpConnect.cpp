@@ -110,7 +110,7 @@ void TFTPConnect::LoadProfiles()
 {
     FLoaded = true;
     TProfileList list = ReadProfileList(FtpProfilesFile(FContext.DataFolder), AddressBookFile(FContext.ProgramFolder),
-                                        FContext.PassPhrase);
+                                        FContext.Keys);
     FProfiles = std::move(list.Profiles);
     FNotes = std::move(list.Notes);
     FList->setUpdatesEnabled(false);
@@ -214,7 +214,7 @@ void TFTPConnect::ConnectClick()
     FResult = {};
     const int row = SelectedIndex();
     if (row >= 0 && row < FProfiles.size()) {
-        FResult = ConnectResultFor(FProfiles[row], SslCertificatesFile(FContext.DataFolder), FContext.PassPhrase);
+        FResult = ConnectResultFor(FProfiles[row], SslCertificatesFile(FContext.DataFolder), FContext.Keys);
         if (FProfiles[row].Server == ServerSshTunnel && !RunSshWizard()) {
             reject();
             return;
@@ -227,7 +227,7 @@ void TFTPConnect::done(int result)
 {
     // Every close writes the profiles back, once they were read.
     if (FLoaded) {
-        const QString why = SaveProfiles(FtpProfilesFile(FContext.DataFolder), FProfiles, FContext.PassPhrase);
+        const QString why = SaveProfiles(FtpProfilesFile(FContext.DataFolder), FProfiles, FContext.Keys);
         if (!why.isEmpty()
             && !qx::AskYesNo(FContext, this, T("002", "FTP Profile Manager"),
                              QStringLiteral("The profiles could not be saved:\n%1\n\nClose without saving them?")

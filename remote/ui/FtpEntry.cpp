@@ -394,7 +394,7 @@ void TFTPEntry::LoadCertificates()
     const int selected = FCertificate->currentIndex();
     FCertificate->clear();
     FCertificate->addItem(NoCertificate);
-    const TCertificateList list = ReadCertificateList(SslCertificatesFile(FContext.DataFolder), FContext.PassPhrase);
+    const TCertificateList list = ReadCertificateList(SslCertificatesFile(FContext.DataFolder), FContext.Keys);
     for (const TSslCertificate &c : list.Certificates)
         FCertificate->addItem(c.Name);
     FCertificate->setCurrentIndex(selected < FCertificate->count() ? selected : -1);
@@ -404,7 +404,7 @@ void TFTPEntry::LoadCertificates()
 
 void TFTPEntry::StoreCertificate(const TSslCertificate &certificate)
 {
-    const QString why = AddCertificate(SslCertificatesFile(FContext.DataFolder), certificate, FContext.PassPhrase);
+    const QString why = AddCertificate(SslCertificatesFile(FContext.DataFolder), certificate, FContext.Keys);
     if (!why.isEmpty())
         ShowProblem(FProblem, why);
     LoadCertificates();

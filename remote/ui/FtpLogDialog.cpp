@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +15,12 @@ TFTPLogDialog::TFTPLogDialog(const TRemoteContext &context, const QString &capti
     setObjectName(QStringLiteral("FTPLogDialog"));
     setWindowTitle(caption);
     resize(560, 360);
+    FMessage = new QLabel(this);
+    FMessage->setObjectName(QStringLiteral("lblMessage"));
+    FMessage->setWordWrap(true);
+    FMessage->setTextFormat(Qt::PlainText);
+    FMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FMessage->hide();
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("ListBox1"));
     FList->setUniformItemSizes(true);
@@ -25,6 +32,7 @@ TFTPLogDialog::TFTPLogDialog(const TRemoteContext &context, const QString &capti
     buttons->addStretch();
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FMessage);
     layout->addWidget(FList);
     layout->addLayout(buttons);
 }
@@ -49,6 +57,17 @@ void TFTPLogDialog::LoadFile(const QString &file)
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     FList->addItems(rows);
+}
+
+void TFTPLogDialog::SetMessage(const QString &text)
+{
+    FMessage->setText(text);
+    FMessage->setVisible(!text.isEmpty());
+}
+
+QString TFTPLogDialog::Message() const
+{
+    return FMessage->text();
 }
 
 QStringList TFTPLogDialog::Lines() const

@@ -4,11 +4,13 @@
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 
 namespace qx {
 
-// The protocol log viewer: one row per line of the log file and Close.
+// The protocol log viewer: one row per line of the log file and Close, with
+// a message above them when there is something to say (why a connect failed).
 class TFTPLogDialog : public QDialog
 {
     Q_OBJECT
@@ -19,8 +21,11 @@ public:
     // it empty).
     void LoadFile(const QString &file);
     QStringList Lines() const;
+    void SetMessage(const QString &text);
+    QString Message() const;
 
 private:
+    QLabel *FMessage = nullptr;
     QListWidget *FList = nullptr;
 };
 

@@ -283,7 +283,8 @@ void tst_Documents::newDocumentIsUntitled()
     QVERIFY(document && document->Memo());
     QCOMPARE(document->FileName(), QStringLiteral("*New.txt"));
     QVERIFY(document->Untitled());
-    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
+    // The tab's "*" says modified, for every document; a new one is not.
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("New.txt"));
     QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Text file (Windows)"));
     QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
@@ -359,7 +360,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QVERIFY(form->OpenFile(file, true, false));
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
-    QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("*Empty.html"));
+    QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("Empty.html"));
     QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("HTML (Windows)"));
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Its first save asks for a name.

@@ -345,7 +345,8 @@ void tst_Saving::failedWritesKeepEverything()
     QVERIFY(memo->FileState().Modified);
     QCOMPARE(memo->FileState().FileName, file);
     QCOMPARE(memo->FileState().Encoding, encoding);
-    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QFileInfo(file).fileName());
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()),
+             QLatin1Char('*') + QFileInfo(file).fileName()); // still modified
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
@@ -378,7 +379,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("*New.txt"));
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("New.txt"));
     QVERIFY(form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
     // Nothing modified: nothing shown.

@@ -7,6 +7,8 @@
 #include "remote/FileManagerRules.h"
 #include "remote/RemoteFeature.h"
 #include "remote/RemoteSession.h"
+#include "remote/ui/FMBarForm.h"
+#include "remote/ui/LinkLabel.h"
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/FtpForm.h"
 #include "remote/ui/OverwritePrompt.h"
@@ -534,6 +536,62 @@ private slots:
         QCOMPARE(ReadBytes(back.filePath("site/index.html")), ReadBytes(left.filePath("site/index.html")));
         QCOMPARE(ReadBytes(back.filePath("site/img/a.bin")), QByteArray("\0\1\2\377", 4));
         QTRY_VERIFY(page->ShellListLeft->Names().contains(QStringLiteral("site")));
+    }
+
+    // While connected the remote list stands where the target pane was:
+    // Zip and UnZip are off with a hint, and the command says why.
+    void zipWhileConnectedSaysWhy()
+    {
+        ServerFolder(QStringLiteral("zc"), {{"a.txt", "a"}});
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
+        QVERIFY(bar);
+        QTemporaryDir left;
+        QVERIFY(Write(left.filePath("site/index.html"), "x"));
+        QVERIFY(ShowFolder(page->ShellListLeft, left.path(), {"site"}));
+        QVERIFY(Connect(*form, QStringLiteral("zc")));
+        page->SetActivePane(true);
+        page->ShellListLeft->SelectNames({"site"});
+        bar->ActionNewUpdate();
+        QVERIFY(bar->fmCopy->isEnabled()); // the selection counts
+        for (TLinkLabel *label : {bar->fmZip, bar->fmUnZip}) {
+            QVERIFY(!label->isEnabled());
+            QVERIFY2(label->toolTip().contains(QLatin1String("disconnect")), qPrintable(label->toolTip()));
+        }
+        page->SyncContextMenu(true);
+        for (QAction *item : {page->cmZip, page->cmUnzip}) {
+            QVERIFY(!item->isEnabled());
+            QVERIFY(item->toolTip().contains(QLatin1String("disconnect")));
+        }
+        FPrompts.Asked.clear();
+        FRemote->FileManager()->CompressSelected();
+        FRemote->FileManager()->DecompressSelected();
+        QCOMPARE(FPrompts.Asked.size(), 2);
+        QVERIFY2(FPrompts.Asked[0].contains(QLatin1String("disconnect")), qPrintable(FPrompts.Asked[0]));
+        QCOMPARE(Entries(left.path()), (QStringList{"site", "site/index.html"}));
+
+        // Disconnected, both are offered again.
+        FRemote->ConnectClick();
+        QVERIFY(!FRemote->Connected());
+        bar->ActionNewUpdate();
+        QVERIFY(bar->fmZip->isEnabled());
+        QVERIFY(bar->fmZip->toolTip().isEmpty());
+    }
+
+    // The page's context menu used on the remote list asks the server again.
+    void contextRefreshListsTheServerAgain()
+    {
+        const QString remote = ServerFolder(QStringLiteral("rf"), {{"old.txt", "o"}});
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        QVERIFY(Connect(*form, QStringLiteral("rf")));
+        QCOMPARE(RemoteNames(*page), QStringList{"old.txt"});
+        QVERIFY(Write(remote + "/new.txt", "n"));
+        page->SetActivePane(false); // as the menu does when it opens on the remote list
+        QCOMPARE(page->ActivePane(), int(TFMForm::RemotePane));
+        page->cmRefresh->trigger();
+        QCOMPARE(RemoteNames(*page), (QStringList{"new.txt", "old.txt"}));
     }
 
     void favouritesMenuSkipsLinesWithoutBar()

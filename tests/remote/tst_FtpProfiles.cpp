@@ -215,6 +215,98 @@ private slots:
         QCOMPARE(LoadCertificates(file, Phrase), (QList<TSslCertificate>{other}));
         QVERIFY(!ReadBytes(file).contains("[mine]"));
     }
+
+    void ownKeyIsMadeOnceAndPrivate()
+    {
+        QTemporaryDir dir;
+        QString error;
+        const QString key = OwnPasswordKey(dir.path(), error);
+        QVERIFY2(!key.isEmpty(), qPrintable(error));
+        QCOMPARE(key.size(), 64);
+        const QString file = dir.filePath("Data/password.key");
+        QCOMPARE(QFile::permissions(file) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(OwnPasswordKey(dir.path(), error), key);
+        QTemporaryDir another;
+        QVERIFY(OwnPasswordKey(another.path(), error) != key);
+        // Widened by hand: narrowed again when read.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QCOMPARE(OwnPasswordKey(dir.path(), error), key);
+        QVERIFY(OwnerOnly(file));
+        // A damaged key is said, never silently replaced (it would lose
+        // every password stored with it).
+        QVERIFY(WriteBytes(file, "short\n"));
+        QVERIFY(OwnPasswordKey(dir.path(), error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ReadBytes(file), QByteArray("short\n"));
+    }
+
+    // Files written with the shipped phrase are read with it and written
+    // back with the own key; nothing stored then deciphers with the shipped one.
+    void shippedPhraseFilesMoveToTheOwnKey()
+    {
+        QTemporaryDir dir;
+        QString error;
+        const TPasswordKeys keys(OwnPasswordKey(dir.path(), error), Phrase);
+        QVERIFY(!keys.Own.isEmpty());
+        const QString profiles = FtpProfilesFile(dir.path());
+        const QString certificates = SslCertificatesFile(dir.path());
+        TEntry a;
+        a.Name = "A";
+        a.Host = "a.example";
+        a.Pass = "first secret";
+        TEntry b = a;
+        b.Name = "B";
+        b.Pass = "second secret";
+        const TSslCertificate cert{"mine", "/c/mine.cer", "/c/mine.key", "key secret"};
+        QVERIFY(SaveProfiles(profiles, {a, b}, Phrase).isEmpty());
+        QVERIFY(AddCertificate(certificates, cert, Phrase).isEmpty());
+        const QByteArray oldStored = EncryptPassword("first secret", Phrase).toLatin1();
+        QVERIFY(ReadBytes(profiles).contains("Pass=" + oldStored));
+
+        // Before the upgrade they are read all the same.
+        QCOMPARE(LoadProfiles(profiles, QString(), keys), (QList<TEntry>{a, b}));
+        QCOMPARE(LoadCertificates(certificates, keys), QList<TSslCertificate>{cert});
+
+        QCOMPARE(UpgradeStoredPasswords(profiles, certificates, keys), QString());
+        const QByteArray upgraded = ReadBytes(profiles);
+        QVERIFY(!upgraded.contains(oldStored));
+        QVERIFY(upgraded.contains("Pass=" + EncryptPassword("first secret", keys.Own).toLatin1()));
+        QVERIFY(ReadBytes(certificates).contains("Password=" + EncryptPassword("key secret", keys.Own).toLatin1()));
+        QCOMPARE(LoadProfiles(profiles, QString(), keys), (QList<TEntry>{a, b}));
+        QCOMPARE(LoadCertificates(certificates, keys), QList<TSslCertificate>{cert});
+        QVERIFY(LoadProfiles(profiles, QString(), Phrase).first().Pass != a.Pass);
+        QVERIFY(OwnerOnly(profiles));
+        QVERIFY(OwnerOnly(certificates));
+
+        // Once only: a second upgrade changes nothing.
+        QCOMPARE(UpgradeStoredPasswords(profiles, certificates, keys), QString());
+        QCOMPARE(ReadBytes(profiles), upgraded);
+    }
+
+    // Writing with the keys leaves nothing under the shipped phrase, also
+    // the certificates already in an old file.
+    void writesUseTheOwnKey()
+    {
+        QTemporaryDir dir;
+        QString error;
+        const TPasswordKeys keys(OwnPasswordKey(dir.path(), error), Phrase);
+        const QString certificates = SslCertificatesFile(dir.path());
+        const TSslCertificate old{"old", "/c/o.cer", "/c/o.key", "old secret"};
+        const TSslCertificate added{"new", "/c/n.cer", "/c/n.key", "new secret"};
+        QVERIFY(AddCertificate(certificates, old, Phrase).isEmpty());
+        QVERIFY(AddCertificate(certificates, added, keys).isEmpty());
+        QCOMPARE(LoadCertificates(certificates, keys), (QList<TSslCertificate>{old, added}));
+        QVERIFY(!ReadBytes(certificates).contains(EncryptPassword("old secret", Phrase).toLatin1()));
+        QCOMPARE(CertificatePassword(platform::TMemIniFile(certificates), "old", keys), QStringLiteral("old secret"));
+
+        const QString profiles = FtpProfilesFile(dir.path());
+        TEntry p;
+        p.Name = "P";
+        p.Pass = "pw";
+        QVERIFY(SaveProfiles(profiles, {p}, keys).isEmpty());
+        QVERIFY(ReadBytes(profiles).contains("Pass=" + EncryptPassword("pw", keys.Own).toLatin1()));
+        QCOMPARE(LoadProfiles(profiles, QString(), keys), QList<TEntry>{p});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFtpProfiles)

@@ -84,7 +84,7 @@ private slots:
         FContext = {};
         FContext.DataFolder = data;
         FContext.ProgramFolder = FDir.filePath(QStringLiteral("program"));
-        FContext.PassPhrase = Phrase;
+        FContext.Keys = Phrase;
         FContext.AskYesNo = [this](const QString &title, const QString &text) {
             FQuestions << title + u'|' + text;
             return FAnswer;

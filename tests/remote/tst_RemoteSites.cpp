@@ -3,6 +3,7 @@
 // manager, the failed attempt's log, disconnecting, the session services the
 // window calls (session check, remote documents) and the log at close.
 #include "remote/FtpProfiles.h"
+#include "remote/ProfileCipher.h"
 #include "remote/RemoteFeature.h"
 #include "remote/RemoteSession.h"
 #include "remote/FtpLink.h"
@@ -19,6 +20,7 @@
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
+#include "tests/common/FormControls.h"
 #include "tests/common/Pictures.h"
 
 #include <QAction>
@@ -33,6 +35,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qx;
 using qx::test::SavePicture;
@@ -86,6 +92,23 @@ QMap<QString, QByteArray> Tree(const QString &root)
     return tree;
 }
 
+// A loopback port nothing listens on (bound a moment ago, closed again).
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
 int CountLines(const QByteArray &log, const QByteArray &start)
 {
     int n = 0;
@@ -129,7 +152,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
 
     void SaveProfile(const TEntry &profile)
     {
-        QCOMPARE(SaveProfiles(FtpProfilesFile(FData), {profile}, FRemote->Session()->Context().PassPhrase), QString());
+        QCOMPARE(SaveProfiles(FtpProfilesFile(FData), {profile}, FRemote->Session()->Context().Keys), QString());
     }
 
     // Clicks the FTP panel's connect button and connects to the first profile.
@@ -338,7 +361,7 @@ private slots:
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
         QCOMPARE(CountLines(log, "PASS ***"), 3);
         QVERIFY(!log.contains("wrong"));
-        QCOMPARE(waits, (QStringList{QStringLiteral("Wait... (2) 0 s"), QStringLiteral("Wait... (1) 0 s")}));
+        QCOMPARE(waits, (QStringList{QStringLiteral("Wait... (2) 0"), QStringLiteral("Wait... (1) 0")}));
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->Session()->Connecting());
     }
@@ -408,6 +431,230 @@ private slots:
         // The reconnect for a listing leaves the keep-alive free to tick.
         QVERIFY(!FRemote->Session()->Busy());
         QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
+    }
+
+    void failedConnectNamesTheReason_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("server");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << "127.0.0.1" << FreePort() << int(ServerPlain) << "The connection was refused";
+        QTest::newRow("name not found") << "no-such-host.invalid" << 21 << int(ServerPlain) << "was not found";
+        QTest::newRow("TLS") << "127.0.0.1" << FServer.Port() << int(ServerImplicitTls) << "TLS";
+    }
+
+    // The box names why, and nothing behind it offers Disconnect,
+    // Synchronize or the log of a session that never was.
+    void failedConnectNamesTheReason()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(int, server);
+        QFETCH(QString, reason);
+        auto form = Window();
+        TEntry profile = Profile();
+        profile.Host = host;
+        profile.Port = port;
+        profile.Server = server;
+        SaveProfile(profile);
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        QString message;
+        QStringList behind;
+        FPrompts.OnDialog = [&](QDialog &dialog) {
+            if (auto *log = qobject_cast<TFTPLogDialog *>(&dialog)) {
+                FLogTitle = log->windowTitle();
+                FLogLines = log->Lines();
+                message = log->Message();
+                behind << bar->fmConnect->text() << (bar->fmSync->isEnabled() ? "sync" : "no sync")
+                       << (bar->fmLog->isEnabled() ? "log" : "no log")
+                       << (commander->RemotePageShown() ? "remote" : "local");
+                SavePicture(*log, "ftp-connect-failed");
+            }
+            return 0;
+        };
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(FLogLines.join(u'\n').contains(QLatin1String("Could not connect: ")), qPrintable(FLogLines.join(u'\n')));
+        QCOMPARE(behind, (QStringList{"Connect", "no sync", "no log", "local"}));
+        QVERIFY(!FRemote->Connected());
+    }
+
+    void connectFailureTexts_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("refused") << "Could not connect to h:21: connect: Connection refused" << "The connection was refused";
+        QTest::newRow("time-out") << "Could not connect to h:21: Timed out connecting" << "Time-out";
+        QTest::newRow("greeting time-out") << "Timed out reading" << "Time-out";
+        QTest::newRow("no such host") << "Host h not found: Name or service not known" << "was not found";
+        QTest::newRow("TLS") << "TLS error handshake: wrong version number" << "TLS";
+        QTest::newRow("log-in") << "Login failed: 530 Login incorrect." << "user name or password";
+        QTest::newRow("other") << "Server refused the connection: 421 busy" << "could not be reached";
+    }
+
+    void connectFailureTexts()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, cause);
+        const QString text = ConnectFailureText(error, QStringLiteral("h"), 21);
+        QVERIFY2(text.contains(cause), qPrintable(text));
+        QVERIFY(text.endsWith(error)); // the client's own words follow
+    }
+
+    // A session whose server goes away says so, once the command that found
+    // it is over, and connects again into its folder when asked to.
+    void droppedConnectionIsSaidWithAnOfferToReconnect()
+    {
+        auto form = Window();
+        SaveProfile(Profile());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        auto restart = qScopeGuard([this] { FServer.Restart(); });
+
+        FServer.Stop();
+        FPrompts.Asked.clear();
+        FPrompts.PushAnswer(mrNo);
+        FRemote->Session()->ListRemoteFolder(QStringLiteral("/site"));
+        QTRY_COMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY2(FPrompts.Asked[0].startsWith(QLatin1String("Connection lost|The connection to 127.0.0.1:")),
+                 qPrintable(FPrompts.Asked[0]));
+        QVERIFY2(FPrompts.Asked[0].contains(QLatin1String("Connect again?")), qPrintable(FPrompts.Asked[0]));
+        QCOMPARE(FPrompts.AskedButtons[0], mbYes | mbNo);
+        QVERIFY(!FRemote->Connected());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        QVERIFY(!commander->RemotePageShown());
+        QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
+
+        // Again, and this time yes once the server is back.
+        const QString why = FServer.Restart();
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        FRemote->Session()->ListRemoteFolder(QStringLiteral("/site"));
+        FServer.Stop();
+        FPrompts.Asked.clear();
+        FPrompts.PushAnswer(mrYes);
+        FPrompts.WhileAsking = [this] { FServer.Restart(); };
+        QVERIFY(!FRemote->EnsureFtpConnection());
+        QTRY_COMPARE(FPrompts.Asked.size(), 1);
+        FPrompts.WhileAsking = nullptr;
+        QTRY_VERIFY(FRemote->Connected() && !FRemote->Session()->Connecting()
+                    && FRemote->Session()->Progress() == QLatin1String("Done"));
+        QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
+        QTRY_VERIFY(!ftp->FTPListView->findItems(QStringLiteral("page.html"), Qt::MatchExactly).isEmpty());
+        restart.dismiss();
+    }
+
+    void connectShowsTheProfilesLocalFolderOnTheLeft()
+    {
+        auto form = Window();
+        QTemporaryDir local;
+        TEntry profile = Profile();
+        profile.Local = local.path();
+        SaveProfile(profile);
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        const QString before = commander->PaneFolder(true);
+        QVERIFY(before != local.path());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(QDir::cleanPath(commander->PaneFolder(true)), QDir::cleanPath(local.path()));
+        ftp->tbFTPConnect->click(); // disconnect
+
+        // A folder that is not there leaves the pane as it is.
+        QVERIFY(commander->SetPaneFolder(true, before));
+        profile.Local = local.filePath(QStringLiteral("missing"));
+        SaveProfile(profile);
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected());
+        QCOMPARE(QDir::cleanPath(commander->PaneFolder(true)), QDir::cleanPath(before));
+    }
+
+    // "Save locally and upload" after the local copy got a new name: the
+    // server's file the document came from is replaced, no new one made.
+    void saveLocallyAndUploadGoesBackToTheRemoteFile()
+    {
+        auto form = Window();
+        TQxMemo *memo = OpenRemoteNote(*form, 0);
+        QVERIFY(memo);
+        QTemporaryDir here;
+        FDialogs.SaveName = here.filePath(QStringLiteral("utf8-local.txt"));
+        QList<int> preselected;
+        AnswerSaveQuestion(TSaveUploadDialog::Both, preselected);
+        QVERIFY(form->Saving().FileSaveClick());
+        const QString docs = FServer.Home() + QStringLiteral("/docs");
+        QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit first\n"));
+        QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
+        QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
+        QVERIFY(!memo->GetModified());
+
+        // Saved again, now with a local file of its own: still the same remote file.
+        memo->InsertText(QStringLiteral("more "));
+        QVERIFY(form->Saving().FileSaveClick());
+        QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit more first\n"));
+        QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit more first\n"));
+        QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
+    }
+
+    // The tab of every document shows "*" exactly while it is modified:
+    // a remote document's untitled mark goes once it is uploaded.
+    void tabCaptionsShowTheModifiedState()
+    {
+        auto form = Window();
+        QTabWidget *tabs = test::Controls(*form).PageControl();
+        auto caption = [tabs] { return tabs->tabText(tabs->currentIndex()); };
+        TQxMemo *memo = OpenRemoteNote(*form, 0);
+        QVERIFY(memo);
+        QTRY_COMPARE(caption(), QStringLiteral("*note.txt")); // edited
+        QList<int> preselected;
+        AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
+        QVERIFY(form->Saving().FileSaveClick());
+        QVERIFY(!memo->GetModified());
+        QCOMPARE(caption(), QStringLiteral("note.txt"));
+        SavePicture(*tabs, "remote-document-uploaded");
+        memo->InsertText(QStringLiteral("x"));
+        QTRY_COMPARE(caption(), QStringLiteral("*note.txt"));
+
+        // A file of its own: the same.
+        QTemporaryDir here;
+        const QString file = here.filePath(QStringLiteral("plain.txt"));
+        QVERIFY(WriteBytes(file, "plain\n"));
+        QVERIFY(form->OpenFile(file));
+        QCOMPARE(caption(), QStringLiteral("plain.txt"));
+        form->ActiveMemo()->InsertText(QStringLiteral("y"));
+        QTRY_COMPARE(caption(), QStringLiteral("*plain.txt"));
+    }
+
+    // A profile file an earlier version wrote with the shipped phrase: read
+    // with it, written back with the user's own key at the first use.
+    void storedPasswordsMoveToTheUsersOwnKey()
+    {
+        QString shipped;
+        {
+            auto first = Window();
+            shipped = FRemote->Session()->Context().Keys.Shipped;
+        }
+        QVERIFY(!shipped.isEmpty());
+        const QString file = FtpProfilesFile(FData);
+        QCOMPARE(SaveProfiles(file, {Profile()}, shipped), QString());
+        const QByteArray oldStored = EncryptPassword(QString::fromLatin1(test::TProftpdServer::Password), shipped).toLatin1();
+        QVERIFY(ReadBytes(file).contains("Pass=" + oldStored));
+
+        auto form = Window();
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QVERIFY(FRemote->Connected()); // the password was read right
+        const QByteArray now = ReadBytes(file);
+        QVERIFY(!now.contains(oldStored));
+        QVERIFY(now.contains("PasswordKey=own"));
+        const QString key = QFileInfo(file).path() + QStringLiteral("/password.key");
+        QCOMPARE(QFile::permissions(key) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(FRemote->Session()->Context().Keys.Own, QString::fromLatin1(ReadBytes(key).trimmed()));
     }
 
     void linksAreRead_data()

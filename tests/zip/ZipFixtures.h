@@ -81,6 +81,53 @@ inline bool MakeZip(const QString &path, const QList<TFixtureEntry> &entries, co
     return zip_close(zip) == 0;
 }
 
+// Writes a zip whose one entry is stored as `plain` but carries `unicode`
+// in the Info-ZIP Unicode Path field, which readers take as its name. That
+// is how names libzip will not write (control characters, with the UTF-8
+// flag) reach an unpacker. The field goes in under an unused id and is
+// renamed in the bytes, since libzip keeps that id to itself.
+inline bool MakeZipWithUnicodePath(const QString &path, const QByteArray &plain, const QString &unicode,
+                                   const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : plain) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    QByteArray field(1, '\1');
+    for (int shift = 0; shift < 32; shift += 8)
+        field.append(char((crc >> shift) & 0xFF));
+    field.append(unicode.toUtf8());
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    void *copy = std::malloc(size_t(qMax<qsizetype>(1, data.size())));
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *source = zip_source_buffer(zip, copy, zip_uint64_t(data.size()), 1);
+    const zip_int64_t index = zip_file_add(zip, plain.constData(), source, ZIP_FL_ENC_RAW);
+    if (index < 0
+        || zip_file_extra_field_set(zip, zip_uint64_t(index), 0x7074, ZIP_EXTRA_FIELD_NEW,
+                                    reinterpret_cast<const zip_uint8_t *>(field.constData()),
+                                    zip_uint16_t(field.size()), ZIP_FL_CENTRAL | ZIP_FL_LOCAL) != 0
+        || zip_close(zip) != 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    QByteArray header("\x74\x70", 2);
+    header.append(char(field.size() & 0xFF)).append(char(field.size() >> 8)).append(field);
+    QByteArray renamed = header;
+    renamed[0] = '\x75';
+    if (bytes.count(header) != 2)
+        return false;
+    bytes.replace(header, renamed);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 // The entry names of an archive in their order; empty when unreadable.
 inline QStringList EntryNames(const QString &path)
 {

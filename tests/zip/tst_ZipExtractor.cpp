@@ -2,6 +2,7 @@
 // overwrite question, size caps, damaged and foreign archives, passwords
 // (AES and traditional, the latter written by Debian's zip) and a full disk.
 
+#include "zip/ZipEntries.h"
 #include "zip/ZipExtractor.h"
 #include "zip/ZipPacker.h"
 
@@ -15,10 +16,14 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace qx;
 using qx::test::MakeZip;
+using qx::test::MakeZipWithUnicodePath;
 using qx::test::ReadBytes;
 using qx::test::RunTool;
 using qx::test::TFixtureEntry;
@@ -73,6 +78,9 @@ private slots:
     void fullDiskLeavesNoPartFile();
     void debianZipArchiveUnpacks();
     void newFilesGetTheUsualPermissions();
+    void controlCharactersInNamesAreRefused_data();
+    void controlCharactersInNamesAreRefused();
+    void abandonedTemporariesGoUnlessLocked();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -418,6 +426,74 @@ void tst_ZipExtractor::newFilesGetTheUsualPermissions()
     QVERIFY(WriteBytes(Path("usual.txt"), "u"));
     QVERIFY(UnpackZip(Path("n.zip"), Path("target")).Ok());
     QCOMPARE(QFileInfo(Path("target/n.txt")).permissions(), QFileInfo(Path("usual.txt")).permissions());
+}
+
+void tst_ZipExtractor::controlCharactersInNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    // libzip itself drops ESC from the names it reads (ESC is checked
+    // below on its own); a line break also comes in as a Unicode Path field.
+    QTest::newRow("LF, as a Unicode Path field") << QStringLiteral("unicode:two\nlines.txt")
+                                                  << QStringLiteral("two\\x0alines.txt");
+    QTest::newRow("LF") << QStringLiteral("two\nlines.txt") << QStringLiteral("two\\x0alines.txt");
+    QTest::newRow("DEL in a folder") << QStringLiteral("d\x7f/x.txt") << QStringLiteral("d\\x7f/x.txt");
+    QTest::newRow("C1 CSI") << QStringLiteral("c\u009b1m.txt") << QStringLiteral("c\\x9b1m.txt");
+}
+
+void tst_ZipExtractor::controlCharactersInNamesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    if (name.startsWith(QLatin1String("unicode:"))) {
+        name = name.mid(8);
+        QVERIFY(MakeZipWithUnicodePath(Path("c.zip"), "red.txt", name, "bad"));
+        QCOMPARE(qx::test::EntryNames(Path("c.zip")), QStringList{name});
+        QVERIFY(WriteBytes(Path("target/ok.txt"), "ok"));
+    } else {
+        QVERIFY(MakeZip(Path("c.zip"), {TFixtureEntry{name, "bad"}, TFixtureEntry{"ok.txt", "ok"}}));
+    }
+    const TZipReport report = UnpackZip(Path("c.zip"), Path("target"));
+    QCOMPARE(report.Count(TZipItemState::Refused), 1);
+    QVERIFY2(Messages(report).contains(QLatin1Char('"') + shown + QLatin1Char('"')), qPrintable(Messages(report)));
+    QVERIFY(!Messages(report).contains(QChar(0x1b)));
+    QCOMPARE(TreeOf(Path("target")).keys(), QStringList{"ok.txt"});
+
+    bool folder = false;
+    for (const char *raw : {"red\x1b[31m.txt", "a/\x1b]0;title\x07/b", "tab\there"})
+        QVERIFY2(SafeRelativeName(QString::fromLatin1(raw), folder).isEmpty(), raw);
+    QCOMPARE(PrintableName(QStringLiteral("red\x1b[31m")), QStringLiteral("red\\x1b[31m"));
+}
+
+void tst_ZipExtractor::abandonedTemporariesGoUnlessLocked()
+{
+    // As a killed unpacking leaves them: in the target and in a folder the
+    // archive writes to, and one that a live unpacking holds.
+    QVERIFY(WriteBytes(Path("target/.unzip-Ab12Cd"), "left by a killed unzip"));
+    QVERIFY(WriteBytes(Path("target/sub/.unzip-Zz9yX8"), "left below"));
+    QVERIFY(WriteBytes(Path("target/.unzip-Live01"), "being written"));
+    QVERIFY(WriteBytes(Path("target/.unzip-note.txt"), "not a temporary name"));
+    QVERIFY(WriteBytes(Path("target/untouched/.unzip-Qq1234"), "in a folder this archive does not write to"));
+    const int held = ::open(QFile::encodeName(Path("target/.unzip-Live01")).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
+    QVERIFY(MakeZip(Path("t.zip"), {TFixtureEntry{"a.txt", "a"}, TFixtureEntry{"sub/b.txt", "b"}}));
+    const TZipReport report = UnpackZip(Path("t.zip"), Path("target"));
+    ::close(held);
+    QVERIFY2(report.Ok(), qPrintable(Messages(report)));
+    QVERIFY(!QFileInfo::exists(Path("target/.unzip-Ab12Cd")));
+    QVERIFY(!QFileInfo::exists(Path("target/sub/.unzip-Zz9yX8")));
+    QCOMPARE(ReadBytes(Path("target/.unzip-Live01")), QByteArray("being written"));
+    QVERIFY(QFileInfo::exists(Path("target/.unzip-note.txt")));
+    QVERIFY(QFileInfo::exists(Path("target/untouched/.unzip-Qq1234")));
+    QCOMPARE(ReadBytes(Path("target/sub/b.txt")), QByteArray("b"));
+
+    // Once its holder is gone, the next unpacking takes it too.
+    QVERIFY(UnpackZip(Path("t.zip"), Path("target"), {QString(), TZipLimits::DefaultMaxBytes,
+                                                      [](const QString &) { return TUnpackOverwrite::Yes; }})
+                .Ok());
+    QVERIFY(!QFileInfo::exists(Path("target/.unzip-Live01")));
 }
 
 QTEST_GUILESS_MAIN(tst_ZipExtractor)
