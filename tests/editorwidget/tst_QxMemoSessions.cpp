@@ -7,7 +7,8 @@
 //
 // Seeds: QX_SESSION_STREAM (default 0), QX_SESSION_FIRST (default 1) and
 // QX_SESSION_COUNT (default the CI count) choose the sessions of
-// randomSessions; QX_SESSION_KEEP_GOING=1 runs on past a fault, and
+// randomSessions, QX_SESSION_ASTRAL=0 leaves characters outside the Basic
+// Multilingual Plane out of their texts; QX_SESSION_KEEP_GOING=1 runs on past a fault, and
 // QX_SESSION_SHRINK_MS bounds the shrinking of each failing session
 // (scripts/soak-editor.sh runs long soaks). QX_SESSION_SCRIPT=file runs
 // one script file (one script line a line); QX_SESSION_TRACE=1 prints the
@@ -1053,6 +1054,7 @@ void tst_QxMemoSessions::randomSessions()
     int run = 0;
     const bool keepGoing = EnvInt("QX_SESSION_KEEP_GOING", 0) != 0;
     const int shrinkMs = EnvInt("QX_SESSION_SHRINK_MS", 30000);
+    const bool astral = EnvInt("QX_SESSION_ASTRAL", 1) != 0;
     TWatchdog watchdog(EnvInt("QX_SESSION_HANG_S", 120));
     int faults = 0;
     for (int i = first; i < first + count; ++i) {
@@ -1065,7 +1067,7 @@ void tst_QxMemoSessions::randomSessions()
         std::fprintf(stderr, "SESSION %llu %d\n", static_cast<unsigned long long>(stream), i);
         std::fflush(stderr);
         watchdog.Begin(name);
-        const TSessionScript script = DrawSession(seed);
+        const TSessionScript script = DrawSession(seed, astral);
         const QString fault = RunSession(script);
         watchdog.End();
         if (fault.isEmpty())
