@@ -1030,6 +1030,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("cmd 44"),
         QStringLiteral("type \"\\\\#region)\""),
     };
+    QTest::newRow("Collapse inner passes over a collapsed region: no region collapsed on a hidden line") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("foldcmd 0 3"),
+        QStringLiteral("foldcmd 2 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
