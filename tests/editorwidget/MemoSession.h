@@ -38,7 +38,7 @@ struct TSessionSettings
     bool SmartBackspace = false;
     int Width = 640; // of the window, in pixels
     bool ShowTabs = false;    // tabs painted as tab marks
-    bool TabAsSpaces = false; // the Tab key and typed tabs give spaces
+    bool TabAsSpaces = true; // the Tab key and typed tabs give spaces (else tabs)
     // Undo-all and redo-all are checked after every action (else at macro
     // ends and at the session end only, so that long typing runs merge).
     bool UndoEveryStep = true;

@@ -186,11 +186,11 @@ QString TSessionSettings::Format() const
         .arg(int(SmartBackspace))
         .arg(Width)
         .arg(UndoEveryStep ? QStringLiteral("step") : QStringLiteral("end"));
-    // (Written only when on: the rows of older scripts stay as they were.)
+    // (Written only when not the default: older scripts stay as they were.)
     if (ShowTabs)
         out += QStringLiteral(" tabs=1");
-    if (TabAsSpaces)
-        out += QStringLiteral(" spaces=1");
+    if (!TabAsSpaces)
+        out += QStringLiteral(" spaces=0");
     return out;
 }
 
@@ -519,7 +519,7 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     s.Settings.Width = d.Of(widths);
     s.Settings.UndoEveryStep = !d.Chance(3);
     s.Settings.ShowTabs = d.Chance(3);
-    s.Settings.TabAsSpaces = d.Chance(4);
+    s.Settings.TabAsSpaces = !d.Chance(3);
     const TPools &p = PoolsFor(s.Settings.Syntax);
     const int lines = 3 + d.Pick(35);
     for (int i = 0; i < lines; ++i)
@@ -1666,9 +1666,10 @@ TSessionScript ShrinkSession(const TSessionScript &failing, const QString &fault
             bool *flags[] = {&s.Settings.Folding, &s.Settings.Overwrite, &s.Settings.AutoIndent,
                              &s.Settings.SmartBackspace, &s.Settings.WordWrap, &s.Settings.UndoEveryStep,
                              &s.Settings.ShowTabs, &s.Settings.TabAsSpaces};
-            if (!*flags[k])
+            const bool plain = k == 7; // tabs as spaces is the control's own default
+            if (*flags[k] == plain)
                 continue;
-            *flags[k] = false;
+            *flags[k] = plain;
             if (stillFails(s)) {
                 best = s;
                 progress = true;
