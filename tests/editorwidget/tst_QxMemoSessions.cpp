@@ -1041,6 +1041,34 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("foldcmd 0 3"),
         QStringLiteral("foldcmd 2 0"),
     };
+    QTest::newRow("redo of Delete over blanks a click cut from a line end since the undo deletes the blanks, not the line break") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("text \"var a = \\\"</div>\\\"; // <ul>\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"function f() {\""),
+        QStringLiteral("text \"</body>\""),
+        QStringLiteral("text \"<ul>\""),
+        QStringLiteral("text \"*/ </script>\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"var a = \\\"</div>\\\"; // <ul>\""),
+        QStringLiteral("text \"<p>text \\u6f22\\u5b57\""),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"\\t<b>\\ud83d\\ude00</b>\""),
+        QStringLiteral("text \"function f() {\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("key 7 1"),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("type \"-\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("undo 3"),
+        QStringLiteral("click 32 612 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
