@@ -521,7 +521,9 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     s.Settings.ShowTabs = d.Chance(3);
     s.Settings.TabAsSpaces = !d.Chance(3);
     const TPools &p = PoolsFor(s.Settings.Syntax);
-    const int lines = 3 + d.Pick(35);
+    // Now and then a text of some hundred lines: the line states and the
+    // fold data are scanned lazily there, behind what an edit rescans.
+    const int lines = d.Chance(8) ? 250 + d.Pick(200) : 3 + d.Pick(35);
     for (int i = 0; i < lines; ++i)
         s.Start << d.Of(p.Lines);
     // Long-line wrap: one line past its limit.
