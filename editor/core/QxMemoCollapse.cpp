@@ -204,8 +204,7 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     for (int i = line + 1; i < end;) {
         TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
         const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
-        // (Not under a collapsed region's head: see CollapseWalk.)
-        if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level && !m.IsLineHidden(i)) {
+        if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
             SetCollapsed(m, i, kind, true);
             i = RegionEndOf(b, kind) + 1;
         } else {
@@ -266,11 +265,7 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     const int count = std::min(StoreCount(m.CurrentLines()), int(memo_p::TState::LineRecords(m).Attributes.size()));
     for (int i = 0; i < count;) {
         TAttribute &a = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
-        // A region whose head a collapsed one hides stays open: collapsed, it
-        // would hide lines past that region's end under no head shown.
-        if (m.IsLineHidden(i)) {
-            ++i;
-        } else if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
+        if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
             i = a.FoldEnd() + 1;
         } else if (StartsRegion(a, i, kRegion) && !a.RegionCollapsed && a.RegionLevel() >= minLevel) {

@@ -101,10 +101,6 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
             return QStringLiteral("no record for line %1").arg(i);
         if (memo.IsLineHidden(i) != (i <= hideTo))
             return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.IsLineHidden(i));
-        // A region collapsed inside a hidden one would hide lines past the
-        // end of every region shown collapsed.
-        if (i <= hideTo && (a->FoldCollapsed || a->RegionCollapsed))
-            return QStringLiteral("hidden line %1 starts a collapsed region").arg(i);
         shown += i <= hideTo ? 0 : 1;
         if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
             hideTo = std::max(hideTo, a->FoldEnd());

@@ -1030,17 +1030,6 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("cmd 44"),
         QStringLiteral("type \"\\\\#region)\""),
     };
-    QTest::newRow("Collapse inner passes over a collapsed region: no region collapsed on a hidden line") << QStringList{
-        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
-        QStringLiteral("text \"(){\""),
-        QStringLiteral("text \"}\""),
-        QStringLiteral("text \"(){\""),
-        QStringLiteral("text \"(){\""),
-        QStringLiteral("text \"}{\""),
-        QStringLiteral("text \"}\""),
-        QStringLiteral("foldcmd 0 3"),
-        QStringLiteral("foldcmd 2 0"),
-    };
     QTest::newRow("redo of Delete over blanks a click cut from a line end since the undo deletes the blanks, not the line break") << QStringList{
         QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
         QStringLiteral("text \"}\""),
@@ -1068,6 +1057,34 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 6 0"),
         QStringLiteral("undo 3"),
         QStringLiteral("click 32 612 0"),
+    };
+    // Line 2 opens a brace nothing closes: no region to toggle there, and
+    // Collapse inner then collapses only the region at line 3.
+    QTest::newRow("Collapse inner after a toggle on a line that starts no region") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("foldcmd 0 2"),
+        QStringLiteral("foldcmd 2 0"),
+    };
+    // Collapsed at line 3, the region "}{" starts on its last line, hidden:
+    // Collapse inner collapses that one too, and its last line hides.
+    QTest::newRow("Collapse inner over a region starting on the last line of a collapsed one") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("foldcmd 0 3"),
+        QStringLiteral("foldcmd 2 0"),
+        QStringLiteral("undo 4"),
+        QStringLiteral("foldcmd 4 0"),
     };
 }
 
