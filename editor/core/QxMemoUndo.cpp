@@ -477,6 +477,13 @@ void TPasteUndo::DoRedo()
         return;
     TQxMemoCore &m = *Memo;
     m.ClearSelection(false);
+    // Blanks in front of the paste may have been cut since the undo, as the
+    // caret left the line (and the notepad caret, on since, stops at the
+    // end): they go back first, so the text lands where it did.
+    if (!Wrapped && !ColumnMode && m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
+        PadLine(m, StartLine, StartCol);
+        m.SetCaretCol(StartCol);
+    }
     m.SetSelText(Text);
 }
 

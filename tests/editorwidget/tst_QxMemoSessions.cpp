@@ -1086,6 +1086,17 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("undo 4"),
         QStringLiteral("foldcmd 4 0"),
     };
+    QTest::newRow("redo of a paste after blanks in front of it were cut as the caret left the line, the notepad caret on since") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=110 undo=step"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("type \" \""),
+        QStringLiteral("longcol 4 922 36 2 5 \"z\""),
+        QStringLiteral("undo 1"),
+        QStringLiteral("undo 1"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("free 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
