@@ -9,13 +9,14 @@
 #   STREAM   seed stream (a number; sessions are stream:1, stream:2, ...)
 #   MINUTES  how long to run (default 10)
 #   FIRST    first session of the stream (default 1)
-# QX_SESSION_SHRINK_MS bounds the shrinking of each fault (default 20000).
+# QX_SESSION_SHRINK_MS bounds the shrinking of each fault (default 20000);
+# QX_SESSION_ASTRAL=0 types no characters outside the Basic Multilingual Plane.
 # The log goes to build/soak-editor-STREAM.log; the exit code is 0 when
 # nothing was found.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
-    sed -n '2,16p' "$0" >&2
+    sed -n '2,17p' "$0" >&2
     exit 2
 fi
 stream=$1

@@ -399,6 +399,15 @@ void TDeleteCharUndo::DoRedo()
         PadLine(m, StartLine, StartCol);
         m.SetCaretCol(StartCol);
     }
+    // Blanks it deleted at a line end may have been cut since the undo, as
+    // the caret left the line: they go back first, or the redo would delete
+    // the line break behind them.
+    if (!Backward && !Wrapped && m.Selection().CaretLine == StartLine) {
+        qsizetype blanks = 0;
+        while (blanks < Text.size() && Text.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        PadLine(m, StartLine, StartCol + int(blanks));
+    }
     for (qsizetype i = 0; i < Text.size(); ++i) {
         // A surrogate pair goes in one deletion.
         if (PairEndsAt(Text, i + 1))
@@ -468,6 +477,13 @@ void TPasteUndo::DoRedo()
         return;
     TQxMemoCore &m = *Memo;
     m.ClearSelection(false);
+    // Blanks in front of the paste may have been cut since the undo, as the
+    // caret left the line (and the notepad caret, on since, stops at the
+    // end): they go back first, so the text lands where it did.
+    if (!Wrapped && !ColumnMode && m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
+        PadLine(m, StartLine, StartCol);
+        m.SetCaretCol(StartCol);
+    }
     m.SetSelText(Text);
 }
 

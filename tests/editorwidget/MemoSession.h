@@ -37,6 +37,8 @@ struct TSessionSettings
     bool AutoIndent = false;
     bool SmartBackspace = false;
     int Width = 640; // of the window, in pixels
+    bool ShowTabs = false;    // tabs painted as tab marks
+    bool TabAsSpaces = true; // the Tab key and typed tabs give spaces (else tabs)
     // Undo-all and redo-all are checked after every action (else at macro
     // ends and at the session end only, so that long typing runs merge).
     bool UndoEveryStep = true;
@@ -57,8 +59,10 @@ struct TSessionScript
     QString AsTableRow(const QString &name) const;
 };
 
-// The session of a seed: settings, start text and 10 to 70 actions.
-TSessionScript DrawSession(std::uint64_t seed);
+// The session of a seed: settings, start text and 10 to 70 actions;
+// without `astral`, characters outside the Basic Multilingual Plane are
+// left out of its texts.
+TSessionScript DrawSession(std::uint64_t seed, bool astral = true);
 
 // Runs the script in a fresh control; empty when every check held, else the
 // first fault with the action it followed.

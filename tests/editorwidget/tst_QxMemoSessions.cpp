@@ -7,7 +7,8 @@
 //
 // Seeds: QX_SESSION_STREAM (default 0), QX_SESSION_FIRST (default 1) and
 // QX_SESSION_COUNT (default the CI count) choose the sessions of
-// randomSessions; QX_SESSION_KEEP_GOING=1 runs on past a fault, and
+// randomSessions, QX_SESSION_ASTRAL=0 leaves characters outside the Basic
+// Multilingual Plane out of their texts; QX_SESSION_KEEP_GOING=1 runs on past a fault, and
 // QX_SESSION_SHRINK_MS bounds the shrinking of each failing session
 // (scripts/soak-editor.sh runs long soaks). QX_SESSION_SCRIPT=file runs
 // one script file (one script line a line); QX_SESSION_TRACE=1 prints the
@@ -1029,6 +1030,73 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("cmd 44"),
         QStringLiteral("type \"\\\\#region)\""),
     };
+    QTest::newRow("redo of Delete over blanks a click cut from a line end since the undo deletes the blanks, not the line break") << QStringList{
+        QStringLiteral("set html fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("text \"var a = \\\"</div>\\\"; // <ul>\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"function f() {\""),
+        QStringLiteral("text \"</body>\""),
+        QStringLiteral("text \"<ul>\""),
+        QStringLiteral("text \"*/ </script>\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"var a = \\\"</div>\\\"; // <ul>\""),
+        QStringLiteral("text \"<p>text \\u6f22\\u5b57\""),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"\\t<b>\\ud83d\\ude00</b>\""),
+        QStringLiteral("text \"function f() {\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  return 1;\""),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("key 7 1"),
+        QStringLiteral("key 9 0"),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("type \"-\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("undo 3"),
+        QStringLiteral("click 32 612 0"),
+    };
+    // Line 2 opens a brace nothing closes: no region to toggle there, and
+    // Collapse inner then collapses only the region at line 3.
+    QTest::newRow("Collapse inner after a toggle on a line that starts no region") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("foldcmd 0 2"),
+        QStringLiteral("foldcmd 2 0"),
+    };
+    // Collapsed at line 3, the region "}{" starts on its last line, hidden:
+    // Collapse inner collapses that one too, and its last line hides.
+    QTest::newRow("Collapse inner over a region starting on the last line of a collapsed one") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"}{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("foldcmd 0 3"),
+        QStringLiteral("foldcmd 2 0"),
+        QStringLiteral("undo 4"),
+        QStringLiteral("foldcmd 4 0"),
+    };
+    QTest::newRow("redo of a paste after blanks in front of it were cut as the caret left the line, the notepad caret on since") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=110 undo=step"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("type \" \""),
+        QStringLiteral("longcol 4 922 36 2 5 \"z\""),
+        QStringLiteral("undo 1"),
+        QStringLiteral("undo 1"),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("free 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
@@ -1053,6 +1121,7 @@ void tst_QxMemoSessions::randomSessions()
     int run = 0;
     const bool keepGoing = EnvInt("QX_SESSION_KEEP_GOING", 0) != 0;
     const int shrinkMs = EnvInt("QX_SESSION_SHRINK_MS", 30000);
+    const bool astral = EnvInt("QX_SESSION_ASTRAL", 1) != 0;
     TWatchdog watchdog(EnvInt("QX_SESSION_HANG_S", 120));
     int faults = 0;
     for (int i = first; i < first + count; ++i) {
@@ -1065,7 +1134,7 @@ void tst_QxMemoSessions::randomSessions()
         std::fprintf(stderr, "SESSION %llu %d\n", static_cast<unsigned long long>(stream), i);
         std::fflush(stderr);
         watchdog.Begin(name);
-        const TSessionScript script = DrawSession(seed);
+        const TSessionScript script = DrawSession(seed, astral);
         const QString fault = RunSession(script);
         watchdog.End();
         if (fault.isEmpty())

@@ -176,7 +176,7 @@ bool TSessionAction::Parse(const QString &line, TSessionAction &action)
 
 QString TSessionSettings::Format() const
 {
-    return QStringLiteral("set %1 fold=%2 wrap=%3 over=%4 free=%5 indent=%6 smartbs=%7 width=%8 undo=%9")
+    QString out = QStringLiteral("set %1 fold=%2 wrap=%3 over=%4 free=%5 indent=%6 smartbs=%7 width=%8 undo=%9")
         .arg(Syntax)
         .arg(int(Folding))
         .arg(int(WordWrap))
@@ -186,6 +186,12 @@ QString TSessionSettings::Format() const
         .arg(int(SmartBackspace))
         .arg(Width)
         .arg(UndoEveryStep ? QStringLiteral("step") : QStringLiteral("end"));
+    // (Written only when not the default: older scripts stay as they were.)
+    if (ShowTabs)
+        out += QStringLiteral(" tabs=1");
+    if (!TabAsSpaces)
+        out += QStringLiteral(" spaces=0");
+    return out;
 }
 
 bool TSessionSettings::Parse(const QString &line, TSessionSettings &s)
@@ -215,6 +221,10 @@ bool TSessionSettings::Parse(const QString &line, TSessionSettings &s)
             s.Width = value.toInt();
         else if (key == QLatin1String("undo"))
             s.UndoEveryStep = value == QLatin1String("step");
+        else if (key == QLatin1String("tabs"))
+            s.ShowTabs = on;
+        else if (key == QLatin1String("spaces"))
+            s.TabAsSpaces = on;
         else
             return false;
     }
@@ -407,9 +417,33 @@ TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
     return Act("paste", {}, {PasteText(d, p)});
 }
 
+// Orders of commands that single draws seldom give: fold commands between
+// edits, undo runs over collapsed regions, inserted text ending in a line
+// break, a paste followed at once by a wrap switch, hard wrap then indent,
+// column commands over a long pasted line.
+TSessionAction DrawSequence(TDraw &d, const TPools &p)
+{
+    const int k = d.Pick(12);
+    if (k < 4)
+        return Act("foldcmd", {d.Pick(7), d.Any()});
+    if (k < 6)
+        return Act("undo", {4 + d.Pick(5)});
+    if (k < 8) {
+        static const QStringList ends{"\r", "\r\n", "\n"};
+        return Act("raw", {}, {Phrase(d, p, d.Pick(3)) + d.Of(ends)});
+    }
+    if (k < 9)
+        return Act("pastewrap", {}, {PasteText(d, p)});
+    if (k < 10)
+        return Act("hardwrapindent", {d.Pick(2)});
+    return Act("longcol", {d.Pick(5), d.Any(), d.Any(), d.Pick(5), d.Any()}, {LongLine(d, 40 + d.Pick(300), d.Chance(2))});
+}
+
 TSessionAction DrawAction(TDraw &d, const TPools &p)
 {
-    const int k = d.Pick(100);
+    const int k = d.Pick(112);
+    if (k >= 100)
+        return DrawSequence(d, p);
     if (k < 22)
         return Act("type", {}, {Phrase(d, p, 1 + d.Pick(5))});
     if (k < 40)
@@ -456,7 +490,20 @@ TSessionAction DrawAction(TDraw &d, const TPools &p)
 
 } // namespace
 
-TSessionScript DrawSession(std::uint64_t seed)
+namespace {
+
+QString WithoutAstral(const QString &s)
+{
+    QString out;
+    for (QChar c : s)
+        if (!c.isSurrogate())
+            out += c;
+    return out;
+}
+
+} // namespace
+
+TSessionScript DrawSession(std::uint64_t seed, bool astral)
 {
     TDraw d(seed);
     TSessionScript s;
@@ -468,11 +515,15 @@ TSessionScript DrawSession(std::uint64_t seed)
     s.Settings.FreeCaret = d.Chance(2);
     s.Settings.AutoIndent = d.Chance(2);
     s.Settings.SmartBackspace = d.Chance(2);
-    static const QList<int> widths{150, 220, 320, 480, 640, 900};
+    static const QList<int> widths{110, 130, 150, 220, 320, 480, 640, 900};
     s.Settings.Width = d.Of(widths);
     s.Settings.UndoEveryStep = !d.Chance(3);
+    s.Settings.ShowTabs = d.Chance(3);
+    s.Settings.TabAsSpaces = !d.Chance(3);
     const TPools &p = PoolsFor(s.Settings.Syntax);
-    const int lines = 3 + d.Pick(35);
+    // Now and then a text of some hundred lines: the line states and the
+    // fold data are scanned lazily there, behind what an edit rescans.
+    const int lines = d.Chance(8) ? 250 + d.Pick(200) : 3 + d.Pick(35);
     for (int i = 0; i < lines; ++i)
         s.Start << d.Of(p.Lines);
     // Long-line wrap: one line past its limit.
@@ -485,6 +536,13 @@ TSessionScript DrawSession(std::uint64_t seed)
         if (a.Name == QLatin1String("macro"))
             for (int i = 0; i < a.Args.at(0); ++i)
                 s.Actions.push_back(DrawMacroAction(d, p));
+    }
+    if (!astral) {
+        for (QString &l : s.Start)
+            l = WithoutAstral(l);
+        for (TSessionAction &a : s.Actions)
+            for (QString &t : a.Texts)
+                t = WithoutAstral(t);
     }
     return s;
 }
@@ -681,6 +739,8 @@ private:
     void SendKey(int key, Qt::KeyboardModifiers mods);
     QPoint CellCentre(int col, int row);
     int VisibleRowLine(int pick);
+    void Select(int pick1, int col1, int down, int col2, bool column);
+    void SwitchWrap(bool on);
     static bool MacroAction(const TSessionAction &a);
     void Trace(size_t step, const TSessionAction &a);
 };
@@ -713,6 +773,8 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     m.SetNotepadCursor(!s.FreeCaret);
     m.SetAutoIndent(s.AutoIndent);
     m.SetSmartBackspace(s.SmartBackspace);
+    m.SetShowTabs(s.ShowTabs);
+    m.SetTabAsSpaces(s.TabAsSpaces);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
     m.SetFoldingAvailable(true);
@@ -788,6 +850,38 @@ int TSessionRunner::VisibleRowLine(int pick)
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
     return M().IsLineHidden(line) ? std::max(0, M().PrevVisibleLine(line)) : line;
+}
+
+void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column)
+{
+    const int rows = M().Lines()->Count();
+    const int l1 = VisibleRowLine(pick1);
+    const int c1 = M().PairBoundary(l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1), false);
+    int l2 = l1;
+    // Down over the lines shown (none a collapsed region hides).
+    for (int i = 0; i < down; ++i) {
+        const int next = std::max(l2 + 1, M().NextVisibleLine(l2));
+        if (next >= rows)
+            break;
+        l2 = next;
+    }
+    const int c2 = M().PairBoundary(l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1), false);
+    M().ClearSelection(false);
+    M().SetColumnMode(column);
+    M().SetCaretPos(c1, l1);
+    M().ExtendSelectionToCaret();
+    M().SetCaretPos(c2, l2);
+    M().ExtendSelectionToCaret();
+}
+
+// A wrap switch clears the undo list: the text it leaves is the new start.
+void TSessionRunner::SwitchWrap(bool on)
+{
+    if (on == M().WrapState().WordWrap)
+        return;
+    M().SetWordWrap(on);
+    FBaseline = FTip = Logical();
+    FUndoDropped = false;
 }
 
 bool TSessionRunner::MacroAction(const TSessionAction &a)
@@ -906,7 +1000,6 @@ QString TSessionRunner::Do(const TSessionAction &a)
     const QString &n = a.Name;
     auto arg = [&](int i) { return i < int(a.Args.size()) ? a.Args[size_t(i)] : 0; };
     auto text = [&](int i) { return i < a.Texts.size() ? a.Texts.at(i) : QString(); };
-    const int rows = M().Lines()->Count();
 
     if (FMacroLeft > 0 && !MacroAction(a)) {
         const QString fault = EndMacro();
@@ -948,23 +1041,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().MouseUp(Qt::LeftButton, mods, p.x(), p.y());
         }
     } else if (n == QLatin1String("sel")) {
-        const int l1 = VisibleRowLine(arg(0));
-        const int c1 = M().PairBoundary(l1, std::abs(arg(1)) % (int(M().Lines()->At(l1).size()) + 1), false);
-        int l2 = l1;
-        // Down over the lines shown (none a collapsed region hides).
-        for (int i = 0; i < arg(2); ++i) {
-            const int next = std::max(l2 + 1, M().NextVisibleLine(l2));
-            if (next >= rows)
-                break;
-            l2 = next;
-        }
-        const int c2 = M().PairBoundary(l2, std::abs(arg(3)) % (int(M().Lines()->At(l2).size()) + 1), false);
-        M().ClearSelection(false);
-        M().SetColumnMode(arg(4) != 0);
-        M().SetCaretPos(c1, l1);
-        M().ExtendSelectionToCaret();
-        M().SetCaretPos(c2, l2);
-        M().ExtendSelectionToCaret();
+        Select(arg(0), arg(1), arg(2), arg(3), arg(4) != 0);
     } else if (n == QLatin1String("paste")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
@@ -1021,10 +1098,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         if (n == QLatin1String("resize")) {
             FMemo->resize(std::max(60, arg(0)), FMemo->height());
             FFresh->resize(FMemo->size());
-        } else if (bool(arg(0)) != M().WrapState().WordWrap) {
-            M().SetWordWrap(arg(0) != 0);
-            FBaseline = FTip = Logical();
-            FUndoDropped = false;
+        } else {
+            SwitchWrap(arg(0) != 0);
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
@@ -1164,6 +1239,44 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().SetSmartPaste(true);
             M().PasteFromClipboard();
             M().SetSmartPaste(was);
+        }
+    } else if (n == QLatin1String("foldcmd")) {
+        const int line = VisibleRowLine(arg(1));
+        switch (std::abs(arg(0)) % 7) {
+        case 0: M().ToggleRegion(line, false); break;
+        case 1: M().ToggleRegion2(line, false); break;
+        case 2: M().CollapseInnerRegions(); break;
+        case 3: M().CollapseAll(); break;
+        case 4: M().ExpandAll(); break;
+        case 5: M().CollapseNestedRegions(line); break;
+        default: M().CollapseNestedRegions2(line); break;
+        }
+    } else if (n == QLatin1String("raw")) {
+        M().InsertText(text(0));
+    } else if (n == QLatin1String("pastewrap")) {
+        FClip.Value = text(0);
+        M().PasteFromClipboard();
+        Settle();
+        SwitchWrap(!M().WrapState().WordWrap);
+        FTextReset = true;
+    } else if (n == QLatin1String("hardwrapindent")) {
+        // As the hard-wrap command above: a new text with no records.
+        M().HardWrap(40);
+        FBaseline = FTip = Logical();
+        FUndoDropped = false;
+        FTextReset = true;
+        arg(0) ? M().BlockUnindent() : M().BlockIndent();
+    } else if (n == QLatin1String("longcol")) {
+        FClip.Value = text(0);
+        M().PasteFromClipboard();
+        Settle();
+        Select(arg(1), arg(2), arg(3), arg(4), true);
+        switch (std::abs(arg(0)) % 5) {
+        case 0: M().ClearColumnBlock(); break;
+        case 1: M().InsertColumnBlock(QStringLiteral("c1\r\nc2"), false); break;
+        case 2: M().FillColumnBlock(QStringLiteral("f")); break;
+        case 3: SendText(QStringLiteral("xy")); break;
+        default: SendKey(Qt::Key_Delete, Qt::NoModifier); break;
         }
     } else if (n == QLatin1String("macro")) {
         if (FMacroLeft == 0) {
@@ -1550,13 +1663,15 @@ TSessionScript ShrinkSession(const TSessionScript &failing, const QString &fault
             }
         }
         // Settings back to their plain values.
-        for (int k = 0; k < 6 && clock.elapsed() < budgetMs; ++k) {
+        for (int k = 0; k < 8 && clock.elapsed() < budgetMs; ++k) {
             TSessionScript s = best;
             bool *flags[] = {&s.Settings.Folding, &s.Settings.Overwrite, &s.Settings.AutoIndent,
-                             &s.Settings.SmartBackspace, &s.Settings.WordWrap, &s.Settings.UndoEveryStep};
-            if (!*flags[k])
+                             &s.Settings.SmartBackspace, &s.Settings.WordWrap, &s.Settings.UndoEveryStep,
+                             &s.Settings.ShowTabs, &s.Settings.TabAsSpaces};
+            const bool plain = k == 7; // tabs as spaces is the control's own default
+            if (*flags[k] == plain)
                 continue;
-            *flags[k] = false;
+            *flags[k] = plain;
             if (stillFails(s)) {
                 best = s;
                 progress = true;
