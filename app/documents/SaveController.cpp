@@ -335,10 +335,19 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     for (;;) {
         if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
             return false;
-        if (!password.isEmpty())
+        if (password.isEmpty()) {
+            // An empty password would leave the document counted as plain.
+            FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+            continue;
+        }
+        // Typed twice: a typing slip would lock the user out of the document.
+        QString again;
+        if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Confirm password"), again, true))
+            return false;
+        if (again == password)
             break;
-        // An empty password would leave the document counted as plain.
-        FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+        password.clear();
+        FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
     }
     const int index = dialog.EncodingIndex;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
