@@ -86,6 +86,7 @@ public:
         return FForm.MsgBox(title, text, mbYes | mbNo) == mrYes;
     }
     void SaveAllDocuments() override { FForm.Saving().SaveAllDocuments(); }
+    void FilesRewritten() override { FForm.FileWatch().ReloadRewrittenDocuments(); }
 
 private:
     TMainForm &FForm;

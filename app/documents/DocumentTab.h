@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
+#include <QByteArray>
 #include <QWidget>
+
+#include <optional>
 
 namespace qx {
 
@@ -34,11 +39,24 @@ public:
     bool Modified() const;
     void SetModified(bool modified);
 
+    // The document's file as it last read or wrote it: size and time, and,
+    // while another tab shares the file, a hash of the bytes (the other tab
+    // may write the same size within the same tick).
+    struct TDiskState
+    {
+        bool Known = false;
+        platform::TFileStamp Stamp;
+        std::optional<QByteArray> Hash;
+    };
+    const TDiskState &DiskState() const { return FDisk; }
+    void SetDiskState(const TDiskState &state) { FDisk = state; }
+
 private:
     void Host(QWidget *editor);
 
     TQxMemo *FMemo = nullptr;
     TQxHexView *FHex = nullptr;
+    TDiskState FDisk;
 };
 
 } // namespace qx

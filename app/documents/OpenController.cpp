@@ -166,6 +166,8 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
     }
 
     const bool untitled = document->Untitled();
+    if (!untitled)
+        FDocuments.RecordDiskState(*document, path);
     FWindow.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
     if (TQxMemo *memo = document->Memo()) {
         WarnTabCharacters(*memo);

@@ -1,6 +1,7 @@
 #include "app/documents/SaveRules.h"
 
-#include <QDateTime>
+#include "platform/FileStamp.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -45,10 +46,8 @@ bool HasRealFile(const QString &fileName)
 
 double FileDateOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return 0;
-    return double(info.lastModified().toMSecsSinceEpoch()) / 86400000.0;
+    const std::optional<qint64> ns = platform::ModifiedNsOf(path);
+    return ns ? double(*ns / 1000000) / 86400000.0 : 0;
 }
 
 bool FileDateMoved(double stored, double current)
