@@ -11,6 +11,7 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/FileNames.h"
 #include "platform/FileStamp.h"
 #include "text/QxMemoStrings.h"
 
@@ -157,7 +158,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
 
 bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString *error)
 {
-    if (!QFileInfo(path).isFile()) {
+    if (platform::FileKindOf(path) != platform::TFileKind::Regular) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }

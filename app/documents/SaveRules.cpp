@@ -1,5 +1,6 @@
 #include "app/documents/SaveRules.h"
 
+#include "platform/FileNames.h"
 #include "platform/FileStamp.h"
 
 #include <QFileInfo>
@@ -41,7 +42,8 @@ int IndexOfEncoding(int encoding, bool bom)
 bool HasRealFile(const QString &fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('*')) && QFileInfo(fileName).isFile();
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('*'))
+           && platform::FileKindOf(fileName) == platform::TFileKind::Regular;
 }
 
 double FileDateOf(const QString &path)
