@@ -4,6 +4,7 @@
 #include "hexedit/HexView.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -54,9 +55,10 @@ TQxHexView::TQxHexView(QWidget *parent) : QAbstractScrollArea(parent)
 
 void TQxHexView::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
+    QFile file;
+    QString error;
+    if (!platform::OpenFileForReading(file, fileName, &error))
+        throw std::runtime_error(error.toStdString());
     // One buffer of the file's size, read straight into: a mapped file
     // would crash the program when another one cut the file short.
     QByteArray bytes;

@@ -2,6 +2,14 @@
 
 #include "platform/Utf8.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qx::platform {
 
 namespace {
@@ -50,6 +58,51 @@ QByteArray EncodeFileName(QStringView name)
     }
     AppendUtf16AsUtf8(name.mid(run), out);
     return out;
+}
+
+QString NameForSettings(const QString &name)
+{
+    const QByteArray bytes = EncodeFileName(name);
+    if (QString::fromUtf8(bytes) == name)
+        return name;
+    return QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
+}
+
+QString NameFromSettings(const QString &stored)
+{
+    // A path of its own begins with "/": the prefix is never a name's.
+    if (!stored.startsWith(QLatin1String("file://")))
+        return stored;
+    return DecodeFileName(QByteArray::fromPercentEncoding(stored.mid(7).toLatin1()));
+}
+
+TFileKind FileKindOf(const QString &name)
+{
+    struct stat info {};
+    if (name.isEmpty() || ::stat(EncodeFileName(name).constData(), &info) != 0)
+        return TFileKind::Missing;
+    if (S_ISREG(info.st_mode))
+        return TFileKind::Regular;
+    return S_ISDIR(info.st_mode) ? TFileKind::Folder : TFileKind::Other;
+}
+
+bool OpenFileForReading(QFile &file, const QString &name, QString *error)
+{
+    const int fd = ::open(EncodeFileName(name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Reads block again as usual (the flag only kept the open from waiting).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qx::platform

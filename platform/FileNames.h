@@ -12,9 +12,25 @@
 #include <QString>
 #include <QStringView>
 
+class QFile;
+
 namespace qx::platform {
 
 QString DecodeFileName(QByteArrayView name);
 QByteArray EncodeFileName(QStringView name);
+
+// A name as a settings file keeps it: as it is when its bytes are UTF-8,
+// else "file://" and its bytes percent-encoded (a text file cannot hold
+// them as they are); NameFromSettings reads either back.
+QString NameForSettings(const QString &name);
+QString NameFromSettings(const QString &stored);
+
+// What a name stands for on disk (links followed), looked up by its bytes:
+// QFileInfo would look up another name where the bytes are not UTF-8.
+enum class TFileKind { Missing, Regular, Folder, Other };
+TFileKind FileKindOf(const QString &name);
+// Opens `file` for reading on the file `name` stands for, by its bytes;
+// false with the reason in `error`. Never waits on a FIFO.
+bool OpenFileForReading(QFile &file, const QString &name, QString *error = nullptr);
 
 } // namespace qx::platform

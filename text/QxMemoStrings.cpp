@@ -4,6 +4,7 @@
 #include "platform/LargeLoadMemory.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/FileNames.h"
 #include "platform/Utf8.h"
 
 #include <QBuffer>
@@ -629,13 +630,15 @@ TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
 
 void TQxMemoStrings::LoadFromFile(const QString &fileName)
 {
-    if (!QFileInfo::exists(fileName))
+    if (platform::FileKindOf(fileName) == platform::TFileKind::Missing)
         return;
     WriteBOM = BomFlag();
     ForceFromEncodingCode();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EQxStringsError(file.errorString());
+    // By the name's bytes: a name outside UTF-8 is the file it names.
+    QFile file;
+    QString error;
+    if (!platform::OpenFileForReading(file, fileName, &error))
+        throw EQxStringsError(error);
     // The text of a big file, as 8-bit lines, takes about the file's size.
     const platform::TLargeLoadMemory room(file.size());
     TDecoded decoded = Decode(file);

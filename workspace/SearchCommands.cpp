@@ -2,6 +2,7 @@
 
 #include "editor/core/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/FileNames.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/FindPanel.h"
 #include "workspace/SearchHost.h"
@@ -9,7 +10,6 @@
 #include "workspace/SearchResults.h"
 
 #include <QBoxLayout>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -166,7 +166,7 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     TQxMemo *memo = nullptr;
     if (FCurrent) {
         memo = FHost.ActiveMemo();
-        if (!memo && QFileInfo::exists(fileName))
+        if (!memo && platform::FileKindOf(fileName) != platform::TFileKind::Missing)
             memo = FHost.ShowDocument(fileName, false);
     } else {
         memo = FHost.ShowDocument(fileName, true);

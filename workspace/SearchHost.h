@@ -43,6 +43,8 @@ public:
     }
     // Saves every modified document (Save As for one without a file).
     virtual void SaveAllDocuments() {}
+    // Replace in files wrote files: the open documents of them follow.
+    virtual void FilesRewritten() {}
 };
 
 } // namespace qx

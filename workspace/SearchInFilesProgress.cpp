@@ -204,7 +204,11 @@ TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &
 {
     SaveModifiedBeforeSearch(host, options);
     TAdvSearchThread worker(options, options.Folder ? QStringList() : host.ProjectFiles());
-    return RunBehindProgressBox(host, results, worker, parent, onShown);
+    const TQxSearchInFilesStats stats = RunBehindProgressBox(host, results, worker, parent, onShown);
+    // A tab must not go on showing the text a file had before the replacement.
+    if (stats.FilesWritten > 0)
+        host.FilesRewritten();
+    return stats;
 }
 
 TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,

@@ -4,6 +4,7 @@
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/FileNames.h"
 #include "workspace/SearchCommands.h"
 #include "workspace/SearchHost.h"
 
@@ -67,7 +68,7 @@ public:
                     return memo;
                 }
         }
-        if (!QFileInfo::exists(fileName) || !FForm.OpenFile(fileName))
+        if (platform::FileKindOf(fileName) == platform::TFileKind::Missing || !FForm.OpenFile(fileName))
             return nullptr;
         return FForm.ActiveMemo();
     }
@@ -86,6 +87,7 @@ public:
         return FForm.MsgBox(title, text, mbYes | mbNo) == mrYes;
     }
     void SaveAllDocuments() override { FForm.Saving().SaveAllDocuments(); }
+    void FilesRewritten() override { FForm.FileWatch().ReloadRewrittenDocuments(); }
 
 private:
     TMainForm &FForm;

@@ -4,12 +4,15 @@
 
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentFiles.h"
+#include "app/documents/DocumentTab.h"
 #include "app/documents/EncryptedFile.h"
 #include "app/documents/SaveRules.h"
 #include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
+#include "platform/FileNames.h"
+#include "platform/FileStamp.h"
 #include "text/QxMemoStrings.h"
 
 #include <QBuffer>
@@ -155,7 +158,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
 
 bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString *error)
 {
-    if (!QFileInfo(path).isFile()) {
+    if (platform::FileKindOf(path) != platform::TFileKind::Regular) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
@@ -171,6 +174,8 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
             return false;
         }
         memo.SetModified(false);
+        if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
+            RecordDiskState(*document, path);
         return true;
     }
     // The line store decodes the whole file before it replaces anything, so
@@ -187,8 +192,11 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
     }
     if (wrapped)
         memo.SetWordWrap(true);
-    if (ok)
+    if (ok) {
         memo.SetModified(false);
+        if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
+            RecordDiskState(*document, path);
+    }
     memo.viewport()->update();
     return ok;
 }
@@ -229,6 +237,70 @@ QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString 
     explicit_bzero(plain.data(), size_t(plain.size()));
     explicit_bzero(password.data(), size_t(password.size()));
     return platform::WriteFileAtomically(fileName, file);
+}
+
+// ---------------------------------------------------------------- files on disk
+
+QList<TDocumentTab *> TDocumentController::OtherTabsOf(const TDocumentTab *document, const QString &path) const
+{
+    QList<TDocumentTab *> others;
+    if (!FWindow.Documents || path.isEmpty())
+        return others;
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (TDocumentTab *tab : FWindow.Documents())
+        if (tab != document && !tab->Untitled() && QFileInfo(tab->FileName()).absoluteFilePath() == wanted)
+            others.append(tab);
+    return others;
+}
+
+void TDocumentController::RecordDiskState(TDocumentTab &document, const QString &path)
+{
+    TDocumentTab::TDiskState state;
+    state.Known = true;
+    state.Stamp = platform::FileStampOf(path);
+    const QList<TDocumentTab *> others = OtherTabsOf(&document, path);
+    if (!others.isEmpty() && state.Stamp.Exists) {
+        state.Hash = platform::HashOfFile(path);
+        // A tab that matched the file until now held the same bytes.
+        for (TDocumentTab *other : others) {
+            TDocumentTab::TDiskState theirs = other->DiskState();
+            if (theirs.Known && !theirs.Hash && theirs.Stamp.SameAs(state.Stamp)) {
+                theirs.Hash = state.Hash;
+                other->SetDiskState(theirs);
+            }
+        }
+    }
+    document.SetDiskState(state);
+}
+
+void TDocumentController::BeforeWrite(const TDocumentTab *writer, const QString &path)
+{
+    const platform::TFileStamp now = platform::FileStampOf(path);
+    if (!now.Exists)
+        return;
+    std::optional<QByteArray> hash;
+    for (TDocumentTab *other : OtherTabsOf(writer, path)) {
+        TDocumentTab::TDiskState theirs = other->DiskState();
+        if (!theirs.Known || theirs.Hash || !theirs.Stamp.SameAs(now))
+            continue;
+        if (!hash)
+            hash = platform::HashOfFile(path);
+        theirs.Hash = hash;
+        other->SetDiskState(theirs);
+    }
+}
+
+bool TDocumentController::ChangedOnDisk(const TDocumentTab &document) const
+{
+    const TDocumentTab::TDiskState &known = document.DiskState();
+    if (!known.Known || document.Untitled())
+        return false;
+    const platform::TFileStamp now = platform::FileStampOf(document.FileName());
+    if (!now.Exists)
+        return false;
+    if (!known.Stamp.SameAs(now))
+        return true;
+    return known.Hash && platform::HashOfFile(document.FileName()) != known.Hash;
 }
 
 TDocumentController::TPasswordMarks TDocumentController::PasswordMarks(const TQxMemo &memo) const

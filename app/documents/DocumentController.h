@@ -114,7 +114,21 @@ public:
     TPasswordMarks PasswordMarks(const TQxMemo &memo) const;
     void SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const;
 
+    // ---- what each document knows of its file
+    // Records `path` as `document` has just read or written it. While another
+    // tab shows the same file, the hash of its bytes is kept too.
+    void RecordDiskState(TDocumentTab &document, const QString &path);
+    // Before `writer` writes `path`: the other tabs of that file that still
+    // match it keep a hash of what it holds, so that they tell the write from
+    // their own even when its size and time come out the same.
+    void BeforeWrite(const TDocumentTab *writer, const QString &path);
+    // The document's own file changed on disk since the document read or
+    // wrote it. A file that is gone is no change: writing it back loses nothing.
+    bool ChangedOnDisk(const TDocumentTab &document) const;
+
 private:
+    // The other document tabs of `path`.
+    QList<TDocumentTab *> OtherTabsOf(const TDocumentTab *document, const QString &path) const;
     TDocumentTab *NewDataFile(const QString &name, bool syntax);
     TDocumentTab *ActiveDocument() const;
 

@@ -1,5 +1,7 @@
 #include "app/documents/DocumentFiles.h"
 
+#include "platform/FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,8 +33,8 @@ TSniffKind SniffFile(const QString &fileName, platform::TTextEncoding &encoding)
     const QString suffix = QFileInfo(fileName).suffix();
     if (suffix == QLatin1String("nfo") || suffix == QLatin1String("diz"))
         return skText;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (platform::FileKindOf(fileName) != platform::TFileKind::Regular || !platform::OpenFileForReading(file, fileName))
         return skText;
     return SniffBytes(file.read(200), encoding);
 }
@@ -63,16 +65,17 @@ QString EncodingStatusName(int encoding, bool bom)
 
 QString FileOpenProblem(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return QStringLiteral("The file does not exist.");
-    if (info.isDir())
-        return QStringLiteral("It is a folder.");
-    if (!info.isFile())
-        return QStringLiteral("It is not a regular file.");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    // By the name's bytes, as the load reads it.
+    switch (platform::FileKindOf(fileName)) {
+    case platform::TFileKind::Missing: return QStringLiteral("The file does not exist.");
+    case platform::TFileKind::Folder: return QStringLiteral("It is a folder.");
+    case platform::TFileKind::Other: return QStringLiteral("It is not a regular file.");
+    case platform::TFileKind::Regular: break;
+    }
+    QFile file;
+    QString error;
+    if (!platform::OpenFileForReading(file, fileName, &error))
+        return error;
     return {};
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
+#include <QByteArray>
 #include <QWidget>
+
+#include <optional>
 
 namespace qx {
 
@@ -38,11 +43,24 @@ public:
     // way for every document.
     QString Caption() const;
 
+    // The document's file as it last read or wrote it: size and time, and,
+    // while another tab shares the file, a hash of the bytes (the other tab
+    // may write the same size within the same tick).
+    struct TDiskState
+    {
+        bool Known = false;
+        platform::TFileStamp Stamp;
+        std::optional<QByteArray> Hash;
+    };
+    const TDiskState &DiskState() const { return FDisk; }
+    void SetDiskState(const TDiskState &state) { FDisk = state; }
+
 private:
     void Host(QWidget *editor);
 
     TQxMemo *FMemo = nullptr;
     TQxHexView *FHex = nullptr;
+    TDiskState FDisk;
 };
 
 } // namespace qx

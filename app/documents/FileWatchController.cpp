@@ -58,10 +58,14 @@ void TFileWatchController::TimerAutoSaveTimer()
         return;
     }
     auto write = [&](TQxMemo *memo) {
-        // A file another program changed since it was read or written is
-        // left for the changed-on-disk question, not overwritten unseen.
-        if (FileDateMoved(memo->FileState().FileDate, FileDateOf(memo->FileState().FileName)))
+        // A file changed since it was read or written (by another program or
+        // another tab) is left for a Save, which asks, and the user is told.
+        auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
+        if (document && FDocuments.ChangedOnDisk(*document)) {
+            FWindow.SetStatusPanel(4, QStringLiteral("Not auto-saved, the file changed on disk: ")
+                                          + memo->FileState().FileName);
             return;
+        }
         // Nor is a document whose password looked wrong: only an explicit
         // Save may write over its encrypted original.
         if (FDocuments.SuspectPassword(*memo))
@@ -139,6 +143,7 @@ void TFileWatchController::CheckFileChanged()
         } else {
             try {
                 hex->LoadFromFile(name);
+                FDocuments.RecordDiskState(*document, name);
             } catch (const std::exception &e) {
                 error = QString::fromLocal8Bit(e.what());
                 ok = false;
@@ -153,6 +158,13 @@ void TFileWatchController::CheckFileChanged()
     else
         hex->FileDate = FileDateOf(name);
     FWindow.DocumentChanged();
+}
+
+void TFileWatchController::ReloadRewrittenDocuments()
+{
+    for (TDocumentTab *document : FWindow.Documents())
+        if (!document->Modified() && FDocuments.ChangedOnDisk(*document))
+            FSaving.ReloadDocument(document);
 }
 
 void TFileWatchController::ReloadAfterTool()

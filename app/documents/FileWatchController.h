@@ -27,6 +27,10 @@ public:
     void CheckFileChanged();
     // Reloads the file the tool runner handed over into the active document.
     void ReloadAfterTool();
+    // After the program itself rewrote files (Replace in files): each
+    // unmodified document whose file changed reads it again; a modified one
+    // is left to the question before its next save.
+    void ReloadRewrittenDocuments();
     // One tick of the auto-save timer.
     void TimerAutoSaveTimer();
     // [AutoSave] Enable and Interval start the timer.

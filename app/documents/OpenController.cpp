@@ -16,6 +16,7 @@
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "platform/CodePages.h"
+#include "platform/FileNames.h"
 #include "text/QxMemoStrings.h"
 
 #include <QApplication>
@@ -166,6 +167,8 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
     }
 
     const bool untitled = document->Untitled();
+    if (!untitled)
+        FDocuments.RecordDiskState(*document, path);
     FWindow.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
     if (TQxMemo *memo = document->Memo()) {
         WarnTabCharacters(*memo);
@@ -182,7 +185,7 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
 
 void TOpenController::OpenFileIfExists(const QString &fileName)
 {
-    if (QFileInfo::exists(fileName))
+    if (platform::FileKindOf(fileName) != platform::TFileKind::Missing)
         OpenFile(fileName);
 }
 
@@ -190,7 +193,7 @@ void TOpenController::OpenRecentFile(const QString &fileName)
 {
     FDocuments.RecentFiles().Remove(fileName);
     FWindow.RecentFilesChanged();
-    if (QFileInfo::exists(fileName))
+    if (platform::FileKindOf(fileName) != platform::TFileKind::Missing)
         OpenFile(fileName, false, false);
 }
 
@@ -211,7 +214,8 @@ void TOpenController::FileOpenClick()
         return;
     QString fileName;
     int encodingIndex = 0;
-    if (FWindow.FileDialogs->OpenFileName(fileName, encodingIndex) && QFileInfo::exists(fileName)) {
+    if (FWindow.FileDialogs->OpenFileName(fileName, encodingIndex)
+        && platform::FileKindOf(fileName) != platform::TFileKind::Missing) {
         FDocuments.SetOpenMode(encodingIndex);
         auto reset = qScopeGuard([this] { FDocuments.SetOpenMode(0); });
         try {
@@ -331,7 +335,7 @@ void TOpenController::SaveOpenFilesList()
     QStringList files;
     for (TDocumentTab *document : FWindow.Documents())
         if (!document->FileName().startsWith(QLatin1Char('*')))
-            files.append(document->FileName());
+            files.append(platform::NameForSettings(document->FileName()));
     FServices.Settings()->WriteList(QStringLiteral("Window"), QStringLiteral("OpenFiles"), files);
 }
 
@@ -339,7 +343,7 @@ void TOpenController::ReopenOpenFiles()
 {
     for (const QString &file : FServices.Settings()->ReadList(QStringLiteral("Window"), QStringLiteral("OpenFiles")))
         if (!file.isEmpty())
-            OpenFile(file, false, false);
+            OpenFile(platform::NameFromSettings(file), false, false);
 }
 
 } // namespace qx

@@ -1,5 +1,6 @@
 #include "app/documents/RecentFiles.h"
 
+#include "platform/FileNames.h"
 #include "platform/Registry.h"
 
 namespace qx {
@@ -31,13 +32,19 @@ void TRecentFiles::SetFiles(const QStringList &files)
 void TRecentFiles::Load(const QString &storeFile)
 {
     const platform::TRegistryStore store(storeFile.isEmpty() ? platform::TRegistryStore::DefaultFileName() : storeFile);
-    SetFiles(store.ReadList(QString::fromLatin1(platform::RecentFilesKey)));
+    QStringList files = store.ReadList(QString::fromLatin1(platform::RecentFilesKey));
+    for (QString &file : files)
+        file = platform::NameFromSettings(file);
+    SetFiles(files);
 }
 
 QString TRecentFiles::Save(const QString &storeFile) const
 {
     platform::TRegistryStore store(storeFile.isEmpty() ? platform::TRegistryStore::DefaultFileName() : storeFile);
-    store.WriteList(QString::fromLatin1(platform::RecentFilesKey), FFiles);
+    QStringList files = FFiles;
+    for (QString &file : files)
+        file = platform::NameForSettings(file);
+    store.WriteList(QString::fromLatin1(platform::RecentFilesKey), files);
     return store.Flush();
 }
 

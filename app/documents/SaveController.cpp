@@ -63,10 +63,22 @@ void TSaveController::ShowSaveError(const QString &fileName, const QString &erro
 
 void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
 {
+    TQxMemo *memo = document->Memo();
+    const bool lossy = memo && !memo->CurrentLines()->EncodingHoldsText();
+    FDocuments.BeforeWrite(document, path);
+    WriteDocumentBytes(document, path);
+    // Its own file; Save As records the new one once the document is named after it.
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(document->FileName()).absoluteFilePath())
+        FDocuments.RecordDiskState(*document, path);
+    if (lossy)
+        ShowWrittenText(*memo, path);
+}
+
+void TSaveController::WriteDocumentBytes(TDocumentTab *document, const QString &path)
+{
     if (TQxMemo *memo = document->Memo()) {
         if (FDocuments.EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
-        const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
         if (memo->FileState().Password.isEmpty()) {
             memo->SaveToFile(path);
         } else {
@@ -76,8 +88,6 @@ void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
                 throw std::runtime_error(error.toStdString());
             memo->MarkLinesSaved();
         }
-        if (lossy)
-            ShowWrittenText(*memo, path);
         return;
     }
     if (TQxHexView *hex = document->Hex()) {
@@ -117,7 +127,8 @@ void TSaveController::SaveActiveDocument()
             return;
         }
         // Without a file of its own it goes to Save As, which asks there.
-        if (HasRealFile(memo->FileState().FileName) && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
+        if (HasRealFile(memo->FileState().FileName)
+            && (!ConfirmOverwrite(document) || !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding)))
             return;
         SaveMemoFile(memo, true);
         memo->SetFileDate(FileDateOf(memo->FileState().FileName));
@@ -127,6 +138,8 @@ void TSaveController::SaveActiveDocument()
             FileSaveAsClick();
             return;
         }
+        if (!ConfirmOverwrite(document))
+            return;
         WriteDocument(document, hex->FileName);
         hex->SetModified(false);
         hex->FileDate = FileDateOf(hex->FileName);
@@ -170,6 +183,9 @@ QString TSaveController::WriteActiveDocumentCopy(const QString &path)
     TDocumentTab *document = ActiveDocument();
     if (!document)
         return QStringLiteral("No document is open.");
+    // A copy elsewhere: the document still knows its own file as before.
+    const TDocumentTab::TDiskState known = document->DiskState();
+    auto keep = qScopeGuard([&] { document->SetDiskState(known); });
     try {
         WriteDocument(document, path);
     } catch (const std::exception &e) {
@@ -218,6 +234,54 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
         const int caretLine = qBound(0, line, lines - 1);
         memo.SetCaretPos(qBound(0, col, int(memo.Lines()->View(caretLine).size())), caretLine);
     }
+}
+
+// ---------------------------------------------------------------- changed on disk
+
+bool TSaveController::ConfirmOverwrite(TDocumentTab *document)
+{
+    if (!FDocuments.ChangedOnDisk(*document))
+        return true;
+    const QString name = document->FileName();
+    const int answer = FServices.MsgBox(
+        FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
+        QStringLiteral("The file has been changed on disk since this document was read or saved:\n\n") + name
+            + QStringLiteral("\n\nYes: overwrite the file with this document.\n"
+                             "No: reload the file (the changes in this tab are lost).\n"
+                             "Cancel: do not save."),
+        mbYes | mbNo | mbCancel);
+    if (answer == mrYes)
+        return true;
+    if (answer == mrNo)
+        ReloadDocument(document);
+    return false;
+}
+
+void TSaveController::ReloadDocument(TDocumentTab *document)
+{
+    const QString name = document->FileName();
+    QString error;
+    bool ok = true;
+    if (TQxMemo *memo = document->Memo()) {
+        ok = FDocuments.ReloadText(*memo, name, &error);
+        if (ok)
+            memo->SetFileDate(FileDateOf(name));
+    } else if (TQxHexView *hex = document->Hex()) {
+        try {
+            hex->LoadFromFile(name);
+            hex->FileDate = FileDateOf(name);
+            FDocuments.RecordDiskState(*document, name);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+            ok = false;
+        }
+    }
+    if (!ok)
+        FServices.MsgBox(QString(),
+                         FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
+                             + QStringLiteral("\n\n") + name + QStringLiteral("\n") + error,
+                         mbOK);
+    FWindow.DocumentChanged();
 }
 
 // ---------------------------------------------------------------- Save As
@@ -284,6 +348,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         memo->SetFileDate(FileDateOf(path));
         memo->SetFileName(path);
         memo->SetModified(false);
+        FDocuments.RecordDiskState(*document, path);
         FWindow.ChooseSyntax(LowerExtension(path), *memo, label);
     } else if (hex) {
         try {
@@ -295,6 +360,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         hex->FileDate = FileDateOf(path);
         hex->FileName = path;
         hex->SetModified(false);
+        FDocuments.RecordDiskState(*document, path);
         label = FServices.Text(QStringLiteral("Templates"), QStringLiteral("0005"), QString());
     }
     FWindow.ShowTabName(document, path);
@@ -335,10 +401,19 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     for (;;) {
         if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
             return false;
-        if (!password.isEmpty())
+        if (password.isEmpty()) {
+            // An empty password would leave the document counted as plain.
+            FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+            continue;
+        }
+        // Typed twice: a typing slip would lock the user out of the document.
+        QString again;
+        if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Confirm password"), again, true))
+            return false;
+        if (again == password)
             break;
-        // An empty password would leave the document counted as plain.
-        FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+        password.clear();
+        FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
     }
     const int index = dialog.EncodingIndex;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
@@ -360,6 +435,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
     memo->SetPassword(password);
     FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
+    FDocuments.BeforeWrite(document, path);
     const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
         memo->SetEncoding(keepEncoding);
@@ -368,6 +444,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         FDocuments.SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
     }
+    FDocuments.RecordDiskState(*document, path);
     memo->SetFileDate(FileDateOf(path));
     memo->SetFileName(path);
     memo->SetModified(false);
@@ -426,6 +503,9 @@ bool TSaveController::SaveAllDocuments()
         // A named document whose file vanished is written back to its
         // path (or fails there, with the message), not asked about.
         if (!document->Untitled() && !QFileInfo(document->FileName()).fileName().isEmpty()) {
+            // Changed on disk: overwritten, reloaded or left as it is, as the user says.
+            if (!ConfirmOverwrite(document))
+                continue;
             // A failed write ends Save All at that document.
             bool written = false;
             if (!write(document, document->FileName(), written))

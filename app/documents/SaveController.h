@@ -56,8 +56,15 @@ public:
     bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
     // "Could not save the file!" with the file and what went wrong.
     void ShowSaveError(const QString &fileName, const QString &error);
+    // Before a write over the document's own file: when the file changed on
+    // disk since the document read or wrote it, asks whether to overwrite it
+    // (true), reload it or cancel (false). True when it did not change.
+    bool ConfirmOverwrite(TDocumentTab *document);
+    // The document read again from its file; a failure is shown.
+    void ReloadDocument(TDocumentTab *document);
 
 private:
+    void WriteDocumentBytes(TDocumentTab *document, const QString &path);
     // After a save that wrote "?" for characters: the document as `path` holds it.
     void ShowWrittenText(TQxMemo &memo, const QString &path);
     void RefreshExplorerFiles();

@@ -1,6 +1,8 @@
 #include "app/documents/SaveRules.h"
 
-#include <QDateTime>
+#include "platform/FileNames.h"
+#include "platform/FileStamp.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -40,15 +42,14 @@ int IndexOfEncoding(int encoding, bool bom)
 bool HasRealFile(const QString &fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('*')) && QFileInfo(fileName).isFile();
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('*'))
+           && platform::FileKindOf(fileName) == platform::TFileKind::Regular;
 }
 
 double FileDateOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return 0;
-    return double(info.lastModified().toMSecsSinceEpoch()) / 86400000.0;
+    const std::optional<qint64> ns = platform::ModifiedNsOf(path);
+    return ns ? double(*ns / 1000000) / 86400000.0 : 0;
 }
 
 bool FileDateMoved(double stored, double current)

@@ -74,6 +74,7 @@ private slots:
     void lineFormatOpens();
     void damagedEncryptedFilesOpenWithAMessage();
     void saveEncryptedOnlyForTextDocuments();
+    void newPasswordIsTypedTwice();
 
     void encodingItems_data();
     void encodingItems();
@@ -167,8 +168,10 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         QVERIFY(memo);
         FDialogs.Names = {target};
         FDialogs.Encoding = index;
-        // The empty password is refused with a message, then "secret" is taken.
+        // The empty password is refused with a message, then "secret" is
+        // taken, typed twice.
         FPrompts.PushInput(QStringLiteral(""));
+        FPrompts.PushInput(QStringLiteral("secret"));
         FPrompts.PushInput(QStringLiteral("secret"));
         FPrompts.PushAnswer(mrYes); // the ANSI question, where it is asked
         QVERIFY(form->Saving().SaveActiveDocumentEncrypted());
@@ -265,8 +268,9 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     FDialogs.Names = {target};
     FPrompts.PushInput(QStringLiteral(""));
     FPrompts.PushInput(QStringLiteral("fresh"));
+    FPrompts.PushInput(QStringLiteral("fresh"));
     QVERIFY(form->Saving().FileSaveClick());
-    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Enter password")));
+    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Confirm password")));
     QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
     QVERIFY(!form->DocumentController().EncryptedWithoutPassword(*memo));
@@ -311,6 +315,39 @@ void tst_Encodings::damagedEncryptedFilesOpenWithAMessage()
     QVERIFY(form->DocumentController().SuspectPassword(*form->ActiveMemo()));
     QCOMPARE(FPrompts.Asked.filter(QStringLiteral("password seems to be wrong")).size(), 1);
     QCOMPARE(ReadBytes(target), EncryptedSignature() + noise);
+}
+
+void tst_Encodings::newPasswordIsTypedTwice()
+{
+    // A mistyped second entry is refused and both are asked again; a
+    // cancelled second entry writes nothing.
+    const QString file = Path(QStringLiteral("plain.txt"));
+    const QString target = Path(QStringLiteral("locked.txt"));
+    QVERIFY(WriteBytes(file, "open sesame\r\n"));
+    auto form = MakeForm({file});
+    QVERIFY(form->ActiveMemo());
+    FDialogs.Names = {target};
+    FPrompts.PushInput(QStringLiteral("secret"));
+    FPrompts.PushInput(QString()); // cancel
+    QVERIFY(!form->Saving().SaveActiveDocumentEncrypted());
+    QVERIFY(!QFileInfo::exists(target));
+
+    FPrompts.Asked.clear();
+    FDialogs.Names = {target};
+    FPrompts.PushInput(QStringLiteral("secret"));
+    FPrompts.PushInput(QStringLiteral("secert"));
+    FPrompts.PushAnswer(mrOk);
+    FPrompts.PushInput(QStringLiteral("secret"));
+    FPrompts.PushInput(QStringLiteral("secret"));
+    QVERIFY(form->Saving().SaveActiveDocumentEncrypted());
+    QCOMPARE(FPrompts.Asked.size(), 5);
+    QCOMPARE(FPrompts.Asked.at(0), QStringLiteral("Password|Enter password"));
+    QCOMPARE(FPrompts.Asked.at(1), QStringLiteral("Password|Confirm password"));
+    QVERIFY(FPrompts.Asked.at(2).contains(QStringLiteral("do not match")));
+    QCOMPARE(FPrompts.Asked.at(3), QStringLiteral("Password|Enter password"));
+    QCOMPARE(FPrompts.Asked.at(4), QStringLiteral("Password|Confirm password"));
+    QCOMPARE(Decrypted(target, "secret"), QByteArray("open sesame\r\n"));
+    QCOMPARE(form->ActiveMemo()->FileState().Password, QStringLiteral("secret"));
 }
 
 void tst_Encodings::saveEncryptedOnlyForTextDocuments()

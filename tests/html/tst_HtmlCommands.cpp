@@ -35,6 +35,8 @@ private slots:
     void init();
     void cleanup();
     void formatRepairOpensTheRepairedCopy();
+    void formatRepairKeepsTheSourcesLineEnds_data();
+    void formatRepairKeepsTheSourcesLineEnds();
     void warningLineJumpsAndInfoLineDoesNot();
     void aTidyPanicIsListedAndTheDocumentsStay();
     void validateCancelLeavesEmptyList();
@@ -102,6 +104,34 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
     QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE")));
     QVERIFY(Controls(FForm).MessageListBox()->isVisible());
     QVERIFY(Controls(FForm).MessageListBox()->count() > 0);
+}
+
+void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray page = QByteArray("<html><head><title>t</title></head><body>\n<p>one\n<p>two\n</body></html>\n")
+                                .replace("\n", lineEnd);
+    QVERIFY(OpenPage(QStringLiteral("ends.html"), page));
+    Commands()->ExecDialog = [](QDialog &) { return true; };
+    Commands()->HtmlAdvTidyClick();
+    QCOMPARE(Controls(FForm).PageControl()->count(), 2);
+    QCOMPARE(FForm->ActiveMemo()->FileState().FileName, QStringLiteral("*ends.html"));
+    // Saved, the output has the source's line ends and no other.
+    const QString target = FRoot->filePath(QStringLiteral("tidied.html"));
+    FDialogs.Names = {target};
+    QVERIFY(FForm->Saving().FileSaveAsClick());
+    QByteArray written = ReadBytes(target);
+    QVERIFY2(written.count(lineEnd) > 3, written.constData());
+    written.replace(lineEnd, "");
+    QVERIFY2(!written.contains('\r') && !written.contains('\n'), written.constData());
 }
 
 void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()

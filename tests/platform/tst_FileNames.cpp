@@ -2,8 +2,12 @@
 // as the same bytes, and names that are UTF-8 read as their text.
 #include "platform/FileNames.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace qx::platform;
 
@@ -65,6 +69,41 @@ private slots:
                                                    u"b")),
                  QByteArray("a\xEF\xBF\xBD"
                             "b"));
+    }
+
+    // The settings keep every name, and a UTF-8 name as it reads.
+    void namesSurviveTheSettings_data() { namesComeBackAsTheSameBytes_data(); }
+    void namesSurviveTheSettings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString stored = NameForSettings(text);
+        QCOMPARE(NameFromSettings(stored), text);
+        QCOMPARE(stored.toUtf8().contains("\xEF\xBF\xBD"), false);
+        if (QString::fromUtf8(bytes) == text)
+            QCOMPARE(stored, text);
+    }
+
+    // A name outside UTF-8 is found and read by its bytes, where Qt's own
+    // lookup finds nothing.
+    void filesAreFoundByTheirBytes()
+    {
+        QTemporaryDir folder;
+        const QString name = folder.path() + QString::fromUtf16(u"/caf\xDCE9 name.txt");
+        FILE *file = std::fopen(EncodeFileName(name).constData(), "w");
+        QVERIFY(file);
+        std::fputs("text\n", file);
+        std::fclose(file);
+        QCOMPARE(FileKindOf(name), TFileKind::Regular);
+        QCOMPARE(FileKindOf(folder.path()), TFileKind::Folder);
+        QCOMPARE(FileKindOf(name + QStringLiteral("x")), TFileKind::Missing);
+        QFile read;
+        QVERIFY(OpenFileForReading(read, name));
+        QCOMPARE(read.readAll(), QByteArray("text\n"));
+        QFile missing;
+        QString error;
+        QVERIFY(!OpenFileForReading(missing, name + QStringLiteral("x"), &error));
+        QVERIFY(!error.isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 // The search commands in the main window: Ctrl+F, Find All into the results
-// tree and a double-click that puts the caret on the hit.
+// tree and a double-click that puts the caret on the hit, also in a file
+// whose name is not UTF-8.
 
 #include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
@@ -8,6 +9,10 @@
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "app/documents/RecentFiles.h"
+#include "platform/FileNames.h"
+#include "text/QxMemoStrings.h"
+#include "workspace/AdvancedSearchDialog.h"
 #include "workspace/FindPanel.h"
 #include "workspace/SearchCommands.h"
 #include "workspace/SearchResults.h"
@@ -21,6 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using qx::test::Controls;
 
 using namespace qx;
@@ -31,6 +39,7 @@ class TestSearchInMainWindow : public QObject, protected TMainWindowFixture<>
 
 private slots:
     void findAllAndDoubleClick();
+    void hitInAFileNamedOutsideUtf8Opens();
 };
 
 void TestSearchInMainWindow::findAllAndDoubleClick()
@@ -77,6 +86,64 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     if (target.isEmpty())
         target = (qx::test::BinaryDir() + QStringLiteral("/tests/find-panel.png"));
     QVERIFY(form.grab().toImage().save(target));
+}
+
+void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
+{
+    // "caf\xE9 name.txt" in Latin-1: its bytes go from the walk through the
+    // results tree to the open, the tab, the recent files and the save.
+    UseTemporaryConfig();
+    InitFolders();
+    const QByteArray bytes = QFile::encodeName(FRoot->path()) + "/caf\xE9 name.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "a needle here\n", 14), ssize_t(14));
+    ::close(fd);
+    TMainForm form(FormOptions());
+    form.resize(900, 600);
+    form.show();
+    TAdvSearchOptions options;
+    options.Current = false;
+    options.Folder = true;
+    options.szFolder = FRoot->path();
+    options.Ext = QStringLiteral("*.txt");
+    options.FindText = QStringLiteral("needle");
+    form.SearchCommands()->StartAdvancedSearch(options);
+    TSearchResultsView &results = form.SearchCommands()->Results();
+    results.Flush();
+    QTreeWidgetItem *hit = nullptr;
+    for (int i = 0; i < results.topLevelItemCount() && !hit; ++i)
+        if (results.topLevelItem(i)->childCount() > 0)
+            hit = results.topLevelItem(i)->child(0);
+    QVERIFY(hit);
+    emit results.itemDoubleClicked(hit, 0);
+    QVERIFY2(FPrompts.Asked.isEmpty(), qPrintable(FPrompts.Asked.join(QLatin1Char('\n'))));
+    TQxMemo *memo = form.ActiveMemo();
+    QVERIFY(memo);
+    const QString name = memo->FileState().FileName;
+    QCOMPARE(platform::EncodeFileName(name), bytes);
+    QCOMPARE(memo->Lines()->At(0), QStringLiteral("a needle here"));
+    QCOMPARE(memo->Selection().CaretCol, 2);
+    const QString tab = Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex());
+    QCOMPARE(platform::EncodeFileName(tab), QByteArray("caf\xE9 name.txt"));
+
+    // The recent files keep it, also through their store.
+    QCOMPARE(form.DocumentController().RecentFiles().Files().value(0), name);
+    const QString store = Path(QStringLiteral("recent.ini"));
+    QVERIFY(form.DocumentController().RecentFiles().Save(store).isEmpty());
+    TRecentFiles again;
+    again.Load(store);
+    QCOMPARE(again.Files().value(0), name);
+
+    // Saved, the same file is written, not a new one under another name.
+    memo->SetCaretPos(0, 0);
+    memo->InsertText(QStringLiteral("x"));
+    QVERIFY(form.Saving().FileSaveClick());
+    QVERIFY(FPrompts.Asked.isEmpty());
+    QFile written;
+    QVERIFY(platform::OpenFileForReading(written, name));
+    QCOMPARE(written.readAll(), QByteArray("xa needle here\n"));
+    QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("caf\uFFFD name.txt"))));
 }
 
 QTEST_MAIN(TestSearchInMainWindow)
