@@ -31,6 +31,7 @@ class TestSearchInMainWindow : public QObject, protected TMainWindowFixture<>
 
 private slots:
     void findAllAndDoubleClick();
+    void replaceKeyFocusesTheFindFieldWhileItIsEmpty();
 };
 
 void TestSearchInMainWindow::findAllAndDoubleClick()
@@ -66,8 +67,10 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
 
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
     emit results.itemDoubleClicked(second, 0);
+    // The hit is selected, the caret at its end.
+    QCOMPARE(memo->GetSelText(), QStringLiteral("one"));
     QCOMPARE(memo->Selection().CaretLine, 1);
-    QCOMPARE(memo->Selection().CaretCol, 7);
+    QCOMPARE(memo->Selection().CaretCol, 10);
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
@@ -77,6 +80,34 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     if (target.isEmpty())
         target = (qx::test::BinaryDir() + QStringLiteral("/tests/find-panel.png"));
     QVERIFY(form.grab().toImage().save(target));
+}
+
+void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
+{
+    UseTemporaryConfig();
+    InitFolders();
+    FPrompts.DefaultAnswer = mrOk;
+    auto form = ShowActiveForm(FormOptions());
+    TQxMemo *memo = OpenTextFile(*form, QStringLiteral("text.txt"), QStringLiteral("alpha beta\n"));
+    QVERIFY(memo);
+    TFindPanel &panel = form->SearchCommands()->FindPanel();
+    QAction *replace = form->Action(QStringLiteral("ReplaceAction"));
+    QTRY_VERIFY(replace->isEnabled());
+
+    // Nothing selected: the find text is empty and typed first.
+    replace->trigger();
+    QTRY_COMPARE(QApplication::focusWidget(), panel.txtFind);
+    QVERIFY(panel.txtFind->text().isEmpty());
+
+    // A selection is the find text: the replacement is typed next.
+    memo->setFocus();
+    memo->SetCaretPos(0, 0);
+    memo->ClearSelection(false);
+    memo->SetCaretPos(5, 0);
+    memo->ExtendSelectionToCaret();
+    replace->trigger();
+    QCOMPARE(panel.txtFind->text(), QStringLiteral("alpha"));
+    QTRY_COMPARE(QApplication::focusWidget(), panel.txtReplace);
 }
 
 QTEST_MAIN(TestSearchInMainWindow)
