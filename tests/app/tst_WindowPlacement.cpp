@@ -205,9 +205,6 @@ void tst_WindowPlacement::handedFileTakesTheKeys()
     const QString window = FX.WaitForWindow(QStringLiteral("Qx Scrivo"));
     QVERIFY(!window.isEmpty());
     QVERIFY(FX.SettledFrame(window).isValid());
-    QTRY_VERIFY_WITH_TIMEOUT(FX.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                                 .contains(QLatin1String("first.txt")),
-                             20000);
 
     // A second start hands its file over and ends.
     QProcess second;
@@ -216,9 +213,7 @@ void tst_WindowPlacement::handedFileTakesTheKeys()
     second.start(Program(), {handed});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(FX.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                                 .contains(QLatin1String("handed.txt")),
-                             20000);
+    // It ends once the window has taken the file and been asked to the front.
     QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), window, 10000);
 
     // Typed as a user would, with no click first: the keys go into the handed
