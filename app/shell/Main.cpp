@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace qx {
@@ -161,28 +162,35 @@ void ShowCommandKeys(QMenu *menu, bool shown)
 }
 
 // Esc in a menu of the menu bar closes it and leaves the bar taking the keys,
-// with the focus away from the editor; a second Esc, sent here, gives the
-// focus back to where it was, as closing a menu should.
+// with the focus away from the editor; here the bar lets go of them and the
+// focus goes back to the editor, as closing a menu should.
 class TMenuEscape : public QObject
 {
 public:
-    explicit TMenuEscape(QMenuBar *bar) : QObject(bar), FBar(bar) {}
+    TMenuEscape(QMenuBar *bar, std::function<QWidget *()> editor)
+        : QObject(bar), FBar(bar), FEditor(std::move(editor))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            QTimer::singleShot(0, FBar, [bar = FBar] {
-                if (!bar->hasFocus() || QApplication::activePopupWidget())
+            QTimer::singleShot(0, FBar, [this] {
+                if (QApplication::activePopupWidget() || FBar->window()->focusWidget() != FBar)
                     return;
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(bar, &escape);
+                QApplication::sendEvent(FBar, &escape);
+                QWidget *editor = FEditor();
+                if (editor && FBar->window()->focusWidget() == FBar)
+                    editor->setFocus(Qt::OtherFocusReason);
             });
         return false;
     }
 
 private:
     QMenuBar *FBar;
+    std::function<QWidget *()> FEditor;
 };
 
 // Where a window of frame top-left `place.topLeft()` and about `place.size()`
@@ -291,7 +299,7 @@ void TMainForm::BuildMenus()
 {
     ElMenuBar = menuBar();
     ElMenuBar->setObjectName(QStringLiteral("ElMenuBar"));
-    auto *escape = new TMenuEscape(ElMenuBar);
+    auto *escape = new TMenuEscape(ElMenuBar, [this] { return ActiveEditor(); });
     QHash<QString, QMenu *> menus;
     for (const TMenuEntry &entry : MainMenuTable()) {
         const QString parentName = QString::fromLatin1(entry.Parent);

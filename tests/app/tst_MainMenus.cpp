@@ -6,6 +6,7 @@
 
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
+#include "text/QxMemoStrings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,7 +123,10 @@ void tst_MainMenus::escapeGivesTheEditorItsKeysBack()
         QTRY_VERIFY2(menu->isVisible(), name);
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY2(!menu->isVisible(), name);
-        QTRY_VERIFY2(memo->hasFocus(), name);
+        // The window is active again once its menu is gone, as a window manager makes it.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY2(memo->hasFocus(), qPrintable(QString::fromLatin1(name) + QStringLiteral(" focus: ") + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()) : QStringLiteral("none"))));
         QVERIFY(!bar->hasFocus());
         QTRY_VERIFY2(selectAll->isEnabled(), name);
     }
