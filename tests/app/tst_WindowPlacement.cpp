@@ -206,6 +206,19 @@ void tst_WindowPlacement::handedFileTakesTheKeys()
     QVERIFY(!window.isEmpty());
     QVERIFY(FX.SettledFrame(window).isValid());
 
+    // The user works in another program, from where the file is handed over.
+    QProcess other;
+    other.setProcessEnvironment(ProgramEnvironment());
+    other.start(qx::test::BinaryDir() + QStringLiteral("/bin/ruleforge"), {});
+    auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    const QString otherWindow = FX.WaitForWindow(QStringLiteral("Qx Ruleforge"));
+    QVERIFY(!otherWindow.isEmpty());
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), otherWindow, 10000);
+
     // A second start hands its file over and ends.
     QProcess second;
     second.setProcessEnvironment(ProgramEnvironment());
