@@ -4,6 +4,7 @@
 #include "homeshift/StatusPictures.h"
 #include "platform/AppPaths.h"
 #include "platform/ShellFileOperation.h"
+#include "platform/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,9 +14,11 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +26,19 @@
 namespace qx {
 
 namespace {
+
+// The screens' available areas, the primary one first.
+QList<QRect> ScreenAreas()
+{
+    QList<QRect> areas;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
+}
 
 struct TItem
 {
@@ -93,6 +109,13 @@ TMoveForm::TMoveForm(const QString &programFolder, const QString &userDataFolder
     FPages->setCurrentIndex(0);
     // A fixed border: the wizard's pages are laid out for one size.
     setFixedSize(sizeHint().expandedTo(QSize(500, 0)));
+    // Placed before the window exists, so that the window manager puts the frame there.
+    move(platform::WindowPlace(platform::ReadWindowPlace(PlaceFile()), size(), ScreenAreas()));
+}
+
+QString TMoveForm::PlaceFile() const
+{
+    return FUserDataFolder + QStringLiteral("/Homeshift.ini");
 }
 
 QString TMoveForm::ItemName(int index)
@@ -243,8 +266,10 @@ void TMoveForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     for (int i = 0; i < ItemCount; ++i) {
-        if (ItemExists(i))
+        if (ItemExists(i)) {
+            FOffered = true;
             return;
+        }
     }
     // Nothing to move: the wizard has nothing to offer.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -253,10 +278,14 @@ void TMoveForm::showEvent(QShowEvent *event)
 void TMoveForm::closeEvent(QCloseEvent *event)
 {
     // A move in progress runs to its end, as it cannot be undone half-way.
-    if (FMoving)
+    if (FMoving) {
         event->ignore();
-    else
-        QWidget::closeEvent(event);
+        return;
+    }
+    // Where the user had the wizard is where it comes up next time.
+    if (FOffered && !isMinimized())
+        platform::WriteWindowPlace(PlaceFile(), pos());
+    QWidget::closeEvent(event);
 }
 
 void TMoveForm::NextClick()

@@ -37,6 +37,8 @@ public:
 
     QString ProgramFolder() const { return FProgramFolder; }
     QString UserDataFolder() const { return FUserDataFolder; }
+    // Where the window's place is kept between starts.
+    QString PlaceFile() const;
 
     // Name of item `index` relative to the program folder ("Scrivo.ini", "Data", ...).
     static QString ItemName(int index);
@@ -75,6 +77,7 @@ private:
     QString FUserDataFolder;
     int FStepDelay = 200;
     bool FMoving = false;
+    bool FOffered = false; // shown with something to move
 
     QStackedWidget *FPages = nullptr;
     QCheckBox *cbConfirm = nullptr;

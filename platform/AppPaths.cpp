@@ -31,23 +31,31 @@ QString ProgramFolder()
     return self.exists() ? QFileInfo(self.symLinkTarget()).absolutePath() : QDir::currentPath();
 }
 
-QString ShippedDataFolder()
+QStringList ShippedDataCandidates()
 {
     const QString fromEnv = qEnvironmentVariable("QX_DATA_DIR");
     if (!fromEnv.isEmpty())
-        return QFileInfo(fromEnv).isDir() ? QDir(fromEnv).absolutePath() : QString();
+        return {fromEnv};
     // Installed: <prefix>/bin/scrivo beside <prefix>/share/scrivo/data.
-    const QString installed = ProgramFolder() + QStringLiteral("/../share/scrivo/data");
-    if (QFileInfo(installed + QStringLiteral("/Language")).isDir())
-        return QDir(installed).absolutePath();
+    QStringList folders = {QDir::cleanPath(ProgramFolder() + QStringLiteral("/../share/scrivo/data"))};
     // In the build tree the repository's data/ lies a few folders above the program.
     QDir dir(ProgramFolder());
     for (int up = 0; up <= 3; ++up) {
-        const QString candidate = dir.filePath(QStringLiteral("data"));
-        if (QFileInfo(candidate).isDir() && QFileInfo(candidate + QStringLiteral("/Language")).isDir())
-            return QDir(candidate).absolutePath();
+        folders << QDir::cleanPath(dir.filePath(QStringLiteral("data")));
         if (!dir.cdUp())
             break;
+    }
+    return folders;
+}
+
+QString ShippedDataFolder()
+{
+    // A folder the user names is taken as it is; one found is ours only
+    // when it holds the language files.
+    const bool named = !qEnvironmentVariable("QX_DATA_DIR").isEmpty();
+    for (const QString &folder : ShippedDataCandidates()) {
+        if (named ? QFileInfo(folder).isDir() : QFileInfo(folder + QStringLiteral("/Language")).isDir())
+            return QDir(folder).absolutePath();
     }
     return {};
 }

@@ -21,6 +21,10 @@ QString ProgramFolder();
 // repository finds the repository's data/). Empty when none is found.
 QString ShippedDataFolder();
 
+// The folders ShippedDataFolder() looks at, in order: $QX_DATA_DIR alone
+// when set.
+QStringList ShippedDataCandidates();
+
 // Joins `relative` ("Language/eng.ini") to `folder`. A component that does
 // not exist with the exact spelling is matched without regard to case, since
 // settings and language files name data files as the user typed them.

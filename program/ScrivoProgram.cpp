@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
 
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
+    options.StartupProblem = problem;
     options.Features.Browser = std::make_unique<qx::TQxBrowserFeature>();
     options.Features.Html = std::make_unique<qx::TQxHtmlFeature>();
     options.Features.Workspace = std::make_unique<qx::TQxWorkspaceFeature>();

@@ -11,6 +11,7 @@
 #include "text/QxWideStrings.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -211,6 +214,19 @@ void MakeItemBox(QListWidget *box)
     box->setUniformItemSizes(true);
 }
 
+// The screens' available areas, the primary one first.
+QList<QRect> ScreenAreas()
+{
+    QList<QRect> areas;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
+}
+
 } // namespace
 
 // ---- side-bar links -----------------------------------------------------------
@@ -313,12 +329,19 @@ TSynForm::TSynForm(IRuleforgePrompts *prompts, const QString &userDataFolder, QW
     statusBar()->addWidget(FStatusState);
 
     resize(688, 517 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // Placed before the window exists, so that the window manager puts the frame there.
+    move(platform::WindowPlace(platform::ReadWindowPlace(PlaceFile()), size(), ScreenAreas()));
     ApplyColors();
     ResetDocument();
     SelectSection(secOptions);
 }
 
 TSynForm::~TSynForm() = default;
+
+QString TSynForm::PlaceFile() const
+{
+    return FUserDataFolder + QStringLiteral("/Ruleforge.ini");
+}
 
 QString TSynForm::SyntaxFolder() const
 {
@@ -337,17 +360,22 @@ void TSynForm::BuildMenu()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    // The keys every editor has, the main program's among them.
     add(file, "FileNew", QStringLiteral("&New"), s->standardIcon(QStyle::SP_FileIcon),
-        [this] { FileNewClick(); });
+        [this] { FileNewClick(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     add(file, "FileOpen", QStringLiteral("&Open..."), s->standardIcon(QStyle::SP_DialogOpenButton),
-        [this] { FileOpenClick(); });
+        [this] { FileOpenClick(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     add(file, "FileSave", QStringLiteral("&Save"), s->standardIcon(QStyle::SP_DialogSaveButton),
-        [this] { FileSaveClick(); });
+        [this] { FileSaveClick(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     add(file, "FileSaveAs", QStringLiteral("Save &As..."),
         s->standardIcon(QStyle::SP_DriveFDIcon), [this] { FileSaveAsClick(); });
     file->addSeparator();
     add(file, "FileExit", QStringLiteral("E&xit"), s->standardIcon(QStyle::SP_DialogCloseButton),
-        [this] { close(); });
+        [this] { close(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     add(help, "HelpContent", QStringLiteral("&Content..."),
@@ -1283,10 +1311,13 @@ void TSynForm::HelpAboutClick()
 
 void TSynForm::closeEvent(QCloseEvent *event)
 {
-    if (QuerySave())
-        event->accept();
-    else
+    if (!QuerySave()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    if (!isMaximized() && !isMinimized() && !isFullScreen())
+        platform::WriteWindowPlace(PlaceFile(), pos());
 }
 
 // ---- blocks and folds ---------------------------------------------------------------

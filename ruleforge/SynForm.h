@@ -138,6 +138,8 @@ public:
     const TSyntaxLists &Lists() const { return *FLists; }
     const TRuleforgeSkin &Skin() const { return FSkin; }
     QString SyntaxFolder() const;
+    // Where the window's place is kept between starts.
+    QString PlaceFile() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

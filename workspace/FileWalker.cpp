@@ -2,6 +2,9 @@
 
 #include "platform/FileNames.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -22,9 +25,9 @@ namespace {
 
 enum class TEntryKind { Other, File, Folder };
 
-TEntryKind KindOf(const QByteArray &path, const dirent *entry)
+TEntryKind KindOf(const QByteArray &path, unsigned char type)
 {
-    switch (entry->d_type) {
+    switch (type) {
     case DT_REG: return TEntryKind::File;
     case DT_DIR: return TEntryKind::Folder;
     case DT_UNKNOWN: break; // some file systems do not say: ask
@@ -38,6 +41,35 @@ TEntryKind KindOf(const QByteArray &path, const dirent *entry)
     return S_ISDIR(st.st_mode) ? TEntryKind::Folder : TEntryKind::Other;
 }
 
+struct TFolderEntry
+{
+    QString SortKey;
+    QByteArray Name;
+    unsigned char Type;
+    bool operator<(const TFolderEntry &other) const
+    {
+        return SortKey != other.SortKey ? SortKey < other.SortKey : Name < other.Name;
+    }
+};
+
+// The entries of `dir` but "." and "..", sorted as a file list shows them:
+// by name regardless of case, then by their bytes.
+std::vector<TFolderEntry> SortedEntries(DIR *dir, const std::atomic<bool> *abort)
+{
+    std::vector<TFolderEntry> entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (abort && abort->load(std::memory_order_relaxed))
+            break;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        QByteArray bytes(name);
+        entries.push_back({platform::DecodeFileName(bytes).toCaseFolded(), std::move(bytes), entry->d_type});
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // `folder` without its final slash ("" for the root folder).
 void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort,
               const std::function<void(QString &&file)> &found)
@@ -45,14 +77,13 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
     DIR *dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
     if (!dir)
         return;
-    while (const dirent *entry = ::readdir(dir)) {
+    const std::vector<TFolderEntry> entries = SortedEntries(dir, abort);
+    ::closedir(dir);
+    for (const TFolderEntry &entry : entries) {
         if (abort && abort->load(std::memory_order_relaxed))
             break;
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        const QByteArray path = folder + '/' + name;
-        switch (KindOf(path, entry)) {
+        const QByteArray path = folder + '/' + entry.Name;
+        switch (KindOf(path, entry.Type)) {
         case TEntryKind::File: {
             QString file = platform::DecodeFileName(path);
             if (FileTypeQualifies(file, options.FileTypes))
@@ -67,7 +98,6 @@ void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const
             break;
         }
     }
-    ::closedir(dir);
 }
 
 } // namespace

@@ -182,7 +182,12 @@ void TFindPanel::SearchFindClick()
 
 void TFindPanel::SearchReplaceClick()
 {
-    if (OpenPanel(txtReplace))
+    if (!OpenPanel(txtReplace))
+        return;
+    // With nothing to find yet, the find text is the first thing to type.
+    if (txtFind->text().isEmpty())
+        txtFind->setFocus();
+    else
         txtReplace->selectAll();
 }
 

@@ -10,8 +10,12 @@
 #include "workspace/SearchResults.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace qx {
 
@@ -89,9 +93,13 @@ void TQxSearchCommands::SearchAdvancedClick()
         return;
     TAdvancedSearchDialog dialog(FHost, FFindPanel->window());
     dialog.LoadSettings();
+    // The text of the last search is offered again, ready to be typed over.
+    dialog.FindMemo->setText(FLastAdvancedFind);
+    dialog.FindMemo->selectAll();
     const int result = dialog.exec();
     if (result != TAdvancedSearchDialog::mrFind && result != TAdvancedSearchDialog::mrReplace)
         return;
+    FLastAdvancedFind = dialog.FindMemo->text();
     TAdvSearchOptions options = dialog.Options();
     options.Replace = result == TAdvancedSearchDialog::mrReplace;
     dialog.SaveSettings();
@@ -174,9 +182,18 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     if (!memo)
         return; // the file is gone and not open
     // Hits are in the file's lines; soft wrap may have split them into rows.
+    const TQxLogicalLines lines(*memo);
     int col = column, row = line;
-    TQxLogicalLines(*memo).RowPos(column, line, col, row);
+    lines.RowPos(column, line, col, row);
     memo->MoveCaretTo(row, col);
+    if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
+        // The hit is selected, as a find selects it; it ends on its line.
+        int endCol = col, endRow = row;
+        lines.RowPos(std::min(column + length, int(lines.Text(line).size())), line, endCol, endRow);
+        memo->ClearSelection(false);
+        memo->SetCaretPos(endCol, endRow);
+        memo->ExtendSelectionToCaret();
+    }
     memo->setFocus();
 }
 

@@ -51,6 +51,7 @@ private:
     TFindPanel *FFindPanel = nullptr;
     TSearchResultsView *FResults = nullptr;
     bool FCurrent = true;
+    QString FLastAdvancedFind; // for this session only: the settings keep no find text
 };
 
 } // namespace qx

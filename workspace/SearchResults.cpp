@@ -31,6 +31,12 @@ TSearchResultsView::TSearchResultsView(IQxSearchHost &host, QWidget *parent)
     setUniformRowHeights(true);
     setRootIsDecorated(true);
     setItemDelegate(new TSearchResultsDelegate(this));
+    // Noted before HitActivated goes out, so that its receiver can select the hit.
+    connect(this, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex &index) { FActivatedLength = index.data(rrHitLength).toInt(); });
+    connect(this, &TSearchResultsView::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        FActivatedLength = item ? item->data(0, rrHitLength).toInt() : 0;
+    });
     connect(this, &QTreeView::doubleClicked, this, &TSearchResultsView::RowActivated);
     connect(this, &TSearchResultsView::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { ItemDoubleClicked(item); });

@@ -74,6 +74,8 @@ public:
     QTreeWidgetItem *topLevelItem(int row);
     // Makes the row of an item from topLevelItem the current one.
     void setCurrentItem(QTreeWidgetItem *item);
+    // The length of the hit the last HitActivated stands for (0 for a file node).
+    int ActivatedLength() const { return FActivatedLength; }
 
 signals:
     // A hit or file node was double-clicked (a file node carries 0, 0).
@@ -101,6 +103,7 @@ private:
     bool FFlushScheduled = false;
     std::vector<std::unique_ptr<QTreeWidgetItem>> FItems; // made by topLevelItem
     bool FItemsStale = false;
+    int FActivatedLength = 0;
 };
 
 // Paints hit rows: prefix in navy, the line in teal with the hit in bold

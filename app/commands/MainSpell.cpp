@@ -34,7 +34,7 @@ void TMainForm::InstallSpelling()
     FSpellChecker->RegistryFile = FOptions.RegistryFile.isEmpty() ? platform::TRegistryStore::DefaultFileName()
                                                                   : FOptions.RegistryFile;
     FSpellChecker->ShowMessage = [this](const QString &title, const QString &text) {
-        FPrompts->MsgBox(title, text, mbOK);
+        FPrompts->InfoBox(title, text);
     };
     FSpellChecker->ShowError = [this](const QString &text) { FPrompts->MsgBox(QString(), text, mbOK); };
     ElPopupMenuSpell = new QMenu(this);

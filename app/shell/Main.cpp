@@ -25,11 +25,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -45,6 +47,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace qx {
 
@@ -65,6 +69,30 @@ QKeySequence ShortcutFromText(QString text)
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style()->standardIcon(pixmap);
+}
+
+// A clipboard with a sheet on it, for Paste: the style has no picture that
+// reads as pasting.
+QIcon ClipboardIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x6b, 0x45, 0x1f), 1.5));
+    painter.setBrush(QColor(0xc8, 0x8a, 0x48));
+    painter.drawRoundedRect(QRectF(5.5, 5.5, 21, 25), 2.5, 2.5); // the board
+    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(9.5, 10.5, 14, 17)); // the sheet
+    painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
+    for (int y = 15; y <= 24; y += 3)
+        painter.drawLine(QPointF(12, y), QPointF(21, y)); // its lines
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    painter.setBrush(QColor(0xb0, 0xb0, 0xb0));
+    painter.drawRoundedRect(QRectF(11.5, 2.5, 9, 6), 1.5, 1.5); // the clip
+    painter.end();
+    return QIcon(pixmap);
 }
 
 // Icons for the actions that have a fitting one in the style.
@@ -88,10 +116,11 @@ QIcon ActionIcon(const QString &name)
         {QStringLiteral("OpenWinCharmapAction"), QStyle::SP_FileDialogDetailedView},
         {QStringLiteral("CutAction"), QStyle::SP_DialogDiscardButton},
         {QStringLiteral("CopyAction"), QStyle::SP_FileLinkIcon},
-        {QStringLiteral("PasteAction"), QStyle::SP_DialogApplyButton},
         {QStringLiteral("SyncEditAction"), QStyle::SP_BrowserReload},
         {QStringLiteral("HtmlCharsAction"), QStyle::SP_FileDialogInfoView},
     };
+    if (name == QLatin1String("PasteAction"))
+        return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QIcon() : StandardIcon(it.value());
 }
@@ -131,6 +160,38 @@ void ShowCommandKeys(QMenu *menu, bool shown)
         item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
     }
 }
+
+// Esc in a menu of the menu bar closes it and leaves the bar taking the keys,
+// with the focus away from the editor; here the bar lets go of them and the
+// focus goes back to the editor, as closing a menu should.
+class TMenuEscape : public QObject
+{
+public:
+    TMenuEscape(QMenuBar *bar, std::function<QWidget *()> editor)
+        : QObject(bar), FBar(bar), FEditor(std::move(editor))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            QTimer::singleShot(0, FBar, [this] {
+                if (QApplication::activePopupWidget() || FBar->window()->focusWidget() != FBar)
+                    return;
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(FBar, &escape);
+                QWidget *editor = FEditor();
+                if (editor && FBar->window()->focusWidget() == FBar)
+                    editor->setFocus(Qt::OtherFocusReason);
+            });
+        return false;
+    }
+
+private:
+    QMenuBar *FBar;
+    std::function<QWidget *()> FEditor;
+};
 
 // Where a window of frame top-left `place.topLeft()` and about `place.size()`
 // goes so that its title bar can be reached: where it was when a screen shows
@@ -238,6 +299,7 @@ void TMainForm::BuildMenus()
 {
     ElMenuBar = menuBar();
     ElMenuBar->setObjectName(QStringLiteral("ElMenuBar"));
+    auto *escape = new TMenuEscape(ElMenuBar, [this] { return ActiveEditor(); });
     QHash<QString, QMenu *> menus;
     for (const TMenuEntry &entry : MainMenuTable()) {
         const QString parentName = QString::fromLatin1(entry.Parent);
@@ -257,6 +319,8 @@ void TMainForm::BuildMenus()
         }
         if (entry.Flags & TMenuEntry::SubMenu) {
             auto *menu = parentMenu ? parentMenu->addMenu(caption) : ElMenuBar->addMenu(caption);
+            if (!parentMenu)
+                menu->installEventFilter(escape);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
             menus.insert(name, menu);
@@ -938,6 +1002,11 @@ void TMainForm::showEvent(QShowEvent *event)
     if (!FShownOnce) {
         FShownOnce = true;
         FormShow();
+        // Said over the window once it is up: the terminal is rarely seen.
+        if (!FOptions.StartupProblem.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                FPrompts->InfoBox(QStringLiteral("Qx Scrivo"), std::exchange(FOptions.StartupProblem, QString()));
+            });
     }
 }
 
@@ -1267,8 +1336,15 @@ void TMainForm::OpenHandedFiles()
     if (FOpeningHandedFiles)
         return;
     QScopedValueRollback<bool> busy(FOpeningHandedFiles, true);
+    if (FHandedFiles.isEmpty())
+        return;
     while (!FHandedFiles.isEmpty())
         FOpening->OpenFileIfExists(FHandedFiles.takeFirst());
+    // The user turns to the window to work in what they just opened: it
+    // takes the keys, as a document opened from the window does.
+    WMBringToFront();
+    if (QWidget *editor = ActiveEditor())
+        editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::WMBringToFront()

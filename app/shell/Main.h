@@ -84,6 +84,9 @@ struct TMainFormOptions
     std::function<void(const TToolItem &tool)> RunUserTool;
     // Shows the options dialog (modal); null: exec(). Tests answer it here.
     std::function<int(TOptionDialog &dialog)> ShowOptions;
+    // What went wrong before the window, said once it shows (the shipped
+    // data not found, say); empty: nothing.
+    QString StartupProblem;
 };
 
 // The main window: documents in tabs, side bar, message area, menus, tool

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPen>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
@@ -25,6 +26,35 @@ int TQxMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
         return 1;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
+
+namespace {
+
+// The mark of a checked item, drawn here: the base style's menu check mark
+// primitive paints nothing outside its own menu items.
+void DrawCheckMark(QPainter *painter, const QRect &box, const QColor &color, bool exclusive)
+{
+    const qreal side = qMin(box.width(), box.height());
+    const QRectF mark(box.center().x() - side / 2 + 0.5, box.center().y() - side / 2 + 0.5, side, side);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (exclusive) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color);
+        painter->drawEllipse(mark.adjusted(side / 4, side / 4, -side / 4, -side / 4));
+    } else {
+        QPen pen(color, qMax<qreal>(1.5, side / 6));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        const QPointF tick[] = {{mark.left() + side * 0.15, mark.top() + side * 0.55},
+                                {mark.left() + side * 0.4, mark.top() + side * 0.8},
+                                {mark.left() + side * 0.85, mark.top() + side * 0.2}};
+        painter->drawPolyline(tick, 3);
+    }
+    painter->restore();
+}
+
+} // namespace
 
 void TQxMenuStyle::FillMenuBar(const QRect &rect, QPainter *painter) const
 {
@@ -170,24 +200,12 @@ void TQxMenuStyle::DrawMenuItem(const QStyleOption *option, QPainter *painter,
     // Check mark or icon in the band.
     const QRect check(rect.left() + 2, rect.top() + (rect.height() - 16) / 2, band - 4, 16);
     if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
-        QStyleOptionMenuItem mark = *item;
-        mark.rect = check;
-        mark.state |= State_On;
-        painter->setPen(text);
         if (FDrawStyle == TMenuDrawStyle::OfficeXP) {
             painter->setPen(FColors.HilightFrame);
             painter->drawRect(check.adjusted(1, 0, -2, -1));
         }
-        QStyleOptionButton box;
-        box.rect = check.adjusted(3, 2, -3, -2);
-        box.state = State_On | (enabled ? State_Enabled : State_None);
-        box.palette = item->palette;
-        box.palette.setColor(QPalette::Text, text);
-        box.palette.setColor(QPalette::WindowText, text);
-        proxy()->drawPrimitive(item->checkType == QStyleOptionMenuItem::Exclusive
-                                   ? PE_IndicatorRadioButton
-                                   : PE_IndicatorMenuCheckMark,
-                               &box, painter, widget);
+        DrawCheckMark(painter, check.adjusted(3, 2, -3, -2), text,
+                      item->checkType == QStyleOptionMenuItem::Exclusive);
     } else if (!item->icon.isNull()) {
         const QPixmap pixmap = item->icon.pixmap(16, enabled ? QIcon::Normal : QIcon::Disabled);
         painter->drawPixmap(check.left() + (check.width() - 16) / 2, check.top(), pixmap);

@@ -49,6 +49,13 @@ int TQtPrompts::MsgBox(const QString &title, const QString &text, TMsgDlgButtons
     }
 }
 
+void TQtPrompts::InfoBox(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, FParent);
+    box.setObjectName(QStringLiteral("MsgBox"));
+    box.exec();
+}
+
 bool TQtPrompts::WideInputQuery(const QString &caption, const QString &prompt, QString &value,
                                 bool masked)
 {

@@ -27,6 +27,7 @@ public:
     void SetAboutLinks(const QString &web, const QString &mail);
 
     int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
+    void InfoBox(const QString &title, const QString &text) override;
     bool WideInputQuery(const QString &caption, const QString &prompt, QString &value,
                         bool masked) override;
     bool AnsiInputQuery(const QString &caption, const QString &prompt, QByteArray &value,

@@ -175,13 +175,24 @@ QString EnsureUserDataFolder()
     const QString source = platform::ShippedDataFolder();
     if (source.isEmpty()) {
         QDir().mkpath(target);
-        return QStringLiteral("The shipped data folder was not found.");
+        QStringList looked;
+        for (const QString &folder : platform::ShippedDataCandidates())
+            looked << QStringLiteral("  ") + QDir::toNativeSeparators(folder);
+        const bool named = !qEnvironmentVariable("QX_DATA_DIR").isEmpty();
+        return QStringLiteral("Scrivo's data folder was not found, so the menus keep their built-in "
+                              "captions and the start page stays empty.\n\nLooked in%1:\n%2\n\n"
+                              "Set the environment variable QX_DATA_DIR to the folder that holds Scrivo's "
+                              "Language, Syntax and Home folders (share/scrivo/data of an installation, "
+                              "data/ of the source tree) and start Scrivo again.")
+            .arg(named ? QStringLiteral(" (named by QX_DATA_DIR)") : QString(), looked.join(QLatin1Char('\n')));
     }
     const platform::TSeedResult result = platform::SeedUserDataFolder(source, target);
+    const QString intro = QStringLiteral("The user data folder %1 could not be filled from %2: ")
+                              .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(source));
     if (!result.Error.isEmpty())
-        return result.Error;
+        return intro + result.Error;
     if (!result.Failed.isEmpty())
-        return QStringLiteral("Could not copy: ") + result.Failed.join(QStringLiteral(", "));
+        return intro + QStringLiteral("could not copy ") + result.Failed.join(QStringLiteral(", "));
     return {};
 }
 

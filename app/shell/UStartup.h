@@ -57,8 +57,8 @@ bool HandOverToInstance(QLocalSocket &instance, const QStringList &arguments);
 bool SendCommandLine(QLocalSocket &instance, const QStringList &arguments);
 
 // Copies the shipped data into the per-user data folder: everything on the
-// first run, afterwards only files the folder does not have yet. Returns a
-// problem description or "".
+// first run, afterwards only files the folder does not have yet. Returns
+// what went wrong, for the user (where it looked, what to set), or "".
 QString EnsureUserDataFolder();
 
 // The receiving side, owned by the main window: listens on the instance socket

@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -44,6 +46,30 @@ void MeasureOn(const QFont &font, QPaintDevice *device, int &charWidth, int &lin
 // ---- shaping ---------------------------------------------------------------
 
 namespace {
+
+// Scroll bars whose thumb is never shorter than twice the bar's width: over
+// millions of lines the style's own minimum is a sliver hard to find.
+class TThumbStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric != PM_ScrollBarSliderMin)
+            return value;
+        return std::max(value, 2 * QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget));
+    }
+};
+
+QStyle *ThumbStyle()
+{
+    static QPointer<TThumbStyle> style;
+    if (!style) {
+        style = new TThumbStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 // One laid-out line, kept for the next question about the same text.
 struct TLayoutCache
@@ -253,6 +279,8 @@ TQxCustomMemo::TQxCustomMemo(QWidget *parent)
     viewport()->setMouseTracking(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setStyle(ThumbStyle());
+    horizontalScrollBar()->setStyle(ThumbStyle());
 
     DoubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 

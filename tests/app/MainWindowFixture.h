@@ -40,6 +40,12 @@ public:
         Asked.append(title + QLatin1Char('|') + text);
         return Answers.isEmpty() ? DefaultAnswer : Answers.takeFirst();
     }
+    // Recorded in Asked as a message box is, and in Informed.
+    void InfoBox(const QString &title, const QString &text) override
+    {
+        Informed.append(title + QLatin1Char('|') + text);
+        MsgBox(title, text, mbOK);
+    }
     bool WideInputQuery(const QString &caption, const QString &, QString &, bool) override
     {
         return RecordInput(caption);
@@ -58,6 +64,7 @@ public:
     }
 
     QList<int> Answers;
+    QStringList Informed;
     QStringList Dialogs;
     std::function<int(QDialog &)> OnDialog;
     QStringList Asked;

@@ -6,6 +6,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainMenus.h"
+#include "app/shell/UStartup.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"
@@ -99,6 +100,7 @@ private slots:
     void viewCommandsHideTabsAndKeepFlags();
     void panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked();
     void firstRunScreenshot();
+    void missingShippedDataIsSaidOnceInTheWindow();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -533,6 +535,30 @@ void tst_MainForm::firstRunScreenshot()
     if (target.isEmpty())
         target = (qx::test::BinaryDir() + QStringLiteral("/tests/mainwindow.png"));
     QVERIFY(shot.save(target));
+    CloseForm(form);
+}
+
+void tst_MainForm::missingShippedDataIsSaidOnceInTheWindow()
+{
+    // The shipped data looked for where there is none.
+    const QString nowhere = FRoot->filePath(QStringLiteral("no-data"));
+    qputenv("QX_DATA_DIR", QFile::encodeName(nowhere));
+    const QString problem = EnsureUserDataFolder();
+    qunsetenv("QX_DATA_DIR");
+    // It names the folder searched and how to name another.
+    QVERIFY2(problem.contains(nowhere) && problem.contains(QLatin1String("QX_DATA_DIR")), qPrintable(problem));
+    QCOMPARE(EnsureUserDataFolder(), QString()); // found again: nothing to say
+
+    TMainFormOptions options = FormOptions();
+    options.StartupProblem = problem;
+    auto form = ShowForm(std::move(options));
+    QTRY_COMPARE(FPrompts.Asked, QStringList{QStringLiteral("Qx Scrivo|") + problem});
+    // Once: not again when the window shows again.
+    form->hide();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(FPrompts.Asked.size(), 1);
     CloseForm(form);
 }
 

@@ -27,6 +27,7 @@ private slots:
     void ansiInputSubstitutesCharactersOutsideCodePage();
     void msgBoxMapsButtonsToResults_data();
     void msgBoxMapsButtonsToResults();
+    void infoBoxShowsTheInformationIcon();
     void maskedInputShowsStarsAndIsWipedAfter();
     void cancelledInputLeavesValue();
     void aboutBoxShowsLinksWithTargets();
@@ -115,6 +116,26 @@ void tst_Prompts::msgBoxMapsButtonsToResults()
     });
     QCOMPARE(prompts.MsgBox(QString(), QStringLiteral("Save?"), buttons), result);
     QCOMPARE(title, QString()); // an empty title stays empty
+}
+
+void tst_Prompts::infoBoxShowsTheInformationIcon()
+{
+    TQtPrompts prompts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+    OnModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        icon = box->icon();
+        title = box->windowTitle();
+        text = box->text();
+        QCOMPARE(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompts.InfoBox(QStringLiteral("Message"), QStringLiteral("Finished."));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(title, QStringLiteral("Message"));
+    QCOMPARE(text, QStringLiteral("Finished."));
 }
 
 void tst_Prompts::maskedInputShowsStarsAndIsWipedAfter()

@@ -1,9 +1,11 @@
 // Where the main window comes up: the real program started and closed on a
 // virtual X display with a window manager, its frame measured there and the
-// place it stores in the settings read back after each run.
+// place it stores in the settings read back after each run; and where the
+// keys go once a later start has handed it a file.
 
 #include "platform/IniFile.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/XDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,88 +38,37 @@ private slots:
     void storedPlaceIsWhereTheFrameWas();
     void placeOffTheScreenIsBroughtBack_data();
     void placeOffTheScreenIsBroughtBack();
+    void handedFileTakesTheKeys();
 
 private:
     QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
     QString SettingsFile() const { return FConfig + QStringLiteral("/Qx Scrivo/Scrivo.ini"); }
-    // Output of a helper program run on the test display.
-    QString RunX(const QString &program, const QStringList &arguments) const;
+    QProcessEnvironment ProgramEnvironment() const;
     // Starts the program, waits for its window to be placed, measures the
     // window frame and closes it through the window manager (Alt+F4); false
     // when any step failed.
     bool RunOnce(QRect &frame);
-    // The window's frame on the screen, from its position and the frame
-    // extents its window manager announces; empty until both are known.
-    QRect Frame(const QString &window) const;
     QRect StoredPlace() const;
     void StorePlace(int left, int top);
 
-    QProcess FXvfb, FWindowManager;
-    QString FDisplay;
+    qx::test::TXDisplay FX;
     QTemporaryDir FRoot;
     QString FConfig;
 };
 
-QString tst_WindowPlacement::RunX(const QString &program, const QStringList &arguments) const
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), FDisplay);
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return QString();
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 void tst_WindowPlacement::initTestCase()
 {
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+    if (const QString missing = qx::test::TXDisplay::MissingTool(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(missing)));
     QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
     QVERIFY(FRoot.isValid());
-
-    // The server names its display on the descriptor it is given.
-    FXvfb.setProcessChannelMode(QProcess::SeparateChannels);
-    FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"),
-                                         QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
-                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(FXvfb.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(FXvfb.canReadLine() || FXvfb.state() == QProcess::NotRunning, 20000);
-    const QByteArray number = FXvfb.readLine().trimmed();
-    QVERIFY2(!number.isEmpty(), FXvfb.readAllStandardError().constData());
-    FDisplay = QLatin1Char(':') + QString::fromLatin1(number);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), FDisplay);
-    env.insert(QStringLiteral("HOME"), FRoot.path());
-    FWindowManager.setProcessEnvironment(env);
-    FWindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FWindowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(FWindowManager.waitForStarted(10000));
-    // The manager is in charge once it names itself on the root window.
-    QTRY_VERIFY_WITH_TIMEOUT(RunX(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                 .contains(QLatin1String("window id")),
-                             20000);
+    const QString error = FX.Start(QSize(ScreenWidth, ScreenHeight), FRoot.path());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_WindowPlacement::cleanupTestCase()
 {
-    for (QProcess *process : {&FWindowManager, &FXvfb}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
+    FX.Stop();
 }
 
 void tst_WindowPlacement::init()
@@ -128,37 +79,18 @@ void tst_WindowPlacement::init()
     QVERIFY(QDir().mkpath(FConfig));
 }
 
-QRect tst_WindowPlacement::Frame(const QString &window) const
+QProcessEnvironment tst_WindowPlacement::ProgramEnvironment() const
 {
-    const QString info = RunX(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const QString extents = RunX(QStringLiteral("xprop"), {QStringLiteral("-id"), window,
-                                                           QStringLiteral("_NET_FRAME_EXTENTS")});
-    auto number = [&info](const char *label) {
-        const int at = info.indexOf(QLatin1String(label));
-        return at < 0 ? -100000 : info.mid(at + int(qstrlen(label))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-    };
-    const int x = number("Absolute upper-left X:");
-    const int y = number("Absolute upper-left Y:");
-    const int width = number("Width:");
-    const int height = number("Height:");
-    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-    const QStringList sides = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (x == -100000 || sides.size() != 4 || !info.contains(QLatin1String("IsViewable")))
-        return {};
-    const int left = sides.at(0).trimmed().toInt(), right = sides.at(1).trimmed().toInt();
-    const int top = sides.at(2).trimmed().toInt(), bottom = sides.at(3).trimmed().toInt();
-    return QRect(x - left, y - top, width + left + right, height + top + bottom);
+    QProcessEnvironment env = FX.Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.path());
+    return env;
 }
 
 bool tst_WindowPlacement::RunOnce(QRect &frame)
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), FDisplay);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.path());
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(ProgramEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(Program(), {});
     if (!program.waitForStarted(10000))
@@ -169,34 +101,13 @@ bool tst_WindowPlacement::RunOnce(QRect &frame)
             program.waitForFinished(5000);
         }
     });
-    QString window;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            window = RunX(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("Qx Scrivo")})
-                         .section(QLatin1Char('\n'), 0, 0)
-                         .trimmed();
-            return !window.isEmpty();
-        },
-        60000);
-    if (!shown)
+    const QString window = FX.WaitForWindow(QStringLiteral("Qx Scrivo"));
+    if (window.isEmpty())
         return false;
-    // Measured once the frame has stood still for two looks in a row.
-    QRect last;
-    const bool placed = QTest::qWaitFor(
-        [&] {
-            const QRect now = Frame(window);
-            const bool still = now.isValid() && now == last;
-            last = now;
-            return still;
-        },
-        30000);
-    if (!placed)
+    frame = FX.SettledFrame(window);
+    if (!frame.isValid())
         return false;
-    frame = last;
-    RunX(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                                     QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                                     QStringLiteral("alt+F4")});
+    FX.KeysTo(window, {QStringLiteral("alt+F4")});
     return QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000)
            && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
@@ -265,6 +176,70 @@ void tst_WindowPlacement::placeOffTheScreenIsBroughtBack()
     const QRect screen(0, 0, ScreenWidth, ScreenHeight);
     QVERIFY2(frame.top() >= 0 && frame.top() < ScreenHeight - 50, qPrintable(QString::number(frame.top())));
     QVERIFY2(screen.intersected(frame).width() >= std::min(frame.width(), 200), qPrintable(QString::number(frame.left())));
+}
+
+void tst_WindowPlacement::handedFileTakesTheKeys()
+{
+    const QString first = FRoot.filePath(QStringLiteral("first.txt"));
+    const QString handed = FRoot.filePath(QStringLiteral("handed.txt"));
+    for (const QString &name : {first, handed}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("text\n");
+    }
+    auto contents = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {first});
+    QVERIFY(program.waitForStarted(10000));
+    auto stop = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    });
+    const QString window = FX.WaitForWindow(QStringLiteral("Qx Scrivo"));
+    QVERIFY(!window.isEmpty());
+    QVERIFY(FX.SettledFrame(window).isValid());
+
+    // The user works in another program, from where the file is handed over.
+    QProcess other;
+    other.setProcessEnvironment(ProgramEnvironment());
+    other.start(qx::test::BinaryDir() + QStringLiteral("/bin/ruleforge"), {});
+    auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    const QString otherWindow = FX.WaitForWindow(QStringLiteral("Qx Ruleforge"));
+    QVERIFY(!otherWindow.isEmpty());
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), otherWindow, 10000);
+
+    // A second start hands its file over and ends.
+    QProcess second;
+    second.setProcessEnvironment(ProgramEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(Program(), {handed});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    // It ends once the window has taken the file and been asked to the front.
+    QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), window, 10000);
+
+    // Typed as a user would, with no click first: the keys go into the handed
+    // document, and its Save writes them.
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QStringLiteral("typed ")});
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QTRY_COMPARE_WITH_TIMEOUT(contents(handed), QByteArray("typed text\n"), 10000);
+    QCOMPARE(contents(first), QByteArray("text\n"));
+
+    FX.KeysTo(window, {QStringLiteral("alt+F4")});
+    QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowPlacement)

@@ -429,6 +429,30 @@ private slots:
         }
     }
 
+    // Ctrl+S, Ctrl+O, Ctrl+N and Ctrl+Q run the file commands, as in the main program.
+    void standardKeysRunTheFileCommands()
+    {
+        auto form = NewForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->LoadFile(SyntaxFile("a.syx"));
+        TypeValue(Tree(*form, "ElTree1"), 2, QStringLiteral("/*"));
+        QVERIFY(form->Modified());
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!form->Modified());
+        QVERIFY(ReadBytes(SyntaxFile("a.syx")).contains("CommentStartA = \"/*\""));
+
+        FPrompts->PushOpenName(SyntaxFile("b.syx"));
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(form->CurrentFileName(), SyntaxFile("b.syx"));
+
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(form->CurrentFileName(), QString());
+
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(FPrompts->Asked.isEmpty());
+    }
+
     // Seeded random edits of the three trees, then a save and a load in a
     // second window: every value comes back as the file can state it.
     void randomEditsOfTheTreesReadBack()

@@ -26,6 +26,7 @@ private slots:
     void expressionAndSkipTagsExcludeEachOther();
     void findStoresTheSettingsCancelStoresNothing();
     void openDocumentsSearchEveryTab();
+    void reopenedDialogOffersTheLastFindText();
     void titleShowsTheMenuCaptionWithoutItsAccelerator_data();
     void titleShowsTheMenuCaptionWithoutItsAccelerator();
 };
@@ -132,6 +133,41 @@ void TestAdvancedSearch::findStoresTheSettingsCancelStoresNothing()
     commands.Results().Flush();
     QCOMPARE(commands.Results().topLevelItemCount(), 3); // the file, two summaries
     QCOMPARE(commands.Results().topLevelItem(0)->childCount(), 2);
+}
+
+void TestAdvancedSearch::reopenedDialogOffersTheLastFindText()
+{
+    TFakeSearchHost host;
+    TQxMemo memo;
+    memo.SetLines({QStringLiteral("abc")});
+    memo.SetFileName(QStringLiteral("/w/a.txt"));
+    host.Memo = &memo;
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    // Each opening: what the Find field offers, then the button pressed with
+    // `typed` in it (null: left as offered).
+    QStringList offered;
+    auto answer = [&offered](const QString &typed, bool find) {
+        QTimer::singleShot(0, [&offered, typed, find] {
+            auto *dialog = qobject_cast<TAdvancedSearchDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered << dialog->FindMemo->text();
+            if (!typed.isNull())
+                dialog->FindMemo->setText(typed);
+            (find ? dialog->btnFind : dialog->btnCancel)->click();
+        });
+    };
+    answer(QStringLiteral("abc"), true);
+    commands.SearchAdvancedClick();
+    answer(QStringLiteral("other"), false); // cancelled: not searched, not kept
+    commands.SearchAdvancedClick();
+    answer(QString(), true);
+    commands.SearchAdvancedClick();
+    QCOMPARE(offered, (QStringList{QString(), QStringLiteral("abc"), QStringLiteral("abc")}));
+    // Only for this session: the settings hold no find text.
+    for (auto it = host.Settings.cbegin(); it != host.Settings.cend(); ++it)
+        QVERIFY2(it.value() != QLatin1String("abc"), qPrintable(it.key()));
 }
 
 void TestAdvancedSearch::openDocumentsSearchEveryTab()

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +171,7 @@ private slots:
     void progressBoxStopsTheWorker_data();
     void progressBoxStopsTheWorker();
     void folderScopeFromTheCommands();
+    void folderResultsComeInNameOrder();
     void modifiedDocumentsInScopeAreOfferedForSaving();
     void saveQuestionOnlyForDocumentsTheSearchReads_data();
     void saveQuestionOnlyForDocumentsTheSearchReads();
@@ -751,6 +754,36 @@ void TestSearchInFiles::folderScopeFromTheCommands()
     o.FindText = QStringLiteral("(unclosed");
     commands.StartAdvancedSearch(o);
     QCOMPARE(host.Errors.size(), 1);
+}
+
+void TestSearchInFiles::folderResultsComeInNameOrder()
+{
+    // Made out of order, so that the folder lists them in no order of names.
+    const QString root = FTemp.filePath(QStringLiteral("sorted"));
+    QStringList sorted = {QStringLiteral("A.txt"), QStringLiteral("b.txt"), QStringLiteral("C.txt")};
+    for (int i = 0; i < 40; ++i)
+        sorted << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    sorted << QStringLiteral("sub/x.txt") << QStringLiteral("sub/Y.txt") << QStringLiteral("z.txt");
+    QStringList made = sorted;
+    std::reverse(made.begin(), made.end());
+    std::rotate(made.begin(), made.begin() + 17, made.end());
+    for (const QString &name : made)
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + name, "a needle\n"));
+
+    TFakeSearchHost host;
+    QWidget pages;
+    QWidget findPage(&pages), resultsPage(&pages);
+    TQxSearchCommands commands(host, &findPage, &resultsPage);
+    commands.StartAdvancedSearch(FolderOptions(root, QStringLiteral("needle")));
+    TSearchResultsView &results = commands.Results();
+    results.Flush();
+    QCOMPARE(results.topLevelItemCount(), int(sorted.size()) + 2);
+    QStringList shown, expected;
+    for (int i = 0; i < int(sorted.size()); ++i) {
+        shown << results.topLevelItem(i)->text(0);
+        expected << root + QLatin1Char('/') + sorted.at(i) + QStringLiteral(" (Hits: 1)");
+    }
+    QCOMPARE(shown, expected);
 }
 
 void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()

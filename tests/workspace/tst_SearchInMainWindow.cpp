@@ -40,6 +40,7 @@ class TestSearchInMainWindow : public QObject, protected TMainWindowFixture<>
 private slots:
     void findAllAndDoubleClick();
     void hitInAFileNamedOutsideUtf8Opens();
+    void replaceKeyFocusesTheFindFieldWhileItIsEmpty();
 };
 
 void TestSearchInMainWindow::findAllAndDoubleClick()
@@ -75,8 +76,10 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
 
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
     emit results.itemDoubleClicked(second, 0);
+    // The hit is selected, the caret at its end.
+    QCOMPARE(memo->GetSelText(), QStringLiteral("one"));
     QCOMPARE(memo->Selection().CaretLine, 1);
-    QCOMPARE(memo->Selection().CaretCol, 7);
+    QCOMPARE(memo->Selection().CaretCol, 10);
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
@@ -144,6 +147,34 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QVERIFY(platform::OpenFileForReading(written, name));
     QCOMPARE(written.readAll(), QByteArray("xa needle here\n"));
     QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("caf\uFFFD name.txt"))));
+}
+
+void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
+{
+    UseTemporaryConfig();
+    InitFolders();
+    FPrompts.DefaultAnswer = mrOk;
+    auto form = ShowActiveForm(FormOptions());
+    TQxMemo *memo = OpenTextFile(*form, QStringLiteral("text.txt"), QStringLiteral("alpha beta\n"));
+    QVERIFY(memo);
+    TFindPanel &panel = form->SearchCommands()->FindPanel();
+    QAction *replace = form->Action(QStringLiteral("ReplaceAction"));
+    QTRY_VERIFY(replace->isEnabled());
+
+    // Nothing selected: the find text is empty and typed first.
+    replace->trigger();
+    QTRY_COMPARE(QApplication::focusWidget(), panel.txtFind);
+    QVERIFY(panel.txtFind->text().isEmpty());
+
+    // A selection is the find text: the replacement is typed next.
+    memo->setFocus();
+    memo->SetCaretPos(0, 0);
+    memo->ClearSelection(false);
+    memo->SetCaretPos(5, 0);
+    memo->ExtendSelectionToCaret();
+    replace->trigger();
+    QCOMPARE(panel.txtFind->text(), QStringLiteral("alpha"));
+    QTRY_COMPARE(QApplication::focusWidget(), panel.txtReplace);
 }
 
 QTEST_MAIN(TestSearchInMainWindow)

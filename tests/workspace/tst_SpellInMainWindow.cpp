@@ -132,6 +132,8 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     dialog->ChangeButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
     QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
+    // An information to acknowledge, not a question.
+    QCOMPARE(FPrompts.Informed, FPrompts.Asked);
     QCOMPARE(form->ActiveMemo()->CurrentLines()->Get(0), QStringLiteral("Hello world, this line is checked."));
     form->ActiveMemo()->SetModified(false);
     QVERIFY(form->close());

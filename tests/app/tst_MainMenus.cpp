@@ -1,0 +1,172 @@
+// The main window's menus as a user meets them: check items show their tick,
+// Esc gives the editor its keys back, Word Wrap is a checked toggle, and Paste
+// wears a picture of its own. Each menu is drawn offscreen and looked at.
+
+#include "MainWindowFixture.h"
+
+#include "app/shell/Main.h"
+#include "editor/widget/QxMemo.h"
+#include "text/QxMemoStrings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QtTest>
+
+using namespace qx;
+
+class tst_MainMenus : public QObject, protected TMainWindowFixture<>
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporaryConfig(); }
+    void init()
+    {
+        InitFolders();
+        FPrompts.DefaultAnswer = mrOk;
+    }
+    void cleanup() { CleanupFolders(); }
+
+    void checkItemsShowTheirTick();
+    void escapeGivesTheEditorItsKeysBack();
+    void wordWrapIsACheckedToggle();
+    void pasteHasAPictureOfItsOwn();
+
+private:
+    // Pops `menu` up and draws it; the picture is kept in $QX_PICTURES as `name`.
+    static QImage Shown(QMenu *menu, const QString &name);
+    // How many pixels of the item's check box stand out from the box's
+    // background: the tick's, or none.
+    static int Ink(const QMenu *menu, const QImage &shown, const QAction *item);
+};
+
+QImage tst_MainMenus::Shown(QMenu *menu, const QString &name)
+{
+    menu->popup(QPoint(20, 20));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return {};
+    const QImage image = menu->grab().toImage();
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
+        image.save(QDir(folder).filePath(name));
+    menu->hide();
+    return image;
+}
+
+int tst_MainMenus::Ink(const QMenu *menu, const QImage &shown, const QAction *item)
+{
+    const QRect row = menu->actionGeometry(const_cast<QAction *>(item));
+    const qreal ratio = shown.devicePixelRatio();
+    // Inside the frame the office look draws round a checked item's box.
+    const int boxTop = row.top() + (row.height() - 16) / 2;
+    const QRect box(row.left() + 5, boxTop + 2, 13, 12);
+    const QColor background = shown.pixelColor(QPoint(row.left() + 1, row.center().y()) * ratio);
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shown.pixelColor(QPoint(x, y) * ratio);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 150)
+                ++ink;
+        }
+    return ink;
+}
+
+void tst_MainMenus::checkItemsShowTheirTick()
+{
+    auto form = ShowForm(FormOptions());
+    // One side tab hidden: its item is the unchecked one.
+    form->findChild<QAction *>(QStringLiteral("ViewExp2"))->trigger();
+    QMenu *tabs = form->Menu(QStringLiteral("ViewSidebarTabs"));
+    const QImage shownTabs = Shown(tabs, QStringLiteral("menu-view-sidebar-tabs.png"));
+    QVERIFY(!shownTabs.isNull());
+    int checked = 0;
+    for (const QAction *item : tabs->actions()) {
+        const int ink = Ink(tabs, shownTabs, item);
+        if (item->isChecked()) {
+            ++checked;
+            QVERIFY2(ink > 8, qPrintable(item->objectName()));
+        } else {
+            QVERIFY2(ink == 0, qPrintable(item->objectName()));
+        }
+    }
+    QCOMPARE(checked, tabs->actions().size() - 1);
+
+    // Side bar and Messages are shown: ticked.
+    QMenu *view = form->Menu(QStringLiteral("ViewMenu"));
+    const QImage shownView = Shown(view, QStringLiteral("menu-view.png"));
+    for (const char *name : {"ViewSideBar", "ViewMenuMessages"}) {
+        const QAction *item = form->findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(item && item->isChecked(), name);
+        QVERIFY2(Ink(view, shownView, item) > 8, name);
+    }
+}
+
+void tst_MainMenus::escapeGivesTheEditorItsKeysBack()
+{
+    auto form = ShowActiveForm(FormOptions());
+    TQxMemo *memo = OpenTextFile(*form, QStringLiteral("a.txt"), QStringLiteral("one\ntwo\n"));
+    QVERIFY(memo);
+    QTRY_VERIFY(memo->hasFocus());
+    QAction *selectAll = form->Action(QStringLiteral("SelectAllAction"));
+    QTRY_VERIFY(selectAll->isEnabled());
+    QMenuBar *bar = form->menuBar();
+    for (const char *name : {"EditMenu", "FormatMenu"}) {
+        QMenu *menu = form->Menu(QString::fromLatin1(name));
+        // Opened by a click, closed with Esc.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY2(menu->isVisible(), name);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY2(!menu->isVisible(), name);
+        // The window is active again once its menu is gone, as a window manager makes it.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY2(memo->hasFocus(), qPrintable(QString::fromLatin1(name) + QStringLiteral(" focus: ") + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()) : QStringLiteral("none"))));
+        QVERIFY(!bar->hasFocus());
+        QTRY_VERIFY2(selectAll->isEnabled(), name);
+    }
+    // The keys go into the text again.
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("xone"));
+}
+
+void tst_MainMenus::wordWrapIsACheckedToggle()
+{
+    auto form = ShowActiveForm(FormOptions());
+    TQxMemo *memo = OpenTextFile(*form, QStringLiteral("a.txt"), QStringLiteral("one\n"));
+    QVERIFY(memo);
+    QAction *item = form->findChild<QAction *>(QStringLiteral("FormatWrap"));
+    QVERIFY(item);
+    // It does its work at once: no "..." promising a dialog.
+    QVERIFY2(!item->text().contains(QLatin1String("...")), qPrintable(item->text()));
+    QVERIFY(item->isCheckable());
+    QTRY_VERIFY(item->isEnabled());
+    const bool before = item->isChecked();
+    item->trigger();
+    QTRY_COMPARE(item->isChecked(), !before);
+    QMenu *format = form->Menu(QStringLiteral("FormatMenu"));
+    const QImage shown = Shown(format, QStringLiteral("menu-format-wrap.png"));
+    QCOMPARE(Ink(format, shown, item) > 8, item->isChecked());
+    item->trigger();
+    QTRY_COMPARE(item->isChecked(), before);
+}
+
+void tst_MainMenus::pasteHasAPictureOfItsOwn()
+{
+    auto form = ShowForm(FormOptions());
+    const QIcon paste = form->Action(QStringLiteral("PasteAction"))->icon();
+    QVERIFY(!paste.isNull());
+    // Not the style's tick of an OK button, which reads as "check".
+    const QImage apply = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16).toImage();
+    QVERIFY(paste.pixmap(16).toImage() != apply);
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
+        paste.pixmap(32).save(QDir(folder).filePath(QStringLiteral("paste-icon.png")));
+}
+
+QTEST_MAIN(tst_MainMenus)
+#include "tst_MainMenus.moc"

@@ -1,0 +1,186 @@
+#pragma once
+
+// A virtual X display with a window manager, for tests that run a program
+// where window placement and focus are the window manager's to give: the
+// server, the manager, and the X tools that look at and drive its windows.
+
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+namespace qx::test {
+
+class TXDisplay
+{
+public:
+    TXDisplay() = default;
+    TXDisplay(const TXDisplay &) = delete;
+    TXDisplay &operator=(const TXDisplay &) = delete;
+    ~TXDisplay() { Stop(); }
+
+    // The first tool of the ones a display needs that is not installed, or empty.
+    static QString MissingTool()
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                return QString::fromLatin1(tool);
+        return {};
+    }
+
+    // Starts the server with one screen of `size` and the window manager
+    // (its files under `home`); the error, or empty once the manager is in charge.
+    QString Start(const QSize &size, const QString &home)
+    {
+        // The server names its display on the descriptor it is given.
+        FServer.setProcessChannelMode(QProcess::SeparateChannels);
+        FServer.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        if (!FServer.waitForStarted(10000))
+            return QStringLiteral("Xvfb did not start");
+        if (!QTest::qWaitFor([this] { return FServer.canReadLine() || FServer.state() == QProcess::NotRunning; },
+                             20000))
+            return QStringLiteral("Xvfb named no display");
+        const QByteArray number = FServer.readLine().trimmed();
+        if (number.isEmpty())
+            return QString::fromLocal8Bit(FServer.readAllStandardError());
+        FDisplay = QLatin1Char(':') + QString::fromLatin1(number);
+
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("HOME"), home);
+        FManager.setProcessEnvironment(env);
+        FManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!FManager.waitForStarted(10000))
+            return QStringLiteral("openbox did not start");
+        // The manager is in charge once it names itself on the root window.
+        if (!QTest::qWaitFor(
+                [this] {
+                    return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                        .contains(QLatin1String("window id"));
+                },
+                20000))
+            return QStringLiteral("openbox did not take charge");
+        return {};
+    }
+
+    void Stop()
+    {
+        for (QProcess *process : {&FManager, &FServer}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString Display() const { return FDisplay; }
+
+    // The system environment with this display for Qt's X platform.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDisplay);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // The output of an X tool run on this display (empty when it hangs).
+    QString Run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            return QString();
+        }
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    // The first visible window whose name contains `name`, once there is
+    // one; empty after `timeoutMs`.
+    QString WaitForWindow(const QString &name, int timeoutMs = 60000) const
+    {
+        QString window;
+        (void)QTest::qWaitFor(
+            [&] {
+                window = Run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name})
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .trimmed();
+                return !window.isEmpty();
+            },
+            timeoutMs);
+        return window;
+    }
+
+    // The window's frame on the screen, from its position and the frame
+    // extents its window manager announces; empty until both are known.
+    QRect Frame(const QString &window) const
+    {
+        const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        const QString extents =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        auto number = [&info](const char *label) {
+            const int at = info.indexOf(QLatin1String(label));
+            return at < 0 ? -100000
+                          : info.mid(at + int(qstrlen(label))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+        };
+        const int x = number("Absolute upper-left X:");
+        const int y = number("Absolute upper-left Y:");
+        const int width = number("Width:");
+        const int height = number("Height:");
+        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const QStringList sides = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (x == -100000 || sides.size() != 4 || !info.contains(QLatin1String("IsViewable")))
+            return {};
+        const int left = sides.at(0).trimmed().toInt(), right = sides.at(1).trimmed().toInt();
+        const int top = sides.at(2).trimmed().toInt(), bottom = sides.at(3).trimmed().toInt();
+        return QRect(x - left, y - top, width + left + right, height + top + bottom);
+    }
+
+    // The frame once it has stood still for two looks in a row; empty when
+    // it never did.
+    QRect SettledFrame(const QString &window, int timeoutMs = 30000) const
+    {
+        QRect last;
+        const bool placed = QTest::qWaitFor(
+            [&] {
+                const QRect now = Frame(window);
+                const bool still = now.isValid() && now == last;
+                last = now;
+                return still;
+            },
+            timeoutMs);
+        return placed ? last : QRect();
+    }
+
+    // The window that has the keyboard focus (its id in decimal).
+    QString ActiveWindow() const
+    {
+        return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+    }
+
+    // Sends keys ("ctrl+s", "alt+F4") to the window after activating it.
+    void KeysTo(const QString &window, const QStringList &keys) const
+    {
+        QStringList arguments = {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                 QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
+        Run(QStringLiteral("xdotool"), arguments + keys);
+    }
+
+private:
+    QProcess FServer, FManager;
+    QString FDisplay;
+};
+
+} // namespace qx::test
