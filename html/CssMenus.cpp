@@ -1,23 +1,11 @@
 #include "html/CssMenus.h"
 
-#include "platform/Registry.h"
-
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qx {
-
-bool IsTopStyleInstalled()
-{
-    const platform::TRegistryStore store;
-    const QString key = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\") + QLatin1String(TopStyleClassId)
-                        + QStringLiteral("\\ProgID");
-    return !store.ReadString(key, QString()).trimmed().isEmpty();
-}
 
 QStringList CssColorNames()
 {
@@ -43,8 +31,8 @@ QStringList CssFontLists()
 }
 
 TNoTopStyleDlg::TNoTopStyleDlg(const std::function<QString(const QString &, const QString &, const QString &)> &text,
-                               const QString &downloadUrl, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FDownloadUrl(downloadUrl)
+                               QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("NoTopStyleDlg"));
     setFixedSize(369, 112);
@@ -87,7 +75,8 @@ TNoTopStyleDlg::TNoTopStyleDlg(const std::function<QString(const QString &, cons
 
 void TNoTopStyleDlg::TntLabel3Click()
 {
-    QDesktopServices::openUrl(QUrl(FDownloadUrl));
+    LinkClicked = true;
+    accept();
 }
 
 void TNoTopStyleDlg::TntLabel2Click()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The hand-over of style sheets to an outside CSS editor, and the notice
-// shown when none is registered; the CSS tab's colour and font menus.
+// The notice shown when no outside CSS editor is named; the CSS tab's
+// colour and font menus. The hand-over itself is OutsideCssEditor.h.
 
 #include <QDialog>
 #include <QString>
@@ -13,36 +13,29 @@ class QLabel;
 
 namespace qx {
 
-// The outside editor's class identifier.
-inline constexpr char TopStyleClassId[] = "{9A0EB8C5-3ADB-11D3-BCEE-00C04F72DA55}";
-
-// True when the registry store maps the outside editor's class to a
-// programmatic identifier.
-bool IsTopStyleInstalled();
-
 // The CSS colour menu's items and the font menu's items, in order.
 QStringList CssColorNames();
 QStringList CssFontLists();
 
-// The notice: a borderless pale-green panel with the message, a download
-// link and a close text.
+// The notice: a borderless pale-green panel with the message, a link and a
+// close text.
 class TNoTopStyleDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // `text`: the language file lookup; `downloadUrl`: the link's target.
+    // `text`: the language file lookup.
     TNoTopStyleDlg(const std::function<QString(const QString &, const QString &, const QString &)> &text,
-                   const QString &downloadUrl, QWidget *parent = nullptr);
+                   QWidget *parent = nullptr);
+    // The link closes the notice with LinkClicked set: the caller then
+    // opens the options page.
     void TntLabel3Click();
     void TntLabel2Click();
 
     QLabel *TntLabel1, *TntLabel2, *TntLabel3;
+    bool LinkClicked = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QString FDownloadUrl;
 };
 
 } // namespace qx

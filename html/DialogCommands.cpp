@@ -7,6 +7,7 @@
 #include "html/HtmlInsert.h"
 #include "html/HtmlInsertCommands.h"
 #include "html/ImageDialog.h"
+#include "html/OutsideCssEditor.h"
 #include "html/TagBuilders.h"
 #include "html/TagDialogs.h"
 
@@ -68,8 +69,12 @@ THtmlDialogCommands::THtmlDialogCommands(IQxHtmlHost &host, QObject *parent) : Q
         return QFileDialog::getOpenFileName(parent, QString(), QString(), picture ? PictureFilter : FileFilter);
     };
     ShowNotice = [this] {
-        TNoTopStyleDlg notice(FServices.Text, DownloadServer + QStringLiteral("/Scrivo/download.htm"), FHost.Window());
+        // No download page: the link leads to the options page where the
+        // outside editor is named.
+        TNoTopStyleDlg notice(FServices.Text, FHost.Window());
         notice.exec();
+        if (notice.LinkClicked)
+            FHost.OpenProgramOptions();
     };
     PickFont = [](QWidget *parent) -> std::optional<QString> {
         bool ok = false;
@@ -316,18 +321,33 @@ void THtmlDialogCommands::HtmlMetaClick()
 
 // ---- CSS ----
 
+QString THtmlDialogCommands::CssEditor() const
+{
+    return FHost.ReadSetting(QString::fromLatin1(CssEditorSection), QString::fromLatin1(CssEditorKey), QString());
+}
+
+bool THtmlDialogCommands::IsTopStyleInstalled() const
+{
+    return !CssEditorProgram(CssEditor()).isEmpty();
+}
+
 bool THtmlDialogCommands::EditCssExternally(QString &text, int mode)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(mode);
-    // No outside CSS editor can be driven on this platform: a registered one
-    // is never found, and the notice tells the user where to get one.
     if (!IsTopStyleInstalled()) {
         if (ShowNotice)
             ShowNotice();
         return false;
     }
-    return false;
+    TOutsideCssEditor editor(CssEditor());
+    QString error;
+    const std::optional<QString> edited =
+        editor.Edit(mode == 0 ? WrapStyleAttribute(text) : text, FHost.Window(), error);
+    if (!error.isEmpty())
+        FHost.ShowMessage(error);
+    if (!edited)
+        return false;
+    text = mode == 0 ? UnwrapStyleAttribute(*edited) : *edited;
+    return true;
 }
 
 void THtmlDialogCommands::HtmlCSSClick()
@@ -337,15 +357,15 @@ void THtmlDialogCommands::HtmlCSSClick()
             ShowNotice();
         return;
     }
-    TQxMemo *memo = Memo();
+    QPointer<TQxMemo> memo = Memo();
     if (!memo)
         return;
     QString text = memo->GetSelText();
-    if (!EditCssExternally(text, 1))
+    if (!EditCssExternally(text, 1) || !memo)
         return;
     if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(MacroCssStep, 0);
-    memo->InsertText(text);
+    memo->SetSelText(text);
 }
 
 void THtmlDialogCommands::CSSColorSelect(const QString &name)

@@ -63,11 +63,15 @@ public:
     void HtmlButtonClick();
     void HtmlMetaClick();
 
-    // The CSS editor hand-over: the notice when no outside editor is registered.
+    // The CSS editor hand-over: the notice when no outside editor is named;
+    // else the selection (or nothing, to insert at the caret) goes to it and
+    // what comes back replaces it as one undoable edit.
     void HtmlCSSClick();
+    // The outside CSS editor of the settings exists and may be run.
+    bool IsTopStyleInstalled() const;
     // Hands `text` to the outside CSS editor; false (text unchanged) when it
-    // is not there or the edit was cancelled. Mode 1: a style sheet, 0: one
-    // style attribute.
+    // is not there or the edit was not confirmed. Mode 1: a style sheet or
+    // selection, 0: one style attribute (wrapped in a rule for the editor).
     bool EditCssExternally(QString &text, int mode);
     bool EditStyleAttribute(QString &text) { return EditCssExternally(text, 0); }
     void CSSColorSelect(const QString &name);
@@ -77,15 +81,13 @@ public:
 
     QMenu *ElCSSColorMenu = nullptr;
     QMenu *ElCSSFontMenu = nullptr;
-    // Where the notice's download link points (the maker's server).
-    QString DownloadServer = QStringLiteral("https://www.scrivo.org");
 
     // Hooks: tests fill and answer the dialogs here.
     // Shows a dialog modally; true for OK.
     std::function<bool(QDialog &dialog)> ExecDialog;
     // The open dialog (picture: the picture-open dialog); empty when cancelled.
     std::function<QString(QWidget *parent, bool picture)> PickFile;
-    // Shows the notice that no outside CSS editor is installed.
+    // Shows the notice that no outside CSS editor is named.
     std::function<void()> ShowNotice;
     // The font dialog; the chosen family, none when cancelled.
     std::function<std::optional<QString>(QWidget *parent)> PickFont;
@@ -95,6 +97,8 @@ public:
 
 private:
     TQxMemo *Memo() const;
+    // The outside CSS editor the settings name.
+    QString CssEditor() const;
     QString DocumentFolder(const TQxMemo &memo) const;
     // Runs `dialog` through ExecDialog; the editor still active after it, or
     // null when cancelled or the document went away.

@@ -42,6 +42,11 @@ public:
     void ShowMessage(const QString &text) override { FWindow.MsgBox(QString(), text, mbOK); }
     bool ConfirmStopMacroRecording() override { return FWindow.ConfirmStopMacroRecording(); }
     bool ClipListFocused() const override { return FWindow.ClipListFocused(); }
+    QString ReadSetting(const QString &section, const QString &key, const QString &def) const override
+    {
+        return FWindow.ReadSetting(section, key, def);
+    }
+    void OpenProgramOptions() override { FWindow.OpenProgramOptions(); }
 
 private:
     IQxMainWindow &FWindow;

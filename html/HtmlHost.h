@@ -39,6 +39,10 @@ public:
     virtual bool ConfirmStopMacroRecording() = 0;
     // A list box of the clip library has the focus.
     virtual bool ClipListFocused() const { return false; }
+    // A value of the shared settings; `def` when it is missing.
+    virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;
+    // The options dialog on the page that names the outside programs.
+    virtual void OpenProgramOptions() = 0;
 };
 
 } // namespace qx

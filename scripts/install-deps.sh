@@ -31,6 +31,8 @@ packages=(
     libcurl4-openssl-dev
     # spell checking through an ispell-protocol child
     hunspell hunspell-en-us
+    # the in-process speller engine (its hunspell back-end reads hunspell-en-us)
+    libenchant-2-dev
     # local web-server folder in the preview tests
     python3
     # the whole-program benchmark's peers: search in files, peak memory

@@ -2,6 +2,7 @@
 
 #include "editor/widget/QxMemo.h"
 #include "text/QxMemoStrings.h"
+#include "workspace/CSAPISpeller.h"
 #include "workspace/SpellDialog.h"
 
 #include <QMessageBox>

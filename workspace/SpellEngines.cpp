@@ -2,7 +2,6 @@
 
 #include "platform/CodePages.h"
 #include "platform/IniFile.h"
-#include "platform/Registry.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -64,6 +63,14 @@ QString LanguageNameOf(quint16 langNo)
             return QLocale::languageToString(locale.language()) + QStringLiteral(" (")
                    + QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
         }
+    return {};
+}
+
+QString LanguageTagOf(quint16 langNo)
+{
+    for (const TLanguageName &entry : LanguageNames)
+        if (entry.Number == langNo)
+            return QString::fromLatin1(entry.Bcp47).replace(QLatin1Char('-'), QLatin1Char('_'));
     return {};
 }
 
@@ -425,42 +432,6 @@ void TISpeller::GetSuggestions(const QString &, QStringList &list)
         if (!item.isEmpty())
             list.append(item);
     }
-}
-
-// ---------------------------------------------------------------- TCSAPISpeller
-
-TCSAPISpeller::TCSAPISpeller(quint16 language, quint16 options, const QString &registryFile,
-                             const QString &customDict)
-    : TAbstractSpeller(language, options)
-{
-    Kind = 0;
-    platform::TRegistryStore registry(registryFile);
-    QString key = QString::fromLatin1(ProofingKeyFormat).arg(language);
-    if (!registry.KeyExists(key)) {
-        // The primary language with its default sub-language.
-        key = QString::fromLatin1(ProofingKeyFormat).arg((language & 1023) | 1024);
-        if (!registry.KeyExists(key)) {
-            Unavailable = true;
-            return;
-        }
-    }
-    EnginePath = registry.ReadString(key, QStringLiteral("Engine"));
-    DictionaryPath = registry.ReadString(key, QStringLiteral("Dictionary"));
-    UserDictionaryPath = customDict;
-    const QString custom = QString::fromLatin1(CustomDictionariesKey);
-    if (UserDictionaryPath.isEmpty())
-        UserDictionaryPath = registry.ReadString(custom, QStringLiteral("1"));
-    if (UserDictionaryPath.isEmpty()) {
-        QString folder = DictionaryPath;
-        const qsizetype cut = std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\')));
-        folder = cut >= 0 ? folder.left(cut + 1) : QString();
-        UserDictionaryPath = folder + QStringLiteral("CUSTOM.DIC");
-        registry.WriteString(custom, QStringLiteral("1"), UserDictionaryPath);
-        registry.Flush(); // a failed write is ignored
-    }
-    // The proofing library is a Windows library: there is no loader for it here.
-    Unavailable = true;
-    throw ESpellError(QStringLiteral("Error loading Spell DLL %1").arg(EnginePath));
 }
 
 } // namespace qx

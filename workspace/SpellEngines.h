@@ -1,8 +1,8 @@
 #pragma once
 
 // The speller engines behind the spell checker: the ISpell engine, which
-// drives an ispell-compatible checker program as a child process, and the
-// Office engine, which looks its library up in the registry store.
+// drives an ispell-compatible checker program as a child process. The
+// second engine, in process, is TCSAPISpeller (CSAPISpeller.h).
 
 #include <QByteArray>
 #include <QList>
@@ -71,6 +71,9 @@ int ListISpellDictionaries(const QString &folder, QList<TSpellListObj> &list);
 // The English name of a Windows language number ("English (United
 // Kingdom)" for 2057); empty for one we do not know.
 QString LanguageNameOf(quint16 langNo);
+// The dictionary tag of a Windows language number ("en_GB" for 2057);
+// empty for one we do not know.
+QString LanguageTagOf(quint16 langNo);
 // The Windows language number of the system locale (1033 when unknown).
 quint16 SystemLanguageNumber();
 
@@ -162,35 +165,5 @@ private:
     unsigned FCodePage = 0;
     int FTimeout = 10000;
 };
-
-// The Office engine. Its library is named by the registry store; we have no
-// loader for it, so an engine whose entries are found fails to load, and one
-// without entries is unavailable.
-class TCSAPISpeller : public TAbstractSpeller
-{
-public:
-    // `registryFile` is the registry store; `customDict` the checker's CustomDict.
-    TCSAPISpeller(quint16 language, quint16 options, const QString &registryFile,
-                  const QString &customDict = QString());
-
-    TSpellReturnCode CheckAtLineStart(const QString &, int &, int &) override { return srNoErrors; }
-    TSpellReturnCode CheckContinued(const QString &, int &, int &) override { return srNoErrors; }
-    void ChangeOnce(const QString &, const QString &) override {}
-    void ChangeAlways(const QString &, const QString &) override {}
-    void AddWord(const QString &) override {}
-    void IgnoreAlways(const QString &) override {}
-    void GetSuggestions(const QString &, QStringList &list) override { list.clear(); }
-    QString GetReplacement() override { return {}; }
-    QString GetMisspelledWord() override { return {}; }
-
-    QString EnginePath;
-    QString DictionaryPath;
-    QString UserDictionaryPath;
-};
-
-inline constexpr char ProofingKeyFormat[] =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\%1\\Normal";
-inline constexpr char CustomDictionariesKey[] =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Custom Dictionaries";
 
 } // namespace qx

@@ -91,6 +91,8 @@ public:
 
     // Window commands a feature hands work to.
     virtual void RefreshStartPage() = 0;
+    // The options dialog on the page that names the outside programs.
+    virtual void OpenProgramOptions() = 0;
     virtual void OpenHelpTopic(const QString &topic) = 0;
     virtual void OpenMailUrl(const QString &url) = 0;
     virtual void ConnectFtpUrl(const QString &url) = 0;

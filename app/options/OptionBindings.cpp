@@ -151,6 +151,7 @@ const TOptionBinding kBindings[] = {
     {"Customize", "Browser3", K::Text, "txtOpera"},
     {"Customize", "Browser4", K::Text, "txtOther"},
     {"Customize", "Browser4Name", K::Text, "txtOtherName"},
+    {"Customize", "CssEditor", K::Text, "txtCssEditor"},
 };
 
 } // namespace

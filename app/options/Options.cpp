@@ -548,6 +548,8 @@ void TOptionDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (OpenedForTools) {
         SelectEntry(20);
+    } else if (OpenedForPrograms) {
+        SelectEntry(19);
     } else {
         FTree->setCurrentItem(FTree->topLevelItem(0));
         SelectEntry(2);

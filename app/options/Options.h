@@ -101,6 +101,9 @@ public:
 
     // Set before showing when the dialog is opened from "Config Tools...".
     bool OpenedForTools = false;
+    // Set before showing to open on the page of the outside programs
+    // (browsers and the CSS editor).
+    bool OpenedForPrograms = false;
 
     // OK: writes every page's keys, the tools file and the settings file.
     void BitBtn1Click();

@@ -23,7 +23,12 @@ void TMainForm::OptionsSettingsClick()
     OpenOptions(false);
 }
 
-void TMainForm::OpenOptions(bool forTools)
+void TMainForm::OpenProgramOptions()
+{
+    OpenOptions(false, true);
+}
+
+void TMainForm::OpenOptions(bool forTools, bool forPrograms)
 {
     if (!FSettingsIni)
         return;
@@ -42,6 +47,7 @@ void TMainForm::OpenOptions(bool forTools)
     };
     TOptionDialog dialog(*FSettingsIni, std::move(host), this);
     dialog.OpenedForTools = forTools;
+    dialog.OpenedForPrograms = forPrograms;
     const int result = FOptions.ShowOptions ? FOptions.ShowOptions(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;

@@ -318,7 +318,15 @@ void TOptionDialog::BuildBrowsersPage()
         ++row;
     }
     grid->addWidget(Label("lblOtherName", QStringLiteral("Name")), row, 0);
-    grid->addWidget(Edit("txtOtherName"), row, 1);
+    grid->addWidget(Edit("txtOtherName"), row++, 1);
+    // The outside CSS editor is the other program this page names.
+    grid->addWidget(Label("lblCssEditor", QStringLiteral("CSS editor")), row, 0);
+    QLineEdit *cssEditor = Edit("txtCssEditor");
+    grid->addWidget(cssEditor, row, 1);
+    auto *browseCss = Add(new QPushButton(QStringLiteral("...")), "btnCssEditor");
+    browseCss->setFixedWidth(30);
+    connect(browseCss, &QPushButton::clicked, this, [this, cssEditor] { BrowseProgram(cssEditor); });
+    grid->addWidget(browseCss, row, 2);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addStretch();
@@ -515,7 +523,8 @@ void TOptionDialog::ApplyLanguage()
         {"Options Customize", "036", "cbLastDic"}, {"Options Customize", "037", "cbShowMessageTabs"},
         {"Options Customize", "050", "lblIE"}, {"Options Customize", "051", "lblFirefox"},
         {"Options Customize", "052", "lblOpera"}, {"Options Customize", "053", "lblOther"},
-        {"Options Customize", "054", "lblOtherName"}, {"Options Customize", "060", "gbPageMargin"},
+        {"Options Customize", "054", "lblOtherName"}, {"Options Customize", "055", "lblCssEditor"},
+        {"Options Customize", "060", "gbPageMargin"},
         {"Options Customize", "061", "gbPageHeader"}, {"Options Customize", "062", "gbPageFooter"},
         {"Options Customize", "063", "lblMLeft"}, {"Options Customize", "063", "lblPageHLeft"},
         {"Options Customize", "063", "lblPageFLeft"}, {"Options Customize", "064", "lblMRight"},

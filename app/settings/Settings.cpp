@@ -60,6 +60,8 @@ const std::vector<TSettingDefault> Defaults = {
     {"Customize", "Browser3", T::String, ""},
     {"Customize", "Browser4", T::String, ""},
     {"Customize", "Browser4Name", T::String, ""},
+    // The outside CSS editor: a program the user names; none by default.
+    {"Customize", "CssEditor", T::String, ""},
     {"Customize", "RecentNr", T::Integer, "4"},
     {"Customize", "SaveDictionary", T::Bool, "1"},
     {"Customize", "Dictionary", T::String, ""},

@@ -68,6 +68,11 @@ void TFeatureWindow::WriteSetting(const QString &section, const QString &key, co
         settings->WriteString(section, key, value);
 }
 
+void TFeatureWindow::OpenProgramOptions()
+{
+    FForm.OpenProgramOptions();
+}
+
 QString TFeatureWindow::RegistryFile() const
 {
     return FForm.RegistryFile();

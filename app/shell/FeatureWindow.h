@@ -28,6 +28,7 @@ public:
     QString ReadSetting(const QString &section, const QString &key, const QString &def) const override;
     void WriteSetting(const QString &section, const QString &key, const QString &value) override;
     QString RegistryFile() const override;
+    void OpenProgramOptions() override;
     QString ProfilePassPhrase() const override;
     bool SkinShown() const override;
     IQxPanel *Panel(TQxPanelKind kind) override;

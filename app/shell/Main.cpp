@@ -419,6 +419,7 @@ void TMainForm::BuildToolBars()
         {"TBCut", "CutAction", "Cut"},           {"TBCopy", "CopyAction", "Copy"},
         {"TBPaste", "PasteAction", "Paste"},     {nullptr, nullptr, nullptr},
         {"TBFind", "FindAction", "Find"},        {"TBCharmap", "OpenWinCharmapAction", "\u03A9"},
+        {"tbChars", "HtmlCharsAction", "&&"},
         {"tbBrowsers", "OpenInBrowserAction", "W"},
         {"TBOptions", "", "Options"},            {nullptr, nullptr, nullptr},
         {"tbMacroPlay", "", "\u25B6"},           {"tbMacroRec", "", "\u25CF"},
@@ -529,8 +530,7 @@ void TMainForm::BuildLayout()
         {"LTBSetBm", "SBSetBookmarkAction", "Bm"},  {"LTBGotoBm", "SBGotoBookmarkAction", "GoBm"},
         {"LTBCommentBlock", "CommentAction", "//"}, {"LTBSync", "SyncEditAction", "Sync"},
         {nullptr, nullptr, nullptr},
-        {"TBToggle", "ToggleSidebarAction", "Side"}, {"TBColor", "OpenColorsAction", "Col"},
-        {"tbLorem", "HtmlLoremAction", "Lorem"},
+        {"TBToggle", "ToggleSidebarAction", "Side"},
     };
     for (const TSideButton &b : sideButtons) {
         if (!b.Name)
@@ -581,10 +581,11 @@ void TMainForm::BuildLayout()
           {"etHtmlItalics", "InsertItalicsAction", "I"}, {"etHtmlUnderline", "InsertUnderlineAction", "U"},
           {"etHtmlParagraph", "InsertParagraphAction", "P"}, {"etHtmlBreak", "InsertLinebreakAction", "BR"},
           {"etHtmlImage", "OpenImageAction", "Img"}, {"etHtmlAnchor", "OpenAnchorAction", "A"},
-          {"etHtmlTable", "OpenTableEditorAction", "Table"}, {"etHtmlChars", "HtmlCharsAction", "&&"}}},
+          {"etHtmlTable", "OpenTableEditorAction", "Table"}, {"TBColor", "OpenColorsAction", "Col"},
+          {"tbCSS", "HtmlStyleAction", "Style"}, {"tbLorem", "OpenLoremIpsumAction", "Lorem"}}},
         {"etCSS", "CSS",
-         {{"etCSSTree", "OpenCSSTreeAction", "CSS"}, {"etCSSColor", "OpenColorsAction", "Color"},
-          {"etCSSFont", "CSSFontAction", "Font"}}},
+         {{"etCSSColor", "OpenColorsAction", "Color"}, {"etCSSStyle", "HtmlStyleAction", "Style"},
+          {"etCSSTree", "OpenCSSTreeAction", "CSS"}, {"etCSSFont", "CSSFontAction", "Font"}}},
         {"etScript", "Script",
          {{"etScriptTree", "scriptOpenTreeAction", "Script"}, {"etScriptWrite", "scriptWriteAction", "write"},
           {"etScriptActiveX", "scriptOpenActiveXAction", "ActiveX"}}},

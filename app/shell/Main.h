@@ -168,7 +168,9 @@ public:
     void CreateStartupDialogs();
     // The options dialog, on the tools page when forTools; after OK the
     // settings are applied and the menus that depend on them rebuilt.
-    void OpenOptions(bool forTools);
+    void OpenOptions(bool forTools, bool forPrograms = false);
+    // The options dialog on the page of the outside programs.
+    void OpenProgramOptions();
     void RunUserTool(const TToolItem &tool);
     const TToolList &UserToolCalls() const { return FUserToolCalls; }
     void ApplySettings();

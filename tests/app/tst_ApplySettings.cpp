@@ -294,6 +294,10 @@ void tst_ApplySettings::mainTabsFollowTheDoNotShowKeys()
     form->ApplySettings();
     QVERIFY(tabs->tabBar()->isVisibleTo(form.get()));
     QVERIFY(tabs->isTabVisible(1) && tabs->isTabVisible(4));
+    // The second browser control's tab stays hidden even when asked for.
+    form->Settings()->WriteBool("Customize", "DoNotShowFirefoxPreview", false);
+    form->ApplySettings();
+    QVERIFY(!tabs->isTabVisible(3));
 }
 
 void tst_ApplySettings::hidingSideTabsOneByOneLeavesTheLast()

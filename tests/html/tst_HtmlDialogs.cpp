@@ -1,10 +1,12 @@
 // The tag dialog commands in a real main window drawn offscreen: dialogs
 // filled by control name and confirmed insert their markup and record their
 // macro step; replaying the steps runs the commands again. Also the image
-// picker, the CSS hand-over notice and the CSS menus.
+// picker, the CSS hand-over to an outside editor (small scripts), its notice
+// and the CSS menus.
 
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/options/Options.h"
 #include "app/shell/Main.h"
 #include "editor/core/MacroHolder.h"
 #include "editor/widget/QxMemo.h"
@@ -12,10 +14,12 @@
 #include "html/DialogCommands.h"
 #include "html/FrameEditor.h"
 #include "html/ImageDialog.h"
+#include "html/OutsideCssEditor.h"
 #include "html/TagDialogs.h"
 #include "workspace/MacroCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -26,9 +30,29 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace qx;
+
+namespace {
+
+// Counts the paint events of the widget it watches.
+class TPaintCounter : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+} // namespace
 
 class TestHtmlDialogs : public QObject, protected TMainWindowFixture<>
 {
@@ -48,6 +72,12 @@ private slots:
     void anchorProtocolMenuAndPicker();
     void frameEditorKeepsEachFramesSettings();
     void cssEditorShowsTheNoticeAndChangesNothing();
+    void cssNoticeLinkOpensTheProgramsPage();
+    void cssEditorHandsTheTextOver_data();
+    void cssEditorHandsTheTextOver();
+    void cssEditorWaitsWithTheWindowPainting();
+    void styleAttributeWrapsAndUnwraps_data();
+    void styleAttributeWrapsAndUnwraps();
     void cssMenusInsertTheirCaptions();
     void pictures();
 
@@ -63,6 +93,10 @@ private:
     static void Fill(QDialog &dialog, const QString &fields);
     static QString Marked(TQxMemo &memo);
     QString PictureFolder();
+    // Names `program` as the outside CSS editor in the window's settings.
+    void UseCssEditor(const QString &program);
+    // An executable shell script of this test running `body`; its path.
+    QString WriteEditorScript(const QString &body);
 
     std::unique_ptr<TMainForm> FForm;
     int FExecCount = 0;
@@ -149,6 +183,21 @@ QString TestHtmlDialogs::Marked(TQxMemo &memo)
     text.chop(2);
     const qint64 caret = memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine);
     return text.insert(int(caret), QLatin1Char('|'));
+}
+
+void TestHtmlDialogs::UseCssEditor(const QString &program)
+{
+    FForm->Settings()->WriteString(QStringLiteral("Customize"), QStringLiteral("CssEditor"), program);
+}
+
+QString TestHtmlDialogs::WriteEditorScript(const QString &body)
+{
+    static int count = 0;
+    const QString path = Path(QStringLiteral("css-editor-%1.sh").arg(++count));
+    if (!WriteBytes(path, "#!/bin/sh\n" + body.toUtf8() + "\n"))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 QString TestHtmlDialogs::PictureFolder()
@@ -460,7 +509,13 @@ void TestHtmlDialogs::frameEditorKeepsEachFramesSettings()
 
 void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
 {
-    QVERIFY(!IsTopStyleInstalled());
+    // No program named (the default), or one that cannot be run.
+    const QString notRunnable = Path(QStringLiteral("not-a-program.sh"));
+    QVERIFY(WriteBytes(notRunnable, "#!/bin/sh\nexit 0\n"));
+    for (const QString &program : {QString(), notRunnable, Path(QStringLiteral("missing"))}) {
+        UseCssEditor(program);
+        QVERIFY(!Commands()->IsTopStyleInstalled());
+    }
     TQxMemo *memo = OpenText(QStringLiteral("style.css"), QStringLiteral("p { }"));
     QVERIFY(memo);
     int notices = 0;
@@ -485,6 +540,148 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     QCOMPARE(notices, 3);
     memo->SetMacroRecording(false);
     QCOMPARE(memo->GetAllText(), QStringLiteral("<hr style=\"{kept}\">p { }\r\n"));
+}
+
+void TestHtmlDialogs::cssNoticeLinkOpensTheProgramsPage()
+{
+    TMainFormOptions options = FormOptions();
+    QList<int> pages;
+    options.ShowOptions = [&pages](TOptionDialog &dialog) {
+        dialog.show();
+        pages << dialog.CurrentPage();
+        return int(QDialog::Rejected);
+    };
+    FForm = ShowActiveForm(std::move(options));
+    QVERIFY(OpenText(QStringLiteral("style.css"), QStringLiteral("p { }")));
+    bool clicked = false;
+    QTimer::singleShot(0, this, [&clicked] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *notice = qobject_cast<TNoTopStyleDlg *>(top); notice && notice->isVisible()) {
+                QCOMPARE(notice->TntLabel3->text(), QStringLiteral("Set the CSS editor in the options"));
+                notice->TntLabel3Click();
+                clicked = true;
+            }
+    });
+    Run(QStringLiteral("OpenCSSAction"));
+    QVERIFY(clicked);
+    QCOMPARE(pages, QList<int>{TOptionDialog::pgBrowsers});
+}
+
+void TestHtmlDialogs::cssEditorHandsTheTextOver_data()
+{
+    QTest::addColumn<QString>("script"); // what the outside editor does to its file "$1"
+    QTest::addColumn<bool>("select");    // the first line is selected, else the caret is at its start
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<bool>("step");
+    QTest::newRow("edits, replaces the selection")
+        << "printf 'h1 { color: red }' > \"$1\"" << true << "h1 { color: red }|\r\nrest" << true;
+    QTest::newRow("nothing selected: inserted at the caret, its added line end dropped")
+        << "printf 'em { }\\n' > \"$1\"" << false << "em { }|p { }\r\nrest" << true;
+    QTest::newRow("saved by replacing the file")
+        << "printf 'b { }' > \"$1.new\" && mv \"$1.new\" \"$1\"" << true << "b { }|\r\nrest" << true;
+    QTest::newRow("exit status 1: nothing changes")
+        << "printf 'h1 { }' > \"$1\"; exit 1" << true << "(selection left)" << false;
+    QTest::newRow("file left as it was: nothing changes") << "true" << true << "(selection left)" << false;
+}
+
+void TestHtmlDialogs::cssEditorHandsTheTextOver()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, select);
+    QFETCH(QString, marked);
+    QFETCH(bool, step);
+    // The editor notes what it was given and how its file may be read.
+    const QString seen = Path(QStringLiteral("seen"));
+    UseCssEditor(WriteEditorScript(QStringLiteral("cp \"$1\" '%1.css'; stat -c %a \"$1\" > '%1.mode'; "
+                                                  "printf '%s' \"$1\" > '%1.name'\n")
+                                       .arg(seen)
+                                   + script));
+    QVERIFY(Commands()->IsTopStyleInstalled());
+    TQxMemo *memo = OpenText(QStringLiteral("style.css"), QStringLiteral("p { }\r\nrest"));
+    QVERIFY(memo);
+    memo->SetCaretPos(0, 0);
+    if (select)
+        memo->SetSelLength(5);
+    memo->SetMacroRecording(true);
+    Run(QStringLiteral("OpenCSSAction"));
+    memo->SetMacroRecording(false);
+
+    QCOMPARE(ReadBytes(seen + QStringLiteral(".css")), QByteArray(select ? "p { }" : ""));
+    QCOMPARE(ReadBytes(seen + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
+    const QString handed = QString::fromUtf8(ReadBytes(seen + QStringLiteral(".name")));
+    QVERIFY2(handed.endsWith(QStringLiteral(".css")), qPrintable(handed));
+    QVERIFY(!QFileInfo::exists(handed)); // the temporary file is gone
+    QCOMPARE(Marked(*memo), marked);
+    QCOMPARE(memo->Macros().Steps.size(), step ? 1 : 0);
+    if (step) {
+        QVERIFY2(memo->Macros().Steps.first().startsWith(QStringLiteral("13 ")), qPrintable(memo->Macros().Steps.first()));
+        // The replacement is one undoable edit.
+        memo->Undo();
+        QCOMPARE(memo->GetAllText(), QStringLiteral("p { }\r\nrest\r\n"));
+    }
+}
+
+void TestHtmlDialogs::cssEditorWaitsWithTheWindowPainting()
+{
+    // The editor runs until the test, running from the window's event loop,
+    // lets it go; a bounded wait so a stuck loop fails instead of hanging.
+    const QString release = Path(QStringLiteral("release"));
+    UseCssEditor(WriteEditorScript(QStringLiteral("i=0; while [ ! -e '%1' ]; do i=$((i+1)); "
+                                                  "[ $i -gt 600 ] && exit 3; sleep 0.05; done\n"
+                                                  "printf 'color: red;\\n  margin: 0' > \"$1\"")
+                                       .arg(release)));
+    TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
+    QVERIFY(memo);
+    // While the wait box shows, the window is asked to repaint and does.
+    TPaintCounter paints;
+    FForm->installEventFilter(&paints);
+    int asked = -1;
+    bool released = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("CssEditorWait") && top->isVisible())
+                box = top;
+        if (released || !box)
+            return;
+        if (asked < 0) {
+            asked = paints.Count;
+            FForm->update();
+        } else if (paints.Count > asked) {
+            released = WriteBytes(release, "go");
+        }
+    });
+    poll.start(20);
+    // A tag dialog's Style button: one attribute, handed over as a rule.
+    QString style;
+    Commands()->ExecDialog = [&style](QDialog &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("btnStyle"))->click();
+        style = dialog.findChild<QLineEdit *>(QStringLiteral("txtStyle"))->text();
+        return false;
+    };
+    Run(QStringLiteral("OpenHRAction"));
+    QVERIFY(released);
+    QCOMPARE(style, QStringLiteral("color: red; margin: 0"));
+}
+
+void TestHtmlDialogs::styleAttributeWrapsAndUnwraps_data()
+{
+    QTest::addColumn<QString>("returned");
+    QTest::addColumn<QString>("attribute");
+    QTest::newRow("one line") << WrapStyleAttribute(QStringLiteral("color: red")) << "color: red";
+    QTest::newRow("lines joined") << "element.style {\n  color: red;\n\n  margin: 0;\n}\n"
+                                  << "color: red; margin: 0;";
+    QTest::newRow("empty rule") << WrapStyleAttribute(QString()) << "";
+    QTest::newRow("rule removed by the user") << "color: blue" << "color: blue";
+    QTest::newRow("braces inside a value") << "x { content: \"{\"; }" << "content: \"{\";";
+}
+
+void TestHtmlDialogs::styleAttributeWrapsAndUnwraps()
+{
+    QFETCH(QString, returned);
+    QFETCH(QString, attribute);
+    QCOMPARE(UnwrapStyleAttribute(returned), attribute);
 }
 
 void TestHtmlDialogs::cssMenusInsertTheirCaptions()
@@ -538,7 +735,7 @@ void TestHtmlDialogs::pictures()
     QVERIFY(frames.btnDisplayClick());
     QTest::mouseClick(frames.Frames().at(2), Qt::LeftButton);
     QVERIFY(frames.grab().save(folder + QStringLiteral("/frame-editor.png")));
-    TNoTopStyleDlg notice(services.Text, QStringLiteral("http://127.0.0.1/"));
+    TNoTopStyleDlg notice(services.Text);
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
     QVERIFY(notice.grab().save(folder + QStringLiteral("/css-notice.png")));

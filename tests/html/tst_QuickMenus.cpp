@@ -50,6 +50,8 @@ private slots:
     void categoryPickLeavesThePopupOpen();
     void currentToolTreeFollowsTheQuickBarTab();
     void dropDownMenusCarryTheirCaptions();
+    void barButtonsSitWhereTheyBelong_data();
+    void barButtonsSitWhereTheyBelong();
     void dropDownItemsRunTheirCommands();
     void htmlMenuOrderAndAdvancedSubmenu();
     void editorPopupStripsTagsAndAddsLineBreaks();
@@ -333,6 +335,29 @@ void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
     FForm->Action(QStringLiteral("OpenCSSTreeAction"))->setEnabled(true);
     Menus()->OpenCurrentToolTreeActionExecute();
     QVERIFY(Menus()->TreeForm(TTagTreeKind::Css));
+}
+
+void TestQuickMenus::barButtonsSitWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("style sheet on the Html tab") << "etHtmlToolBar" << "tbCSS" << "HtmlStyleAction";
+    QTest::newRow("style sheet on the CSS tab") << "etCSSToolBar" << "etCSSStyle" << "HtmlStyleAction";
+    QTest::newRow("colour picker on the Html tab") << "etHtmlToolBar" << "TBColor" << "OpenColorsAction";
+    QTest::newRow("filler text on the Html tab") << "etHtmlToolBar" << "tbLorem" << "OpenLoremIpsumAction";
+    QTest::newRow("character panel on the main bar") << "ToolBar" << "tbChars" << "HtmlCharsAction";
+}
+
+void TestQuickMenus::barButtonsSitWhereTheyBelong()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    const QList<QToolButton *> found = FForm->findChildren<QToolButton *>(button);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->parent()->objectName(), bar);
+    QCOMPARE(found.first()->defaultAction(), FForm->Action(action));
 }
 
 void TestQuickMenus::dropDownMenusCarryTheirCaptions()

@@ -1,11 +1,13 @@
 // The spell checker over a real ispell-protocol child (hunspell -a with a
 // dictionary folder the test writes), over small fake checkers that split
-// or cut their replies, and the Office engine's registry lookup.
+// or cut their replies, and the in-process engine over Enchant with the
+// en_US dictionary.
 
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"
 #include "platform/Registry.h"
+#include "workspace/CSAPISpeller.h"
 #include "workspace/SpellChecker.h"
 #include "workspace/SpellDialog.h"
 #include "workspace/SpellEngines.h"
@@ -24,6 +26,7 @@ using namespace qx;
 
 namespace {
 
+using qx::test::ReadBytes;
 using qx::test::WriteBytes;
 using qx::test::WriteOrFail;
 
@@ -85,6 +88,7 @@ class TestSpellChecker : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -101,18 +105,30 @@ private slots:
     void editingTheDocumentWhileTheDialogWaits();
     void shortDocumentIsNotChecked();
 
-    void officeEngineFallsBackToThePrimaryLanguage();
+    void enchantEngineChecksSuggestsAndAdds();
+    void enchantEngineUnavailableWithoutADictionary();
+    void checkerUsesTheEnchantEngine();
 
 private:
     // A dictionary folder with one section; returns the dictionaries folder.
     QString MakeDictionary(const QString &folder, const QString &section, const QByteArray &keys);
     // The checker on the test's folder, messages recorded.
     std::unique_ptr<TSpellChecker> MakeChecker(const QString &dictName);
+    // Enchant finds an English dictionary (hunspell-en-us).
+    bool HasEnglishForEnchant();
     bool HasPython() const { return !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty(); }
 
+    QTemporaryDir FConfig;
     std::unique_ptr<QTemporaryDir> FDir;
     QStringList FMessages, FErrors;
 };
+
+void TestSpellChecker::initTestCase()
+{
+    // Enchant keeps its own files in the user's configuration: not ours in a test.
+    QVERIFY(FConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
+}
 
 void TestSpellChecker::init()
 {
@@ -436,51 +452,136 @@ void TestSpellChecker::shortDocumentIsNotChecked()
     QVERIFY(FErrors.isEmpty());
 }
 
-void TestSpellChecker::officeEngineFallsBackToThePrimaryLanguage()
+bool TestSpellChecker::HasEnglishForEnchant()
 {
+    TCSAPISpeller probe(1033, 15, FDir->filePath(QStringLiteral("probe.ini")),
+                        FDir->filePath(QStringLiteral("probe.dic")));
+    return !probe.Unavailable;
+}
+
+void TestSpellChecker::enchantEngineChecksSuggestsAndAdds()
+{
+    if (!HasEnglishForEnchant())
+        QSKIP("Enchant has no en_US dictionary here");
     const QString store = FDir->filePath(QStringLiteral("registry.ini"));
-    {
-        platform::TRegistryStore registry(store);
-        registry.WriteString(QString::fromLatin1(ProofingKeyFormat).arg(1033), QStringLiteral("Engine"),
-                             QStringLiteral("C:\\Proof\\MSSP3EN.DLL"));
-        registry.WriteString(QString::fromLatin1(ProofingKeyFormat).arg(1033), QStringLiteral("Dictionary"),
-                             QStringLiteral("C:\\Proof\\MSSP3EN.LEX"));
-        QVERIFY(registry.Flush().isEmpty());
-    }
-    // 2057 has no key of its own: the key of 1033 serves it, and the library
-    // it names cannot be loaded here.
-    try {
-        TCSAPISpeller engine(2057, 15, store);
-        QFAIL("the engine loaded");
-    } catch (const ESpellError &error) {
-        QCOMPARE(error.Message(), QStringLiteral("Error loading Spell DLL C:\\Proof\\MSSP3EN.DLL"));
-    }
-    const platform::TRegistryStore after(store);
-    QCOMPARE(after.ReadString(QString::fromLatin1(CustomDictionariesKey), QStringLiteral("1")),
-             QStringLiteral("C:\\Proof\\CUSTOM.DIC"));
-
-    // A language without any key: unavailable, no error, passes everything.
-    TCSAPISpeller german(1031, 15, store);
-    QVERIFY(german.Unavailable);
     int length = -1, start = -1;
-    QCOMPARE(german.CheckAtLineStart(QStringLiteral("xqzv"), length, start), srNoErrors);
+    {
+        // en_NZ has no dictionary of its own: its primary language's default,
+        // en_US, serves it. The user dictionary goes beside the registry store,
+        // which remembers it.
+        TCSAPISpeller engine(5129, 15, store);
+        QVERIFY(!engine.Unavailable);
+        QCOMPARE(engine.Kind, quint8(0));
+        QCOMPARE(engine.DictionaryPath, QStringLiteral("en_US"));
+        QCOMPARE(engine.UserDictionaryPath, FDir->filePath(QStringLiteral("CUSTOM.DIC")));
+        QCOMPARE(platform::TRegistryStore(store).ReadString(QString::fromLatin1(CustomDictionariesKey),
+                                                            QStringLiteral("1")),
+                 engine.UserDictionaryPath);
 
-    // Through the checker: the failing engine is not kept and no finish message shows.
+        // HTML (capitals) and mp3 (a digit) pass by the options; quotes are no part of a word.
+        QCOMPARE(engine.CheckAtLineStart(QStringLiteral("Hello HTML mp3, this is 'wrold'."), length, start),
+                 srUnknownInputWord);
+        QCOMPARE(start, 25);
+        QCOMPARE(length, 5);
+        QCOMPARE(engine.GetMisspelledWord(), QStringLiteral("wrold"));
+        QStringList suggestions{QStringLiteral("stale")};
+        engine.GetSuggestions(QStringLiteral("wrold"), suggestions);
+        QVERIFY2(suggestions.contains(QStringLiteral("world")), qPrintable(suggestions.join(u',')));
+        QCOMPARE(suggestions.removeDuplicates(), 0);
+        QVERIFY(!suggestions.contains(QStringLiteral("stale")));
+        QCOMPARE(engine.CheckContinued(QStringLiteral("all words known"), length, start), srNoErrors);
+
+        // Ignore All lasts for the engine's life; Add Word goes to the user dictionary.
+        engine.IgnoreAlways(QStringLiteral("wrold"));
+        engine.AddWord(QStringLiteral("Scrivoqz"));
+        QCOMPARE(engine.CheckContinued(QStringLiteral("wrold Scrivoqz"), length, start), srNoErrors);
+
+        // The change lists answer before the library.
+        engine.ChangeAlways(QStringLiteral("teh"), QStringLiteral("the"));
+        engine.ChangeOnce(QStringLiteral("recieve"), QStringLiteral("receive"));
+        QCOMPARE(engine.CheckContinued(QStringLiteral("we teh"), length, start), srReturningChangeAlways);
+        QCOMPARE(start, 3);
+        QCOMPARE(engine.GetReplacement(), QStringLiteral("the"));
+        QCOMPARE(engine.CheckContinued(QStringLiteral("Teh recieve"), length, start), srUnknownInputWord);
+        QCOMPARE(engine.GetMisspelledWord(), QStringLiteral("Teh"));
+        QCOMPARE(engine.CheckContinued(QStringLiteral("recieve"), length, start), srReturningChangeOnce);
+        QCOMPARE(engine.GetReplacement(), QStringLiteral("receive"));
+    }
+    QVERIFY(ReadBytes(FDir->filePath(QStringLiteral("CUSTOM.DIC"))).contains("Scrivoqz"));
+
+    // A new engine: the added word is still known (the store names the same
+    // file), the ignored one is asked about again; no options, no free pass.
+    TCSAPISpeller again(1033, 0, store);
+    QCOMPARE(again.UserDictionaryPath, FDir->filePath(QStringLiteral("CUSTOM.DIC")));
+    QCOMPARE(again.CheckAtLineStart(QStringLiteral("Scrivoqz wrold"), length, start), srUnknownInputWord);
+    QCOMPARE(again.GetMisspelledWord(), QStringLiteral("wrold"));
+    QCOMPARE(again.CheckAtLineStart(QStringLiteral("QZXW"), length, start), srUnknownInputWord);
+
+    // The checker's own CustomDict wins over the store.
+    TCSAPISpeller custom(1033, 15, store, FDir->filePath(QStringLiteral("mine.dic")));
+    QCOMPARE(custom.UserDictionaryPath, FDir->filePath(QStringLiteral("mine.dic")));
+    QCOMPARE(custom.CheckAtLineStart(QStringLiteral("Scrivoqz"), length, start), srUnknownInputWord);
+}
+
+void TestSpellChecker::enchantEngineUnavailableWithoutADictionary()
+{
+    // Icelandic, whose primary language is itself: no dictionary for it here.
+    TCSAPISpeller engine(1039, 15, FDir->filePath(QStringLiteral("registry.ini")));
+    if (!engine.Unavailable && engine.DictionaryPath == QStringLiteral("is_IS"))
+        QSKIP("an Icelandic dictionary is installed");
+    QVERIFY(engine.Unavailable);
+    int length = -1, start = -1;
+    QCOMPARE(engine.CheckAtLineStart(QStringLiteral("xqzv wrold"), length, start), srNoErrors);
+    QCOMPARE(engine.GetMisspelledWord(), QString());
+    QStringList suggestions{QStringLiteral("x")};
+    engine.GetSuggestions(QStringLiteral("wrold"), suggestions);
+    QVERIFY(suggestions.isEmpty());
+    engine.AddWord(QStringLiteral("wrold"));
+    QVERIFY(!QFileInfo::exists(FDir->filePath(QStringLiteral("CUSTOM.DIC"))));
+
+    // A language number we have no tag for is unavailable too.
+    TCSAPISpeller unknown(1100, 15, FDir->filePath(QStringLiteral("registry.ini")));
+    QVERIFY(unknown.Unavailable);
+}
+
+void TestSpellChecker::checkerUsesTheEnchantEngine()
+{
+    if (!HasEnglishForEnchant())
+        QSKIP("Enchant has no en_US dictionary here");
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("some words here")});
+    memo.SetLines({QStringLiteral("Some wrold here."), QStringLiteral("And Scrivoqz there.")});
     auto checker = MakeChecker(QString());
     checker->SetSpellerType(TSpellerType::sptMSOffice);
-    checker->SetLanguage(2057);
+    checker->SetLanguage(1033);
+    checker->CustomDict = FDir->filePath(QStringLiteral("user.dic"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
-    QCOMPARE(FErrors, QStringList{QStringLiteral("Error loading Spell DLL C:\\Proof\\MSSP3EN.DLL")});
-    QVERIFY(FMessages.isEmpty());
-    QVERIFY(!checker->Dialog());
-    checker->SetLanguage(1031);
+    TSpellerDialog2 *dialog = checker->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
+    const QList<QListWidgetItem *> world = dialog->Variants->findItems(QStringLiteral("world"), Qt::MatchExactly);
+    QCOMPARE(world.size(), 1);
+    dialog->Variants->setCurrentItem(world.first());
+    dialog->ChangeAllButton->click();
+    SETTLE(checker);
+    QCOMPARE(LineOf(memo, 0), QStringLiteral("Some world here."));
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("Scrivoqz"));
+    dialog->AddButton->click();
+    SETTLE(checker);
+    QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
+    QVERIFY(FErrors.isEmpty());
+    QVERIFY(ReadBytes(FDir->filePath(QStringLiteral("user.dic"))).contains("Scrivoqz"));
+
+    // Without a dictionary for the language: no stop, no error, no finish message.
+    FMessages.clear();
+    checker->SetLanguage(1039);
+    memo.SetLines({QStringLiteral("xqzv wrold"), QStringLiteral("more xqzv")});
     checker->CheckMemo(&memo);
     SETTLE(checker);
-    QCOMPARE(FErrors.size(), 1);
-    QVERIFY(FMessages.isEmpty()); // unavailable: the scan runs through without a finish message
+    QVERIFY(!checker->Dialog() || !checker->Dialog()->isVisible());
+    QVERIFY(FErrors.isEmpty());
+    QVERIFY(!checker->EngineAvailable);
 }
 
 QTEST_MAIN(TestSpellChecker)
