@@ -24,7 +24,7 @@ packages=(
     # zip archives (add-ons, the file manager's Zip and Unzip); Debian's zip
     # and unzip write and check archives in the tests and are the benchmark's
     # peers; 7-Zip reads the AES archives back
-    libzip-dev zlib1g-dev zip unzip p7zip-full
+    libzip-dev zlib1g-dev libdeflate-dev zip unzip p7zip-full
     # previews, start page and the browser tab
     qt6-webengine-dev
     # the start page's update check over HTTP

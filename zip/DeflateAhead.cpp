@@ -11,9 +11,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace qx {
 
@@ -33,40 +33,39 @@ struct TJob
     int Errno = 0; // reading failed
 };
 
-// One deflater a thread keeps for all its files.
+// One deflater a thread keeps for all its files: libdeflate's whole-buffer
+// compressor, which writes a raw deflate stream as zlib does, at a like level
+// in less processor time.
 class TDeflater
 {
 public:
-    explicit TDeflater(int level)
+    explicit TDeflater(int level) : FCompressor(libdeflate_alloc_compressor(level)) {}
+    ~TDeflater()
     {
-        std::memset(&FStream, 0, sizeof FStream);
-        FOk = deflateInit2(&FStream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        if (FCompressor)
+            libdeflate_free_compressor(FCompressor);
     }
-    ~TDeflater() { deflateEnd(&FStream); }
     TDeflater(const TDeflater &) = delete;
     TDeflater &operator=(const TDeflater &) = delete;
 
     void Run(TJob &job, std::vector<char> &raw)
     {
-        if (!FOk) {
+        if (!FCompressor) {
             job.Errno = ENOMEM;
             return;
         }
         if (!ReadWhole(job, raw))
             return;
-        job.Crc = zip_uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(raw.data()), uInt(raw.size())));
-        deflateReset(&FStream);
-        job.Deflated.resize(deflateBound(&FStream, uLong(raw.size())));
-        FStream.next_in = reinterpret_cast<Bytef *>(raw.data());
-        FStream.avail_in = uInt(raw.size());
-        FStream.next_out = reinterpret_cast<Bytef *>(job.Deflated.data());
-        FStream.avail_out = uInt(job.Deflated.size());
-        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END) {
+        job.Crc = zip_uint32_t(libdeflate_crc32(0, raw.data(), raw.size()));
+        job.Deflated.resize(libdeflate_deflate_compress_bound(FCompressor, raw.size()));
+        const size_t size = libdeflate_deflate_compress(FCompressor, raw.data(), raw.size(), job.Deflated.data(),
+                                                        job.Deflated.size());
+        if (size == 0) {
             job.Errno = EIO;
             return;
         }
-        job.Deflated.resize(FStream.total_out);
-        job.DeflatedSize = FStream.total_out;
+        job.Deflated.resize(size);
+        job.DeflatedSize = size;
     }
 
 private:
@@ -102,8 +101,7 @@ private:
         return true;
     }
 
-    z_stream FStream;
-    bool FOk = false;
+    libdeflate_compressor *FCompressor;
 };
 
 } // namespace

@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,12 +300,84 @@ private:
     int FLockFd = -1;
 };
 
+// Deflated entries up to this size are read whole and inflated in one call,
+// which takes about half the processor time of inflating as a stream.
+constexpr zip_uint64_t WholeInflateBytes = 64 << 20;
+
+libdeflate_decompressor *ThreadDecompressor()
+{
+    struct TFree
+    {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, TFree> decompressor(libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+// Inflates a deflated, unencrypted entry of moderate size whole into `data`,
+// checking its size and CRC as libzip's stream would. False when the entry
+// is not one of those (the caller streams it); true with result.Fault set
+// when it is but cannot be read.
+bool InflateWhole(zip_t *zip, const TZipEntryFacts &entry, qint64 budget, std::vector<char> &data,
+                  TEntryCopy &result)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                    | ZIP_STAT_ENCRYPTION_METHOD;
+    if (entry.Encrypted || zip_stat_index(zip, entry.Index, 0, &st) != 0 || (st.valid & needed) != needed
+        || st.encryption_method != ZIP_EM_NONE || st.comp_method != ZIP_CM_DEFLATE || st.size != entry.Size || st.size > WholeInflateBytes
+        || qint64(st.size) > budget || st.comp_size > WholeInflateBytes || ThreadDecompressor() == nullptr)
+        return false;
+    TZipFile in(zip_fopen_index(zip, entry.Index, ZIP_FL_COMPRESSED));
+    if (!in)
+        return false;
+    std::vector<char> packed(size_t(st.comp_size));
+    size_t got = 0;
+    while (got < packed.size()) {
+        const zip_int64_t n = zip_fread(in.get(), packed.data() + got, packed.size() - got);
+        if (n <= 0) {
+            result.Fault = TEntryCopyFault::Read;
+            result.Detail = n < 0 ? ZipErrorText(zip_file_get_error(in.get())) : QStringLiteral("unexpected end of data");
+            return true;
+        }
+        got += size_t(n);
+    }
+    data.resize(size_t(st.size));
+    const libdeflate_result inflated = libdeflate_deflate_decompress(ThreadDecompressor(), packed.data(), packed.size(),
+                                                                     data.data(), data.size(), nullptr);
+    if (inflated != LIBDEFLATE_SUCCESS) {
+        result.Fault = TEntryCopyFault::Read;
+        result.Detail = inflated == LIBDEFLATE_INSUFFICIENT_SPACE ? QStringLiteral("more data than its stated size")
+                                                                  : QStringLiteral("damaged compressed data");
+        return true;
+    }
+    if (libdeflate_crc32(0, data.data(), data.size()) != st.crc) {
+        result.Fault = TEntryCopyFault::Read;
+        result.Detail = QStringLiteral("CRC error");
+        return true;
+    }
+    result.Bytes = qint64(data.size());
+    return true;
+}
+
 } // namespace
 
 TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &path, qint64 budget,
                         const char *password)
 {
     TEntryCopy result;
+    std::vector<char> whole;
+    if (InflateWhole(zip, entry, budget, whole, result)) {
+        if (result.Fault != TEntryCopyFault::None)
+            return result;
+        TFileBeside out(path);
+        if (!out.Open(result.Detail))
+            result.Fault = TEntryCopyFault::Create;
+        else if (!out.Write(whole.data(), qint64(whole.size()), result.Detail) || !out.Commit(result.Detail))
+            result.Fault = TEntryCopyFault::Write;
+        return result;
+    }
     TZipFile in(password ? zip_fopen_index_encrypted(zip, entry.Index, 0, password)
                          : zip_fopen_index(zip, entry.Index, 0));
     if (!in) {

@@ -1,5 +1,5 @@
 // The zip engine behind the file manager's Zip and Unzip commands, beside
-// Debian's `zip -r -9` and `unzip` on the same tree in the same run: a tree
+// Debian's `zip -r -9`, `unzip` and 7-Zip's `7z x` on the same tree in the same run: a tree
 // of mixed text and binary files (by default 2,000 files, 200 MB) and a
 // quarter of it.
 //
@@ -9,7 +9,7 @@
 // program run again with --child: a fresh process that packs or unpacks
 // through the same engine the commands call (level 9, no password). Every
 // run is timed from start to exit with its peak memory; the archive or the
-// target is removed before each, and the two take turns. Both unpackers
+// target is removed before each, and the two take turns. All unpackers
 // read the archive Debian's zip made. Columns: best wall time of the runs
 // for ours and the peer with ratio = ours / peer, the processor time (user
 // and system) of those runs with its ratio, both peaks, the archive sizes.
@@ -145,6 +145,8 @@ void Compare(int fullFiles, qint64 fullMb, int runs, const QString &base)
         std::fprintf(stderr, "zip and unzip are not installed (scripts/install-deps.sh)\n");
         return;
     }
+    // 7-Zip (p7zip-full) is the second peer of unpacking when installed.
+    const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     std::printf("%-6s %-18s %8s %8s %6s %8s %8s %6s %8s %8s %s\n", "what", "set", "ours s", "peer s", "ratio",
                 "ours cpu", "peer cpu", "ratio", "ours kB", "peer kB", "archives (ours / zip) MB");
@@ -179,6 +181,15 @@ void Compare(int fullFiles, qint64 fullMb, int runs, const QString &base)
             {unzip.toStdString(), "-q", "-o", peerArchive.toStdString(), "-d", outPeer.toStdString()},
             [&] { QDir(outPeer).removeRecursively(); }, runs);
         Row("unzip", label, unzipRuns, QString());
+        if (!sevenZip.isEmpty()) {
+            const auto sevenRuns = BestInTurns(
+                {self, "--child", "unzip", peerArchive.toStdString(), outOurs.toStdString()},
+                [&] { QDir(outOurs).removeRecursively(); },
+                {sevenZip.toStdString(), "x", "-y", "-bd", "-bso0", "-o" + outPeer.toStdString(),
+                 peerArchive.toStdString()},
+                [&] { QDir(outPeer).removeRecursively(); }, runs);
+            Row("7z x", label, sevenRuns, QString());
+        }
         QDir(work).removeRecursively();
     }
 }

@@ -71,6 +71,7 @@ private slots:
     void tooManyEntriesUnpacksNothing();
     void foreignOrCutShortArchivesUnpackNothing_data();
     void foreignOrCutShortArchivesUnpackNothing();
+    void damagedEntryLeavesNoPartFile_data();
     void damagedEntryLeavesNoPartFile();
     void passwords_data();
     void passwords();
@@ -310,9 +311,21 @@ void tst_ZipExtractor::foreignOrCutShortArchivesUnpackNothing()
     QCOMPARE(TreeOf(Path("target")).size(), 0);
 }
 
+void tst_ZipExtractor::damagedEntryLeavesNoPartFile_data()
+{
+    // Random bytes are stored as they are; text is deflated, and inflated whole.
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("stored") << RandomBytes(200000, 5);
+    QByteArray text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += QByteArray::number(i * 7919 % 1000) + " words of a page that deflates well\n";
+    QTest::newRow("deflated") << text;
+}
+
 void tst_ZipExtractor::damagedEntryLeavesNoPartFile()
 {
-    QVERIFY(MakeZip(Path("d.zip"), {{"first.bin", RandomBytes(200000, 5)}, {"second.txt", "second"}}));
+    QFETCH(QByteArray, content);
+    QVERIFY(MakeZip(Path("d.zip"), {{"first.bin", content}, {"second.txt", "second"}}));
     QByteArray bytes = ReadBytes(Path("d.zip"));
     bytes[1000] = char(bytes[1000] ^ 0x55); // inside first.bin's data
     QVERIFY(WriteBytes(Path("d.zip"), bytes));
