@@ -436,10 +436,10 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!form->Action(QStringLiteral("SaveAction"))->isEnabled());
 
-    // Ctrl+H: the find panel, ready for the replacement.
+    // Ctrl+H: the find panel; with nothing selected, the text to find is typed first.
     QTest::keyClick(memo, Qt::Key_H, Qt::ControlModifier);
-    QLineEdit *replace = form->SearchCommands()->FindPanel().txtReplace;
-    QTRY_VERIFY(replace->hasFocus());
+    QLineEdit *find = form->SearchCommands()->FindPanel().txtFind;
+    QTRY_VERIFY(find->hasFocus());
 
     // Ctrl+W and Ctrl+F4 close a tab each; Ctrl+Q closes the window.
     memo->setFocus();
