@@ -4,12 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-# QX_WERROR=ON (as CI sets it) makes compiler warnings errors; when it is set
-# it is passed on to an existing build folder too.
+# QX_WERROR=ON (as CI sets it) makes compiler warnings errors, and
+# QX_BUILD_BENCHMARKS=OFF leaves the benchmarks out (CI's clang check still
+# compiles them); when set, both are passed on to an existing build folder too.
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQX_WERROR="${QX_WERROR:-OFF}" >/dev/null
-elif [ -n "${QX_WERROR:-}" ]; then
-    cmake -S . -B build -DQX_WERROR="$QX_WERROR" >/dev/null
+        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" >/dev/null
+else
+    options=()
+    [ -n "${QX_WERROR:-}" ] && options+=(-DQX_WERROR="$QX_WERROR")
+    [ -n "${QX_BUILD_BENCHMARKS:-}" ] && options+=(-DQX_BUILD_BENCHMARKS="$QX_BUILD_BENCHMARKS")
+    [ ${#options[@]} -eq 0 ] || cmake -S . -B build "${options[@]}" >/dev/null
 fi
 cmake --build build --parallel "$(nproc)"
