@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -914,6 +915,20 @@ TFtpListing TFtpClient::ListFolder(const QString &path, bool machineList)
     listing.Entries = ParseFtpList(RawListing(QStringLiteral("LIST") + argument), now, FUtf8);
     if (FListAll == TListForm::Untried && !listing.Entries.isEmpty())
         FListAll = TListForm::Refused;
+    return listing;
+}
+
+TFtpListing TFtpClient::ListWholeFolder(const QString &path)
+{
+    TFtpListing listing = ListFolder(path);
+    if (!listing.MachineList)
+        return listing;
+    QSet<QString> names;
+    for (const TFtpListEntry &entry : std::as_const(listing.Entries))
+        names.insert(entry.Name);
+    for (TFtpListEntry &entry : ListFolder(path, false).Entries)
+        if (!names.contains(entry.Name))
+            listing.Entries.append(std::move(entry));
     return listing;
 }
 

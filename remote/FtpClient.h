@@ -145,6 +145,9 @@ public:
     // that start with a dot.
     TFtpListing ListFolder(const QString &path = {}, bool machineList = true);
     QList<TFtpListEntry> List(const QString &path = {}) { return ListFolder(path).Entries; }
+    // ListFolder, and after MLSD also what LIST shows besides: for walks
+    // that must see every entry, such as deleting a folder.
+    TFtpListing ListWholeFolder(const QString &path = {});
     // The server named `feature` ("MLST", "MDTM", ...) in its FEAT reply.
     bool HasFeature(const QString &feature) const;
     // The raw answer of MLSD for the current folder (RFC 3659 facts).

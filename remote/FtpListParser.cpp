@@ -306,6 +306,14 @@ QString PermissionsOfMode(const QByteArray &octal, TFtpEntryKind kind)
     static const char Letters[] = "rwx";
     for (int bit = 8; bit >= 0; --bit)
         text += (mode >> bit) & 1 ? QChar::fromLatin1(Letters[(8 - bit) % 3]) : u'-';
+    // Set-user, set-group and sticky bits as "ls -l" shows them.
+    const auto special = [&](uint flag, int at, char withExecute, char without) {
+        if (mode & flag)
+            text[at] = QChar::fromLatin1(text[at] == u'x' ? withExecute : without);
+    };
+    special(04000, 3, 's', 'S');
+    special(02000, 6, 's', 'S');
+    special(01000, 9, 't', 'T');
     return text;
 }
 

@@ -674,7 +674,7 @@ QString RemoteJoin(const QString &folder, const QString &name)
 void DeleteFolderTree(TFtpClient &client, const QString &folder, TRemoteWalk &walk, QStringList &problems)
 {
     client.Cwd(folder);
-    const TFtpListing listing = client.ListFolder();
+    const TFtpListing listing = client.ListWholeFolder();
     if (const QString why = walk.Enter(folder, listing); !why.isEmpty()) {
         problems << why;
         return;

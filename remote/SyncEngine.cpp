@@ -325,7 +325,7 @@ void TSyncEngine::ProposeRemoteDeletes(const QString &localFolder, const QString
         // A listed name that is no plain name would reach outside the folder.
         const QString remote = RemoteChildPath(remoteFolder.isEmpty() ? QStringLiteral("/") : remoteFolder, entry.Name);
         if (remote.isEmpty()) {
-            Problem(RefusedRemoteNameText(entry.Name, remoteFolder));
+            ScanProblem(RefusedRemoteNameText(entry.Name, remoteFolder));
             continue;
         }
         const QString local = Join(localFolder, entry.Name);
@@ -352,7 +352,7 @@ void TSyncEngine::DownloadScan()
             break;
         const QString &name = entry.Name;
         if (!IsPlainEntryName(name)) {
-            Problem(RefusedRemoteNameText(name, remote));
+            ScanProblem(RefusedRemoteNameText(name, remote));
             continue;
         }
         qint64 size = -1;
@@ -425,7 +425,7 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder)
         if (WalkStopped())
             break;
         if (!IsPlainEntryName(entry.Name)) {
-            Problem(RefusedRemoteNameText(entry.Name, remote));
+            ScanProblem(RefusedRemoteNameText(entry.Name, remote));
             continue;
         }
         const QString local = Join(localFolder, entry.Name);
@@ -616,7 +616,7 @@ bool TSyncEngine::DeleteRemoteTree(const QString &folder, TRemoteWalk &walk)
     bool ok = true;
     TFtpListing listing;
     try {
-        listing = FClient.ListFolder();
+        listing = FClient.ListWholeFolder();
     } catch (const std::exception &e) {
         Problem(QStringLiteral("Cannot list %1: %2").arg(folder, ErrorText(e)));
         ok = false;

@@ -181,6 +181,8 @@ private slots:
             "type=OS.unix=slink:/var/www/Target;size=9; slink\r\n"
             "type=file;size=1; a; b\n"
             "type=OS.unix=blockdev;size=0; dev\r\n"
+            "type=dir;UNIX.mode=1777; tmp\r\n"
+            "type=file;UNIX.mode=6754; setid\r\n"
             " no facts\r\n"
             "junk without a gap\r\n"
             "type=file;size=1; ../climb\r\n";
@@ -191,7 +193,10 @@ private slots:
         for (const TFtpListEntry &e : entries)
             names << e.Name;
         // Names are kept as listed; whoever builds a path checks them.
-        QCOMPARE(names, (QStringList{".htaccess", "sub folder", "link", "slink", "a; b", "dev", "no facts", "../climb"}));
+        QCOMPARE(names, (QStringList{".htaccess", "sub folder", "link", "slink", "a; b", "dev", "tmp", "setid",
+                                     "no facts", "../climb"}));
+        QCOMPARE(entries[6].Permissions, QStringLiteral("drwxrwxrwt"));
+        QCOMPARE(entries[7].Permissions, QStringLiteral("-rwsr-sr--"));
         QCOMPARE(entries[0].Kind, TFtpEntryKind::File);
         QCOMPARE(entries[0].Size, qint64(42));
         QCOMPARE(entries[0].Permissions, QStringLiteral("-rw-r-----"));

@@ -390,6 +390,7 @@ private slots:
         Put(keep + "/precious", "remote precious");
         Put(FSite + "/rdir/file", "goes");
         QVERIFY(QFile::link("../../keep2", FSite + "/rdir/link"));
+        QVERIFY(QFile::link("../nowhere", FSite + "/rdir/dangling")); // left out of MLSD
         TSyncEngine up = Engine(0);
         up.Scan();
         QCOMPARE(Shown(up.Actions()), QStringList{"Delete|Remote|R/rdir"});
