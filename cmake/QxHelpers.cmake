@@ -96,32 +96,48 @@ endfunction()
 # qx_add_tests_in_folder(LABEL label LIBS ...)
 # Every tst_*.cpp of the calling folder becomes one test binary; a file
 # tst_name.extra.cpp beside it is compiled into that binary too. The folder's
-# tests share one precompiled header, made by a target of their own that links
-# only the folder's libraries: a test may link more (its definitions are then a
-# superset, which the compiler accepts), never fewer.
+# tests that link only the folder's libraries share one precompiled header,
+# made by a target of their own; a test the folder links to more libraries
+# (after this call) is compiled with other definitions, which the compiler
+# refuses in a shared header, so it makes its own.
 function(qx_add_tests_in_folder)
     cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
-    set(shared "")
-    if(QX_PCH)
-        file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-        string(MAKE_C_IDENTIFIER "${folder}" id)
-        set(shared qx_pch_${id})
-        add_library(${shared} OBJECT "${CMAKE_SOURCE_DIR}/cmake/PrecompiledOnly.cpp")
-        target_include_directories(${shared} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-        target_compile_options(${shared} PRIVATE ${QX_WARNING_FLAGS})
-        target_link_libraries(${shared} PRIVATE Qt6::Test ${ARG_LIBS})
-        qx_precompile(${shared} TEST)
-    endif()
+    set(names "")
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
         if(NOT src MATCHES "\\.[^./]+\\.cpp$")
             file(GLOB extras CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}.*.cpp")
             qx_add_test(${name} SOURCES ${src} ${extras} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
-            if(shared)
-                qx_share_precompiled(${name} ${shared})
-            endif()
+            list(APPEND names ${name})
         endif()
+    endforeach()
+    if(QX_PCH AND names)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL qx_precompile_tests [[${names}]] [[${ARG_LIBS}]])")
+    endif()
+endfunction()
+
+# Run when the folder's CMakeLists.txt is done, so that every test's libraries
+# are known: see qx_add_tests_in_folder.
+function(qx_precompile_tests names libs)
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    set(shared qx_pch_${id})
+    set(common Qt6::Test ${libs})
+    foreach(name ${names})
+        get_target_property(linked ${name} LINK_LIBRARIES)
+        if(NOT "${linked}" STREQUAL "${common}")
+            qx_precompile(${name} TEST)
+            continue()
+        endif()
+        if(NOT TARGET ${shared})
+            add_library(${shared} OBJECT "${CMAKE_SOURCE_DIR}/cmake/PrecompiledOnly.cpp")
+            target_include_directories(${shared} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+            target_compile_options(${shared} PRIVATE ${QX_WARNING_FLAGS})
+            target_link_libraries(${shared} PRIVATE ${common})
+            qx_precompile(${shared} TEST)
+        endif()
+        qx_share_precompiled(${name} ${shared})
     endforeach()
 endfunction()
 

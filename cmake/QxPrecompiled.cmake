@@ -64,7 +64,7 @@ function(qx_precompile target)
 endfunction()
 
 # qx_share_precompiled(target owner): the target's files use the owner's
-# precompiled headers (the target defines at least the macros the owner did).
+# precompiled headers (the two must compile with the same definitions).
 function(qx_share_precompiled target owner)
     if(QX_PCH)
         target_precompile_headers(${target} REUSE_FROM ${owner})
