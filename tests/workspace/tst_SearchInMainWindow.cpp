@@ -126,7 +126,9 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     const QString name = memo->FileState().FileName;
     QCOMPARE(platform::EncodeFileName(name), bytes);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("a needle here"));
-    QCOMPARE(memo->Selection().CaretCol, 2);
+    // The hit is selected, the caret at its end.
+    QCOMPARE(memo->GetSelText(), QStringLiteral("needle"));
+    QCOMPARE(memo->Selection().CaretCol, 8);
     const QString tab = Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex());
     QCOMPARE(platform::EncodeFileName(tab), QByteArray("caf\xE9 name.txt"));
 
