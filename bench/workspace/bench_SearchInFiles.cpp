@@ -138,8 +138,9 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     options.Replace = replace;
     options.ReplaceText = replacement;
 
-    // A 1 ms tick on the window's event loop: the longest gap between two
-    // ticks is the longest the window could not answer.
+    // A 4 ms tick on the window's event loop: the longest gap between two
+    // ticks is the longest the window could not answer (a finer one would
+    // cost the measured process a thousand wake-ups a second).
     QElapsedTimer clock;
     qint64 firstHit = -1, lastTick = -1, longestGap = 0;
     // The window thread's own work within that gap: the rest of a gap is time
@@ -159,12 +160,15 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         }
         lastTick = now;
         lastCpu = cpu;
-        if (firstHit < 0 && results.Model().rowCount() > 0)
-            firstHit = now;
+    });
+    // The first row the tree takes, whatever the tick.
+    QObject::connect(&results.Model(), &QAbstractItemModel::rowsInserted, &results, [&] {
+        if (firstHit < 0)
+            firstHit = clock.elapsed();
     });
     const double cpuBefore = ProcessCpuMs();
     clock.start();
-    tick.start(1);
+    tick.start(4);
     const TQxSearchInFilesStats stats = RunSearchInFiles(host, results, options, nullptr);
     tick.stop();
     // To the last hit row in the tree, drawn.

@@ -13,9 +13,12 @@
 # per-file counts, which are checked against rg --count-matches.
 #
 # Columns: "click" is our search from the start to the last hit row in the
-# tree (the process already up), "whole" our whole process; rg is always the
-# whole process. CPU is user + system of the whole process (for ours also of
-# the search alone), memory the peak resident set.
+# tree (the process already up), click_cpu the process's CPU time in that
+# span, "whole" and cpu our whole process; rg is always the whole process.
+# CPU is user + system, memory the peak resident set, "first" the first hit
+# row after the start (ms). Ratios are medians of the run-by-run pairs.
+# With QX_SIF_BEFORE=path/to/an/older/bench_SearchInFiles that build runs
+# in the same pairs too, as "before".
 #
 # Usage: bench/workspace/run_searchtrees.sh [build-dir] [data-dir] [runs]
 set -euo pipefail
@@ -40,7 +43,7 @@ pin() { if [[ $(nproc) -gt 2 ]]; then taskset -c "$cores" "$@"; else "$@"; fi; }
 quarter() {
     [[ -d "$2" ]] && return
     mkdir -p "$2"
-    (cd "$1" && find . -type f | sort | awk 'NR % 4 == 1' | cpio -pdm --quiet "$2")
+    (cd "$1" && find . -type f | sort | awk 'NR % 4 == 1' | tar -cf - --no-recursion -T - | tar -xf - -C "$2")
 }
 
 # The trees: name path word, full size then a quarter.
@@ -69,51 +72,69 @@ trees=(
 )
 
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ms() { awk -v a="$1" -v b="${2:-0}" 'BEGIN { printf "%d", (a + b) * 1000 }'; }
 
-printf '%-28s %6s %5s %8s | %8s %8s %7s %6s | %8s %7s %6s | %6s %6s %6s\n' \
-    tree files MB hits click_ms whole_ms cpu_ms mem_MB rg_ms rg_cpu rg_MB click/rg whole/rg first_ms
+# ours BIN: one fresh process of our search; sets CLICK WHOLE CPU SCPU FIRST HITS KB.
+ours() {
+    pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$1" find "$tree" "$word" "$work/ours.counts" \
+        >"$work/ours.out" 2>/dev/null
+    read -r e u s KB <"$work/ours.time"
+    WHOLE=$(ms "$e")
+    CPU=$(ms "$u" "$s")
+    CLICK=$(awk '/^find:/ { printf "%d", $2 * 1000 + 0.5 }' "$work/ours.out")
+    FIRST=$(awk '/^find:/ { for (i = 1; i < NF; i++) if ($i == "after") { print $(i + 1); exit } }' "$work/ours.out")
+    SCPU=$(awk '/^find:/ { for (i = 1; i < NF; i++) if ($i == "cpu") { print $(i + 1); exit } }' "$work/ours.out")
+    HITS=$(awk '/^find:/ { for (i = 2; i <= NF; i++) if ($i == "hits,") { print $(i - 1); exit } }' "$work/ours.out")
+}
+
+# QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs.
+sides=(ours)
+[[ -n "${QX_SIF_BEFORE:-}" ]] && sides=(before ours)
+printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s | %7s %7s %6s | %8s %8s\n' \
+    tree side files MB hits click_ms click_cpu whole_ms cpu_ms mem_MB first rg_ms rg_cpu rg_MB click/rg cpu/rgcpu
 for entry in "${trees[@]}"; do
     tree=${entry% *}
     word=${entry##* }
     nfiles=$(find "$tree" -type f | wc -l)
     mb=$(du -sm "$tree" | cut -f1)
     find "$tree" -type f -print0 | xargs -0 cat >/dev/null 2>&1 || true # the page cache holds the tree
-    clicks=() wholes=() cpus=() rgs=() rgcpus=() ratios=() wratios=() firsts=()
-    kb=0 rgkb=0 hits=0
+    declare -A clicks=() scpus=() wholes=() cpus=() firsts=() ratios=() cratios=() kbs=() hitss=()
+    rgs=() rgcpus=() rgkb=0
     for run in $(seq "$runs"); do
         # rg: the whole process, its hit lines to a file.
         pin /usr/bin/time -f "%e %U %S %M" -o "$work/rg.time" rg -j8 -n -F "$word" "$tree" >"$work/rg.out" || true
-        read -r e u s m <"$work/rg.time"
-        rg_ms=$(awk -v e="$e" 'BEGIN { printf "%d", e * 1000 }')
+        read -r e u s rgkb <"$work/rg.time"
+        rg_ms=$(ms "$e")
+        rg_cpu=$(ms "$u" "$s")
         rgs+=("$rg_ms")
-        rgcpus+=("$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%d", (u + s) * 1000 }')")
-        rgkb=$m
-        # Ours: a fresh process; the search timed inside it.
-        pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$sif" find "$tree" "$word" "$work/ours.counts" \
-            >"$work/ours.out" 2>/dev/null
-        read -r e u s m <"$work/ours.time"
-        whole=$(awk -v e="$e" 'BEGIN { printf "%d", e * 1000 }')
-        click=$(awk '/^find:/ { printf "%d", $2 * 1000 + 0.5 }' "$work/ours.out")
-        first=$(awk '/^find:/ { for (i = 1; i < NF; i++) if ($i == "after") { print $(i + 1); exit } }' "$work/ours.out")
-        searchcpu=$(awk '/^find:/ { for (i = 1; i < NF; i++) if ($i == "cpu") { v = $(i + 1); gsub(/[^0-9]/, "", v); print v; exit } }' "$work/ours.out")
-        hits=$(awk '/^find:/ { for (i = 2; i <= NF; i++) if ($i == "hits,") { print $(i - 1); exit } }' "$work/ours.out")
-        clicks+=("$click")
-        wholes+=("$whole")
-        cpus+=("$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%d", (u + s) * 1000 }')/${searchcpu:-?}")
-        firsts+=("$first")
-        ratios+=("$(awk -v a="$click" -v b="$rg_ms" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')")
-        wratios+=("$(awk -v a="$whole" -v b="$rg_ms" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')")
-        kb=$m
+        rgcpus+=("$rg_cpu")
+        for side in "${sides[@]}"; do
+            if [[ $side == before ]]; then ours "$QX_SIF_BEFORE"; else ours "$sif"; fi
+            clicks[$side]+=" $CLICK"
+            scpus[$side]+=" $SCPU"
+            wholes[$side]+=" $WHOLE"
+            cpus[$side]+=" $CPU"
+            firsts[$side]+=" $FIRST"
+            kbs[$side]=$KB
+            hitss[$side]=$HITS
+            ratios[$side]+=" $(awk -v a="$CLICK" -v b="$rg_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+            cratios[$side]+=" $(awk -v a="$SCPU" -v b="$rg_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+        done
     done
-    # Exact: per-file hit counts against rg's.
+    # Exact: per-file hit counts (of the last side run) against rg's.
     rg --count-matches -F --no-ignore --hidden -a "$word" "$tree" | sort >"$work/rg.counts" || true
     sort -o "$work/ours.counts" "$work/ours.counts"
-    same="counts equal rg's"
-    cmp -s "$work/rg.counts" "$work/ours.counts" || same="COUNTS DIFFER FROM rg --count-matches"
-    cpu_mid=$(printf "%s\n" "${cpus[@]}" | sort -t/ -k1,1g | sed -n "$(((runs + 1) / 2))p")
-    printf '%-28s %6s %5s %8s | %8s %8s %7s %6s | %8s %7s %6s | %6s %6s %6s\n' \
-        "$(basename "$tree") $word" "$nfiles" "$mb" "$hits" "$(median "${clicks[@]}")" "$(median "${wholes[@]}")" \
-        "$cpu_mid" "$((kb / 1024))" "$(median "${rgs[@]}")" "$(median "${rgcpus[@]}")" "$((rgkb / 1024))" \
-        "$(median "${ratios[@]}")" "$(median "${wratios[@]}")" "$(median "${firsts[@]}")"
-    echo "    per run click/rg ${ratios[*]}; first hit ms ${firsts[*]}; rg wrote $(stat -c %s "$work/rg.out") bytes; $same"
+    same="hit counts per file equal rg --count-matches"
+    cmp -s "$work/rg.counts" "$work/ours.counts" || same="HIT COUNTS DIFFER FROM rg --count-matches"
+    for side in "${sides[@]}"; do
+        # shellcheck disable=SC2086
+        printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s | %7s %7s %6s | %8s %8s\n' \
+            "$(basename "$tree") $word" "$side" "$nfiles" "$mb" "${hitss[$side]}" "$(median ${clicks[$side]})" \
+            "$(median ${scpus[$side]})" "$(median ${wholes[$side]})" "$(median ${cpus[$side]})" \
+            "$((kbs[$side] / 1024))" "$(median ${firsts[$side]})" "$(median "${rgs[@]}")" "$(median "${rgcpus[@]}")" \
+            "$((rgkb / 1024))" "$(median ${ratios[$side]})" "$(median ${cratios[$side]})"
+        echo "    $side per run: click/rg${ratios[$side]}; first hit ms${firsts[$side]}"
+    done
+    echo "    rg wrote $(stat -c %s "$work/rg.out") bytes; $same"
+    unset clicks scpus wholes cpus firsts ratios cratios kbs hitss
 done
