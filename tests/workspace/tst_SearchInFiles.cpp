@@ -176,6 +176,8 @@ private slots:
     void saveQuestionOnlyForDocumentsTheSearchReads_data();
     void saveQuestionOnlyForDocumentsTheSearchReads();
     void findInOpenDocumentsRunsOnTheWorker();
+    void largeFilesAreLookedThroughInPieces_data();
+    void largeFilesAreLookedThroughInPieces();
     void asciiFilesAreSearchedAsTheirText_data();
     void asciiFilesAreSearchedAsTheirText();
     void resultsTreeShowsWhatTheEngineFinds_data();
@@ -914,6 +916,71 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     QCOMPARE(hit->Column, 2);
     QCOMPARE(hit->LineText, QStringLiteral("x td"));
     QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
+}
+
+void TestSearchInFiles::largeFilesAreLookedThroughInPieces_data()
+{
+    // Over half a megabyte, so a file is looked through a piece at a time
+    // before it is read whole: the find text across the ends of pieces of
+    // 64 KB steps, at the very end, nowhere, and the files that need more
+    // than their bytes to tell.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<QString>("note");
+    QByteArray filler;
+    while (filler.size() < 700 * 1024)
+        filler += "xyz uvw 0123\n";
+    auto placed = [&](std::initializer_list<qsizetype> offsets, const QByteArray &text = "needle") {
+        QByteArray bytes = filler;
+        for (qsizetype at : offsets)
+            bytes.replace(at < 0 ? bytes.size() + at : at, text.size(), text);
+        return bytes;
+    };
+    // One hit a file: any other would have the file read whole at once.
+    constexpr qsizetype kb64 = 64 * 1024;
+    for (qsizetype at : {kb64 - 3, 2 * kb64 - 5, 2 * kb64 - 1, 4 * kb64 - 3, 6 * kb64 - 2, 8 * kb64 - 4, 8 * kb64 - 6})
+        QTest::addRow("across %lld", qlonglong(at)) << placed({at}) << "needle" << true << 1 << "";
+    QTest::newRow("last bytes") << placed({-6}) << "needle" << true << 1 << "";
+    QTest::newRow("first bytes") << placed({0}) << "needle" << true << 1 << "";
+    QTest::newRow("nowhere") << filler << "needle" << true << 0 << "";
+    QTest::newRow("caseless") << placed({300000}, "NeEdLe") << "needle" << false << 1 << "";
+    // A caseless "k" also matches the Kelvin sign, here only in the third piece.
+    QTest::newRow("Kelvin sign far in") << placed({300000}, "\xE2\x84\xAA") << "K" << false << 1 << "";
+    QTest::newRow("UTF-16") << Utf16(QString::fromLatin1(filler.left(300000)) + QStringLiteral("needle"), false)
+                            << "needle" << true << 1 << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + placed({-6}) << "needle" << true << 1 << "";
+    const QByteArray encrypted = QByteArray("\x01\x01Qx Scrivo Encrypted\x01\x02", 23) + '\x06' + QByteArray("\x06\x01\x01", 3);
+    QTest::newRow("encrypted") << encrypted + filler << "needle" << true << 0 << "encrypted";
+}
+
+void TestSearchInFiles::largeFilesAreLookedThroughInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(bool, matchCase);
+    QFETCH(int, hits);
+    QFETCH(QString, note);
+    const QString root = FTemp.filePath(QStringLiteral("large/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/big.txt"), bytes));
+    TAdvSearchOptions o = FolderOptions(root, find);
+    o.Case = matchCase;
+    TCollectSink sink;
+    const std::vector<TQxFileHit> found = RunEngine(o, sink);
+    QCOMPARE(int(found.size()), hits);
+    // In 8-bit text, each hit on the line its place in the bytes gives.
+    if (matchCase && !bytes.startsWith("\xFF\xFE")) {
+        qsizetype at = 0;
+        for (const TQxFileHit &hit : found) {
+            at = bytes.indexOf(find.toLatin1(), at);
+            QCOMPARE(hit.Line, int(bytes.left(at).count('\n')));
+            at += find.size();
+        }
+    }
+    QCOMPARE(sink.Notes.size(), size_t(note.isEmpty() ? 0 : 1));
+    if (!note.isEmpty())
+        QVERIFY2(sink.Notes.front().Reason.contains(note), qPrintable(sink.Notes.front().Reason));
 }
 
 void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
