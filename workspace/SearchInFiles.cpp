@@ -39,6 +39,22 @@ bool IsAscii(const char *data, qsizetype size)
 {
     quint64 high = 0;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes a step in four lanes; a non-ASCII byte ends the walk
+    // within the kilobyte it stands in.
+    auto at = [data](qsizetype k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + k)); };
+    while (i + 64 <= size) {
+        __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+        for (const qsizetype stop = std::min(size - 63, i + 1024); i < stop; i += 64) {
+            a = _mm_or_si128(a, at(i));
+            b = _mm_or_si128(b, at(i + 16));
+            c = _mm_or_si128(c, at(i + 32));
+            d = _mm_or_si128(d, at(i + 48));
+        }
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            return false;
+    }
+#endif
     for (; i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, 8);
@@ -965,8 +981,9 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 {
     if (known.isEmpty() && !walkFirst)
         return;
-    // A core is left to the window, which takes the hits as they come.
-    size_t threads = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16));
+    // A searcher per core: the window and this thread mostly wait, and
+    // take their turns when hits come.
+    size_t threads = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
     if (!walkFirst)
         threads = std::min(threads, size_t(known.size()));
     // A thread takes at most this many files at once: few enough that the

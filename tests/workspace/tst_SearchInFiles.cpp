@@ -179,6 +179,8 @@ private slots:
     void largeFilesAreLookedThroughInPieces_data();
     void largeFilesAreLookedThroughInPieces();
     void asciiFilesAreSearchedAsTheirText_data();
+    void oneNonAsciiByteAnywhereHasTheFileDecoded_data();
+    void oneNonAsciiByteAnywhereHasTheFileDecoded();
     void asciiFilesAreSearchedAsTheirText();
     void resultsTreeShowsWhatTheEngineFinds_data();
     void resultsTreeShowsWhatTheEngineFinds();
@@ -1034,6 +1036,50 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText()
         QCOMPARE(hits[i].Length, int(expected[i].Length));
         QCOMPARE(hits[i].LineText, lineText);
     }
+}
+
+void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded_data()
+{
+    // A file of some kilobytes with one UTF-8 character: at the start, inside
+    // and at the ends of the blocks the bytes are looked through in, at the end.
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray filler;
+    while (filler.size() < 3000)
+        filler += "abcdefghij klmnopqrstuvwxyz 0123456789 ABCDEFGHIJ KLMNOPQRSTUV\n";
+    // (Not across a 128-byte step, where the UTF-8 guess sees no pair.)
+    for (qsizetype at : {0, 15, 16, 63, 64, 1022, 1024, 1087, 2046, 2990}) {
+        QByteArray bytes = filler;
+        bytes.replace(at, 10, "\xC3\xA9 needle ");
+        QTest::addRow("at %lld", qlonglong(at)) << bytes;
+    }
+    QTest::newRow("last byte") << filler + "needle \xC3\xA9";
+}
+
+// Such a file is read as UTF-8, as a document load reads it, so its hits'
+// columns count characters, not bytes.
+void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    const QString root = FTemp.filePath(QStringLiteral("nonascii/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), bytes));
+    TCollectSink sink;
+    const std::vector<TQxFileHit> hits = RunEngine(FolderOptions(root, QStringLiteral("needle")), sink);
+    platform::TDecodedText decoded;
+    QString error;
+    QVERIFY(DecodeFileText(bytes, decoded, error));
+    QCOMPARE(decoded.Format.Encoding, platform::TTextEncoding::Utf8);
+    const QString &text = decoded.Text;
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("needle"), false, true, false, false});
+    TQxLineLocator locator(text);
+    const std::vector<TQxSearchHit> expected = searcher.FindAll(text);
+    QCOMPARE(hits.size(), size_t(1));
+    QCOMPARE(expected.size(), size_t(1));
+    int line = 0, column = 0;
+    QString lineText;
+    locator.Locate(expected[0].Offset, line, column, lineText);
+    QCOMPARE(hits[0].Line, line);
+    QCOMPARE(hits[0].Column, column);
+    QCOMPARE(hits[0].LineText, lineText);
 }
 
 void TestSearchInFiles::resultsTreeShowsWhatTheEngineFinds_data()
