@@ -1017,10 +1017,11 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                     wake = idle > 0;
                 }
                 found.clear();
-                first = false;
                 if (wake)
                     work.notify_all();
-                done.notify_one(); // the first file waits on its name
+                if (first)
+                    done.notify_one(); // the first file waits on its name
+                first = false;
             };
             try {
                 SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort, [&](QString &&file) {
