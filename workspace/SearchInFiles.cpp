@@ -1104,18 +1104,30 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
         }
     };
     std::vector<std::thread> pool;
-    if (!Aborting())
-        for (size_t t = 0; t < threads; ++t)
+    // Searchers start as files wait for them: a small tree needs few, and
+    // each costs the machine a thread and room of its own.
+    auto grow = [&] {
+        while (pool.size() < threads) {
+            {
+                std::lock_guard<std::mutex> held(lock);
+                const size_t waiting = files.size() - std::min(next, files.size());
+                if (Aborting() || (!pool.empty() && waiting <= pool.size() * maxBatch))
+                    return;
+            }
             pool.emplace_back(searcher);
+        }
+    };
     for (;;) {
+        grow();
         TFileBatch batch;
         QString last;
         bool wake;
         {
             std::unique_lock<std::mutex> held(lock);
-            while (!Aborting() && !(!batches.empty() && batches.front().Done)
-                   && !(listed && reported >= files.size()))
+            if (!Aborting() && !(!batches.empty() && batches.front().Done) && !(listed && reported >= files.size())) {
                 done.wait_for(held, poll);
+                continue; // and looks again for more searchers
+            }
             if (batches.empty() || !batches.front().Done)
                 break; // all reported, or aborted
             batch = std::move(batches.front());
