@@ -1097,6 +1097,23 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 3 0"),
         QStringLiteral("free 0"),
     };
+    // The undo round trip's redo of the "{" on line 2: the store's change
+    // report moved the caret, whose bracket match scanned line 2 before the
+    // scanner heard of the edit, so the fold refresh met the new state as
+    // the old one and kept the region from line 0 to line 3.
+    QTest::newRow("redo of an overwrite-typed brace rebuilds the regions though the bracket match scanned its line first") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=1 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("type \"  {(\""),
+        QStringLiteral("type \"'\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("type \"{\""),
+        QStringLiteral("paste \";\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
