@@ -1114,6 +1114,43 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"{\""),
         QStringLiteral("paste \";\""),
     };
+    // Joined into one line and hard wrapped: line 9 closes the region from
+    // line 6 whose "{" stands on line 8, and the one around it, and line 8
+    // starts a region closing on line 10. A scan of line 9 again over that
+    // fold data put back the "{" mark on line 8 that the region around had
+    // written over, passing line 8 by as the start of a later region.
+    QTest::newRow("hard wrap then indent: a begin word's line starting a later region keeps the mark the region around left") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("type \"} else {\""),
+        QStringLiteral("type \"\\ud83d\\ude00'abif (x) {\""),
+        QStringLiteral("cmd 45"),
+        QStringLiteral("hardwrapindent 1"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
