@@ -1,9 +1,9 @@
 // Random editing sessions on the offscreen control, mixing every command
 // with every setting (syntax, folding, soft wrap, long-line wrap, overwrite,
-// free caret, auto-indent, smart backspace, window width); after every
-// action the control's invariants are checked (see MemoSession.h and the
-// engine beside this file). Faults the sessions found stay as table rows of
-// their shrunk scripts.
+// free caret, auto-indent, smart backspace, tabs, tab size, window width);
+// after every action the control's invariants are checked (see
+// MemoSession.h and the engine beside this file). Faults the sessions found
+// stay as table rows of their shrunk scripts.
 //
 // Seeds: QX_SESSION_STREAM (default 0), QX_SESSION_FIRST (default 1) and
 // QX_SESSION_COUNT (default the CI count) choose the sessions of
