@@ -1024,7 +1024,8 @@ void TMainForm::paintEvent(QPaintEvent *event)
 
 void TMainForm::AfterFirstPaint()
 {
-    if (std::exchange(FStartPageDue, false) && ElMainPageControl->currentWidget() == ElTabHome)
+    // Also when the page left the front meanwhile: it is filled in once.
+    if (std::exchange(FStartPageDue, false))
         RefreshStartPage();
 }
 
