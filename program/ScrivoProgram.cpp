@@ -1,11 +1,11 @@
 // The scrivo program: single-instance check, splash, the main window with
 // its features, message loop.
 
+#include "app/api/BrowserModule.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/UStartup.h"
-#include "browser/BrowserFeature.h"
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
 #include "remote/RemoteFeature.h"
@@ -17,7 +17,6 @@
 
 int main(int argc, char *argv[])
 {
-    qx::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
     QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
@@ -40,7 +39,7 @@ int main(int argc, char *argv[])
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
     options.StartupProblem = problem;
-    options.Features.Browser = std::make_unique<qx::TQxBrowserFeature>();
+    options.Features.Browser = std::make_unique<qx::TQxBrowserLoader>();
     options.Features.Html = std::make_unique<qx::TQxHtmlFeature>();
     options.Features.Workspace = std::make_unique<qx::TQxWorkspaceFeature>();
     options.Features.Remote = std::make_unique<qx::TQxRemoteFeature>();
