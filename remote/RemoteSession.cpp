@@ -166,11 +166,9 @@ bool TRemoteSession::ApplyProfile(const TFtpConnectResult &profile)
                                          password, true);
         FSettings.KeyPassword = password.toLocal8Bit();
     }
+    FKeepAliveMs = profile.Alive >= 10 ? profile.Alive * 1000 : 0;
     FKeepAlive.stop();
-    if (profile.Alive >= 10) {
-        FKeepAlive.setInterval(profile.Alive * 1000);
-        FKeepAlive.start();
-    }
+    StartKeepAlive();
     FResumeRetries = profile.Resumes;
     FConnectRetries = profile.Retries;
     FConnectDelay = profile.Delay;
@@ -213,6 +211,7 @@ void TRemoteSession::ConnectFtpUrl(const QString &url)
     settings.Passive = true;
     settings.Tls = TFtpTlsMode::None;
     FSettings = settings;
+    FKeepAliveMs = 0;
     FKeepAlive.stop();
     // Retries, delay and resumes stay those of the profile applied last.
     if (!link.Folder.isEmpty())
@@ -268,6 +267,9 @@ void TRemoteSession::AttemptsEnded(TConnectThread *thread)
     if (FClient->Connected()) {
         FConnectThread = nullptr;
         FConnected = true;
+        // Every way back to a session (a reconnect after a lost one too)
+        // ticks again; losing it stopped the timer.
+        StartKeepAlive();
         if (!FWindow.PanelShown(TQxPanelKind::FileCommanderForm))
             FWindow.ShowPanel(TQxPanelKind::FtpPanelForm);
         ListRemoteFolder(FRemoteFolder);
@@ -449,6 +451,14 @@ void TRemoteSession::ConnectionLost(const QString &why, const QString &reconnect
         FRemoteFolder = folder;
         StartAttempts(true);
     });
+}
+
+void TRemoteSession::StartKeepAlive()
+{
+    if (FKeepAliveMs > 0 && !FKeepAlive.isActive()) {
+        FKeepAlive.setInterval(FKeepAliveMs);
+        FKeepAlive.start();
+    }
 }
 
 void TRemoteSession::KeepAliveTick()

@@ -197,6 +197,7 @@ private:
     void OpenLog();
     void CloseLog(bool remove);
     void KeepAliveTick();
+    void StartKeepAlive();
     // Says that the open session went away (`why`; `reconnectError` when
     // connecting again failed too) and offers to connect into `folder` again.
     void ConnectionLost(const QString &why, const QString &reconnectError, const QString &folder);
@@ -223,6 +224,7 @@ private:
     int FConnectDelay = 0;
     int FResumeRetries = 0;
     QTimer FKeepAlive;
+    int FKeepAliveMs = 0; // the profile's period; 0 off
     QPointer<TConnectThread> FConnectThread;
     QPointer<TConnectForm> FConnectForm;
     QPointer<TTransferDialog> FTransferDialog;
