@@ -46,6 +46,9 @@ public:
 
     void SetStatus(const QString &text);
     void SetMessage(const QString &text);
+    // What the scan or the run left out and why, a row each; hidden when empty.
+    void SetProblems(const QStringList &problems);
+    QStringList Problems() const;
     void SetProgress(qint64 minimum, qint64 maximum, qint64 position);
     void HideProgress();
 
@@ -65,6 +68,7 @@ public:
     QPushButton *btnExcludeAdd = nullptr, *btnExcludeDel = nullptr, *btnExcludeFiles = nullptr,
                 *btnExcludeFolder = nullptr;
     QTreeWidget *ListView1 = nullptr;
+    QListWidget *lboProblems = nullptr;
     QLabel *lblStatus = nullptr, *lblMessage = nullptr, *lblProgress = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *btnScan = nullptr, *btnAbort = nullptr;

@@ -799,7 +799,7 @@ private slots:
                 return FLocal;
             };
         }
-        host.ShowActions = [&](const QList<TSyncAction> &actions, bool) {
+        host.ShowActions = [&](const QList<TSyncAction> &actions, const QStringList &) {
             showCalled = true;
             shown = actions;
             if (stage == "wait") {
@@ -862,10 +862,10 @@ private:
         host.SetStatus = [](const QString &) {};
         host.SetMessage = [](const QString &) {};
         host.SetProgress = [](qint64, qint64, qint64) {};
-        host.ShowActions = [shown](const QList<TSyncAction> &actions, bool) { *shown = actions; };
+        host.ShowActions = [shown](const QList<TSyncAction> &actions, const QStringList &) { *shown = actions; };
         host.ActionCount = [shown] { return int(shown->size()); };
         host.ActionChecked = [](int) { return 1; };
-        host.StoreActions = [stored, storedCalled](const QList<bool> &done) {
+        host.StoreActions = [stored, storedCalled](const QList<bool> &done, const QStringList &) {
             *stored = done;
             *storedCalled = true;
         };
