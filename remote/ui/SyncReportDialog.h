@@ -22,8 +22,8 @@ class QTreeWidget;
 namespace qx {
 
 // The folder synchronisation dialog: direction and options, the profile's
-// exclusions, the action list with a check box per row, the status,
-// message and progress lines. It shows and picks; the synchronisation
+// exclusions, the action list with a check box per row, the list of what
+// was left out and why, the status, message and progress lines. It shows and picks; the synchronisation
 // itself is TSynchronizer's, which listens to its signals.
 class TSyncReportDialog : public QDialog
 {
