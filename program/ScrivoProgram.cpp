@@ -8,6 +8,7 @@
 #include "app/shell/UStartup.h"
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
+#include "platform/FileNames.h"
 #include "remote/RemoteFeature.h"
 #include "workspace/WorkspaceFeature.h"
 
@@ -21,7 +22,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
     QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    // By their bytes: QApplication's own list turns a file name that is not
+    // UTF-8 into one that does not exist. It has taken out its own options.
+    const QStringList arguments = qx::platform::DecodeArguments(argc, argv);
     if (!qx::CheckSingleInstance(arguments, qx::SettingsFilePath(qx::platform::UserDataFolder())))
         return 0;
 

@@ -16,6 +16,7 @@
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "platform/FileNames.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -1108,7 +1109,7 @@ void TMainForm::FormShow()
         const bool bom = FDocuments->DefaultEncoding(encoding);
         NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
-    for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
+    for (const QString &file : AbsoluteFileNames(arguments, platform::CurrentFolder()))
         FOpening->OpenFileIfExists(file);
     FStarting = false;
     // The start page in front lists the recent files read above once the
