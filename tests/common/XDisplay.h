@@ -66,7 +66,7 @@ public:
                     return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QLatin1String("window id"));
                 },
-                20000))
+                60000))
             return QStringLiteral("openbox did not take charge");
         return {};
     }
