@@ -4,6 +4,11 @@
 # so they are compiled with the same definitions and can share one header).
 # QX_PCH=OFF builds without them (to check that every file includes what it uses).
 option(QX_PCH "Precompile the Qt and standard headers most files include" ON)
+# Making a precompiled header costs as much as compiling several files with the
+# headers read plainly, and loading one still costs a few seconds per file (they
+# are a few hundred megabytes), so only a group of at least this many files
+# gets one.
+set(QX_PCH_MIN_FILES 8 CACHE STRING "Fewest source files that share a precompiled header")
 
 set(QX_PCH_CORE
     <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <memory> <optional> <vector>
@@ -63,10 +68,26 @@ function(qx_precompile target)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# qx_count_sources(out files...): how many of the files are C++ sources.
+function(qx_count_sources out)
+    list(FILTER ARGN INCLUDE REGEX "\\.cpp$")
+    list(LENGTH ARGN count)
+    set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 # qx_share_precompiled(target owner): the target's files use the owner's
 # precompiled headers (the two must compile with the same definitions).
 function(qx_share_precompiled target owner)
     if(QX_PCH)
         target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()
+endfunction()
+
+# qx_moc_without_precompiled(target): the target's moc file is compiled without
+# the precompiled headers. A test or a program has its classes' moc output
+# included in its own sources, so that file is empty; loading a precompiled
+# header of a few hundred megabytes still costs seconds, for each of them.
+function(qx_moc_without_precompiled target)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
