@@ -1299,6 +1299,37 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 5 1"),
         QStringLiteral("foldcmd 2 397"),
     };
+    // The paste leaves a line of 2048 columns: long-line wrap stays, and
+    // typing over the column block does nothing while wrapped. A load of
+    // the macro's start text does not wrap, and there the block takes the
+    // typing: the replay is not comparable.
+    QTest::newRow("macro: recorded while a line of exactly the long-line limit keeps that wrap, where a load of its start text does not wrap") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=320 undo=end"),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \" emoji\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"jumps over the lazy dog.\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"x\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"\\tindented\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"} (eps) { (eps)x } { zeta delta, beta alphazeta zeta alpha } x zeta { x { gamma; beta(eps) x { alpha gamma; alpha } { alpha (eps) } betaalphazeta delta, delta,x beta } gamma; }delta, gamma; x { delta, }x beta} { } gamma;zetaalpha (eps) { { { x { (eps){ } alpha }gamma; delta, (eps) (eps) {x x zeta } { { x x } zeta{ delta, x delta, (eps) { x beta alpha(eps) } beta} x x } delta, { (eps) delta, delta, beta x { beta betagamma; gamma;gamma; { xx betagamma; gamma; zeta x gamma; delta,delta, zeta} gamma; delta, x (eps) gamma; alpha alpha alpha x {delta, (eps) delta, } alpha } zeta zeta x (eps)alpha x zeta beta x gamma; beta x delta, gamma; { zeta delta, alpha { delta, delta,(eps) zeta zeta gamma; x { beta (eps) } xzeta x } (eps)zeta { zeta } alpha x beta alpha (eps) alphax (eps) gamma; gamma; } delta,delta, gamma; } delta, } beta gamma; zeta xgamma; x xzetadelta,delta, } beta delta,delta, beta zeta (eps) (eps) } delta,} betazetaalpha delta, zeta {delta, (eps)alpha alpha (eps) beta(eps) beta (eps) alpha gamma; {alpha beta } x delta, zeta delta, (eps) {x (eps) { gamma; alpha (eps)delta,{zeta zeta} gamma; } { gamma; x } beta(eps) x x alpha { (eps) {(eps)(eps) gamma; { alphadelta, gamma; gamma; (eps)x gamma; { x{ } gamma;delta, delta, zeta (eps) { (eps) zeta gamma; { beta gamma; (eps) {delta, gamma; } delta,gamma; zeta alpha alpha beta (eps) delta,{x }{ { x alpha gamma; (eps) x zeta {zeta zeta { beta gamma; (eps)} beta x { delta, { gamma; { beta alpha gamma; gamma;} x gamma; gamma; alpha gamma; delta, beta alpha gamma;{ beta beta x { alpha delta, betabeta gamma; (eps)delta, zeta (eps) x alpha delta,gamma; zeta { delta,alpha alpha x gamma; } alpha (eps) { (eps) {{ x} beta delta, delta, } } zeta}x gamma; gamma;delta, } {}x (eps) beta x { gamma; alpha gamma;{ alpha alpha zetagamma; x delta,zeta }beta {(eps) }alphabeta x beta x alpha zetabeta delta,(eps) beta gamma; x } zeta } beta } x{ {gamma; beta { beta x (eps) (eps) delta, delta, alpha beta beta (eps) { gamma;beta zeta gamma; beta delta, zeta delta, gamma; alpha(eps) x gamma; (eps) }x beta beta delta,}gamma; (eps) (eps) gamma; {{(eps) alphagamma; { (eps) } x beta } delta, } (eps) gamma; gamma; gamma; delta, (eps) beta beta alpha { (eps)(eps)x { } } gamma; beta}alpha delta, { alphadelta, gamma; (eps) alpha beta zeta{(eps)gamma; x x delta, zeta delta, delta, zeta beta delta, zeta alpha(eps)x (eps) alpha alpha gamma; }x delta,alpha(eps) beta zeta xdelta, beta x delta, beta delta, (eps)beta x { (eps) } delta, delta, { zeta {gamma; zeta x x { alpha zeta {} gamma;alpha delta, x beta x { { zetaalpha (eps) delta, (eps) delta, gamma; delta,beta delta, (eps) zeta {delta, xzeta beta { delta, beta alpha {delta, alpha \""),
+        QStringLiteral("key 10 0"),
+        QStringLiteral("type \")\\tword  \""),
+        QStringLiteral("find \"(\""),
+        QStringLiteral("find \"\\t\""),
+        QStringLiteral("paste \"x\\r\\n\""),
+        QStringLiteral("sel 35 813 3 65 1"),
+        QStringLiteral("macro 2"),
+        QStringLiteral("type \"T\""),
+        QStringLiteral("key 3 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
