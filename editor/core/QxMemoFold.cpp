@@ -386,12 +386,12 @@ struct TFoldWriter
     {
         if (!In(last) || A[size_t(last)].FoldStart() != last)
             return false;
-        // Regions closing before last are passed whole.
-        for (int k = first + 1; k < last;) {
+        // Every line is asked: a region closing before last may hold the
+        // start of one that crosses it (its start found by a header search).
+        for (int k = first + 1; k < last; ++k) {
             const TAttribute &a = A[size_t(k)];
             if (a.FoldStart() == k && a.FoldEnd() > last)
                 return true;
-            k = a.FoldStart() == k && a.FoldEnd() > k ? a.FoldEnd() : k + 1;
         }
         return false;
     }

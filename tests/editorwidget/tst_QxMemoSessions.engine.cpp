@@ -680,12 +680,20 @@ QString FirstDifference(const QStringList &got, const QStringList &want)
     for (int i = 0; i < std::max(got.size(), want.size()); ++i) {
         const QString a = i < got.size() ? got.at(i) : QStringLiteral("(none)");
         const QString b = i < want.size() ? want.at(i) : QStringLiteral("(none)");
-        if (a != b)
-            return QStringLiteral("%1 lines for %2, line %3 %4 for %5")
-                .arg(got.size())
-                .arg(want.size())
-                .arg(i)
-                .arg(Escape(a).left(60), Escape(b).left(60));
+        if (a == b)
+            continue;
+        // Shown from a little before the first column that differs: a long
+        // line's start alone may not show the difference.
+        qsizetype col = 0;
+        while (col < a.size() && col < b.size() && a[col] == b[col])
+            ++col;
+        const qsizetype from = std::max<qsizetype>(0, col - 20);
+        const QString at = from > 0 ? QStringLiteral(" (from column %1)").arg(from) : QString();
+        return QStringLiteral("%1 lines for %2, line %3%4 %5 for %6")
+            .arg(got.size())
+            .arg(want.size())
+            .arg(i)
+            .arg(at, Escape(a.mid(from)).left(60), Escape(b.mid(from)).left(60));
     }
     return QString();
 }
@@ -729,6 +737,7 @@ private:
     QPoint FMacroRowCaret;
     int FMacroSel[6] = {0, 0, 0, 0, 0, 0};
     bool FMacroColumn = false;
+    bool FMacroComparable = true;
 
     TQxMemo &M() { return *FMemo; }
     QStringList Logical() const { return LogicalLines(*FMemo); }
@@ -753,15 +762,17 @@ private:
 };
 
 // With QX_SESSION_TRACE set, each action's rows with their marks (hidden,
-// collapsed, wrap join), the caret and the selection go to stderr.
+// collapsed, wrap join), the caret, the selection and whether long-line
+// wrap is on go to stderr.
 void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 {
     TQxMemo &m = M();
-    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s\n", step,
+    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s%s\n", step,
                  qPrintable(a.Format().left(80)), m.Selection().CaretLine, m.Selection().CaretCol,
                  m.Selection().SelStartLine, m.Selection().SelStartCol, m.Selection().SelEndLine,
                  m.Selection().SelEndCol, m.Selection().TrackLine, m.Selection().TrackCol,
-                 m.Selection().ColumnMode ? " column" : "");
+                 m.Selection().ColumnMode ? " column" : "",
+                 m.WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
         const TAttribute *at = m.Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
@@ -919,6 +930,16 @@ QString TSessionRunner::StartMacro()
     FMacroSel[4] = M().Selection().TrackCol;
     FMacroSel[5] = M().Selection().TrackLine;
     FMacroColumn = M().Selection().ColumnMode;
+    // A longest line of exactly the long-line limit leaves that wrap as it
+    // was (see CheckFresh): a load of the start text may not wrap where the
+    // recording does, and the steps act otherwise there (a column insert,
+    // say, does nothing while wrapped).
+    FMacroComparable = true;
+    if (!M().WrapState().WordWrap && M().WrapState().LongLineWrap) {
+        FFresh->SetWordWrap(false);
+        LoadText(*FFresh, FMacroText);
+        FMacroComparable = FFresh->WrapState().LongLineWrap;
+    }
     M().Macros().Clear();
     M().SetMacroRecording(true);
     return QString();
@@ -936,6 +957,8 @@ QString TSessionRunner::EndMacro()
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
     // text would move over other rows than the recorded ones.
     if (M().IsWrapped() && M().VisibleMetric(0) <= 16)
+        return QString();
+    if (!FMacroComparable)
         return QString();
     const QStringList recorded = Logical();
     const QStringList recordedRows = M().Lines()->ToStringList();
