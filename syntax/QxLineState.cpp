@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace qx {
 
@@ -109,6 +110,7 @@ void TQxLineStateCache::ResetDistinct()
 {
     FKept.clear();
     FNodes.clear();
+    FWideNodes.clear();
     FRegions.clear();
     FFields.clear();
     FFieldIds.clear();
@@ -136,6 +138,14 @@ std::uint32_t TQxLineStateCache::TagNumber(const QString &name)
     FTagNames.append(name);
     FTagNumbers.insert(name, number);
     return number;
+}
+
+std::uint32_t TQxLineStateCache::PackSmall(int nodeIndex, int depth, std::uint32_t tag)
+{
+    if (nodeIndex >= 0 && nodeIndex < 0x400 && depth >= -512 && depth < 512 && tag < 0x800)
+        return std::uint32_t(nodeIndex) | std::uint32_t(depth + 512) << 10 | tag << 20;
+    FWideNodes.push_back(TNodeSmall{nodeIndex, depth, tag});
+    return kWideNode | std::uint32_t(FWideNodes.size() - 1);
 }
 
 std::uint32_t TQxLineStateCache::FieldsId(const TStyle &state)
@@ -184,7 +194,8 @@ std::uint32_t TQxLineStateCache::ChainNodes(const QList<TNodeStyle> &list, std::
     return Chain(
         FNodes, list, top, count, [this](const TKeptNode &k, const TNodeStyle &n) { return SameNode(k, n); },
         [this](const TNodeStyle &n, std::uint32_t below) {
-            return TKeptNode{n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName), below};
+            return TKeptNode{n.FirstLine, n.OpenLine, n.LastLine, PackSmall(n.NodeIndex, n.Depth, TagNumber(n.TagName)),
+                             below};
         });
 }
 
@@ -205,7 +216,9 @@ TStyle TQxLineStateCache::Held(std::uint32_t id) const
         std::uint32_t k = at.Nodes;
         for (std::uint32_t i = at.NodeCount; i > 0; --i) {
             const TKeptNode &n = FNodes[k];
-            s.FoldNodes[i - 1] = TNodeStyle{n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, FTagNames.at(n.Tag)};
+            const TNodeSmall small = UnpackSmall(n.Small);
+            s.FoldNodes[i - 1] = TNodeStyle{small.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, small.Depth,
+                                            FTagNames.at(small.Tag)};
             k = n.Below;
         }
     }
@@ -361,7 +374,9 @@ void TQxLineStateCache::Compact()
     std::vector<std::uint32_t> regionIds(FRegions.size(), kNone);
     // A chain is copied from the first of its nodes copied already (shared
     // with a state copied before) up to its top.
-    auto copyChain = [this](auto &from, auto &to, std::vector<std::uint32_t> &map, std::uint32_t top) {
+    // The wide parts of the nodes copied are copied with them.
+    std::vector<TNodeSmall> wide;
+    auto copyChain = [this, &wide](auto &from, auto &to, std::vector<std::uint32_t> &map, std::uint32_t top) {
         FPath.clear();
         for (std::uint32_t k = top; k != kNone && map[k] == kNone; k = from[k].Below)
             FPath.push_back(k);
@@ -369,6 +384,12 @@ void TQxLineStateCache::Compact()
             auto item = from[*it];
             if (item.Below != kNone)
                 item.Below = map[item.Below];
+            if constexpr (std::is_same_v<decltype(item), TKeptNode>) {
+                if (item.Small & kWideNode) {
+                    wide.push_back(FWideNodes[item.Small & ~kWideNode]);
+                    item.Small = kWideNode | std::uint32_t(wide.size() - 1);
+                }
+            }
             to.push_back(item);
             map[*it] = std::uint32_t(to.size() - 1);
         }
@@ -389,6 +410,7 @@ void TQxLineStateCache::Compact()
     }
     std::swap(FKept, kept);
     std::swap(FNodes, nodes);
+    FWideNodes.swap(wide);
     std::swap(FRegions, regions);
     FIdSlots.assign(16, kNoId);
     FTableCount = 0;

@@ -185,12 +185,30 @@ private:
         std::uint32_t Fields, Nodes, Regions, NodeCount, RegionCount;  // Nodes, Regions: top (kNone: none)
     };
     // A fold node as kept: its tag name by number (0: none), Below the
-    // node under it.
+    // node under it. A new state mostly adds a node, so a node is 20 bytes:
+    // its rule, depth and tag share one word (TNodeSmall) where they fit,
+    // which they do but in odd files; else the word numbers an entry of
+    // FWideNodes.
     struct TKeptNode
     {
-        int NodeIndex, FirstLine, OpenLine, LastLine, Depth;
-        std::uint32_t Tag, Below;
+        int FirstLine, OpenLine, LastLine;
+        std::uint32_t Small, Below;
     };
+    struct TNodeSmall
+    {
+        int NodeIndex, Depth;
+        std::uint32_t Tag;
+    };
+    static constexpr std::uint32_t kWideNode = 0x80000000u;
+    std::vector<TNodeSmall> FWideNodes;
+    std::uint32_t PackSmall(int nodeIndex, int depth, std::uint32_t tag);
+    TNodeSmall UnpackSmall(std::uint32_t small) const
+    {
+        if (small & kWideNode)
+            return FWideNodes[small & ~kWideNode];
+        // Rule in 10 bits, depth + 512 in 10, tag in 11.
+        return TNodeSmall{int(small & 0x3FF), int((small >> 10) & 0x3FF) - 512, small >> 20};
+    }
     struct TKeptRegion
     {
         int FirstLine, LastLine;
@@ -213,9 +231,11 @@ private:
     std::vector<std::uint32_t> FPath;  // scratch: a chain from the bottom up
     bool SameNode(const TKeptNode &k, const TNodeStyle &n) const
     {
-        return k.NodeIndex == n.NodeIndex && k.FirstLine == n.FirstLine && k.OpenLine == n.OpenLine
-            && k.LastLine == n.LastLine && k.Depth == n.Depth
-            && (k.Tag == 0 ? n.TagName.isEmpty() : FTagNames.at(k.Tag) == n.TagName);
+        if (k.FirstLine != n.FirstLine || k.OpenLine != n.OpenLine || k.LastLine != n.LastLine)
+            return false;
+        const TNodeSmall small = UnpackSmall(k.Small);
+        return small.NodeIndex == n.NodeIndex && small.Depth == n.Depth
+            && (small.Tag == 0 ? n.TagName.isEmpty() : FTagNames.at(small.Tag) == n.TagName);
     }
     QStringList FTagNames;  // by number; 0 is the empty name
     QHash<QString, std::uint32_t> FTagNumbers;

@@ -186,6 +186,11 @@ struct TQxFoldLine
     bool operator==(const TQxFoldLine &) const = default;
 };
 
+// The per-line records are packed to 4-byte alignment: a record is then 12
+// bytes, not 16, and a fold scan of a big text writes a quarter fewer fresh
+// pages (x86 reads the word at any address).
+#pragma pack(push, 4)
+
 // A line's TQxFoldLine in one word. Most lines have none, and most lines
 // that have one lie inside one region (a start and a level) or start one
 // (its end and begin word close behind): those sit in the word; the rest
@@ -372,6 +377,8 @@ private:
         Folds.Set(f);
     }
 };
+#pragma pack(pop)
+static_assert(sizeof(TAttribute) == 12);
 
 // Every field of a fresh record is zero: the records of a new text come
 // from zeroed memory and cost no page until a line sets one.

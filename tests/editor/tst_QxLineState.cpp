@@ -53,6 +53,8 @@ private slots:
     void heldFoldListsComeBackWhole();
     void stacksGrownLineByLineComeBackWhole();
     void statesNoLineHoldsAreDropped();
+    void nodeFieldsOfAnySizeComeBackWhole_data();
+    void nodeFieldsOfAnySizeComeBackWhole();
     void getLineStyleScansOnlyMissingLines();
     void lineMinusOne();
     void typingInsideCommentRescansOneLine();
@@ -320,6 +322,65 @@ void tst_QxLineState::statesNoLineHoldsAreDropped()
         QCOMPARE(c.IsValid(i), i < lines / 2);
         QVERIFY2(c.Entry(i) == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
     }
+}
+
+// A kept node holds its rule, depth and tag number in one word when they are
+// small: values at and past the edges of that word, beside small ones on the
+// same stack, come back whole, also after the kept states were compacted
+// (many more stored than there are lines).
+void tst_QxLineState::nodeFieldsOfAnySizeComeBackWhole_data()
+{
+    QTest::addColumn<int>("nodeIndex");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("tags");  // distinct tag names stored before
+    QTest::newRow("small") << 3 << 2 << 0;
+    QTest::newRow("largest small rule") << 1023 << 0 << 0;
+    QTest::newRow("rule past the word") << 1024 << 0 << 0;
+    QTest::newRow("rule far past") << 5000000 << 1 << 0;
+    QTest::newRow("negative rule") << -1 << 1 << 0;
+    QTest::newRow("lowest small depth") << 0 << -512 << 0;
+    QTest::newRow("depth below the word") << 0 << -513 << 0;
+    QTest::newRow("largest small depth") << 0 << 511 << 0;
+    QTest::newRow("depth past the word") << 0 << 512 << 0;
+    QTest::newRow("depth far past") << 2 << 3000000 << 0;
+    QTest::newRow("many tag names") << 0 << 1 << 2100;
+}
+
+void tst_QxLineState::nodeFieldsOfAnySizeComeBackWhole()
+{
+    QFETCH(int, nodeIndex);
+    QFETCH(int, depth);
+    QFETCH(int, tags);
+    const int lines = 40;
+    TQxLineStateCache c;
+    std::vector<TStyle> model(lines);
+    auto stateFor = [&](int n) {
+        TStyle s;
+        s.Valid = true;
+        s.FoldNodes.append(TNodeStyle{1, n % 11, -1, -1, 1, QString()});
+        // Tag names numbered beyond what the word holds when asked for.
+        const QString tag = tags ? QStringLiteral("t%1").arg(n % tags) : QString();
+        s.FoldNodes.append(TNodeStyle{nodeIndex, n, n + 1, n % 3 ? -1 : n + 2, depth + n % 2, tag});
+        s.FoldNodes.append(TNodeStyle{0, n + 1, -1, -1, n % 4, QString()});
+        return s;
+    };
+    // Enough states that the kept ones are compacted on the way.
+    for (int n = 0; n < 70000 + tags; ++n) {
+        const int line = n % lines;
+        model[std::size_t(line)] = stateFor(n);
+        c.StoreStyle(line, model[std::size_t(line)], lines);
+    }
+    QVERIFY(c.DistinctStates() < 70000);  // compacted
+    for (int i = 0; i < lines; ++i) {
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(i, got));
+        QVERIFY2(got == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
+    // Stored again, each is found as the state it is.
+    const int held = c.DistinctStates();
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, model[std::size_t(i)], lines);
+    QCOMPARE(c.DistinctStates(), held);
 }
 
 // Entries 0..9 valid and 10 invalid: the state after line 12 scans 10, 11, 12.

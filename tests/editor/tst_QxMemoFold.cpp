@@ -711,7 +711,9 @@ void tst_QxMemoFold::randomEditsMatchFreshScan_data()
     QTest::addColumn<quint32>("seed");
     for (const char *model : {"c", "pascal", "tags", "html"})
         for (quint32 seed = 1; seed <= 6; ++seed)
-            QTest::addRow("%s-%u", model, seed) << QString::fromLatin1(model) << seed;
+            // Named without addRow's format: GCC at -O3 takes model for null there.
+            QTest::newRow(QByteArray(model).append('-').append(QByteArray::number(seed)).constData())
+                << QString::fromLatin1(model) << seed;
 }
 
 // Random insertions and deletions of the characters that open and close
