@@ -124,16 +124,19 @@ void TQxBrowserFeature::PrintPage(TQxPanelKind kind, bool preview)
     if (!browser)
         return;
     QPrinter printer(QPrinter::HighResolution);
+    auto print = [this, browser](QPrinter *target) {
+        if (!browser->Print(target) && FWindow)
+            FWindow->MsgBox(QString(), browser->PrintError(), mbOK);
+    };
     if (preview) {
         QPrintPreviewDialog dialog(&printer, FWindow ? FWindow->Window() : nullptr);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, browser,
-                         [browser](QPrinter *target) { browser->Print(target); });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, browser, print);
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, FWindow ? FWindow->Window() : nullptr);
     if (dialog.exec() == QDialog::Accepted)
-        browser->Print(&printer);
+        print(&printer);
 }
 
 bool TQxBrowserFeature::CanPrintPage(TQxPanelKind kind) const

@@ -1,9 +1,15 @@
 #include "browser/QxBrowser.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QAction>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPaintEngine>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,6 +17,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace qx {
 
@@ -183,28 +191,58 @@ void TQxBrowser::UpdateCommandStates()
     }
 }
 
+QByteArray TQxBrowser::PdfOfPage(const QPageLayout &layout, const QPageRanges &ranges, int timeoutMs)
+{
+    // The engine may answer after the wait gave up: the answer then lands in
+    // what the callback shares, not on this stack.
+    struct TAnswer
+    {
+        bool Done = false;
+        QByteArray Pdf;
+    };
+    const auto answer = std::make_shared<TAnswer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    FPage->printToPdf(
+        [answer, waiting](const QByteArray &pdf) {
+            answer->Done = true;
+            answer->Pdf = pdf;
+            if (waiting)
+                waiting->quit();
+        },
+        layout, ranges);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!answer->Done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answer->Done ? answer->Pdf : QByteArray();
+}
+
+QString TQxBrowser::WritePdf(const QString &filePath, const QPageLayout &layout, const QPageRanges &ranges,
+                             int timeoutMs)
+{
+    const QByteArray pdf = PdfOfPage(layout, ranges, timeoutMs);
+    if (pdf.isEmpty())
+        return QStringLiteral("The page could not be laid out for printing.");
+    return platform::WriteFileAtomically(filePath, pdf);
+}
+
 bool TQxBrowser::PrintToPdf(const QString &filePath, int timeoutMs)
 {
-    QEventLoop loop;
-    bool finished = false, ok = false;
-    auto connection = connect(FPage, &QWebEnginePage::pdfPrintingFinished, &loop,
-                              [&](const QString &path, bool success) {
-                                  if (path != filePath)
-                                      return;
-                                  finished = true;
-                                  ok = success;
-                                  loop.quit();
-                              });
-    FPage->printToPdf(filePath);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    disconnect(connection);
-    return finished && ok && QFileInfo(filePath).size() > 0;
+    return WritePdf(filePath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), {}, timeoutMs)
+        .isEmpty();
 }
 
 bool TQxBrowser::Print(QPrinter *printer, int timeoutMs)
 {
+    // The engine prints onto a printer as one picture per page; a PDF file
+    // gets its own PDF instead, with the text in it. The preview of a print
+    // draws on a picture engine and takes the pictures.
+    const bool previewing = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+    if (!previewing && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        FPrintError = WritePdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges(), timeoutMs);
+        return FPrintError.isEmpty();
+    }
+    FPrintError.clear();
     QEventLoop loop;
     bool finished = false, ok = false;
     auto connection = connect(FView, &QWebEngineView::printFinished, &loop, [&](bool success) {
@@ -217,6 +255,8 @@ bool TQxBrowser::Print(QPrinter *printer, int timeoutMs)
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(connection);
+    if (!(finished && ok))
+        FPrintError = QStringLiteral("The page could not be printed.");
     return finished && ok;
 }
 

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QPageLayout;
+class QPageRanges;
 class QPrinter;
 class QProgressBar;
 class QWebEngineView;
@@ -50,10 +52,13 @@ public:
     // null to refuse.
     std::function<TQxBrowser *()> OnNewWindow2;
 
-    // Printing: the page as a PDF file (false when it could not be written
-    // within timeoutMs), and onto a printer (waits for the engine).
+    // Printing: the page as a PDF file on A4 (false when it could not be
+    // written within timeoutMs), and onto a printer (waits for the engine;
+    // a printer that writes a PDF file gets the page's text, laid out on the
+    // printer's paper and pages). A failed print says why in PrintError.
     bool PrintToPdf(const QString &filePath, int timeoutMs = 20000);
     bool Print(QPrinter *printer, int timeoutMs = 30000);
+    QString PrintError() const { return FPrintError; }
 
     // The web view and its input widget: keys and clicks go there.
     QWebEngineView *View() const { return FView; }
@@ -70,11 +75,16 @@ private:
     friend class TQxBrowserPage;
     bool BeforeNavigate(const QUrl &url);
     void UpdateCommandStates();
+    // The engine's PDF of the page, empty when none came within timeoutMs.
+    QByteArray PdfOfPage(const QPageLayout &layout, const QPageRanges &ranges, int timeoutMs);
+    // Writes it in one piece over `filePath`; what failed, or empty.
+    QString WritePdf(const QString &filePath, const QPageLayout &layout, const QPageRanges &ranges, int timeoutMs);
 
     QWebEngineView *FView = nullptr;
     TQxBrowserPage *FPage = nullptr;
     bool FBusy = false;
     bool FCanBack = false, FCanForward = false;
+    QString FPrintError;
 };
 
 // Shows the browser's progress on `bar` while the bar is shown, and keeps

@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -93,6 +94,15 @@ QString NameFromSettings(const QString &stored)
     if (!stored.startsWith(QLatin1String("file://")))
         return stored;
     return DecodeFileName(QByteArray::fromPercentEncoding(stored.mid(7).toLatin1()));
+}
+
+QUrl FileUrl(const QString &name)
+{
+    const QByteArray bytes = EncodeFileName(name);
+    if (QString::fromUtf8(bytes) == name)
+        return QUrl::fromLocalFile(name);
+    // What QUrl cannot read as UTF-8 it keeps percent-encoded, byte by byte.
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 TFileKind FileKindOf(const QString &name)

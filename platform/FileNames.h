@@ -14,6 +14,7 @@
 #include <QStringView>
 
 class QFile;
+class QUrl;
 
 namespace qx::platform {
 
@@ -30,6 +31,10 @@ QString CurrentFolder();
 // them as they are); NameFromSettings reads either back.
 QString NameForSettings(const QString &name);
 QString NameFromSettings(const QString &stored);
+
+// The file address of an absolute name, its bytes percent-encoded where
+// they are no UTF-8 (QUrl::fromLocalFile would name another file).
+QUrl FileUrl(const QString &name);
 
 // What a name stands for on disk (links followed), looked up by its bytes:
 // QFileInfo would look up another name where the bytes are not UTF-8.

@@ -138,7 +138,7 @@ void TToolRunner::UserToolClick(const TToolLaunch &tool)
         }
     }
 
-    if (!QFileInfo(tool.Program).isFile()) {
+    if (platform::FileKindOf(tool.Program) != platform::TFileKind::Regular) {
         FHost.ShowMessage(FHost.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                           + QStringLiteral("\r\n\r\n") + tool.Title);
         return;
@@ -271,7 +271,7 @@ void TToolRunner::ToolsCmdClick()
 void TToolRunner::ToolsBrowserClick()
 {
     const IQxToolHost::TDocumentInfo active = FHost.ActiveDocument();
-    if (!active.Exists || !active.IsText || !QFileInfo(active.FileName).isFile())
+    if (!active.Exists || !active.IsText || platform::FileKindOf(active.FileName) != platform::TFileKind::Regular)
         return;
     const QString name = QFileInfo(active.FileName).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -279,7 +279,7 @@ void TToolRunner::ToolsBrowserClick()
         return;
     // A plain substring test: ".h" counts, as it occurs within ".html".
     if (FHost.BrowserExtensions().contains(name.mid(dot)))
-        FHost.OpenUrl(QUrl::fromLocalFile(QFileInfo(active.FileName).absoluteFilePath()));
+        FHost.OpenUrl(platform::FileUrl(QFileInfo(active.FileName).absoluteFilePath()));
 }
 
 void TToolRunner::StartCompanion(const QString &file, const QString &key, const QString &def)

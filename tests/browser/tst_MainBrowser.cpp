@@ -23,6 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QFileSystemModel>
@@ -57,6 +62,15 @@ QList<QStringList> Recorded(const QString &file)
     return runs;
 }
 
+// The output of a poppler tool run on `pdf`.
+QString Poppler(const QString &tool, QStringList arguments, const QString &pdf)
+{
+    QProcess process;
+    process.start(tool, arguments << pdf << QStringLiteral("-"));
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestMainBrowser : public QObject, public TMainWindowFixture<>
@@ -68,6 +82,7 @@ private slots:
     void init();
     void cleanup();
     void modifiedDocumentPreviewsFromCopy();
+    void previewPagePrintsTextToPdf();
     void userTildeFileSurvives();
     void newDocumentPreviewsFromTemp();
     void nothingToPreview();
@@ -183,6 +198,60 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(preview->Browser()->Url(), QUrl::fromLocalFile(page), 15000);
+}
+
+void TestMainBrowser::previewPagePrintsTextToPdf()
+{
+    for (const char *tool : {"pdftotext", "pdfimages"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP("poppler-utils is not installed");
+    // A page with colours, a table and a long text: what the engine lays out
+    // on more than one sheet.
+    QByteArray body = "<h1 style='color:#a03020'>Colours of the page</h1>"
+                      "<table border=1><tr><td style='background:#ffd'>cell one</td><td>cell two</td></tr></table>";
+    for (int i = 1; i <= 80; ++i)
+        body += "<p>paragraph number " + QByteArray::number(i) + "</p>";
+    const QString page = Path("site/page.html");
+    QVERIFY(WriteBytes(page, "<html><head><title>Printed</title></head><body>" + body + "</body></html>"));
+    auto form = MakeForm({page});
+    Controls(form).ElMainPageControl()->setCurrentIndex(2);
+    TQxPreviewForm *shown = FBrowser->PreviewForm();
+    QVERIFY(shown);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->Browser()->Title(), QStringLiteral("Printed"), 15000);
+    QTRY_VERIFY(form->Action("PrintAction")->isEnabled());
+    const QString pdf = Path("out/page.pdf");
+    QVERIFY(QDir().mkpath(Path("out")));
+
+    // The print dialog answered as a user would: the PDF printer's file named.
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *printer = qobject_cast<QPrintDialog *>(modal)) {
+            seen << QStringLiteral("printer");
+            if (auto *file = printer->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(pdf);
+            printer->printer()->setOutputFileName(pdf);
+            printer->accept();
+        }
+    });
+    answer.start();
+    form->Action("PrintAction")->trigger();
+    answer.stop();
+    QVERIFY2(!seen.isEmpty(), "no print dialog came up");
+    QVERIFY2(QFileInfo(pdf).isFile(), qPrintable(seen.join(QLatin1Char(' '))));
+
+    // The page's text is in the PDF, as text, on the printer's pages.
+    const QString text = Poppler(QStringLiteral("pdftotext"), {}, pdf);
+    for (const char *words : {"Colours of the page", "cell one", "paragraph number 1", "paragraph number 80"})
+        QVERIFY2(text.contains(QLatin1String(words)), qPrintable(words + QStringLiteral(" not in:\n") + text));
+    // No page is a picture.
+    const QStringList images = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf)
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2); // the header's two lines
+    QVERIFY2(images.isEmpty(), qPrintable(images.join(QLatin1Char('\n'))));
+    QVERIFY(text.count(QLatin1Char('\f')) >= 2);
 }
 
 void TestMainBrowser::userTildeFileSurvives()

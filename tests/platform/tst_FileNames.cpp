@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <cstdio>
@@ -82,6 +83,22 @@ private slots:
         QCOMPARE(stored.toUtf8().contains("\xEF\xBF\xBD"), false);
         if (QString::fromUtf8(bytes) == text)
             QCOMPARE(stored, text);
+    }
+
+    // A file's address carries the name's bytes: a browser given it opens
+    // that file.
+    void fileAddressesKeepTheBytes_data() { namesComeBackAsTheSameBytes_data(); }
+    void fileAddressesKeepTheBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString name = QStringLiteral("/some folder/") + text;
+        const QUrl url = FileUrl(name);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.scheme(), QStringLiteral("file"));
+        QCOMPARE(QByteArray::fromPercentEncoding(url.toEncoded()), "file:///some folder/" + bytes);
+        if (QString::fromUtf8(bytes) == text)
+            QCOMPARE(url, QUrl::fromLocalFile(name));
     }
 
     // A name outside UTF-8 is found and read by its bytes, where Qt's own

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace qx;
@@ -60,6 +61,7 @@ public:
     bool OpenUrl(const QUrl &url) override
     {
         Opened << url.toLocalFile();
+        OpenedAddresses << url.toEncoded();
         return true;
     }
     QString ProgramFolder() const override { return ProgramDir; }
@@ -68,6 +70,7 @@ public:
     TDocumentInfo Document;
     QListWidget List;
     QStringList Asked, Messages, Started, Opened;
+    QList<QByteArray> OpenedAddresses;
     QString Explorer, Reloaded, ProgramDir;
     QHash<QString, QString> Env;
     bool Answer = false, WarnChange = true, RealStarts = false;
@@ -116,6 +119,8 @@ private slots:
     void aCommandToolRunsInTheDocumentsFolderWithItsBareName();
     void aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes_data();
     void aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes();
+    void aProgramNamedOutsideUtf8Runs_data();
+    void aProgramNamedOutsideUtf8Runs();
     void aModifiedDocumentIsOfferedForSavingFirst();
     void aMissingProgramIsRefusedWithTheToolsTitle_data();
     void aMissingProgramIsRefusedWithTheToolsTitle();
@@ -126,6 +131,7 @@ private slots:
     void terminalStartsInTheExplorerOrDocumentFolder();
     void browserOpensDocumentsOfBrowserTypes_data();
     void browserOpensDocumentsOfBrowserTypes();
+    void browserOpensANameOutsideUtf8();
     void companionProgramsBesideTheExecutable();
 };
 
@@ -240,6 +246,36 @@ void TestTools::aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes()
     host.Env.insert(QStringLiteral("TERMINAL"), script);
     runner.ToolsCmdClick();
     QCOMPARE(platform::EncodeFileName(host.Started.last().section(QLatin1Char('|'), 1, 1)), folder);
+}
+
+void TestTools::aProgramNamedOutsideUtf8Runs_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::newRow("started on its own") << false;
+    QTest::newRow("command with its output captured") << true;
+}
+
+void TestTools::aProgramNamedOutsideUtf8Runs()
+{
+    // The tool's program lives at Latin-1 "r\xE9c/caf\xE9.sh": it is found and
+    // started by those bytes.
+    QFETCH(bool, command);
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record.txt"));
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).canonicalPath()) + "/r\xE9" "c";
+    const QByteArray program = folder + "/caf\xE9.sh";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QCOMPARE(std::rename(QFile::encodeName(RecordingScript(dir.path(), record)).constData(), program.constData()), 0);
+
+    TFakeToolHost host;
+    host.RealStarts = true;
+    TToolRunner runner(host);
+    runner.UserToolClick({QStringLiteral("Rec"), platform::DecodeFileName(program), dir.path(), QStringLiteral("-x"),
+                          command, false});
+    QCOMPARE(host.Messages, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(ReadText(record).section(QLatin1Char('\n'), 1), QStringLiteral("[-x]\n"), 20000);
+    if (command)
+        QTRY_COMPARE_WITH_TIMEOUT(host.Finished, 1, 20000);
 }
 
 void TestTools::aModifiedDocumentIsOfferedForSavingFirst()
@@ -422,6 +458,22 @@ void TestTools::browserOpensDocumentsOfBrowserTypes()
     TToolRunner runner(host);
     runner.ToolsBrowserClick();
     QCOMPARE(host.Opened, opens ? QStringList{path} : QStringList{});
+}
+
+void TestTools::browserOpensANameOutsideUtf8()
+{
+    // A page whose name's bytes are Latin-1: the address names that file.
+    QTemporaryDir dir;
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xE9 page.html";
+    FILE *file = std::fopen(bytes.constData(), "w");
+    QVERIFY(file);
+    std::fclose(file);
+    TFakeToolHost host;
+    host.Document = {true, true, platform::DecodeFileName(bytes), false};
+    TToolRunner runner(host);
+    runner.ToolsBrowserClick();
+    QCOMPARE(host.OpenedAddresses.size(), 1);
+    QCOMPARE(QByteArray::fromPercentEncoding(host.OpenedAddresses.value(0)), "file://" + bytes);
 }
 
 void TestTools::companionProgramsBesideTheExecutable()
