@@ -194,7 +194,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(memo);
     QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
-    QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index);
+    QCOMPARE(IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom), index);
     QVERIFY(!memo->FileState().Modified);
     const QByteArray before = ReadBytes(target);
     memo->SetModified(true);
@@ -426,7 +426,7 @@ void tst_Encodings::toCharacterSet()
     TQxMemo *source = form->ActiveMemo();
     QVERIFY(source);
     // Files the program takes for OEM text are already read as 437.
-    const unsigned sourcePage = source->Lines()->CodePage;
+    const unsigned sourcePage = source->FileState().Format.CodePage;
     const QString sourceText = source->Lines()->Get(0);
     form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
     QCOMPARE(form->Documents().size(), 2);
@@ -437,11 +437,11 @@ void tst_Encodings::toCharacterSet()
     QString expected;
     QVERIFY(platform::DecodeCodePage(437, bytes, expected));
     QCOMPARE(copy->Lines()->Get(0), expected);
-    QCOMPARE(copy->Lines()->CodePage, 437u);
+    QCOMPARE(copy->FileState().Format.CodePage, 437u);
     QVERIFY(copy->FileState().Modified);
     // The source is unchanged.
     QCOMPARE(source->Lines()->Get(0), sourceText);
-    QCOMPARE(source->Lines()->CodePage, sourcePage);
+    QCOMPARE(source->FileState().Format.CodePage, sourcePage);
     QVERIFY(!source->FileState().Modified);
 }
 
