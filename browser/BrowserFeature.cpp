@@ -1,8 +1,5 @@
 #include "browser/BrowserFeature.h"
 
-#include "app/settings/Language.h"
-#include "app/settings/ScrivoConstants.h"
-#include "app/settings/Settings.h"
 #include "browser/LocalServer.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
@@ -182,7 +179,7 @@ void TQxBrowserFeature::NavigateStartPage(const QString &address)
 
 QString TQxBrowserFeature::Text(const QString &section, const QString &key, const QString &def) const
 {
-    return FWindow ? FWindow->Text(section, key, def) : LangText(section, key, def);
+    return FWindow ? FWindow->Text(section, key, def) : def;
 }
 
 QString TQxBrowserFeature::DataFolder() const
@@ -239,12 +236,12 @@ void TQxBrowserFeature::OpenMailUrl(const QString &url)
 
 QString TQxBrowserFeature::UpdateCheckUrl() const
 {
-    return FWindow && FWindow->Settings() ? qx::UpdateCheckUrl(*FWindow->Settings()) : QString();
+    return FWindow ? FWindow->UpdateCheckUrl() : QString();
 }
 
 QString TQxBrowserFeature::VersionTag() const
 {
-    return QString::fromLatin1(kVersionTag);
+    return FWindow ? FWindow->VersionTag() : QString();
 }
 
 bool TQxBrowserFeature::AskText(const QString &caption, const QString &prompt, QString &value)
@@ -265,8 +262,7 @@ void TQxBrowserFeature::ShowMessage(const QString &text)
 
 bool TQxBrowserFeature::SkinEnabled() const
 {
-    TSettingsIni *settings = FWindow ? FWindow->Settings() : nullptr;
-    return !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
+    return !FWindow || FWindow->SkinEnabled();
 }
 
 bool TQxBrowserFeature::SkinShown() const

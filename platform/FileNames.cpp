@@ -60,6 +60,25 @@ QByteArray EncodeFileName(QStringView name)
     return out;
 }
 
+QStringList DecodeArguments(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(argv[i]));
+    return arguments;
+}
+
+QString CurrentFolder()
+{
+    QByteArray folder(4096, Qt::Uninitialized);
+    while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
+        if (errno != ERANGE)
+            return QString(); // removed under us: names stay relative
+        folder.resize(folder.size() * 2);
+    }
+    return DecodeFileName(folder.constData());
+}
+
 QString NameForSettings(const QString &name)
 {
     const QByteArray bytes = EncodeFileName(name);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class QFile;
@@ -18,6 +19,11 @@ namespace qx::platform {
 
 QString DecodeFileName(QByteArrayView name);
 QByteArray EncodeFileName(QStringView name);
+
+// The arguments a program was started with after its own name, and the
+// folder it runs in, by their bytes.
+QStringList DecodeArguments(int argc, const char *const *argv);
+QString CurrentFolder();
 
 // A name as a settings file keeps it: as it is when its bytes are UTF-8,
 // else "file://" and its bytes percent-encoded (a text file cannot hold

@@ -1,13 +1,14 @@
 // The scrivo program: single-instance check, splash, the main window with
 // its features, message loop.
 
+#include "app/api/BrowserModule.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/UStartup.h"
-#include "browser/BrowserFeature.h"
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
+#include "platform/FileNames.h"
 #include "remote/RemoteFeature.h"
 #include "workspace/WorkspaceFeature.h"
 
@@ -17,12 +18,13 @@
 
 int main(int argc, char *argv[])
 {
-    qx::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
     QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    // By their bytes: QApplication's own list turns a file name that is not
+    // UTF-8 into one that does not exist. It has taken out its own options.
+    const QStringList arguments = qx::platform::DecodeArguments(argc, argv);
     if (!qx::CheckSingleInstance(arguments, qx::SettingsFilePath(qx::platform::UserDataFolder())))
         return 0;
 
@@ -40,7 +42,7 @@ int main(int argc, char *argv[])
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
     options.StartupProblem = problem;
-    options.Features.Browser = std::make_unique<qx::TQxBrowserFeature>();
+    options.Features.Browser = std::make_unique<qx::TQxBrowserLoader>();
     options.Features.Html = std::make_unique<qx::TQxHtmlFeature>();
     options.Features.Workspace = std::make_unique<qx::TQxWorkspaceFeature>();
     options.Features.Remote = std::make_unique<qx::TQxRemoteFeature>();

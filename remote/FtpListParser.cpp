@@ -383,7 +383,8 @@ QList<TFtpListEntry> ParseMachineList(const QByteArray &listing, bool utf8, QStr
                 type = value.toLower();
             }
             else if (key == "size" || (key == "sizd" && entry.Size == 0))
-                entry.Size = IsDigits(value) ? ToNumber(value) : 0;
+                // A number past qint64 is no size: ToNumber says -1.
+                entry.Size = IsDigits(value) ? std::max<qint64>(0, ToNumber(value)) : 0;
             else if (key == "modify")
                 entry.Modified = MachineTime(value);
             else if (key == "unix.mode")

@@ -166,11 +166,9 @@ bool TRemoteSession::ApplyProfile(const TFtpConnectResult &profile)
                                          password, true);
         FSettings.KeyPassword = password.toLocal8Bit();
     }
+    FKeepAliveMs = profile.Alive >= 10 ? profile.Alive * 1000 : 0;
     FKeepAlive.stop();
-    if (profile.Alive >= 10) {
-        FKeepAlive.setInterval(profile.Alive * 1000);
-        FKeepAlive.start();
-    }
+    StartKeepAlive();
     FResumeRetries = profile.Resumes;
     FConnectRetries = profile.Retries;
     FConnectDelay = profile.Delay;
@@ -213,6 +211,7 @@ void TRemoteSession::ConnectFtpUrl(const QString &url)
     settings.Passive = true;
     settings.Tls = TFtpTlsMode::None;
     FSettings = settings;
+    FKeepAliveMs = 0;
     FKeepAlive.stop();
     // Retries, delay and resumes stay those of the profile applied last.
     if (!link.Folder.isEmpty())
@@ -268,6 +267,9 @@ void TRemoteSession::AttemptsEnded(TConnectThread *thread)
     if (FClient->Connected()) {
         FConnectThread = nullptr;
         FConnected = true;
+        // Every way back to a session (a reconnect after a lost one too)
+        // ticks again; losing it stopped the timer.
+        StartKeepAlive();
         if (!FWindow.PanelShown(TQxPanelKind::FileCommanderForm))
             FWindow.ShowPanel(TQxPanelKind::FtpPanelForm);
         ListRemoteFolder(FRemoteFolder);
@@ -449,6 +451,14 @@ void TRemoteSession::ConnectionLost(const QString &why, const QString &reconnect
         FRemoteFolder = folder;
         StartAttempts(true);
     });
+}
+
+void TRemoteSession::StartKeepAlive()
+{
+    if (FKeepAliveMs > 0 && !FKeepAlive.isActive()) {
+        FKeepAlive.setInterval(FKeepAliveMs);
+        FKeepAlive.start();
+    }
 }
 
 void TRemoteSession::KeepAliveTick()
@@ -714,19 +724,19 @@ QString TRemoteSession::RefusedName(const QString &name)
     return {};
 }
 
-void TRemoteSession::DeleteTree(const QString &folder)
+QStringList TRemoteSession::DeleteTree(const QString &folder)
 {
     // Runs on the worker. A tree that loops back on itself ends with a reason.
     TRemoteWalk walk;
     QStringList problems;
     try {
         DeleteFolderTree(*FClient, folder, walk, problems);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (problems.isEmpty())
             throw;
+        problems << QString::fromLocal8Bit(e.what());
     }
-    if (!problems.isEmpty())
-        throw EQxFtpError(problems.join(u'\n'));
+    return problems;
 }
 
 void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noConfirm)
@@ -740,10 +750,16 @@ void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noCon
         return;
     SetProgress(T("FTP", "206", "Deleting..."));
     const QString folder = FRemoteFolder;
+    // What was left out and why: a refused name, a loop, a walk's budget.
+    QStringList problems;
     FBusy = true;
     RunOffMainThread([&] {
         for (const TRemoteRow &row : rows) {
-            if (!RefusedName(row.Name).isEmpty() || !FClient->Connected())
+            if (const QString why = RefusedName(row.Name); !why.isEmpty()) {
+                problems << why;
+                continue;
+            }
+            if (!FClient->Connected())
                 continue;
             const QString path = RemoteJoin(folder, row.Name);
             try {
@@ -751,7 +767,7 @@ void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noCon
                 if (link || FClient->Size(path) >= 0)
                     FClient->Delete(path);
                 else
-                    DeleteTree(path);
+                    problems << DeleteTree(path);
             } catch (const std::exception &) {
                 // Errors of single deletes are passed over; the listing shows what is left.
             }
@@ -764,6 +780,8 @@ void TRemoteSession::DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noCon
     FBusy = false;
     ListRemoteFolder(folder);
     SetProgress(T("FTP", "202", "Done"));
+    if (!problems.isEmpty())
+        FWindow.MsgBox(T("Hints", "028", "Delete"), problems.join(u'\n'), mbOK);
 }
 
 void TRemoteSession::DeleteTransferredRemote(const QList<TTransferredItem> &items)
@@ -834,24 +852,24 @@ void TRemoteSession::DeleteClick(const TRemoteRow &row)
                        T("Messages", "035", "Really delete selected files/folders from FTP server?"), mbYes | mbNo) != mrYes)
         return;
     SetProgress(T("FTP", "206", "Deleting..."));
-    QString error;
+    QStringList problems;
     FBusy = true;
     RunOffMainThread([&] {
         try {
             const bool link = row.Kind == RemoteFileLink || row.Kind == RemoteFolderLink;
             if (!link && FClient->Size(row.Name) < 0)
-                DeleteTree(RemoteJoin(FRemoteFolder, row.Name));
+                problems = DeleteTree(RemoteJoin(FRemoteFolder, row.Name));
             else
                 FClient->Delete(row.Name);
         } catch (const std::exception &e) {
-            error = QString::fromLocal8Bit(e.what());
+            problems << QString::fromLocal8Bit(e.what());
         }
     });
     FBusy = false;
     ListRemoteFolder(FRemoteFolder);
     SetProgress(T("FTP", "202", "Done"));
-    if (!error.isEmpty())
-        FWindow.MsgBox(QString(), error, mbOK);
+    if (!problems.isEmpty())
+        FWindow.MsgBox(QString(), problems.join(u'\n'), mbOK);
 }
 
 void TRemoteSession::OpenRow(const TRemoteRow &row)

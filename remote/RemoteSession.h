@@ -144,8 +144,9 @@ public:
     void SetListTarget(int target) { FListTarget = target; }
     // Deletes the entries `rows` of the current folder (asking first unless
     // `noConfirm`): a folder with its tree, a link as itself, never what it
-    // points to; errors of single entries are passed over. The folder is
-    // listed again afterwards in every case past the question.
+    // points to; errors of single entries are passed over, what was left out
+    // for a reason (a refused name, a loop) is shown. The folder is listed
+    // again afterwards in every case past the question.
     void DeleteRemoteItems(const QList<TRemoteRow> &rows, bool noConfirm);
     // Removes what a download of a move brought over: its files, then its
     // folders once they are empty (deepest first); nothing else.
@@ -197,10 +198,13 @@ private:
     void OpenLog();
     void CloseLog(bool remove);
     void KeepAliveTick();
+    void StartKeepAlive();
     // Says that the open session went away (`why`; `reconnectError` when
     // connecting again failed too) and offers to connect into `folder` again.
     void ConnectionLost(const QString &why, const QString &reconnectError, const QString &folder);
-    void DeleteTree(const QString &folder);
+    // What the walk left and why (a loop, a refused name); an error that
+    // stopped it before anything was said throws.
+    QStringList DeleteTree(const QString &folder);
     TTransferHooks TransferHooks();
     bool RunTransfer(TTransferThread *thread);
     // At close: a running transfer is stopped and waited for.
@@ -223,6 +227,7 @@ private:
     int FConnectDelay = 0;
     int FResumeRetries = 0;
     QTimer FKeepAlive;
+    int FKeepAliveMs = 0; // the profile's period; 0 off
     QPointer<TConnectThread> FConnectThread;
     QPointer<TConnectForm> FConnectForm;
     QPointer<TTransferDialog> FTransferDialog;

@@ -42,7 +42,7 @@ void TSynchronizeThread::run()
     } catch (const std::exception &) {
         FAbort = true;
         Ask(true, [&] {
-            FHost.StoreActions({});
+            FHost.StoreActions({}, {});
             return true;
         });
     }
@@ -75,7 +75,7 @@ void TSynchronizeThread::Work()
     QList<bool> done;
     if (!FAbort.load()) {
         const QList<TSyncAction> actions = engine.Actions();
-        const bool problems = engine.ScanProblems();
+        const QStringList problems = engine.Problems();
         FWaiting = !actions.isEmpty();
         Ask(true, [&] {
             FHost.ShowActions(actions, problems);
@@ -97,7 +97,7 @@ void TSynchronizeThread::Work()
         }
     }
     Ask(true, [&] {
-        FHost.StoreActions(done);
+        FHost.StoreActions(done, engine.Problems());
         return true;
     });
 }

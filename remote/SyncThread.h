@@ -21,15 +21,17 @@ struct TSyncHost
     std::function<void(const QString &text)> SetStatus;
     std::function<void(const QString &text)> SetMessage;
     std::function<void(qint64 minimum, qint64 maximum, qint64 position)> SetProgress;
-    // The scan's actions for the user to review; the thread then waits for
-    // Release() when there is at least one.
-    std::function<void(const QList<TSyncAction> &actions, bool scanProblems)> ShowActions;
+    // The scan's actions for the user to review, with what the scan left
+    // out and why; the thread then waits for Release() when there is at
+    // least one action.
+    std::function<void(const QList<TSyncAction> &actions, const QStringList &problems)> ShowActions;
     std::function<int()> ActionCount;
     // 1 checked, 0 unchecked, -1 no such row.
     std::function<int(int index)> ActionChecked;
     std::function<bool(const QString &path)> ConfirmDelete;
-    // Per action: done or not (the run's result; empty when nothing ran).
-    std::function<void(const QList<bool> &done)> StoreActions;
+    // Per action: done or not (the run's result; empty when nothing ran),
+    // and every problem of the scan and the run.
+    std::function<void(const QList<bool> &done, const QStringList &problems)> StoreActions;
 };
 
 // One folder synchronisation on its own thread: connection check, scan,

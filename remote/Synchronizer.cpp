@@ -130,14 +130,18 @@ void TSynchronizer::StartThread()
     host.SetProgress = [this](qint64 minimum, qint64 maximum, qint64 position) {
         SetSyncProgress(minimum, maximum, position);
     };
-    host.ShowActions = [this](const QList<TSyncAction> &actions, bool problems) { ShowSyncActions(actions, problems); };
+    host.ShowActions = [this](const QList<TSyncAction> &actions, const QStringList &problems) {
+        ShowSyncActions(actions, problems);
+    };
     host.ActionCount = [this] { return SyncActionCount(); };
     host.ActionChecked = [this](int index) { return SyncActionItem(index); };
     host.ConfirmDelete = [this](const QString &path) {
         return FWindow.MsgBox(T("FTP", "234", "Delete"), T("FTP", "239", "Delete?") + u'\n' + path, mbYes | mbNo) ==
                mrYes;
     };
-    host.StoreActions = [this](const QList<bool> &done) { StoreSyncActions(done); };
+    host.StoreActions = [this](const QList<bool> &done, const QStringList &problems) {
+        StoreSyncActions(done, problems);
+    };
     auto *thread = new TSynchronizeThread(FSession.Client(), FSession.AbortFlag(), FOptions,
                                           FSession.ResumeRetries(), texts, host, this);
     thread->PauseMs = PauseMs;
@@ -152,10 +156,12 @@ void TSynchronizer::StartThread()
 
 // ---------------------------------------------------------------- the thread's calls
 
-void TSynchronizer::ShowSyncActions(const QList<TSyncAction> &actions, bool scanProblems)
+void TSynchronizer::ShowSyncActions(const QList<TSyncAction> &actions, const QStringList &problems)
 {
-    if (DialogShown())
+    if (DialogShown()) {
         FDialog->AddActions(actions, Words());
+        FDialog->SetProblems(problems);
+    }
     if (actions.isEmpty()) {
         AbortSynchronize();
         return;
@@ -164,7 +170,7 @@ void TSynchronizer::ShowSyncActions(const QList<TSyncAction> &actions, bool scan
         FDialog->ElPageControl1->setCurrentIndex(1);
         FDialog->btnScan->setEnabled(true);
         FDialog->SetStatus(T("FTP", "237", "Press \"Run\" to synchronize folders"));
-        if (scanProblems)
+        if (!problems.isEmpty())
             FDialog->SetMessage(T("FTP", "246", "WARNING: There where problems when scaning the remote server!!!"));
     }
 }
@@ -221,9 +227,10 @@ void TSynchronizer::WriteSyncExcludes(const QStringList &excludes)
         FWindow.MsgBox(T("FTP", "220", "Synchronize"), error, mbOK);
 }
 
-void TSynchronizer::StoreSyncActions(const QList<bool> &done)
+void TSynchronizer::StoreSyncActions(const QList<bool> &done, const QStringList &problems)
 {
     FStatuses = done;
+    FProblems = problems;
 }
 
 void TSynchronizer::SyncThreadTerminated()
@@ -237,6 +244,9 @@ void TSynchronizer::SyncThreadTerminated()
         d.SetStatus(finished);
         d.btnScan->setText(finished);
         d.btnScan->setEnabled(true);
+        // What was left out stays in view, an abort's included.
+        if (!FProblems.isEmpty())
+            d.SetProblems(FProblems);
         if (FSession.AbortFlag().load()) {
             d.SetMessage(T("FTP", "248", "WARNING: There was nothing to copy/delete or synchronization was aborted!!!"));
             d.ListView1->clear();
@@ -263,6 +273,7 @@ void TSynchronizer::SyncThreadTerminated()
         }
     }
     FStatuses.clear();
+    FProblems.clear();
     // Closed while the thread still worked: the session is free only now.
     if (!FDialogOpen)
         AfterEnd();

@@ -38,7 +38,7 @@ public:
     void AbortSynchronize();
 
     // The thread's reports and questions.
-    void ShowSyncActions(const QList<TSyncAction> &actions, bool scanProblems);
+    void ShowSyncActions(const QList<TSyncAction> &actions, const QStringList &problems);
     int SyncActionCount() const;
     int SyncActionItem(int index) const; // 1 checked, 0 unchecked, -1 none
     void SetSyncStatus(const QString &text);
@@ -46,7 +46,7 @@ public:
     void SetSyncProgress(qint64 minimum, qint64 maximum, qint64 position);
     QString ReadSyncExcludes() const;
     void WriteSyncExcludes(const QStringList &excludes);
-    void StoreSyncActions(const QList<bool> &done);
+    void StoreSyncActions(const QList<bool> &done, const QStringList &problems);
     void SyncThreadTerminated();
 
     TSyncReportDialog *Dialog() const;
@@ -71,6 +71,7 @@ private:
     QPointer<TSynchronizeThread> FThread;
     TSyncOptions FOptions;
     QList<bool> FStatuses;
+    QStringList FProblems;
     bool FDialogOpen = false;
 };
 

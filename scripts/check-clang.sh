@@ -19,5 +19,12 @@ if [ ! -f build-clang/CMakeCache.txt ]; then
 elif [ -n "${QX_WERROR:-}" ]; then
     cmake -S . -B build-clang -DQX_WERROR="$QX_WERROR" >/dev/null
 fi
+# Files that passed are remembered beside the compiler cache (see
+# scripts/syntax-only-compiler.sh); QX_CHECK_STAMPS= (empty) checks everything.
+export QX_CHECK_STAMPS=${QX_CHECK_STAMPS-${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}/clang-check}
+if [ -n "$QX_CHECK_STAMPS" ]; then
+    mkdir -p "$QX_CHECK_STAMPS"
+    find "$QX_CHECK_STAMPS" -type f -mtime +30 -delete
+fi
 [ "${1:-}" = "--" ] && shift
 ninja -C build-clang -j "${QX_JOBS:-$(nproc)}" "$@"

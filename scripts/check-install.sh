@@ -2,7 +2,8 @@
 # Installs the build (build/, built already) into a scratch prefix and starts
 # the installed Scrivo offscreen with an empty home: it must find its shipped
 # data beside itself (share/scrivo/data) and make the user's data folder from
-# it. The desktop entries are validated too. Not part of ./test.sh.
+# it, and load its browser module (lib/scrivo) for the start page. The desktop
+# entries are validated too. Not part of ./test.sh.
 # Usage: scripts/check-install.sh [prefix]   (default: a fresh temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,8 @@ cmake --install build --prefix "$prefix" >/dev/null
 for program in scrivo ruleforge homeshift scrivo-tidy; do
     [ -x "$prefix/bin/$program" ] || { echo "missing: $prefix/bin/$program" >&2; exit 1; }
 done
+module="$prefix/lib/scrivo/scrivo-browser.so"
+[ -f "$module" ] || { echo "missing: $module" >&2; exit 1; }
 desktop-file-validate "$prefix"/share/applications/scrivo.desktop \
     "$prefix"/share/applications/ruleforge.desktop
 for icon in scrivo ruleforge; do
@@ -37,6 +40,20 @@ if [ -f "$settings" ] && [ -d "$home/.config/Qx Scrivo/Language" ]; then
     echo "installed Scrivo made its user data folder from $prefix/share/scrivo/data"
 else
     echo "installed Scrivo did not make its user data folder; its output:" >&2
+    cat "$scratch/log" >&2
+    status=1
+fi
+# A first start shows the start page: the program loads its browser module
+# from the installation once the window is painted.
+for _ in $(seq 1 300); do
+    grep -qF "$module" "/proc/$pid/maps" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if grep -qF "$module" "/proc/$pid/maps" 2>/dev/null; then
+    echo "installed Scrivo loaded its browser module from $module"
+else
+    echo "installed Scrivo did not load its browser module $module; its output:" >&2
     cat "$scratch/log" >&2
     status=1
 fi

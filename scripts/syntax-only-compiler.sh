@@ -4,6 +4,8 @@
 # (-fsyntax-only) with the build's own flags and warnings, but no code is made;
 # an empty file stands in for each object and program so the build moves on.
 # Precompiled headers are still made for real, since the checked files read them.
+# With QX_CHECK_STAMPS set, files that passed before are skipped
+# (scripts/check-stamps.py).
 set -euo pipefail
 out=""
 compile=false
@@ -15,7 +17,13 @@ for ((i = 0; i < ${#args[@]}; i++)); do
         -o) out=${args[i + 1]} ;;
     esac
 done
-if $compile; then
+here=$(cd "$(dirname "$0")" && pwd)
+if $compile && [ -n "${QX_CHECK_STAMPS:-}" ]; then
+    # The system's interpreter: a version manager's shim costs more than a check.
+    python=/usr/bin/python3
+    [ -x "$python" ] || python=python3
+    "$python" "$here/check-stamps.py" "$QX_CHECK_STAMPS" "${here%/scripts}" "$@"
+elif $compile; then
     "$@" -fsyntax-only
 fi
 [ -z "$out" ] || : >"$out"

@@ -1,5 +1,7 @@
 #include "workspace/ConsolePipe.h"
 
+#include "platform/ProgramStart.h"
+
 #include <QProcess>
 
 #include <csignal>
@@ -71,11 +73,13 @@ void TPipe::Execute(const QString &program, const QStringList &arguments)
         process->setWorkingDirectory(InitDir);
     // A group of its own, so that stopping the tool also stops the programs it
     // started (a build's compilers, a script's background jobs).
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    process->setProgram(program);
+    process->setArguments(arguments);
+    platform::StartByBytes(*process, [] { ::setpgid(0, 0); });
     connect(process, &QProcess::readyReadStandardOutput, this, &TPipe::DeliverAvailable);
     connect(process, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { ChildEnded(exitCode, status == QProcess::CrashExit); });
-    process->start(program, arguments, QIODevice::ReadWrite);
+    process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(-1)) {
         const QString reason = ReasonOf(*process);
         process->disconnect(this);

@@ -25,7 +25,7 @@ namespace {
 
 enum class TEntryKind { Other, File, Folder };
 
-TEntryKind KindOf(const QByteArray &path, unsigned char type)
+TEntryKind KindOf(const QByteArray &folder, const QByteArray &name, unsigned char type)
 {
     switch (type) {
     case DT_REG: return TEntryKind::File;
@@ -34,7 +34,7 @@ TEntryKind KindOf(const QByteArray &path, unsigned char type)
     default: return TEntryKind::Other; // links, pipes, devices, sockets
     }
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
+    if (::lstat((folder + '/' + name).constData(), &st) != 0)
         return TEntryKind::Other;
     if (S_ISREG(st.st_mode))
         return TEntryKind::File;
@@ -44,11 +44,12 @@ TEntryKind KindOf(const QByteArray &path, unsigned char type)
 struct TFolderEntry
 {
     QString SortKey;
-    QByteArray Name;
+    QString Name; // as platform::DecodeFileName gives it
+    QByteArray Bytes;
     unsigned char Type;
     bool operator<(const TFolderEntry &other) const
     {
-        return SortKey != other.SortKey ? SortKey < other.SortKey : Name < other.Name;
+        return SortKey != other.SortKey ? SortKey < other.SortKey : Bytes < other.Bytes;
     }
 };
 
@@ -64,35 +65,43 @@ std::vector<TFolderEntry> SortedEntries(DIR *dir, const std::atomic<bool> *abort
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
         QByteArray bytes(name);
-        entries.push_back({platform::DecodeFileName(bytes).toCaseFolded(), std::move(bytes), entry->d_type});
+        QString decoded = platform::DecodeFileName(bytes);
+        QString key = decoded.toCaseFolded(); // shares the name's text when nothing folds
+        entries.push_back({std::move(key), std::move(decoded), std::move(bytes), entry->d_type});
     }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
-// `folder` without its final slash ("" for the root folder).
-void ListInto(const QByteArray &folder, const TQxFileWalkOptions &options, const std::atomic<bool> *abort,
-              const std::function<void(QString &&file)> &found)
+struct TWalk
+{
+    const TQxFileWalkOptions &Options;
+    bool AllTypes; // "*.*": no name is turned away
+    const std::atomic<bool> *Abort;
+    const std::function<void(QString &&file)> &Found;
+};
+
+// `folder` without its final slash ("" for the root folder), `folderName`
+// the same decoded: a name decodes part by part as it does whole, since a
+// slash ends any UTF-8 sequence.
+void ListInto(const QByteArray &folder, const QString &folderName, const TWalk &walk)
 {
     DIR *dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
     if (!dir)
         return;
-    const std::vector<TFolderEntry> entries = SortedEntries(dir, abort);
+    const std::vector<TFolderEntry> entries = SortedEntries(dir, walk.Abort);
     ::closedir(dir);
     for (const TFolderEntry &entry : entries) {
-        if (abort && abort->load(std::memory_order_relaxed))
+        if (walk.Abort && walk.Abort->load(std::memory_order_relaxed))
             break;
-        const QByteArray path = folder + '/' + entry.Name;
-        switch (KindOf(path, entry.Type)) {
-        case TEntryKind::File: {
-            QString file = platform::DecodeFileName(path);
-            if (FileTypeQualifies(file, options.FileTypes))
-                found(std::move(file));
+        switch (KindOf(folder, entry.Bytes, entry.Type)) {
+        case TEntryKind::File:
+            if (walk.AllTypes || FileTypeQualifies(entry.Name, walk.Options.FileTypes))
+                walk.Found(QString(folderName + QLatin1Char('/') + entry.Name));
             break;
-        }
         case TEntryKind::Folder:
-            if (options.SubFolders)
-                ListInto(path, options, abort, found);
+            if (walk.Options.SubFolders)
+                ListInto(folder + '/' + entry.Bytes, folderName + QLatin1Char('/') + entry.Name, walk);
             break;
         case TEntryKind::Other:
             break;
@@ -118,7 +127,10 @@ void ListFolderFiles(const QString &folder, const TQxFileWalkOptions &options, c
     if (root.isEmpty())
         return;
     // The folder named by the user may itself be a link; only links inside are not followed.
-    ListInto(root == "/" ? QByteArray() : root, options, abort, found);
+    if (root == "/")
+        root.clear();
+    const TWalk walk{options, options.FileTypes.contains(QLatin1String("*.*")), abort, found};
+    ListInto(root, platform::DecodeFileName(root), walk);
 }
 
 } // namespace qx

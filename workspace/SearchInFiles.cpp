@@ -39,6 +39,22 @@ bool IsAscii(const char *data, qsizetype size)
 {
     quint64 high = 0;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes a step in four lanes; a non-ASCII byte ends the walk
+    // within the kilobyte it stands in.
+    auto at = [data](qsizetype k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + k)); };
+    while (i + 64 <= size) {
+        __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+        for (const qsizetype stop = std::min(size - 63, i + 1024); i < stop; i += 64) {
+            a = _mm_or_si128(a, at(i));
+            b = _mm_or_si128(b, at(i + 16));
+            c = _mm_or_si128(c, at(i + 32));
+            d = _mm_or_si128(d, at(i + 48));
+        }
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            return false;
+    }
+#endif
     for (; i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, 8);
@@ -202,9 +218,9 @@ QString ErrorText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Reads a whole regular file into `buffer`, whose room is kept from file to
-// file. False with an empty `failure` when the file does not exist.
-bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure)
+// Opens a regular file for reading, with its size. -1 with the reason, an
+// empty one when the file does not exist.
+int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
 {
     // Not blocking: a named pipe must not hold the search up.
     const int fd =
@@ -212,37 +228,47 @@ bool ReadWholeFile(const QString &fileName, QByteArray &buffer, QString &failure
     if (fd < 0) {
         if (errno != ENOENT)
             failure = ErrorText(errno);
-        return false;
+        return -1;
     }
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) {
+    if (::fstat(fd, &st) != 0) {
         failure = ErrorText(errno);
     } else if (!S_ISREG(st.st_mode)) {
         // A named pipe would never end; a folder or device is no text.
         failure = NoteText("not a regular file");
-        ok = false;
-    }
-    qsizetype size = 0;
-    if (ok) {
-        buffer.resize(qsizetype(st.st_size) + 1);
-        for (;;) {
-            if (size == buffer.size())
-                buffer.resize(size * 2 + 4096); // grown since it was measured
-            const ssize_t got = ::read(fd, buffer.data() + size, size_t(buffer.size() - size));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                failure = ErrorText(errno);
-                ok = false;
-                break;
-            }
-            if (got == 0)
-                break;
-            size += got;
-        }
+    } else {
+        size = qint64(st.st_size);
+        return fd;
     }
     ::close(fd);
+    return -1;
+}
+
+// Reads a regular file from its start into `buffer`, whose room is kept
+// from file to file; `expected` is its size when it was opened.
+bool ReadWholeFile(int fd, qint64 expected, QByteArray &buffer, QString &failure)
+{
+    qsizetype size = 0;
+    bool ok = true;
+    buffer.resize(qsizetype(expected) + 1);
+    for (;;) {
+        if (size == buffer.size())
+            buffer.resize(size * 2 + 4096); // grown since it was measured
+        const ssize_t got = ::pread(fd, buffer.data() + size, size_t(buffer.size() - size), off_t(size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure = ErrorText(errno);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        size += got;
+        // A regular file reads short only at its end: no call to be told so.
+        if (size < buffer.size())
+            break;
+    }
     buffer.resize(ok ? size : 0);
     return ok;
 }
@@ -327,10 +353,10 @@ bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
     const auto marked = platform::EncodingOfMark(bytes);
     if (marked && platform::IsUtf16(*marked))
         return MayMatch16(bytes.constData() + 2, bytes.size() - 2, *marked == platform::TTextEncoding::Utf16BE);
-    return MayMatch8(bytes.constData(), bytes.size());
+    return MayMatchBytes(bytes.constData(), bytes.size());
 }
 
-bool TQxRawPrefilter::MayMatch8(const char *data, qsizetype size) const
+bool TQxRawPrefilter::MayMatchBytes(const char *data, qsizetype size) const
 {
     if (FCaseless && FFoldsBeyondAscii && !IsAscii(data, size))
         return true;
@@ -491,9 +517,20 @@ void TQxFileSearch::RunDocuments(const std::vector<TQxDocumentText> &documents, 
 void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
-    if (!ReadWholeFile(fileName, FBuffer, failure)) {
+    qint64 size = 0;
+    const int fd = OpenRegularFile(fileName, size, failure);
+    if (fd < 0) {
         // Also a file gone since the folder was listed.
         sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
+        return;
+    }
+    const bool missing = FindTextMissing(fd, size);
+    const bool read = missing || ReadWholeFile(fd, size, FBuffer, failure);
+    ::close(fd);
+    if (missing)
+        return;
+    if (!read) {
+        sink.FileSkipped({fileName, failure});
         return;
     }
     const QByteArray &bytes = FBuffer;
@@ -546,6 +583,42 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     ++FFilesWritten;
     Report(fileName, changed, hits, true, &text.Format, sink);
+}
+
+bool TQxFileSearch::FindTextMissing(int fd, qint64 size)
+{
+    // Pieces this size stay in the cache while they are looked through.
+    constexpr qsizetype piece = 128 * 1024;
+    if (!FPrefilter.Active() || size <= piece)
+        return false;
+    // The last bytes of a piece may begin a hit that ends in the next.
+    const qsizetype carry = FPrefilter.NeedleSize() - 1;
+    FBuffer.resize(piece + carry);
+    qsizetype held = 0;
+    bool first = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, FBuffer.data() + held, size_t(piece));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false; // the whole read says why
+        if (got == 0)
+            return true;
+        if (first) {
+            // A text that needs more than its bytes to be looked at is read whole.
+            const QByteArrayView head(FBuffer.constData(), got);
+            const auto marked = platform::EncodingOfMark(head);
+            if (got < 64 || platform::HasEncryptedSignature(head) || (marked && platform::IsUtf16(*marked)))
+                return false;
+            first = false;
+        }
+        held += got;
+        if (FPrefilter.MayMatchBytes(FBuffer.constData(), held))
+            return false;
+        const qsizetype kept = std::min(carry, held);
+        std::memmove(FBuffer.data(), FBuffer.constData() + held - kept, size_t(kept));
+        held = kept;
+    }
 }
 
 bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink)
@@ -880,18 +953,22 @@ void TAdvSearchThread::run()
 
 namespace {
 
-// What the search of one file left, kept until the files before it are reported.
-struct TFileOutcome
+// A run of consecutive files of the list searched by one thread, and what
+// their search left, kept until the files before them are reported. Files
+// go out in runs so that the threads meet once per run, not once per file.
+struct TFileBatch
 {
+    size_t Begin = 0;
+    size_t End = 0;
     std::vector<TQxFileHits> Hits;
     std::vector<TQxFileNote> Notes;
     bool Done = false;
 };
 
-class TOutcomeSink : public IQxFileSearchSink
+class TBatchSink : public IQxFileSearchSink
 {
 public:
-    TFileOutcome *Into = nullptr;
+    TFileBatch *Into = nullptr;
     void HitsFound(std::vector<TQxFileHit> &&) override {}
     bool TakesPlaces() const override { return true; }
     void FileHitsFound(TQxFileHits &&hits) override { Into->Hits.push_back(std::move(hits)); }
@@ -904,18 +981,23 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 {
     if (known.isEmpty() && !walkFirst)
         return;
-    // A core is left to the window, which takes the hits as they come.
-    size_t threads = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 16));
+    // A searcher per core: the window and this thread mostly wait, and
+    // take their turns when hits come.
+    size_t threads = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
     if (!walkFirst)
         threads = std::min(threads, size_t(known.size()));
+    // A thread takes at most this many files at once: few enough that the
+    // threads share the files evenly and hits reach the window steadily.
+    constexpr size_t maxBatch = 32;
     // Searchers run at most this many files ahead of the report.
-    const size_t window = 32 * threads;
-    std::vector<TFileOutcome> ring(window);
+    const size_t window = 2 * maxBatch * threads;
     std::mutex lock;
-    std::condition_variable changed;
+    // Searchers wait on `work` for names or room; the report waits on `done`.
+    std::condition_variable work, done;
     std::deque<QString> files(known.begin(), known.end()); // listed so far
+    std::deque<TFileBatch> batches;                         // taken, in list order
     bool listed = !walkFirst;
-    size_t next = 0, reported = 0;
+    size_t next = 0, reported = 0, idle = 0;
     // Waits are short: an abort is seen without anyone waking the waiter.
     constexpr auto poll = std::chrono::milliseconds(20);
 
@@ -927,14 +1009,19 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
             std::vector<QString> found;
             bool first = true;
             auto handOver = [&] {
+                bool wake;
                 {
                     std::lock_guard<std::mutex> held(lock);
                     for (QString &file : found)
                         files.push_back(std::move(file));
+                    wake = idle > 0;
                 }
                 found.clear();
+                if (wake)
+                    work.notify_all();
+                if (first)
+                    done.notify_one(); // the first file waits on its name
                 first = false;
-                changed.notify_all();
             };
             try {
                 SearchInFilesList(FOptions, FProjectFiles, &FSearchAbort, [&](QString &&file) {
@@ -950,14 +1037,15 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                 std::lock_guard<std::mutex> held(lock);
                 listed = true;
             }
-            changed.notify_all();
+            work.notify_all();
+            done.notify_one();
         });
         // The first file at once, here, while the pool would still be
         // starting: its hits show without waiting on the machine to give
         // threads their turns.
         std::unique_lock<std::mutex> held(lock);
         while (!Aborting() && files.empty() && !listed)
-            changed.wait_for(held, poll);
+            done.wait_for(held, poll);
         if (!files.empty() && !Aborting()) {
             const QString first = files.front();
             next = reported = 1;
@@ -972,64 +1060,101 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 
     auto searcher = [&] {
         TQxFileSearch search(FOptions, FSearchAbort);
-        TOutcomeSink sink;
+        TBatchSink sink;
         for (;;) {
-            size_t i;
-            QString file;
+            TFileBatch *batch;
+            std::vector<QString> names;
             {
                 std::unique_lock<std::mutex> held(lock);
                 while (!Aborting() && !(next < files.size() && next < reported + window)
-                       && !(listed && next >= files.size()))
-                    changed.wait_for(held, poll);
+                       && !(listed && next >= files.size())) {
+                    ++idle;
+                    work.wait_for(held, poll);
+                    --idle;
+                }
                 if (Aborting() || next >= files.size())
                     return;
-                i = next++;
-                file = files[i];
+                // An even share of what waits, so no thread sits idle
+                // while another works through a long run.
+                const size_t waiting = std::min(files.size(), reported + window) - next;
+                const size_t take = std::clamp(waiting / threads, size_t(1), maxBatch);
+                batches.push_back({next, next + take, {}, {}, false});
+                batch = &batches.back(); // a deque keeps its elements in place
+                names.assign(files.begin() + qsizetype(next), files.begin() + qsizetype(next + take));
+                next += take;
             }
-            TFileOutcome outcome;
-            sink.Into = &outcome;
-            try {
-                search.SearchOne(file, sink);
-            } catch (const std::exception &e) {
-                outcome.Notes.push_back({file, QString::fromUtf8(e.what())});
+            sink.Into = batch;
+            for (const QString &file : names) {
+                if (Aborting())
+                    break;
+                try {
+                    search.SearchOne(file, sink);
+                } catch (const std::exception &e) {
+                    batch->Notes.push_back({file, QString::fromUtf8(e.what())});
+                }
             }
-            outcome.Done = true;
+            bool front;
             {
                 std::lock_guard<std::mutex> held(lock);
-                ring[i % window] = std::move(outcome);
+                batch->Done = true;
+                front = batch == &batches.front();
             }
-            changed.notify_all();
+            if (front)
+                done.notify_one();
         }
     };
     std::vector<std::thread> pool;
-    if (!Aborting())
-        for (size_t t = 0; t < threads; ++t)
+    // Searchers start as files wait for them: a small tree needs few, and
+    // each costs the machine a thread and room of its own.
+    auto grow = [&] {
+        while (pool.size() < threads) {
+            {
+                std::lock_guard<std::mutex> held(lock);
+                const size_t waiting = files.size() - std::min(next, files.size());
+                if (Aborting() || (!pool.empty() && waiting <= pool.size() * maxBatch))
+                    return;
+            }
             pool.emplace_back(searcher);
-    for (size_t i = reported;; ++i) {
-        TFileOutcome outcome;
-        QString file;
+        }
+    };
+    for (;;) {
+        grow();
+        TFileBatch batch;
+        QString last;
+        bool wake;
         {
             std::unique_lock<std::mutex> held(lock);
-            while (!Aborting() && !ring[i % window].Done && !(listed && i >= files.size()))
-                changed.wait_for(held, poll);
-            if (!ring[i % window].Done)
+            if (!Aborting() && !(!batches.empty() && batches.front().Done) && !(listed && reported >= files.size())) {
+                done.wait_for(held, poll);
+                continue; // and looks again for more searchers
+            }
+            if (batches.empty() || !batches.front().Done)
                 break; // all reported, or aborted
-            outcome = std::move(ring[i % window]);
-            ring[i % window] = TFileOutcome();
-            file = files[i];
-            ++reported;
+            batch = std::move(batches.front());
+            batches.pop_front();
+            reported = batch.End;
+            last = files[batch.End - 1];
+            wake = idle > 0;
         }
-        changed.notify_all();
-        FileStarted(file);
-        for (TQxFileHits &hits : outcome.Hits)
+        if (wake)
+            work.notify_all();
+        FilesStarted(batch.End - batch.Begin, last);
+        for (TQxFileHits &hits : batch.Hits)
             FileHitsFound(std::move(hits));
-        for (const TQxFileNote &note : outcome.Notes)
+        for (const TQxFileNote &note : batch.Notes)
             FileSkipped(note);
     }
     for (std::thread &t : pool)
         t.join();
     if (walker.joinable())
         walker.join();
+}
+
+void TAdvSearchThread::FilesStarted(size_t count, const QString &lastFile)
+{
+    FFilesSearched.fetch_add(int(count), std::memory_order_relaxed);
+    QMutexLocker lock(&FLock);
+    FCurrentFile = lastFile;
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)

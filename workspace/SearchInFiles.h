@@ -70,12 +70,14 @@ public:
     explicit TQxRawPrefilter(const TQxSearchQuery &query);
     bool Active() const { return FActive; }
     bool MayMatch(const QByteArray &bytes) const;
+    // The same for a piece of a file of 8-bit text (no UTF-16 mark).
+    bool MayMatchBytes(const char *data, qsizetype size) const;
+    qsizetype NeedleSize() const { return FNeedle.size(); }
     // In ASCII bytes: the first place at or after `from` where the find text
     // stands (in either case when caseless), or -1.
     qsizetype FindAscii(const char *data, qsizetype size, qsizetype from) const;
 
 private:
-    bool MayMatch8(const char *data, qsizetype size) const;
     bool MayMatch16(const char *data, qsizetype size, bool bigEndian) const;
 
     bool FActive = false;
@@ -128,6 +130,10 @@ private:
     // find text is looked for in the bytes themselves, nothing is decoded
     // but the lines of hits a sink wants as text. False when the search
     // needs the whole text.
+    // Looks through a large file a piece at a time for the find text: true
+    // when it stands nowhere in it, so the file need not be read whole.
+    // False when it may stand there or the file must be read whole to tell.
+    bool FindTextMissing(int fd, qint64 size);
     bool FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
     // `format` is how the file's bytes hold `text`: null for a document's text.
     void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,
@@ -199,6 +205,8 @@ private:
     // searched here by `walkFirst` while the pool starts.
     void SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst);
     void FileStarted(const QString &fileName) override;
+    // A run of `count` files reported at once, `lastFile` the last of them.
+    void FilesStarted(size_t count, const QString &lastFile);
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
     bool TakesPlaces() const override { return true; }
     void FileHitsFound(TQxFileHits &&hits) override;

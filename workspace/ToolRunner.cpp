@@ -1,5 +1,7 @@
 #include "workspace/ToolRunner.h"
 
+#include "platform/FileNames.h"
+#include "platform/ProgramStart.h"
 #include "platform/Terminal.h"
 
 #include "workspace/ConsoleOutput.h"
@@ -21,13 +23,19 @@ namespace {
 const QString kCurrentDocument = QStringLiteral("[CurrentDocument]");
 const QString sMessages = QStringLiteral("Messages");
 
+// By the name's bytes: QFileInfo looks up another name where they are not UTF-8.
+bool FileExists(const QString &name)
+{
+    return platform::FileKindOf(name) != platform::TFileKind::Missing;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- host defaults
 
 bool IQxToolHost::StartDetached(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    return QProcess::startDetached(program, arguments, folder);
+    return platform::StartDetachedByBytes(program, arguments, folder);
 }
 
 bool IQxToolHost::OpenUrl(const QUrl &url)
@@ -116,14 +124,14 @@ void TToolRunner::UserToolClick(const TToolLaunch &tool)
         const IQxToolHost::TDocumentInfo active = FHost.ActiveDocument();
         if (active.Exists && active.IsText) {
             document = active.FileName;
-            if (!QFileInfo::exists(document) || active.Modified) {
+            if (!FileExists(document) || active.Modified) {
                 const QString title = FHost.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message"));
                 const QString text = FHost.Text(sMessages, QStringLiteral("063"),
                                                 QStringLiteral("The current document has not been saved. Save it now?"));
                 if (FHost.AskYesNo(title, text) && FHost.SaveActiveDocument()) {
                     // A document saved under a new name is handed over by that name.
                     const IQxToolHost::TDocumentInfo saved = FHost.ActiveDocument();
-                    if (saved.IsText && QFileInfo::exists(saved.FileName))
+                    if (saved.IsText && FileExists(saved.FileName))
                         document = saved.FileName;
                 }
             }
@@ -148,7 +156,7 @@ void TToolRunner::UserToolClick(const TToolLaunch &tool)
         folder = QFileInfo(document).absolutePath();
         value = QFileInfo(document).fileName();
     }
-    if (tool.ReloadDocument && !document.isEmpty() && QFileInfo::exists(document)) {
+    if (tool.ReloadDocument && !document.isEmpty() && FileExists(document)) {
         FToolReload = true;
         FToolReloadFile = document;
     }
@@ -252,7 +260,7 @@ void TToolRunner::ToolsCmdClick()
         if (active.Exists && QFileInfo(active.FileName).isAbsolute())
             folder = QFileInfo(active.FileName).absolutePath();
     }
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || platform::FileKindOf(folder) != platform::TFileKind::Folder)
         folder = QDir::homePath();
     QStringList terminal = TerminalCommand();
     const QString program = terminal.takeFirst();

@@ -41,9 +41,14 @@ public:
     virtual QString RegistryFile() const = 0;
     // The installation's pass phrase of stored FTP and certificate passwords.
     virtual QString ProfilePassPhrase() const = 0;
-    // The skin is switched on in the settings ([Customize] SkinEnabled) and
-    // active: panels draw their bars flat.
+    // The skin is switched on in the settings ([Customize] SkinEnabled); and
+    // on and active, so that panels draw their bars flat.
+    virtual bool SkinEnabled() const = 0;
     virtual bool SkinShown() const = 0;
+    // The program's version tag ("VER" and the version's digits) and the
+    // address of the update server's version file (empty when none is set).
+    virtual QString VersionTag() const = 0;
+    virtual QString UpdateCheckUrl() const = 0;
 
     // Panels on the window's tabs. The panel of `kind`, made on first use.
     virtual IQxPanel *Panel(TQxPanelKind kind) = 0;

@@ -257,6 +257,15 @@ bool TSaveController::ConfirmOverwrite(TDocumentTab *document)
     return false;
 }
 
+bool TSaveController::ConfirmOverwriteOwnFile(TDocumentTab *document, const QString &path)
+{
+    // The file dialog's "replace it?" only says the file exists: the change
+    // another program or tab made to it since is still this question's.
+    const bool ownFile = !document->Untitled()
+                         && QFileInfo(path).absoluteFilePath() == QFileInfo(document->FileName()).absoluteFilePath();
+    return !ownFile || ConfirmOverwrite(document);
+}
+
 void TSaveController::ReloadDocument(TDocumentTab *document)
 {
     const QString name = document->FileName();
@@ -320,6 +329,8 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
     if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
         return false;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
+    if (!ConfirmOverwriteOwnFile(document, path))
+        return false;
     QString label;
     if (memo) {
         const int index = dialog.EncodingIndex;
@@ -394,6 +405,9 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     });
     if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
         return false;
+    const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
+    if (!ConfirmOverwriteOwnFile(document, path))
+        return false;
     QString password;
     for (;;) {
         if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
@@ -413,7 +427,6 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
     }
     const int index = dialog.EncodingIndex;
-    const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     const platform::TTextFormat keep = memo->FileState().Format;
     const QString keepPassword = memo->FileState().Password;
     const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);

@@ -66,6 +66,8 @@ public:
     void ReloadDocument(TDocumentTab *document);
 
 private:
+    // ConfirmOverwrite when `path`, a Save As target, is the document's own file.
+    bool ConfirmOverwriteOwnFile(TDocumentTab *document, const QString &path);
     void WriteDocumentBytes(TDocumentTab *document, const QString &path);
     // After a save that wrote "?" for characters: the document as `path` holds it.
     void ShowWrittenText(TQxMemo &memo, const QString &path);

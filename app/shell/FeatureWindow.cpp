@@ -84,11 +84,26 @@ QString TFeatureWindow::ProfilePassPhrase() const
     return settings ? qx::ProfilePassPhrase(*settings) : QString();
 }
 
-bool TFeatureWindow::SkinShown() const
+bool TFeatureWindow::SkinEnabled() const
 {
     TSettingsIni *settings = FForm.Settings();
-    const bool enabled = !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
-    return enabled && FForm.AppliedSettings().Skin().Active();
+    return !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
+}
+
+bool TFeatureWindow::SkinShown() const
+{
+    return SkinEnabled() && FForm.AppliedSettings().Skin().Active();
+}
+
+QString TFeatureWindow::VersionTag() const
+{
+    return QString::fromLatin1(kVersionTag);
+}
+
+QString TFeatureWindow::UpdateCheckUrl() const
+{
+    TSettingsIni *settings = FForm.Settings();
+    return settings ? qx::UpdateCheckUrl(*settings) : QString();
 }
 
 IQxPanel *TFeatureWindow::Panel(TQxPanelKind kind)

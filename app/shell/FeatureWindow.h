@@ -30,7 +30,10 @@ public:
     QString RegistryFile() const override;
     void OpenProgramOptions() override;
     QString ProfilePassPhrase() const override;
+    bool SkinEnabled() const override;
     bool SkinShown() const override;
+    QString VersionTag() const override;
+    QString UpdateCheckUrl() const override;
     IQxPanel *Panel(TQxPanelKind kind) override;
     void ShowPanel(TQxPanelKind kind) override;
     bool PanelShown(TQxPanelKind kind) const override;

@@ -16,6 +16,7 @@
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
+#include "platform/FileNames.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -968,11 +969,12 @@ void TMainForm::FormCreate()
         Action(QStringLiteral("ToggleSidebarAction"))->setChecked(true);
     Action(QStringLiteral("ToggleMessagebarAction"))->setChecked(true);
     FPanelsReady = true;
-    if (ElMainPageControl->isTabVisible(0)) {
-        Panel(TQxPanelKind::WebForm);
-        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
-            browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
-    }
+    // A start without files shows the start page: its panel is made before
+    // the window exists, whose surface its web view needs (Qt would make a
+    // shown window again for it, in a new place). A start with files brings
+    // a document to the front and loads no browser.
+    if (FOptions.CommandLine.isEmpty() && !FSettingsIni->ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false))
+        MakeStartPagePanel();
     if (etPageControl->isTabVisible(0))
         etPageControl->setCurrentIndex(0);
     for (IQxFeature *feature : FOptions.Features.All())
@@ -1009,6 +1011,32 @@ void TMainForm::showEvent(QShowEvent *event)
                 FPrompts->InfoBox(QStringLiteral("Qx Scrivo"), std::exchange(FOptions.StartupProblem, QString()));
             });
     }
+}
+
+void TMainForm::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (!FPainted) {
+        FPainted = true;
+        // Once this pass has painted the whole window and handed it on.
+        QTimer::singleShot(0, this, &TMainForm::AfterFirstPaint);
+    }
+}
+
+void TMainForm::AfterFirstPaint()
+{
+    // Also when the page left the front meanwhile: it is filled in once.
+    if (std::exchange(FStartPageDue, false))
+        RefreshStartPage();
+}
+
+void TMainForm::MakeStartPagePanel()
+{
+    if (std::exchange(FStartPageMade, true))
+        return;
+    Panel(TQxPanelKind::WebForm);
+    if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
+        browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
 }
 
 void TMainForm::RestorePlacement()
@@ -1063,6 +1091,7 @@ void TMainForm::FormShow()
 
     ApplySettings();
     FPanelsReady = true;
+    FStarting = true;
     if (ElMainPageControl->isTabVisible(0))
         ElMainPageControl->setCurrentIndex(0);
     // Re-select the current side tab, so that its panel is made.
@@ -1071,8 +1100,6 @@ void TMainForm::FormShow()
     tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
     RestoreSpellDictionary();
     BuildSyntaxMenu();
-    // The start page lists the recent files read above.
-    RefreshStartPage();
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
@@ -1081,8 +1108,17 @@ void TMainForm::FormShow()
         const auto [encoding, bom] = FDocuments->DefaultEncoding();
         NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
-    for (const QString &file : AbsoluteFileNames(arguments, QDir::currentPath()))
+    for (const QString &file : AbsoluteFileNames(arguments, platform::CurrentFolder()))
         FOpening->OpenFileIfExists(file);
+    FStarting = false;
+    // The start page in front lists the recent files read above once the
+    // window has been painted.
+    if (ElMainPageControl->currentWidget() == ElTabHome) {
+        MakeStartPagePanel();
+        FStartPageDue = true;
+        if (FPainted)
+            AfterFirstPaint();
+    }
 
     if (FInstanceServer)
         FInstanceServer->SetAccepting(true);

@@ -253,6 +253,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -399,6 +400,12 @@ private:
 
     void FormCreate();
     void FormShow();
+    // The start page: its panel (and with it the browser) is made the first
+    // time the Home page is in front, and filled in then; at start-up, filled
+    // in once the window has been painted. A start with files given loads no
+    // browser.
+    void MakeStartPagePanel();
+    void AfterFirstPaint();
     // Opens FHandedFiles in turn; a hand-over during one of its questions
     // adds to the list instead of opening inside that question.
     void OpenHandedFiles();
@@ -517,6 +524,10 @@ private:
     void BindBrowserHandlers();
     void UpdateBrowserActions();
     bool FShownOnce = false;
+    bool FStarting = false;      // inside FormShow
+    bool FStartPageDue = false;  // the start page waits for the first paint
+    bool FStartPageMade = false;
+    bool FPainted = false;
     bool FClosed = false;
     TQxMacroCommands *FMacros = nullptr; // a child of the window
     bool FClipboardHasText = false;          // kept by the clipboard's change signal

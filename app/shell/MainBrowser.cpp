@@ -121,9 +121,13 @@ void TMainForm::ElMainPageControlChange()
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(false);
         SetStatusSimple(true);
-        Panel(TQxPanelKind::WebForm);
         IQxBrowserFeature *browser = FOptions.Features.Browser.get();
-        if (browser && browser->StartPageAddress() == QLatin1String("local: home.xml")) {
+        if (!FStartPageMade) {
+            if (!FStarting) {
+                MakeStartPagePanel();
+                RefreshStartPage();
+            }
+        } else if (browser && browser->StartPageAddress() == QLatin1String("local: home.xml")) {
             browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
             RefreshStartPage();
         }

@@ -1,6 +1,7 @@
 #include "app/shell/UStartup.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ QByteArray EncodeFileList(const QStringList &names)
 {
     QByteArray out;
     for (const QString &name : names) {
-        out += name.toUtf8();
+        out += platform::EncodeFileName(name);
         out += '\0';
     }
     out += '\0';
@@ -92,7 +93,7 @@ QStringList DecodeFileList(const QByteArray &data)
         const qsizetype end = data.indexOf('\0', pos);
         if (end < 0 || end == pos)
             break;
-        names.append(QString::fromUtf8(data.constData() + pos, end - pos));
+        names.append(platform::DecodeFileName(QByteArrayView(data.constData() + pos, end - pos)));
         pos = end + 1;
     }
     return names;
@@ -100,12 +101,14 @@ QStringList DecodeFileList(const QByteArray &data)
 
 QStringList AbsoluteFileNames(const QStringList &arguments, const QString &workingFolder)
 {
+    // By the text alone: a name's bytes need not be UTF-8, nor the folder's.
     QStringList names;
-    const QDir base(workingFolder);
     for (const QString &argument : arguments) {
         if (argument.isEmpty())
             continue;
-        names.append(QDir::cleanPath(base.absoluteFilePath(argument)));
+        const bool absolute = argument.startsWith(QLatin1Char('/'));
+        names.append(QDir::cleanPath(absolute || workingFolder.isEmpty() ? argument
+                                                                         : workingFolder + QLatin1Char('/') + argument));
     }
     return names;
 }
@@ -163,7 +166,7 @@ bool HandOverToInstance(QLocalSocket &instance, const QStringList &arguments)
 bool SendCommandLine(QLocalSocket &instance, const QStringList &arguments)
 {
     // Relative names would be read against the other process's working folder.
-    const QStringList names = AbsoluteFileNames(arguments, QDir::currentPath());
+    const QStringList names = AbsoluteFileNames(arguments, platform::CurrentFolder());
     return SendFrame(instance, WM_COPYDATA_MSG, CopyDataKind, EncodeFileList(names)) == 1;
 }
 

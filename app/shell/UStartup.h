@@ -32,7 +32,8 @@ constexpr quint32 MaxHandOverBytes = 16 * 1024 * 1024;
 QString InstanceLockPath();
 QString InstanceSocketPath();
 
-// The file-name list: each name as UTF-8 followed by NUL, then one more NUL.
+// The file-name list: each name's bytes (UTF-8 where the name is) followed by
+// NUL, then one more NUL.
 QByteArray EncodeFileList(const QStringList &names);
 // Walks the list while the current name is not empty; never reads beyond the
 // data, and drops a last name that has no terminating NUL.

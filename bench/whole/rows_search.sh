@@ -7,7 +7,7 @@
 # Rows: "in the window" is the search as the user waits for it (start to the
 # last hit in the tree, the process already up), "whole process" the fresh
 # process from exec to exit; the anchors are whole processes of rg (8 threads,
-# line numbers on) and grep -rn. mem_x is peak memory over the tree's size;
+# line numbers on) and grep -rn, each writing its hit lines to a file. mem_x is peak memory over the tree's size;
 # "bytes a hit" is the whole process's peak memory over the hit count, and
 # "longest freeze" the window thread's longest own busy stretch (ms).
 sif="$build/bench/bench_SearchInFiles"
@@ -40,9 +40,10 @@ else
         for files in 1250 5000; do
             tree="$data/sif$files"
             cat $(find "$tree" -type f) >/dev/null # the page cache holds the tree for every run
-            measure /dev/null "$rg_bin" -n -F "$word" "$tree"
+            # Output to a file: on /dev/null rg and grep stop at a file's first hit.
+            measure "$data/sif-anchor.out" "$rg_bin" -n -F "$word" "$tree"
             rg_ms=$MS
-            measure /dev/null grep -rnF "$word" "$tree"
+            measure "$data/sif-anchor.out" grep -rnF "$word" "$tree"
             grep_ms=$MS
             grep_kb=$KB
             measure "$out" "$sif" find "$tree" "$word" /dev/null

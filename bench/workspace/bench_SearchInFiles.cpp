@@ -57,6 +57,14 @@ double ThreadCpuMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU time of the whole process (every thread) in milliseconds.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 long PeakKb()
 {
     rusage usage{};
@@ -130,8 +138,9 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     options.Replace = replace;
     options.ReplaceText = replacement;
 
-    // A 1 ms tick on the window's event loop: the longest gap between two
-    // ticks is the longest the window could not answer.
+    // A 4 ms tick on the window's event loop: the longest gap between two
+    // ticks is the longest the window could not answer (a finer one would
+    // cost the measured process a thousand wake-ups a second).
     QElapsedTimer clock;
     qint64 firstHit = -1, lastTick = -1, longestGap = 0;
     // The window thread's own work within that gap: the rest of a gap is time
@@ -151,15 +160,22 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         }
         lastTick = now;
         lastCpu = cpu;
-        if (firstHit < 0 && results.Model().rowCount() > 0)
-            firstHit = now;
     });
+    // The first row the tree takes, whatever the tick.
+    QObject::connect(&results.Model(), &QAbstractItemModel::rowsInserted, &results, [&] {
+        if (firstHit < 0)
+            firstHit = clock.elapsed();
+    });
+    const double cpuBefore = ProcessCpuMs();
     clock.start();
-    tick.start(1);
+    tick.start(4);
     const TQxSearchInFilesStats stats = RunSearchInFiles(host, results, options, nullptr);
-    const qint64 wall = clock.elapsed();
     tick.stop();
+    // To the last hit row in the tree, drawn.
     results.Flush();
+    results.viewport()->repaint();
+    const qint64 wall = clock.elapsed();
+    const double cpu = ProcessCpuMs() - cpuBefore;
     int hits = 0, files = 0;
     QFile out(countsFile);
     const bool writeCounts = !countsFile.isEmpty() && out.open(QIODevice::WriteOnly);
@@ -174,10 +190,10 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
             out.write(QFile::encodeName(node.data(rrFileName).toString()) + ':'
                       + QByteArray::number(model.rowCount(node)) + '\n');
     }
-    std::printf("%s: %.3f s wall, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
+    std::printf("%s: %.3f s wall, search cpu %.0f ms, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
                 "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
                 "%d files with %d hits, %d files written, peak %ld KB\n",
-                replace ? "replace" : "find", double(wall) / 1000.0, firstHit, longestGap, gapCpu, longestBusy,
+                replace ? "replace" : "find", double(wall) / 1000.0, cpu, firstHit, longestGap, gapCpu, longestBusy,
                 stats.LongestDrainMs,
                 stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb());
     return 0;

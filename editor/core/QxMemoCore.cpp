@@ -335,6 +335,11 @@ void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
     if (store == Lines())
         WrapRowsShifted(index, 0);
     FInLinePut = true;
+    // The scanner hears of the edit before the store reports its change:
+    // what runs on that report (the bracket match of the caret moved) may
+    // scan the line, and must not store its new state over the old one
+    // the fold refresh compares with.
+    ScanLineEdited(store, index);
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
     if (FStartsStore == store)
         FStartsValid = std::min(FStartsValid, index + 1);
@@ -352,7 +357,6 @@ void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
 void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLength)
 {
     FInLinePut = false;
-    ScanLineEdited(store, index);
     const int count = StoreCount(store);
     // Only when the index was whole before and nobody touched it meanwhile:
     // the starts after the line move by the change of its length.

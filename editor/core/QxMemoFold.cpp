@@ -468,10 +468,13 @@ struct TFoldWriter
             a.FoldEndMark = false;
             ++i;
         }
-        if (In(open) && open >= from && !Crossed(first, open, last)) {
+        // A begin word's line that starts a later region keeps its mark as
+        // the writes after this region left it: an outer region closing on
+        // the same line wrote over the mark before the later region
+        // started there, and passes that line by now.
+        if (In(open) && open >= from && !Crossed(first, open, last) && !openStartsLater) {
             A[size_t(open)].FoldOpenMark = true;
-            if (!openStartsLater)
-                A[size_t(open)].SetFoldLevel(level);
+            A[size_t(open)].SetFoldLevel(level);
         }
         TAttribute &e = A[size_t(last)];
         e.FoldEndMark = e.FoldEndMark || (!crossed && !heldAbove);

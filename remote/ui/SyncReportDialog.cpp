@@ -39,6 +39,14 @@ TSyncReportDialog::TSyncReportDialog(const TRemoteContext &context, QWidget *par
     layout->addWidget(ElPageControl1, 1);
     MakeOptionsPage();
     MakeActionsPage();
+    // Below both pages: a scan that proposes nothing may still have left
+    // things out.
+    lboProblems = new QListWidget(this);
+    lboProblems->setObjectName(QStringLiteral("lboProblems"));
+    lboProblems->setSelectionMode(QAbstractItemView::NoSelection);
+    lboProblems->setMaximumHeight(120);
+    lboProblems->hide();
+    layout->addWidget(lboProblems);
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -260,6 +268,21 @@ void TSyncReportDialog::SetStatus(const QString &text)
 void TSyncReportDialog::SetMessage(const QString &text)
 {
     lblMessage->setText(text);
+}
+
+void TSyncReportDialog::SetProblems(const QStringList &problems)
+{
+    lboProblems->clear();
+    lboProblems->addItems(problems);
+    lboProblems->setVisible(!problems.isEmpty());
+}
+
+QStringList TSyncReportDialog::Problems() const
+{
+    QStringList rows;
+    for (int i = 0; i < lboProblems->count(); ++i)
+        rows << lboProblems->item(i)->text();
+    return rows;
 }
 
 void TSyncReportDialog::SetProgress(qint64 minimum, qint64 maximum, qint64 position)

@@ -22,8 +22,8 @@ class QTreeWidget;
 namespace qx {
 
 // The folder synchronisation dialog: direction and options, the profile's
-// exclusions, the action list with a check box per row, the status,
-// message and progress lines. It shows and picks; the synchronisation
+// exclusions, the action list with a check box per row, the list of what
+// was left out and why, the status, message and progress lines. It shows and picks; the synchronisation
 // itself is TSynchronizer's, which listens to its signals.
 class TSyncReportDialog : public QDialog
 {
@@ -46,6 +46,9 @@ public:
 
     void SetStatus(const QString &text);
     void SetMessage(const QString &text);
+    // What the scan or the run left out and why, a row each; hidden when empty.
+    void SetProblems(const QStringList &problems);
+    QStringList Problems() const;
     void SetProgress(qint64 minimum, qint64 maximum, qint64 position);
     void HideProgress();
 
@@ -65,6 +68,7 @@ public:
     QPushButton *btnExcludeAdd = nullptr, *btnExcludeDel = nullptr, *btnExcludeFiles = nullptr,
                 *btnExcludeFolder = nullptr;
     QTreeWidget *ListView1 = nullptr;
+    QListWidget *lboProblems = nullptr;
     QLabel *lblStatus = nullptr, *lblMessage = nullptr, *lblProgress = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *btnScan = nullptr, *btnAbort = nullptr;

@@ -30,8 +30,8 @@ using qx::test::WriteBytes;
 using qx::test::WriteOrFail;
 
 // Message boxes are recorded in Asked as "title|text" and take the queued
-// Answers, then DefaultAnswer. Input boxes cancel; with RecordInputs their
-// caption is recorded in Asked too.
+// Answers, then DefaultAnswer. Input boxes take the queued Inputs, then
+// cancel; with RecordInputs their caption is recorded in Asked too.
 class TTestPrompts : public IQxPrompts
 {
 public:
@@ -46,13 +46,19 @@ public:
         Informed.append(title + QLatin1Char('|') + text);
         MsgBox(title, text, mbOK);
     }
-    bool WideInputQuery(const QString &caption, const QString &, QString &, bool) override
+    bool WideInputQuery(const QString &caption, const QString &, QString &value, bool) override
     {
-        return RecordInput(caption);
+        if (!RecordInput(caption))
+            return false;
+        value = Inputs.takeFirst();
+        return true;
     }
-    bool AnsiInputQuery(const QString &caption, const QString &, QByteArray &, bool) override
+    bool AnsiInputQuery(const QString &caption, const QString &, QByteArray &value, bool) override
     {
-        return RecordInput(caption);
+        if (!RecordInput(caption))
+            return false;
+        value = Inputs.takeFirst().toUtf8();
+        return true;
     }
     void ShowAbout() override {}
     // The window's own forms are recorded by name and closed as by their
@@ -64,6 +70,7 @@ public:
     }
 
     QList<int> Answers;
+    QStringList Inputs;
     QStringList Informed;
     QStringList Dialogs;
     std::function<int(QDialog &)> OnDialog;
@@ -76,7 +83,7 @@ private:
     {
         if (RecordInputs)
             Asked.append(caption);
-        return false;
+        return !Inputs.isEmpty();
     }
 };
 

@@ -501,8 +501,8 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
     Controls(form).ElMainPageControl()->setCurrentIndex(0);
     QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 0);
     QCOMPARE(recorder->Asked, 2);
-    // The start page was handed to its panel at start-up.
-    QCOMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
+    // The start page was handed to its panel at start-up, once the window was painted.
+    QTRY_COMPARE(form->StartPageShown(), FData + QStringLiteral("/Home/home.xml"));
 }
 
 void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()

@@ -1,7 +1,7 @@
 // A document whose file changed on disk since it was read or saved — by a
 // second tab of the same file, by another program, by Replace in files —
-// is never written over unasked: Save and Save All ask (overwrite, reload or
-// cancel), auto-save passes it over and says so. In a real window drawn
+// is never written over unasked: Save, Save All and a Save As onto its own
+// file ask (overwrite, reload or cancel), auto-save passes it over and says so. In a real window drawn
 // offscreen.
 
 #include "tests/common/FormControls.h"
@@ -10,6 +10,7 @@
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/EncryptedSignature.h"
 #include "platform/FileNames.h"
 #include "platform/FileStamp.h"
 #include "text/QxMemoStrings.h"
@@ -49,6 +50,8 @@ private slots:
     void saveAsksBeforeOverwritingAChange();
     void autoSavePassesOverAChange_data();
     void autoSavePassesOverAChange();
+    void saveAsOntoItsOwnFileAsks_data();
+    void saveAsOntoItsOwnFileAsks();
     void ownSavesAskNothing();
     void replaceInFilesReloadsUnmodifiedTabs();
 
@@ -205,6 +208,72 @@ void tst_ChangedOnDisk::autoSavePassesOverAChange()
     QVERIFY(FPrompts.Asked.isEmpty());
     const QString status = qx::test::Controls(form).StatusPanel(4);
     QVERIFY2(status.contains(QStringLiteral("Not auto-saved")) && status.contains(Page()), qPrintable(status));
+}
+
+void tst_ChangedOnDisk::saveAsOntoItsOwnFileAsks_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("answer");
+    for (const char *writer : {"second tab", "other program"})
+        for (const bool encrypted : {false, true})
+            for (const auto &[name, answer] : {std::pair{"cancel", mrCancel}, std::pair{"overwrite", mrYes},
+                                                std::pair{"reload", mrNo}})
+                QTest::addRow("%s, %s, %s", writer, encrypted ? "Save As Encrypted" : "Save As", name)
+                    << QString::fromLatin1(writer) << encrypted << answer;
+}
+
+void tst_ChangedOnDisk::saveAsOntoItsOwnFileAsks()
+{
+    // The file dialog is pointed at the document's own file and confirms
+    // replacing it: that says nothing of the change made behind the tab.
+    QFETCH(QString, writer);
+    QFETCH(bool, encrypted);
+    QFETCH(int, answer);
+    auto form = ShowForm(FormOptions());
+    QByteArray onDisk;
+    ChangeBehindTabA(*form, writer, onDisk);
+    if (QTest::currentTestFailed())
+        return;
+    TQxMemo *a = form->ActiveMemo();
+    FDialogs.SaveName = Page();
+    FPrompts.Answers = {answer};
+    // The new password, typed twice.
+    FPrompts.Inputs = {QStringLiteral("secret"), QStringLiteral("secret")};
+    auto saveAs = [&] {
+        if (encrypted)
+            form->Saving().FileSaveAsCryptClick();
+        else
+            form->Saving().FileSaveAsClick();
+    };
+    saveAs();
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QVERIFY2(FPrompts.Asked.first().contains(sQuestion), qPrintable(FPrompts.Asked.first()));
+    const QByteArray edited("A one\n");
+    if (answer == mrYes) {
+        const QByteArray written = ReadBytes(Page());
+        QVERIFY(written != onDisk);
+        QCOMPARE(platform::HasEncryptedSignature(written), encrypted);
+        if (!encrypted)
+            QCOMPARE(written, edited);
+        QVERIFY(!a->FileState().Modified);
+        QCOMPARE(FPrompts.Inputs.isEmpty(), encrypted); // the password taken
+    } else {
+        QCOMPARE(ReadBytes(Page()), onDisk);
+        QCOMPARE(a->Lines()->Encoded(), answer == mrNo ? onDisk : edited);
+        QCOMPARE(a->FileState().Modified, answer == mrCancel);
+        // Not saved: no password asked for.
+        QCOMPARE(FPrompts.Inputs.size(), 2);
+    }
+    // Overwritten or reloaded, the document is in step with its file: the
+    // next Save As onto it asks nothing.
+    if (answer != mrCancel) {
+        a->InsertText(QStringLiteral("z"));
+        FPrompts.Inputs = {QStringLiteral("secret"), QStringLiteral("secret")};
+        saveAs();
+        QCOMPARE(FPrompts.Asked.size(), 1);
+        QVERIFY(!a->FileState().Modified);
+    }
 }
 
 void tst_ChangedOnDisk::ownSavesAskNothing()

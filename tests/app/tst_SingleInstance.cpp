@@ -9,6 +9,8 @@
 
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
+#include "platform/FileNames.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <utility>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qx;
@@ -39,6 +42,8 @@ private slots:
     void relativeNamesBecomeAbsolute();
     void secondStartHandsFilesToRunningInstance();
     void secondStartWithoutFilesOnlyBringsToFront();
+    void namesOutsideUtf8GoOverByTheirBytes();
+    void firstStartOpensANameOutsideUtf8();
     void loadInTabOffStartsSecondInstance();
     void questionsOfHandedFilesComeAfterTheAnswer();
     void wrongKindTagIsRefusedWithMessage();
@@ -49,6 +54,13 @@ private:
     // Runs the scrivo program with `arguments` in `folder`; the test's event
     // loop keeps running so the instance in this process can answer.
     int RunSecondStart(const QStringList &arguments, const QString &folder);
+    // The scrivo program started by a shell running `script` with the
+    // program as $0: a name that is not UTF-8 is given as printf's escapes
+    // (QProcess hands a program UTF-8 only).
+    QStringList ThroughShell(const QString &script) const { return {QStringLiteral("-c"), script, Program()}; }
+    // A folder "d\xE9p" (Latin-1) under the documents, with "caf\xE9 name.txt"
+    // in it: the file's bytes.
+    QByteArray MakeLatin1File(const QByteArray &content);
     QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
 
     QTemporaryDir FRoot;
@@ -95,6 +107,7 @@ void tst_SingleInstance::fileListRoundTrips_data()
     QTest::newRow("5 and 7 characters take 15 bytes") << QStringList{"abcde", "abcdefg"} << 15;
     QTest::newRow("blanks stay inside one name") << QStringList{"/tmp/a b/c d.txt"} << 18;
     QTest::newRow("non-ASCII as UTF-8") << QStringList{"/tmp/Ωμέγα.txt"} << 21;
+    QTest::newRow("bytes outside UTF-8 as they are") << QStringList{platform::DecodeFileName("/tmp/caf\xE9")} << 11;
 }
 
 void tst_SingleInstance::fileListRoundTrips()
@@ -143,7 +156,8 @@ int tst_SingleInstance::RunSecondStart(const QStringList &arguments, const QStri
     QProcess process;
     process.setProcessEnvironment(ChildEnvironment());
     process.setWorkingDirectory(folder);
-    process.start(Program(), arguments);
+    const bool shell = arguments.value(0) == QLatin1String("-c");
+    process.start(shell ? QStringLiteral("/bin/sh") : Program(), arguments);
     if (!process.waitForStarted(10000))
         return -1;
     const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
@@ -176,6 +190,81 @@ void tst_SingleInstance::secondStartWithoutFilesOnlyBringsToFront()
     QCOMPARE(RunSecondStart({}, FDocs), 0);
     QCOMPARE(FForm->Documents().size(), before);
     QVERIFY(!FForm->isMinimized());
+}
+
+QByteArray tst_SingleInstance::MakeLatin1File(const QByteArray &content)
+{
+    const QByteArray folder = QFile::encodeName(FDocs) + "/d\xE9p";
+    const QByteArray file = folder + "/caf\xE9 name.txt";
+    if (::mkdir(folder.constData(), 0755) != 0 && errno != EEXIST)
+        return {};
+    return qx::test::WriteBytesToName(file, content) ? file : QByteArray();
+}
+
+void tst_SingleInstance::namesOutsideUtf8GoOverByTheirBytes()
+{
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
+    const QByteArray file = MakeLatin1File("latin\n");
+    QVERIFY(!file.isEmpty());
+    const QByteArray other = QFile::encodeName(FDocs) + "/d\xE9p/plain.txt";
+    QVERIFY(qx::test::WriteBytesToName(other, "plain\n"));
+    const int before = FForm->Documents().size();
+    // Started in that folder: a name relative to it, and one in full.
+    QCOMPARE(RunSecondStart(ThroughShell(QStringLiteral("cd \"$(printf 'd\\351p')\" && "
+                                                        "exec \"$0\" \"$(printf 'caf\\351 name.txt')\" "
+                                                        "\"$OLDPWD/$(printf 'd\\351p')/plain.txt\"")),
+                            FDocs),
+             0);
+    const QList<TDocumentTab *> documents = FForm->Documents();
+    QCOMPARE(documents.size(), before + 2);
+    QCOMPARE(platform::EncodeFileName(documents.at(before)->FileName()), file);
+    QCOMPARE(documents.at(before)->Memo()->Lines()->GetTextStr(), QStringLiteral("latin\n"));
+    QCOMPARE(platform::EncodeFileName(documents.at(before + 1)->FileName()), other);
+    QCOMPARE(documents.at(before + 1)->Memo()->Lines()->GetTextStr(), QStringLiteral("plain\n"));
+}
+
+void tst_SingleInstance::firstStartOpensANameOutsideUtf8()
+{
+    // A first start (a runtime folder of its own: no instance there) reads
+    // the file its command line names: the watch on the folder sees the
+    // name's bytes opened.
+    QVERIFY2(QFileInfo::exists(Program()), "scrivo is built before this test");
+    const QByteArray file = MakeLatin1File("latin\n");
+    QVERIFY(!file.isEmpty());
+    const QString runtime = FRoot.filePath(QStringLiteral("run-first"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    const QByteArray folder = file.left(file.lastIndexOf('/'));
+    QVERIFY(::inotify_add_watch(watch, folder.constData(), IN_OPEN) >= 0);
+    QProcess process;
+    QProcessEnvironment env = ChildEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(FDocs);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("/bin/sh"), ThroughShell(QStringLiteral("exec \"$0\" \"$(printf 'd\\351p/caf\\351 name.txt')\"")));
+    QVERIFY(process.waitForStarted(10000));
+    auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished(5000);
+    });
+    QList<QByteArray> opened;
+    auto fileOpened = [&] {
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+            if (e->len)
+                opened << QByteArray(e->name);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+        return opened.contains(QByteArray("caf\xE9 name.txt"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fileOpened(), 30000);
+    QVERIFY(process.state() != QProcess::NotRunning); // it started, not handed over
 }
 
 void tst_SingleInstance::loadInTabOffStartsSecondInstance()

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using namespace qx;
 
@@ -44,9 +47,20 @@ class TRecordingBrowser : public IQxBrowserFeature
 {
 public:
     void Install(IQxMainWindow &) override {}
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind, QWidget *) override { return nullptr; }
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *) override
+    {
+        if (Asked && kind == TQxPanelKind::WebForm)
+            Asked(QStringLiteral("panel %1").arg(PanelObjectName(kind)));
+        return nullptr;
+    }
     void SetStartPageLocal(const QString &) override {}
-    void ShowStartPageFile(const QString &path) override { Shown->append(path); }
+    void ShowStartPageFile(const QString &path) override
+    {
+        if (Shown)
+            Shown->append(path);
+        if (Asked)
+            Asked(QStringLiteral("show ") + QFileInfo(path).fileName());
+    }
     QString StartPageAddress() const override { return {}; }
     QString UpdateCheckResult() const override { return *Result; }
     bool CanPrintPage(TQxPanelKind) const override { return false; }
@@ -55,6 +69,18 @@ public:
     void OpenPreviewWindow(const QString &, int, int) override {}
     QStringList *Shown = nullptr;
     QString *Result = nullptr;
+    std::function<void(const QString &)> Asked; // the start page's panel made, each page shown
+};
+
+// Notes the first paint of a widget.
+struct TPaintWatch : QObject
+{
+    bool Painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Painted = Painted || event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 } // namespace
@@ -78,6 +104,8 @@ private slots:
     void oddHomeFileIsRewrittenSoItReadsBack_data();
     void oddHomeFileIsRewrittenSoItReadsBack();
     void mainWindowRefreshesFromTheRecentFilesModel();
+    void startPageIsMadeAfterTheFirstPaint_data();
+    void startPageIsMadeAfterTheFirstPaint();
 
 private:
     QString Home() const { return FRoot->filePath(QStringLiteral("Home")); }
@@ -363,6 +391,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     TMainForm form(std::move(options));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.StartPageShown().isEmpty()); // once the window is painted
 
     // More than nine entries: the paths come from the list, not from numbered captions.
     QStringList files;
@@ -390,6 +419,57 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
                       "file")[10]
                  .attribute("url"),
              files[10]);
+}
+
+// At start-up the start page in front is filled in only once the window has
+// been painted; with a document in front it is not even made (nor the
+// browser with it) until it is brought to the front.
+void tst_StartPage::startPageIsMadeAfterTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("the start page in front") << false;
+    QTest::newRow("a document in front") << true;
+}
+
+void tst_StartPage::startPageIsMadeAfterTheFirstPaint()
+{
+    QFETCH(bool, withFile);
+    static QTemporaryDir env;
+    qputenv("XDG_CONFIG_HOME", env.path().toLocal8Bit());
+    const QString data = FRoot->filePath(QStringLiteral("Qx Scrivo"));
+    QVERIFY(platform::SeedUserDataFolder(platform::ShippedDataFolder(), data).Error.isEmpty());
+
+    TPaintWatch paint;
+    QStringList asked;
+    QString result;
+    auto browser = std::make_unique<TRecordingBrowser>();
+    browser->Result = &result;
+    browser->Asked = [&](const QString &what) { asked.append(what + (paint.Painted ? " after paint" : " before paint")); };
+    TScriptedPrompts prompts;
+    TMainFormOptions options;
+    options.DataFolder = data;
+    options.Prompts = &prompts;
+    options.ListenForInstances = false;
+    options.Features.Browser = std::move(browser);
+    options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
+    if (withFile)
+        options.CommandLine = {MakeFile(QStringLiteral("one.c"))};
+    TMainForm form(std::move(options));
+    form.installEventFilter(&paint);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (!withFile) {
+        QTRY_COMPARE(asked, (QStringList{"panel WebForm before paint", "show home.xml after paint"}));
+        QCOMPARE(form.StartPageShown(), data + QStringLiteral("/Home/home.xml"));
+        return;
+    }
+    QTRY_VERIFY(paint.Painted);
+    QCoreApplication::processEvents(); // what the first paint left for later
+    QCOMPARE(asked, QStringList());
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("ElMainPageControl"));
+    QVERIFY(pages);
+    pages->setCurrentIndex(0);
+    QCOMPARE(asked, (QStringList{"panel WebForm after paint", "show home.xml after paint"}));
 }
 
 QTEST_MAIN(tst_StartPage)

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qx::test {
 
 // The bytes of `path`, or `missing` when it cannot be read (a test that must
@@ -36,6 +39,17 @@ inline QString WriteOrFail(const QString &path, const QByteArray &bytes)
 {
     QTest::qVerify(WriteBytes(path, bytes), "WriteBytes(path, bytes)", qPrintable(path), __FILE__, __LINE__);
     return path;
+}
+
+// Writes `bytes` to the file named by the bytes `name`, which need not be
+// UTF-8 (QFile would write another name); false when it cannot.
+[[nodiscard]] inline bool WriteBytesToName(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace qx::test

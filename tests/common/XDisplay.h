@@ -6,10 +6,13 @@
 
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+
+#include <functional>
 
 namespace qx::test {
 
@@ -63,7 +66,7 @@ public:
                     return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QLatin1String("window id"));
                 },
-                20000))
+                60000))
             return QStringLiteral("openbox did not take charge");
         return {};
     }
@@ -176,6 +179,65 @@ public:
         QStringList arguments = {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
                                  QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
         Run(QStringLiteral("xdotool"), arguments + keys);
+    }
+
+    // Starts `program` on this display with its settings under `configHome`
+    // and waits until its window named `name` has settled: its frame, empty
+    // when it never showed; `window` is set to its id.
+    QRect StartProgram(QProcess &program, const QString &path, const QString &configHome, const QString &name,
+                       QString &window) const
+    {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(path, {});
+        if (!program.waitForStarted(10000))
+            return {};
+        window = WaitForWindow(name);
+        return window.isEmpty() ? QRect() : SettledFrame(window);
+    }
+
+    // A program's window as a user meets it on a screen of `screen`: the first
+    // start comes up whole and centred; moved and closed with `closeKey`, the
+    // next start comes up where it was left. `afterFirstClose` checks what
+    // the first run left behind. A failure is the running test's.
+    void VerifyCentredThenWhereLeft(const QString &path, const QString &configHome, const QString &name,
+                                    const QSize &screen, const QString &closeKey,
+                                    const std::function<void()> &afterFirstClose = {}) const
+    {
+        QProcess program;
+        auto stop = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+        });
+        QString window;
+        const QRect first = StartProgram(program, path, configHome, name, window);
+        QVERIFY(first.isValid());
+        const QRect whole(QPoint(0, 0), screen);
+        const QString where =
+            QStringLiteral("frame %1,%2 %3x%4").arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height());
+        QVERIFY2(whole.contains(first), qPrintable(where));
+        // Centred but for the frame's own borders.
+        QVERIFY2((first.center() - whole.center()).manhattanLength() <= 40, qPrintable(where));
+
+        // The user moves it and closes it.
+        Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("150"), QStringLiteral("90")});
+        QTRY_VERIFY_WITH_TIMEOUT(Frame(window).isValid() && Frame(window) != first, 10000);
+        const QRect moved = SettledFrame(window);
+        QVERIFY(moved.isValid());
+        KeysTo(window, {closeKey});
+        QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(program.exitCode(), 0);
+        if (afterFirstClose)
+            afterFirstClose();
+
+        // The next start comes up where it was left.
+        QCOMPARE(StartProgram(program, path, configHome, name, window), moved);
+        KeysTo(window, {closeKey});
+        QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
     }
 
 private:

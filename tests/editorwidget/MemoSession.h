@@ -39,6 +39,7 @@ struct TSessionSettings
     int Width = 640; // of the window, in pixels
     bool ShowTabs = false;    // tabs painted as tab marks
     bool TabAsSpaces = true; // the Tab key and typed tabs give spaces (else tabs)
+    int TabSize = 4;          // columns from one tab stop to the next
     // Undo-all and redo-all are checked after every action (else at macro
     // ends and at the session end only, so that long typing runs merge).
     bool UndoEveryStep = true;

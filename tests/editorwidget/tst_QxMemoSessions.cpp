@@ -1,9 +1,9 @@
 // Random editing sessions on the offscreen control, mixing every command
 // with every setting (syntax, folding, soft wrap, long-line wrap, overwrite,
-// free caret, auto-indent, smart backspace, window width); after every
-// action the control's invariants are checked (see MemoSession.h and the
-// engine beside this file). Faults the sessions found stay as table rows of
-// their shrunk scripts.
+// free caret, auto-indent, smart backspace, tabs, tab size, window width);
+// after every action the control's invariants are checked (see
+// MemoSession.h and the engine beside this file). Faults the sessions found
+// stay as table rows of their shrunk scripts.
 //
 // Seeds: QX_SESSION_STREAM (default 0), QX_SESSION_FIRST (default 1) and
 // QX_SESSION_COUNT (default the CI count) choose the sessions of
@@ -1096,6 +1096,60 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("undo 1"),
         QStringLiteral("key 3 0"),
         QStringLiteral("free 0"),
+    };
+    // The undo round trip's redo of the "{" on line 2: the store's change
+    // report moved the caret, whose bracket match scanned line 2 before the
+    // scanner heard of the edit, so the fold refresh met the new state as
+    // the old one and kept the region from line 0 to line 3.
+    QTest::newRow("redo of an overwrite-typed brace rebuilds the regions though the bracket match scanned its line first") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=1 free=1 indent=0 smartbs=0 width=150 undo=step"),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("type \"  {(\""),
+        QStringLiteral("type \"'\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("type \"{\""),
+        QStringLiteral("paste \";\""),
+    };
+    // Joined into one line and hard wrapped: line 9 closes the region from
+    // line 6 whose "{" stands on line 8, and the one around it, and line 8
+    // starts a region closing on line 10. A scan of line 9 again over that
+    // fold data put back the "{" mark on line 8 that the region around had
+    // written over, passing line 8 by as the start of a later region.
+    QTest::newRow("hard wrap then indent: a begin word's line starting a later region keeps the mark the region around left") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end"),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"  while (i < n) i++;\""),
+        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
+        QStringLiteral("text \"#endregion\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"/* note { */\""),
+        QStringLiteral("text \"// line }\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"struct S { int a; };\""),
+        QStringLiteral("type \"} else {\""),
+        QStringLiteral("type \"\\ud83d\\ude00'abif (x) {\""),
+        QStringLiteral("cmd 45"),
+        QStringLiteral("hardwrapindent 1"),
     };
 }
 

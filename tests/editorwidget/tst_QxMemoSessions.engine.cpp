@@ -191,6 +191,8 @@ QString TSessionSettings::Format() const
         out += QStringLiteral(" tabs=1");
     if (!TabAsSpaces)
         out += QStringLiteral(" spaces=0");
+    if (TabSize != 4)
+        out += QStringLiteral(" tab=%1").arg(TabSize);
     return out;
 }
 
@@ -225,6 +227,8 @@ bool TSessionSettings::Parse(const QString &line, TSessionSettings &s)
             s.ShowTabs = on;
         else if (key == QLatin1String("spaces"))
             s.TabAsSpaces = on;
+        else if (key == QLatin1String("tab") && value.toInt() >= 1)
+            s.TabSize = value.toInt();
         else
             return false;
     }
@@ -520,6 +524,9 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     s.Settings.UndoEveryStep = !d.Chance(3);
     s.Settings.ShowTabs = d.Chance(3);
     s.Settings.TabAsSpaces = !d.Chance(3);
+    // Now and then the tab stops of another syntax or user than the default.
+    static const QList<int> tabSizes{2, 3, 8};
+    s.Settings.TabSize = d.Chance(3) ? d.Of(tabSizes) : 4;
     const TPools &p = PoolsFor(s.Settings.Syntax);
     // Now and then a text of some hundred lines: the line states and the
     // fold data are scanned lazily there, behind what an edit rescans.
@@ -775,6 +782,7 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     m.SetSmartBackspace(s.SmartBackspace);
     m.SetShowTabs(s.ShowTabs);
     m.SetTabAsSpaces(s.TabAsSpaces);
+    m.SetTabSize(s.TabSize);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
     m.SetFoldingAvailable(true);

@@ -26,13 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray listing =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     static const QDateTime now(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
-    // Servers with and without UTF8 among their features.
+    // Servers with and without UTF8 among their features, LIST and MLSD.
     for (bool utf8 : {true, false}) {
-        for (const TFtpListEntry &e : ParseFtpList(listing, now, utf8)) {
+        QList<TFtpListEntry> entries = ParseFtpList(listing, now, utf8);
+        entries += ParseMachineList(listing, utf8);
+        for (const TFtpListEntry &e : std::as_const(entries)) {
             Check(!e.Name.isEmpty(), "an empty name");
             Check(e.Name != QLatin1String(".") && e.Name != QLatin1String(".."), "a dot entry");
             Check(e.Size >= 0, "a negative size");
-            Check(!e.Modified.isValid() || e.Modified.timeSpec() == Qt::UTC,
+            Check(!e.Modified.isValid() || e.Modified.offsetFromUtc() == 0,
                   "a time that is not UTC");
             if (IsPlainEntryName(e.Name)) {
                 // A name that may become a local file name climbs nowhere and

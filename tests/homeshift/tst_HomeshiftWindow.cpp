@@ -22,16 +22,13 @@ private slots:
 
 private:
     QString Program() const { return FRoot.filePath(QStringLiteral("old/homeshift")); }
-    // Starts the program and waits until its window has settled: its frame,
-    // empty when it never showed.
-    QRect Start(QProcess &program, QString &window);
 
     qx::test::TXDisplay FX;
     QTemporaryDir FRoot;
 };
 
 namespace {
-// The size of the screen the issue was seen on.
+// A screen the windows once came up partly off.
 const QSize Screen(1600, 1000);
 } // namespace
 
@@ -55,51 +52,13 @@ void tst_HomeshiftWindow::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
-QRect tst_HomeshiftWindow::Start(QProcess &program, QString &window)
-{
-    QProcessEnvironment env = FX.Environment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FRoot.filePath(QStringLiteral("config")));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(Program(), {});
-    if (!program.waitForStarted(10000))
-        return {};
-    window = FX.WaitForWindow(QStringLiteral("Move wizard"));
-    return window.isEmpty() ? QRect() : FX.SettledFrame(window);
-}
-
 void tst_HomeshiftWindow::firstStartIsCentredThenWhereItWasLeft()
 {
-    QProcess program;
-    auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    });
-    QString window;
-    const QRect first = Start(program, window);
-    QVERIFY(first.isValid());
-    const QRect screen(QPoint(0, 0), Screen);
-    const QString where = QStringLiteral("frame %1,%2 %3x%4").arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height());
-    QVERIFY2(screen.contains(first), qPrintable(where));
-    // Centred but for the frame's own borders.
-    QVERIFY2((first.center() - screen.center()).manhattanLength() <= 40, qPrintable(where));
-
-    // The user moves it and closes it, moving nothing.
-    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("150"), QStringLiteral("90")});
-    QTRY_VERIFY_WITH_TIMEOUT(FX.Frame(window).isValid() && FX.Frame(window) != first, 10000);
-    const QRect moved = FX.SettledFrame(window);
-    QVERIFY(moved.isValid());
-    FX.KeysTo(window, {QStringLiteral("alt+F4")});
-    QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY(QFileInfo::exists(FRoot.filePath(QStringLiteral("old/Scrivo.ini"))));
-
-    // The next start comes up where it was left.
-    QCOMPARE(Start(program, window), moved);
-    FX.KeysTo(window, {QStringLiteral("alt+F4")});
-    QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
+    // Closed, it has moved nothing.
+    FX.VerifyCentredThenWhereLeft(Program(), FRoot.filePath(QStringLiteral("config")), QStringLiteral("Move wizard"),
+                                  Screen, QStringLiteral("alt+F4"), [this] {
+                                      QVERIFY(QFileInfo::exists(FRoot.filePath(QStringLiteral("old/Scrivo.ini"))));
+                                  });
 }
 
 QTEST_GUILESS_MAIN(tst_HomeshiftWindow)

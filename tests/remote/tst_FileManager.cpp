@@ -15,6 +15,7 @@
 #include "remote/ui/PropertiesDialog.h"
 #include "remote/ui/ShellPane.h"
 #include "remote/zip/CompressDialog.h"
+#include "support/FakeFtpServer.h"
 #include "support/FileManagerFixture.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
@@ -499,6 +500,35 @@ private slots:
         QVERIFY(!QFile::exists(remote + "/file.txt"));
         QCOMPARE(ReadBytes(remote + "/victim/precious.txt"), QByteArray("p"));
         QCOMPARE(RemoteNames(*page), QStringList{"victim"});
+    }
+
+    // A server whose folders lead back into themselves: the delete of the
+    // selection ends by itself and says what it left and why.
+    void aLoopingRemoteDeleteSaysWhy()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = "drwxr-xr-x 2 u g 0 Jan 01  2020 a\r\n"
+                         "-rw-r--r-- 1 u g 1 Jan 01  2020 x/y.txt\r\n";
+        const int port = fake.Start(script);
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        form->ConnectFtpUrl(QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port));
+        QTRY_VERIFY_WITH_TIMEOUT(!FRemote->Session()->Connecting()
+                                     && FRemote->Session()->Progress() == QLatin1String("Done"), 20000);
+        QVERIFY(Focus(*form, page->PublishListView));
+        QTRY_VERIFY(RemoteNames(*page).contains(QStringLiteral("a")));
+        SelectRemote(*page, {"a"});
+        FPrompts.Asked.clear();
+        FPrompts.PushAnswer(mrYes);
+        page->ActionDelete->trigger();
+        QTRY_COMPARE(FPrompts.Asked.size(), 2);
+        const QString shown = FPrompts.Asked[1];
+        QVERIFY2(shown.startsWith(QLatin1String("Delete|")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1String("loop")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1String("x/y.txt")), qPrintable(shown));
+        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 20);
+        QVERIFY(!fake.Commands().contains(QStringLiteral("DELE /a/x/y.txt")));
     }
 
     // Zip a folder of the left pane into the right one, unzip it from there

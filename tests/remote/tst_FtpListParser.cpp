@@ -1,6 +1,7 @@
 // The LIST parser: Unix and DOS lines, links, devices, blanks and years;
 // and the MLSD parser.
 #include "remote/FtpListParser.h"
+#include "remote/RemotePaths.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -8,6 +9,114 @@
 using namespace qx;
 
 Q_DECLARE_METATYPE(qx::TFtpEntryKind)
+
+namespace {
+
+// Pieces of listings the random inputs are made of, beside arbitrary bytes.
+const QList<QByteArray> &Tokens()
+{
+    static const QList<QByteArray> tokens = {
+        "-rw-r--r--", "drwxr-xr-x", "lrwxrwxrwx", "crw-rw----", " ", "  ", "\t", "1", "u", "g", "0", "12345",
+        "99999999999999999999", "-5", "Jan", "Mar", "Dec", "Xyz", "01", "31", "32", "09:15", "25:61", "2020",
+        "0000", "AM", "PM", "<DIR>", "12-31-24", "02-30-1999", " -> ", "->", "\r\n", "\n", "\r", ".", "..", "/",
+        "\\", "\x1b[2J", QByteArray(1, '\0'), "\x80", "\xc3\xa5", "\xff", "type=", "Type=Dir;", "file;", "dir;",
+        "cdir;", "pdir;", "OS.unix=symlink;", "OS.unix=slink:", "size=", "sizd=", "modify=", "20240301091500",
+        "99991399999999", "UNIX.mode=", "0755", "7777777777", "unique=", "; ", ";", "="};
+    return tokens;
+}
+
+QByteArray RandomInput(QRandomGenerator &gen)
+{
+    QByteArray bytes;
+    const int pieces = int(gen.bounded(60));
+    for (int i = 0; i < pieces; ++i) {
+        if (gen.bounded(4) == 0)
+            bytes += char(gen.bounded(256));
+        else
+            bytes += Tokens()[int(gen.bounded(int(Tokens().size())))];
+    }
+    return bytes;
+}
+
+// One line changed the way a broken or hostile server changes it; no line
+// break is added, so the other lines stay what they were.
+QByteArray Mutated(QByteArray line, QRandomGenerator &gen)
+{
+    const int edits = 1 + int(gen.bounded(4));
+    for (int e = 0; e < edits; ++e) {
+        const qsizetype at = line.isEmpty() ? 0 : qsizetype(gen.bounded(int(line.size())));
+        QByteArray piece = Tokens()[int(gen.bounded(int(Tokens().size())))];
+        piece.replace('\n', "");
+        switch (gen.bounded(6)) {
+        case 0: // a byte changed
+            if (!line.isEmpty())
+                line[at] = char(gen.bounded(256));
+            break;
+        case 1: // a piece cut out
+            line.remove(at, qsizetype(gen.bounded(8)));
+            break;
+        case 2: // a token put in
+            line.insert(at, piece);
+            break;
+        case 3: // a part doubled
+            line.insert(at, line.mid(at, qsizetype(gen.bounded(12))));
+            break;
+        case 4: // a number past every range
+            if (const qsizetype digit = line.indexOf(QByteArray::number(gen.bounded(10)), at); digit >= 0)
+                line.insert(digit, "9999999999999999999");
+            break;
+        default: // cut short
+            line.truncate(at);
+            break;
+        }
+    }
+    line.replace('\n', ' ');
+    return line;
+}
+
+QString Shown(const TFtpListEntry &e)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(e.Name, QString::number(int(e.Kind)), QString::number(e.Size), e.Permissions, e.LinkTarget,
+             e.Modified.toString(Qt::ISODate), e.Unique);
+}
+
+QStringList Shown(const QList<TFtpListEntry> &entries)
+{
+    QStringList rows;
+    for (const TFtpListEntry &e : entries)
+        rows << Shown(e);
+    return rows;
+}
+
+// What every entry of any listing must be for the callers to rely on it.
+QString Fault(const TFtpListEntry &e, bool machineList)
+{
+    if (e.Name.isEmpty() || e.Name == QLatin1String(".") || e.Name == QLatin1String(".."))
+        return QStringLiteral("an empty or dot name");
+    if (e.Name.contains(u'\n') || e.LinkTarget.contains(u'\n'))
+        return QStringLiteral("a line break inside an entry");
+    if (e.Size < 0)
+        return QStringLiteral("a negative size");
+    if (e.Modified.isValid() && e.Modified.timeSpec() != Qt::UTC && e.Modified.offsetFromUtc() != 0)
+        return QStringLiteral("a time that is not UTC");
+    if (machineList && e.Kind != TFtpEntryKind::File && e.Kind != TFtpEntryKind::Other && e.Size != 0)
+        return QStringLiteral("a folder or link with a size");
+    // The one path check lets a name through only as one plain component.
+    const QString path = RemoteChildPath(QStringLiteral("/d"), e.Name);
+    if (path.isEmpty() != !IsPlainEntryName(e.Name))
+        return QStringLiteral("the path check and the name check differ");
+    if (!path.isEmpty()) {
+        if (path != QLatin1String("/d/") + e.Name || path.count(u'/') != 2 || e.Name == QLatin1String(".."))
+            return QStringLiteral("a path that is not one level below its folder");
+        for (QChar c : path)
+            if (c.category() == QChar::Other_Control || c == u'\\')
+                return QStringLiteral("a control character or backslash in a path");
+    }
+    return {};
+}
+
+} // namespace
 
 class TestFtpListParser : public QObject
 {
@@ -151,6 +260,72 @@ private slots:
                 QVERIFY(e.Name != QLatin1String(".") && e.Name != QLatin1String(".."));
                 QVERIFY(e.Size >= 0);
             }
+        }
+    }
+
+    // Deterministic fuzzing of both parsers: random inputs, then real
+    // listings with one line mangled. No crash, no hang, every entry one a
+    // caller can rely on; a dot name seen is said; and a mangled line never
+    // costs or changes the entries of the lines around it.
+    void randomAndMangledListingsGiveOnlyTrustworthyEntries()
+    {
+        const auto check = [](const QByteArray &input, const char *kind) {
+            for (const bool utf8 : {true, false}) {
+                bool dotNames = false;
+                const QList<TFtpListEntry> listed = ParseFtpList(input, QDateTime(QDate(2024, 3, 10), QTime(12, 0), Qt::UTC),
+                                                                 utf8, &dotNames);
+                for (const TFtpListEntry &e : listed) {
+                    const QString fault = Fault(e, false);
+                    if (!fault.isEmpty())
+                        return QStringLiteral("LIST %1: %2 in %3").arg(kind, fault, QString::fromLatin1(input.toHex()));
+                    if (e.Name.startsWith(u'.') && !dotNames)
+                        return QStringLiteral("LIST %1: a dot name not said in %2").arg(kind, QString::fromLatin1(input.toHex()));
+                }
+                for (const TFtpListEntry &e : ParseMachineList(input, utf8)) {
+                    const QString fault = Fault(e, true);
+                    if (!fault.isEmpty())
+                        return QStringLiteral("MLSD %1: %2 in %3").arg(kind, fault, QString::fromLatin1(input.toHex()));
+                }
+            }
+            return QString();
+        };
+
+        QRandomGenerator gen(64064);
+        for (int round = 0; round < 3000; ++round) {
+            const QString fault = check(RandomInput(gen), "random");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+
+        const QByteArrayList unix = {
+            "total 12", "drwxr-xr-x   2 alice staff 4096 Mar  1 09:15 .",
+            "-rw-r--r--   1 alice staff 1234 Mar  1 09:15 notes.txt", "drwxr-xr-x 3 a b 4096 Jan 05  2019 sub",
+            "lrwxrwxrwx 1 a b 7 Feb 29 10:00 up -> ../..", "-rw-r--r-- 1 a b 17 Dec 24 18:00 .htaccess",
+            "crw-rw---- 1 root tty 4, 64 Mar  1 09:15 ttyS0", "-rw-r--r-- 1 a  42 Mar  1  2020   two blanks"};
+        const QByteArrayList dos = {"12-14-24  03:04PM       <DIR>          Folder",
+                                    "01-02-2023  11:59AM                 1234 file name.txt",
+                                    "02-29-24  12:00AM                    0 empty"};
+        const QByteArrayList machine = {
+            "type=cdir;unique=801g2;modify=20240301091500;UNIX.mode=0755; .", "type=pdir;unique=801g1; ..",
+            "type=file;size=42;modify=20240301091533.250;UNIX.mode=0640;unique=801g7; .htaccess",
+            "type=dir;modify=20231224180000;UNIX.mode=0755;unique=801g8; sub folder",
+            "type=OS.unix=slink:/var/www;size=9; link", "type=file;size=1; a; b"};
+        for (int round = 0; round < 3000; ++round) {
+            const QByteArrayList &base = round % 3 == 0 ? unix : round % 3 == 1 ? dos : machine;
+            const bool machineList = &base == &machine;
+            QByteArrayList lines = base;
+            const int at = int(gen.bounded(int(lines.size())));
+            lines[at] = Mutated(lines[at], gen);
+            const QByteArray listing = lines.join("\r\n") + "\r\n";
+            const QString fault = check(listing, "mangled");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            // Line by line, the listing gives what its lines give alone.
+            QStringList alone;
+            for (const QByteArray &line : std::as_const(lines)) {
+                const QByteArray ended = line + "\r\n";
+                alone << Shown(machineList ? ParseMachineList(ended) : ParseFtpList(ended, FNow));
+            }
+            const QStringList whole = Shown(machineList ? ParseMachineList(listing) : ParseFtpList(listing, FNow));
+            QVERIFY2(whole == alone, qPrintable(whole.join(u'\n') + QLatin1String("\n----\n") + alone.join(u'\n')));
         }
     }
 

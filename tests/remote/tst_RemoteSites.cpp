@@ -416,6 +416,35 @@ private slots:
         QVERIFY(FRemote->Connected());
     }
 
+    // The keep-alive that found the server gone stops; the session the
+    // user takes up again from the question ticks again.
+    void aReconnectFromTheLostQuestionKeepsAlive()
+    {
+        auto form = Window();
+        TEntry profile = Profile();
+        profile.Alive = 10;
+        SaveProfile(profile);
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        ConnectThroughPanel(*ftp);
+        QTimer &timer = FRemote->Session()->KeepAliveTimer();
+        QVERIFY(timer.isActive());
+        auto restart = qScopeGuard([this] { FServer.Restart(); });
+
+        FServer.Stop();
+        FPrompts.Asked.clear();
+        FPrompts.PushAnswer(mrYes);
+        FPrompts.WhileAsking = [this] { FServer.Restart(); };
+        emit timer.timeout({});
+        QTRY_COMPARE(FPrompts.Asked.size(), 1);
+        FPrompts.WhileAsking = nullptr;
+        QVERIFY(FPrompts.Asked[0].startsWith(QLatin1String("Connection lost|")));
+        QTRY_VERIFY(FRemote->Connected() && !FRemote->Session()->Connecting()
+                    && FRemote->Session()->Progress() == QLatin1String("Done"));
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 10000);
+        restart.dismiss();
+    }
+
     void restartedServerReconnectsIntoTheFolder()
     {
         auto form = Window();

@@ -11,6 +11,7 @@
 #include "remote/ui/FileManagerForm.h"
 #include "remote/ui/ShellPane.h"
 #include "remote/ui/SyncReportDialog.h"
+#include "support/FakeFtpServer.h"
 #include "support/ProftpdServer.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/app/ScriptedPrompts.h"
@@ -58,8 +59,9 @@ class TestSyncDialog : public QObject, public TMainWindowFixture<TScriptedPrompt
     TFMForm *Page() { return qobject_cast<TFMForm *>(FForm->Panel(TQxPanelKind::FileCommanderForm)->Widget()); }
     TSynchronizer &Sync() { return FRemote->FileManager()->Synchronizer(); }
 
-    // The window, connected with the profile "site" into "/t", the left pane on FLocal.
-    bool OpenWindow()
+    // The window, connected with the profile "site" into `folder` of the
+    // tests' proftpd (or of the scripted server on `port`), the left pane on FLocal.
+    bool OpenWindow(int port = 0, const QString &folder = QStringLiteral("/t"))
     {
         TMainFormOptions options = FormOptions();
         auto remote = std::make_unique<TQxRemoteFeature>();
@@ -70,10 +72,10 @@ class TestSyncDialog : public QObject, public TMainWindowFixture<TScriptedPrompt
         TFtpConnectResult profile;
         profile.Name = QStringLiteral("site");
         profile.Host = QStringLiteral("127.0.0.1");
-        profile.Port = FServer.Port();
+        profile.Port = port ? port : FServer.Port();
         profile.User = QLatin1String(test::TProftpdServer::User);
         profile.Pass = QLatin1String(test::TProftpdServer::Password);
-        profile.Remote = QStringLiteral("/t");
+        profile.Remote = folder;
         profile.Passive = true;
         FRemote->Session()->ConnectProfile(profile);
         if (!QTest::qWaitFor([this] { return !FRemote->Session()->Connecting() && FRemote->Connected()
@@ -158,7 +160,7 @@ private slots:
         QVERIFY(OpenWindow());
         QStringList review, after;
         QString status, message, buttonAfter;
-        bool optionsLocked = false;
+        bool optionsLocked = false, noProblemList = false;
         int pageAfterEmpty = -1;
         WithDialog([&](TSyncReportDialog &d) {
             SavePicture(d, "sync_options");
@@ -168,6 +170,7 @@ private slots:
                 return;
             review = Captions(d);
             status = d.lblStatus->text();
+            noProblemList = d.lboProblems->isHidden();
             SavePicture(d, "sync_review");
             d.btnScan->click();
             if (!WaitForFinished(d))
@@ -180,6 +183,7 @@ private slots:
             d.btnScan->click(); // "Finished" closes
         });
         QVERIFY(optionsLocked);
+        QVERIFY(noProblemList);
         QCOMPARE(review, (QStringList{"Copy|" + FLocal + "/a.txt", "Copy|" + FLocal + "/sub/b.txt",
                                       "Delete|/t/extra.txt"}));
         QCOMPARE(status, QStringLiteral("Press \"Run\" to synchronize folders"));
@@ -369,6 +373,73 @@ private slots:
         const qsizetype sent = QDir(FSite).entryList(QDir::Files).size();
         QVERIFY2(sent >= 1 && sent < 20, qPrintable(QString::number(sent)));
         QVERIFY(FRemote->Session()->EnsureFtpConnection());
+    }
+
+    // What the scan left out, and why, is listed in the dialog: refused
+    // names beside the actions, a loop's message when nothing is proposed.
+    void theProblemListShowsWhatWasLeftOut_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QStringList>("review");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("hostile names") << 0
+                                       << QByteArray("-rw-r--r-- 1 u g 1 Jan 01  2020 keep.txt\r\n"
+                                                     "-rw-r--r-- 1 u g 1 Jan 01  2020 ../escape.txt\r\n"
+                                                     "-rw-r--r-- 1 u g 1 Jan 01  2020 x/y.txt\r\n")
+                                       << QStringList{"Copy|mine.txt", "Delete|/d/keep.txt"}
+                                       << QStringList{"\"../escape.txt\"", "\"x/y.txt\""};
+        QTest::newRow("a loop") << 1
+                                << QByteArray("drwxr-xr-x 2 u g 0 Jan 01  2020 a\r\n"
+                                              "drwxr-xr-x 2 u g 0 Jan 01  2020 b\r\n")
+                                << QStringList() << QStringList{"loop"};
+    }
+    void theProblemListShowsWhatWasLeftOut()
+    {
+        QFETCH(int, direction);
+        QFETCH(QByteArray, listing);
+        QFETCH(QStringList, review);
+        QFETCH(QStringList, said);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.Listing = listing;
+        const int port = fake.Start(script);
+        fake.PutFile(QStringLiteral("/d/keep.txt"), "k");
+        if (!review.isEmpty())
+            Put(FLocal + "/mine.txt", "mine");
+        QVERIFY(OpenWindow(port, QStringLiteral("/d")));
+        QStringList reviewed, problems, finished;
+        bool shown = false;
+        QString message;
+        WithDialog([&](TSyncReportDialog &d) {
+            (direction == 1 ? d.rbSync1 : d.rbSync0)->setChecked(true);
+            d.btnScan->click();
+            if (!review.isEmpty()) {
+                if (!WaitForReview(d))
+                    return;
+                for (const QString &row : Captions(d))
+                    reviewed << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 1).remove(FLocal + u'/');
+                problems = d.Problems();
+                shown = d.lboProblems->isVisible();
+                message = d.lblMessage->text();
+                SavePicture(d, "sync_problems");
+                d.btnScan->click();
+            }
+            if (!WaitForFinished(d))
+                return;
+            finished = d.Problems();
+            shown = shown || review.isEmpty();
+            shown = shown && d.lboProblems->isVisible();
+        });
+        QCOMPARE(reviewed, review);
+        if (!review.isEmpty())
+            QCOMPARE(message, QStringLiteral("WARNING: There where problems when scaning the remote server!!!"));
+        QVERIFY(shown);
+        for (const QString &words : said) {
+            if (!review.isEmpty())
+                QVERIFY2(problems.filter(words).size() == 1, qPrintable(problems.join(u'\n')));
+            QVERIFY2(!finished.filter(words).isEmpty(), qPrintable(finished.join(u'\n')));
+        }
     }
 
     void exclusionsAreKeptPerProfile()

@@ -37,6 +37,35 @@ void SetAge(const QString &file, qint64 secondsSinceEpoch)
 }
 
 
+
+// Deletes a synchronisation thread at the end of the scope once it has
+// ended. One that a failed check left running is aborted first, its
+// questions to this thread answered meanwhile, so it never outlives the
+// locals its host functions use, nor is it destroyed while it runs.
+class TThreadEnd
+{
+public:
+    TThreadEnd(TSynchronizeThread *&thread, std::atomic<bool> &abort) : FThread(thread), FAbort(abort) {}
+    TThreadEnd(const TThreadEnd &) = delete;
+    TThreadEnd &operator=(const TThreadEnd &) = delete;
+    ~TThreadEnd()
+    {
+        if (!FThread)
+            return;
+        if (!FThread->isFinished()) {
+            FAbort = true;
+            FThread->Release();
+            if (!QTest::qWaitFor([this] { return FThread->isFinished(); }, 10000))
+                return; // left behind rather than destroyed while it runs
+        }
+        delete FThread;
+    }
+
+private:
+    TSynchronizeThread *&FThread;
+    std::atomic<bool> &FAbort;
+};
+
 } // namespace
 
 class TestSyncEngine : public QObject
@@ -664,11 +693,18 @@ private slots:
             if (!done.load())
                 FAbort = true;
         });
+        // A failed check returns early: a joinable thread left behind would
+        // end the whole run with std::terminate.
+        auto stopWatchdog = qScopeGuard([&] {
+            done = true;
+            watchdog.join();
+        });
         engine.Scan();
         if (direction == 0) {
             QCOMPARE(Shown(engine.Actions()), (QStringList{"Delete|Remote|/a", "Delete|Remote|/b"}));
             RunAll(engine);
         }
+        stopWatchdog.dismiss();
         done = true;
         watchdog.join();
         QVERIFY2(!FAbort.load(), "the walk ran until aborted");
@@ -758,6 +794,7 @@ private slots:
         TSyncHost host = Host(&shown, &stored, &storedCalled);
         TSyncOptions options;
         thread = new TSynchronizeThread(FClient, FAbort, options, 0, {}, host, &context);
+        const TThreadEnd end(thread, FAbort);
         thread->PauseMs = 0;
         thread->start();
         // Waiting is set before the list reaches the window, so wait for both.
@@ -771,7 +808,6 @@ private slots:
         QVERIFY(storedCalled);
         QCOMPARE(stored, (QList<bool>{true, true}));
         QCOMPARE(ReadBytes(FSite + "/b.txt"), QByteArray("b"));
-        delete thread;
     }
 
     void abortAtEachStage_data()
@@ -799,7 +835,7 @@ private slots:
                 return FLocal;
             };
         }
-        host.ShowActions = [&](const QList<TSyncAction> &actions, bool) {
+        host.ShowActions = [&](const QList<TSyncAction> &actions, const QStringList &) {
             showCalled = true;
             shown = actions;
             if (stage == "wait") {
@@ -815,6 +851,7 @@ private slots:
             };
         }
         thread = new TSynchronizeThread(FClient, FAbort, TSyncOptions(), 0, {}, host, &context);
+        const TThreadEnd end(thread, FAbort);
         thread->PauseMs = 0;
         thread->start();
         if (stage == "run") {
@@ -833,7 +870,6 @@ private slots:
             QCOMPARE(stored, QList<bool>{});
             QCOMPARE(uploaded, 0);
         }
-        delete thread;
     }
 
     void threadWithoutSessionEndsAtOnce()
@@ -845,9 +881,10 @@ private slots:
         bool storedCalled = false;
         TSyncHost host = Host(&shown, &stored, &storedCalled);
         host.EnsureConnection = [] { return false; };
-        TSynchronizeThread thread(idle, FAbort, TSyncOptions(), 0, {}, host, &context);
-        thread.start();
-        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 5000));
+        auto *thread = new TSynchronizeThread(idle, FAbort, TSyncOptions(), 0, {}, host, &context);
+        const TThreadEnd end(thread, FAbort);
+        thread->start();
+        QVERIFY(QTest::qWaitFor([&] { return thread->isFinished(); }, 5000));
         QVERIFY(FAbort.load());
         QVERIFY(!storedCalled);
     }
@@ -862,10 +899,10 @@ private:
         host.SetStatus = [](const QString &) {};
         host.SetMessage = [](const QString &) {};
         host.SetProgress = [](qint64, qint64, qint64) {};
-        host.ShowActions = [shown](const QList<TSyncAction> &actions, bool) { *shown = actions; };
+        host.ShowActions = [shown](const QList<TSyncAction> &actions, const QStringList &) { *shown = actions; };
         host.ActionCount = [shown] { return int(shown->size()); };
         host.ActionChecked = [](int) { return 1; };
-        host.StoreActions = [stored, storedCalled](const QList<bool> &done) {
+        host.StoreActions = [stored, storedCalled](const QList<bool> &done, const QStringList &) {
             *stored = done;
             *storedCalled = true;
         };

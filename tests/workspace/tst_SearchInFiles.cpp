@@ -176,7 +176,11 @@ private slots:
     void saveQuestionOnlyForDocumentsTheSearchReads_data();
     void saveQuestionOnlyForDocumentsTheSearchReads();
     void findInOpenDocumentsRunsOnTheWorker();
+    void largeFilesAreLookedThroughInPieces_data();
+    void largeFilesAreLookedThroughInPieces();
     void asciiFilesAreSearchedAsTheirText_data();
+    void oneNonAsciiByteAnywhereHasTheFileDecoded_data();
+    void oneNonAsciiByteAnywhereHasTheFileDecoded();
     void asciiFilesAreSearchedAsTheirText();
     void resultsTreeShowsWhatTheEngineFinds_data();
     void resultsTreeShowsWhatTheEngineFinds();
@@ -916,6 +920,71 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
 }
 
+void TestSearchInFiles::largeFilesAreLookedThroughInPieces_data()
+{
+    // Over half a megabyte, so a file is looked through a piece at a time
+    // before it is read whole: the find text across the ends of pieces of
+    // 64 KB steps, at the very end, nowhere, and the files that need more
+    // than their bytes to tell.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<QString>("note");
+    QByteArray filler;
+    while (filler.size() < 700 * 1024)
+        filler += "xyz uvw 0123\n";
+    auto placed = [&](std::initializer_list<qsizetype> offsets, const QByteArray &text = "needle") {
+        QByteArray bytes = filler;
+        for (qsizetype at : offsets)
+            bytes.replace(at < 0 ? bytes.size() + at : at, text.size(), text);
+        return bytes;
+    };
+    // One hit a file: any other would have the file read whole at once.
+    constexpr qsizetype kb64 = 64 * 1024;
+    for (qsizetype at : {kb64 - 3, 2 * kb64 - 5, 2 * kb64 - 1, 4 * kb64 - 3, 6 * kb64 - 2, 8 * kb64 - 4, 8 * kb64 - 6})
+        QTest::addRow("across %lld", qlonglong(at)) << placed({at}) << "needle" << true << 1 << "";
+    QTest::newRow("last bytes") << placed({-6}) << "needle" << true << 1 << "";
+    QTest::newRow("first bytes") << placed({0}) << "needle" << true << 1 << "";
+    QTest::newRow("nowhere") << filler << "needle" << true << 0 << "";
+    QTest::newRow("caseless") << placed({300000}, "NeEdLe") << "needle" << false << 1 << "";
+    // A caseless "k" also matches the Kelvin sign, here only in the third piece.
+    QTest::newRow("Kelvin sign far in") << placed({300000}, "\xE2\x84\xAA") << "K" << false << 1 << "";
+    QTest::newRow("UTF-16") << Utf16(QString::fromLatin1(filler.left(300000)) + QStringLiteral("needle"), false)
+                            << "needle" << true << 1 << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + placed({-6}) << "needle" << true << 1 << "";
+    const QByteArray encrypted = QByteArray("\x01\x01Qx Scrivo Encrypted\x01\x02", 23) + '\x06' + QByteArray("\x06\x01\x01", 3);
+    QTest::newRow("encrypted") << encrypted + filler << "needle" << true << 0 << "encrypted";
+}
+
+void TestSearchInFiles::largeFilesAreLookedThroughInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(bool, matchCase);
+    QFETCH(int, hits);
+    QFETCH(QString, note);
+    const QString root = FTemp.filePath(QStringLiteral("large/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/big.txt"), bytes));
+    TAdvSearchOptions o = FolderOptions(root, find);
+    o.Case = matchCase;
+    TCollectSink sink;
+    const std::vector<TQxFileHit> found = RunEngine(o, sink);
+    QCOMPARE(int(found.size()), hits);
+    // In 8-bit text, each hit on the line its place in the bytes gives.
+    if (matchCase && !bytes.startsWith("\xFF\xFE")) {
+        qsizetype at = 0;
+        for (const TQxFileHit &hit : found) {
+            at = bytes.indexOf(find.toLatin1(), at);
+            QCOMPARE(hit.Line, int(bytes.left(at).count('\n')));
+            at += find.size();
+        }
+    }
+    QCOMPARE(sink.Notes.size(), size_t(note.isEmpty() ? 0 : 1));
+    if (!note.isEmpty())
+        QVERIFY2(sink.Notes.front().Reason.contains(note), qPrintable(sink.Notes.front().Reason));
+}
+
 void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -967,6 +1036,50 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText()
         QCOMPARE(hits[i].Length, int(expected[i].Length));
         QCOMPARE(hits[i].LineText, lineText);
     }
+}
+
+void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded_data()
+{
+    // A file of some kilobytes with one UTF-8 character: at the start, inside
+    // and at the ends of the blocks the bytes are looked through in, at the end.
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray filler;
+    while (filler.size() < 3000)
+        filler += "abcdefghij klmnopqrstuvwxyz 0123456789 ABCDEFGHIJ KLMNOPQRSTUV\n";
+    // (Not across a 128-byte step, where the UTF-8 guess sees no pair.)
+    for (qsizetype at : {0, 15, 16, 63, 64, 1022, 1024, 1087, 2046, 2990}) {
+        QByteArray bytes = filler;
+        bytes.replace(at, 10, "\xC3\xA9 needle ");
+        QTest::addRow("at %lld", qlonglong(at)) << bytes;
+    }
+    QTest::newRow("last byte") << filler + "needle \xC3\xA9";
+}
+
+// Such a file is read as UTF-8, as a document load reads it, so its hits'
+// columns count characters, not bytes.
+void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    const QString root = FTemp.filePath(QStringLiteral("nonascii/") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), bytes));
+    TCollectSink sink;
+    const std::vector<TQxFileHit> hits = RunEngine(FolderOptions(root, QStringLiteral("needle")), sink);
+    platform::TDecodedText decoded;
+    QString error;
+    QVERIFY(DecodeFileText(bytes, decoded, error));
+    QCOMPARE(decoded.Format.Encoding, platform::TTextEncoding::Utf8);
+    const QString &text = decoded.Text;
+    const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("needle"), false, true, false, false});
+    TQxLineLocator locator(text);
+    const std::vector<TQxSearchHit> expected = searcher.FindAll(text);
+    QCOMPARE(hits.size(), size_t(1));
+    QCOMPARE(expected.size(), size_t(1));
+    int line = 0, column = 0;
+    QString lineText;
+    locator.Locate(expected[0].Offset, line, column, lineText);
+    QCOMPARE(hits[0].Line, line);
+    QCOMPARE(hits[0].Column, column);
+    QCOMPARE(hits[0].LineText, lineText);
 }
 
 void TestSearchInFiles::resultsTreeShowsWhatTheEngineFinds_data()

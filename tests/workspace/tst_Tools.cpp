@@ -4,6 +4,8 @@
 #include "workspace/ConsolePipe.h"
 #include "workspace/QxProject.h"
 #include "workspace/ToolRunner.h"
+#include "platform/FileNames.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace qx;
 
@@ -110,6 +114,8 @@ private slots:
     void buildFileArguments();
     void aDocumentPathWithBlanksAndSemicolonIsOneArgument();
     void aCommandToolRunsInTheDocumentsFolderWithItsBareName();
+    void aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes_data();
+    void aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes();
     void aModifiedDocumentIsOfferedForSavingFirst();
     void aMissingProgramIsRefusedWithTheToolsTitle_data();
     void aMissingProgramIsRefusedWithTheToolsTitle();
@@ -195,6 +201,45 @@ void TestTools::aCommandToolRunsInTheDocumentsFolderWithItsBareName()
     QCOMPARE(host.Reloaded, document);
     QVERIFY(host.WarnChange);
     QVERIFY(runner.ReloadFile().isEmpty());
+}
+
+void TestTools::aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::newRow("started on its own") << false;
+    QTest::newRow("command in the document's folder") << true;
+}
+
+void TestTools::aDocumentNamedOutsideUtf8ReachesTheToolByItsBytes()
+{
+    // Latin-1 "caf\xE9 name.txt" in "d\xE9p": the tool gets those bytes, not
+    // a name that does not exist.
+    QFETCH(bool, command);
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record.txt"));
+    const QString script = RecordingScript(dir.path(), record);
+    const QByteArray base = QFile::encodeName(QDir(dir.path()).canonicalPath());
+    const QByteArray folder = base + "/d\xE9p";
+    const QByteArray document = folder + "/caf\xE9 name.txt";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QVERIFY(qx::test::WriteBytesToName(document, "text\n"));
+
+    TFakeToolHost host;
+    host.RealStarts = true;
+    host.Document = {true, true, platform::DecodeFileName(document), false};
+    TToolRunner runner(host);
+    runner.UserToolClick({QStringLiteral("Rec"), script, dir.path(), QStringLiteral("-f [CurrentDocument]"), command, false});
+    // Taken for the file on disk it is: not offered for saving.
+    QVERIFY(host.Asked.isEmpty());
+    const QByteArray expected = command ? folder + "\n[-f]\n[caf\xE9 name.txt]\n"
+                                        : base + "\n[-f]\n[" + document + "]\n";
+    QTRY_COMPARE_WITH_TIMEOUT(qx::test::ReadBytes(record), expected, 20000);
+
+    // The terminal opens in the document's folder, not in the home folder.
+    host.RealStarts = false;
+    host.Env.insert(QStringLiteral("TERMINAL"), script);
+    runner.ToolsCmdClick();
+    QCOMPARE(platform::EncodeFileName(host.Started.last().section(QLatin1Char('|'), 1, 1)), folder);
 }
 
 void TestTools::aModifiedDocumentIsOfferedForSavingFirst()

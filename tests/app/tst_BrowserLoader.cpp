@@ -1,0 +1,94 @@
+// The browser as the window holds it: the module is loaded only for a
+// browser page, a module that cannot be loaded leaves a page that says why,
+// and the module built beside the program answers only its own version.
+
+#include "app/api/BrowserModule.h"
+#include "tests/common/TestPaths.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+using namespace qx;
+
+class tst_BrowserLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void otherPanelsAndQuestionsLoadNothing();
+    void unloadableModuleLeavesAPageThatSaysWhy_data();
+    void unloadableModuleLeavesAPageThatSaysWhy();
+    void builtModuleAnswersItsOwnVersionOnly();
+};
+
+void tst_BrowserLoader::otherPanelsAndQuestionsLoadNothing()
+{
+    TQxBrowserLoader loader(QStringLiteral("/nonexistent/scrivo-browser.so"));
+    QWidget host;
+    for (TQxPanelKind kind : {TQxPanelKind::MozillaPreviewForm, TQxPanelKind::ExplorerForm1, TQxPanelKind::ClipForm,
+                              TQxPanelKind::FtpPanelForm, TQxPanelKind::FileCommanderBarForm})
+        QVERIFY(!loader.CreatePanel(kind, &host));
+    loader.SetStartPageLocal(QStringLiteral("local: home.xml"));
+    loader.ShowStartPageFile(QStringLiteral("/tmp/home.xml"));
+    loader.ShowPreview(TQxPanelKind::PreviewForm, QStringLiteral("/tmp/page.html"), QString());
+    loader.PrintPage(TQxPanelKind::WebForm, false);
+    QCOMPARE(loader.StartPageAddress(), QString());
+    QCOMPARE(loader.UpdateCheckResult(), QString());
+    QVERIFY(!loader.CanPrintPage(TQxPanelKind::WebForm));
+    QVERIFY(!loader.Loaded());
+    QCOMPARE(loader.LoadError(), QString()); // never tried
+}
+
+void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a library") << QByteArray("#!/bin/sh\necho not a module\n");
+}
+
+void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scrivo-browser.so"));
+    if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    TQxBrowserLoader loader(path);
+    QWidget host;
+    for (TQxPanelKind kind : {TQxPanelKind::WebForm, TQxPanelKind::PreviewForm, TQxPanelKind::FavoritesForm}) {
+        const std::unique_ptr<IQxPanel> panel = loader.CreatePanel(kind, &host);
+        QVERIFY(panel);
+        auto *page = qobject_cast<QLabel *>(panel->Widget());
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), &host);
+        QVERIFY2(page->text().contains(QLatin1String("scrivo-browser.so")), qPrintable(page->text()));
+    }
+    QVERIFY(!loader.Loaded());
+    QVERIFY(loader.LoadError().contains(QLatin1String("scrivo-browser.so")));
+    QVERIFY(!loader.CanPrintPage(TQxPanelKind::WebForm));
+    loader.OpenPreviewWindow(QStringLiteral("/tmp/page.html"), 300, 200); // no window to tell: nothing happens
+}
+
+void tst_BrowserLoader::builtModuleAnswersItsOwnVersionOnly()
+{
+    // The tests' folder is beside bin/ as the program's is: the same path.
+    QCOMPARE(BrowserModulePath(), qx::test::BinaryDir() + QStringLiteral("/lib/scrivo/scrivo-browser.so"));
+    QLibrary module(BrowserModulePath());
+    QVERIFY2(module.load(), qPrintable(module.errorString()));
+    auto entry = reinterpret_cast<TQxBrowserModuleEntry>(module.resolve(kBrowserModuleEntry));
+    QVERIFY(entry);
+    QVERIFY(!entry(kBrowserModuleVersion + 1));
+    std::unique_ptr<IQxBrowserFeature> feature(entry(kBrowserModuleVersion));
+    QVERIFY(feature);
+    QCOMPARE(feature->StartPageAddress(), QString());
+}
+
+QTEST_MAIN(tst_BrowserLoader)
+#include "tst_BrowserLoader.moc"
