@@ -146,6 +146,13 @@ platform::TTextFormat TQxMemoStrings::Format() const
     return Memo ? Memo->HostFormat() : platform::TTextFormat{};
 }
 
+TQxMemoStrings::TForce TQxMemoStrings::ForcedEncoding() const
+{
+    if (!Memo || !Memo->HostEncodingKnown())
+        return std::nullopt;
+    return Memo->HostFormat().Encoding;
+}
+
 int TQxMemoStrings::ExpandTabSize() const
 {
     if (!Memo || Memo->HostPreserveTabs())
@@ -389,11 +396,8 @@ void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
     auto setBreak = [this](platform::TLineBreak lineBreak) {
-        if (!Memo)
-            return;
-        platform::TTextFormat format = Memo->HostFormat();
-        format.LineBreak = lineBreak;
-        Memo->HostSetFormat(format);
+        if (Memo)
+            Memo->HostSetLineBreak(lineBreak);
     };
     if (text.isEmpty()) {
         setBreak(platform::TLineBreak::CrLf);
@@ -616,7 +620,7 @@ TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName, const platform::
 TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName) const
 {
     const platform::TTextFormat format = Format();
-    return DetectFile(fileName, format, Memo ? TForce(format.Encoding) : TForce());
+    return DetectFile(fileName, format, ForcedEncoding());
 }
 
 void TQxMemoStrings::LoadFromFile(const QString &fileName, platform::TTextFormat &format, TForce force)
@@ -643,7 +647,7 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName, TForce force)
 
 void TQxMemoStrings::LoadFromFile(const QString &fileName)
 {
-    LoadFromFile(fileName, Memo ? TForce(Format().Encoding) : TForce());
+    LoadFromFile(fileName, ForcedEncoding());
 }
 
 // ---------------------------------------------------------------- saving

@@ -45,6 +45,9 @@ public:
     // The control's file format; unbound, the default one (ANSI in the
     // system code page, CR LF).
     platform::TTextFormat Format() const;
+    // What a load of a file without a forcing of its own forces: the
+    // control's encoding once it knows one.
+    TForce ForcedEncoding() const;
     // The last ANSI save had to write "?" for characters the code page lacks.
     bool LastSaveLossy() const { return FLastSaveLossy; }
     // False when a save in `format` would write "?" for a character: ANSI
@@ -93,8 +96,8 @@ public:
     // as they were.
     void LoadFromFile(const QString &fileName, platform::TTextFormat &format, TForce force);
     void LoadFromStream(QIODevice &stream, platform::TTextFormat &format, TForce force);
-    // In the control's format; a file forces its encoding (unbound:
-    // nothing), a stream nothing.
+    // In the control's format; a file forces its encoding (unbound, or
+    // while the control knows none: nothing), a stream nothing.
     void LoadFromFile(const QString &fileName) override;
     void LoadFromStream(QIODevice &stream) override { LoadFromStream(stream, std::nullopt); }
     // In the control's format with the given forcing.

@@ -31,6 +31,11 @@ public:
     // The document's file format: set by loading, read by saving.
     virtual platform::TTextFormat HostFormat() const = 0;
     virtual void HostSetFormat(const platform::TTextFormat &format) = 0;
+    // False while no encoding was chosen or read (an empty file opened with
+    // detection): a load then detects instead of forcing the format's.
+    virtual bool HostEncodingKnown() const { return true; }
+    // The majority break of text set as a whole (SetTextStr).
+    virtual void HostSetLineBreak(platform::TLineBreak lineBreak) = 0;
 
     // Tab handling of added and typed lines.
     virtual bool HostPreserveTabs() const = 0;

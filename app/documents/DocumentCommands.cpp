@@ -116,6 +116,8 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     TQxMemo &memo = *document->Memo();
     memo.SetCodePage(oldFormat.CodePage);
     memo.SetEncoding(oldFormat.Encoding);
+    if (source->FileState().EncodingUnknown)
+        memo.SetEncodingUnknown();
     memo.InsertText(text);
     memo.ReinterpretCodePage(codePage);
     if (FWindow.ShowEncodingStatus)

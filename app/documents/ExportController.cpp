@@ -171,6 +171,7 @@ void TExportController::SaveAsTemplateActionExecute()
     try {
         if (memo) {
             const platform::TTextFormat keep = memo->FileState().Format;
+            const bool keepUnknown = memo->FileState().EncodingUnknown;
             {
                 const auto [encoding, bom] =
                     EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().Format.Bom);
@@ -178,7 +179,7 @@ void TExportController::SaveAsTemplateActionExecute()
                 memo->SetSaveWithBom(bom);
             }
             if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, keep.Encoding)) {
-                memo->SetTextFormat(keep);
+                memo->SetTextFormat(keep, keepUnknown);
                 return;
             }
             // A template is always plain text, also of an encrypted document.

@@ -613,6 +613,9 @@ void TMainForm::ShowEncodingStatus()
         SetStatusPanel(3, QString());
         return;
     }
+    // Without an encoding nothing is named and no item checked.
+    if (memo->FileState().EncodingUnknown)
+        return;
     SetStatusPanel(3, EncodingStatusName(memo->FileState().Format));
     // The encoding item of the same pairing is checked (an ANSI document
     // checks "Ansi" whatever its mark flag).

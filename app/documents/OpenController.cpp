@@ -120,9 +120,12 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         document = new TDocumentTab(FWindow.DocumentParent());
         TQxMemo &memo = *document->Memo();
         FWindow.SetUpEditor(memo);
-        // A forced encoding stays when the file turns out empty.
+        // A forced encoding stays when the file turns out empty; a detected
+        // one stays unknown then, for a later load to detect.
         if (reading.Encoding)
             memo.SetEncoding(*reading.Encoding);
+        else
+            memo.SetEncodingUnknown();
         memo.SetRemote(origin.RemoteFolder.has_value());
         if (origin.RemoteFolder)
             memo.SetRemoteFolder(*origin.RemoteFolder);

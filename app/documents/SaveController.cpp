@@ -335,13 +335,14 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
     if (memo) {
         const int index = dialog.EncodingIndex;
         const platform::TTextFormat keep = memo->FileState().Format;
+        const bool keepUnknown = memo->FileState().EncodingUnknown;
         {
             const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
             memo->SetEncoding(encoding);
             memo->SetSaveWithBom(bom);
         }
         if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-            memo->SetTextFormat(keep);
+            memo->SetTextFormat(keep, keepUnknown);
             return false;
         }
         try {
@@ -349,7 +350,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->SetTextFormat(keep);
+            memo->SetTextFormat(keep, keepUnknown);
             ShowSaveError(path, QString::fromLocal8Bit(e.what()));
             return false;
         }
@@ -428,6 +429,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     }
     const int index = dialog.EncodingIndex;
     const platform::TTextFormat keep = memo->FileState().Format;
+    const bool keepUnknown = memo->FileState().EncodingUnknown;
     const QString keepPassword = memo->FileState().Password;
     const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
     {
@@ -436,7 +438,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         memo->SetSaveWithBom(bom);
     }
     if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-        memo->SetTextFormat(keep);
+        memo->SetTextFormat(keep, keepUnknown);
         answeredNo = true;
         return false;
     }
@@ -446,7 +448,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     FDocuments.BeforeWrite(document, path);
     const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
-        memo->SetTextFormat(keep);
+        memo->SetTextFormat(keep, keepUnknown);
         memo->SetPassword(keepPassword);
         FDocuments.SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());

@@ -51,6 +51,8 @@ public:
 
     platform::TTextFormat HostFormat() const override { return C->HostFormat(); }
     void HostSetFormat(const platform::TTextFormat &format) override { C->HostSetFormat(format); }
+    bool HostEncodingKnown() const override { return C->HostEncodingKnown(); }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { C->HostSetLineBreak(lineBreak); }
     bool HostPreserveTabs() const override { return C->HostPreserveTabs(); }
     int HostTabSize() const override { return C->HostTabSize(); }
     int HostCaretCol() const override { return Current() ? C->HostCaretCol() : 0; }

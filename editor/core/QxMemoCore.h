@@ -566,6 +566,9 @@ struct TQxFileState
     bool Modified = false;
     QString FileName;
     platform::TTextFormat Format; // read and written by loads and saves
+    // Opened with detection and found empty: no encoding is known yet, so
+    // the next load detects one and the status bar names none.
+    bool EncodingUnknown = false;
     QString Password;
     bool Remote = false;
     QString RemoteFolder;
@@ -1099,8 +1102,18 @@ public:
     void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
     const TQxFileState &FileState() const { return *this; }
     void SetFileName(const QString &value) { FileName = value; }
-    void SetTextFormat(const platform::TTextFormat &value) { Format = value; }
-    void SetEncoding(platform::TTextEncoding value) { Format.Encoding = value; }
+    void SetTextFormat(const platform::TTextFormat &value, bool encodingUnknown = false)
+    {
+        Format = value;
+        EncodingUnknown = encodingUnknown;
+    }
+    void SetEncoding(platform::TTextEncoding value)
+    {
+        Format.Encoding = value;
+        EncodingUnknown = false;
+    }
+    // Until a load reads an encoding or one is set.
+    void SetEncodingUnknown() { EncodingUnknown = true; }
     void SetSaveWithBom(bool value) { Format.Bom = value; }
     void SetCodePage(unsigned value) { Format.CodePage = value; }
     void SetLineBreak(platform::TLineBreak value) { Format.LineBreak = value; }
@@ -1373,7 +1386,9 @@ public:
 
     // ---- host interface of the line store ---------------------------------
     platform::TTextFormat HostFormat() const override { return Format; }
-    void HostSetFormat(const platform::TTextFormat &format) override { Format = format; }
+    void HostSetFormat(const platform::TTextFormat &format) override { SetTextFormat(format); }
+    bool HostEncodingKnown() const override { return !EncodingUnknown; }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
     void HostTabsLoaded(int count, int firstLine) override
     {
         TabCount = count;

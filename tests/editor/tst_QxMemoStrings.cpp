@@ -29,6 +29,7 @@ class TFakeHost : public IQxMemoStringsHost
 {
 public:
     platform::TTextFormat Format;
+    bool EncodingKnown = true;
     bool Preserve = true;
     int Tab = 4;
     int Col = 0;
@@ -42,7 +43,13 @@ public:
     QStringList Calls;
 
     platform::TTextFormat HostFormat() const override { return Format; }
-    void HostSetFormat(const platform::TTextFormat &format) override { Format = format; }
+    void HostSetFormat(const platform::TTextFormat &format) override
+    {
+        Format = format;
+        EncodingKnown = true;
+    }
+    bool HostEncodingKnown() const override { return EncodingKnown; }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
     bool HostPreserveTabs() const override { return Preserve; }
     int HostTabSize() const override { return Tab; }
     int HostCaretCol() const override { return Col; }
@@ -178,6 +185,49 @@ private slots:
         QCOMPARE(store.Count(), 0);
         QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf16BE);
         QVERIFY(host.Format.Bom);
+    }
+
+    // A bound store's own load and detection force the control's encoding
+    // only once the control knows one; until then (an empty file opened
+    // with detection) they detect, and a load's find becomes known.
+    void boundLoadForcesOnlyAKnownEncoding_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding"); // read, and the control's after
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("knownAfter");
+        const QByteArray utf8("caf\xC3\xA9");
+        QTest::newRow("known ANSI forces ANSI")
+            << true << utf8 << 1 << QStringList{QString::fromUtf16(u"caf\u00C3\u00A9")} << true;
+        QTest::newRow("unknown detects UTF-8")
+            << false << utf8 << 2 << QStringList{QString::fromUtf16(u"caf\u00E9")} << true;
+        QTest::newRow("unknown detects ANSI too") << false << QByteArray("abc") << 1 << QStringList{"abc"} << true;
+        QTest::newRow("unknown stays so on an empty file") << false << QByteArray() << 1 << QStringList() << false;
+        QTest::newRow("known ANSI, a UTF-8 mark still wins")
+            << true << QByteArray("\xEF\xBB\xBFx") << 2 << QStringList{"x"} << true;
+    }
+    void boundLoadForcesOnlyAKnownEncoding()
+    {
+        QFETCH(bool, known);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, knownAfter);
+        QTemporaryDir dir;
+        const QString path = WriteOrFail(dir.filePath("f"), bytes);
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        host.EncodingKnown = known;
+        QCOMPARE(store.ForcedEncoding().has_value(), known);
+        QCOMPARE(platform::EncodingCode(store.DetectFile(path).Encoding), encoding);
+        QCOMPARE(host.EncodingKnown, known); // detection changes nothing
+        store.LoadFromFile(path);
+        QCOMPARE(store.ToStringList(), lines);
+        QCOMPARE(platform::EncodingCode(host.Format.Encoding), encoding);
+        QCOMPARE(host.EncodingKnown, knownAfter);
     }
 
     // A file big enough for the heap to be readied for it loads whole, in

@@ -278,7 +278,8 @@ int main(int argc, char *argv[])
         memo.SetFileName(parser.value(syntax));
     } else if (!args.isEmpty()) {
         try {
-            memo.Lines()->LoadFromFile(args.first(), std::nullopt);  // detect
+            memo.SetEncodingUnknown();  // detect
+            memo.Lines()->LoadFromFile(args.first());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());
             return 1;
