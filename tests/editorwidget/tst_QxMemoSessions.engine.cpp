@@ -621,8 +621,9 @@ bool InsidePair(const QString &line, int col)
 // Logical position of a row position, and back.
 void ToLogical(const TQxMemoCore &m, int col, int row, int &lcol, int &line)
 {
-    TQxLogicalLines lines(m);
-    lines.LinePos(col, row, lcol, line);
+    const TQxPos pos = TQxLogicalLines(m).LinePos({row, col});
+    lcol = pos.Col;
+    line = pos.Line;
 }
 
 void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
