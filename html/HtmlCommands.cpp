@@ -127,11 +127,11 @@ void THtmlCommands::HtmlAdvTidyClick()
     FHost.ShowMessages();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
     const TTidyOptions options = dialog.Options();
-    const platform::TLineBreak lineBreak = source->Lines()->LineBreakStyle;
-    TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), 2, false);
+    const platform::TLineBreak lineBreak = source->FileState().Format.LineBreak;
+    TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), platform::TTextEncoding::Utf8, false);
     // The output is saved with the source's line ends, not the new document's default.
     if (target)
-        target->Lines()->LineBreakStyle = lineBreak;
+        target->SetLineBreak(lineBreak);
     const TTidyResult result = RunTidy(utf8, options, true);
     FHost.MessageList()->addItems(result.Lines);
     for (const QString &message : result.ConfigMessages)

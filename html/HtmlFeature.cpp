@@ -25,9 +25,9 @@ public:
     QAction *Action(const QString &name) const override { return FWindow.Action(name); }
     TQxMemo *ActiveMemo() const override { return qobject_cast<TQxMemo *>(FWindow.ActiveEditor()); }
     bool EditorPageShown() const override { return FWindow.DocumentsShown(); }
-    TQxMemo *NewDocument(const QString &name, int encoding, bool writeBom) override
+    TQxMemo *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom) override
     {
-        return qobject_cast<TQxMemo *>(FWindow.NewTextDocument(name, encoding, writeBom));
+        return qobject_cast<TQxMemo *>(FWindow.NewTextDocument(name, platform::EncodingCode(encoding), writeBom));
     }
     TQxMemo *SelectDocument(const QString &fileName) override
     {

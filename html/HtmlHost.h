@@ -3,6 +3,8 @@
 // What the HTML commands need of the main window. The main window hands in
 // an implementation; tests of the commands can pass a small one of their own.
 
+#include "platform/TextCodec.h"
+
 #include <QString>
 
 class QAction;
@@ -25,7 +27,7 @@ public:
     // The documents page is shown and holds at least one tab.
     virtual bool EditorPageShown() const = 0;
     // Opens a new untitled document "*" + name and makes it the active tab.
-    virtual TQxMemo *NewDocument(const QString &name, int encoding, bool writeBom) = 0;
+    virtual TQxMemo *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom) = 0;
     // Shows the documents page with the tab of the document named exactly
     // fileName; its editor, or null when no tab has that name.
     virtual TQxMemo *SelectDocument(const QString &fileName) = 0;

@@ -50,12 +50,12 @@ TPageEncoding EncodingOfCharset(const QString &charset)
 {
     const QString name = charset.trimmed().toLower();
     if (name == QLatin1String("utf-16") || name == QLatin1String("utf-16le"))
-        return {3, true, 0};
+        return {platform::TTextEncoding::Utf16LE, true, 0};
     if (name == QLatin1String("utf-16be"))
-        return {4, true, 0};
+        return {platform::TTextEncoding::Utf16BE, true, 0};
     const unsigned page = CodePageOfCharset(name);
     if (page != 0 && page != platform::CP_UTF8 && platform::TCodePage::IsAvailable(page))
-        return {1, false, page};
+        return {platform::TTextEncoding::Ansi, false, page};
     return {};
 }
 
@@ -88,8 +88,8 @@ void ApplyPageEncoding(TQxMemo &memo, const TPageEncoding &encoding)
 {
     memo.SetEncoding(encoding.Encoding);
     memo.SetSaveWithBom(encoding.Bom);
-    if (encoding.Encoding == 1)
-        memo.Lines()->CodePage = encoding.CodePage;
+    if (encoding.Encoding == platform::TTextEncoding::Ansi)
+        memo.SetCodePage(encoding.CodePage);
 }
 
 } // namespace qx

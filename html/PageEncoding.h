@@ -3,6 +3,8 @@
 // The encoding a web page declares for itself, for the documents the HTML
 // tools make from a page.
 
+#include "platform/TextCodec.h"
+
 #include <QStringView>
 
 namespace qx {
@@ -11,7 +13,7 @@ class TQxMemo;
 
 struct TPageEncoding
 {
-    int Encoding = 2;      // 1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE
+    platform::TTextEncoding Encoding = platform::TTextEncoding::Utf8;
     bool Bom = false;      // UTF-16 is written with its mark
     unsigned CodePage = 0; // of ANSI text
     bool operator==(const TPageEncoding &) const = default;

@@ -38,8 +38,7 @@ QString SaveFavoriteLines(const QString &fileName, const QStringList &lines)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     TQxWideStringList list;
-    list.FileFormat = platform::TTextEncoding::Utf16LE;
-    list.WriteBOM = true;
+    list.FileFormat = {platform::TTextEncoding::Utf16LE, true};
     list.Assign(lines);
     try {
         list.SaveToFile(fileName);

@@ -31,20 +31,26 @@ enum class TTextEncoding : quint8
     Utf16BE,
 };
 
-// An encoding with or without its byte-order mark (ANSI has none to write).
-struct TTextFormat
-{
-    TTextEncoding Encoding = TTextEncoding::Ansi;
-    bool Bom = false;
-    bool operator==(const TTextFormat &) const = default;
-};
-
 // The break written after each line.
 enum class TLineBreak : quint8
 {
     CrLf,
     Lf,
     Cr,
+};
+
+unsigned SystemAnsiCodePage(); // platform/CodePages.h
+
+// How a text file is stored: its encoding, with or without its byte-order
+// mark (ANSI has none to write), the code page of ANSI text and the break
+// after each line.
+struct TTextFormat
+{
+    TTextEncoding Encoding = TTextEncoding::Ansi;
+    bool Bom = false;
+    unsigned CodePage = SystemAnsiCodePage();
+    TLineBreak LineBreak = TLineBreak::CrLf;
+    bool operator==(const TTextFormat &) const = default;
 };
 
 // ---- stored codes

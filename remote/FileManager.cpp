@@ -73,7 +73,7 @@ void TFileManager::Bind()
     connect(&f, &TFMForm::LocalFileSelected, this, [this](const QString &path) { FWindow.SetSideOpenFile(path); });
     connect(&f, &TFMForm::LocalFileOpened, this, [this](const QString &path) {
         FWindow.SetSideOpenFile(path);
-        FWindow.OpenFile(path, false, false);
+        FWindow.OpenFile(path);
     });
     connect(&f, &TFMForm::RemoteRowOpened, this, [this](const TRemoteRow &row) { FSession.OpenRow(row); });
     connect(&f, &TFMForm::RemoteRenamed, this, &TFileManager::RenameRemote);
@@ -151,7 +151,7 @@ void TFileManager::tbFMEditClick()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     FWindow.SetSideOpenFile(path);
-    FWindow.OpenFile(path, false, false);
+    FWindow.OpenFile(path);
 }
 
 void TFileManager::CopyOrMoveFiles(int mode)

@@ -38,7 +38,8 @@ public:
     QString FileCommanderPath(bool right) const override;
     bool Connected() const override;
     bool EnsureFtpConnection() override;
-    QString RemoteFolder() const override;
+    // The current remote folder; empty while disconnected.
+    QString RemoteFolder() const;
     QString SelectedRemoteFile() const override;
     qint64 RemoteFileSize(const QString &name) override;
     void OpenRemoteFile(const QString &name) override;

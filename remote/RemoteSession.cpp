@@ -533,7 +533,7 @@ void TRemoteSession::OpenRemoteFile(const QString &name)
         FWindow.MsgBox(QString(), error, mbOK);
         return;
     }
-    if (QFileInfo::exists(local) && FWindow.OpenFile(local, true, true))
+    if (QFileInfo::exists(local) && FWindow.OpenFile(local, {.AsUntitledCopy = true, .RemoteFolder = FRemoteFolder}))
         if (QWidget *editor = FWindow.ActiveEditor())
             editor->setProperty(RemoteNameProperty, name);
 }

@@ -177,7 +177,7 @@ platform::TTextEncoding LoadSyntaxForEditing(TSyntaxLists &lists, const QString 
     TQxWideStringList file;
     file.LoadFromFile(fileName);
     LoadSyntaxLines(lists, file.ToStringList());
-    return file.FileFormat;
+    return file.FileFormat.Encoding;
 }
 
 void LoadSyntaxLines(TSyntaxLists &lists, const QStringList &lines)

@@ -141,32 +141,16 @@ struct TQxMemoStrings::TDecoded
     qint64 LineCount = 0;
 };
 
-TQxMemoStrings::TQxMemoStrings() : CodePage(platform::SystemAnsiCodePage()) {}
-
-int TQxMemoStrings::EncodingCode() const
+platform::TTextFormat TQxMemoStrings::Format() const
 {
-    return Memo ? Memo->HostEncoding() : FOwnEncoding;
+    return Memo ? Memo->HostFormat() : platform::TTextFormat{};
 }
 
-void TQxMemoStrings::SetEncodingCode(int code)
+TQxMemoStrings::TForce TQxMemoStrings::ForcedEncoding() const
 {
-    if (Memo)
-        Memo->HostSetEncoding(code);
-    else
-        FOwnEncoding = code;
-}
-
-bool TQxMemoStrings::BomFlag() const
-{
-    return Memo ? Memo->HostSaveWithBom() : FOwnBom;
-}
-
-void TQxMemoStrings::SetBomFlag(bool value)
-{
-    if (Memo)
-        Memo->HostSetSaveWithBom(value);
-    else
-        FOwnBom = value;
+    if (!Memo || !Memo->HostEncodingKnown())
+        return std::nullopt;
+    return Memo->HostFormat().Encoding;
 }
 
 int TQxMemoStrings::ExpandTabSize() const
@@ -411,8 +395,12 @@ bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
-    LineBreakStyle = platform::TLineBreak::CrLf;
+    auto setBreak = [this](platform::TLineBreak lineBreak) {
+        if (Memo)
+            Memo->HostSetLineBreak(lineBreak);
+    };
     if (text.isEmpty()) {
+        setBreak(platform::TLineBreak::CrLf);
         ReplaceAll(TQxLineStore());
         EndUpdate();
         return;
@@ -421,8 +409,8 @@ void TQxMemoStrings::SetTextStr(const QString &text)
     TTextSplitter splitter(builder, true, ExpandTabSize());
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
+    setBreak(platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds));
     ReplaceAll(builder.Finish());
-    LineBreakStyle = platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
     if (Memo)
         Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(splitter.LongestLine + 100, 500)));
     EndUpdate();
@@ -437,9 +425,9 @@ void TQxMemoStrings::SetTextRaw(const QString &text)
     ReplaceAll(builder.Finish());
 }
 
-QString TQxMemoStrings::JoinLines() const
+QString TQxMemoStrings::JoinLines(platform::TLineBreak lineBreak) const
 {
-    const QLatin1StringView br = platform::LineBreakText(LineBreakStyle);
+    const QLatin1StringView br = platform::LineBreakText(lineBreak);
     QString text;
     text.reserve(FLines.TotalUnits() + br.size() * qsizetype(Count()));
     FLines.ForEach([&](QStringView s) {
@@ -463,14 +451,15 @@ void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool
 
 // ---------------------------------------------------------------- loading
 
-TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnly) const
+TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, const platform::TTextFormat &format,
+                                                TForce force, bool countOnly) const
 {
     TDecoded result;
     if (stream.isSequential()) {
         QByteArray all = stream.readAll();
         QBuffer buffer(&all);
         buffer.open(QIODevice::ReadOnly);
-        return Decode(buffer, countOnly);
+        return Decode(buffer, format, force, countOnly);
     }
     const qint64 start = stream.pos();
     const qint64 size = stream.size() - start;
@@ -500,8 +489,9 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     const unsigned mark = size >= 2 ? unsigned(head[0] | (head[1] << 8)) : 0;
     const bool utf16Mark = mark == 0xFEFF || mark == 0xFFFE;
 
-    // UTF-16: forced, or by its mark.
-    if (ForceUtf16 || utf16Mark) {
+    // UTF-16: forced, or by its mark. A forced UTF-16 BE is not forced: only
+    // its mark tells it from LE.
+    if (force == platform::TTextEncoding::Utf16LE || utf16Mark) {
         result.Encoding = platform::TTextEncoding::Utf16LE;
         qint64 from = start;
         if (utf16Mark) {
@@ -526,7 +516,7 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     }
 
     const bool utf8Mark = size > 2 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
-    if (ForceUtf8 || utf8Mark) {
+    if (force == platform::TTextEncoding::Utf8 || utf8Mark) {
         result.Encoding = platform::TTextEncoding::Utf8;
         const qint64 from = utf8Mark ? start + 3 : start;
         result.Bom = utf8Mark;
@@ -544,11 +534,11 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     // other than the system's show their control glyphs.
     auto ansi = [&] {
         result.Encoding = platform::TTextEncoding::Ansi;
-        const bool glyphs = CodePage != platform::SystemAnsiCodePage();
-        DecodeAnsi(range, start, RequirePage(CodePage), glyphs, splitter);
+        const bool glyphs = format.CodePage != platform::SystemAnsiCodePage();
+        DecodeAnsi(range, start, RequirePage(format.CodePage), glyphs, splitter);
         return finish();
     };
-    if (ForceAnsi)
+    if (force == platform::TTextEncoding::Ansi)
         return ansi();
     if (GuessUtf8(range)) {
         qint64 produced = 0;
@@ -562,7 +552,7 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, bool countOnl
     return ansi();
 }
 
-void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
+void TQxMemoStrings::Commit(TDecoded &decoded, platform::TTextFormat &format, bool fromFile)
 {
     if (Memo && fromFile) {
         Memo->HostClearSelection();
@@ -575,9 +565,11 @@ void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
     BeginUpdate();
     ReplaceAll(std::move(decoded.Lines));
     if (!decoded.Empty) {
-        SetTextEncoding(decoded.Encoding);
-        SetBomFlag(decoded.Bom);
-        LineBreakStyle = decoded.BreakStyle;
+        format.Encoding = decoded.Encoding;
+        format.Bom = decoded.Bom;
+        format.LineBreak = decoded.BreakStyle;
+        if (Memo)
+            Memo->HostSetFormat(format);
         if (Memo && Count() > 0)
             Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(decoded.Longest + 100, 500)));
     }
@@ -596,44 +588,45 @@ void TQxMemoStrings::Commit(TDecoded &decoded, bool fromFile)
     }
 }
 
-void TQxMemoStrings::LoadFromStream(QIODevice &stream)
+void TQxMemoStrings::LoadFromStream(QIODevice &stream, platform::TTextFormat &format, TForce force)
 {
     // Decode first: a failure leaves the store as it was.
-    TDecoded decoded = Decode(stream);
-    Commit(decoded, false);
+    TDecoded decoded = Decode(stream, format, force);
+    Commit(decoded, format, false);
 }
 
-void TQxMemoStrings::ForceFromEncodingCode()
+void TQxMemoStrings::LoadFromStream(QIODevice &stream, TForce force)
 {
-    // UTF-16 big-endian forces nothing: the content decides.
-    const auto encoding = TextEncoding();
-    ForceUtf16 = encoding == platform::TTextEncoding::Utf16LE;
-    ForceUtf8 = encoding == platform::TTextEncoding::Utf8;
-    ForceAnsi = encoding == platform::TTextEncoding::Ansi;
+    platform::TTextFormat format = Format();
+    LoadFromStream(stream, format, force);
 }
 
-TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName)
+TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName, const platform::TTextFormat &format,
+                                       TForce force) const
 {
-    ForceFromEncodingCode();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EQxStringsError(file.errorString());
-    const TDecoded decoded = Decode(file, true);
+    const TDecoded decoded = Decode(file, format, force, true);
     TQxTextInfo info;
     info.Empty = decoded.Empty;
-    info.Encoding = decoded.Empty ? TextEncoding().value_or(platform::TTextEncoding::Ansi) : decoded.Encoding;
-    info.Bom = decoded.Empty ? BomFlag() : decoded.Bom;
-    info.BreakStyle = decoded.Empty ? LineBreakStyle : decoded.BreakStyle;
+    info.Encoding = decoded.Empty ? format.Encoding : decoded.Encoding;
+    info.Bom = decoded.Empty ? format.Bom : decoded.Bom;
+    info.BreakStyle = decoded.Empty ? format.LineBreak : decoded.BreakStyle;
     info.LineCount = decoded.LineCount;
     return info;
 }
 
-void TQxMemoStrings::LoadFromFile(const QString &fileName)
+TQxTextInfo TQxMemoStrings::DetectFile(const QString &fileName) const
+{
+    const platform::TTextFormat format = Format();
+    return DetectFile(fileName, format, ForcedEncoding());
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName, platform::TTextFormat &format, TForce force)
 {
     if (platform::FileKindOf(fileName) == platform::TFileKind::Missing)
         return;
-    WriteBOM = BomFlag();
-    ForceFromEncodingCode();
     // By the name's bytes: a name outside UTF-8 is the file it names.
     QFile file;
     QString error;
@@ -641,19 +634,29 @@ void TQxMemoStrings::LoadFromFile(const QString &fileName)
         throw EQxStringsError(error);
     // The text of a big file, as 8-bit lines, takes about the file's size.
     const platform::TLargeLoadMemory room(file.size());
-    TDecoded decoded = Decode(file);
+    TDecoded decoded = Decode(file, format, force);
     file.close();
-    Commit(decoded, true);
+    Commit(decoded, format, true);
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName, TForce force)
+{
+    platform::TTextFormat format = Format();
+    LoadFromFile(fileName, format, force);
+}
+
+void TQxMemoStrings::LoadFromFile(const QString &fileName)
+{
+    LoadFromFile(fileName, ForcedEncoding());
 }
 
 // ---------------------------------------------------------------- saving
 
-bool TQxMemoStrings::EncodingHoldsText() const
+bool TQxMemoStrings::EncodingHoldsText(const platform::TTextFormat &format) const
 {
-    const auto encoding = TextEncoding();
-    if (encoding && platform::IsUnicode(*encoding))
+    if (platform::IsUnicode(format.Encoding))
         return true;
-    const auto page = platform::TCodePage::Get(CodePage);
+    const auto page = platform::TCodePage::Get(format.CodePage);
     if (!page)
         return true; // nothing is written at all: the save reports the missing page
     bool lossy = false;
@@ -666,23 +669,12 @@ bool TQxMemoStrings::EncodingHoldsText() const
     return !lossy;
 }
 
-platform::TTextEncoding TQxMemoStrings::SaveEncoding() const
-{
-    if (ForceUtf16BE)
-        return platform::TTextEncoding::Utf16BE;
-    if (ForceUtf16)
-        return platform::TTextEncoding::Utf16LE;
-    if (ForceUtf8)
-        return platform::TTextEncoding::Utf8;
-    return platform::TTextEncoding::Ansi;
-}
-
-QByteArray TQxMemoStrings::Encoded()
+QByteArray TQxMemoStrings::Encoded(const platform::TTextFormat &format)
 {
     using platform::TTextEncoding;
     FLastSaveLossy = false;
-    const TTextEncoding encoding = SaveEncoding();
-    const QString br = platform::LineBreakText(LineBreakStyle);
+    const TTextEncoding encoding = format.Encoding;
+    const QString br = platform::LineBreakText(format.LineBreak);
     // Breaks are ASCII: in UTF-8 and in the code page they are written as they are.
     const QByteArray brBytes = platform::IsUtf16(encoding)
         ? platform::EncodeText(br, {encoding, false}, nullptr)
@@ -693,7 +685,7 @@ QByteArray TQxMemoStrings::Encoded()
     auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
 
     std::shared_ptr<const platform::TCodePage> page;
-    bool mark = WriteBOM;
+    bool mark = format.Bom;
     qsizetype room = 0; // room for a break after every row; joined rows write fewer
     int k = 0;
     switch (encoding) {
@@ -707,7 +699,7 @@ QByteArray TQxMemoStrings::Encoded()
         FLines.ForEach([&](QStringView s) { room += platform::Utf8Length(s) + br.size(); });
         break;
     case TTextEncoding::Ansi:
-        page = RequirePage(CodePage);
+        page = RequirePage(format.CodePage);
         mark = false;
         room = FLines.TotalUnits() + br.size() * qsizetype(count) + 16;
         break;
@@ -724,31 +716,18 @@ QByteArray TQxMemoStrings::Encoded()
     return out;
 }
 
-void TQxMemoStrings::SaveToStream(QIODevice &stream)
+void TQxMemoStrings::SaveToStream(QIODevice &stream, const platform::TTextFormat &format)
 {
-    const QByteArray bytes = Encoded();
+    const QByteArray bytes = Encoded(format);
     if (stream.write(bytes) != bytes.size())
         throw EQxStringsError(stream.errorString());
 }
 
-void TQxMemoStrings::SetSaveFlags()
+void TQxMemoStrings::SaveToFile(const QString &fileName, const platform::TTextFormat &format)
 {
-    WriteBOM = BomFlag();
-    ForceUtf16 = ForceUtf16BE = ForceUtf8 = ForceAnsi = false;
-    // Without an encoding no flag is set, and the store writes ANSI.
-    const auto encoding = TextEncoding();
-    ForceUtf16 = encoding == platform::TTextEncoding::Utf16LE;
-    ForceUtf16BE = encoding == platform::TTextEncoding::Utf16BE;
-    ForceUtf8 = encoding == platform::TTextEncoding::Utf8;
-    ForceAnsi = encoding == platform::TTextEncoding::Ansi;
-}
-
-void TQxMemoStrings::SaveToFile(const QString &fileName)
-{
-    SetSaveFlags();
     // Encode in memory, write beside the file, rename over it; the old file
     // stays untouched when anything fails.
-    const QString error = platform::WriteFileAtomically(fileName, Encoded());
+    const QString error = platform::WriteFileAtomically(fileName, Encoded(format));
     if (!error.isEmpty())
         throw EQxStringsError(error);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -20,7 +21,7 @@ inline constexpr char kIllegalUtf8Message[] =
 // What a file holds, as a load would read it (see TQxMemoStrings::DetectFile).
 struct TQxTextInfo
 {
-    bool Empty = false; // no bytes: encoding and mark are the store's own
+    bool Empty = false; // no bytes: encoding, mark and break are the format's as given
     platform::TTextEncoding Encoding = platform::TTextEncoding::Ansi;
     bool Bom = false;
     platform::TLineBreak BreakStyle = platform::TLineBreak::CrLf; // the majority
@@ -29,42 +30,30 @@ struct TQxTextInfo
 
 // The line store of the editor control: the document as UTF-16 lines, with
 // encoding detection on load, and encoding, byte-order mark and line-end
-// style on save. Bound to a control through IQxMemoStringsHost (`Memo`);
-// unbound it is a plain list with the encoding logic.
+// style on save. It keeps no file format of its own: a bound store reads and
+// writes its control's (IQxMemoStringsHost, `Memo`); an unbound one is a
+// plain list with the encoding logic, told the format by each call.
 class TQxMemoStrings : public TWideStrings
 {
 public:
-    TQxMemoStrings();
+    using TForce = std::optional<platform::TTextEncoding>;
 
-    unsigned CodePage;                  // code page of ANSI text
     IQxMemoStringsHost *Memo = nullptr; // not owned
     int UpdateCount = 0;
-    bool ForceUtf16 = false;
-    bool ForceUtf16BE = false;
-    bool ForceUtf8 = false;
-    bool ForceAnsi = false;
-    platform::TLineBreak LineBreakStyle = platform::TLineBreak::CrLf;
-    bool WriteBOM = false;
     int VisibleCount = 0;
 
-    // The control's encoding code and byte-order-mark flag, or the store's
-    // own when unbound (code 0: detect on load).
-    int EncodingCode() const;
-    void SetEncodingCode(int code);
-    // The encoding code as an encoding (none: detect on load).
-    std::optional<platform::TTextEncoding> TextEncoding() const
-    {
-        return platform::EncodingOfCode(EncodingCode());
-    }
-    void SetTextEncoding(platform::TTextEncoding encoding) { SetEncodingCode(platform::EncodingCode(encoding)); }
-    bool BomFlag() const;
-    void SetBomFlag(bool value);
+    // The control's file format; unbound, the default one (ANSI in the
+    // system code page, CR LF).
+    platform::TTextFormat Format() const;
+    // What a load of a file without a forcing of its own forces: the
+    // control's encoding once it knows one.
+    TForce ForcedEncoding() const;
     // The last ANSI save had to write "?" for characters the code page lacks.
     bool LastSaveLossy() const { return FLastSaveLossy; }
-    // False when a save in the encoding code as it stands would write "?"
-    // for a character: ANSI text whose code page lacks one. The Unicode
-    // encodings hold every text.
-    bool EncodingHoldsText() const;
+    // False when a save in `format` would write "?" for a character: ANSI
+    // text whose code page lacks one. The Unicode encodings hold every text.
+    bool EncodingHoldsText(const platform::TTextFormat &format) const;
+    bool EncodingHoldsText() const { return EncodingHoldsText(Format()); }
 
     int Add(const QString &s) override;
     int AddRaw(const QString &s);
@@ -91,30 +80,43 @@ public:
     // nothing changed, when the lengths do not add up to the text.
     bool RebreakLines(const std::vector<std::uint32_t> &lengths);
 
+    // Bound, the control's line break becomes the one most lines end with.
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);
-    // Every line followed by the break of LineBreakStyle, the last included.
-    QString JoinLines() const;
-    QString GetTextStr() const override { return JoinLines(); }
+    // Every line followed by `lineBreak`, the last included.
+    QString JoinLines(platform::TLineBreak lineBreak) const;
+    QString GetTextStr() const override { return JoinLines(Format().LineBreak); }
     void GetDisplayLine(int index, bool tabMark, QString &dest, bool showPilcrow) const;
 
-    // A missing file is ignored. A failed load throws EQxStringsError and
-    // leaves lines, encoding, caret and undo as they were.
+    // Loads read the bytes in `force` (none, or UTF-16 BE: the marks and the
+    // UTF-8 guess decide), ANSI text in the code page of `format`; `format` then gets the
+    // encoding, mark and line break found (an empty file leaves them), and so
+    // does the control of a bound store. A missing file is ignored. A failed
+    // load throws EQxStringsError and leaves lines, format, caret and undo
+    // as they were.
+    void LoadFromFile(const QString &fileName, platform::TTextFormat &format, TForce force);
+    void LoadFromStream(QIODevice &stream, platform::TTextFormat &format, TForce force);
+    // In the control's format; a file forces its encoding (unbound, or
+    // while the control knows none: nothing), a stream nothing.
     void LoadFromFile(const QString &fileName) override;
-    void LoadFromStream(QIODevice &stream) override;
-    // Reads the file as LoadFromFile would, with the same forcing by the
-    // encoding code, but keeps no line: the store is left as it was. Throws
-    // EQxStringsError as a load does.
-    TQxTextInfo DetectFile(const QString &fileName);
+    void LoadFromStream(QIODevice &stream) override { LoadFromStream(stream, std::nullopt); }
+    // In the control's format with the given forcing.
+    void LoadFromFile(const QString &fileName, TForce force);
+    void LoadFromStream(QIODevice &stream, TForce force);
+    // Reads the file as a load would, but keeps no line: the store is left
+    // as it was. Throws EQxStringsError as a load does.
+    TQxTextInfo DetectFile(const QString &fileName, const platform::TTextFormat &format, TForce force) const;
+    TQxTextInfo DetectFile(const QString &fileName) const;
     // Writes beside the file and renames over it; throws EQxStringsError on
     // failure and leaves the old file untouched.
-    void SaveToFile(const QString &fileName) override;
-    void SaveToStream(QIODevice &stream) override;
-    // WriteBOM and the Force flags as a save sets them from the encoding
-    // code and the byte-order-mark flag.
-    void SetSaveFlags();
-    // The bytes SaveToStream writes with the flags as they stand.
-    QByteArray Encoded();
+    void SaveToFile(const QString &fileName, const platform::TTextFormat &format);
+    void SaveToStream(QIODevice &stream, const platform::TTextFormat &format);
+    // In the control's format.
+    void SaveToFile(const QString &fileName) override { SaveToFile(fileName, Format()); }
+    void SaveToStream(QIODevice &stream) override { SaveToStream(stream, Format()); }
+    // The bytes a save in `format` (or the control's) writes.
+    QByteArray Encoded(const platform::TTextFormat &format);
+    QByteArray Encoded() { return Encoded(Format()); }
 
 protected:
     void SetUpdateState(bool updating) override;
@@ -122,16 +124,13 @@ protected:
 
 private:
     struct TDecoded;
-    TDecoded Decode(QIODevice &stream, bool countOnly = false) const;
-    void ForceFromEncodingCode();
-    platform::TTextEncoding SaveEncoding() const;
-    void Commit(TDecoded &decoded, bool fromFile);
+    TDecoded Decode(QIODevice &stream, const platform::TTextFormat &format, TForce force,
+                    bool countOnly = false) const;
+    void Commit(TDecoded &decoded, platform::TTextFormat &format, bool fromFile);
     int ExpandTabSize() const;
     void ReplaceAll(TQxLineStore &&lines);
     void ReplaceAll(const QList<QString> &lines);
 
-    int FOwnEncoding = 0;
-    bool FOwnBom = false;
     bool FNotifyDetached = false;
     bool FLastSaveLossy = false;
 };

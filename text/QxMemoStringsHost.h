@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextCodec.h"
+
 namespace qx {
 
 // What a line store (TQxMemoStrings) reads and calls on the editor control it
@@ -26,12 +28,14 @@ class IQxMemoStringsHost
 public:
     virtual ~IQxMemoStringsHost() = default;
 
-    // Encoding code (1 ANSI, 2 UTF-8, 3 UTF-16 LE, 4 UTF-16 BE; 0 = detect on
-    // load) and the write-byte-order-mark flag: set by loading, read by saving.
-    virtual int HostEncoding() const = 0;
-    virtual void HostSetEncoding(int code) = 0;
-    virtual bool HostSaveWithBom() const = 0;
-    virtual void HostSetSaveWithBom(bool value) = 0;
+    // The document's file format: set by loading, read by saving.
+    virtual platform::TTextFormat HostFormat() const = 0;
+    virtual void HostSetFormat(const platform::TTextFormat &format) = 0;
+    // False while no encoding was chosen or read (an empty file opened with
+    // detection): a load then detects instead of forcing the format's.
+    virtual bool HostEncodingKnown() const { return true; }
+    // The majority break of text set as a whole (SetTextStr).
+    virtual void HostSetLineBreak(platform::TLineBreak lineBreak) = 0;
 
     // Tab handling of added and typed lines.
     virtual bool HostPreserveTabs() const = 0;

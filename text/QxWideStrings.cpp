@@ -613,13 +613,13 @@ void TQxWideStringList::LoadFromStream(QIODevice &stream)
             ++skip;
     }
     SetTextStr(skip ? text.mid(skip) : text);
-    FileFormat = encoding;
+    FileFormat.Encoding = encoding;
 }
 
 QByteArray TQxWideStringList::Encoded() const
 {
     const QString text = GetTextStr();
-    const platform::TTextEncoding encoding = FileFormat;
+    const platform::TTextEncoding encoding = FileFormat.Encoding;
     QByteArray out;
     if (encoding == platform::TTextEncoding::Ansi) {
         platform::AppendEncoded(text, encoding, AnsiPage(platform::SystemAnsiCodePage()).get(), out);
@@ -629,7 +629,7 @@ QByteArray TQxWideStringList::Encoded() const
     // UTF-8 text that begins with its mark, or none at all, gets no other.
     const QByteArrayView mark = platform::MarkOf(encoding);
     const bool utf8 = encoding == platform::TTextEncoding::Utf8;
-    if (WriteBOM && !(utf8 && (out.isEmpty() || out.startsWith(mark))))
+    if (FileFormat.Bom && !(utf8 && (out.isEmpty() || out.startsWith(mark))))
         out.prepend(mark);
     return out;
 }

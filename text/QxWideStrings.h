@@ -221,8 +221,8 @@ public:
 
     bool KeepTabs = true;
     int TabWidth = 4;
-    platform::TTextEncoding FileFormat = platform::TTextEncoding::Ansi;
-    bool WriteBOM = false;
+    // A load sets the encoding; ANSI is read and written in the system code page.
+    platform::TTextFormat FileFormat;
 
     int Add(const QString &s) override;
     void SetTextStr(const QString &text) override;

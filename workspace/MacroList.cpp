@@ -158,8 +158,7 @@ QString WriteMacroList(const QString &folder, QStringList lines)
     });
     TQxWideStringList file;
     file.Assign(lines);
-    file.FileFormat = platform::TTextEncoding::Utf16LE;
-    file.WriteBOM = true;
+    file.FileFormat = {platform::TTextEncoding::Utf16LE, true};
     return platform::WriteFileAtomically(QDir(folder).filePath(QStringLiteral("_macrolist.txt")), file.Encoded());
 }
 

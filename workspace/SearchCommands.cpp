@@ -183,15 +183,13 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
         return; // the file is gone and not open
     // Hits are in the file's lines; soft wrap may have split them into rows.
     const TQxLogicalLines lines(*memo);
-    int col = column, row = line;
-    lines.RowPos(column, line, col, row);
-    memo->MoveCaretTo(row, col);
+    const TQxPos start = lines.RowPos({line, column});
+    memo->MoveCaretTo(start.Line, start.Col);
     if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
-        int endCol = col, endRow = row;
-        lines.RowPos(std::min(column + length, int(lines.Text(line).size())), line, endCol, endRow);
+        const TQxPos end = lines.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
         memo->ClearSelection(false);
-        memo->SetCaretPos(endCol, endRow);
+        memo->SetCaretPos(end.Col, end.Line);
         memo->ExtendSelectionToCaret();
     }
     memo->setFocus();

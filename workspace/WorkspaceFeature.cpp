@@ -29,7 +29,7 @@ public:
     {
         return FWindow.Text(section, key, def);
     }
-    void OpenFile(const QString &path) override { FWindow.OpenFile(path, false, false); }
+    void OpenFile(const QString &path) override { FWindow.OpenFile(path); }
 
     // IQxToolHost
     TDocumentInfo ActiveDocument() const override
@@ -79,7 +79,7 @@ public:
     // IQxProjectHost
     // The window's open routine hands a project file to the project panel and
     // enters it in the recent files.
-    void OpenProject(const QString &path) override { FWindow.OpenFile(path, false, false); }
+    void OpenProject(const QString &path) override { FWindow.OpenFile(path); }
     void ShowError(const QString &text) override { FWindow.MsgBox(QString(), text, mbOK); }
     void Build(const TQxProject &project) override { FFeature.Runner()->ProjectBuild(project); }
     void View(const TQxProject &project) override { FFeature.Runner()->ProjectView(project); }

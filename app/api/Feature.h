@@ -113,9 +113,6 @@ public:
     // Checks the session with a NOOP and, when it has dropped, opens it again
     // once into the folder it was in; true when a session is open afterwards.
     virtual bool EnsureFtpConnection() = 0;
-    // The current remote folder, recorded on documents opened from or
-    // uploaded to the remote side; empty while disconnected.
-    virtual QString RemoteFolder() const = 0;
     // The name the FTP panel's list has selected, empty for none.
     virtual QString SelectedRemoteFile() const = 0;
     // The size the server reports for `name`; negative when it is not a

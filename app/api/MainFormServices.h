@@ -4,11 +4,20 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace qx {
 
 class TSettingsIni;
+
+// Where a file to open comes from.
+struct TOpenOrigin
+{
+    bool AsUntitledCopy = false;          // shown as "*name", with no file of its own
+    std::optional<QString> RemoteFolder = std::nullopt; // a local copy of a file from this remote folder
+};
 
 // What the features and the dialogs of the main window reach back into the
 // window for. TMainForm implements it; their tests pass a small fake.
@@ -25,8 +34,7 @@ public:
     // The main window's question box (results mrYes, mrNo, mrOk, mrCancel).
     virtual int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) = 0;
     // Opens a file in a new tab; false when it could not be opened.
-    virtual bool OpenFile(const QString &fileName, bool asUntitledCopy = false,
-                          bool fromRemote = false) = 0;
+    virtual bool OpenFile(const QString &fileName, const TOpenOrigin &origin = {}) = 0;
     // The shared settings object (Scrivo.ini); null after shut-down.
     virtual TSettingsIni *Settings() = 0;
     // The per-user data folder.

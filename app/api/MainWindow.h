@@ -71,7 +71,8 @@ public:
     // The remote folder a text document goes to on upload.
     virtual void SetActiveRemoteFolder(const QString &folder) = 0;
     virtual void SetActiveModified(bool modified) = 0;
-    // A new untitled text document; its editor, or null.
+    // A new untitled text document in an encoding by its stored code
+    // (platform/TextCodec.h, which this layer does not see); its editor, or null.
     virtual QWidget *NewTextDocument(const QString &name, int encoding, bool writeBom) = 0;
     // Shows the open document named exactly `fileName`; its editor, or null
     // when no tab holds it.

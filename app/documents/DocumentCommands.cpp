@@ -31,24 +31,23 @@ void TDocumentController::FileNewClick()
 {
     if (FWindow.ConfirmStopMacroRecording && !FWindow.ConfirmStopMacroRecording())
         return;
-    auto reset = qScopeGuard([this] { SetOpenMode(0); });
+    auto reset = qScopeGuard([this] { SetNextReading({}); });
     TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FWindow.Window);
     dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = false;
     const int result = FWindow.ShowNewFile ? FWindow.ShowNewFile(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
         return;
-    SetOpenMode(TemplateOpenMode(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
-                                 dialog.ChosenEncoding()));
-    FServices.OpenFile(dialog.TemplatePath, true, false);
+    SetNextReading(TemplateReading(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
+                                   dialog.ChosenEncoding()));
+    FServices.OpenFile(dialog.TemplatePath, {.AsUntitledCopy = true});
 }
 
 void TDocumentController::NewFromExtension(const QString &extension)
 {
     if (!FWindow.NewDocument)
         return;
-    int encoding = 0;
-    const bool bom = DefaultEncoding(encoding);
+    const auto [encoding, bom] = DefaultEncoding();
     FWindow.NewDocument(QStringLiteral("New") + extension, encoding, bom);
 }
 
@@ -67,7 +66,7 @@ TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
         FServices.MsgBox(QString(), openError, mbOK);
         return nullptr;
     }
-    TDocumentTab *document = FWindow.NewDocument(name, 1, true);
+    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
     memo.SetFileName(folder + QLatin1Char('/') + name);
     if (FWindow.ShowFileName)
@@ -84,7 +83,7 @@ TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
 
 // ---------------------------------------------------------------- encodings and line ends
 
-void TDocumentController::SetDocumentEncoding(int encoding, bool writeBom)
+void TDocumentController::SetDocumentEncoding(platform::TTextEncoding encoding, bool writeBom)
 {
     TDocumentTab *document = ActiveDocument();
     TQxMemo *memo = document ? document->Memo() : nullptr;
@@ -109,15 +108,16 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QString text = source->GetAllText();
-    const unsigned oldPage = source->Lines()->CodePage;
-    const int oldEncoding = source->FileState().Encoding;
+    const platform::TTextFormat oldFormat = source->FileState().Format;
     QString name = source->FileState().FileName;
     if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
         name = name.chopped(4) + QStringLiteral(".txt");
-    TDocumentTab *document = FWindow.NewDocument(name, 1, true);
+    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
-    memo.Lines()->CodePage = oldPage;
-    memo.SetEncoding(oldEncoding);
+    memo.SetCodePage(oldFormat.CodePage);
+    memo.SetEncoding(oldFormat.Encoding);
+    if (source->FileState().EncodingUnknown)
+        memo.SetEncodingUnknown();
     memo.InsertText(text);
     memo.ReinterpretCodePage(codePage);
     if (FWindow.ShowEncodingStatus)
@@ -132,7 +132,7 @@ void TDocumentController::ConvertLineEnds(platform::TLineBreak lineBreak)
     if (!memo)
         return;
     // The lines stay; the style is what the next save writes.
-    memo->Lines()->LineBreakStyle = lineBreak;
+    memo->SetLineBreak(lineBreak);
     memo->SetModified(true);
     if (FWindow.ShowLineEnds)
         FWindow.ShowLineEnds(document, lineBreak);

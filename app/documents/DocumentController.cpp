@@ -35,20 +35,10 @@ constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
 
 // The bytes a plain save of the document writes: its encoding, mark and
 // line ends. The store's own writer leaves the soft breaks of a wrap out, so
-// the rows are read as they stand; its flags are put back afterwards.
+// the rows are read as they stand.
 QByteArray PlainBytes(TQxMemo &memo)
 {
-    TQxMemoStrings &store = *memo.CurrentLines();
-    const bool flags[] = {store.WriteBOM, store.ForceUtf16, store.ForceUtf16BE, store.ForceUtf8, store.ForceAnsi};
-    auto restore = qScopeGuard([&] {
-        store.WriteBOM = flags[0];
-        store.ForceUtf16 = flags[1];
-        store.ForceUtf16BE = flags[2];
-        store.ForceUtf8 = flags[3];
-        store.ForceAnsi = flags[4];
-    });
-    store.SetSaveFlags();
-    return store.Encoded();
+    return memo.CurrentLines()->Encoded(memo.FileState().Format);
 }
 
 } // namespace
@@ -70,13 +60,10 @@ void TDocumentController::ReadWarnChange(const TSettingsIni &ini)
     FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
 }
 
-bool TDocumentController::DefaultEncoding(int &encoding) const
+std::pair<platform::TTextEncoding, bool> TDocumentController::DefaultEncoding() const
 {
-    const auto [code, bom] =
-        DefaultEncodingOf(FServices.Settings()->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"),
-                                                    DefaultEncodingIndex));
-    encoding = code;
-    return bom;
+    return DefaultEncodingOf(FServices.Settings()->ReadInteger(QStringLiteral("EditorMisc"),
+                                                               QStringLiteral("DefaultEncoding"), DefaultEncodingIndex));
 }
 
 bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
@@ -107,23 +94,18 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                         plain += "\r\n";
                     }
                     store.EndUpdate();
-                    memo.SetEncoding(1);
+                    memo.SetEncoding(platform::TTextEncoding::Ansi);
                 }
             } else {
                 ok = DecryptDocument(bytes, password, plain, &error);
                 if (ok) {
                     // A leading mark decides; without one the usual detection runs.
                     const auto marked = platform::EncodingOfMark(plain);
-                    TQxMemoStrings &store = *memo.Lines();
-                    store.ForceAnsi = false;
-                    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
-                    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
-                    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
                     QBuffer buffer(&plain);
                     buffer.open(QIODevice::ReadOnly);
-                    store.LoadFromStream(buffer);
+                    memo.Lines()->LoadFromStream(buffer, marked);
                     if (marked)
-                        memo.SetEncoding(platform::EncodingCode(*marked));
+                        memo.SetEncoding(*marked);
                 }
             }
         } catch (const std::exception &e) {

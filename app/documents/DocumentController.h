@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentWindow.h"
 #include "app/documents/FileDialogs.h"
 #include "app/documents/RecentFiles.h"
@@ -31,14 +32,14 @@ public:
     void ReadSettings(const TSettingsIni &ini);
     // [EditorMisc] WarnChange alone (after a tool ran).
     void ReadWarnChange(const TSettingsIni &ini);
-    // [EditorMisc] DefaultEncoding: the mark flag, with the code in `encoding`.
-    bool DefaultEncoding(int &encoding) const;
+    // [EditorMisc] DefaultEncoding: the encoding and mark flag of new documents.
+    std::pair<platform::TTextEncoding, bool> DefaultEncoding() const;
 
     TRecentFiles &RecentFiles() { return FRecent; }
     const TRecentFiles &RecentFiles() const { return FRecent; }
-    // The forced reading choice of the next open (0 detect .. 6 binary).
-    int OpenMode() const { return FOpenMode; }
-    void SetOpenMode(int mode) { FOpenMode = mode; }
+    // The reading of the next open.
+    const TOpenReading &NextReading() const { return FNextReading; }
+    void SetNextReading(const TOpenReading &reading) { FNextReading = reading; }
     // What the save dialog showed last, and shows next.
     TSaveDialogState &SaveDialog() { return FSaveDialog; }
     // Whether a document changed on disk is reported.
@@ -83,8 +84,8 @@ public:
     TDocumentTab *NewSyntaxFile(const QString &name) { return NewDataFile(name, true); }
 
     // ---- encodings, code pages and line ends of the active document
-    // Sets the encoding code and mark flag of its next save and marks it modified.
-    void SetDocumentEncoding(int encoding, bool writeBom);
+    // Sets the encoding and mark flag of its next save and marks it modified.
+    void SetDocumentEncoding(platform::TTextEncoding encoding, bool writeBom);
     // "To Character Set": the document reread through `codePage` in a new
     // untitled tab (returned; null when nothing was done).
     TDocumentTab *ReloadWithCodePage(unsigned codePage);
@@ -135,7 +136,7 @@ private:
     IQxMainFormServices &FServices;
     TDocumentWindow FWindow;
     TRecentFiles FRecent;
-    int FOpenMode = 0;
+    TOpenReading FNextReading;
     TSaveDialogState FSaveDialog;
     bool FWarnChange = false;
     QString FDefaultExt = QStringLiteral(".txt");

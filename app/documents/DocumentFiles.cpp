@@ -39,28 +39,30 @@ TSniffKind SniffFile(const QString &fileName, platform::TTextEncoding &encoding)
     return SniffBytes(file.read(200), encoding);
 }
 
-int OpenModeEncoding(int openMode)
+TOpenReading OpenReadingOfChoice(int choice)
 {
-    switch (openMode) {
-    case 1:
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    default: return 0;
+    using platform::TTextEncoding;
+    switch (choice) {
+    case 1: return {TTextEncoding::Ansi, true, false};
+    case 2: return {TTextEncoding::Ansi, false, false};
+    case 3: return {TTextEncoding::Utf8, false, false};
+    case 4: return {TTextEncoding::Utf16LE, false, false};
+    case 5: return {TTextEncoding::Utf16BE, false, false};
+    case 6: return {std::nullopt, false, true};
+    default: return {};
     }
 }
 
-QString EncodingStatusName(int encoding, bool bom)
+QString EncodingStatusName(platform::TTextFormat format)
 {
-    const QString without = bom ? QString() : QStringLiteral(" (w/o BOM)");
-    switch (encoding) {
-    case 1: return QStringLiteral("Ansi");
-    case 2: return QStringLiteral("UTF-8") + without;
-    case 3: return QStringLiteral("UTF-16") + without;
-    case 4: return QStringLiteral("UTF-16 BE") + without;
-    default: return {};
+    const QString without = format.Bom ? QString() : QStringLiteral(" (w/o BOM)");
+    switch (format.Encoding) {
+    case platform::TTextEncoding::Ansi: return QStringLiteral("Ansi");
+    case platform::TTextEncoding::Utf8: return QStringLiteral("UTF-8") + without;
+    case platform::TTextEncoding::Utf16LE: return QStringLiteral("UTF-16") + without;
+    case platform::TTextEncoding::Utf16BE: return QStringLiteral("UTF-16 BE") + without;
     }
+    return {};
 }
 
 QString FileOpenProblem(const QString &fileName)

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace qx {
 
 // Kinds of content SniffFile tells apart.
@@ -32,12 +34,20 @@ TSniffKind SniffBytes(const QByteArray &head, platform::TTextEncoding &encoding)
 // is text too (the load reports it).
 TSniffKind SniffFile(const QString &fileName, platform::TTextEncoding &encoding);
 
-// The encoding code an open mode forces on the load (0: detect).
-int OpenModeEncoding(int openMode);
+// How the next file is opened, as the user chose it.
+struct TOpenReading
+{
+    std::optional<platform::TTextEncoding> Encoding; // forced on the load; none: detected
+    bool Oem = false;                                // ANSI text in the OEM code page
+    bool Hex = false;                                // bytes, in the hex editor
+    bool operator==(const TOpenReading &) const = default;
+};
+// The reading choices of the open dialog and "Open as": 0 detect, 1 OEM,
+// 2 ANSI, 3 UTF-8, 4 UTF-16 LE, 5 UTF-16 BE, 6 binary; others detect.
+TOpenReading OpenReadingOfChoice(int choice);
 
-// Status-bar name of an encoding code with its byte-order-mark flag;
-// empty for a code outside 1..4.
-QString EncodingStatusName(int encoding, bool bom);
+// Status-bar name of an encoding with its byte-order-mark flag.
+QString EncodingStatusName(platform::TTextFormat format);
 
 // Why a path cannot be opened as a document, or empty when it can: it must
 // exist, be a regular file (not a folder, FIFO or device) and be readable.

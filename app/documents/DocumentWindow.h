@@ -36,7 +36,7 @@ struct TDocumentWindow
     // Every document tab, in tab order.
     std::function<QList<TDocumentTab *>()> Documents;
     // A new untitled text document, made the active tab.
-    std::function<TDocumentTab *(const QString &name, int encoding, bool writeBom)> NewDocument;
+    std::function<TDocumentTab *(const QString &name, platform::TTextEncoding encoding, bool writeBom)> NewDocument;
     // Adds a document as the active tab under `caption`, on the documents page.
     std::function<void(TDocumentTab *document, const QString &caption)> InsertDocumentTab;
     // Removes a document's tab and deletes the document.

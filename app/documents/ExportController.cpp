@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <tuple>
+
 namespace qx {
 
 namespace {
@@ -44,11 +46,11 @@ QString WithExtension(const QString &fileName, const QString &extension)
 
 // The HTML page of the whole text (its lines, not the rows of a soft wrap),
 // coloured or plain; `encoding` decides the charset it names.
-QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, int encoding)
+QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncoding encoding)
 {
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
-    options.Encoding = platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi);
+    options.Encoding = encoding;
     options.FileName = WithoutFirstStar(QFileInfo(memo.FileState().FileName).fileName());
     options.FontName = memo.Metrics().Font.family();
     options.FontSize = memo.Metrics().Font.pointSize() > 0 ? memo.Metrics().Font.pointSize() : 10;
@@ -90,9 +92,9 @@ void TExportController::SaveAsHtmlFile(bool coloured)
         return;
     TSaveDialogState &dialog = FDocuments.SaveDialog();
     const QString remembered = dialog.FileName;
-    const int oldEncoding = memo->FileState().Encoding;
+    const platform::TTextEncoding oldEncoding = memo->FileState().Format.Encoding;
     dialog.FileName = WithExtension(memo->FileState().FileName, QStringLiteral(".html"));
-    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
     dialog.DefaultExt = QStringLiteral("html");
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As Html");
@@ -107,18 +109,15 @@ void TExportController::SaveAsHtmlFile(bool coloured)
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     // The export is a copy: the document keeps its encoding and its
     // Modified flag.
-    const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+    platform::TTextFormat format = memo->FileState().Format;
+    std::tie(format.Encoding, format.Bom) = EncodingOfIndex(index, format.Bom);
     TQxMemoStrings page;
-    page.CodePage = memo->Lines()->CodePage;
-    page.LineBreakStyle = memo->Lines()->LineBreakStyle;
-    page.SetEncodingCode(encoding);
-    page.SetBomFlag(bom);
-    for (const QString &line : ExportHtmlLines(*memo, coloured, encoding))
+    for (const QString &line : ExportHtmlLines(*memo, coloured, format.Encoding))
         page.Add(line);
-    if (!FSaving.AskEncodingLoss(page, oldEncoding))
+    if (!FSaving.AskEncodingLoss(page, format, oldEncoding))
         return;
     try {
-        page.SaveToFile(path);
+        page.SaveToFile(path, format);
     } catch (const std::exception &e) {
         FSaving.ShowSaveError(path, QString::fromLocal8Bit(e.what()));
         return;
@@ -137,10 +136,10 @@ void TExportController::ConvertToHtml(bool coloured)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const QStringList lines = ExportHtmlLines(*source, coloured, 1);
+    const QStringList lines = ExportHtmlLines(*source, coloured, platform::TTextEncoding::Ansi);
     const QString name =
         WithoutFirstStar(WithExtension(QFileInfo(source->FileState().FileName).fileName(), QStringLiteral(".html")));
-    TDocumentTab *document = FWindow.NewDocument(name, 1, false);
+    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, false);
     TQxMemo &memo = *document->Memo();
     memo.Lines()->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     memo.SetModified(true);
@@ -159,7 +158,7 @@ void TExportController::SaveAsTemplateActionExecute()
     dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = true;
     if (memo)
-        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
     QString name = QFileInfo(document->FileName()).fileName();
     if (name.startsWith(QLatin1Char('*')))
         name.remove(0, 1);
@@ -171,17 +170,16 @@ void TExportController::SaveAsTemplateActionExecute()
     const QString path = dialog.TemplatePath;
     try {
         if (memo) {
-            const int keepEncoding = memo->FileState().Encoding;
-            const bool keepBom = memo->FileState().SaveWithBom;
+            const platform::TTextFormat keep = memo->FileState().Format;
+            const bool keepUnknown = memo->FileState().EncodingUnknown;
             {
                 const auto [encoding, bom] =
-                    EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().SaveWithBom);
+                    EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().Format.Bom);
                 memo->SetEncoding(encoding);
                 memo->SetSaveWithBom(bom);
             }
-            if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), keepEncoding)) {
-                memo->SetEncoding(keepEncoding);
-                memo->SetSaveWithBom(keepBom);
+            if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, keep.Encoding)) {
+                memo->SetTextFormat(keep, keepUnknown);
                 return;
             }
             // A template is always plain text, also of an encrypted document.

@@ -75,7 +75,7 @@ void TFileWatchController::TimerAutoSaveTimer()
             return;
         // Nor one whose encoding lacks some of its characters: only a Save,
         // which asks first, may turn them into "?".
-        if (!memo->CurrentLines()->EncodingHoldsText())
+        if (!memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format))
             return;
         try {
             FSaving.SaveMemoFile(memo, reset);

@@ -69,13 +69,17 @@ namespace {
 struct TEncodingItem
 {
     const char *Name;
-    int Encoding;
+    platform::TTextEncoding Encoding;
     bool Bom;
 };
 const TEncodingItem kEncodingItems[] = {
-    {"mEncodingAnsi", 1, false},         {"mEncodingUTF8", 2, true},     {"mEncodingUTF8NoBOM", 2, false},
-    {"mEncodingUTF16", 3, true},         {"mEncodingUTF16NoBOM", 3, false}, {"mEncodingUTF16Big", 4, true},
-    {"mEncodingUTF16BigNoBOM", 4, false}};
+    {"mEncodingAnsi", platform::TTextEncoding::Ansi, false},
+    {"mEncodingUTF8", platform::TTextEncoding::Utf8, true},
+    {"mEncodingUTF8NoBOM", platform::TTextEncoding::Utf8, false},
+    {"mEncodingUTF16", platform::TTextEncoding::Utf16LE, true},
+    {"mEncodingUTF16NoBOM", platform::TTextEncoding::Utf16LE, false},
+    {"mEncodingUTF16Big", platform::TTextEncoding::Utf16BE, true},
+    {"mEncodingUTF16BigNoBOM", platform::TTextEncoding::Utf16BE, false}};
 
 struct TCodePageItem
 {

@@ -7,6 +7,7 @@
 #include "app/documents/ExportController.h"
 #include "app/documents/FileWatchController.h"
 #include "app/documents/OpenController.h"
+#include "app/documents/SaveRules.h"
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainBrowser.h"
@@ -191,12 +192,12 @@ void TMainForm::CloseDocumentTab(TDocumentTab *document)
         PageControlChange();
 }
 
-bool TMainForm::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
+bool TMainForm::OpenFile(const QString &fileName, const TOpenOrigin &origin)
 {
-    return FOpening->OpenFile(fileName, asUntitledCopy, fromRemote);
+    return FOpening->OpenFile(fileName, origin);
 }
 
-TDocumentTab *TMainForm::NewDocument(const QString &name, int encoding, bool writeBom)
+TDocumentTab *TMainForm::NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom)
 {
     ElMainPageControl->setCurrentWidget(ElTabEditor);
     auto *document = new TDocumentTab(PageControl);
@@ -344,7 +345,7 @@ void TMainForm::CheckSyntaxItem(const QString &caption)
 
 void TMainForm::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label)
 {
-    const TSyntaxChoice choice = ChooseSyntaxForExt(*FSyntax, memo, *FSettingsIni, FDataFolder, extension, FDocuments->OpenMode());
+    const TSyntaxChoice choice = ChooseSyntaxForExt(*FSyntax, memo, *FSettingsIni, FDataFolder, extension, FDocuments->NextReading().Oem);
     if (choice.LoadFailed)
         MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
     switch (choice.Kind) {
@@ -446,16 +447,16 @@ void TMainForm::SyntaxMenuItemClick(QAction *item)
     memo->SetSyntaxName(caption);
     if (caption == plain) {
         memo->SetUrlAware(true);
-        ApplyTextColors(*memo, ini, IsOemDocument(*memo, FDocuments->OpenMode()));
+        ApplyTextColors(*memo, ini, IsOemDocument(*memo, FDocuments->NextReading().Oem));
     } else if (caption == synFile) {
         FSyntax->ApplySynFileStyles(*memo);
-        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FDocuments->OpenMode());
+        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FDocuments->NextReading().Oem);
         SetSyntaxButton(caption, true);
     } else {
         QString error;
         if (!LoadSyntaxByName(*FSyntax, *memo, ini, FDataFolder, caption, &error))
             MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
-        ApplySyntaxColors(caption, *memo, ini, FDocuments->OpenMode());
+        ApplySyntaxColors(caption, *memo, ini, FDocuments->NextReading().Oem);
     }
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.
@@ -556,7 +557,7 @@ QString TMainForm::StatusLabel(TDocumentTab *document) const
         label = extension.isEmpty() ? QString() : FSettingsIni->ReadString(QStringLiteral("FileExt"), extension, QString());
     if (label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
-    return label + QLatin1Char(' ') + LineEndName(memo->Lines()->LineBreakStyle);
+    return label + QLatin1Char(' ') + LineEndName(memo->FileState().Format.LineBreak);
 }
 
 void TMainForm::PageControlChange()
@@ -598,7 +599,7 @@ void TMainForm::PageControlChange()
                         false);
     memo->SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
     SetStatusPanel(0, StatusLabel(document));
-    SetConversionItems(memo->Lines()->LineBreakStyle);
+    SetConversionItems(memo->FileState().Format.LineBreak);
     SetStatusPanel(4, memo->FileState().FileName);
     ShowEncodingStatus();
     UpdateDocumentPanels();
@@ -612,16 +613,16 @@ void TMainForm::ShowEncodingStatus()
         SetStatusPanel(3, QString());
         return;
     }
-    const QString name = EncodingStatusName(memo->FileState().Encoding, memo->FileState().SaveWithBom);
-    if (name.isEmpty())
+    // Without an encoding nothing is named and no item checked.
+    if (memo->FileState().EncodingUnknown)
         return;
-    SetStatusPanel(3, name);
+    SetStatusPanel(3, EncodingStatusName(memo->FileState().Format));
     // The encoding item of the same pairing is checked (an ANSI document
     // checks "Ansi" whatever its mark flag).
     static const char *const items[] = {"mEncodingAnsi",          "mEncodingUTF8",    "mEncodingUTF8NoBOM",
                                         "mEncodingUTF16",         "mEncodingUTF16NoBOM", "mEncodingUTF16Big",
                                         "mEncodingUTF16BigNoBOM"};
-    const int index = memo->FileState().Encoding == 1 ? 0 : (memo->FileState().Encoding - 2) * 2 + 1 + (memo->FileState().SaveWithBom ? 0 : 1);
+    const int index = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
     if (auto *item = findChild<QAction *>(QString::fromLatin1(items[index])))
         item->setChecked(true);
 }

@@ -62,8 +62,10 @@ void TOpenController::AddRecentFile(const QString &path)
 
 // ---------------------------------------------------------------- opening
 
-bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
+bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origin)
 {
+    const bool asUntitledCopy = origin.AsUntitledCopy;
+    const TOpenReading &reading = FDocuments.NextReading();
     const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     const QString openError = FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"));
     // Folders, FIFOs and devices are refused before anything reads them.
@@ -76,7 +78,6 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
     IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
-    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
         if (workspace)
             workspace->LoadProject(path);
@@ -89,9 +90,8 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
     const QString documentName = asUntitledCopy ? QLatin1Char('*') + bareName : path;
     const QString extension = LowerExtension(path);
     platform::TTextEncoding bomGuess = platform::TTextEncoding::Ansi;
-    TSniffKind kind = FDocuments.OpenMode() == 0 ? SniffFile(path, bomGuess) : skText;
-    const int encoding = OpenModeEncoding(FDocuments.OpenMode());
-    if (FDocuments.OpenMode() == 6)
+    TSniffKind kind = reading == TOpenReading{} ? SniffFile(path, bomGuess) : skText;
+    if (reading.Hex)
         kind = skBinary;
     const bool encrypted = kind == skEncrypted || kind == skEncryptedLines;
 
@@ -120,10 +120,15 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
         document = new TDocumentTab(FWindow.DocumentParent());
         TQxMemo &memo = *document->Memo();
         FWindow.SetUpEditor(memo);
-        memo.SetEncoding(encoding);
-        memo.SetRemote(fromRemote);
-        if (fromRemote && remote)
-            memo.SetRemoteFolder(remote->RemoteFolder());
+        // A forced encoding stays when the file turns out empty; a detected
+        // one stays unknown then, for a later load to detect.
+        if (reading.Encoding)
+            memo.SetEncoding(*reading.Encoding);
+        else
+            memo.SetEncodingUnknown();
+        memo.SetRemote(origin.RemoteFolder.has_value());
+        if (origin.RemoteFolder)
+            memo.SetRemoteFolder(*origin.RemoteFolder);
         ApplyEditorOptions(memo, ini);
         memo.SetFileName(documentName);
         memo.SetColumnMode(FWindow.ColumnMode());
@@ -144,12 +149,12 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
             if (!FDocuments.LoadEncryptedDocument(memo, path, platform::WideToAnsi(password), kind))
                 memo.SetFileName(QLatin1Char('*') + bareName);
         } else {
-            if (FDocuments.OpenMode() == 1 || IsOemExtension(extension)) {
-                memo.Lines()->CodePage = 437;
+            if (reading.Oem || IsOemExtension(extension)) {
+                memo.SetCodePage(437);
                 memo.SetOem(true);
             }
             try {
-                memo.Lines()->LoadFromFile(path);
+                memo.Lines()->LoadFromFile(path, reading.Encoding);
             } catch (const std::exception &e) {
                 // What stands in the editor is not the file: it must not be
                 // saved over it, so the document has no file of its own.
@@ -162,8 +167,8 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
         }
         if (ini.ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
             memo.SetWordWrap(true);
-        label += QLatin1Char(' ') + FWindow.LineEndName(memo.Lines()->LineBreakStyle);
-        FWindow.ShowConversionItems(memo.Lines()->LineBreakStyle);
+        label += QLatin1Char(' ') + FWindow.LineEndName(memo.FileState().Format.LineBreak);
+        FWindow.ShowConversionItems(memo.FileState().Format.LineBreak);
     }
 
     const bool untitled = document->Untitled();
@@ -194,7 +199,7 @@ void TOpenController::OpenRecentFile(const QString &fileName)
     FDocuments.RecentFiles().Remove(fileName);
     FWindow.RecentFilesChanged();
     if (platform::FileKindOf(fileName) != platform::TFileKind::Missing)
-        OpenFile(fileName, false, false);
+        OpenFile(fileName);
 }
 
 void TOpenController::WarnTabCharacters(TQxMemo &memo)
@@ -216,17 +221,17 @@ void TOpenController::FileOpenClick()
     int encodingIndex = 0;
     if (FWindow.FileDialogs->OpenFileName(fileName, encodingIndex)
         && platform::FileKindOf(fileName) != platform::TFileKind::Missing) {
-        FDocuments.SetOpenMode(encodingIndex);
-        auto reset = qScopeGuard([this] { FDocuments.SetOpenMode(0); });
+        FDocuments.SetNextReading(OpenReadingOfChoice(encodingIndex));
+        auto reset = qScopeGuard([this] { FDocuments.SetNextReading({}); });
         try {
-            OpenFile(fileName, false, false);
+            OpenFile(fileName);
         } catch (const std::exception &) {
             FServices.MsgBox(QString(),
                              FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!")),
                              mbOK);
         }
     }
-    FDocuments.SetOpenMode(0);
+    FDocuments.SetNextReading({});
 }
 
 void TOpenController::LTBOpenClick()
@@ -235,7 +240,7 @@ void TOpenController::LTBOpenClick()
     if ((page == 0 || page == 1) && !FDocuments.SideOpenFile().isEmpty()) {
         if (!FWindow.ConfirmStopMacroRecording())
             return;
-        OpenFile(FDocuments.SideOpenFile(), false, false);
+        OpenFile(FDocuments.SideOpenFile());
     } else if (page == 3) {
         OpenSelectedRemoteFile();
     }
@@ -245,7 +250,7 @@ void TOpenController::OpenProjectFile()
 {
     if (FWindow.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !FWindow.ConfirmStopMacroRecording())
         return;
-    OpenFile(FDocuments.SideOpenFile(), false, false);
+    OpenFile(FDocuments.SideOpenFile());
 }
 
 void TOpenController::OpenSelectedRemoteFile()
@@ -260,8 +265,8 @@ void TOpenController::OpenSelectedRemoteFile()
 
 void TOpenController::OpenAsClick(int openMode)
 {
-    FDocuments.SetOpenMode(openMode);
-    auto reset = qScopeGuard([this] { FDocuments.SetOpenMode(0); });
+    FDocuments.SetNextReading(OpenReadingOfChoice(openMode));
+    auto reset = qScopeGuard([this] { FDocuments.SetNextReading({}); });
     LTBOpenClick();
 }
 
@@ -343,7 +348,7 @@ void TOpenController::ReopenOpenFiles()
 {
     for (const QString &file : FServices.Settings()->ReadList(QStringLiteral("Window"), QStringLiteral("OpenFiles")))
         if (!file.isEmpty())
-            OpenFile(platform::NameFromSettings(file), false, false);
+            OpenFile(platform::NameFromSettings(file));
 }
 
 } // namespace qx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/MainFormServices.h"
 #include "app/documents/DocumentWindow.h"
 
 #include <QString>
@@ -20,9 +21,9 @@ public:
     TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
                     TDocumentWindow window);
 
-    // Opens a file in a new tab (a project is loaded instead); as an
-    // untitled copy "*name" when `asUntitledCopy`. False when nothing opened.
-    bool OpenFile(const QString &fileName, bool asUntitledCopy = false, bool fromRemote = false);
+    // Opens a file in a new tab (a project is loaded instead), read as the
+    // document controller's next reading says. False when nothing opened.
+    bool OpenFile(const QString &fileName, const TOpenOrigin &origin = {});
     // Opens the file in a new tab when it exists, else does nothing.
     void OpenFileIfExists(const QString &fileName);
     // A recent-files entry: it leaves the list, and opening puts it back on top.

@@ -64,7 +64,7 @@ void TSaveController::ShowSaveError(const QString &fileName, const QString &erro
 void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
 {
     TQxMemo *memo = document->Memo();
-    const bool lossy = memo && !memo->CurrentLines()->EncodingHoldsText();
+    const bool lossy = memo && !memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format);
     FDocuments.BeforeWrite(document, path);
     WriteDocumentBytes(document, path);
     // Its own file; Save As records the new one once the document is named after it.
@@ -128,7 +128,7 @@ void TSaveController::SaveActiveDocument()
         }
         // Without a file of its own it goes to Save As, which asks there.
         if (HasRealFile(memo->FileState().FileName)
-            && (!ConfirmOverwrite(document) || !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding)))
+            && (!ConfirmOverwrite(document) || !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, memo->FileState().Format.Encoding)))
             return;
         SaveMemoFile(memo, true);
         memo->SetFileDate(FileDateOf(memo->FileState().FileName));
@@ -201,11 +201,11 @@ void TSaveController::SetActiveDocumentModified(bool modified)
     FWindow.DocumentChanged();
 }
 
-bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding)
+bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform::TTextFormat &format,
+                                      platform::TTextEncoding oldEncoding)
 {
-    auto unicode = [](int encoding) { return encoding >= 2 && encoding <= 4; };
-    const bool becomesAnsi = unicode(oldEncoding) && !unicode(text.EncodingCode());
-    if (!becomesAnsi && text.EncodingHoldsText())
+    const bool becomesAnsi = platform::IsUnicode(oldEncoding) && !platform::IsUnicode(format.Encoding);
+    if (!becomesAnsi && text.EncodingHoldsText(format))
         return true;
     return FServices.MsgBox(QString(),
                             FServices.Text(sMessages, QStringLiteral("038"),
@@ -315,10 +315,10 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         }
     }
     TSaveDialogState &dialog = FDocuments.SaveDialog();
-    const int oldEncoding = memo ? memo->FileState().Encoding : 1;
+    const platform::TTextEncoding oldEncoding = memo ? memo->FileState().Format.Encoding : platform::TTextEncoding::Ansi;
     dialog.FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
     if (memo)
-        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
     dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As");
@@ -334,16 +334,15 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
     QString label;
     if (memo) {
         const int index = dialog.EncodingIndex;
-        const int keepEncoding = memo->FileState().Encoding;
-        const bool keepBom = memo->FileState().SaveWithBom;
+        const platform::TTextFormat keep = memo->FileState().Format;
+        const bool keepUnknown = memo->FileState().EncodingUnknown;
         {
-            const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+            const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
             memo->SetEncoding(encoding);
             memo->SetSaveWithBom(bom);
         }
-        if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
-            memo->SetEncoding(keepEncoding);
-            memo->SetSaveWithBom(keepBom);
+        if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
+            memo->SetTextFormat(keep, keepUnknown);
             return false;
         }
         try {
@@ -351,8 +350,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->SetEncoding(keepEncoding);
-            memo->SetSaveWithBom(keepBom);
+            memo->SetTextFormat(keep, keepUnknown);
             ShowSaveError(path, QString::fromLocal8Bit(e.what()));
             return false;
         }
@@ -393,9 +391,9 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     if (!memo)
         return false;
     TSaveDialogState &dialog = FDocuments.SaveDialog();
-    const int oldEncoding = memo->FileState().Encoding;
+    const platform::TTextEncoding oldEncoding = memo->FileState().Format.Encoding;
     dialog.FileName = document->FileName();
-    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom);
+    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
     dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As");
@@ -430,29 +428,27 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
     }
     const int index = dialog.EncodingIndex;
-    const int keepEncoding = memo->FileState().Encoding;
-    const bool keepBom = memo->FileState().SaveWithBom;
+    const platform::TTextFormat keep = memo->FileState().Format;
+    const bool keepUnknown = memo->FileState().EncodingUnknown;
     const QString keepPassword = memo->FileState().Password;
     const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
     {
-        const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().SaveWithBom);
+        const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
         memo->SetEncoding(encoding);
         memo->SetSaveWithBom(bom);
     }
-    if (!AskEncodingLoss(*memo->CurrentLines(), oldEncoding)) {
-        memo->SetEncoding(keepEncoding);
-        memo->SetSaveWithBom(keepBom);
+    if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
+        memo->SetTextFormat(keep, keepUnknown);
         answeredNo = true;
         return false;
     }
-    const bool lossy = !memo->CurrentLines()->EncodingHoldsText();
+    const bool lossy = !memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format);
     memo->SetPassword(password);
     FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
     FDocuments.BeforeWrite(document, path);
     const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
-        memo->SetEncoding(keepEncoding);
-        memo->SetSaveWithBom(keepBom);
+        memo->SetTextFormat(keep, keepUnknown);
         memo->SetPassword(keepPassword);
         FDocuments.SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
@@ -493,7 +489,7 @@ bool TSaveController::SaveAllDocuments()
     // refused is passed over (`written` false) and stays modified.
     auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
         written = false;
-        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Encoding))
+        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, memo->FileState().Format.Encoding))
             return true;
         try {
             WriteDocument(document, path);

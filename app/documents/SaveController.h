@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/documents/DocumentWindow.h"
+#include "platform/TextCodec.h"
 
 #include <QString>
 
@@ -53,7 +54,8 @@ public:
     // encoding cannot hold every character (whatever the encoding was), and
     // when a document in a Unicode encoding (`oldEncoding`) becomes ANSI.
     // True when the save may go ahead.
-    bool AskEncodingLoss(const TQxMemoStrings &text, int oldEncoding);
+    bool AskEncodingLoss(const TQxMemoStrings &text, const platform::TTextFormat &format,
+                         platform::TTextEncoding oldEncoding);
     // "Could not save the file!" with the file and what went wrong.
     void ShowSaveError(const QString &fileName, const QString &error);
     // Before a write over the document's own file: when the file changed on

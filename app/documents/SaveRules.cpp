@@ -9,34 +9,36 @@
 
 namespace qx {
 
-std::pair<int, bool> EncodingOfIndex(int index, bool bom)
+std::pair<platform::TTextEncoding, bool> EncodingOfIndex(int index, bool bom)
 {
+    using platform::TTextEncoding;
     switch (index) {
-    case 1: return {2, true};
-    case 2: return {2, false};
-    case 3: return {3, true};
-    case 4: return {3, false};
-    case 5: return {4, true};
-    case 6: return {4, false};
-    default: return {1, bom};
+    case 1: return {TTextEncoding::Utf8, true};
+    case 2: return {TTextEncoding::Utf8, false};
+    case 3: return {TTextEncoding::Utf16LE, true};
+    case 4: return {TTextEncoding::Utf16LE, false};
+    case 5: return {TTextEncoding::Utf16BE, true};
+    case 6: return {TTextEncoding::Utf16BE, false};
+    default: return {TTextEncoding::Ansi, bom};
     }
 }
 
-std::pair<int, bool> DefaultEncodingOf(int index)
+std::pair<platform::TTextEncoding, bool> DefaultEncodingOf(int index)
 {
     if (index == 0)
-        return {1, true};
+        return {platform::TTextEncoding::Ansi, true};
     return EncodingOfIndex(index >= 1 && index <= 6 ? index : DefaultEncodingIndex);
 }
 
-int IndexOfEncoding(int encoding, bool bom)
+int IndexOfEncoding(platform::TTextEncoding encoding, bool bom)
 {
     switch (encoding) {
-    case 2: return bom ? 1 : 2;
-    case 3: return bom ? 3 : 4;
-    case 4: return bom ? 5 : 6;
-    default: return 0;
+    case platform::TTextEncoding::Utf8: return bom ? 1 : 2;
+    case platform::TTextEncoding::Utf16LE: return bom ? 3 : 4;
+    case platform::TTextEncoding::Utf16BE: return bom ? 5 : 6;
+    case platform::TTextEncoding::Ansi: break;
     }
+    return 0;
 }
 
 bool HasRealFile(const QString &fileName)

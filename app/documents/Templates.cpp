@@ -132,17 +132,17 @@ void MergeOldSyntaxLists(TSettingsIni &ini)
     }
 }
 
-int TemplateOpenMode(bool binary, bool syntaxOrLanguage, int encodingIndex)
+TOpenReading TemplateReading(bool binary, bool syntaxOrLanguage, int encodingIndex)
 {
     if (binary)
-        return 6;
+        return OpenReadingOfChoice(6);
     if (syntaxOrLanguage)
-        return 0;
+        return {};
     switch (encodingIndex) {
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 0;
+    case 2: return OpenReadingOfChoice(3);
+    case 3: return OpenReadingOfChoice(4);
+    case 4: return OpenReadingOfChoice(5);
+    default: return {};
     }
 }
 

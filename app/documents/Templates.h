@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/documents/DocumentFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,9 +45,9 @@ QStringList TemplateFiles(const QString &folder);
 // erases them.
 void MergeOldSyntaxLists(TSettingsIni &ini);
 
-// The forced reading choice a chosen template opens with: binary 6; syntax
+// The reading a chosen template opens with: binary in the hex editor; syntax
 // and language templates detect; else encoding index 2, 3, 4 of the new-file
-// list give UTF-8, UTF-16 LE, UTF-16 BE, the others detect.
-int TemplateOpenMode(bool binary, bool syntaxOrLanguage, int encodingIndex);
+// list force UTF-8, UTF-16 LE, UTF-16 BE, the others detect.
+TOpenReading TemplateReading(bool binary, bool syntaxOrLanguage, int encodingIndex);
 
 } // namespace qx

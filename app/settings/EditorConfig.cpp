@@ -99,9 +99,9 @@ QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension)
     return ini.ReadString(QStringLiteral("FileExt"), extension, QString());
 }
 
-bool IsOemDocument(const TQxCustomMemo &memo, int openMode)
+bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 {
-    return memo.EditOptions().Oem || openMode == 1 || IsOemExtension(LowerExtension(memo.FileState().FileName));
+    return memo.EditOptions().Oem || oemOpen || IsOemExtension(LowerExtension(memo.FileState().FileName));
 }
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
@@ -267,10 +267,10 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
     return result;
 }
 
-void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, int openMode)
+void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, bool oemOpen)
 {
     if (!memo.Syntax().Styles) {
-        ApplyTextColors(memo, ini, IsOemDocument(memo, openMode));
+        ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         return;
     }
     TQxCustomMemoStyles &styles = *memo.Syntax().Styles;
@@ -329,13 +329,13 @@ bool LoadSyntaxByName(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
 }
 
 TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
-                                 const QString &dataFolder, const QString &extension, int openMode)
+                                 const QString &dataFolder, const QString &extension, bool oemOpen)
 {
     TSyntaxChoice choice;
     memo.SetStyles(nullptr);
     memo.SetTagMode(false);
     memo.SetCaseSensitive(false);
-    if (openMode == 1 || IsOemExtension(extension)) {
+    if (oemOpen || IsOemExtension(extension)) {
         // Empty styles: nothing to colour, but links still show.
         memo.SetStyles(std::make_shared<TQxCustomMemoStyles>());
         memo.SetUrlAware(true);
@@ -345,7 +345,7 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
     }
     if (extension == QLatin1String(".syx")) {
         reader.ApplySynFileStyles(memo);
-        ApplySyntaxColors(QStringLiteral("SynFile"), memo, ini, openMode);
+        ApplySyntaxColors(QStringLiteral("SynFile"), memo, ini, oemOpen);
         choice.Kind = TSyntaxKind::SynFile;
         choice.SyntaxName = QStringLiteral("SynFile");
         return choice;
@@ -357,13 +357,13 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
             choice.LoadFailed = !LoadSyntaxByName(reader, memo, ini, dataFolder, name, &choice.Error);
     }
     if (!name.isEmpty()) {
-        ApplySyntaxColors(name, memo, ini, openMode);
+        ApplySyntaxColors(name, memo, ini, oemOpen);
         choice.Kind = memo.Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
         choice.SyntaxName = name;
     } else {
         memo.SetStyles(nullptr);
         memo.SetUrlAware(true);
-        ApplyTextColors(memo, ini, IsOemDocument(memo, openMode));
+        ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         choice.Kind = TSyntaxKind::Plain;
     }
     return choice;

@@ -29,7 +29,7 @@ enum class TSyntaxKind {
 QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension);
 
 // OEM text: the editor's Oem flag, an "As ASCII" open, or .nfo/.diz.
-bool IsOemDocument(const TQxCustomMemo &memo, int openMode);
+bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen);
 
 // [EditorMisc] options.
 void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini);
@@ -54,7 +54,7 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
 // Colours, styles and font of a syntax section [syntaxName] on the editor's
 // styles; without styles the plain text colours.
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini,
-                       int openMode = 0);
+                       bool oemOpen = false);
 
 // Reads [syntaxName] File from dataFolder/Syntax into the editor and writes
 // the Keys, Tags and Blocks counts back. False when the file could not be
@@ -76,7 +76,7 @@ struct TSyntaxChoice
 // dot): OEM text, a named syntax with its colours, the SynFile highlighting
 // or plain text. The editor's previous styles are dropped first.
 TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
-                                 const QString &dataFolder, const QString &extension, int openMode = 0);
+                                 const QString &dataFolder, const QString &extension, bool oemOpen = false);
 
 // The whole configuration a new text editor gets before its text is loaded:
 // ApplyEditorOptions, then the syntax for the file's extension. The tools

@@ -29,7 +29,7 @@ void TMainForm::MakeControllers()
     documents.DocumentParent = [this] { return static_cast<QWidget *>(PageControl); };
     documents.ActiveDocument = [this] { return ActiveDocument(); };
     documents.Documents = [this] { return Documents(); };
-    documents.NewDocument = [this](const QString &name, int encoding, bool writeBom) {
+    documents.NewDocument = [this](const QString &name, platform::TTextEncoding encoding, bool writeBom) {
         return NewDocument(name, encoding, writeBom);
     };
     documents.InsertDocumentTab = [this](TDocumentTab *document, const QString &caption) {

@@ -26,9 +26,9 @@ int TFeatureWindow::MsgBox(const QString &title, const QString &text, TMsgDlgBut
     return FForm.MsgBox(title, text, buttons);
 }
 
-bool TFeatureWindow::OpenFile(const QString &fileName, bool asUntitledCopy, bool fromRemote)
+bool TFeatureWindow::OpenFile(const QString &fileName, const TOpenOrigin &origin)
 {
-    return FForm.OpenFile(fileName, asUntitledCopy, fromRemote);
+    return FForm.OpenFile(fileName, origin);
 }
 
 TSettingsIni *TFeatureWindow::Settings()
@@ -164,7 +164,8 @@ void TFeatureWindow::SetActiveModified(bool modified)
 
 QWidget *TFeatureWindow::NewTextDocument(const QString &name, int encoding, bool writeBom)
 {
-    TDocumentTab *document = FForm.NewDocument(name, encoding, writeBom);
+    TDocumentTab *document =
+        FForm.NewDocument(name, platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi), writeBom);
     return document ? document->Memo() : nullptr;
 }
 

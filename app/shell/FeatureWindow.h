@@ -17,7 +17,7 @@ public:
     QWidget *ActiveEditor() const override;
     QString Text(const QString &section, const QString &key, const QString &def) const override;
     int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
-    bool OpenFile(const QString &fileName, bool asUntitledCopy = false, bool fromRemote = false) override;
+    bool OpenFile(const QString &fileName, const TOpenOrigin &origin = {}) override;
     TSettingsIni *Settings() override;
     QString DataFolderPath() const override;
     IQxPrompts &Prompts() override;

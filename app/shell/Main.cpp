@@ -939,7 +939,7 @@ void TMainForm::FormCreate()
     // The plain text of encrypted documents' previews that a run which died
     // (a crash, a kill) could not remove.
     platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
-    FDocuments->SetOpenMode(0);
+    FDocuments->SetNextReading({});
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
     if (!FSettingsIni->LoadError().isEmpty())
         qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));
@@ -1105,8 +1105,7 @@ void TMainForm::FormShow()
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
         FOpening->ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
-        int encoding = 1;
-        const bool bom = FDocuments->DefaultEncoding(encoding);
+        const auto [encoding, bom] = FDocuments->DefaultEncoding();
         NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, platform::CurrentFolder()))

@@ -102,8 +102,7 @@ public:
     QWidget *ActiveEditor() const override;
     QString Text(const QString &section, const QString &key, const QString &def) const override;
     int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
-    bool OpenFile(const QString &fileName, bool asUntitledCopy = false,
-                  bool fromRemote = false) override;
+    bool OpenFile(const QString &fileName, const TOpenOrigin &origin = {}) override;
     TSettingsIni *Settings() override { return FSettingsIni.get(); }
     QString DataFolderPath() const override { return FDataFolder; }
     IQxPrompts &Prompts() override { return *FPrompts; }
@@ -134,7 +133,7 @@ public:
     QList<TDocumentTab *> Documents() const;
     // A new untitled text document "*" + name; encoding code and mark flag
     // are the ones its first save writes.
-    TDocumentTab *NewDocument(const QString &name, int encoding, bool writeBom);
+    TDocumentTab *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom);
     // Index of the first tab whose text document is named exactly fileName; -1.
     int FindDocumentTab(const QString &fileName) const;
     // The text editor of the active tab, or null.

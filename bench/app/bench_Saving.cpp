@@ -83,7 +83,7 @@ int RunSaveChild(const QString &file, int encoding)
     if (!memo)
         return 4;
     const double openPeak = PeakMegabytes();
-    memo->SetEncoding(encoding);
+    memo->SetEncoding(qx::platform::EncodingOfCode(encoding).value_or(qx::platform::TTextEncoding::Ansi));
     memo->SetModified(true);
     QElapsedTimer timer;
     timer.start();
@@ -95,7 +95,7 @@ int RunSaveChild(const QString &file, int encoding)
     const double peak = PeakMegabytes();
     // The two halves of a save, apart: encoding the lines, writing the bytes.
     timer.restart();
-    const QByteArray bytes = memo->Lines()->Encoded();
+    const QByteArray bytes = memo->Lines()->Encoded(memo->FileState().Format);
     const double encodeMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     platform::WriteFileAtomically(copy, bytes);

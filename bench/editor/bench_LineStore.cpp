@@ -112,11 +112,12 @@ void Load(benchmark::State &state, const TSample &sample)
     int lines = 0;
     for (auto _ : state) {
         auto store = std::make_unique<qx::TQxMemoStrings>();
-        store->CodePage = sample.CodePage;
+        qx::platform::TTextFormat format;
+        format.CodePage = sample.CodePage;
         ResetPeak();
         const long before = StatusKb("VmRSS");
         const auto start = TClock::now();
-        store->LoadFromFile(path);
+        store->LoadFromFile(path, format, std::nullopt);
         const auto stop = TClock::now();
         const long peak = StatusKb("VmHWM") - before;
         peakRatio = std::max(peakRatio, peak * 1024.0 / double(sample.Size));
@@ -135,12 +136,13 @@ void Save(benchmark::State &state, const TSample &sample)
 {
     Generate(sample);
     qx::TQxMemoStrings store;
-    store.CodePage = sample.CodePage;
-    store.LoadFromFile(QString::fromLatin1(sample.Path));
+    qx::platform::TTextFormat format;
+    format.CodePage = sample.CodePage;
+    store.LoadFromFile(QString::fromLatin1(sample.Path), format, std::nullopt);
     const QString out = QStringLiteral("/tmp/qx_bench_saved.txt");
     for (auto _ : state) {
         const auto start = TClock::now();
-        store.SaveToFile(out);
+        store.SaveToFile(out, format);
         state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
     }
     QFile a(QString::fromLatin1(sample.Path)), b(out);
@@ -158,16 +160,12 @@ void Encode(benchmark::State &state, const TSample &sample)
 {
     Generate(sample);
     qx::TQxMemoStrings store;
-    store.CodePage = sample.CodePage;
-    store.LoadFromFile(QString::fromLatin1(sample.Path));
-    const int code = store.EncodingCode();
-    store.ForceAnsi = code == 1;
-    store.ForceUtf8 = code == 2;
-    store.ForceUtf16BE = code == 4;
-    store.WriteBOM = store.BomFlag();
+    qx::platform::TTextFormat format;
+    format.CodePage = sample.CodePage;
+    store.LoadFromFile(QString::fromLatin1(sample.Path), format, std::nullopt);
     for (auto _ : state) {
         const auto start = TClock::now();
-        QByteArray bytes = store.Encoded();
+        QByteArray bytes = store.Encoded(format);
         benchmark::DoNotOptimize(bytes.data());
         state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
     }
@@ -182,8 +180,9 @@ void Edit(benchmark::State &state, const TSample &sample)
 {
     Generate(sample);
     qx::TQxMemoStrings store;
-    store.CodePage = sample.CodePage;
-    store.LoadFromFile(QString::fromLatin1(sample.Path));
+    qx::platform::TTextFormat format;
+    format.CodePage = sample.CodePage;
+    store.LoadFromFile(QString::fromLatin1(sample.Path), format, std::nullopt);
     QList<QString> paste;
     for (int i = 0; i < 1000; ++i)
         paste << QStringLiteral("pasted line %1 with some text after it").arg(i);

@@ -119,8 +119,7 @@ void TMacroHolder::SaveMacro(const QString &name)
         throw EQxMacroError(problem);
     TQxWideStringList file;
     file.Assign(Steps);
-    file.FileFormat = platform::TTextEncoding::Utf16LE;
-    file.WriteBOM = true;
+    file.FileFormat = {platform::TTextEncoding::Utf16LE, true};
     QByteArray bytes = file.Encoded();
     const QString error = platform::WriteFileAtomically(MacroFileName(name), bytes);
     if (!error.isEmpty())

@@ -82,31 +82,33 @@ QString TQxLogicalLines::Text(int line) const
     return text;
 }
 
-void TQxLogicalLines::LinePos(int col, int row, int &lineCol, int &line) const
+TQxPos TQxLogicalLines::LinePos(TQxPos rowPos) const
 {
-    line = LineOfRow(row);
-    lineCol = col;
+    TQxPos pos{LineOfRow(rowPos.Line), rowPos.Col};
     if (FRows == 0)
-        return;
-    row = std::clamp(row, 0, FRows - 1);
-    for (int r = FirstRow(line); r < row; ++r)
-        lineCol += int(FStore->Length(r));
+        return pos;
+    const int row = std::clamp(rowPos.Line, 0, FRows - 1);
+    for (int r = FirstRow(pos.Line); r < row; ++r)
+        pos.Col += int(FStore->Length(r));
+    return pos;
 }
 
-void TQxLogicalLines::RowPos(int lineCol, int line, int &col, int &row) const
+TQxPos TQxLogicalLines::RowPos(TQxPos linePos) const
 {
-    col = lineCol;
+    const int line = linePos.Line;
+    TQxPos pos{0, linePos.Col};
     if (line < 0 || line >= FCount) {
-        row = line < 0 ? line : FRows + (line - FCount);
-        return;
+        pos.Line = line < 0 ? line : FRows + (line - FCount);
+        return pos;
     }
-    row = FirstRow(line);
-    for (const int end = EndRow(line); row + 1 < end; ++row) {
-        const int length = int(FStore->Length(row));
-        if (col < length)
+    pos.Line = FirstRow(line);
+    for (const int end = EndRow(line); pos.Line + 1 < end; ++pos.Line) {
+        const int length = int(FStore->Length(pos.Line));
+        if (pos.Col < length)
             break;
-        col -= length;
+        pos.Col -= length;
     }
+    return pos;
 }
 
 // ---- start states ------------------------------------------------------------------------

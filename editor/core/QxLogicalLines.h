@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/core/QxPosition.h"
 #include "syntax/QxScanner.h"
 
 #include <QString>
@@ -40,13 +41,14 @@ public:
     int EndRow(int line) const { return line + 1 < FCount ? FirstRow(line + 1) : FRows; }
     // The line a row belongs to (rows outside the document are clamped).
     int LineOfRow(int row) const;
-    // A position in rows (a caret or selection end) as the same place in
-    // lines: the column counts the units of the line's rows before it.
-    void LinePos(int col, int row, int &lineCol, int &line) const;
+    // A position in rows (a caret or selection end; its Line is the row)
+    // as the same place in lines: the column counts the units of the
+    // line's rows before it.
+    TQxPos LinePos(TQxPos rowPos) const;
     // The other way: a position in lines (a search hit, a line of the file)
     // as the same place in rows; a column at a soft break opens the next
     // row. Lines past the end stay as many rows past the last row.
-    void RowPos(int lineCol, int line, int &col, int &row) const;
+    TQxPos RowPos(TQxPos linePos) const;
 
 private:
     const TQxMemoStrings *FStore;

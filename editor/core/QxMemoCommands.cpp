@@ -699,11 +699,11 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
     TQxMemoStrings *s = CurrentLines();
     if (!s || SyncEditActive)
         return;
-    if (Encoding >= 2 && Encoding <= 4) {
-        s->CodePage = codePage;
-        Encoding = 1;
+    if (platform::IsUnicode(Format.Encoding)) {
+        Format.CodePage = codePage;
+        Format.Encoding = platform::TTextEncoding::Ansi;
     }
-    const unsigned from = s->CodePage;
+    const unsigned from = Format.CodePage;
     {
         TTrackingOff off(this);
         for (int i = 0; i < StoreCount(s); ++i) {
@@ -719,7 +719,7 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
                 s->Put(i, again);
         }
     }
-    s->CodePage = codePage;
+    Format.CodePage = codePage;
     LinesChanged(false);
     if (IsWrapped())
         WrapAll();

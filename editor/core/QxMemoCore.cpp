@@ -39,7 +39,7 @@ private:
     TQxMemoCore *FCore;
 };
 
-// Binds one store to the control. Encoding, mark and tab settings are the
+// Binds one store to the control. The file format and tab settings are the
 // control's for every store; what touches the per-line records, the caret,
 // the selection or the undo list only reaches the control from the store
 // that is current, so that filling the export buffer leaves the document's
@@ -49,10 +49,10 @@ class TQxStoreBinding final : public IQxMemoStringsHost
 public:
     TQxStoreBinding(TQxMemoCore *core, const TQxMemoStrings *store) : C(core), S(store) {}
 
-    int HostEncoding() const override { return C->HostEncoding(); }
-    void HostSetEncoding(int code) override { C->HostSetEncoding(code); }
-    bool HostSaveWithBom() const override { return C->HostSaveWithBom(); }
-    void HostSetSaveWithBom(bool value) override { C->HostSetSaveWithBom(value); }
+    platform::TTextFormat HostFormat() const override { return C->HostFormat(); }
+    void HostSetFormat(const platform::TTextFormat &format) override { C->HostSetFormat(format); }
+    bool HostEncodingKnown() const override { return C->HostEncodingKnown(); }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { C->HostSetLineBreak(lineBreak); }
     bool HostPreserveTabs() const override { return C->HostPreserveTabs(); }
     int HostTabSize() const override { return C->HostTabSize(); }
     int HostCaretCol() const override { return Current() ? C->HostCaretCol() : 0; }

@@ -572,8 +572,10 @@ struct TQxFileState
 {
     bool Modified = false;
     QString FileName;
-    int Encoding = 1;
-    bool SaveWithBom = false;
+    platform::TTextFormat Format; // read and written by loads and saves
+    // Opened with detection and found empty: no encoding is known yet, so
+    // the next load detects one and the status bar names none.
+    bool EncodingUnknown = false;
     QString Password;
     bool Remote = false;
     QString RemoteFolder;
@@ -1107,8 +1109,21 @@ public:
     void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
     const TQxFileState &FileState() const { return *this; }
     void SetFileName(const QString &value) { FileName = value; }
-    void SetEncoding(int value) { Encoding = value; }
-    void SetSaveWithBom(bool value) { SaveWithBom = value; }
+    void SetTextFormat(const platform::TTextFormat &value, bool encodingUnknown = false)
+    {
+        Format = value;
+        EncodingUnknown = encodingUnknown;
+    }
+    void SetEncoding(platform::TTextEncoding value)
+    {
+        Format.Encoding = value;
+        EncodingUnknown = false;
+    }
+    // Until a load reads an encoding or one is set.
+    void SetEncodingUnknown() { EncodingUnknown = true; }
+    void SetSaveWithBom(bool value) { Format.Bom = value; }
+    void SetCodePage(unsigned value) { Format.CodePage = value; }
+    void SetLineBreak(platform::TLineBreak value) { Format.LineBreak = value; }
     void SetPassword(const QString &value) { Password = value; }
     void SetRemote(bool value) { Remote = value; }
     void SetRemoteFolder(const QString &value) { RemoteFolder = value; }
@@ -1377,15 +1392,15 @@ public:
     void ToggleOverwrite();
 
     // ---- host interface of the line store ---------------------------------
-    int HostEncoding() const override { return Encoding; }
-    void HostSetEncoding(int code) override { Encoding = code; }
-    bool HostSaveWithBom() const override { return SaveWithBom; }
+    platform::TTextFormat HostFormat() const override { return Format; }
+    void HostSetFormat(const platform::TTextFormat &format) override { SetTextFormat(format); }
+    bool HostEncodingKnown() const override { return !EncodingUnknown; }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
     void HostTabsLoaded(int count, int firstLine) override
     {
         TabCount = count;
         FirstTabLine = firstLine;
     }
-    void HostSetSaveWithBom(bool value) override { SaveWithBom = value; }
     bool HostPreserveTabs() const override { return PreserveTabs; }
     int HostTabSize() const override { return TabSize; }
     int HostCaretCol() const override { return CaretCol; }

@@ -45,9 +45,8 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     TQxHtmlExportOptions o;
     o.Coloured = coloured;
     o.Fragment = fragment;
-    // A document not loaded yet (code 0) names its code page.
-    o.Encoding = platform::EncodingOfCode(memo.FileState().Encoding).value_or(platform::TTextEncoding::Ansi);
-    o.CodePage = memo.Lines()->CodePage;
+    o.Encoding = memo.FileState().Format.Encoding;
+    o.CodePage = memo.FileState().Format.CodePage;
     o.FileName = memo.FileState().FileName;
     o.FontName = memo.Metrics().Font.family();
     o.FontSize = FontPoints(memo.Metrics().Font);
@@ -79,8 +78,6 @@ bool SaveHtmlPage(TQxMemoCore &memo, const QString &fileName, bool coloured)
         ~TEmptied() { S->Clear(); }
     } emptied{buffer};
     buffer->Clear();
-    buffer->LineBreakStyle = memo.Lines()->LineBreakStyle;
-    buffer->CodePage = memo.Lines()->CodePage;
     buffer->Assign(Page(memo, coloured));
     buffer->SaveToFile(fileName);
     return true;

@@ -75,8 +75,9 @@ qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int co
         return offset;
     if (rowsWrapped) {
         // The record's line and column are the unwrapped line's.
-        const int lineCol = col, logicalLine = line;
-        TQxLogicalLines(m).RowPos(lineCol, logicalLine, col, line);
+        const TQxPos rowPos = TQxLogicalLines(m).RowPos({line, col});
+        col = rowPos.Col;
+        line = rowPos.Line;
     }
     return m.PosToOffset(col, line);
 }

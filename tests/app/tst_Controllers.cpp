@@ -46,7 +46,7 @@ public:
     {
         return Scripted.MsgBox(title, text, buttons);
     }
-    bool OpenFile(const QString &, bool, bool) override { return false; }
+    bool OpenFile(const QString &, const TOpenOrigin &) override { return false; }
     TSettingsIni *Settings() override { return &Ini; }
     QString DataFolderPath() const override { return DataFolder; }
     IQxPrompts &Prompts() override { return Scripted; }
@@ -72,7 +72,7 @@ struct TFakeDocumentWindow
     {
         TDocumentWindow window;
         window.ActiveDocument = [this] { return Active; };
-        window.NewDocument = [this](const QString &name, int encoding, bool writeBom) {
+        window.NewDocument = [this](const QString &name, platform::TTextEncoding encoding, bool writeBom) {
             Tabs.push_back(std::make_unique<TDocumentTab>());
             Active = Tabs.back().get();
             Active->SetFileName(QLatin1Char('*') + name);
@@ -260,8 +260,8 @@ void tst_Controllers::newDocumentTakesTheDefaultEncoding()
         QVERIFY(window.Active);
         QCOMPARE(window.Active->FileName(), QStringLiteral("*New.c"));
         const auto [encoding, bom] = DefaultEncodingOf(index);
-        QCOMPARE(window.Active->Memo()->FileState().Encoding, encoding);
-        QCOMPARE(window.Active->Memo()->FileState().SaveWithBom, bom);
+        QCOMPARE(window.Active->Memo()->FileState().Format.Encoding, encoding);
+        QCOMPARE(window.Active->Memo()->FileState().Format.Bom, bom);
     }
     QCOMPARE(window.Tabs.size(), size_t(3));
 }
@@ -297,14 +297,14 @@ void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
     TQxMemo &memo = *window.Active->Memo();
     memo.InsertText(QStringLiteral("kept"));
     const QString name = memo.FileState().FileName;
-    const int encoding = memo.FileState().Encoding;
+    const auto encoding = memo.FileState().Format.Encoding;
 
     // A path whose parent is a regular file cannot be written, even by root.
     QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("plain")), "x"));
     window.Dialogs.SavePath = FDir.filePath(QStringLiteral("plain/new.txt"));
     QVERIFY(!saving.FileSaveAsClick());
     QCOMPARE(memo.FileState().FileName, name);
-    QCOMPARE(memo.FileState().Encoding, encoding);
+    QCOMPARE(memo.FileState().Format.Encoding, encoding);
     QVERIFY(memo.FileState().Modified);
     QVERIFY(window.TabNames.isEmpty());
     QVERIFY(documents.RecentFiles().Files().isEmpty());
@@ -338,15 +338,15 @@ void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
     memo.SetModified(false);
     const QString text = memo.GetAllText();
 
-    documents.SetDocumentEncoding(3, false);
-    QCOMPARE(memo.FileState().Encoding, 3);
-    QCOMPARE(memo.FileState().SaveWithBom, false);
+    documents.SetDocumentEncoding(platform::TTextEncoding::Utf16LE, false);
+    QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf16LE);
+    QCOMPARE(memo.FileState().Format.Bom, false);
     QVERIFY(memo.GetModified());
     QCOMPARE(window.Changed, 1);
 
     memo.SetModified(false);
     documents.ConvertLineEnds(platform::TLineBreak::Lf);
-    QCOMPARE(memo.Lines()->LineBreakStyle, platform::TLineBreak::Lf);
+    QCOMPARE(memo.FileState().Format.LineBreak, platform::TLineBreak::Lf);
     QVERIFY(memo.GetModified());
     QCOMPARE(window.LineEnds, QList<platform::TLineBreak>{platform::TLineBreak::Lf});
     QCOMPARE(window.Changed, 2);
@@ -360,7 +360,7 @@ void tst_Controllers::withoutADocumentNothingChanges()
     TFakeDocumentWindow window;
     TDocumentController documents(FServices, window.Window());
     for (TDocumentController *controller : {&alone, &documents}) {
-        controller->SetDocumentEncoding(2, true);
+        controller->SetDocumentEncoding(platform::TTextEncoding::Utf8, true);
         controller->ConvertLineEnds(platform::TLineBreak::Cr);
         QVERIFY(!controller->ReloadWithCodePage(1251));
     }
@@ -381,8 +381,8 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     TDocumentTab *source = window.Active;
     source->Memo()->SetFileName(FDir.filePath(QStringLiteral("readme.nfo")));
     // Cyrillic bytes read as Western text.
-    source->Memo()->SetEncoding(1);
-    source->Memo()->Lines()->CodePage = 1252;
+    source->Memo()->SetEncoding(platform::TTextEncoding::Ansi);
+    source->Memo()->SetCodePage(1252);
     source->Memo()->InsertText(QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
 
     // A recording the user keeps running: nothing is done.
@@ -394,10 +394,10 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     TDocumentTab *reloaded = documents.ReloadWithCodePage(1251);
     QVERIFY(reloaded && reloaded != source);
     QCOMPARE(reloaded->Memo()->Lines()->Get(0), QStringLiteral("Привет"));
-    QCOMPARE(reloaded->Memo()->Lines()->CodePage, 1251u);
+    QCOMPARE(reloaded->Memo()->FileState().Format.CodePage, 1251u);
     QCOMPARE(reloaded->FileName(), QLatin1Char('*') + FDir.filePath(QStringLiteral("readme.txt")));
     QCOMPARE(source->Memo()->Lines()->Get(0), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
-    QCOMPARE(source->Memo()->Lines()->CodePage, 1252u);
+    QCOMPARE(source->Memo()->FileState().Format.CodePage, 1252u);
     QCOMPARE(window.EncodingShown, 1);
 }
 

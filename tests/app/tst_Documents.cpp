@@ -237,7 +237,7 @@ void tst_Documents::nfoGetsTerminalColours()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     QVERIFY(memo->EditOptions().Oem);
-    QCOMPARE(memo->Lines()->CodePage, 437u);
+    QCOMPARE(memo->FileState().Format.CodePage, 437u);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
     QCOMPARE(memo->ViewStyle().BkColor, TColor(0x000000));
     QCOMPARE(memo->ViewStyle().FontColor, TColor(0xFFFFFF));
@@ -338,7 +338,7 @@ void tst_Documents::openModes()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = mode;
     form->Action(QStringLiteral("OpenFileAction"))->trigger();
-    QCOMPARE(form->DocumentController().OpenMode(), 0);
+    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     if (line.isEmpty()) {
@@ -357,7 +357,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     const QString file = Path(QStringLiteral("templates/Empty.html"));
     QVERIFY(WriteBytes(file, "<html>\r\n"));
     auto form = MakeForm();
-    QVERIFY(form->OpenFile(file, true, false));
+    QVERIFY(form->OpenFile(file, {.AsUntitledCopy = true}));
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QStringLiteral("*Empty.html"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("Empty.html"));
@@ -462,7 +462,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
     form->Opening().FileOpenClick();
-    QCOMPARE(form->DocumentController().OpenMode(), 0);
+    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));

@@ -333,7 +333,7 @@ void tst_EditCommands::hexTabStates()
     auto form = MakeForm({});
     const QString path = FRoot->filePath(QStringLiteral("b.bin"));
     QVERIFY(WriteBytes(path, QByteArray("\x00\x01\x02\x03", 4)));
-    form->DocumentController().SetOpenMode(6);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(6));
     form->OpenFile(path);
     QVERIFY(form->ActiveDocument() && form->ActiveDocument()->Hex());
     form->UpdateEditCommands();
@@ -352,7 +352,7 @@ void tst_EditCommands::hexTabStates()
     form->findChild<QAction *>(QStringLiteral("EditBlockSelect"))->trigger();
     QVERIFY(column->isChecked());
     QVERIFY(form->Menu(QStringLiteral("mEditColumn"))->isEnabled());
-    form->DocumentController().SetOpenMode(0);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     QVERIFY(memo->Selection().ColumnMode);

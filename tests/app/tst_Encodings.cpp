@@ -83,6 +83,8 @@ private slots:
     void codePageItemsFollowTheConverters();
     void lineEndConversions_data();
     void lineEndConversions();
+    void emptyFileKeepsTheReadingItWasOpenedWith_data();
+    void emptyFileKeepsTheReadingItWasOpenedWith();
 
 private:
     std::unique_ptr<TMainForm> MakeForm(const QStringList &commandLine = {});
@@ -194,7 +196,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(memo);
     QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
-    QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index);
+    QCOMPARE(IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom), index);
     QVERIFY(!memo->FileState().Modified);
     const QByteArray before = ReadBytes(target);
     memo->SetModified(true);
@@ -426,7 +428,7 @@ void tst_Encodings::toCharacterSet()
     TQxMemo *source = form->ActiveMemo();
     QVERIFY(source);
     // Files the program takes for OEM text are already read as 437.
-    const unsigned sourcePage = source->Lines()->CodePage;
+    const unsigned sourcePage = source->FileState().Format.CodePage;
     const QString sourceText = source->Lines()->Get(0);
     form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
     QCOMPARE(form->Documents().size(), 2);
@@ -437,11 +439,11 @@ void tst_Encodings::toCharacterSet()
     QString expected;
     QVERIFY(platform::DecodeCodePage(437, bytes, expected));
     QCOMPARE(copy->Lines()->Get(0), expected);
-    QCOMPARE(copy->Lines()->CodePage, 437u);
+    QCOMPARE(copy->FileState().Format.CodePage, 437u);
     QVERIFY(copy->FileState().Modified);
     // The source is unchanged.
     QCOMPARE(source->Lines()->Get(0), sourceText);
-    QCOMPARE(source->Lines()->CodePage, sourcePage);
+    QCOMPARE(source->FileState().Format.CodePage, sourcePage);
     QVERIFY(!source->FileState().Modified);
 }
 
@@ -498,6 +500,55 @@ void tst_Encodings::lineEndConversions()
     QCOMPARE(Controls(form).StatusPanel(0), base + QLatin1Char(' ') + ending);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
+}
+
+// An empty file has no encoding to detect: opened with detection it names
+// none and a later read detects one, also after a Save As answered No;
+// opened with a forced encoding it keeps that one.
+void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith_data()
+{
+    QTest::addColumn<int>("choice");         // the open dialog's reading
+    QTest::addColumn<bool>("saveAsRefused"); // a Save As to ANSI answered No first
+    QTest::addColumn<QString>("status");     // null: the panel as it was
+    QTest::addColumn<QString>("reread");     // the UTF-8 file written later, read again
+    QTest::addColumn<int>("encoding");
+    const QString greek = QStringLiteral("\u03a9\u03bc");
+    QTest::newRow("detected: none until read") << 0 << false << QString() << greek << 2;
+    QTest::newRow("detected, Save As refused: still none") << 0 << true << QString() << greek << 2;
+    QTest::newRow("forced ANSI stays") << 2 << false << "Ansi" << QStringLiteral("\u00ce\u00a9\u00ce\u00bc") << 1;
+    QTest::newRow("forced UTF-8 stays") << 3 << false << "UTF-8 (w/o BOM)" << greek << 2;
+}
+
+void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, saveAsRefused);
+    QFETCH(QString, status);
+    QFETCH(QString, reread);
+    QFETCH(int, encoding);
+    const QString file = Path(QStringLiteral("empty.txt"));
+    QVERIFY(WriteBytes(file, QByteArray()));
+    auto form = MakeForm();
+    const QString before = Controls(form).StatusPanel(3);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(choice));
+    QVERIFY(form->OpenFile(file));
+    form->DocumentController().SetNextReading({});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo && memo->GetAllText().trimmed().isEmpty());
+    QCOMPARE(Controls(form).StatusPanel(3), status.isNull() ? before : status);
+    if (saveAsRefused) {
+        memo->InsertText(QStringLiteral("\u03a9\u03bc"));
+        FDialogs.Names = {Path(QStringLiteral("other.txt"))};
+        FDialogs.Encoding = 0;
+        FPrompts.PushAnswer(mrNo);
+        QVERIFY(!form->Saving().FileSaveAsClick());
+        QCOMPARE(FPrompts.Asked.size(), 1);
+    }
+    QVERIFY(WriteBytes(file, "\xCE\xA9\xCE\xBC\r\n"));
+    QString error;
+    QVERIFY2(form->DocumentController().ReloadText(*memo, file, &error), qPrintable(error));
+    QCOMPARE(memo->Lines()->Get(0), reread);
+    QCOMPARE(platform::EncodingCode(memo->FileState().Format.Encoding), encoding);
 }
 
 QTEST_MAIN(tst_Encodings)

@@ -116,9 +116,9 @@ TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteAr
     form = ShowActiveForm(FormOptions());
     const QString path = Path(name);
     WriteOrFail(path, bytes);
-    form->DocumentController().SetOpenMode(6);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(6));
     form->OpenFile(path);
-    form->DocumentController().SetOpenMode(0);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     TDocumentTab *document = form->ActiveDocument();
     if (!document || !document->Hex())
         return nullptr;

@@ -37,7 +37,7 @@ public:
     {
         return Scripted.MsgBox(title, text, buttons);
     }
-    bool OpenFile(const QString &, bool, bool) override { return false; }
+    bool OpenFile(const QString &, const TOpenOrigin &) override { return false; }
     TSettingsIni *Settings() override { return nullptr; }
     QString DataFolderPath() const override { return Data; }
     IQxPrompts &Prompts() override { return Scripted; }

@@ -578,7 +578,7 @@ void TestOptions::navigationAndMainWindow()
     QCOMPARE(form->UserToolCalls().size(), size_t(1));
 
     // OK applies at once, to open documents too; the menu is rebuilt, not doubled.
-    form->NewDocument(QStringLiteral("*Untitled1.txt"), 0, false);
+    form->NewDocument(QStringLiteral("*Untitled1.txt"), platform::TTextEncoding::Ansi, false);
     QVERIFY(form->ActiveMemo());
     answer = QDialog::Accepted;
     settings->trigger();

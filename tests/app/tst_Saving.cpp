@@ -165,7 +165,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     // The document now is that file, in that encoding, under its name.
     QCOMPARE(memo->FileState().FileName, target);
     QVERIFY(!memo->FileState().Modified);
-    QCOMPARE(IndexOfEncoding(memo->FileState().Encoding, memo->FileState().SaveWithBom), index == 0 ? 0 : index);
+    QCOMPARE(IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom), index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(Controls(form).StatusPanel(4), target);
     QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
@@ -179,9 +179,9 @@ void tst_Saving::encodingIndexesRoundTrip()
     // big-endian without a mark cannot be forced on reading yet.)
     if (index == 6)
         return;
-    form->DocumentController().SetOpenMode(index == 4 ? 4 : 0);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(index == 4 ? 4 : 0));
     QVERIFY(form->OpenFile(target));
-    form->DocumentController().SetOpenMode(0);
+    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), text);
     form->ActiveMemo()->SetModified(true);
@@ -334,7 +334,7 @@ void tst_Saving::failedWritesKeepEverything()
     QVERIFY(memo);
     memo->SetCaretPos(0, 0);
     memo->InsertText(QStringLiteral("new "));
-    const int encoding = memo->FileState().Encoding;
+    const auto encoding = memo->FileState().Format.Encoding;
     FDialogs.Names = {target};
     FDialogs.Encoding = 1;
     FPrompts.Answers = {mrOk};
@@ -344,7 +344,7 @@ void tst_Saving::failedWritesKeepEverything()
     // Nothing of the failed write is taken: name, flag, encoding, tab, list.
     QVERIFY(memo->FileState().Modified);
     QCOMPARE(memo->FileState().FileName, file);
-    QCOMPARE(memo->FileState().Encoding, encoding);
+    QCOMPARE(memo->FileState().Format.Encoding, encoding);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()),
              QLatin1Char('*') + QFileInfo(file).fileName()); // still modified
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
@@ -480,8 +480,8 @@ void tst_Saving::htmlExportIsACopy()
     TQxMemo *memo = form->ActiveMemo();
     memo->InsertText(QStringLiteral("/* x */ "));
     QVERIFY(memo->FileState().Modified);
-    const int encoding = memo->FileState().Encoding;
-    const bool bom = memo->FileState().SaveWithBom;
+    const auto encoding = memo->FileState().Format.Encoding;
+    const bool bom = memo->FileState().Format.Bom;
     form->DocumentController().SaveDialog().FileName = QStringLiteral("remembered.txt");
     FDialogs.Names = {Path(QStringLiteral("page.html"))};
     FDialogs.Encoding = 1;
@@ -495,8 +495,8 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(html.contains("&lt;"));
     // The document is as it was: encoding, mark, name and Modified flag.
     QVERIFY(memo->FileState().Modified);
-    QCOMPARE(memo->FileState().Encoding, encoding);
-    QCOMPARE(memo->FileState().SaveWithBom, bom);
+    QCOMPARE(memo->FileState().Format.Encoding, encoding);
+    QCOMPARE(memo->FileState().Format.Bom, bom);
     QCOMPARE(memo->FileState().FileName, file);
     QCOMPARE(form->DocumentController().SaveDialog().FileName, QStringLiteral("remembered.txt"));
 
@@ -640,7 +640,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QVERIFY(WriteBytes(file, "\xEF\xBB\xBFkeep me\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->SetEncoding(2);
+    memo->SetEncoding(platform::TTextEncoding::Utf8);
     memo->InsertText(QStringLiteral("edited "));
     QRandomGenerator random(18);
     QByteArray noise(4096, '\0');

@@ -195,12 +195,12 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QLatin1Char('*') + file);
-    QCOMPARE(form->DocumentController().OpenMode(), 0);
+    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     if (encoding == 0) {
         QVERIFY(document->Hex());
     } else {
         QVERIFY(document->Memo());
-        QCOMPARE(document->Memo()->FileState().Encoding, encoding);
+        QCOMPARE(platform::EncodingCode(document->Memo()->FileState().Format.Encoding), encoding);
     }
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
@@ -231,8 +231,8 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     // The document keeps its name and its Modified flag, takes the encoding.
     QCOMPARE(memo->FileState().FileName, QStringLiteral("*New.txt"));
     QVERIFY(memo->FileState().Modified);
-    QCOMPARE(memo->FileState().Encoding, 2);
-    QVERIFY(memo->FileState().SaveWithBom);
+    QCOMPARE(memo->FileState().Format.Encoding, platform::TTextEncoding::Utf8);
+    QVERIFY(memo->FileState().Format.Bom);
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
@@ -296,8 +296,8 @@ void tst_Templates::defaultEncodingOfNewDocuments()
             form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         QCOMPARE(form->Documents().size(), round + 1);
         QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-        QCOMPARE(form->ActiveMemo()->FileState().Encoding, encoding);
-        QCOMPARE(form->ActiveMemo()->FileState().SaveWithBom, bom);
+        QCOMPARE(platform::EncodingCode(form->ActiveMemo()->FileState().Format.Encoding), encoding);
+        QCOMPARE(form->ActiveMemo()->FileState().Format.Bom, bom);
     }
 }
 

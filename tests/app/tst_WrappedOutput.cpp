@@ -170,7 +170,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         // A wrapped document has no folding; nor has the one it is held against.
         reference->SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {
-            m->SetEncoding(encoding);
+            m->SetEncoding(*platform::EncodingOfCode(encoding));
             m->SetSaveWithBom(round == 1);
         }
         // Some rows left waiting for their reflow.

@@ -275,7 +275,7 @@ void TestMainBrowser::userTildeFileSurvives()
 void TestMainBrowser::newDocumentPreviewsFromTemp()
 {
     auto form = MakeForm();
-    form->NewDocument("New.html", 2, false);
+    form->NewDocument("New.html", platform::TTextEncoding::Utf8, false);
     form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(form->Browsing().PreviewTempFile(), FData + "/temp/~New.html");
@@ -402,7 +402,7 @@ void TestMainBrowser::outsideBrowserGetsFileAddress()
 void TestMainBrowser::internalPreviewAsksToSave()
 {
     auto form = MakeForm();
-    form->NewDocument("New.html", 2, false);
+    form->NewDocument("New.html", platform::TTextEncoding::Utf8, false);
     QAction *internal = form->Action("InternalIEAction");
     QTRY_VERIFY(internal->isEnabled()); // the idle update pass
     // The question is declined: nothing is shown for a document without a file.
@@ -506,7 +506,7 @@ void TestMainBrowser::mailErrors()
     QCOMPARE(MapiErrorName(18), QStringLiteral("MAPI_E_TEXT_TOO_LARGE"));
 
     auto form = MakeForm();
-    form->NewDocument("Big.txt", 2, false);
+    form->NewDocument("Big.txt", platform::TTextEncoding::Utf8, false);
     // No mail program: the message names the code.
     qputenv("FAKE_EXIT", "3");
     form->Browsing().SendToAsTextClick();

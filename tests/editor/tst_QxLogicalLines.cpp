@@ -154,16 +154,13 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
         QCOMPARE(lines.LineOfRow(i), i);
         QCOMPARE(lines.FirstRow(i), i);
     }
-    int col = 0, line = 0;
-    lines.LinePos(2, 2, col, line);
-    QCOMPARE(line, 2);
-    QCOMPARE(col, 2);
-    int row = 0;
-    lines.RowPos(4, 2, col, row);
-    QCOMPARE(row, 2);
-    QCOMPARE(col, 4);
-    lines.RowPos(0, 5, col, row);
-    QCOMPARE(row, 5);
+    const TQxPos linePos = lines.LinePos({2, 2});
+    QCOMPARE(linePos.Line, 2);
+    QCOMPARE(linePos.Col, 2);
+    const TQxPos rowPos = lines.RowPos({2, 4});
+    QCOMPARE(rowPos.Line, 2);
+    QCOMPARE(rowPos.Col, 4);
+    QCOMPARE(lines.RowPos({5, 0}).Line, 5);
     plain.memo.Attribute(1)->WrapJoin = false;
 }
 
@@ -216,14 +213,12 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             // A position in the row is the same character of the line.
             const QString rowText = wrapped.memo.Lines()->Get(row);
             const int col = int(rng.bounded(quint32(rowText.size() + 1)));
-            int lineCol = -1, at = -1;
-            lines.LinePos(col, row, lineCol, at);
+            const auto [at, lineCol] = lines.LinePos({row, col});
             QCOMPARE(at, line);
             QVERIFY2(text[line].mid(lineCol, rowText.size() - col) == rowText.mid(col),
                      qPrintable(what + QStringLiteral(" row %1 col %2").arg(row).arg(col)));
             // And back to the same place in rows.
-            int backCol = -1, backRow = -1;
-            lines.RowPos(lineCol, line, backCol, backRow);
+            const auto [backRow, backCol] = lines.RowPos({line, lineCol});
             QVERIFY2(wrapped.memo.PosToOffset(backCol, backRow) == wrapped.memo.PosToOffset(col, row),
                      qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
             QVERIFY(backCol <= wrapped.memo.Lines()->Get(backRow).size());

@@ -492,19 +492,19 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
 void tst_QxMemoCommands::reinterpretCodePage()
 {
     TFixture f({QString(QChar(0xC0)) + "b", "plain"});
-    f.memo.Lines()->CodePage = 1252;
+    f.memo.SetCodePage(1252);
     f.Select(0, 0, 0, 0);
     f.memo.InsertChar('x');
     f.memo.ReinterpretCodePage(1251);
     QCOMPARE(f.Lines(), (QStringList{QString("x") + QChar(0x0410) + "b", "plain"}));
-    QCOMPARE(f.memo.Lines()->CodePage, 1251u);
+    QCOMPARE(f.memo.FileState().Format.CodePage, 1251u);
     QVERIFY(!f.memo.CanUndo());
 
     // A Unicode document becomes an ANSI one in the new page.
     TFixture g({"abc"});
-    g.memo.SetEncoding(2);
+    g.memo.SetEncoding(platform::TTextEncoding::Utf8);
     g.memo.ReinterpretCodePage(1251);
-    QCOMPARE(g.memo.FileState().Encoding, 1);
+    QCOMPARE(g.memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(g.Lines(), (QStringList{"abc"}));
 }
 

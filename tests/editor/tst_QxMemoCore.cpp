@@ -92,7 +92,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.Selection().CaretLine, 0);
     QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
     QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
-    QCOMPARE(memo.FileState().Encoding, 1);
+    QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(memo.UndoState().UndoLimit, 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.Metrics().MaxLineWidth, 400);

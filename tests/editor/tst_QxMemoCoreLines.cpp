@@ -233,11 +233,10 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                    QStringLiteral("w")});
     memo.SetCaretPos(1, 3);
-    memo.SetEncoding(0);
-    memo.Lines()->LoadFromFile(path);
+    memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.Lines()->Count(), 3);
-    QCOMPARE(memo.FileState().Encoding, 2);
-    QVERIFY(memo.FileState().SaveWithBom);
+    QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf8);
+    QVERIFY(memo.FileState().Format.Bom);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
     QVERIFY(memo.Selection().CaretTracking);
     QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
@@ -252,7 +251,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.SetBookmark(3, 2);
     memo.SetWrapJoin(4, true);
     memo.SetCaretPos(2, 3);
-    memo.SetEncoding(3);
+    memo.SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();
     memo.ExportLines()->InsertLine(0, QStringLiteral("<html>"));
@@ -263,7 +262,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     QVERIFY(memo.IsWrapJoin(4));
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(2, 3));
     // The settings of the control are every store's.
-    QCOMPARE(memo.ExportLines()->EncodingCode(), 3);
+    QCOMPARE(memo.ExportLines()->Format().Encoding, platform::TTextEncoding::Utf16LE);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCoreLines)

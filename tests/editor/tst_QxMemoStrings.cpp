@@ -28,8 +28,8 @@ using qx::test::WriteOrFail;
 class TFakeHost : public IQxMemoStringsHost
 {
 public:
-    int Encoding = 0;
-    bool Bom = false;
+    platform::TTextFormat Format;
+    bool EncodingKnown = true;
     bool Preserve = true;
     int Tab = 4;
     int Col = 0;
@@ -42,10 +42,14 @@ public:
     TQxMemoStrings *Store = nullptr;
     QStringList Calls;
 
-    int HostEncoding() const override { return Encoding; }
-    void HostSetEncoding(int code) override { Encoding = code; }
-    bool HostSaveWithBom() const override { return Bom; }
-    void HostSetSaveWithBom(bool value) override { Bom = value; }
+    platform::TTextFormat HostFormat() const override { return Format; }
+    void HostSetFormat(const platform::TTextFormat &format) override
+    {
+        Format = format;
+        EncodingKnown = true;
+    }
+    bool HostEncodingKnown() const override { return EncodingKnown; }
+    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
     bool HostPreserveTabs() const override { return Preserve; }
     int HostTabSize() const override { return Tab; }
     int HostCaretCol() const override { return Col; }
@@ -81,11 +85,20 @@ public:
     bool HostIsWrapContinuation(int line) const override { return Continuations.contains(line); }
 };
 
-void LoadBytes(TQxMemoStrings &store, QByteArray bytes)
+void LoadBytes(TQxMemoStrings &store, QByteArray bytes, TQxMemoStrings::TForce force = std::nullopt)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    store.LoadFromStream(buffer);
+    store.LoadFromStream(buffer, force);
+}
+
+// A format in the encoding of a stored code (0: none, read as ANSI).
+platform::TTextFormat FormatOfCode(int code, unsigned codePage = platform::SystemAnsiCodePage())
+{
+    platform::TTextFormat format;
+    format.Encoding = platform::EncodingOfCode(code).value_or(platform::TTextEncoding::Ansi);
+    format.CodePage = codePage;
+    return format;
 }
 
 } // namespace
@@ -151,10 +164,10 @@ private slots:
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
         TQxMemoStrings store;
-        store.SetEncodingCode(forced);
-        store.LoadFromFile(WriteOrFail(dir.filePath("f"), bytes));
-        QCOMPARE(store.EncodingCode(), encoding);
-        QCOMPARE(store.BomFlag(), bom);
+        platform::TTextFormat format = FormatOfCode(forced);
+        store.LoadFromFile(WriteOrFail(dir.filePath("f"), bytes), format, platform::EncodingOfCode(forced));
+        QCOMPARE(platform::EncodingCode(format.Encoding), encoding);
+        QCOMPARE(format.Bom, bom);
         QCOMPARE(store.ToStringList(), lines);
     }
 
@@ -165,13 +178,56 @@ private slots:
         TQxMemoStrings store;
         host.Store = &store;
         store.Memo = &host;
-        host.Encoding = 4;
-        host.Bom = true;
+        host.Format.Encoding = platform::TTextEncoding::Utf16BE;
+        host.Format.Bom = true;
         store.AddRaw("old");
         store.LoadFromFile(WriteOrFail(dir.filePath("empty"), QByteArray()));
         QCOMPARE(store.Count(), 0);
-        QCOMPARE(host.Encoding, 4);
-        QVERIFY(host.Bom);
+        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf16BE);
+        QVERIFY(host.Format.Bom);
+    }
+
+    // A bound store's own load and detection force the control's encoding
+    // only once the control knows one; until then (an empty file opened
+    // with detection) they detect, and a load's find becomes known.
+    void boundLoadForcesOnlyAKnownEncoding_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding"); // read, and the control's after
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("knownAfter");
+        const QByteArray utf8("caf\xC3\xA9");
+        QTest::newRow("known ANSI forces ANSI")
+            << true << utf8 << 1 << QStringList{QString::fromUtf16(u"caf\u00C3\u00A9")} << true;
+        QTest::newRow("unknown detects UTF-8")
+            << false << utf8 << 2 << QStringList{QString::fromUtf16(u"caf\u00E9")} << true;
+        QTest::newRow("unknown detects ANSI too") << false << QByteArray("abc") << 1 << QStringList{"abc"} << true;
+        QTest::newRow("unknown stays so on an empty file") << false << QByteArray() << 1 << QStringList() << false;
+        QTest::newRow("known ANSI, a UTF-8 mark still wins")
+            << true << QByteArray("\xEF\xBB\xBFx") << 2 << QStringList{"x"} << true;
+    }
+    void boundLoadForcesOnlyAKnownEncoding()
+    {
+        QFETCH(bool, known);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, knownAfter);
+        QTemporaryDir dir;
+        const QString path = WriteOrFail(dir.filePath("f"), bytes);
+        TFakeHost host;
+        TQxMemoStrings store;
+        host.Store = &store;
+        store.Memo = &host;
+        host.EncodingKnown = known;
+        QCOMPARE(store.ForcedEncoding().has_value(), known);
+        QCOMPARE(platform::EncodingCode(store.DetectFile(path).Encoding), encoding);
+        QCOMPARE(host.EncodingKnown, known); // detection changes nothing
+        store.LoadFromFile(path);
+        QCOMPARE(store.ToStringList(), lines);
+        QCOMPARE(platform::EncodingCode(host.Format.Encoding), encoding);
+        QCOMPARE(host.EncodingKnown, knownAfter);
     }
 
     // A file big enough for the heap to be readied for it loads whole, in
@@ -193,8 +249,8 @@ private slots:
         bytes += last.toUtf8();
         QTemporaryDir dir;
         TQxMemoStrings store;
-        store.SetEncodingCode(2);  // UTF-8
-        store.LoadFromFile(WriteOrFail(dir.filePath("big"), bytes));
+        platform::TTextFormat format;
+        store.LoadFromFile(WriteOrFail(dir.filePath("big"), bytes), format, platform::TTextEncoding::Utf8);
         bytes = QByteArray();
         QCOMPARE(store.Count(), kLines + 1);
         for (int i : {0, 1, kLines / 2, kLines - 1})
@@ -234,9 +290,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, style);
         QFETCH(int, lines);
+        TFakeHost host;
         TQxMemoStrings store;
+        store.Memo = &host;
         store.SetTextStr(text);
-        QCOMPARE(int(store.LineBreakStyle), style);
+        QCOMPARE(int(host.Format.LineBreak), style);
         QCOMPARE(store.Count(), lines);
         QCOMPARE(store.VisibleCount, lines);
     }
@@ -437,10 +495,10 @@ private slots:
         const QString path = dir.filePath("rt.txt");
         TQxMemoStrings store;
         store.Assign(lines);
-        store.SetEncodingCode(encoding);
-        store.SetBomFlag(bom);
-        store.LineBreakStyle = platform::LineBreakOfCode(breaks);
-        store.SaveToFile(path);
+        platform::TTextFormat format = FormatOfCode(encoding);
+        format.Bom = bom;
+        format.LineBreak = platform::LineBreakOfCode(breaks);
+        store.SaveToFile(path, format);
         QCOMPARE(ReadBytes(path), expected);
 
         // Loading as the editor opens a file (the content decides) gives the
@@ -448,17 +506,17 @@ private slots:
         // Without a mark, UTF-16 must be chosen by the user, as LE.
         TQxMemoStrings back;
         const bool needsForce = (encoding == 3 || encoding == 4) && !bom;
-        back.SetEncodingCode(needsForce ? 3 : 0);
         if (needsForce && encoding == 4)
             return; // BE without a mark cannot be told from LE
-        back.LoadFromFile(path);
+        platform::TTextFormat read;
+        back.LoadFromFile(path, read, needsForce ? std::optional(platform::TTextEncoding::Utf16LE) : std::nullopt);
         QCOMPARE(back.ToStringList(), lines);
-        QCOMPARE(back.EncodingCode(), encoding);
-        QCOMPARE(back.BomFlag(), bom && encoding != 1);
-        QCOMPARE(int(back.LineBreakStyle), breaks);
-        back.SetBomFlag(bom);
+        QCOMPARE(platform::EncodingCode(read.Encoding), encoding);
+        QCOMPARE(read.Bom, bom && encoding != 1);
+        QCOMPARE(int(read.LineBreak), breaks);
+        read.Bom = bom;
         const QString again = dir.filePath("again.txt");
-        back.SaveToFile(again);
+        back.SaveToFile(again, read);
         QCOMPARE(ReadBytes(again), expected);
     }
 
@@ -466,29 +524,28 @@ private slots:
     {
         TQxMemoStrings store;
         store.AddRaw(QString::fromUtf16(u"\uFEFFx"));
-        store.ForceUtf8 = true;
-        store.WriteBOM = true;
-        QCOMPARE(store.Encoded(), QByteArray("\xEF\xBB\xBFx\r\n"));
-        store.WriteBOM = false;
+        platform::TTextFormat format{platform::TTextEncoding::Utf8, true};
+        QCOMPARE(store.Encoded(format), QByteArray("\xEF\xBB\xBFx\r\n"));
+        format.Bom = false;
         store.Put(0, "x");
-        QCOMPARE(store.Encoded(), QByteArray("x\r\n"));
+        QCOMPARE(store.Encoded(format), QByteArray("x\r\n"));
         store.Clear();
-        store.WriteBOM = true;
-        QCOMPARE(store.Encoded(), QByteArray());
-        store.ForceUtf8 = false;
-        store.ForceUtf16 = true;
-        QCOMPARE(store.Encoded(), QByteArray("\xFF\xFE"));
+        format.Bom = true;
+        QCOMPARE(store.Encoded(format), QByteArray());
+        format.Encoding = platform::TTextEncoding::Utf16LE;
+        QCOMPARE(store.Encoded(format), QByteArray("\xFF\xFE"));
     }
 
     void ansiSaveReportsLoss()
     {
         TQxMemoStrings store;
         store.AddRaw(QString::fromUtf16(u"a\u0416"));
-        store.ForceAnsi = true;
-        QCOMPARE(store.Encoded(), QByteArray("a?\r\n"));
+        platform::TTextFormat format;
+        format.CodePage = 1252;
+        QCOMPARE(store.Encoded(format), QByteArray("a?\r\n"));
         QVERIFY(store.LastSaveLossy());
-        store.CodePage = 1251;
-        QCOMPARE(store.Encoded(), QByteArray("a\xC6\r\n"));
+        format.CodePage = 1251;
+        QCOMPARE(store.Encoded(format), QByteArray("a\xC6\r\n"));
         QVERIFY(!store.LastSaveLossy());
     }
 
@@ -520,11 +577,10 @@ private slots:
         TQxMemoStrings store;
         for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             store.AddRaw(line);
-        store.SetEncodingCode(encoding);
-        store.CodePage = codePage;
-        QCOMPARE(store.EncodingHoldsText(), holds);
+        const platform::TTextFormat format = FormatOfCode(encoding, codePage);
+        QCOMPARE(store.EncodingHoldsText(format), holds);
         QTemporaryDir dir;
-        store.SaveToFile(dir.filePath(QStringLiteral("held.txt")));
+        store.SaveToFile(dir.filePath(QStringLiteral("held.txt")), format);
         QCOMPARE(store.LastSaveLossy(), !holds);
     }
 
@@ -538,11 +594,11 @@ private slots:
         host.Store = &store;
         store.Memo = &host;
         store.SetTextStr("keep me\r\nand me");
-        host.Encoding = 3; // the document is UTF-16 ...
+        host.Format.Encoding = platform::TTextEncoding::Utf16LE; // the document is UTF-16 ...
         host.Line = 1;
         host.Col = 2;
         const QString path = WriteOrFail(dir.filePath("bad"), QByteArray("\xEF\xBB\xBFok\xC3\x28"));
-        host.Encoding = 2; // ... reopened as UTF-8
+        host.Format.Encoding = platform::TTextEncoding::Utf8; // ... reopened as UTF-8
         try {
             store.LoadFromFile(path);
             QFAIL("no exception");
@@ -552,7 +608,7 @@ private slots:
                 QStringLiteral("The UTF-8 file contain illegal characters and can not be loaded!"));
         }
         QCOMPARE(store.ToStringList(), (QStringList{"keep me", "and me"}));
-        QCOMPARE(host.Encoding, 2);
+        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf8);
         QCOMPARE(host.UndoClears, 0);
         QCOMPARE(host.Line, 1);
         QCOMPARE(host.Col, 2);
@@ -580,13 +636,12 @@ private slots:
         QFETCH(QString, line);
         QTemporaryDir dir;
         TQxMemoStrings store;
-        store.CodePage = 437;
-        store.SetEncodingCode(forced);
-        store.LoadFromFile(WriteOrFail(dir.filePath("f.nfo"), bytes));
+        platform::TTextFormat format = FormatOfCode(forced, 437);
+        store.LoadFromFile(WriteOrFail(dir.filePath("f.nfo"), bytes), format, platform::EncodingOfCode(forced));
         QCOMPARE(store.ToStringList(), QStringList{line});
         // An OEM file saves back to its own bytes.
-        if (store.EncodingCode() == 1) {
-            store.SaveToFile(dir.filePath("out.nfo"));
+        if (format.Encoding == platform::TTextEncoding::Ansi) {
+            store.SaveToFile(dir.filePath("out.nfo"), format);
             QCOMPARE(ReadBytes(dir.filePath("out.nfo")), bytes + "\r\n");
         }
     }
@@ -596,9 +651,10 @@ private slots:
         QTemporaryDir dir;
         TQxMemoStrings store;
         store.AddRaw("keep");
-        store.CodePage = 10001;
+        platform::TTextFormat format;
+        format.CodePage = 10001;
         QVERIFY_THROWS_EXCEPTION(EQxStringsError,
-                                 store.LoadFromFile(WriteOrFail(dir.filePath("f"), QByteArray("abc"))));
+                                 store.LoadFromFile(WriteOrFail(dir.filePath("f"), QByteArray("abc")), format, std::nullopt));
         QCOMPARE(store.ToStringList(), QStringList{"keep"});
     }
 
@@ -609,8 +665,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         TQxMemoStrings store;
         store.AddRaw("new");
-        store.SetEncodingCode(1);
-        store.SaveToFile(path);
+        store.SaveToFile(path, platform::TTextFormat{});
         QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
         struct stat st;
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
@@ -624,7 +679,6 @@ private slots:
         const QString path = WriteOrFail(dir.filePath("big.txt"), "old\r\n");
         TQxMemoStrings store;
         store.AddRaw(QString(64 * 1024, QLatin1Char('x')));
-        store.SetEncodingCode(2);
         auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit old;
         ::getrlimit(RLIMIT_FSIZE, &old);
@@ -633,7 +687,7 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &small);
         bool thrown = false;
         try {
-            store.SaveToFile(path);
+            store.SaveToFile(path, platform::TTextFormat{platform::TTextEncoding::Utf8});
         } catch (const EQxStringsError &) {
             thrown = true;
         }
@@ -672,11 +726,9 @@ private slots:
             }
             for (int forced = 0; forced <= 3; ++forced) {
                 TQxMemoStrings store;
-                store.ForceAnsi = forced == 1;
-                store.ForceUtf8 = forced == 2;
-                store.ForceUtf16 = forced == 3;
                 try {
-                    LoadBytes(store, bytes);
+                    // 1 ANSI, 2 UTF-8, 3 UTF-16 LE
+                    LoadBytes(store, bytes, platform::EncodingOfCode(forced));
                 } catch (const EQxStringsError &e) {
                     // Only a marked or forced UTF-8 load may refuse.
                     QCOMPARE(e.Message(), QString::fromLatin1(kIllegalUtf8Message));
@@ -715,12 +767,14 @@ private slots:
         // An early pair makes the guess say UTF-8; the last one straddles the read.
         QByteArray second = "\xC3\xA9" + QByteArray((1 << 20) - 3, 'b') + "\xC3\xA9z";
         QCOMPARE(second.indexOf("\xC3\xA9z"), (1 << 20) - 1);
+        TFakeHost host;
         TQxMemoStrings store;
+        store.Memo = &host;
         LoadBytes(store, bytes);
         QCOMPARE(store.Count(), 2);
-        QCOMPARE(store.EncodingCode(), 2);
+        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf8);
         QCOMPARE(store.Get(1), QString(QChar(0xE9)));
-        QCOMPARE(int(store.LineBreakStyle), 0);
+        QCOMPARE(int(host.Format.LineBreak), 0);
         LoadBytes(store, second);
         QCOMPARE(store.Count(), 1);
         QVERIFY(store.Get(0).endsWith(QString::fromUtf16(u"\u00E9z")));
@@ -776,7 +830,7 @@ private slots:
         TQxMemoStrings store;
         store.Memo = &host;
         LoadBytes(store, bytes);
-        QCOMPARE(store.EncodingCode(), encoding);
+        QCOMPARE(platform::EncodingCode(host.Format.Encoding), encoding);
         QStringList want = lines;
         if (expandTabs)
             for (QString &l : want)
@@ -813,12 +867,12 @@ private slots:
         QCOMPARE(store.ToStringList(), want);
 
         // Saving walks the blocks: one break style, the same lines back.
-        store.LineBreakStyle = platform::TLineBreak::Lf;
-        store.ForceUtf8 = true;
-        store.ForceUtf16BE = false;
+        host.Format.LineBreak = platform::TLineBreak::Lf;
+        host.Format.Encoding = platform::TTextEncoding::Utf8;
+        host.Format.Bom = false;
         const QByteArray saved = store.Encoded();
         QCOMPARE(saved, (want.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        QCOMPARE(store.JoinLines(), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(store.JoinLines(platform::TLineBreak::Lf), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
 
     void ansiLoadSplitsAsTheDecodedText_data()
@@ -851,10 +905,9 @@ private slots:
         for (unsigned page : {1252u, 1251u}) {
             TFakeHost host;
             host.Preserve = !expandTabs;
-            host.Encoding = 1;
+            host.Format.CodePage = page;
             TQxMemoStrings loaded;
             loaded.Memo = &host;
-            loaded.CodePage = page;
             loaded.LoadFromFile(path);
             TFakeHost host2;
             host2.Preserve = !expandTabs;
@@ -863,7 +916,7 @@ private slots:
             split.SetTextStr(platform::TCodePage::Get(page)->Decode(bytes));
             QCOMPARE(loaded.Count(), split.Count());
             QCOMPARE(loaded.ToStringList(), split.ToStringList());
-            QCOMPARE(loaded.LineBreakStyle, split.LineBreakStyle);
+            QCOMPARE(host.Format.LineBreak, host2.Format.LineBreak);
             QCOMPARE(host.MaxWidth, host2.MaxWidth);
             QCOMPARE(loaded.DetectFile(path).LineCount, qint64(loaded.Count()));
         }

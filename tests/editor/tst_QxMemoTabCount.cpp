@@ -73,8 +73,7 @@ void tst_QxMemoTabCount::loadCountsTabs()
     memo.SetPreserveTabs(preserveTabs);
     // What an earlier load left: the next load must not keep it.
     memo.HostTabsLoaded(99, 99);
-    memo.SetEncoding(0);
-    memo.Lines()->LoadFromFile(path);
+    memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.FileState().TabCount, tabs);
     QCOMPARE(memo.FileState().FirstTabLine, firstLine);
     if (tabs > 0)
@@ -87,11 +86,10 @@ void tst_QxMemoTabCount::failedLoadKeepsCounts()
     QTemporaryDir dir;
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    memo.SetEncoding(0);
-    memo.Lines()->LoadFromFile(WriteFile(dir, "a\tb\n"));
+    memo.Lines()->LoadFromFile(WriteFile(dir, "a\tb\n"), std::nullopt); // detect
     QCOMPARE(memo.FileState().TabCount, 1);
     const QString shown = memo.Lines()->Get(0);
-    memo.SetEncoding(2);  // forced UTF-8 on bytes that are not
+    memo.SetEncoding(platform::TTextEncoding::Utf8);  // forced UTF-8 on bytes that are not
     QVERIFY_THROWS_EXCEPTION(EQxStringsError, memo.Lines()->LoadFromFile(WriteFile(dir, "\xFF\xFF\t\t\n")));
     QCOMPARE(memo.FileState().TabCount, 1);
     QCOMPARE(memo.FileState().FirstTabLine, 1);

@@ -62,9 +62,9 @@ private slots:
         QFETCH(QStringList, lines);
         TQxWideStringList list;
         // Start from an encoding the load must replace.
-        list.FileFormat = format == 4 ? platform::TTextEncoding::Ansi : platform::TTextEncoding::Utf16BE;
+        list.FileFormat.Encoding = format == 4 ? platform::TTextEncoding::Ansi : platform::TTextEncoding::Utf16BE;
         Load(list, bytes);
-        QCOMPARE(platform::EncodingCode(list.FileFormat), format);
+        QCOMPARE(platform::EncodingCode(list.FileFormat.Encoding), format);
         QCOMPARE(list.ToStringList(), lines);
     }
 
@@ -72,10 +72,10 @@ private slots:
     {
         TQxWideStringList list;
         list.Add("old");
-        list.FileFormat = platform::TTextEncoding::Utf16BE;
+        list.FileFormat.Encoding = platform::TTextEncoding::Utf16BE;
         Load(list, QByteArray());
         QCOMPARE(list.Count(), 0);
-        QCOMPARE(list.FileFormat, platform::TTextEncoding::Utf16BE);
+        QCOMPARE(list.FileFormat.Encoding, platform::TTextEncoding::Utf16BE);
     }
 
     void positionBeyondEndRaises()
@@ -158,8 +158,8 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QByteArray, bytes);
         TQxWideStringList list;
-        list.FileFormat = *platform::EncodingOfCode(format);
-        list.WriteBOM = bom;
+        list.FileFormat.Encoding = *platform::EncodingOfCode(format);
+        list.FileFormat.Bom = bom;
         list.Assign(lines);
         QCOMPARE(Saved(list), bytes);
     }
@@ -170,7 +170,7 @@ private slots:
         const QString path = dir.filePath("a.syx");
         TQxWideStringList list;
         list.Add("one");
-        list.FileFormat = platform::TTextEncoding::Utf8;
+        list.FileFormat.Encoding = platform::TTextEncoding::Utf8;
         list.SaveToFile(path);
         TQxWideStringList back;
         back.LoadFromFile(path);

@@ -621,8 +621,9 @@ bool InsidePair(const QString &line, int col)
 // Logical position of a row position, and back.
 void ToLogical(const TQxMemoCore &m, int col, int row, int &lcol, int &line)
 {
-    TQxLogicalLines lines(m);
-    lines.LinePos(col, row, lcol, line);
+    const TQxPos pos = TQxLogicalLines(m).LinePos({row, col});
+    lcol = pos.Col;
+    line = pos.Line;
 }
 
 void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
@@ -1441,12 +1442,12 @@ QString TSessionRunner::CheckFresh()
 QString TSessionRunner::CheckSaves()
 {
     const QStringList text = Logical();
-    const int encoding = M().FileState().Encoding;
-    const bool bom = M().FileState().SaveWithBom;
+    const auto encoding = M().FileState().Format.Encoding;
+    const bool bom = M().FileState().Format.Bom;
     const QString path = FDir.filePath(QStringLiteral("saved.txt"));
     QString fault;
     for (const auto &[code, mark] : kEncodings) {
-        M().SetEncoding(code);
+        M().SetEncoding(*platform::EncodingOfCode(code));
         M().SetSaveWithBom(mark);
         try {
             M().SaveToFile(path, true);
@@ -1457,10 +1458,9 @@ QString TSessionRunner::CheckSaves()
         if (code == 1 && M().Lines()->LastSaveLossy())
             continue; // characters the code page lacks were written as "?"
         TQxMemoStrings loaded;
-        loaded.SetEncodingCode(code);
-        loaded.SetBomFlag(mark);
+        platform::TTextFormat format{*platform::EncodingOfCode(code), mark};
         try {
-            loaded.LoadFromFile(path);
+            loaded.LoadFromFile(path, format, format.Encoding);
         } catch (const std::exception &e) {
             fault = QStringLiteral("reload in encoding %1 fails: %2").arg(code).arg(QString::fromUtf8(e.what()));
             break;

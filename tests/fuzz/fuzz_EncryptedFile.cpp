@@ -24,12 +24,9 @@ void LoadPlain(QByteArray plain)
 {
     TQxMemoStrings store;
     const auto marked = platform::EncodingOfMark(plain);
-    store.ForceUtf8 = marked == platform::TTextEncoding::Utf8;
-    store.ForceUtf16 = marked == platform::TTextEncoding::Utf16LE;
-    store.ForceUtf16BE = marked == platform::TTextEncoding::Utf16BE;
     QBuffer buffer(&plain);
     buffer.open(QIODevice::ReadOnly);
-    store.LoadFromStream(buffer);
+    store.LoadFromStream(buffer, marked);
     LooksLikePlainText(plain);
 }
 

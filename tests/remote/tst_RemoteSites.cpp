@@ -1042,7 +1042,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        QVERIFY(form->NewDocument(QStringLiteral("*fresh.html"), 0, false));
+        QVERIFY(form->NewDocument(QStringLiteral("*fresh.html"), platform::TTextEncoding::Ansi, false));
         QAction *upload = form->findChild<QAction *>(QStringLiteral("umUpload"));
         QVERIFY(upload);
         const QString question = QStringLiteral("Not connected!|You are not connected to an FTP server! Do you wish to connect first?");

@@ -144,7 +144,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
 
     // Played in an empty document, whatever is selected there.
-    TQxMemo *empty = Focused(FForm->NewDocument(QStringLiteral("new.html"), 1, false) ? FForm->ActiveMemo() : nullptr);
+    TQxMemo *empty = Focused(FForm->NewDocument(QStringLiteral("new.html"), platform::TTextEncoding::Ansi, false) ? FForm->ActiveMemo() : nullptr);
     QVERIFY(empty && empty != memo);
     QTest::keyClick(empty, Qt::Key_F5, Qt::ControlModifier);
     QCOMPARE(empty->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
@@ -348,7 +348,7 @@ void TestMacroCommands::stopSavesTheRecordingEditorsSteps()
     Macros()->tbMacroRecClick();
     QTest::keyClicks(first, QStringLiteral("ab"));
     // Another tab is active when the recording stops; its editor recorded nothing.
-    QVERIFY(FForm->NewDocument(QStringLiteral("two.txt"), 1, false));
+    QVERIFY(FForm->NewDocument(QStringLiteral("two.txt"), platform::TTextEncoding::Ansi, false));
     TQxMemo *second = Focused(FForm->ActiveMemo());
     QVERIFY(second && second != first);
     QTest::keyClicks(second, QStringLiteral("zz"));

@@ -269,7 +269,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
             return 1;
         }
-        memo.Lines()->CodePage = number;
+        memo.SetCodePage(number);
     }
     if (parser.isSet(folding))
         memo.SetAllowFolding(true);
@@ -278,7 +278,7 @@ int main(int argc, char *argv[])
         memo.SetFileName(parser.value(syntax));
     } else if (!args.isEmpty()) {
         try {
-            memo.SetEncoding(0);  // detect
+            memo.SetEncodingUnknown();  // detect
             memo.Lines()->LoadFromFile(args.first());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());

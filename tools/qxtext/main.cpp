@@ -48,19 +48,17 @@ bool CheckFile(const QString &path)
     return true;
 }
 
-bool Load(qx::TQxMemoStrings &store, const QString &path)
+// An empty file leaves `format` as it was: ANSI, as the control starts.
+bool Load(qx::TQxMemoStrings &store, const QString &path, qx::platform::TTextFormat &format, int force)
 {
     if (!CheckFile(path))
         return false;
     try {
-        store.LoadFromFile(path);
+        store.LoadFromFile(path, format, qx::platform::EncodingOfCode(force));
     } catch (const qx::EQxStringsError &e) {
         Fail(e.Message());
         return false;
     }
-    // An empty file leaves the code as it was; the control starts at ANSI.
-    if (store.EncodingCode() == 0)
-        store.SetEncodingCode(1);
     return true;
 }
 
@@ -136,19 +134,21 @@ int main(int argc, char **argv)
     }
 
     qx::TQxMemoStrings store;
+    qx::platform::TTextFormat format;
     if (codePage > 0)
-        store.CodePage = unsigned(codePage);
-    store.SetEncodingCode(force);
-    if (!Load(store, in))
+        format.CodePage = unsigned(codePage);
+    if (const auto forced = qx::platform::EncodingOfCode(force))
+        format.Encoding = *forced;
+    if (!Load(store, in, format, force))
         return 1;
-    if (encoding > 0)
-        store.SetEncodingCode(encoding);
+    if (const auto chosen = qx::platform::EncodingOfCode(encoding))
+        format.Encoding = *chosen;
     if (bom >= 0)
-        store.SetBomFlag(bom == 1);
+        format.Bom = bom == 1;
     if (breaks >= 0)
-        store.LineBreakStyle = qx::platform::LineBreakOfCode(breaks);
+        format.LineBreak = qx::platform::LineBreakOfCode(breaks);
     try {
-        store.SaveToFile(out);
+        store.SaveToFile(out, format);
     } catch (const qx::EQxStringsError &e) {
         Fail(e.Message());
         return 1;
