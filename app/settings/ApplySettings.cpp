@@ -42,6 +42,22 @@ QString Gradient(const QColor &from, const QColor &to)
         .arg(Css(from), Css(to));
 }
 
+// A menu takes the menu style as it opens: polishing the window's hundreds
+// of menus up front cost more than building them, before a first paint that
+// shows none of them. It opens (aboutToShow) before it measures its items.
+void StyleWhenShown(QMenu *menu, QStyle *style)
+{
+    static const char *const due = "qxMenuStyleDue";
+    if (menu->style() == style || menu->property(due).toBool())
+        return;
+    menu->setProperty(due, true);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, style] {
+        menu->setProperty(due, false);
+        if (menu->style() != style)
+            menu->setStyle(style);
+    }, Qt::SingleShotConnection);
+}
+
 } // namespace
 
 QList<QMenu *> TSettingsController::AllMenus() const
@@ -212,14 +228,17 @@ void TSettingsController::ApplyMenuColors()
     }
     TQxMenuStyle *style = FWindow.MenuStyle;
     style->SetColors(menu);
-    FWindow.MenuBar->setStyle(style);
+    // The colours live in the style: a widget that has it already only
+    // repaints (setting it again would polish it anew).
+    if (FWindow.MenuBar->style() != style)
+        FWindow.MenuBar->setStyle(style);
     for (QMenu *m : AllMenus()) {
         // The syntax menu keeps its own look.
         if (m == FWindow.SyntaxMenu)
             continue;
-        m->setStyle(style);
+        StyleWhenShown(m, style);
         for (QMenu *sub : m->findChildren<QMenu *>())
-            sub->setStyle(style);
+            StyleWhenShown(sub, style);
     }
     FWindow.MenuBar->update();
 

@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using qx::test::Controls;
 
 using namespace qx;
@@ -115,6 +118,7 @@ private slots:
     void nonNumbersFallBackToDefaultsAndApplyingGoesOn();
     void menuStyleSetting_data();
     void menuStyleSetting();
+    void menusTakeTheMenuStyleOnce();
     void openDocumentsTakeThemeColoursAndSettings();
     void htmlSubMenusNeedADocument();
     void mainPageStaysWhileARecordingIsKept();
@@ -442,6 +446,64 @@ void tst_ApplySettings::menuStyleSetting()
     QFETCH(int, setting);
     QFETCH(int, style);
     QCOMPARE(int(MenuDrawStyleFromSetting(setting)), style);
+}
+
+namespace {
+
+// Counts the style changes its menu is told of.
+class TStyleChangeCount : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
+} // namespace
+
+void tst_ApplySettings::menusTakeTheMenuStyleOnce()
+{
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(Controls(form).ElMenuBar()->style(), form->MenuStyle());
+    // A menu of the bar, a submenu and a pop-up menu: each opens in the menu style.
+    QMenu *file = Controls(form).FileMenu();
+    QMenu *exportMenu = form->findChild<QMenu *>(QStringLiteral("FileExportMenu"));
+    QMenu *open = form->findChild<QMenu *>(QStringLiteral("ElPopupOpenMenu"));
+    QVERIFY(exportMenu && open && exportMenu->parent() == file);
+    const QList<QMenu *> menus{file, exportMenu, open};
+    std::vector<std::unique_ptr<TStyleChangeCount>> counts;
+    for (QMenu *menu : menus) {
+        menu->popup(QPoint(10, 10));
+        QVERIFY2(QTest::qWaitForWindowExposed(menu), qPrintable(menu->objectName()));
+        QVERIFY2(menu->style() == form->MenuStyle(), qPrintable(menu->objectName()));
+        menu->hide();
+        counts.push_back(std::make_unique<TStyleChangeCount>());
+        menu->installEventFilter(counts.back().get());
+    }
+
+    // Applied again (the options dialog's OK): the colours change in the
+    // style; no menu is polished again, and each still opens in the style.
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, SystemColor(sys::clHotLight));
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        menus[i]->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menus[i]));
+        QVERIFY2(menus[i]->style() == form->MenuStyle(), qPrintable(menus[i]->objectName()));
+        QVERIFY2(counts[size_t(i)]->Count == 0, qPrintable(menus[i]->objectName()));
+        menus[i]->hide();
+    }
+    // The syntax menu keeps its own look.
+    Controls(form).ElSyntaxMenu()->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(Controls(form).ElSyntaxMenu()));
+    QVERIFY(Controls(form).ElSyntaxMenu()->style() != form->MenuStyle());
+    Controls(form).ElSyntaxMenu()->hide();
 }
 
 void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
