@@ -10,6 +10,7 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SystemColors.h"
 #include "app/shell/MenuStyles.h"
+#include "app/shell/SplitterStyle.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 
@@ -251,9 +252,17 @@ void TSettingsController::ApplyMenuColors()
     for (QToolBar *bar : FWindow.Window->findChildren<QToolBar *>())
         bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; %2 }")
                                .arg(Gradient(c.LightColor, c.MidColor), bevel));
-    for (QSplitter *splitter : FWindow.Splitters)
-        splitter->setStyleSheet(QStringLiteral("QSplitter#%1::handle { background: %2; }")
-                                    .arg(splitter->objectName(), Css(c.MidColor)));
+    for (QSplitter *splitter : FWindow.Splitters) {
+        auto *handles = qobject_cast<TSplitterStyle *>(splitter->style());
+        if (!handles) {
+            handles = new TSplitterStyle;
+            handles->setParent(splitter);
+            splitter->setStyle(handles);
+        }
+        handles->SetColor(c.MidColor);
+        for (int i = 0; i < splitter->count(); ++i)
+            splitter->handle(i)->update();
+    }
 }
 
 void TSettingsController::ApplyTabColors()

@@ -119,6 +119,7 @@ private slots:
     void menuStyleSetting_data();
     void menuStyleSetting();
     void menusTakeTheMenuStyleOnce();
+    void splitterHandlesTakeTheMidColour();
     void openDocumentsTakeThemeColoursAndSettings();
     void htmlSubMenusNeedADocument();
     void mainPageStaysWhileARecordingIsKept();
@@ -504,6 +505,35 @@ void tst_ApplySettings::menusTakeTheMenuStyleOnce()
     QVERIFY(QTest::qWaitForWindowExposed(Controls(form).ElSyntaxMenu()));
     QVERIFY(Controls(form).ElSyntaxMenu()->style() != form->MenuStyle());
     Controls(form).ElSyntaxMenu()->hide();
+}
+
+void tst_ApplySettings::splitterHandlesTakeTheMidColour()
+{
+    const QString file = FRoot->filePath(QStringLiteral("a.txt"));
+    QVERIFY(WriteBytes(file, "one\n"));
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto handleColours = [&] {
+        QList<QRgb> colours;
+        for (QSplitter *splitter : {Controls(form).Splitter1(), Controls(form).MessageSplitter()}) {
+            const QImage handle = splitter->handle(1)->grab().toImage();
+            colours << handle.pixel(handle.width() / 2, handle.height() / 2);
+        }
+        return colours;
+    };
+    const QRgb mid = form->AppliedSettings().ColorRoles().MidColor.rgb();
+    QCOMPARE(handleColours(), (QList<QRgb>{mid, mid}));
+    // The documents the splitters hold draw through the window's own style,
+    // not through a style sheet of the splitters'.
+    QVERIFY(!form->ActiveMemo()->testAttribute(Qt::WA_StyleSheet));
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    const QRgb face = form->AppliedSettings().ColorRoles().MidColor.rgb();
+    QVERIFY(face != mid);
+    QCOMPARE(handleColours(), (QList<QRgb>{face, face}));
 }
 
 void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
