@@ -1,4 +1,5 @@
 #include "localfiles/ShellControls.h"
+#include "localfiles/StyleIcon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,10 +77,9 @@ QStringList ReadSubfolders(const QString &folder)
 
 TShellIconProvider::TShellIconProvider()
 {
-    QStyle *style = QApplication::style();
-    FFile = style->standardIcon(QStyle::SP_FileIcon);
-    FFolder = style->standardIcon(QStyle::SP_DirIcon);
-    FDrive = style->standardIcon(QStyle::SP_DriveHDIcon);
+    FFile = StyleIcon(QStyle::SP_FileIcon);
+    FFolder = StyleIcon(QStyle::SP_DirIcon);
+    FDrive = StyleIcon(QStyle::SP_DriveHDIcon);
 }
 
 QIcon TShellIconProvider::icon(IconType type) const
@@ -127,7 +127,7 @@ void TDriveComboBoxEx::BuildList()
     QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
     std::sort(volumes.begin(), volumes.end(),
               [](const QStorageInfo &a, const QStorageInfo &b) { return a.rootPath() < b.rootPath(); });
-    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon icon = StyleIcon(QStyle::SP_DriveHDIcon);
     for (const QStorageInfo &volume : volumes) {
         if (!volume.isValid() || !volume.isReady())
             continue;
@@ -243,9 +243,8 @@ void TDirectoryListBoxEx::Build()
 {
     QSignalBlocker block(this);
     clear();
-    QStyle *style = QApplication::style();
-    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = StyleIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = StyleIcon(QStyle::SP_DirClosedIcon);
     // The path: "/", then one row per component, each an open folder.
     QStringList parts = FDirectory.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path = QStringLiteral("/");

@@ -173,7 +173,20 @@ QString TCodePage::IcuName(unsigned codePage)
 
 bool TCodePage::IsAvailable(unsigned codePage)
 {
-    return Get(codePage) != nullptr;
+    // Asked for every code-page menu item at start: opening the converter
+    // answers it, without the tables a page builds for its first use.
+    QMutexLocker lock(&gCacheLock);
+    if (gCache.contains(codePage))
+        return true;
+    if (gUnavailable.contains(codePage))
+        return false;
+    if (codePage == CP_UTF8)
+        return true;
+    const TPageName *name = FindPage(codePage);
+    const bool available = name && TConverter(name->Icu).Cnv;
+    if (!available)
+        gUnavailable.insert(codePage, true);
+    return available;
 }
 
 std::shared_ptr<const TCodePage> TCodePage::Get(unsigned codePage)

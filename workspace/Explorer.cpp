@@ -3,6 +3,7 @@
 #include "localfiles/Favorites.h"
 #include "localfiles/FileOperations.h"
 #include "localfiles/ShellControls.h"
+#include "localfiles/StyleIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,7 +53,7 @@ TQxExplorerForm::TQxExplorerForm(IQxExplorerHost &host, QWidget *parent) : QWidg
     ElPopupButton1 = new QToolButton(ElPanel2);
     ElPopupButton1->setObjectName(QStringLiteral("ElPopupButton1"));
     ElPopupButton1->setAutoRaise(true);
-    ElPopupButton1->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    ElPopupButton1->setIcon(StyleIcon(QStyle::SP_DirLinkIcon));
     ElPopupButton1->setPopupMode(QToolButton::InstantPopup);
     auto *top = new QHBoxLayout(ElPanel2);
     top->setContentsMargins(2, 2, 2, 2);
@@ -144,7 +145,7 @@ void TQxExplorerForm::showEvent(QShowEvent *event)
 QAction *TQxExplorerForm::AddItem(QMenu *menu, const char *name, QStyle::StandardPixmap icon,
                                   void (TQxExplorerForm::*handler)())
 {
-    auto *item = menu->addAction(style()->standardIcon(icon), QString());
+    auto *item = menu->addAction(StyleIcon(icon), QString());
     item->setObjectName(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return item;
@@ -185,7 +186,7 @@ void TQxExplorerForm::LoadFavorites()
         delete items[i];
     }
     QAction *separator = ElFavoritesMenu->actions().value(0);
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon icon = StyleIcon(QStyle::SP_DirIcon);
     for (const TFavorite &favorite : FavoritesOf(lines)) {
         auto *item = new QAction(icon, favorite.Name, ElFavoritesMenu);
         item->setToolTip(favorite.Folder);

@@ -10,6 +10,7 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SystemColors.h"
 #include "app/shell/MenuStyles.h"
+#include "app/shell/SplitterStyle.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 
@@ -40,6 +41,22 @@ QString Gradient(const QColor &from, const QColor &to)
 {
     return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
         .arg(Css(from), Css(to));
+}
+
+// A menu takes the menu style as it opens: polishing the window's hundreds
+// of menus up front cost more than building them, before a first paint that
+// shows none of them. It opens (aboutToShow) before it measures its items.
+void StyleWhenShown(QMenu *menu, QStyle *style)
+{
+    static const char *const due = "qxMenuStyleDue";
+    if (menu->style() == style || menu->property(due).toBool())
+        return;
+    menu->setProperty(due, true);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, style] {
+        menu->setProperty(due, false);
+        if (menu->style() != style)
+            menu->setStyle(style);
+    }, Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -212,14 +229,17 @@ void TSettingsController::ApplyMenuColors()
     }
     TQxMenuStyle *style = FWindow.MenuStyle;
     style->SetColors(menu);
-    FWindow.MenuBar->setStyle(style);
+    // The colours live in the style: a widget that has it already only
+    // repaints (setting it again would polish it anew).
+    if (FWindow.MenuBar->style() != style)
+        FWindow.MenuBar->setStyle(style);
     for (QMenu *m : AllMenus()) {
         // The syntax menu keeps its own look.
         if (m == FWindow.SyntaxMenu)
             continue;
-        m->setStyle(style);
+        StyleWhenShown(m, style);
         for (QMenu *sub : m->findChildren<QMenu *>())
-            sub->setStyle(style);
+            StyleWhenShown(sub, style);
     }
     FWindow.MenuBar->update();
 
@@ -232,9 +252,17 @@ void TSettingsController::ApplyMenuColors()
     for (QToolBar *bar : FWindow.Window->findChildren<QToolBar *>())
         bar->setStyleSheet(QStringLiteral("QToolBar { background: %1; %2 }")
                                .arg(Gradient(c.LightColor, c.MidColor), bevel));
-    for (QSplitter *splitter : FWindow.Splitters)
-        splitter->setStyleSheet(QStringLiteral("QSplitter#%1::handle { background: %2; }")
-                                    .arg(splitter->objectName(), Css(c.MidColor)));
+    for (QSplitter *splitter : FWindow.Splitters) {
+        auto *handles = qobject_cast<TSplitterStyle *>(splitter->style());
+        if (!handles) {
+            handles = new TSplitterStyle;
+            handles->setParent(splitter);
+            splitter->setStyle(handles);
+        }
+        handles->SetColor(c.MidColor);
+        for (int i = 0; i < splitter->count(); ++i)
+            splitter->handle(i)->update();
+    }
 }
 
 void TSettingsController::ApplyTabColors()

@@ -17,6 +17,7 @@
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 #include "platform/FileNames.h"
+#include "localfiles/StyleIcon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -65,11 +66,6 @@ QKeySequence ShortcutFromText(QString text)
 {
     text.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
     return QKeySequence::fromString(text, QKeySequence::PortableText);
-}
-
-QIcon StandardIcon(QStyle::StandardPixmap pixmap)
-{
-    return QApplication::style()->standardIcon(pixmap);
 }
 
 // A clipboard with a sheet on it, for Paste: the style has no picture that
@@ -123,7 +119,7 @@ QIcon ActionIcon(const QString &name)
     if (name == QLatin1String("PasteAction"))
         return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
     const auto it = icons.constFind(name);
-    return it == icons.constEnd() ? QIcon() : StandardIcon(it.value());
+    return it == icons.constEnd() ? QIcon() : StyleIcon(it.value());
 }
 
 // A small picture of a short text, for buttons without a picture of their own.
@@ -442,7 +438,7 @@ void TMainForm::BuildToolBars()
             button->setMenu(mruReopen);
         if (name == QLatin1String("TBOptions")) {
             button->setEnabled(true);
-            button->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
+            button->setIcon(StyleIcon(QStyle::SP_FileDialogDetailedView));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
         }
@@ -670,7 +666,7 @@ void TMainForm::BuildLayout()
         auto *close = new QToolButton(captionPanel);
         close->setObjectName(QString::fromLatin1(m.ButtonName));
         close->setAutoRaise(true);
-        close->setIcon(StandardIcon(QStyle::SP_TitleBarCloseButton));
+        close->setIcon(StyleIcon(QStyle::SP_TitleBarCloseButton));
         close->setIconSize(QSize(10, 10));
         connect(close, &QToolButton::clicked, this, [this] { ShowMessagePanel(false); });
         captionLayout->addWidget(close);

@@ -3,7 +3,7 @@
 screen, Scrivo on a virtual X display with a window manager beside vim drawing
 the same file in a terminal, run after run in turn. Run by hand:
 
-    bench/whole/startup.py [--build BUILD_DIR] [--runs N] [--program PATH]
+    bench/whole/startup.py [--build BUILD_DIR] [--runs N] [--program PATH] [--before PATH]
 
 Scrivo: the real program with the first-paint probe preloaded
 (tests/common/FirstPaintProbe.cpp); its time is from the fork to the moment its
@@ -13,6 +13,8 @@ mapped by then and "engine" those of the web engine, Qt Quick and Qml among
 them. A first run, not counted, makes its user data folder; the runs after it
 start as a user's every start does. --program times another build of it
 (its data folder is then named by QX_DATA_DIR, the repository's data/).
+--before times an earlier build too, in the same runs (vim, the earlier build,
+this one, run after run), so that a loaded machine weighs on all alike.
 
 vim: `vim -u DEFAULTS -i NONE -n` (defaults.vim: syntax colouring on, no user
 configuration, no viminfo, no swap file) on an 80x24 pseudo-terminal, from
@@ -20,7 +22,8 @@ the fork to the moment its screen shows both the file's text and its
 '"one.c" 1L, 25B' message; no terminal emulator draws it. Its CPU time and
 peak memory are the whole process's, quit right after.
 
-Columns are medians over the runs (default 9); ratio = ours / vim.
+Columns are medians over the runs (default 9); ratio = ours / vim (and
+before / vim with --before).
 Needs Xvfb, openbox and vim.
 """
 
@@ -147,11 +150,15 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--program", help="the scrivo to time (default: BUILD_DIR/bin/scrivo)")
+    parser.add_argument("--before", help="an earlier build's scrivo, timed in the same runs")
     args = parser.parse_args()
     program = args.program or os.path.join(args.build, "bin", "scrivo")
     probe = os.path.join(args.build, "tests", "libqx-first-paint-probe.so")
     vim = shutil.which("vim")
-    for path, what in ((program, "scrivo"), (probe, "the probe (target qx-first-paint-probe)")):
+    checked = [(program, "scrivo"), (probe, "the probe (target qx-first-paint-probe)")]
+    if args.before:
+        checked.append((args.before, "the earlier scrivo"))
+    for path, what in checked:
         if not os.path.exists(path):
             sys.exit("missing %s: %s (build first)" % (what, path))
     for tool in ("Xvfb", "openbox", "xprop"):
@@ -171,18 +178,23 @@ def main():
             f.write("int main() { return 0; }\n")
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=scratch,
                    XDG_CONFIG_HOME=os.path.join(scratch, "config"), XDG_RUNTIME_DIR=runtime)
+        other = dict(env, QX_DATA_DIR=env.get("QX_DATA_DIR", os.path.join(ROOT, "data")))
         if args.program:
-            env.setdefault("QX_DATA_DIR", os.path.join(ROOT, "data"))
+            env = other
         mark = os.path.join(scratch, "painted")
         if run_scrivo(program, probe, env, file, mark) is None:  # the first run makes the data folder
             sys.exit("scrivo did not paint (run it by hand to see why)")
-        ours, anchor = [], []
+        if args.before and run_scrivo(args.before, probe, other, file, mark) is None:
+            sys.exit("the earlier scrivo did not paint")
+        ours, anchor, before = [], [], []
         for _ in range(args.runs):
             a = run_vim(vim, file)
+            b = run_scrivo(args.before, probe, other, file, mark) if args.before else ()
             o = run_scrivo(program, probe, env, file, mark)
-            if a is None or o is None:
-                sys.exit("a run failed: vim %s, scrivo %s" % (a, o))
+            if a is None or b is None or o is None:
+                sys.exit("a run failed: vim %s, earlier scrivo %s, scrivo %s" % (a, b, o))
             anchor.append(a)
+            before.append(b)
             ours.append(o)
     finally:
         for process in processes:
@@ -193,6 +205,9 @@ def main():
     def median(rows, i):
         return statistics.median(row[i] for row in rows)
 
+    if args.before:
+        print_with_before(args.runs, ours, before, anchor, median)
+        return
     print("%-40s %9s %9s %7s" % ("one-line file to the first paint", "ours", "vim", "ratio"))
     for label, i in (("wall ms", 0), ("cpu ms", 1)):
         o, a = median(ours, i), median(anchor, i)
@@ -203,6 +218,20 @@ def main():
     print("%-40s %9d %9s" % ("  of them web engine, Quick, Qml", median(ours, 4), "-"))
     print("(%d runs, medians; wall ms of each run: ours %s; vim %s)" % (
         args.runs, " ".join("%.0f" % r[0] for r in ours), " ".join("%.0f" % r[0] for r in anchor)))
+
+
+def print_with_before(runs, ours, before, anchor, median):
+    print("%-34s %9s %9s %9s %7s %7s" % ("one-line file to the first paint", "before", "ours", "vim",
+                                          "before", "ours"))
+    print("%-34s %9s %9s %9s %7s %7s" % ("", "", "", "", "/vim", "/vim"))
+    for label, i, scale in (("wall ms", 0, 1), ("cpu ms", 1, 1), ("peak memory MB", 2, 1024)):
+        b, o, a = median(before, i) / scale, median(ours, i) / scale, median(anchor, i) / scale
+        print("%-34s %9.1f %9.1f %9.1f %7.2f %7.2f" % (label, b, o, a, b / a, o / a))
+    print("%-34s %9d %9d %9s" % ("shared libraries mapped", median(before, 3), median(ours, 3), "-"))
+    print("%-34s %9d %9d %9s" % ("  of them web engine, Quick, Qml", median(before, 4), median(ours, 4), "-"))
+    print("(%d runs, medians; wall ms of each run: before %s; ours %s; vim %s)" % (
+        runs, " ".join("%.0f" % r[0] for r in before), " ".join("%.0f" % r[0] for r in ours),
+        " ".join("%.0f" % r[0] for r in anchor)))
 
 
 if __name__ == "__main__":

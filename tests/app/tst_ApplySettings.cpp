@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using qx::test::Controls;
 
 using namespace qx;
@@ -115,6 +118,8 @@ private slots:
     void nonNumbersFallBackToDefaultsAndApplyingGoesOn();
     void menuStyleSetting_data();
     void menuStyleSetting();
+    void menusTakeTheMenuStyleOnce();
+    void splitterHandlesTakeTheMidColour();
     void openDocumentsTakeThemeColoursAndSettings();
     void htmlSubMenusNeedADocument();
     void mainPageStaysWhileARecordingIsKept();
@@ -442,6 +447,93 @@ void tst_ApplySettings::menuStyleSetting()
     QFETCH(int, setting);
     QFETCH(int, style);
     QCOMPARE(int(MenuDrawStyleFromSetting(setting)), style);
+}
+
+namespace {
+
+// Counts the style changes its menu is told of.
+class TStyleChangeCount : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
+} // namespace
+
+void tst_ApplySettings::menusTakeTheMenuStyleOnce()
+{
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(Controls(form).ElMenuBar()->style(), form->MenuStyle());
+    // A menu of the bar, a submenu and a pop-up menu: each opens in the menu style.
+    QMenu *file = Controls(form).FileMenu();
+    QMenu *exportMenu = form->findChild<QMenu *>(QStringLiteral("FileExportMenu"));
+    QMenu *open = form->findChild<QMenu *>(QStringLiteral("ElPopupOpenMenu"));
+    QVERIFY(exportMenu && open && exportMenu->parent() == file);
+    const QList<QMenu *> menus{file, exportMenu, open};
+    std::vector<std::unique_ptr<TStyleChangeCount>> counts;
+    for (QMenu *menu : menus) {
+        menu->popup(QPoint(10, 10));
+        QVERIFY2(QTest::qWaitForWindowExposed(menu), qPrintable(menu->objectName()));
+        QVERIFY2(menu->style() == form->MenuStyle(), qPrintable(menu->objectName()));
+        menu->hide();
+        counts.push_back(std::make_unique<TStyleChangeCount>());
+        menu->installEventFilter(counts.back().get());
+    }
+
+    // Applied again (the options dialog's OK): the colours change in the
+    // style; no menu is polished again, and each still opens in the style.
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    QCOMPARE(form->MenuStyle()->Colors().HilightFrame, SystemColor(sys::clHotLight));
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        menus[i]->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menus[i]));
+        QVERIFY2(menus[i]->style() == form->MenuStyle(), qPrintable(menus[i]->objectName()));
+        QVERIFY2(counts[size_t(i)]->Count == 0, qPrintable(menus[i]->objectName()));
+        menus[i]->hide();
+    }
+    // The syntax menu keeps its own look.
+    Controls(form).ElSyntaxMenu()->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(Controls(form).ElSyntaxMenu()));
+    QVERIFY(Controls(form).ElSyntaxMenu()->style() != form->MenuStyle());
+    Controls(form).ElSyntaxMenu()->hide();
+}
+
+void tst_ApplySettings::splitterHandlesTakeTheMidColour()
+{
+    const QString file = FRoot->filePath(QStringLiteral("a.txt"));
+    QVERIFY(WriteBytes(file, "one\n"));
+    auto form = MakeForm();
+    QVERIFY(form->OpenFile(file));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto handleColours = [&] {
+        QList<QRgb> colours;
+        for (QSplitter *splitter : {Controls(form).Splitter1(), Controls(form).MessageSplitter()}) {
+            const QImage handle = splitter->handle(1)->grab().toImage();
+            colours << handle.pixel(handle.width() / 2, handle.height() / 2);
+        }
+        return colours;
+    };
+    const QRgb mid = form->AppliedSettings().ColorRoles().MidColor.rgb();
+    QCOMPARE(handleColours(), (QList<QRgb>{mid, mid}));
+    // The documents the splitters hold draw through the window's own style,
+    // not through a style sheet of the splitters'.
+    QVERIFY(!form->ActiveMemo()->testAttribute(Qt::WA_StyleSheet));
+
+    form->Settings()->WriteBool("Customize", "SkinEnabled", false);
+    form->ApplySettings();
+    const QRgb face = form->AppliedSettings().ColorRoles().MidColor.rgb();
+    QVERIFY(face != mid);
+    QCOMPARE(handleColours(), (QList<QRgb>{face, face}));
 }
 
 void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()

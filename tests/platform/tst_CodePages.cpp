@@ -9,6 +9,30 @@ class TestCodePages : public QObject
     Q_OBJECT
 
 private slots:
+    // First, before any page is used: the answer without the page's tables
+    // is the one its use gives.
+    void availabilityIsWhatUseFinds_data()
+    {
+        QTest::addColumn<uint>("page");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("windows-1252") << 1252u << true;
+        QTest::newRow("ibm-437, OEM glyphs") << 437u << true;
+        QTest::newRow("windows-932, double byte") << 932u << true;
+        QTest::newRow("KOI8-U") << 21866u << true;
+        QTest::newRow("GB18030") << 54936u << true;
+        QTest::newRow("UTF-8") << 65001u << true;
+        QTest::newRow("mac japanese, absent from ICU") << 10001u << false;
+        QTest::newRow("unknown number") << 12345u << false;
+    }
+    void availabilityIsWhatUseFinds()
+    {
+        QFETCH(uint, page);
+        QFETCH(bool, available);
+        QCOMPARE(TCodePage::IsAvailable(page), available);
+        QCOMPARE(TCodePage::Get(page) != nullptr, available);
+        QCOMPARE(TCodePage::IsAvailable(page), available);
+    }
+
     void systemAnsiPageIsASettingDefaulting1252()
     {
         QCOMPARE(qx::platform::SystemAnsiCodePage(), 1252u);
