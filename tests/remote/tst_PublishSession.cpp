@@ -399,10 +399,10 @@ private slots:
         QCOMPARE(fake.File(QStringLiteral("/d/page.html")), ReadBytes(FLocal + "/page.html"));
 
         // Nothing was asked of the server outside the synchronised folder,
-        // and what lies outside it is all there.
+        // not even a file's size or time, and what lies outside it is all there.
         for (const QString &command : fake.Commands()) {
             const QString verb = command.section(u' ', 0, 0).toUpper();
-            if (!QStringList{"DELE", "RMD", "CWD", "MKD", "RNFR", "RNTO", "STOR", "APPE", "RETR"}.contains(verb))
+            if (!QStringList{"DELE", "RMD", "CWD", "MKD", "RNFR", "RNTO", "STOR", "APPE", "RETR", "SIZE", "MDTM"}.contains(verb))
                 continue;
             const QString path = command.section(u' ', 1);
             QVERIFY2(!path.contains(QLatin1String("..")) && !path.contains(QChar(0x1B))
