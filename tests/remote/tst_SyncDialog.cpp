@@ -364,7 +364,9 @@ private slots:
             d.btnScan->click();
             reviewed = WaitForReview(d);
             d.btnScan->click();
-            QTest::qWait(250);
+            // Closed once the run is under way: a fixed wait found nothing
+            // sent yet on a slow machine (under the sanitizers).
+            QTest::qWaitFor([this] { return !QDir(FSite).entryList(QDir::Files).isEmpty(); }, 10000);
             d.reject();
         });
         QVERIFY(reviewed);
