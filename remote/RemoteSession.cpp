@@ -601,11 +601,12 @@ void TRemoteSession::ListRemoteFolder(const QString &folder)
         } catch (const std::exception &) {
             entries.clear();
         }
-        // A link is taken for a folder link when it has no size as a file.
+        // A link is taken for a folder link when it has no size as a file. A
+        // listed name that is no plain name is never sent back to the server.
         linkIsFolder.resize(entries.size());
         bool anyFile = false;
         for (qsizetype i = 0; i < entries.size() && c.Connected(); ++i) {
-            if (entries[i].Kind == TFtpEntryKind::Link)
+            if (entries[i].Kind == TFtpEntryKind::Link && IsPlainEntryName(entries[i].Name))
                 linkIsFolder[i] = c.Size(entries[i].Name) < 0;
             anyFile = anyFile || entries[i].Kind == TFtpEntryKind::File || entries[i].Kind == TFtpEntryKind::Other;
         }
@@ -620,7 +621,8 @@ void TRemoteSession::ListRemoteFolder(const QString &folder)
                 }
             } else {
                 for (const TFtpListEntry &entry : std::as_const(entries))
-                    if (c.Connected() && (entry.Kind == TFtpEntryKind::File || entry.Kind == TFtpEntryKind::Other))
+                    if (c.Connected() && (entry.Kind == TFtpEntryKind::File || entry.Kind == TFtpEntryKind::Other)
+                        && IsPlainEntryName(entry.Name))
                         if (const QDateTime t = c.Mdtm(entry.Name); t.isValid())
                             times.insert(entry.Name, t);
             }

@@ -401,11 +401,7 @@ void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFo
         return;
     }
     FCurrent = Join(back, name);
-    // The folder stays even when the actions are never run.
-    if (QFileInfo(local).isDir() || QDir().mkpath(local))
-        DownloadScanContents(local);
-    else
-        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
+    DownloadScanContents(local);
     if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
         FAbort = true;
         ScanProblem(QStringLiteral("Cannot return to %1.").arg(back));
@@ -421,6 +417,13 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder)
     const TLevel level = ListLevel();
     if (!level.Ok || !EnterWalk(level))
         return;
+    // Made once the walk takes the folder, so a loop leaves no empty folder
+    // here; it stays even when the actions are never run.
+    if (!QFileInfo(localFolder).isDir() && !QDir().mkpath(localFolder)) {
+        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(localFolder));
+        FWalk.Leave();
+        return;
+    }
     for (const TFtpListEntry &entry : level.Entries) {
         if (WalkStopped())
             break;
@@ -431,22 +434,7 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder)
         const QString local = Join(localFolder, entry.Name);
         const QString remotePath = Join(remote, entry.Name);
         if (entry.Kind == TFtpEntryKind::Folder) {
-            if (Excluded(local))
-                continue;
-            if (!Cwd(entry.Name)) {
-                ScanProblem(QStringLiteral("Cannot enter %1.").arg(remotePath));
-                continue;
-            }
-            FCurrent = remotePath;
-            if (QFileInfo(local).isDir() || QDir().mkpath(local))
-                DownloadScanContents(local);
-            else
-                ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(local));
-            FCurrent = remote;
-            if (!CdUp() && !Cwd(remote.isEmpty() ? QStringLiteral("/") : remote)) {
-                FAbort = true;
-                ScanProblem(QStringLiteral("Cannot return to %1.").arg(remote));
-            }
+            DownloadScanFolder(entry.Name, localFolder);
         } else if (entry.Kind == TFtpEntryKind::File) {
             if (Excluded(remotePath))
                 continue;

@@ -401,14 +401,17 @@ void TFMForm::ShowRemoteRows(const QList<TRemoteRow> &rows)
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     const QLocale locale;
+    // Made once: the style reads its icon files anew for every call, which
+    // took minutes for a folder of 100,000 entries.
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon file = style()->standardIcon(QStyle::SP_FileIcon);
     for (const TRemoteRow &row : rows) {
         auto *item = new QTreeWidgetItem(
             {row.Name, row.SizeText, row.TypeText,
              row.Modified.isValid() ? locale.toString(row.Modified.toLocalTime(), QLocale::ShortFormat) : QString(),
              row.Permissions});
         item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
-        item->setIcon(0, style()->standardIcon(row.Kind == qx::RemoteFolder || row.Kind == RemoteFolderLink ? QStyle::SP_DirIcon
-                                                                                                        : QStyle::SP_FileIcon));
+        item->setIcon(0, row.Kind == qx::RemoteFolder || row.Kind == RemoteFolderLink ? folder : file);
         items << item;
     }
     PublishListView->addTopLevelItems(items);

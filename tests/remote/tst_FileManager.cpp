@@ -624,6 +624,33 @@ private slots:
         QCOMPARE(RemoteNames(*page), (QStringList{"new.txt", "old.txt"}));
     }
 
+    // The remote list's rows share one icon per kind: an icon made per row
+    // read the style's picture files 100,000 times for a big folder.
+    void remoteRowsShareTheirIcons()
+    {
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        QList<TRemoteRow> rows;
+        for (const auto &[name, kind] : {std::pair{"a", int(qx::RemoteFolder)}, {"b", int(RemoteFolderLink)},
+                                         {"c.txt", int(RemoteFile)}, {"d.html", int(RemoteFile)}, {"e", int(RemoteFileLink)}}) {
+            TRemoteRow row;
+            row.Name = QLatin1String(name);
+            row.Kind = kind;
+            rows << row;
+        }
+        page->ShowRemoteRows(rows);
+        QCOMPARE(page->PublishListView->topLevelItemCount(), 5);
+        QSet<qint64> folders, files;
+        for (int i = 0; i < 5; ++i) {
+            const QIcon icon = page->PublishListView->topLevelItem(i)->icon(0);
+            QVERIFY(!icon.isNull());
+            (i < 2 ? folders : files) << icon.cacheKey();
+        }
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(!folders.contains(*files.cbegin()));
+    }
+
     void favouritesMenuSkipsLinesWithoutBar()
     {
         auto form = Window();

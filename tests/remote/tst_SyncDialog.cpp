@@ -359,15 +359,18 @@ private slots:
             Put(FLocal + QStringLiteral("/f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
         QVERIFY(OpenWindow());
         Sync().PauseMs = 100;
-        bool reviewed = false;
+        bool reviewed = false, sentAny = false;
         WithDialog([&](TSyncReportDialog &d) {
             d.btnScan->click();
             reviewed = WaitForReview(d);
             d.btnScan->click();
-            QTest::qWait(250);
+            // Closed once the run is under way: a fixed wait found nothing
+            // sent yet on a slow machine (under the sanitizers).
+            sentAny = QTest::qWaitFor([this] { return !QDir(FSite).entryList(QDir::Files).isEmpty(); }, 10000);
             d.reject();
         });
         QVERIFY(reviewed);
+        QVERIFY(sentAny);
         // The session stays busy until the thread has ended, then is free.
         QVERIFY(QTest::qWaitFor([this] { return !Sync().Running() && !FRemote->Session()->Busy(); }, 10000));
         const qsizetype sent = QDir(FSite).entryList(QDir::Files).size();

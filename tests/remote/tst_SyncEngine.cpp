@@ -710,8 +710,11 @@ private slots:
         QVERIFY2(!FAbort.load(), "the walk ran until aborted");
         QVERIFY2(engine.Problems().join(u'\n').contains(QLatin1String("loop")), qPrintable(engine.Problems().join(u'\n')));
         QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 20);
-        if (direction == 1)
+        if (direction == 1) {
             QVERIFY(engine.ScanProblems());
+            // A folder the walk would not enter leaves no empty folder here.
+            QCOMPARE(QDir(FLocal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
     }
 
     // A link that leads nowhere is left out of MLSD by proftpd but is there

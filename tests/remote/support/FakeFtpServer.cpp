@@ -100,6 +100,12 @@ QByteArray TFakeFtpServer::File(const QString &name) const
     return FFiles.value(name);
 }
 
+QHash<QString, QByteArray> TFakeFtpServer::Files() const
+{
+    std::lock_guard guard(FLock);
+    return FFiles;
+}
+
 QStringList TFakeFtpServer::Commands() const
 {
     std::lock_guard guard(FLock);
@@ -195,6 +201,7 @@ void TFakeFtpServer::Serve(int control)
         const qsizetype space = line.indexOf(' ');
         const QByteArray verb = (space < 0 ? line : line.left(space)).toUpper();
         const QString arg = space < 0 ? QString() : QString::fromUtf8(line.mid(space + 1));
+        const QString file = FScript.FilesByPath ? Resolve(folder, arg) : arg;
 
         if (FScript.Raw.contains(verb)) {
             QByteArray raw = FScript.Raw.value(verb);
@@ -239,19 +246,19 @@ void TFakeFtpServer::Serve(int control)
         } else if (verb == "DELE" || verb == "RMD" || verb == "MKD") {
             if (verb == "DELE") {
                 std::lock_guard guard(FLock);
-                FFiles.remove(arg);
+                FFiles.remove(file);
             }
             reply("250 Done");
         } else if (verb == "RNFR" && !FScript.RefuseRename) {
             std::lock_guard guard(FLock);
-            renameFrom = arg;
-            reply(FFiles.contains(arg) ? "350 Ready for RNTO" : "550 No such file");
+            renameFrom = file;
+            reply(FFiles.contains(file) ? "350 Ready for RNTO" : "550 No such file");
         } else if (verb == "RNTO" && !FScript.RefuseRename) {
             std::lock_guard guard(FLock);
             if (renameFrom.isEmpty() || !FFiles.contains(renameFrom)) {
                 reply("503 RNFR first");
             } else {
-                FFiles[arg] = FFiles.take(renameFrom);
+                FFiles[file] = FFiles.take(renameFrom);
                 reply("250 Renamed");
             }
             renameFrom.clear();
@@ -277,10 +284,10 @@ void TFakeFtpServer::Serve(int control)
             reply("350 Restarting");
         } else if (verb == "SIZE") {
             std::lock_guard guard(FLock);
-            if (FScript.RefuseSize || !FFiles.contains(arg))
+            if (FScript.RefuseSize || !FFiles.contains(file))
                 reply("550 " + arg.toUtf8() + ": not a plain file");
             else
-                reply("213 " + QByteArray::number(FFiles.value(arg).size()));
+                reply("213 " + QByteArray::number(FFiles.value(file).size()));
         } else if (verb == "MDTM") {
             reply(FScript.RefuseMdtm ? "500 MDTM not understood" : "213 20210304050607");
         } else if (verb == "LIST") {
@@ -306,11 +313,11 @@ void TFakeFtpServer::Serve(int control)
             QByteArray content;
             {
                 std::lock_guard guard(FLock);
-                if (!FFiles.contains(arg)) {
+                if (!FFiles.contains(file)) {
                     reply("550 No such file");
                     continue;
                 }
-                content = FFiles.value(arg).mid(restOffset);
+                content = FFiles.value(file).mid(restOffset);
             }
             restOffset = 0;
             reply("150 Opening data connection (" + QByteArray::number(content.size()) + " bytes)");
@@ -371,9 +378,9 @@ void TFakeFtpServer::Serve(int control)
             {
                 std::lock_guard guard(FLock);
                 if (verb == "APPE")
-                    FFiles[arg] += got;
+                    FFiles[file] += got;
                 else
-                    FFiles[arg] = got;
+                    FFiles[file] = got;
             }
             reply(limit >= 0 ? "426 Connection closed; transfer aborted" : "226 Stored");
         } else {

@@ -19,7 +19,8 @@ namespace qx::test {
 // refused SIZE and MDTM, failing or hostile listings, broken replies,
 // silence. Serves one control connection at a time on its own thread. It
 // keeps a current folder (CWD, CDUP, PWD) over a virtual tree that is all
-// folders; files are kept by the name each command gave.
+// folders; files are kept by the name each command gave (or by their path,
+// FilesByPath).
 class TFakeFtpServer
 {
 public:
@@ -48,6 +49,9 @@ public:
         bool ListOptionsAsName = false; // "LIST -a" lists a missing "-a": nothing
         bool RefuseRename = false;      // RNFR gets 502
         QStringList RefuseCwd;          // folder paths CWD refuses
+        // Files are kept by their path from the current folder, as a real
+        // server's are (PutFile and File then take "/"-based paths).
+        bool FilesByPath = false;
         int DripMs = 100;
     };
 
@@ -62,6 +66,7 @@ public:
 
     void PutFile(const QString &name, const QByteArray &data);
     QByteArray File(const QString &name) const;
+    QHash<QString, QByteArray> Files() const;
     // Every command line received, one character per byte (Latin-1).
     QStringList Commands() const;
 
