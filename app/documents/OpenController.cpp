@@ -75,8 +75,8 @@ bool TOpenController::OpenFile(const QString &fileName, bool asUntitledCopy, boo
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
-    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
-    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
+    IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
         if (workspace)
             workspace->LoadProject(path);
@@ -250,7 +250,7 @@ void TOpenController::OpenProjectFile()
 
 void TOpenController::OpenSelectedRemoteFile()
 {
-    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+    IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
     if (!remote || !remote->EnsureFtpConnection())
         return;
     const QString name = remote->SelectedRemoteFile();
@@ -312,7 +312,7 @@ bool TOpenController::QueryCloseAll()
         break;
     }
     FWindow.MakeProjectPanel();
-    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
+    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
     const QString project = workspace ? workspace->CurrentProjectName() : QString();
     if (project.startsWith(QLatin1Char('*'))) {
         const int answer = FServices.MsgBox(title,

@@ -68,8 +68,8 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QCOMPARE(Controls(form).tbSpellCheck()->text(), QStringLiteral("English (United States)"));
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
     Controls(form).tbSpellCheck()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
-    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
+    TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("Teh"));
     dialog->close();
@@ -111,14 +111,14 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
 
     // Not on the start page.
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabHome());
-    form->tbSpellCheckClick();
-    QVERIFY(!form->SpellChecker()->Dialog());
+    FSpell->CheckSpelling();
+    QVERIFY(!FSpell->Checker()->Dialog());
 
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
     QVERIFY(Controls(form).tbSpellCheck()->isEnabled());
     Controls(form).tbSpellCheck()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
-    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
+    TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
     QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
@@ -130,7 +130,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QVERIFY(dialog->grab().toImage().save(target));
 
     dialog->ChangeButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
     // An information to acknowledge, not a question.
     QCOMPARE(FPrompts.Informed, FPrompts.Asked);
