@@ -154,7 +154,7 @@ void TQxSpellFeature::RestoreDictionary()
 
 void TQxSpellFeature::CheckSpelling()
 {
-    if (!FWindow || !FChecker)
+    if (!FWindow || !FChecker || !FWindow->ConfirmStopMacroRecording())
         return;
     if (!FWindow->DocumentsShown() || FButton->text() == Text("SpellCheck", "001", "Select Language"))
         return;
