@@ -10,6 +10,10 @@
 #include "platform/AppPaths.h"
 #include "platform/FileNames.h"
 #include "remote/RemoteFeature.h"
+#include "workspace/ClipFeature.h"
+#include "workspace/MacroFeature.h"
+#include "workspace/SearchFeature.h"
+#include "workspace/SpellFeature.h"
 #include "workspace/WorkspaceFeature.h"
 
 #include <QApplication>
@@ -42,10 +46,16 @@ int main(int argc, char *argv[])
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
     options.StartupProblem = problem;
-    options.Features.Browser = std::make_unique<qx::TQxBrowserLoader>();
-    options.Features.Html = std::make_unique<qx::TQxHtmlFeature>();
-    options.Features.Workspace = std::make_unique<qx::TQxWorkspaceFeature>();
-    options.Features.Remote = std::make_unique<qx::TQxRemoteFeature>();
+    // Search first: it makes its panels as it is installed, and no other
+    // feature shows them.
+    options.Features.push_back(std::make_unique<qx::TQxSearchFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxBrowserLoader>());
+    options.Features.push_back(std::make_unique<qx::TQxHtmlFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxWorkspaceFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxMacroFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxClipFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxSpellFeature>());
+    options.Features.push_back(std::make_unique<qx::TQxRemoteFeature>());
     auto mainForm = std::make_unique<qx::TMainForm>(std::move(options));
     mainForm->setAttribute(Qt::WA_DeleteOnClose, false);
 

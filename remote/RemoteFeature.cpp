@@ -171,17 +171,13 @@ void TQxRemoteFeature::DisconnectAndCleanup()
         FSession->Shutdown();
 }
 
-int TQxRemoteFeature::AskSaveOrUpload(QWidget *parent, int choice)
+TQxSaveTarget TQxRemoteFeature::AskSaveOrUpload(QWidget *parent, TQxSaveTarget choice)
 {
     if (!FSession)
-        return TSaveUploadDialog::SaveLocal;
+        return TQxSaveTarget::Local;
     TSaveUploadDialog dialog(FSession->Context(), parent);
     dialog.SelectTarget(choice);
-    const int result = FWindow->Prompts().ExecDialog(dialog);
-    return result == TSaveUploadDialog::SaveLocal || result == TSaveUploadDialog::Upload
-                   || result == TSaveUploadDialog::Both
-               ? result
-               : 0;
+    return TSaveUploadDialog::TargetOf(FWindow->Prompts().ExecDialog(dialog));
 }
 
 void TQxRemoteFeature::UploadActiveDocument()

@@ -32,7 +32,7 @@ public:
     void Shutdown() override;
     QDialog *CreateTransferDialog(QWidget *parent) override;
     void DisconnectAndCleanup() override;
-    int AskSaveOrUpload(QWidget *parent, int choice) override;
+    TQxSaveTarget AskSaveOrUpload(QWidget *parent, TQxSaveTarget choice) override;
     void UploadActiveDocument() override;
     void ConnectFtpUrl(const QString &url) override;
     QString FileCommanderPath(bool right) const override;

@@ -35,8 +35,6 @@ public:
     bool SaveProjectAs() override;
     void RefreshExplorerFiles() override;
     QString ExplorerPath(int which) const override;
-    bool MacroRecording() const override { return false; }
-    bool ConfirmStopMacroRecording() override { return true; }
 
     // The tool runner (made at Install); the panels, when they exist
     // (`which` is 1 or 2).

@@ -19,7 +19,7 @@ namespace qx {
 
 // Changes whenever IQxBrowserFeature, IQxFeature or IQxMainWindow change,
 // so that a module built against other interfaces is refused, not called.
-inline constexpr int kBrowserModuleVersion = 1;
+inline constexpr int kBrowserModuleVersion = 2;
 inline constexpr char kBrowserModuleEntry[] = "qx_create_browser_feature";
 using TQxBrowserModuleEntry = IQxBrowserFeature *(*)(int version);
 

@@ -1,13 +1,15 @@
 #pragma once
 
 // How a feature joins the main window. The program creates its features and
-// hands them to the window; the window installs each against IQxMainWindow,
+// hands them to the window as a list; the window first has each register the
+// services it answers (Services.h), then installs each against IQxMainWindow,
 // asks them in turn for the panel of a tab, and starts and stops them with
-// itself. The questions only one feature answers are in that feature's
-// interface below.
+// itself. The interfaces below are services: a feature that implements one
+// registers itself as its answer.
 
 #include "app/api/MainWindow.h"
 #include "app/api/Panels.h"
+#include "app/api/Services.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@
 #include <vector>
 
 class QDialog;
+class QPoint;
 
 namespace qx {
 
@@ -23,6 +26,9 @@ class IQxFeature
 {
 public:
     virtual ~IQxFeature() = default;
+    // First, before the window builds anything: the services this feature
+    // answers for.
+    virtual void RegisterServices(TQxServices &services) { Q_UNUSED(services); }
     // Once, when the window has made its commands and tabs and before it
     // reads its settings: the feature hooks its commands and keeps `window`.
     virtual void Install(IQxMainWindow &window) = 0;
@@ -33,6 +39,40 @@ public:
     // lets go of them).
     virtual void Startup() {}
     virtual void Shutdown() {}
+    // The window closes and is about to write the shared settings: what the
+    // feature keeps for the next run goes into them now.
+    virtual void SaveSettings() {}
+    // The window's texts were (re)loaded from the language file.
+    virtual void ApplyLanguage() {}
+    // The window's idle pass: the feature sets its commands' states.
+    virtual void UpdateActions() {}
+    // The add-on installer put new spelling dictionaries in place.
+    virtual void DictionariesInstalled() {}
+};
+
+// Keyboard macros: the recording that the window's commands and the other
+// features must not disturb.
+class IQxMacroRecording
+{
+public:
+    virtual ~IQxMacroRecording() = default;
+    virtual bool Recording() const = 0;
+    virtual void SetRecording(bool on) = 0;
+    // True when no recording runs, or the user agreed to stop it.
+    virtual bool ConfirmStop() = 0;
+};
+
+// The clip library: the focus of its lists and clips dragged onto an editor.
+class IQxClipLibrary
+{
+public:
+    virtual ~IQxClipLibrary() = default;
+    // One of the library's lists has the focus: commands keep their states.
+    virtual bool ListFocused() const = 0;
+    // The clip at a library path ("category\\menu\\clip") dropped on the text
+    // editor `editor` at `pos` (its coordinates); false when nothing was
+    // inserted.
+    virtual bool DropClip(QWidget *editor, const QPoint &pos, const QString &clipPath) = 0;
 };
 
 // The embedded browser: the start page, the preview panel and free preview
@@ -40,6 +80,7 @@ public:
 class IQxBrowserFeature : public IQxFeature
 {
 public:
+    void RegisterServices(TQxServices &services) override { services.Add<IQxBrowserFeature>(*this); }
     // Start page: mark the local page as shown and set the address box.
     virtual void SetStartPageLocal(const QString &address) = 0;
     // Start page: show a local file after the start page was rebuilt.
@@ -73,6 +114,7 @@ struct TQxToolCall
 class IQxWorkspaceFeature : public IQxFeature
 {
 public:
+    void RegisterServices(TQxServices &services) override { services.Add<IQxWorkspaceFeature>(*this); }
     virtual void RunUserTool(const TQxToolCall &tool) = 0;
     // Project panel: loads a project file; the current project's name ("*..."
     // for one never saved, empty for none), its files, and its Save As.
@@ -84,24 +126,23 @@ public:
     virtual void RefreshExplorerFiles() = 0;
     // Current folder of explorer panel 1 or 2, empty when it does not exist.
     virtual QString ExplorerPath(int which) const = 0;
-    // A macro recording the workspace runs; asked to stop, true when the
-    // command may go on.
-    virtual bool MacroRecording() const = 0;
-    virtual bool ConfirmStopMacroRecording() = 0;
 };
+
+// Where the Save command puts a document opened from a remote site.
+enum class TQxSaveTarget { Cancel, Local, Upload, Both };
 
 // Remote sites and publishing.
 class IQxRemoteFeature : public IQxFeature
 {
 public:
+    void RegisterServices(TQxServices &services) override { services.Add<IQxRemoteFeature>(*this); }
     // The transfer progress dialog made hidden at start-up; may be null.
     virtual QDialog *CreateTransferDialog(QWidget *parent) = 0;
     // At close: drop the session, stop a connect in progress, delete the log.
     virtual void DisconnectAndCleanup() = 0;
     // The save-or-upload question of a document opened from a remote site,
-    // preselecting `choice`: 100 save locally, 101 upload, 102 both, any
-    // other value cancels.
-    virtual int AskSaveOrUpload(QWidget *parent, int choice) = 0;
+    // preselecting `choice` (Cancel preselects Local).
+    virtual TQxSaveTarget AskSaveOrUpload(QWidget *parent, TQxSaveTarget choice) = 0;
     virtual void UploadActiveDocument() = 0;
     // Opens an ftp:// address (from the start page) in the file commander.
     virtual void ConnectFtpUrl(const QString &url) = 0;
@@ -123,26 +164,8 @@ public:
     virtual void OpenRemoteFile(const QString &name) = 0;
 };
 
-// The features the program plugs into the main window; any may be missing.
-struct TQxFeatures
-{
-    std::unique_ptr<IQxBrowserFeature> Browser;
-    std::unique_ptr<IQxFeature> Html;
-    std::unique_ptr<IQxWorkspaceFeature> Workspace;
-    std::unique_ptr<IQxRemoteFeature> Remote;
-
-    // Those present, in the order above: the order in which they are asked
-    // for a panel.
-    std::vector<IQxFeature *> All() const
-    {
-        std::vector<IQxFeature *> all;
-        for (IQxFeature *feature : {static_cast<IQxFeature *>(Browser.get()), Html.get(),
-                                    static_cast<IQxFeature *>(Workspace.get()),
-                                    static_cast<IQxFeature *>(Remote.get())})
-            if (feature)
-                all.push_back(feature);
-        return all;
-    }
-};
+// The features the program plugs into the main window, in the order they
+// are installed and asked for a panel; any may be missing.
+using TQxFeatures = std::vector<std::unique_ptr<IQxFeature>>;
 
 } // namespace qx

@@ -6,11 +6,14 @@
 
 #include "app/api/MainFormServices.h"
 #include "app/api/Panels.h"
+#include "app/api/Services.h"
 
+#include <QList>
 #include <QString>
 
 class QAction;
 class QListWidget;
+class QToolButton;
 
 namespace qx {
 
@@ -29,6 +32,9 @@ class IQxMainWindow : public IQxMainFormServices
 public:
     // The window, as the parent of a feature's dialogs.
     virtual QWidget *Window() = 0;
+    // What the features registered (Services.h): a feature asks another's
+    // questions through these.
+    virtual const TQxServices &Services() const = 0;
     // A command of the window by name ("FindAction"); null for an unknown name.
     virtual QAction *Action(const QString &name) const = 0;
     // A value of the shared settings (Scrivo.ini); `def` when it is missing
@@ -50,6 +56,12 @@ public:
     virtual QString VersionTag() const = 0;
     virtual QString UpdateCheckUrl() const = 0;
 
+    // A feature's tool button at the end of the main tool bar; its pull-down
+    // menu, if any, takes the window's menu fonts and styles.
+    virtual void AddToolButton(QToolButton *button) = 0;
+    // The height of the side bar's pages.
+    virtual int SideBarHeight() const = 0;
+
     // Panels on the window's tabs. The panel of `kind`, made on first use.
     virtual IQxPanel *Panel(TQxPanelKind kind) = 0;
     // Brings the tab holding the panel of `kind` to the front (making the
@@ -62,8 +74,18 @@ public:
     virtual TQxDocumentState ActiveDocumentState() const = 0;
     // The documents page is shown with at least one document tab.
     virtual bool DocumentsShown() const = 0;
+    // The editor of each document tab (a text editor or a hex view), in tab
+    // order.
+    virtual QList<QWidget *> DocumentEditors() const = 0;
+    // Brings the documents page, and on it the tab at `index`, to the front.
+    virtual void ShowDocumentTab(int index) = 0;
     // The Save command on the active document; false when it was not saved.
     virtual bool SaveActive() = 0;
+    // Save All; false when a document was left unsaved.
+    virtual bool SaveAll() = 0;
+    // Files were rewritten outside the editors (Replace in files): the open
+    // documents of them are read again.
+    virtual void DocumentsRewritten() = 0;
     // Writes the active document into `fileName` as Save would (its changed
     // lines count as saved), leaving its own file name and Modified flag
     // alone; empty, or what went wrong.

@@ -17,6 +17,8 @@ QString PanelObjectName(TQxPanelKind kind)
     case TQxPanelKind::FtpPanelForm: return QStringLiteral("FtpPanelForm");
     case TQxPanelKind::FileCommanderForm: return QStringLiteral("FileCommanderForm");
     case TQxPanelKind::FileCommanderBarForm: return QStringLiteral("FileCommanderBarForm");
+    case TQxPanelKind::FindForm: return QStringLiteral("FindForm");
+    case TQxPanelKind::SearchResultsForm: return QStringLiteral("SearchResultsForm");
     }
     return {};
 }

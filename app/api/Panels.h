@@ -70,7 +70,9 @@ enum class TQxPanelKind {
     FavoritesForm,       // TabFavorites
     FtpPanelForm,        // TabFTP
     FileCommanderForm,   // ElTabFTP
-    FileCommanderBarForm // AdvTabSheet1
+    FileCommanderBarForm, // AdvTabSheet1
+    FindForm,             // the find panel, ElFindTab
+    SearchResultsForm     // the search results, ElAdvSearchTab
 };
 
 // The object name of a panel's widget ("ExplorerForm1").

@@ -98,8 +98,7 @@ void TMainForm::LoadLanguage()
           TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
         if (IQxPanel *panel = FPanels->Find(kind))
             panel->ApplyLanguage();
-    if (tbSpellCheck->text().isEmpty())
-        tbSpellCheck->setText(LangText(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
+    ForEachFeature(&IQxFeature::ApplyLanguage);
     // The texts may underline letters that keys or other items hold.
     ResolveMenuAccelerators(ElMenuBar, this);
 }

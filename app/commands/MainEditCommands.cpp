@@ -99,13 +99,8 @@ TQxHexView *TMainForm::ActiveHex() const
 
 bool TMainForm::ClipGuard() const
 {
-    // The clip library's lists keep the commands as they were while they
-    // have the focus, so their own keys are not taken away.
-    const QWidget *focus = QApplication::focusWidget();
-    if (!focus || !PanelExists(TQxPanelKind::ClipForm))
-        return false;
-    const QString name = focus->objectName();
-    return name == QLatin1String("MenuListBox1") || name == QLatin1String("MenuListBox2");
+    const IQxClipLibrary *clips = FServices.Find<IQxClipLibrary>();
+    return clips && clips->ListFocused();
 }
 
 int TMainForm::RightMargin() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/Feature.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentWindow.h"
 #include "app/documents/FileDialogs.h"
@@ -50,10 +51,10 @@ public:
     // The file the side tool bar's Load opens from an explorer page.
     QString SideOpenFile() const { return FSideOpenFile; }
     void SetSideOpenFile(const QString &fileName) { FSideOpenFile = fileName; }
-    // The save-or-upload question's remembered answer (100: none yet), and
-    // whether a save is under way from that question.
-    int SaveUploadChoice() const { return FSaveUploadChoice; }
-    void SetSaveUploadChoice(int choice) { FSaveUploadChoice = choice; }
+    // The save-or-upload question's remembered answer, and whether a save is
+    // under way from that question.
+    TQxSaveTarget SaveUploadChoice() const { return FSaveUploadChoice; }
+    void SetSaveUploadChoice(TQxSaveTarget choice) { FSaveUploadChoice = choice; }
     bool UploadFromSave() const { return FUploadFromSave; }
     void SetUploadFromSave(bool on) { FUploadFromSave = on; }
     // The tool runner's hand-over: `file` is reloaded into the active
@@ -141,7 +142,7 @@ private:
     bool FWarnChange = false;
     QString FDefaultExt = QStringLiteral(".txt");
     QString FSideOpenFile;
-    int FSaveUploadChoice = 0;
+    TQxSaveTarget FSaveUploadChoice = TQxSaveTarget::Local;
     bool FUploadFromSave = false;
     bool FReloadAfterTool = false;
     QString FReloadFile;

@@ -15,7 +15,7 @@ class IQxFileDialogs;
 class TDocumentTab;
 class TNewFile;
 class TQxMemo;
-struct TQxFeatures;
+class TQxServices;
 
 // What the document controllers reach of the window besides its services:
 // the document tabs, the editors' set-up and the status they show. The
@@ -29,8 +29,9 @@ struct TDocumentWindow
     std::function<QWidget *()> DocumentParent;
     // The open and save dialogs.
     IQxFileDialogs *FileDialogs = nullptr;
-    // The features a document reaches (a project, a remote site); null: none.
-    const TQxFeatures *Features = nullptr;
+    // The services of the features a document reaches (a project, a remote
+    // site); null: none.
+    const TQxServices *Services = nullptr;
     // The document of the active tab, or null.
     std::function<TDocumentTab *()> ActiveDocument;
     // Every document tab, in tab order.

@@ -78,8 +78,8 @@ TExportController::TExportController(IQxMainFormServices &services, TDocumentCon
 
 void TExportController::RefreshExplorerFiles()
 {
-    if (FWindow.Features && FWindow.Features->Workspace)
-        FWindow.Features->Workspace->RefreshExplorerFiles();
+    if (IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr)
+        workspace->RefreshExplorerFiles();
 }
 
 // ---------------------------------------------------------------- HTML

@@ -77,7 +77,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
-    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
+    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
         if (workspace)
             workspace->LoadProject(path);
@@ -255,7 +255,7 @@ void TOpenController::OpenProjectFile()
 
 void TOpenController::OpenSelectedRemoteFile()
 {
-    IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
+    IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
     if (!remote || !remote->EnsureFtpConnection())
         return;
     const QString name = remote->SelectedRemoteFile();
@@ -317,7 +317,7 @@ bool TOpenController::QueryCloseAll()
         break;
     }
     FWindow.MakeProjectPanel();
-    IQxWorkspaceFeature *workspace = FWindow.Features ? FWindow.Features->Workspace.get() : nullptr;
+    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
     const QString project = workspace ? workspace->CurrentProjectName() : QString();
     if (project.startsWith(QLatin1Char('*'))) {
         const int answer = FServices.MsgBox(title,

@@ -47,8 +47,8 @@ TSaveController::TSaveController(IQxMainFormServices &services, TDocumentControl
 
 void TSaveController::RefreshExplorerFiles()
 {
-    if (FWindow.Features && FWindow.Features->Workspace)
-        FWindow.Features->Workspace->RefreshExplorerFiles();
+    if (IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr)
+        workspace->RefreshExplorerFiles();
 }
 
 void TSaveController::ShowSaveError(const QString &fileName, const QString &error)
@@ -158,13 +158,14 @@ bool TSaveController::FileSaveClick()
             FDocuments.SetUploadFromSave(true);
             auto reset = qScopeGuard([this] { FDocuments.SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
-            IQxRemoteFeature *remote = FWindow.Features ? FWindow.Features->Remote.get() : nullptr;
-            const int choice = remote ? remote->AskSaveOrUpload(FWindow.Window, FDocuments.SaveUploadChoice()) : 100;
-            if (choice == 100 || choice == 102) {
+            IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
+            const TQxSaveTarget choice =
+                remote ? remote->AskSaveOrUpload(FWindow.Window, FDocuments.SaveUploadChoice()) : TQxSaveTarget::Local;
+            if (choice == TQxSaveTarget::Local || choice == TQxSaveTarget::Both) {
                 FDocuments.SetSaveUploadChoice(choice);
                 SaveActiveDocument();
             }
-            if (choice == 101 || choice == 102) {
+            if (choice == TQxSaveTarget::Upload || choice == TQxSaveTarget::Both) {
                 FDocuments.SetSaveUploadChoice(choice);
                 remote->UploadActiveDocument();
             }

@@ -89,8 +89,8 @@ void TMainForm::RunUserTool(const TToolItem &tool)
     FUserToolCalls.push_back(tool);
     if (FOptions.RunUserTool)
         FOptions.RunUserTool(tool);
-    else if (FOptions.Features.Workspace)
-        FOptions.Features.Workspace->RunUserTool(
+    else if (IQxWorkspaceFeature *workspace = FServices.Find<IQxWorkspaceFeature>())
+        workspace->RunUserTool(
             {tool.Title, tool.Program, tool.Folder, tool.Parameters, tool.RunAsCommand, tool.Reload});
 }
 

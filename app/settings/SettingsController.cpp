@@ -123,6 +123,9 @@ TQxPanelColors TSettingsController::PanelColors(TQxPanelKind kind) const
         return {c.LightColor, c.MidColor, {}, {}};
     case TQxPanelKind::FtpPanelForm:
         return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
+    case TQxPanelKind::FindForm:
+    case TQxPanelKind::SearchResultsForm:
+        return {};
     }
     return {};
 }

@@ -25,7 +25,7 @@ void TMainForm::MakeControllers()
     TDocumentWindow documents;
     documents.Window = this;
     documents.FileDialogs = FFileDialogs;
-    documents.Features = &FOptions.Features;
+    documents.Services = &FServices;
     documents.DocumentParent = [this] { return static_cast<QWidget *>(PageControl); };
     documents.ActiveDocument = [this] { return ActiveDocument(); };
     documents.Documents = [this] { return Documents(); };
@@ -87,12 +87,12 @@ void TMainForm::MakeControllers()
     };
     print.ActiveDocument = [this] { return ActiveDocument(); };
     print.DocumentCount = [this] { return PageControl->count(); };
-    print.Browser = FOptions.Features.Browser.get();
+    print.Browser = FServices.Find<IQxBrowserFeature>();
     FPrinting = std::make_unique<TPrintController>(std::move(print));
 
     TBrowserWindow browsing;
     browsing.Services = this;
-    browsing.Browser = FOptions.Features.Browser.get();
+    browsing.Browser = FServices.Find<IQxBrowserFeature>();
     browsing.ActiveMemo = [this] { return ActiveMemo(); };
     browsing.DocumentCount = [this] { return PageControl->count(); };
     browsing.SaveActiveDocument = [this] { FSaving->SaveActiveDocument(); };

@@ -51,6 +51,11 @@ QWidget *TFeatureWindow::Window()
     return &FForm;
 }
 
+const TQxServices &TFeatureWindow::Services() const
+{
+    return FForm.Services();
+}
+
 QAction *TFeatureWindow::Action(const QString &name) const
 {
     return FForm.Action(name);
@@ -106,6 +111,16 @@ QString TFeatureWindow::UpdateCheckUrl() const
     return settings ? qx::UpdateCheckUrl(*settings) : QString();
 }
 
+void TFeatureWindow::AddToolButton(QToolButton *button)
+{
+    FForm.AddFeatureToolButton(button);
+}
+
+int TFeatureWindow::SideBarHeight() const
+{
+    return FForm.SideBarHeight();
+}
+
 IQxPanel *TFeatureWindow::Panel(TQxPanelKind kind)
 {
     return FForm.Panel(kind);
@@ -138,6 +153,31 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
 bool TFeatureWindow::DocumentsShown() const
 {
     return FForm.DocumentsShown();
+}
+
+QList<QWidget *> TFeatureWindow::DocumentEditors() const
+{
+    QList<QWidget *> editors;
+    for (TDocumentTab *document : FForm.Documents())
+        editors << document->Editor();
+    return editors;
+}
+
+void TFeatureWindow::ShowDocumentTab(int index)
+{
+    FForm.ShowDocumentsPage();
+    if (index >= 0)
+        FForm.SelectDocumentTab(index);
+}
+
+bool TFeatureWindow::SaveAll()
+{
+    return FForm.Saving().SaveAllDocuments();
+}
+
+void TFeatureWindow::DocumentsRewritten()
+{
+    FForm.FileWatch().ReloadRewrittenDocuments();
 }
 
 bool TFeatureWindow::SaveActive()

@@ -24,6 +24,7 @@ public:
 
     // IQxMainWindow
     QWidget *Window() override;
+    const TQxServices &Services() const override;
     QAction *Action(const QString &name) const override;
     QString ReadSetting(const QString &section, const QString &key, const QString &def) const override;
     void WriteSetting(const QString &section, const QString &key, const QString &value) override;
@@ -34,12 +35,18 @@ public:
     bool SkinShown() const override;
     QString VersionTag() const override;
     QString UpdateCheckUrl() const override;
+    void AddToolButton(QToolButton *button) override;
+    int SideBarHeight() const override;
     IQxPanel *Panel(TQxPanelKind kind) override;
     void ShowPanel(TQxPanelKind kind) override;
     bool PanelShown(TQxPanelKind kind) const override;
     TQxDocumentState ActiveDocumentState() const override;
     bool DocumentsShown() const override;
+    QList<QWidget *> DocumentEditors() const override;
+    void ShowDocumentTab(int index) override;
     bool SaveActive() override;
+    bool SaveAll() override;
+    void DocumentsRewritten() override;
     QString WriteActiveCopy(const QString &fileName) override;
     void SetActiveRemoteFolder(const QString &folder) override;
     void SetActiveModified(bool modified) override;

@@ -12,7 +12,6 @@
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
-#include "workspace/SearchHost.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -234,6 +233,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
         FFileDialogs = FQtFileDialogs.get();
     }
     FSyntax = std::make_unique<TQxSyntax>();
+    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
+        feature->RegisterServices(FServices);
     FPanels = std::make_unique<TPanelSet>(
         [this](TQxPanelKind kind) { return PanelHost(kind); },
         [this](TQxPanelKind kind, QWidget *host) { return MakePanel(kind, host); },
@@ -255,10 +256,6 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildLayout();
     BuildStatusBar();
     BindHandlers();
-    BuildSearch();
-    InstallMacros();
-    InstallClips();
-    InstallSpelling();
     InstallFeatures();
     AttachSettingsWindow();
     qApp->installEventFilter(new TDialogTitleFitter(this));
@@ -443,13 +440,10 @@ void TMainForm::BuildToolBars()
             connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
         }
     }
-    // The syntax and spell-language buttons show their choice as text.
+    // The syntax button shows its choice as text.
     tbSyntax = AddToolButton(ToolBar, QStringLiteral("tbSyntax"), {}, QString());
-    tbSpellCheck = AddToolButton(ToolBar, QStringLiteral("tbSpellCheck"), {}, QString());
-    for (QToolButton *button : {tbSyntax, tbSpellCheck}) {
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
+    tbSyntax->setPopupMode(QToolButton::InstantPopup);
+    tbSyntax->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ElSyntaxMenu = new QMenu(this);
     ElSyntaxMenu->setObjectName(QStringLiteral("ElSyntaxMenu"));
     FPopupMenus.insert(ElSyntaxMenu->objectName(), ElSyntaxMenu);
@@ -805,21 +799,22 @@ void TMainForm::UpdateCommandRules()
 
 void TMainForm::UpdateActions()
 {
-    emit ActionsUpdating();
+    ForEachFeature(&IQxFeature::UpdateActions);
     SavingActionsUpdate();
     SaveEncryptedActionUpdate();
     UpdateEditCommands();
     UpdatePrintActions();
     UpdateBrowserActions();
     // The side tool bar's Load acts only where a neighbour offers a file.
+    IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
     const int page = PageSideControl->currentIndex();
     const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
                       || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
-                      || (page == 3 && FOptions.Features.Remote && !FOptions.Features.Remote->SelectedRemoteFile().isEmpty())
+                      || (page == 3 && remote && !remote->SelectedRemoteFile().isEmpty())
                       || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
     // Uploading needs a document on the documents page, and remote sites.
-    const bool upload = FOptions.Features.Remote && DocumentsShown();
+    const bool upload = remote && DocumentsShown();
     Action(QStringLiteral("SBUploadAction"))->setEnabled(upload);
     for (const char *name : {"umUpload", "umSave"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
@@ -834,8 +829,32 @@ void TMainForm::UpdateActions()
 void TMainForm::InstallFeatures()
 {
     FFeatureWindow = std::make_unique<TFeatureWindow>(*this);
-    for (IQxFeature *feature : FOptions.Features.All())
+    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
         feature->Install(*FFeatureWindow);
+}
+
+bool TMainForm::MacroRecording() const
+{
+    const IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>();
+    return macros && macros->Recording();
+}
+
+void TMainForm::SetMacroRecording(bool on)
+{
+    if (IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>())
+        macros->SetRecording(on);
+}
+
+bool TMainForm::ConfirmStopMacroRecording()
+{
+    IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>();
+    return !macros || macros->ConfirmStop();
+}
+
+void TMainForm::ForEachFeature(void (IQxFeature::*hook)())
+{
+    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
+        (*feature.*hook)();
 }
 
 QWidget *TMainForm::PanelHost(TQxPanelKind kind) const
@@ -853,6 +872,8 @@ QWidget *TMainForm::PanelHost(TQxPanelKind kind) const
     case TQxPanelKind::FtpPanelForm: return TabFTP;
     case TQxPanelKind::FileCommanderForm: return ElTabFTP;
     case TQxPanelKind::FileCommanderBarForm: return AdvTabSheet1;
+    case TQxPanelKind::FindForm: return ElFindTab;
+    case TQxPanelKind::SearchResultsForm: return ElAdvSearchTab;
     }
     return nullptr;
 }
@@ -877,13 +898,19 @@ bool TMainForm::PanelExists(TQxPanelKind kind) const
 
 std::unique_ptr<IQxPanel> TMainForm::MakePanel(TQxPanelKind kind, QWidget *host)
 {
-    std::unique_ptr<IQxPanel> panel;
-    for (IQxFeature *feature : FOptions.Features.All())
-        if ((panel = feature->CreatePanel(kind, host)))
+    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
+        if (std::unique_ptr<IQxPanel> panel = feature->CreatePanel(kind, host))
             return panel;
-    if (kind == TQxPanelKind::ClipForm)
-        panel = CreateClipPanel(host);
-    return panel;
+    return nullptr;
+}
+
+void TMainForm::AddFeatureToolButton(QToolButton *button)
+{
+    button->setParent(ToolBar);
+    button->setAutoRaise(true);
+    ToolBar->addWidget(button);
+    if (QMenu *menu = button->menu())
+        FPopupMenus.insert(menu->objectName(), menu);
 }
 
 void TMainForm::PreparePanel(TQxPanelKind kind, IQxPanel &panel)
@@ -973,9 +1000,8 @@ void TMainForm::FormCreate()
         MakeStartPagePanel();
     if (etPageControl->isTabVisible(0))
         etPageControl->setCurrentIndex(0);
-    for (IQxFeature *feature : FOptions.Features.All())
-        feature->Startup();
-    FDocuments->SetSaveUploadChoice(100);
+    ForEachFeature(&IQxFeature::Startup);
+    FDocuments->SetSaveUploadChoice(TQxSaveTarget::Local);
 
     // The window is findable by later starts from here on; their files are
     // opened once the window has been shown.
@@ -1031,7 +1057,7 @@ void TMainForm::MakeStartPagePanel()
     if (std::exchange(FStartPageMade, true))
         return;
     Panel(TQxPanelKind::WebForm);
-    if (IQxBrowserFeature *browser = FOptions.Features.Browser.get())
+    if (IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>())
         browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
 }
 
@@ -1092,9 +1118,6 @@ void TMainForm::FormShow()
         ElMainPageControl->setCurrentIndex(0);
     // Re-select the current side tab, so that its panel is made.
     emit PageSideControl->currentChanged(PageSideControl->currentIndex());
-    BuildSpellLanguageMenu();
-    tbSpellCheck->setText(Text(QStringLiteral("Misc"), QStringLiteral("024"), QString()));
-    RestoreSpellDictionary();
     BuildSyntaxMenu();
 
     const QStringList &arguments = FOptions.CommandLine;
@@ -1138,8 +1161,8 @@ bool TMainForm::FormClose()
         return false;
     FClosed = true;
 
-    IQxWorkspaceFeature *workspace = FOptions.Features.Workspace.get();
-    IQxRemoteFeature *remote = FOptions.Features.Remote.get();
+    IQxWorkspaceFeature *workspace = FServices.Find<IQxWorkspaceFeature>();
+    IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
     if (remote)
         remote->DisconnectAndCleanup();
     CleanTempFolder();
@@ -1156,8 +1179,7 @@ bool TMainForm::FormClose()
         OptionsLayoutClick();
     if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false))
         FOpening->SaveOpenFilesList();
-    if (ini.ReadBool(sCustomize, QStringLiteral("SaveDictionary"), true))
-        ini.WriteString(sCustomize, QStringLiteral("Dictionary"), tbSpellCheck->text());
+    ForEachFeature(&IQxFeature::SaveSettings);
     const QString recentError = FDocuments->RecentFiles().Save(FOptions.RegistryFile);
     if (!recentError.isEmpty())
         qWarning("Scrivo: the recent-files list was not stored: %s", qPrintable(recentError));
@@ -1168,8 +1190,7 @@ bool TMainForm::FormClose()
                    + QStringLiteral("\n\n") + ini.FileName() + QStringLiteral("\n") + error,
                mbOK);
 
-    for (IQxFeature *feature : FOptions.Features.All())
-        feature->Shutdown();
+    ForEachFeature(&IQxFeature::Shutdown);
     FSettingsIni.reset();
     LangIni().Clear();
     setAcceptDrops(false);
@@ -1179,7 +1200,8 @@ bool TMainForm::FormClose()
 
 void TMainForm::CreateStartupDialogs()
 {
-    FTransferDialog = FOptions.Features.Remote ? FOptions.Features.Remote->CreateTransferDialog(this) : nullptr;
+    IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
+    FTransferDialog = remote ? remote->CreateTransferDialog(this) : nullptr;
     if (FTransferDialog)
         FTransferDialog->hide();
     CreateKeyboardDialog();

@@ -15,8 +15,6 @@
 #include "app/settings/Skin.h"
 #include "app/commands/UserTools.h"
 #include "platform/TextCodec.h"
-#include "workspace/ClipHost.h"
-#include "workspace/SpellEngines.h"
 
 #include <QPointer>
 #include <QHash>
@@ -44,10 +42,7 @@ namespace qx {
 
 class TDocumentTab;
 class TQxHexView;
-class IQxSearchHost;
 class TInstanceServer;
-class TQxSearchCommands;
-class TQxMacroCommands;
 class TQxMemo;
 class TQxMemoStrings;
 class TQxSyntax;
@@ -57,8 +52,6 @@ class TMainForm;
 class TPanelSet;
 class TQxMenuStyle;
 class TOptionDialog;
-class TQxClipForm;
-class TSpellChecker;
 struct TCommandHandlers;
 class TBrowserController;
 
@@ -196,7 +189,8 @@ public:
     void ShowPanel(TQxPanelKind kind);
     // The tab of a panel is the current one of its tab row.
     bool PanelShown(TQxPanelKind kind) const;
-    const TQxFeatures &Features() const { return FOptions.Features; }
+    // The services the features registered (app/api/Services.h).
+    const TQxServices &Services() const { return FServices; }
     // The registry store's file; empty: the default store.
     QString RegistryFile() const { return FOptions.RegistryFile; }
 
@@ -206,13 +200,11 @@ public:
     // True while a clip-library list has the focus: update handlers keep
     // their actions' states then.
     bool ClipGuard() const;
-    // Asks to stop a running macro recording; false leaves it running.
-    // (MainMacros.cpp) A recording runs while the macro commands or the
-    // workspace neighbour say so.
+    // Asks to stop a running macro recording; false leaves it running. The
+    // recording is the macro feature's (IQxMacroRecording); without it none runs.
     bool ConfirmStopMacroRecording();
     bool MacroRecording() const;
     void SetMacroRecording(bool on);
-    TQxMacroCommands *MacroCommands() const { return FMacros; }
     void TimeDateActionExecute();
     void UpdateEditCommands();
 
@@ -222,15 +214,9 @@ public:
     void PrevQuickTabActionExecute();
     void EnableHtmlMenus(bool enable);
 
-    // The find panel, the results tree and the Search menu's commands.
-    TQxSearchCommands *SearchCommands() const { return FSearch; }
-
-    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
-    // Inserts the clip Keys.txt assigns to a Ctrl+Alt key text ("Ctrl+Alt+B");
-    // true when the key was used.
-    bool PlayClipShortcut(const QString &shortcutText);
-    void tbSpellCheckClick();
-    TSpellChecker *SpellChecker() const { return FSpellChecker; }
+    // A feature's tool button at the end of the main tool bar; its menu takes
+    // the menu styles.
+    void AddFeatureToolButton(QToolButton *button);
 
     QString LanguageFile() const { return FLanguageFile; }
 
@@ -248,8 +234,6 @@ public:
 signals:
     // Emitted once the window has been shown and its start-up documents opened.
     void Shown();
-    // Emitted by UpdateActions, for commands whose states live outside it.
-    void ActionsUpdating();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -348,22 +332,16 @@ private:
     bool RunInstallWizard(int kind);
     void ToolsCfgClick();
     void CenterFileCommanderPanes();
-    // Clip library and spell checking (MainClips.cpp, MainSpell.cpp).
-    // The clip panel, made on first use.
-    TQxClipForm *ClipForm();
-    void BuildSpellLanguageMenu();
-    void SpellLanguageItemClick(int index);
-    QList<TSpellListObj> SpellDictionaries;
     int ShownHeight() const { return FShownHeight; }
     bool PanelsReady() const { return FPanelsReady; }
     // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
     void ElMainPageControlChange();
-    // Inserts the clip at a library path ("category\\menu\\clip") where it is dropped.
+    // Inserts the clip at a library path ("category\\menu\\clip") where it is
+    // dropped, through the clip library (IQxClipLibrary).
     bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
 
     // Controls, named as the rest of the program addresses them (tests find
     // them by these object names).
-    QMenu *ElPopupMenuSpell = nullptr;
     QMenu *ElPopupBrowsers = nullptr;
     QMenuBar *ElMenuBar = nullptr;
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ViewMenu = nullptr,
@@ -371,7 +349,7 @@ private:
           *OptionsMenu = nullptr, *ToolsMenu = nullptr, *HelpMenu = nullptr;
     QMenu *mruReopen = nullptr;
     QToolBar *ToolBar = nullptr;
-    QToolButton *tbSyntax = nullptr, *tbSpellCheck = nullptr;
+    QToolButton *tbSyntax = nullptr;
     QMenu *ElSyntaxMenu = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTabWidget *ElMainSidePageControl = nullptr;
@@ -429,28 +407,18 @@ private:
     void BindCommandHandlers();
     // Each feature joins the window (FeatureWindow.h is what it sees).
     void InstallFeatures();
+    // Runs one of the features' hooks on each, in the list's order.
+    void ForEachFeature(void (IQxFeature::*hook)());
     // The explorers read their folders again (after a save).
     void RefreshExplorerFiles()
     {
-        if (FOptions.Features.Workspace)
-            FOptions.Features.Workspace->RefreshExplorerFiles();
+        if (IQxWorkspaceFeature *workspace = FServices.Find<IQxWorkspaceFeature>())
+            workspace->RefreshExplorerFiles();
     }
     std::unique_ptr<IQxMainWindow> FFeatureWindow;
     // The tab page that holds the panel of `kind`, and the tab row it is on.
     QWidget *PanelHost(TQxPanelKind kind) const;
     QTabWidget *TabsOf(QWidget *page) const;
-    void BuildSearch();
-    // Keyboard macros: buttons, play menu and the shortcut hook (MainMacros.cpp).
-    void InstallMacros();
-    void InstallClips();
-    void InstallSpelling();
-    // The clip library panel (MainClips.cpp).
-    std::unique_ptr<IQxPanel> CreateClipPanel(QWidget *host);
-    IQxPanel *FClipPanel = nullptr;
-    // Chooses the dictionary remembered in [Customize] Dictionary.
-    void RestoreSpellDictionary();
-    std::unique_ptr<IQxClipHost> FClipHost;
-    TSpellChecker *FSpellChecker = nullptr;
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
     QWidget *AddPage(QTabWidget *tabs, const QString &name, const QString &caption);
@@ -476,6 +444,7 @@ private:
     void BindViewCommands();
 
     TMainFormOptions FOptions;
+    TQxServices FServices;
     void BindPrintActions();
     void UpdatePrintActions();
     std::unique_ptr<TPrintController> FPrinting;
@@ -501,8 +470,6 @@ private:
     std::unique_ptr<TQtFileDialogs> FQtFileDialogs;
     IQxFileDialogs *FFileDialogs = nullptr;
     std::unique_ptr<TQxSyntax> FSyntax;
-    std::unique_ptr<IQxSearchHost> FSearchHost;
-    TQxSearchCommands *FSearch = nullptr; // a child of the window
 
     // Shared state of the main window.
     std::unique_ptr<TDocumentController> FDocuments;
@@ -529,7 +496,6 @@ private:
     bool FStartPageMade = false;
     bool FPainted = false;
     bool FClosed = false;
-    TQxMacroCommands *FMacros = nullptr; // a child of the window
     bool FClipboardHasText = false;          // kept by the clipboard's change signal
     QList<QAction *> FHexCopyAsItems;        // the hex pop-up's Copy As items
     QList<QAction *> FTextCopyAsItems;       // the text pop-up's Copy As items

@@ -4,7 +4,6 @@
 // controller's (app/previews/BrowserController.h).
 
 #include "app/shell/MainBrowser.h"
-#include "workspace/ClipLibrary.h"
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
@@ -121,7 +120,7 @@ void TMainForm::ElMainPageControlChange()
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(false);
         SetStatusSimple(true);
-        IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+        IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
         if (!FStartPageMade) {
             if (!FStarting) {
                 MakeStartPagePanel();
@@ -152,7 +151,7 @@ void TMainForm::ElMainPageControlChange()
                    QString::fromUtf8(error.what()), mbOK);
             return;
         }
-        if (IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+        if (IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
             browser && QFileInfo(file).isFile() && panel->Widget() && panel->Widget()->isVisible())
             browser->ShowPreview(kind, file, FAppliedSettings->LocalServerPath());
     } else if (page == ElTabFTP) {
@@ -191,8 +190,8 @@ void TMainForm::tbBrowsersArrowClick()
 void TMainForm::ConnectFtpUrl(const QString &url)
 {
     ElMainPageControl->setCurrentWidget(ElTabFTP);
-    if (FOptions.Features.Remote)
-        FOptions.Features.Remote->ConnectFtpUrl(url);
+    if (IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>())
+        remote->ConnectFtpUrl(url);
 }
 
 void TMainForm::SetStatusText(const QString &text)
@@ -249,15 +248,8 @@ bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &te
 
 bool TMainForm::DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath)
 {
-    if (memo.EditOptions().ReadOnly)
-        return false;
-    const std::optional<TClipText> clip = TClipLibrary(DataFolderPath() + QStringLiteral("/Data/Clips")).ClipByPath(clipPath);
-    if (!clip)
-        return false;
-    memo.MoveCaretToPoint(pos.x(), pos.y());
-    InsertClip(memo, *clip);
-    memo.setFocus();
-    return true;
+    IQxClipLibrary *clips = FServices.Find<IQxClipLibrary>();
+    return clips && clips->DropClip(&memo, pos, clipPath);
 }
 
 } // namespace qx

@@ -227,7 +227,7 @@ void TMainForm::InstallNewClick(int kind)
     if (!open)
         return;
     if (kind == 4)
-        BuildSpellLanguageMenu();
+        ForEachFeature(&IQxFeature::DictionariesInstalled);
     else
         OptionsSettingsClick();
 }

@@ -256,7 +256,7 @@ void TMainForm::RefreshStartPage()
                                                                  QStringLiteral("RecentNr"), 4)
                                      : 4;
     input.Skin = &FAppliedSettings->Skin();
-    IQxBrowserFeature *browser = FOptions.Features.Browser.get();
+    IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
     input.UpdateResult = browser ? browser->UpdateCheckResult() : QString();
     const QString error = WriteStartPage(input);
     if (!error.isEmpty())

@@ -83,7 +83,7 @@ TWindow MakeWindow()
     auto remote = std::make_unique<TQxRemoteFeature>();
     TWindow w;
     w.Remote = remote.get();
-    options.Features.Remote = std::move(remote);
+    options.Features.push_back(std::move(remote));
     w.Form = std::make_unique<TMainForm>(std::move(options));
     w.Form->show();
     w.Panel = qobject_cast<TFTPForm *>(w.Form->Panel(TQxPanelKind::FtpPanelForm)->Widget());

@@ -41,9 +41,14 @@ TSaveUploadDialog::TSaveUploadDialog(const TRemoteContext &context, QWidget *par
     layout->addLayout(buttons);
 }
 
-void TSaveUploadDialog::SelectTarget(int choice)
+void TSaveUploadDialog::SelectTarget(TQxSaveTarget choice)
 {
-    (choice == Upload ? rbRemote : choice == Both ? rbBoth : rbLocal)->setChecked(true);
+    (choice == TQxSaveTarget::Upload ? rbRemote : choice == TQxSaveTarget::Both ? rbBoth : rbLocal)->setChecked(true);
+}
+
+TQxSaveTarget TSaveUploadDialog::TargetOf(int result)
+{
+    return result == SaveLocal || result == Upload || result == Both ? TQxSaveTarget(result) : TQxSaveTarget::Cancel;
 }
 
 void TSaveUploadDialog::accept()

@@ -10,6 +10,10 @@
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
 #include "tests/common/TestFiles.h"
+#include "workspace/ClipFeature.h"
+#include "workspace/MacroFeature.h"
+#include "workspace/SearchFeature.h"
+#include "workspace/SpellFeature.h"
 #include "workspace/WorkspaceFeature.h"
 #include "tests/common/TestPaths.h"
 
@@ -161,7 +165,8 @@ protected:
     QString Path(const QString &name) const { return FRoot->filePath(name); }
 
     // The options of a main window on this test's folders and scripts, with
-    // the HTML tools and the workspace as features (FWorkspace).
+    // the HTML tools, the workspace, search, macros, clips and spelling as
+    // features, in the order the program hands them over.
     TMainFormOptions FormOptions(const QStringList &commandLine = {})
     {
         TMainFormOptions options;
@@ -171,11 +176,38 @@ protected:
         options.RegistryFile = FRegistry;
         options.CommandLine = commandLine;
         options.ListenForInstances = false;
-        options.Features.Html = std::make_unique<TQxHtmlFeature>();
+        FSearch = Add<TQxSearchFeature>(options);
+        options.Features.push_back(std::make_unique<TQxHtmlFeature>());
         auto workspace = std::make_unique<TQxWorkspaceFeature>();
         FWorkspace = workspace.get();
-        options.Features.Workspace = std::move(workspace);
+        options.Features.push_back(std::move(workspace));
+        FMacros = Add<TQxMacroFeature>(options);
+        FClips = Add<TQxClipFeature>(options);
+        FSpell = Add<TQxSpellFeature>(options);
         return options;
+    }
+
+    // A new feature of type T at the end of the list.
+    template <class T>
+    static T *Add(TMainFormOptions &options)
+    {
+        auto feature = std::make_unique<T>();
+        T *added = feature.get();
+        options.Features.push_back(std::move(feature));
+        return added;
+    }
+
+    // Puts `feature` where FormOptions put the workspace feature, in its place
+    // in the list.
+    void ReplaceWorkspace(TMainFormOptions &options, std::unique_ptr<IQxFeature> feature)
+    {
+        for (std::unique_ptr<IQxFeature> &entry : options.Features)
+            if (entry.get() == FWorkspace) {
+                entry = std::move(feature);
+                FWorkspace = nullptr;
+                return;
+            }
+        options.Features.push_back(std::move(feature));
     }
 
     // Makes the window and lets it show.
@@ -218,8 +250,12 @@ protected:
     QString FRegistry;
     TPrompts FPrompts;
     TTestFileDialogs FDialogs;
-    // The workspace feature of the last FormOptions.
+    // The features of the last FormOptions.
     TQxWorkspaceFeature *FWorkspace = nullptr;
+    TQxSearchFeature *FSearch = nullptr;
+    TQxMacroFeature *FMacros = nullptr;
+    TQxClipFeature *FClips = nullptr;
+    TQxSpellFeature *FSpell = nullptr;
 };
 
 } // namespace qx

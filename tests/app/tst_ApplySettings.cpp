@@ -47,12 +47,21 @@ QString PictureFolder()
 
 // A workspace that records a macro and answers the stop question as told;
 // its side-bar panels record the colours they get.
-class TRecordingWorkspace : public IQxWorkspaceFeature
+class TRecordingWorkspace : public IQxWorkspaceFeature, public IQxMacroRecording
 {
 public:
-    bool MacroRecording() const override { return Recording; }
-    bool ConfirmStopMacroRecording() override
+    // Ahead of the macro feature in the list, it answers for the recording.
+    void RegisterServices(TQxServices &services) override
     {
+        IQxWorkspaceFeature::RegisterServices(services);
+        services.Add<IQxMacroRecording>(*this);
+    }
+    bool Recording() const override { return Records; }
+    void SetRecording(bool on) override { Records = on; }
+    bool ConfirmStop() override
+    {
+        if (!Records)
+            return true;
         ++Asked;
         return Stop;
     }
@@ -89,7 +98,7 @@ public:
     bool SaveProjectAs() override { return false; }
     void RefreshExplorerFiles() override {}
     QString ExplorerPath(int) const override { return {}; }
-    bool Recording = false;
+    bool Records = false;
     bool Stop = false;
     int Asked = 0;
     std::map<TQxPanelKind, QList<TQxPanelColors>> Colors;
@@ -156,7 +165,7 @@ std::unique_ptr<TMainForm> tst_ApplySettings::MakeForm(std::unique_ptr<IQxWorksp
 {
     TMainFormOptions options = FormOptions();
     if (workspace)
-        options.Features.Workspace = std::move(workspace);
+        ReplaceWorkspace(options, std::move(workspace));
     options.RegistryFile.clear(); // the default registry store
     return ShowForm(std::move(options));
 }
@@ -581,7 +590,7 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
     TRecordingWorkspace *recorder = workspace.get();
     auto form = MakeForm(std::move(workspace));
     Controls(form).ElMainPageControl()->setCurrentIndex(1);
-    recorder->Recording = true;
+    recorder->Records = true;
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 1);
     QCOMPARE(recorder->Asked, 1);
@@ -589,7 +598,7 @@ void tst_ApplySettings::mainPageStaysWhileARecordingIsKept()
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 2);
     QCOMPARE(recorder->Asked, 2);
-    recorder->Recording = false;
+    recorder->Records = false;
     Controls(form).ElMainPageControl()->setCurrentIndex(0);
     QCOMPARE(Controls(form).ElMainPageControl()->currentIndex(), 0);
     QCOMPARE(recorder->Asked, 2);

@@ -117,7 +117,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
         options.FindText = QStringLiteral("one");
         options.ReplaceText = QStringLiteral("ONE");
         FPrompts.Answers = {mrNo}; // not saved before the search
-        form.SearchCommands()->StartAdvancedSearch(options);
+        FSearch->Commands()->StartAdvancedSearch(options);
         onDisk = "ONE\n";
         QCOMPARE(ReadBytes(Page()), onDisk);
         QCOMPARE(FPrompts.Asked.size(), 1);
@@ -335,7 +335,7 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     options.FindText = QStringLiteral("one");
     options.ReplaceText = QStringLiteral("ONE");
     FPrompts.Answers = {mrNo}; // not saved before the search
-    form->SearchCommands()->StartAdvancedSearch(options);
+    FSearch->Commands()->StartAdvancedSearch(options);
     QCOMPARE(ReadBytes(clean), QByteArray("ONE two\n"));
     QCOMPARE(ReadBytes(edited), QByteArray("ONE three\n"));
     QCOMPARE(c->Lines()->Encoded(), QByteArray("ONE two\n"));

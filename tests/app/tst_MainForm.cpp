@@ -66,8 +66,6 @@ public:
     }
     void RefreshExplorerFiles() override {}
     QString ExplorerPath(int) const override { return {}; }
-    bool MacroRecording() const override { return false; }
-    bool ConfirmStopMacroRecording() override { return true; }
 
     QStringList *Made = nullptr;
     QString Project;
@@ -136,7 +134,7 @@ std::unique_ptr<TMainForm> tst_MainForm::MakeForm(const QStringList &commandLine
 {
     TMainFormOptions options = FormOptions(commandLine);
     if (workspace)
-        options.Features.Workspace = std::move(workspace);
+        ReplaceWorkspace(options, std::move(workspace));
     options.RegistryFile.clear(); // the default registry store
     return ShowForm(std::move(options));
 }

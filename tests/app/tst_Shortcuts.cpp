@@ -438,7 +438,7 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
 
     // Ctrl+H: the find panel; with nothing selected, the text to find is typed first.
     QTest::keyClick(memo, Qt::Key_H, Qt::ControlModifier);
-    QLineEdit *find = form->SearchCommands()->FindPanel().txtFind;
+    QLineEdit *find = FSearch->Commands()->FindPanel().txtFind;
     QTRY_VERIFY(find->hasFocus());
 
     // Ctrl+W and Ctrl+F4 close a tab each; Ctrl+Q closes the window.

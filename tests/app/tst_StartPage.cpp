@@ -386,7 +386,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     options.DataFolder = data;
     options.Prompts = &prompts;
     options.ListenForInstances = false;
-    options.Features.Browser = std::move(browser);
+    options.Features.insert(options.Features.begin(), std::move(browser));
     options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
     TMainForm form(std::move(options));
     form.show();
@@ -450,7 +450,7 @@ void tst_StartPage::startPageIsMadeAfterTheFirstPaint()
     options.DataFolder = data;
     options.Prompts = &prompts;
     options.ListenForInstances = false;
-    options.Features.Browser = std::move(browser);
+    options.Features.insert(options.Features.begin(), std::move(browser));
     options.RegistryFile = FRoot->filePath(QStringLiteral("registry.ini"));
     if (withFile)
         options.CommandLine = {MakeFile(QStringLiteral("one.c"))};

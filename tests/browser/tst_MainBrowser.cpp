@@ -151,10 +151,10 @@ std::unique_ptr<TMainForm> TestMainBrowser::MakeForm(const QStringList &files)
     TMainFormOptions options = FormOptions(files);
     auto browser = std::make_unique<TQxBrowserFeature>();
     FBrowser = browser.get();
-    options.Features.Browser = std::move(browser);
+    options.Features.insert(options.Features.begin(), std::move(browser));
     auto remote = std::make_unique<TRecordingRemote>();
     remote->Urls = &FFtpUrls;
-    options.Features.Remote = std::move(remote);
+    options.Features.push_back(std::move(remote));
     FFtpUrls.clear();
     auto form = ShowForm(std::move(options));
     form->resize(900, 650);
@@ -577,7 +577,7 @@ void TestMainBrowser::keysReachThePreview()
         TMainFormOptions options = FormOptions({page});
         auto browser = std::make_unique<TQxBrowserFeature>();
         FBrowser = browser.get();
-        options.Features.Browser = std::move(browser);
+        options.Features.insert(options.Features.begin(), std::move(browser));
         return options;
     }());
     Controls(form).ElMainPageControl()->setCurrentIndex(2);

@@ -390,7 +390,7 @@ void TestHtmlDialogs::replayRunsDialogCommandsAgain()
     // body step inserts its recorded text without one.
     fields = QStringLiteral("txtImage=y.gif");
     memo->SetCaretPos(0, 0);
-    FForm->MacroCommands()->tbMacroPlayClick();
+    FMacros->Commands()->tbMacroPlayClick();
     QCOMPARE(FExecCount, 3);
     QCOMPARE(memo->GetAllText(),
              QStringLiteral("<img src=\"y.gif\" border=\"0\" /><body id=\"b\"><img src=\"x.gif\" border=\"0\" />"

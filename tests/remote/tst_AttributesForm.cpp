@@ -329,7 +329,7 @@ private slots:
     void openedFromTheFileManager()
     {
         TMainFormOptions options = FormOptions();
-        options.Features.Remote = std::make_unique<TQxRemoteFeature>();
+        options.Features.push_back(std::make_unique<TQxRemoteFeature>());
         auto window = ShowActiveForm(std::move(options));
         window->ShowPanel(TQxPanelKind::FileCommanderForm);
         auto *page = qobject_cast<TFMForm *>(window->Panel(TQxPanelKind::FileCommanderForm)->Widget());

@@ -133,7 +133,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
         TMainFormOptions options = FormOptions();
         auto remote = std::make_unique<TQxRemoteFeature>();
         FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
+        options.Features.push_back(std::move(remote));
         return ShowForm(std::move(options));
     }
 
@@ -190,13 +190,15 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
     }
 
     // Answers the save-or-upload question with `choice`, noting what it preselected.
-    void AnswerSaveQuestion(int choice, QList<int> &preselected)
+    void AnswerSaveQuestion(TQxSaveTarget choice, QList<TQxSaveTarget> &preselected)
     {
         FPrompts.OnDialog = [choice, &preselected](QDialog &dialog) {
             auto *question = qobject_cast<TSaveUploadDialog *>(&dialog);
             if (!question)
                 return 0;
-            preselected << (question->rbRemote->isChecked() ? 101 : question->rbBoth->isChecked() ? 102 : 100);
+            preselected << (question->rbRemote->isChecked() ? TQxSaveTarget::Upload
+                            : question->rbBoth->isChecked() ? TQxSaveTarget::Both
+                                                            : TQxSaveTarget::Local);
             SavePicture(*question, "save-or-upload");
             question->SelectTarget(choice);
             question->accept();
@@ -613,8 +615,8 @@ private slots:
         QVERIFY(memo);
         QTemporaryDir here;
         FDialogs.SaveName = here.filePath(QStringLiteral("utf8-local.txt"));
-        QList<int> preselected;
-        AnswerSaveQuestion(TSaveUploadDialog::Both, preselected);
+        QList<TQxSaveTarget> preselected;
+        AnswerSaveQuestion(TQxSaveTarget::Both, preselected);
         QVERIFY(form->Saving().FileSaveClick());
         const QString docs = FServer.Home() + QStringLiteral("/docs");
         QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit first\n"));
@@ -640,8 +642,8 @@ private slots:
         TQxMemo *memo = OpenRemoteNote(*form, 0);
         QVERIFY(memo);
         QTRY_COMPARE(caption(), QStringLiteral("*note.txt")); // edited
-        QList<int> preselected;
-        AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
+        QList<TQxSaveTarget> preselected;
+        AnswerSaveQuestion(TQxSaveTarget::Upload, preselected);
         QVERIFY(form->Saving().FileSaveClick());
         QVERIFY(!memo->GetModified());
         QCOMPARE(caption(), QStringLiteral("note.txt"));
@@ -1018,8 +1020,8 @@ private slots:
         QVERIFY(memo);
         QCOMPARE(memo->FileState().FileName, QStringLiteral("*note.txt"));
         QCOMPARE(form->DocumentController().RecentFiles().Files(), recent);
-        QList<int> preselected;
-        AnswerSaveQuestion(TSaveUploadDialog::Upload, preselected);
+        QList<TQxSaveTarget> preselected;
+        AnswerSaveQuestion(TQxSaveTarget::Upload, preselected);
         QVERIFY(form->Saving().FileSaveClick());
         const QString docs = FServer.Home() + QStringLiteral("/docs");
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
@@ -1035,7 +1037,7 @@ private slots:
         QVERIFY(memo->GetModified());
         QCOMPARE(FPrompts.Asked.size(), 1);
         QVERIFY2(FPrompts.Asked.first().contains(QLatin1String("note.txt")), qPrintable(FPrompts.Asked.first()));
-        QCOMPARE(preselected, (QList<int>{100, 101})); // the last answer is offered again
+        QCOMPARE(preselected, (QList<TQxSaveTarget>{TQxSaveTarget::Local, TQxSaveTarget::Upload})); // the last answer is offered again
     }
 
     void uploadWhileDisconnectedOffersToConnectOnly()

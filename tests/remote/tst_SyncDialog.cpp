@@ -66,7 +66,7 @@ class TestSyncDialog : public QObject, public TMainWindowFixture<TScriptedPrompt
         TMainFormOptions options = FormOptions();
         auto remote = std::make_unique<TQxRemoteFeature>();
         FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
+        options.Features.push_back(std::move(remote));
         FForm = ShowActiveForm(std::move(options));
         FForm->ShowPanel(TQxPanelKind::FileCommanderForm);
         TFtpConnectResult profile;

@@ -52,7 +52,7 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
     QTRY_VERIFY(memo->hasFocus());
 
     // Without Keys.txt the key is not used and nothing is said.
-    QVERIFY(!form->PlayClipShortcut(QStringLiteral("Ctrl+Alt+B")));
+    QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Ctrl+Alt+B")));
     QVERIFY(!QFileInfo::exists(Clips() + QStringLiteral("/Keys.txt")));
     QVERIFY(FPrompts.Asked.isEmpty());
 
@@ -67,11 +67,11 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
     QCOMPARE(memo->Selection().CaretCol, 4);
 
     // A line whose clip file is gone is dropped the first time its key is pressed.
-    QVERIFY(!form->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt+G")));
+    QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt+G")));
     QCOMPARE(library.ReadKeyLines(), QStringList{QStringLiteral("Ctrl+Alt+B|(Default)\\HTML\\Bold")});
     QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
-    QVERIFY(!form->PlayClipShortcut(QStringLiteral("Ctrl+Alt+")));
-    QVERIFY(!form->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt")));
+    QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Ctrl+Alt+")));
+    QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt")));
     QVERIFY(FPrompts.Asked.isEmpty());
     memo->SetModified(false);
 }

@@ -49,7 +49,7 @@ private slots:
 private:
     TQxMemo *Focused(TQxMemo *memo);
     TQxMemo *OpenText(const QString &name, const QString &text);
-    TQxMacroCommands *Macros() const { return FForm->MacroCommands(); }
+    TQxMacroCommands *Macros() const { return FMacros->Commands(); }
     QString MacroFolder() const { return FData + QStringLiteral("/Data/Macros/"); }
     // Answers the record dialog with `name` and `shortcut` ("None", "Ctrl+F5").
     void AnswerRecord(const QString &name, const QString &shortcut);

@@ -64,12 +64,12 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     memo->SetCaretPos(6, 0);
     memo->ExtendSelectionToCaret();
     form.Action(QStringLiteral("FindAction"))->trigger();
-    TFindPanel &panel = form.SearchCommands()->FindPanel();
+    TFindPanel &panel = FSearch->Commands()->FindPanel();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("one"));
     QCOMPARE(Controls(form).ElMessagePageControl()->currentWidget(), Controls(form).ElFindTab());
 
     panel.btnFindAll->click();
-    TSearchResultsView &results = form.SearchCommands()->Results();
+    TSearchResultsView &results = FSearch->Commands()->Results();
     QTRY_COMPARE(results.topLevelItem(0)->childCount(), 2);
     QCOMPARE(Controls(form).ElMessagePageControl()->currentWidget(), Controls(form).ElAdvSearchTab());
     QCOMPARE(results.topLevelItem(0)->text(0), file + QStringLiteral(" (Hits: 2)"));
@@ -111,8 +111,8 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     options.szFolder = FRoot->path();
     options.Ext = QStringLiteral("*.txt");
     options.FindText = QStringLiteral("needle");
-    form.SearchCommands()->StartAdvancedSearch(options);
-    TSearchResultsView &results = form.SearchCommands()->Results();
+    FSearch->Commands()->StartAdvancedSearch(options);
+    TSearchResultsView &results = FSearch->Commands()->Results();
     results.Flush();
     QTreeWidgetItem *hit = nullptr;
     for (int i = 0; i < results.topLevelItemCount() && !hit; ++i)
@@ -159,7 +159,7 @@ void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
     auto form = ShowActiveForm(FormOptions());
     TQxMemo *memo = OpenTextFile(*form, QStringLiteral("text.txt"), QStringLiteral("alpha beta\n"));
     QVERIFY(memo);
-    TFindPanel &panel = form->SearchCommands()->FindPanel();
+    TFindPanel &panel = FSearch->Commands()->FindPanel();
     QAction *replace = form->Action(QStringLiteral("ReplaceAction"));
     QTRY_VERIFY(replace->isEnabled());
 

@@ -9,6 +9,7 @@
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/IniFile.h"
+#include "workspace/MacroFeature.h"
 #include "workspace/SpellChecker.h"
 #include "workspace/SpellDialog.h"
 #include "tests/common/TestPaths.h"
@@ -35,6 +36,7 @@ private slots:
     void shippedDictionaryUsesTheSystemHunspell();
     void rememberedDictionaryChecksTheDocument();
     void unknownSavedDictionaryKeepsTheNoLanguageCaption();
+    void checkAsksToStopARecordingFirst();
 
 private:
     void InstallDictionary();
@@ -68,8 +70,8 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QCOMPARE(Controls(form).tbSpellCheck()->text(), QStringLiteral("English (United States)"));
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
     Controls(form).tbSpellCheck()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
-    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
+    TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("Teh"));
     dialog->close();
@@ -111,14 +113,14 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
 
     // Not on the start page.
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabHome());
-    form->tbSpellCheckClick();
-    QVERIFY(!form->SpellChecker()->Dialog());
+    FSpell->CheckSpelling();
+    QVERIFY(!FSpell->Checker()->Dialog());
 
     Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
     QVERIFY(Controls(form).tbSpellCheck()->isEnabled());
     Controls(form).tbSpellCheck()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
-    TSpellerDialog2 *dialog = form->SpellChecker()->Dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
+    TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
     QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
@@ -130,7 +132,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QVERIFY(dialog->grab().toImage().save(target));
 
     dialog->ChangeButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->SpellChecker()->Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
     // An information to acknowledge, not a question.
     QCOMPARE(FPrompts.Informed, FPrompts.Asked);
@@ -152,6 +154,43 @@ void TestSpellInMainWindow::unknownSavedDictionaryKeepsTheNoLanguageCaption()
     const platform::TMemIniFile ini(SettingsFilePath(FData));
     QCOMPARE(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString()),
              QStringLiteral("(none)"));
+}
+
+// A check while a macro records asks first: "No" leaves the recording and
+// checks nothing, "Yes" stops the recording and checks.
+void TestSpellInMainWindow::checkAsksToStopARecordingFirst()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("hunspell")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        QSKIP("hunspell with its English dictionary is not installed");
+    InstallDictionary();
+    SaveDictionarySetting(QStringLiteral("English test"));
+    const QString file = Path(QStringLiteral("notes.txt"));
+    QVERIFY(WriteBytes(file, "Hello wrold.\r\n"));
+    auto form = ShowForm(FormOptions({file}));
+    Controls(form).ElMainPageControl()->setCurrentWidget(Controls(form).ElTabEditor());
+    const QString alert = QStringLiteral("Macro recording alert!|This action will stop the macro recording! "
+                                         "Do you wish to continue and stop the recording?");
+    FMacros->SetRecording(true);
+    FPrompts.Answers = {mrNo};
+    Controls(form).tbSpellCheck()->click();
+    QCOMPARE(FPrompts.Asked, QStringList{alert});
+    QVERIFY(form->MacroRecording());
+    QVERIFY(!FSpell->Checker()->Busy());
+    QVERIFY(!FSpell->Checker()->Dialog());
+
+    FPrompts.Asked.clear();
+    FPrompts.Answers = {mrYes};
+    Controls(form).tbSpellCheck()->click();
+    QCOMPARE(FPrompts.Asked, QStringList{alert});
+    QVERIFY(!form->MacroRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
+    TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
+    dialog->close();
+    form->ActiveMemo()->SetModified(false);
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(TestSpellInMainWindow)

@@ -29,7 +29,7 @@ protected:
         TMainFormOptions options = FormOptions();
         auto remote = std::make_unique<TQxRemoteFeature>();
         FRemote = remote.get();
-        options.Features.Remote = std::move(remote);
+        options.Features.push_back(std::move(remote));
         auto form = ShowActiveForm(std::move(options));
         form->ShowPanel(TQxPanelKind::FileCommanderForm);
         return form;

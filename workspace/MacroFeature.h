@@ -1,0 +1,43 @@
+#pragma once
+
+// Keyboard macros as a feature of the main window: the macro buttons, the
+// play menu, the shortcut hook, and the recording the window's commands ask
+// about before they run (IQxMacroRecording).
+
+#include "app/api/Feature.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace qx {
+
+class TQxMacroCommands;
+
+class TQxMacroFeature : public IQxFeature, public IQxMacroRecording
+{
+public:
+    TQxMacroFeature();
+    ~TQxMacroFeature() override;
+
+    // IQxFeature
+    void RegisterServices(TQxServices &services) override;
+    void Install(IQxMainWindow &window) override;
+    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
+
+    // IQxMacroRecording
+    bool Recording() const override;
+    void SetRecording(bool on) override;
+    bool ConfirmStop() override;
+
+    // The commands, made at Install.
+    TQxMacroCommands *Commands() const;
+
+private:
+    class THost;
+
+    std::unique_ptr<THost> FHost;
+    QPointer<TQxMacroCommands> FCommands;
+};
+
+} // namespace qx
