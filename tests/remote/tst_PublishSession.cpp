@@ -187,7 +187,7 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
             auto *question = qobject_cast<TSaveUploadDialog *>(&dialog);
             if (!question)
                 return 0;
-            question->SelectTarget(TSaveUploadDialog::Upload);
+            question->SelectTarget(TQxSaveTarget::Upload);
             question->accept();
             return question->result();
         };
