@@ -1,7 +1,7 @@
 #pragma once
 
-// Answers a modal dialog a command opens with exec(): the test arms this
-// before the command, and `act` runs on the dialog once it is up.
+// Answers a dialog a command opens: the test arms this before the command,
+// and the answer runs on the dialog once it is up.
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +27,24 @@ inline void WhenModal(std::function<void(QWidget *)> act)
         }
     });
     timer->start(20);
+}
+
+// Runs `answer` on the next visible top-level widget of type T (polled; a
+// dialog shown without exec() is not modal to the application).
+template <class T> void WhenShown(std::function<void(T &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(*found);
+                return;
+            }
+    });
+    timer->start();
 }
 
 } // namespace qx::test

@@ -36,6 +36,7 @@
 
 using namespace qx;
 using qx::test::SavePicture;
+using qx::test::WhenShown;
 
 namespace {
 
@@ -63,23 +64,6 @@ bool SetTime(const QString &file, const QDateTime &time)
 {
     QFile f(file);
     return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
-}
-
-// Runs `answer` on the next visible top-level widget of type T.
-template <class T> void WhenShown(std::function<void(T &)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(*found);
-                return;
-            }
-    });
-    timer->start();
 }
 
 void Type(QWidget &w, const char *name, const QString &text)

@@ -22,6 +22,7 @@
 #include "tests/app/ScriptedPrompts.h"
 #include "tests/common/FormControls.h"
 #include "tests/common/Pictures.h"
+#include "tests/common/WhenModal.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,6 +43,7 @@
 
 using namespace qx;
 using qx::test::SavePicture;
+using qx::test::WhenShown;
 
 namespace {
 
@@ -56,23 +58,6 @@ void WhenManagerOpens(std::function<void(TFTPConnect &)> answer)
                 timer->stop();
                 timer->deleteLater();
                 answer(*manager);
-                return;
-            }
-    });
-    timer->start();
-}
-
-// Runs `answer` on the next visible top-level widget of type T.
-template <class T> void WhenShown(std::function<void(T &)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(*found);
                 return;
             }
     });
