@@ -1463,7 +1463,7 @@ protected:
     // ended, and its tabs stop where they do in the whole line.
     int ColumnAfter(int line, int col) const;
     // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
-    int HorizontalRange() const;
+    int HorizontalRange();
     static constexpr int MeasuredLinesLimit = 5000;
     // The longest display line, kept for one text revision of one store.
     mutable int FLongestLine = 0;

@@ -348,14 +348,15 @@ void TQxMemoCore::PushScrollBars()
                       HorzScrollBar.Visible);
 }
 
-int TQxMemoCore::HorizontalRange() const
+int TQxMemoCore::HorizontalRange()
 {
     // The columns the horizontal bar spans: the longest display line, one
     // more for the caret behind it, and the caret where it stands beyond.
     // Every line is measured while that stays well under a millisecond (a
     // few thousand lines; layouts follow every change of the line count); a
     // larger text uses the extent, which exceeds its longest line by at most
-    // 100 columns, or is 400 for short lines.
+    // 100 columns, or is 400 for short lines; soft-wrapped rows, the wrap
+    // width.
     const TQxMemoStrings *store = CurrentLines();
     const int count = StoreCount(store);
     int longest = MaxLineWidth;
@@ -368,6 +369,10 @@ int TQxMemoCore::HorizontalRange() const
             FLongestStore = store;
         }
         longest = FLongestLine;
+    } else if (WordWrap) {
+        // Soft-wrapped rows are split within the wrap width: the extent of
+        // the unwrapped text says nothing of them.
+        longest = std::min(longest, WrapWidth(0));
     }
     return std::max(longest, CharsToColumn(CaretLine, CaretCol)) + 1;
 }

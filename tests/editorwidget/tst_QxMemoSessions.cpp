@@ -177,6 +177,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("text \"var\""),
         QStringLiteral("resize 210"),
     };
+    {
+        // More rows than are measured one by one: the bar is weighed against
+        // the wrap width, not the extent of the unwrapped lines.
+        QStringList rows{QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=220 undo=step")};
+        for (int i = 0; i < 30; ++i)
+            rows << QStringLiteral("text \"word \"*600");
+        rows << QStringLiteral("wrap 1");
+        QTest::newRow("soft wrap over thousands of rows shows no horizontal bar") << rows;
+    }
     QTest::newRow("soft wrap: rows reflowed to the same count drop the horizontal bar") << QStringList{
         QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=480 undo=step"),
         QStringLiteral("text \"beta delta, zeta (eps) x \"*90"),
