@@ -420,20 +420,20 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     memo->setFocus();
     QTRY_VERIFY(memo->HasCaret());
 
-    // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo.
+    // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo. Each key
+    // comes at once after the one before, as a quick typist's do, before
+    // the window's idle pass has looked at the commands again.
     memo->SetCaretPos(0, 0);
     QTest::keyClicks(memo, QStringLiteral("x"));
-    QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled()); // refreshed when idle
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadBytes(b).trimmed(), QByteArray("xbeta"));
-    form->UpdateEditCommands();
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("beta"));
-    form->UpdateEditCommands();
     QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("xbeta"));
-    QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled());
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadBytes(b).trimmed(), QByteArray("beta"));
     QTRY_VERIFY(!form->Action(QStringLiteral("SaveAction"))->isEnabled());
 
     // Ctrl+H: the find panel; with nothing selected, the text to find is typed first.

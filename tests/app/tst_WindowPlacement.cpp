@@ -1,6 +1,7 @@
 // Where the main window comes up: the real program started and closed on a
 // virtual X display with a window manager, its frame measured there and the
-// place it stores in the settings read back after each run.
+// place it stores in the settings read back after each run; and where the
+// keys go once a later start has handed it a file.
 
 #include "platform/IniFile.h"
 #include "tests/common/TestPaths.h"
@@ -37,6 +38,7 @@ private slots:
     void storedPlaceIsWhereTheFrameWas();
     void placeOffTheScreenIsBroughtBack_data();
     void placeOffTheScreenIsBroughtBack();
+    void handedFileTakesTheKeys();
 
 private:
     QString Program() const { return (qx::test::BinaryDir() + QStringLiteral("/bin/scrivo")); }
@@ -174,6 +176,70 @@ void tst_WindowPlacement::placeOffTheScreenIsBroughtBack()
     const QRect screen(0, 0, ScreenWidth, ScreenHeight);
     QVERIFY2(frame.top() >= 0 && frame.top() < ScreenHeight - 50, qPrintable(QString::number(frame.top())));
     QVERIFY2(screen.intersected(frame).width() >= std::min(frame.width(), 200), qPrintable(QString::number(frame.left())));
+}
+
+void tst_WindowPlacement::handedFileTakesTheKeys()
+{
+    const QString first = FRoot.filePath(QStringLiteral("first.txt"));
+    const QString handed = FRoot.filePath(QStringLiteral("handed.txt"));
+    for (const QString &name : {first, handed}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("text\n");
+    }
+    auto contents = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {first});
+    QVERIFY(program.waitForStarted(10000));
+    auto stop = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    });
+    const QString window = FX.WaitForWindow(QStringLiteral("Qx Scrivo"));
+    QVERIFY(!window.isEmpty());
+    QVERIFY(FX.SettledFrame(window).isValid());
+
+    // The user works in another program, from where the file is handed over.
+    QProcess other;
+    other.setProcessEnvironment(ProgramEnvironment());
+    other.start(qx::test::BinaryDir() + QStringLiteral("/bin/ruleforge"), {});
+    auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    const QString otherWindow = FX.WaitForWindow(QStringLiteral("Qx Ruleforge"));
+    QVERIFY(!otherWindow.isEmpty());
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), otherWindow, 10000);
+
+    // A second start hands its file over and ends.
+    QProcess second;
+    second.setProcessEnvironment(ProgramEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(Program(), {handed});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    // It ends once the window has taken the file and been asked to the front.
+    QTRY_COMPARE_WITH_TIMEOUT(FX.ActiveWindow(), window, 10000);
+
+    // Typed as a user would, with no click first: the keys go into the handed
+    // document, and its Save writes them.
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QStringLiteral("typed ")});
+    FX.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QTRY_COMPARE_WITH_TIMEOUT(contents(handed), QByteArray("typed text\n"), 10000);
+    QCOMPARE(contents(first), QByteArray("text\n"));
+
+    FX.KeysTo(window, {QStringLiteral("alt+F4")});
+    QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowPlacement)
