@@ -168,13 +168,13 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
     ApplyTabColors();
 
     // Side panels that exist take their colours through their hooks, in this order.
-    for (TQxPanelKind kind :
-         {TQxPanelKind::FileCommanderBarForm, TQxPanelKind::FileCommanderForm,
-          TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm, TQxPanelKind::MozillaPreviewForm,
-          TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm,
-          TQxPanelKind::ClipForm, TQxPanelKind::WebForm})
-        if (IQxPanel *panel = FWindow.FindPanel(kind))
-            panel->ApplyColors(PanelColors(kind));
+    for (const QString &id :
+         {panels::FileCommanderBarForm, panels::FileCommanderForm,
+          panels::ProjectForm, panels::PreviewForm, panels::MozillaPreviewForm,
+          panels::ExplorerForm1, panels::ExplorerForm2, panels::FavoritesForm,
+          panels::ClipForm, panels::WebForm})
+        if (IQxPanel *panel = FWindow.FindPanel(id))
+            panel->ApplyColors(PanelColors(id));
 
     // Every open document takes the theme colours and the settings again.
     for (TDocumentTab *document : FWindow.Documents()) {

@@ -49,7 +49,7 @@ struct TSettingsWindow
     std::function<void(QTabWidget *tabs, int index)> SelectVisiblePage;
     std::function<int()> VisibleQuickTabCount;
     // A side panel of `kind` when it exists, else null.
-    std::function<IQxPanel *(TQxPanelKind kind)> FindPanel;
+    std::function<IQxPanel *(const QString &id)> FindPanel;
     std::function<QList<TDocumentTab *>()> Documents;
     // The editor's syntax for `extension` (lower case with its dot), as opening gives it.
     std::function<void(const QString &extension, TQxMemo &memo, QString &label)> ChooseSyntax;
