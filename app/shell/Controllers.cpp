@@ -172,7 +172,7 @@ void TMainForm::AttachSettingsWindow()
     window.SelectVisiblePage = [this](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
     window.VisibleQuickTabCount = [this] { return VisibleQuickTabCount(); };
     window.FindPanel = [this](const QString &id) { return FPanels->Find(id); };
-    window.Documents = [this] { return Documents(); };
+    window.Editors = [this] { return DocumentEditors(); };
     window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
         ChooseSyntax(extension, memo, label);
     };

@@ -163,10 +163,7 @@ bool TFeatureWindow::DocumentsShown() const
 
 QList<QWidget *> TFeatureWindow::DocumentEditors() const
 {
-    QList<QWidget *> editors;
-    for (TDocumentTab *document : FForm.Documents())
-        editors << document->Editor();
-    return editors;
+    return FForm.DocumentEditors();
 }
 
 void TFeatureWindow::ShowDocumentTab(int index)

@@ -8,7 +8,7 @@
 #include "hexedit/HexView.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
-#include "app/shell/MenuStyles.h"
+#include "app/settings/MenuStyles.h"
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
@@ -1302,6 +1302,14 @@ QList<TDocumentTab *> TMainForm::Documents() const
         if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
             documents.append(document);
     return documents;
+}
+
+QList<QWidget *> TMainForm::DocumentEditors() const
+{
+    QList<QWidget *> editors;
+    for (TDocumentTab *document : Documents())
+        editors << document->Editor();
+    return editors;
 }
 
 void TMainForm::ShowDocumentsPage()

@@ -124,6 +124,8 @@ public:
     QListWidget *MessageList() const { return MessageListBox; }
     int SideBarHeight() const;
     QList<TDocumentTab *> Documents() const;
+    // The editor of each document tab (a text editor or a hex view), in tab order.
+    QList<QWidget *> DocumentEditors() const;
     // A new untitled text document "*" + name; encoding code and mark flag
     // are the ones its first save writes.
     TDocumentTab *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom);

@@ -5,7 +5,7 @@
 #include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
-#include "app/shell/MenuStyles.h"
+#include "app/settings/MenuStyles.h"
 #include "app/settings/Skin.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
