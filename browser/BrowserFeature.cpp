@@ -1,5 +1,7 @@
 #include "browser/BrowserFeature.h"
 
+#include "app/api/BrowserModule.h"
+
 #include "browser/LocalServer.h"
 #include "browser/PreviewForm.h"
 #include "browser/QxBrowser.h"
@@ -70,31 +72,29 @@ TQxBrowserFeature::~TQxBrowserFeature() = default;
 void TQxBrowserFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
+    PlaceBrowserPanels(window, *this);
 }
 
-std::unique_ptr<IQxPanel> TQxBrowserFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
+std::unique_ptr<IQxPanel> TQxBrowserFeature::CreatePage(const QString &id, QWidget *host)
 {
-    switch (kind) {
-    case TQxPanelKind::WebForm: {
+    if (id == panels::WebForm) {
         auto *form = new TQxWebForm(this, host);
         FWebForm = form;
         return BrowserPanel(form);
     }
-    case TQxPanelKind::PreviewForm: {
+    if (id == panels::PreviewForm) {
         auto *form = new TQxPreviewForm(this, host);
         form->LocalServerHost = LocalServerHost;
         FPreviewForm = form;
         return BrowserPanel(form);
     }
-    case TQxPanelKind::FavoritesForm: {
+    if (id == panels::FavoritesForm) {
         auto *form = new TQxFavForm(this, DataFolder() + QStringLiteral("/Favorites"), host);
         FFavForm = form;
         return BrowserPanel(form);
     }
-    default:
-        // The second browser control is not available here; its tab stays hidden.
-        return nullptr;
-    }
+    // The second browser control is not available here; its tab stays empty.
+    return nullptr;
 }
 
 void TQxBrowserFeature::SetStartPageLocal(const QString &address)
@@ -116,10 +116,10 @@ QString TQxBrowserFeature::UpdateCheckResult() const
     return FWebForm ? FWebForm->UpdateResult : QString();
 }
 
-void TQxBrowserFeature::PrintPage(TQxPanelKind kind, bool preview)
+void TQxBrowserFeature::PrintPage(const QString &id, bool preview)
 {
-    TQxBrowser *browser = kind == TQxPanelKind::WebForm ? (FWebForm ? FWebForm->Browser() : nullptr)
-                          : kind == TQxPanelKind::PreviewForm ? (FPreviewForm ? FPreviewForm->Browser() : nullptr)
+    TQxBrowser *browser = id == panels::WebForm ? (FWebForm ? FWebForm->Browser() : nullptr)
+                          : id == panels::PreviewForm ? (FPreviewForm ? FPreviewForm->Browser() : nullptr)
                                                               : nullptr;
     if (!browser)
         return;
@@ -139,14 +139,14 @@ void TQxBrowserFeature::PrintPage(TQxPanelKind kind, bool preview)
         print(&printer);
 }
 
-bool TQxBrowserFeature::CanPrintPage(TQxPanelKind kind) const
+bool TQxBrowserFeature::CanPrintPage(const QString &id) const
 {
-    return (kind == TQxPanelKind::WebForm && FWebForm) || (kind == TQxPanelKind::PreviewForm && FPreviewForm);
+    return (id == panels::WebForm && FWebForm) || (id == panels::PreviewForm && FPreviewForm);
 }
 
-void TQxBrowserFeature::ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
+void TQxBrowserFeature::ShowPreview(const QString &id, const QString &file, const QString &localServerFolder)
 {
-    if (kind != TQxPanelKind::PreviewForm || !FPreviewForm)
+    if (id != panels::PreviewForm || !FPreviewForm)
         return;
     FPreviewForm->HomeAddress = file;
     FPreviewForm->LocalServerFolder = localServerFolder;
@@ -198,13 +198,13 @@ void TQxBrowserFeature::SetStatusText(const QString &text)
 
 bool TQxBrowserFeature::HomePageShown() const
 {
-    return FWindow && FWindow->PanelShown(TQxPanelKind::WebForm);
+    return FWindow && FWindow->PanelShown(panels::WebForm);
 }
 
 void TQxBrowserFeature::ShowHomePage()
 {
     if (FWindow)
-        FWindow->ShowPanel(TQxPanelKind::WebForm);
+        FWindow->ShowPanel(panels::WebForm);
 }
 
 void TQxBrowserFeature::OpenFile(const QString &path)

@@ -31,16 +31,16 @@ public:
 
     // IQxFeature
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
 
     // IQxBrowserFeature
+    std::unique_ptr<IQxPanel> CreatePage(const QString &id, QWidget *host) override;
     void SetStartPageLocal(const QString &address) override;
     void ShowStartPageFile(const QString &path) override;
     QString StartPageAddress() const override;
     QString UpdateCheckResult() const override;
-    bool CanPrintPage(TQxPanelKind kind) const override;
-    void PrintPage(TQxPanelKind kind, bool preview) override;
-    void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) override;
+    bool CanPrintPage(const QString &id) const override;
+    void PrintPage(const QString &id, bool preview) override;
+    void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) override;
     void OpenPreviewWindow(const QString &file, int width, int height) override;
 
     // IQxBrowserHost

@@ -21,6 +21,13 @@ endfunction()
 
 # A view in the folder `view` of the build, linking the given source folders.
 function(qx_layer_view_in target scope view)
+    qx_make_view("${view}" ${ARGN})
+    target_include_directories(${target} ${scope} "${view}")
+endfunction()
+
+# The links of a view, in the folder `view` of the build, to the given source
+# folders.
+function(qx_make_view view)
     foreach(folder ${ARGN})
         get_filename_component(parent "${view}/${folder}" DIRECTORY)
         # A link an older view made for a whole folder gives way to the
@@ -33,13 +40,13 @@ function(qx_layer_view_in target scope view)
             file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
         endif()
     endforeach()
-    target_include_directories(${target} ${scope} "${view}")
 endfunction()
 
 # qx_add_library(name OWNS folders... PRIVATE_OWNS folders... SOURCES ... LIBS ...)
 # A static library owning the given source folders (default: the calling
-# folder). Folders under PRIVATE_OWNS are its own but handed on to nobody:
-# what links the library cannot include them.
+# folder). Folders under PRIVATE_OWNS are its own but seen by their own
+# sources alone: neither the library's other folders nor what links it can
+# include them (the window's shell above the concerns it is built of).
 function(qx_add_library name)
     cmake_parse_arguments(ARG "" "" "OWNS;PRIVATE_OWNS;SOURCES;LIBS" ${ARGN})
     if(NOT ARG_OWNS)
@@ -48,7 +55,16 @@ function(qx_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     qx_layer_view(${name} PUBLIC ${ARG_OWNS})
     if(ARG_PRIVATE_OWNS)
-        qx_layer_view_in(${name} PRIVATE "${CMAKE_BINARY_DIR}/views/${name}.private" ${ARG_PRIVATE_OWNS})
+        set(view "${CMAKE_BINARY_DIR}/views/${name}.private")
+        qx_make_view("${view}" ${ARG_PRIVATE_OWNS})
+        foreach(folder ${ARG_PRIVATE_OWNS})
+            set(own ${ARG_SOURCES})
+            list(FILTER own INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/")
+            set_property(SOURCE ${own} APPEND PROPERTY INCLUDE_DIRECTORIES "${view}")
+        endforeach()
+        # The moc file compiles the headers of every folder, these too.
+        set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+            TARGET_DIRECTORY ${name} APPEND PROPERTY INCLUDE_DIRECTORIES "${view}")
     endif()
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})

@@ -64,7 +64,7 @@ public:
             return window.Text(section, key, def);
         };
         FDialog = new THtmlCharsDialog(std::move(services), host);
-        FDialog->setObjectName(PanelObjectName(TQxPanelKind::HtmlCharsForm));
+        FDialog->setObjectName(panels::HtmlCharsForm);
     }
     QWidget *Widget() override { return FDialog; }
     void ApplyLanguage() override
@@ -81,7 +81,6 @@ private:
 
 void TQxHtmlFeature::Install(IQxMainWindow &window)
 {
-    FWindow = &window;
     auto *host = new THtmlHost(window);
     (new THtmlCommands(*host, host))->Install();
     (new THtmlInsertCommands(*host, host))->Install();
@@ -89,15 +88,10 @@ void TQxHtmlFeature::Install(IQxMainWindow &window)
     auto *quick = new THtmlQuickMenus(*host, host);
     quick->DataFolder = [&window] { return window.DataFolderPath(); };
     quick->RegistryFile = [&window] { return window.RegistryFile(); };
-    quick->ShowCharsPanel = [&window] { window.ShowPanel(TQxPanelKind::HtmlCharsForm); };
+    quick->ShowCharsPanel = [&window] { window.ShowPanel(panels::HtmlCharsForm); };
     quick->Install();
-}
-
-std::unique_ptr<IQxPanel> TQxHtmlFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
-{
-    if (kind != TQxPanelKind::HtmlCharsForm || !FWindow)
-        return nullptr;
-    return std::make_unique<THtmlCharsPanel>(*FWindow, host);
+    window.PlacePanel(TQxPanelPlace::MessagePages, panels::HtmlCharsForm, QStringLiteral("HTML characters"),
+                      [&window](QWidget *panelHost) { return std::make_unique<THtmlCharsPanel>(window, panelHost); });
 }
 
 } // namespace qx

@@ -14,10 +14,6 @@ class TQxHtmlFeature : public IQxFeature
 {
 public:
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
-
-private:
-    IQxMainWindow *FWindow = nullptr;
 };
 
 } // namespace qx

@@ -21,6 +21,7 @@ void TQxRemoteFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
     FSession = std::make_unique<TRemoteSession>(window);
+    PlacePanels(window);
     QObject::connect(FSession.get(), &TRemoteSession::StateChanged, FSession.get(), [this] { ShowState(); });
     QObject::connect(FSession.get(), &TRemoteSession::LocalFolderWanted, FSession.get(), [this](const QString &folder) {
         if (FCommander)
@@ -57,61 +58,69 @@ void TQxRemoteFeature::UploadClick()
         ConnectClick();
 }
 
-std::unique_ptr<IQxPanel> TQxRemoteFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
+void TQxRemoteFeature::PlacePanels(IQxMainWindow &window)
 {
-    if (!FSession)
-        return nullptr;
-    const TRemoteContext context = FSession->Context();
-    if (kind == TQxPanelKind::FtpPanelForm) {
-        auto *form = new TFTPForm(context, host);
-        form->setObjectName(PanelObjectName(kind));
-        FFtpForm = form;
-        TRemoteSession *session = FSession.get();
-        QObject::connect(form, &TFTPForm::ConnectClicked, form, [this] { ConnectClick(); });
-        QObject::connect(form, &TFTPForm::RootClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("/")); });
-        QObject::connect(form, &TFTPForm::BackClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("..")); });
-        QObject::connect(form, &TFTPForm::FolderEntered, form, [session](const QString &folder) { session->ListRemoteFolder(folder); });
-        QObject::connect(form, &TFTPForm::NewFolderClicked, form, [session] { session->NewFolderClick(); });
-        QObject::connect(form, &TFTPForm::DeleteClicked, form, [session, form] { session->DeleteClick(form->SelectedRow()); });
-        QObject::connect(form, &TFTPForm::ItemOpened, form, [session, form] { session->OpenRow(form->SelectedRow()); });
-        QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
-            if (session->ListTarget() != 1)
-                form->ShowRows(rows);
-        });
-        QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
-            if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
-                load->setEnabled(!SelectedRemoteFile().isEmpty());
-        });
-        ShowState();
-        return std::make_unique<TQxFormPanel<TFTPForm>>(form, [this](TFTPForm &f, const TQxPanelColors &colors) {
-            f.ApplyColors(colors.StartColor, colors.EndColor, FWindow->SkinShown());
-        });
-    }
-    if (kind == TQxPanelKind::FileCommanderForm) {
-        auto *form = new TFMForm(context, host);
-        form->setObjectName(PanelObjectName(kind));
-        FCommander = form;
-        TRemoteSession *session = FSession.get();
-        FFileManager = new TFileManager(*FWindow, *session, *form, [this] { ConnectClick(); });
-        QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
-            if (session->ListTarget() != 0)
-                form->ShowRemoteRows(rows);
-        });
-        if (FCommanderBar)
-            FCommanderBar->SetPage(form);
-        ShowState();
-        return std::make_unique<TQxFormPanel<TFMForm>>(form, [](TFMForm &f, const TQxPanelColors &colors) {
-            f.ApplyColors(colors.Color);
-        });
-    }
-    if (kind == TQxPanelKind::FileCommanderBarForm) {
-        TFMBarForm *bar = MakeCommanderBar(host);
-        bar->setObjectName(PanelObjectName(kind));
-        return std::make_unique<TQxFormPanel<TFMBarForm>>(bar, [](TFMBarForm &b, const TQxPanelColors &colors) {
-            b.ApplyColors(colors.StartColor, colors.EndColor, colors.TitleColor);
-        });
-    }
-    return nullptr;
+    window.PlacePanel(TQxPanelPlace::SideTabs, panels::FtpPanelForm, QStringLiteral("FTP"),
+                      [this](QWidget *host) { return MakeFtpPanel(host); });
+    window.PlacePanel(TQxPanelPlace::MainPages, panels::FileCommanderForm, QStringLiteral("Publish"),
+                      [this](QWidget *host) { return MakeCommanderPanel(host); });
+    window.PlacePanel(TQxPanelPlace::SideBarPages, panels::FileCommanderBarForm, QStringLiteral("Commands"),
+                      [this](QWidget *host) { return MakeCommanderBarPanel(host); });
+}
+
+std::unique_ptr<IQxPanel> TQxRemoteFeature::MakeFtpPanel(QWidget *host)
+{
+    auto *form = new TFTPForm(FSession->Context(), host);
+    form->setObjectName(panels::FtpPanelForm);
+    FFtpForm = form;
+    TRemoteSession *session = FSession.get();
+    QObject::connect(form, &TFTPForm::ConnectClicked, form, [this] { ConnectClick(); });
+    QObject::connect(form, &TFTPForm::RootClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("/")); });
+    QObject::connect(form, &TFTPForm::BackClicked, form, [session] { session->ListRemoteFolder(QStringLiteral("..")); });
+    QObject::connect(form, &TFTPForm::FolderEntered, form, [session](const QString &folder) { session->ListRemoteFolder(folder); });
+    QObject::connect(form, &TFTPForm::NewFolderClicked, form, [session] { session->NewFolderClick(); });
+    QObject::connect(form, &TFTPForm::DeleteClicked, form, [session, form] { session->DeleteClick(form->SelectedRow()); });
+    QObject::connect(form, &TFTPForm::ItemOpened, form, [session, form] { session->OpenRow(form->SelectedRow()); });
+    QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
+        if (session->ListTarget() != 1)
+            form->ShowRows(rows);
+    });
+    QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
+        if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
+            load->setEnabled(!SelectedRemoteFile().isEmpty());
+    });
+    ShowState();
+    return std::make_unique<TQxFormPanel<TFTPForm>>(form, [this](TFTPForm &f, const TQxPanelColors &colors) {
+        f.ApplyColors(colors.StartColor, colors.EndColor, FWindow->SkinShown());
+    });
+}
+
+std::unique_ptr<IQxPanel> TQxRemoteFeature::MakeCommanderPanel(QWidget *host)
+{
+    auto *form = new TFMForm(FSession->Context(), host);
+    form->setObjectName(panels::FileCommanderForm);
+    FCommander = form;
+    TRemoteSession *session = FSession.get();
+    FFileManager = new TFileManager(*FWindow, *session, *form, [this] { ConnectClick(); });
+    QObject::connect(session, &TRemoteSession::Listed, form, [form, session](const QList<TRemoteRow> &rows) {
+        if (session->ListTarget() != 0)
+            form->ShowRemoteRows(rows);
+    });
+    if (FCommanderBar)
+        FCommanderBar->SetPage(form);
+    ShowState();
+    return std::make_unique<TQxFormPanel<TFMForm>>(form, [](TFMForm &f, const TQxPanelColors &colors) {
+        f.ApplyColors(colors.Color);
+    });
+}
+
+std::unique_ptr<IQxPanel> TQxRemoteFeature::MakeCommanderBarPanel(QWidget *host)
+{
+    TFMBarForm *bar = MakeCommanderBar(host);
+    bar->setObjectName(panels::FileCommanderBarForm);
+    return std::make_unique<TQxFormPanel<TFMBarForm>>(bar, [](TFMBarForm &b, const TQxPanelColors &colors) {
+        b.ApplyColors(colors.StartColor, colors.EndColor, colors.TitleColor);
+    });
 }
 
 void TQxRemoteFeature::ShowState()

@@ -28,7 +28,6 @@ public:
     ~TQxRemoteFeature() override;
 
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
     void Shutdown() override;
     QDialog *CreateTransferDialog(QWidget *parent) override;
     void DisconnectAndCleanup() override;
@@ -55,6 +54,11 @@ public:
     void UploadClick();
 
 private:
+    // The FTP tab, the file manager's page and its command bar.
+    void PlacePanels(IQxMainWindow &window);
+    std::unique_ptr<IQxPanel> MakeFtpPanel(QWidget *host);
+    std::unique_ptr<IQxPanel> MakeCommanderPanel(QWidget *host);
+    std::unique_ptr<IQxPanel> MakeCommanderBarPanel(QWidget *host);
     void ShowState();
     // The command bar over the file manager's commands and the session.
     TFMBarForm *MakeCommanderBar(QWidget *host);

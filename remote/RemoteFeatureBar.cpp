@@ -18,7 +18,7 @@ TFileManager *TQxRemoteFeature::CommanderCommands()
 {
     // A label clicked before the page was ever shown works on the page all the same.
     if (!FFileManager && FWindow)
-        FWindow->Panel(TQxPanelKind::FileCommanderForm);
+        FWindow->Panel(panels::FileCommanderForm);
     return FFileManager;
 }
 
@@ -27,7 +27,7 @@ TFMBarForm *TQxRemoteFeature::MakeCommanderBar(QWidget *host)
     auto *bar = new TFMBarForm(FSession->Context(), host);
     FCommanderBar = bar;
     IQxMainWindow *window = FWindow;
-    bar->PageShown = [window] { return window->PanelShown(TQxPanelKind::FileCommanderForm); };
+    bar->PageShown = [window] { return window->PanelShown(panels::FileCommanderForm); };
     bar->ReadWindowSetting = [window](const QString &key, const QString &def) {
         return window->ReadSetting(QStringLiteral("Window"), key, def);
     };

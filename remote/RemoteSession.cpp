@@ -139,7 +139,7 @@ void TRemoteSession::ConnectClick()
 {
     if (!FWindow.ConfirmStopMacroRecording())
         return;
-    FWindow.Panel(TQxPanelKind::FileCommanderForm);
+    FWindow.Panel(panels::FileCommanderForm);
     if (FConnectThread || FConnected) {
         Disconnect();
         return;
@@ -177,7 +177,7 @@ bool TRemoteSession::ApplyProfile(const TFtpConnectResult &profile)
 
 void TRemoteSession::ConnectProfile(const TFtpConnectResult &profile)
 {
-    FWindow.Panel(TQxPanelKind::FileCommanderForm);
+    FWindow.Panel(panels::FileCommanderForm);
     OpenLog();
     ApplyProfile(profile);
     FRemoteFolder = profile.Remote.isEmpty() ? QStringLiteral("/") : profile.Remote;
@@ -188,7 +188,7 @@ void TRemoteSession::ConnectProfile(const TFtpConnectResult &profile)
 
 void TRemoteSession::ConnectFtpUrl(const QString &url)
 {
-    FWindow.ShowPanel(TQxPanelKind::FileCommanderForm);
+    FWindow.ShowPanel(panels::FileCommanderForm);
     if (FConnectThread || FConnected)
         Disconnect();
     TFtpLink link;
@@ -270,8 +270,8 @@ void TRemoteSession::AttemptsEnded(TConnectThread *thread)
         // Every way back to a session (a reconnect after a lost one too)
         // ticks again; losing it stopped the timer.
         StartKeepAlive();
-        if (!FWindow.PanelShown(TQxPanelKind::FileCommanderForm))
-            FWindow.ShowPanel(TQxPanelKind::FtpPanelForm);
+        if (!FWindow.PanelShown(panels::FileCommanderForm))
+            FWindow.ShowPanel(panels::FtpPanelForm);
         ListRemoteFolder(FRemoteFolder);
         return;
     }

@@ -65,7 +65,7 @@ class TQxClipFeature::THost : public IQxClipHost
 public:
     explicit THost(IQxMainWindow &window) : FWindow(window) {}
     TQxMemo *ActiveMemo() const override { return qobject_cast<TQxMemo *>(FWindow.ActiveEditor()); }
-    bool ClipTabActive() const override { return FWindow.PanelShown(TQxPanelKind::ClipForm); }
+    bool ClipTabActive() const override { return FWindow.PanelShown(panels::ClipForm); }
     int SideHeight() const override { return FWindow.SideBarHeight(); }
     QString DataFolder() const override { return FWindow.DataFolderPath(); }
     QString Text(const QString &section, const QString &key, const QString &def) const override
@@ -152,25 +152,21 @@ void TQxClipFeature::Install(IQxMainWindow &window)
     // The side bar's Insert puts the selected clip into the document.
     if (QAction *insert = window.Action(QStringLiteral("InsertAction")))
         QObject::connect(insert, &QAction::triggered, FKeyFilter.data(), [this] {
-            if (FWindow->PanelShown(TQxPanelKind::ClipForm))
+            if (FWindow->PanelShown(panels::ClipForm))
                 if (TQxClipForm *form = Form())
                     form->InsertSelectedClip();
         });
+    window.PlacePanel(TQxPanelPlace::SideTabs, panels::ClipForm, QStringLiteral("Clips"), [this](QWidget *host) {
+        FForm = new TQxClipForm(*FHost, host);
+        return std::make_unique<TClipPanel>(FForm);
+    });
     UpdateActions();
-}
-
-std::unique_ptr<IQxPanel> TQxClipFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
-{
-    if (kind != TQxPanelKind::ClipForm || !FHost)
-        return nullptr;
-    FForm = new TQxClipForm(*FHost, host);
-    return std::make_unique<TClipPanel>(FForm);
 }
 
 TQxClipForm *TQxClipFeature::Form()
 {
     if (FWindow)
-        FWindow->Panel(TQxPanelKind::ClipForm);
+        FWindow->Panel(panels::ClipForm);
     return FForm;
 }
 
@@ -179,7 +175,7 @@ void TQxClipFeature::UpdateActions()
     QAction *insert = FWindow ? FWindow->Action(QStringLiteral("InsertAction")) : nullptr;
     if (!insert)
         return;
-    const bool clips = FWindow->PanelShown(TQxPanelKind::ClipForm) && FForm
+    const bool clips = FWindow->PanelShown(panels::ClipForm) && FForm
                        && qobject_cast<TQxMemo *>(FWindow->ActiveEditor());
     insert->setEnabled(clips && !FForm->CurrentClip.isEmpty());
 }

@@ -22,6 +22,10 @@ const char *const RecordButton = "tbMacroRec";
 const char *const StopButton = "tbMacroStop";
 const char *const ManageButton = "tbMacroManage";
 
+// The buttons with the pictures they show: play, record, stop, manage.
+const std::pair<const char *, const char *> Buttons[] = {
+    {PlayButton, "\u25B6"}, {RecordButton, "\u25CF"}, {StopButton, "\u25A0"}, {ManageButton, "M"}};
+
 // A menu caption shows "&" as itself.
 QString MenuText(const QString &name)
 {
@@ -51,17 +55,20 @@ void TQxMacroCommands::Install()
     connect(mmCurrent, &QAction::triggered, this, &TQxMacroCommands::tbMacroPlayClick);
     connect(ElPopupMenuMacro, &QMenu::aboutToShow, this, &TQxMacroCommands::tbMacroPlayArrowClick);
 
-    const std::pair<const char *, void (TQxMacroCommands::*)()> buttons[] = {
+    for (const auto &[name, text] : Buttons) {
+        auto *button = new QToolButton(FHost.Window());
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QString::fromUtf8(text));
+        FHost.AddToolButton(button);
+    }
+    const std::pair<const char *, void (TQxMacroCommands::*)()> handlers[] = {
         {PlayButton, &TQxMacroCommands::tbMacroPlayClick},
         {RecordButton, &TQxMacroCommands::tbMacroRecClick},
         {StopButton, &TQxMacroCommands::tbMacroStopClick},
         {ManageButton, &TQxMacroCommands::tbMacroManageClick},
     };
-    for (const auto &[name, handler] : buttons)
-        if (QToolButton *button = Button(name)) {
-            button->setEnabled(true);
-            connect(button, &QToolButton::clicked, this, handler);
-        }
+    for (const auto &[name, handler] : handlers)
+        connect(Button(name), &QToolButton::clicked, this, handler);
     if (QToolButton *play = Button(PlayButton)) {
         play->setMenu(ElPopupMenuMacro);
         play->setPopupMode(QToolButton::MenuButtonPopup);

@@ -30,8 +30,9 @@ public:
     // The host outlives this object (it is a child of the host's window).
     TQxMacroCommands(IQxMacroHost &host, QObject *parent);
 
-    // Connects the four macro buttons, makes the play button's menu and
-    // installs the shortcut hook on the application.
+    // Makes the four macro buttons and the play button's menu, places the
+    // buttons through the host and installs the shortcut hook on the
+    // application.
     void Install();
 
     bool MacroRecording() const { return FMacroRecording; }

@@ -41,6 +41,7 @@ public:
     explicit THost(IQxMainWindow &window) : FWindow(window) {}
 
     QWidget *Window() override { return FWindow.Window(); }
+    void AddToolButton(QToolButton *button) override { FWindow.AddToolButton(button, TQxToolPlace::Commands); }
     TQxMemo *ActiveMemo() const override { return qobject_cast<TQxMemo *>(FWindow.ActiveEditor()); }
     QString Text(const QString &section, const QString &key, const QString &def) const override
     {
@@ -95,11 +96,6 @@ void TQxMacroFeature::Install(IQxMainWindow &window)
     FHost = std::make_unique<THost>(window);
     FCommands = new TQxMacroCommands(*FHost, window.Window());
     FCommands->Install();
-}
-
-std::unique_ptr<IQxPanel> TQxMacroFeature::CreatePanel(TQxPanelKind, QWidget *)
-{
-    return nullptr;
 }
 
 bool TQxMacroFeature::Recording() const

@@ -23,7 +23,6 @@ public:
     // IQxFeature
     void RegisterServices(TQxServices &services) override;
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
 
     // IQxMacroRecording
     bool Recording() const override;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QToolButton;
 class QWidget;
 
 namespace qx {
@@ -14,8 +15,10 @@ class IQxMacroHost
 {
 public:
     virtual ~IQxMacroHost() = default;
-    // The main window: owner of the dialogs, home of the macro tool buttons.
+    // The main window: owner of the dialogs and of the macro tool buttons.
     virtual QWidget *Window() = 0;
+    // Puts a macro tool button on the window's tool bar.
+    virtual void AddToolButton(QToolButton *button) = 0;
     // The editor control of the active document tab, or null (none, or a hex view).
     virtual TQxMemo *ActiveMemo() const = 0;
     virtual QString Text(const QString &section, const QString &key, const QString &def) const = 0;

@@ -29,7 +29,7 @@ public:
     void ShowError(const QString &text) override { FWindow.MsgBox(QStringLiteral("Error"), text, mbOK); }
     void ShowMessagePage(int index) override
     {
-        FWindow.ShowPanel(index == 2 ? TQxPanelKind::FindForm : TQxPanelKind::SearchResultsForm);
+        FWindow.ShowPanel(index == 2 ? panels::FindForm : panels::SearchResultsForm);
     }
     bool ConfirmStopMacroRecording() override { return FWindow.ConfirmStopMacroRecording(); }
     // The files of the project open in the project panel.
@@ -98,10 +98,15 @@ void TQxSearchFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
     FHost = std::make_unique<THost>(window);
-    // The pages are the window's; the panels on them are made here at once,
-    // since the Search menu needs them from the start.
-    window.Panel(TQxPanelKind::FindForm);
-    window.Panel(TQxPanelKind::SearchResultsForm);
+    // The commands put their panel and tree on the pages themselves: the
+    // panels only claim the pages. They are made at once, since the Search
+    // menu needs them from the start.
+    window.PlacePanel(TQxPanelPlace::MessagePages, panels::FindForm, QStringLiteral("Find"),
+                      [this](QWidget *host) { return ClaimPage(FFindPage, host); });
+    window.PlacePanel(TQxPanelPlace::MessagePages, panels::SearchResultsForm, QStringLiteral("Search results"),
+                      [this](QWidget *host) { return ClaimPage(FResultsPage, host); });
+    window.Panel(panels::FindForm);
+    window.Panel(panels::SearchResultsForm);
     if (!FFindPage || !FResultsPage)
         return;
     FCommands = new TQxSearchCommands(*FHost, FFindPage, FResultsPage, window.Window());
@@ -120,20 +125,13 @@ void TQxSearchFeature::Install(IQxMainWindow &window)
     UpdateActions();
 }
 
-std::unique_ptr<IQxPanel> TQxSearchFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
+std::unique_ptr<IQxPanel> TQxSearchFeature::ClaimPage(QWidget *&page, QWidget *host)
 {
-    // The commands put their panel and tree on the pages themselves: the
-    // panels here only claim the pages.
     struct TPagePanel : IQxPanel
     {
         QWidget *Widget() override { return nullptr; }
     };
-    if (kind == TQxPanelKind::FindForm)
-        FFindPage = host;
-    else if (kind == TQxPanelKind::SearchResultsForm)
-        FResultsPage = host;
-    else
-        return nullptr;
+    page = host;
     return std::make_unique<TPagePanel>();
 }
 

@@ -21,7 +21,6 @@ public:
 
     // IQxFeature
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
     void UpdateActions() override;
 
     // The commands, made at Install.
@@ -29,6 +28,9 @@ public:
 
 private:
     class THost;
+
+    // The panel that claims a page of the message area for the commands.
+    static std::unique_ptr<IQxPanel> ClaimPage(QWidget *&page, QWidget *host);
 
     IQxMainWindow *FWindow = nullptr;
     std::unique_ptr<THost> FHost;

@@ -66,13 +66,8 @@ void TQxSpellFeature::Install(IQxMainWindow &window)
     FButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     FButton->setMenu(FMenu);
     FButton->setPopupMode(QToolButton::MenuButtonPopup);
-    window.AddToolButton(FButton);
+    window.AddToolButton(FButton, TQxToolPlace::End);
     QObject::connect(FButton.data(), &QToolButton::clicked, FChecker.data(), [this] { CheckSpelling(); });
-}
-
-std::unique_ptr<IQxPanel> TQxSpellFeature::CreatePanel(TQxPanelKind, QWidget *)
-{
-    return nullptr;
 }
 
 void TQxSpellFeature::Startup()

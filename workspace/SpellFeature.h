@@ -25,7 +25,6 @@ public:
 
     // IQxFeature
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
     void Startup() override;
     void SaveSettings() override;
     void ApplyLanguage() override;

@@ -55,7 +55,7 @@ public:
     QString ExplorerFolder() const override
     {
         for (int which : {1, 2})
-            if (FWindow.PanelShown(which == 1 ? TQxPanelKind::ExplorerForm1 : TQxPanelKind::ExplorerForm2)) {
+            if (FWindow.PanelShown(which == 1 ? panels::ExplorerForm1 : panels::ExplorerForm2)) {
                 const TQxExplorerForm *explorer = FFeature.Explorer(which);
                 return explorer ? explorer->Directory() : QString();
             }
@@ -117,29 +117,32 @@ void TQxWorkspaceFeature::Install(IQxMainWindow &window)
             action->setEnabled(true);
             QObject::connect(action, &QAction::triggered, runner, command);
         }
+    window.PlacePanel(TQxPanelPlace::SideTabs, panels::ExplorerForm1, QStringLiteral("Explorer"),
+                      [this](QWidget *host) { return MakeExplorerPanel(1, host); });
+    window.PlacePanel(TQxPanelPlace::SideTabs, panels::ExplorerForm2, QStringLiteral("Explorer 2"),
+                      [this](QWidget *host) { return MakeExplorerPanel(2, host); });
+    window.PlacePanel(TQxPanelPlace::SideTabs, panels::ProjectForm, QStringLiteral("Project"),
+                      [this](QWidget *host) { return MakeProjectPanel(host); });
 }
 
-std::unique_ptr<IQxPanel> TQxWorkspaceFeature::CreatePanel(TQxPanelKind kind, QWidget *host)
+std::unique_ptr<IQxPanel> TQxWorkspaceFeature::MakeProjectPanel(QWidget *host)
 {
-    if (!FWindow)
-        return nullptr;
-    if (kind == TQxPanelKind::ProjectForm) {
-        auto *form = new TProjectForm(*FHosts, host);
-        form->setObjectName(PanelObjectName(kind));
-        FProject = form;
-        // The side bar's Load opens the selected file node.
-        QObject::connect(form->ProjectTree, &QTreeWidget::currentItemChanged, form,
-                         [this, form] { FWindow->SetSideOpenFile(form->SelectedFile()); });
-        // Bars are raised without an active skin.
-        return std::make_unique<TQxFormPanel<TProjectForm>>(form, [this](TProjectForm &f, const TQxPanelColors &colors) {
-            f.ApplyColors(colors.StartColor, colors.EndColor, !FWindow->SkinShown());
-        });
-    }
-    if (kind != TQxPanelKind::ExplorerForm1 && kind != TQxPanelKind::ExplorerForm2)
-        return nullptr;
-    const int which = kind == TQxPanelKind::ExplorerForm1 ? 1 : 2;
+    auto *form = new TProjectForm(*FHosts, host);
+    form->setObjectName(panels::ProjectForm);
+    FProject = form;
+    // The side bar's Load opens the selected file node.
+    QObject::connect(form->ProjectTree, &QTreeWidget::currentItemChanged, form,
+                     [this, form] { FWindow->SetSideOpenFile(form->SelectedFile()); });
+    // Bars are raised without an active skin.
+    return std::make_unique<TQxFormPanel<TProjectForm>>(form, [this](TProjectForm &f, const TQxPanelColors &colors) {
+        f.ApplyColors(colors.StartColor, colors.EndColor, !FWindow->SkinShown());
+    });
+}
+
+std::unique_ptr<IQxPanel> TQxWorkspaceFeature::MakeExplorerPanel(int which, QWidget *host)
+{
     auto *form = new TQxExplorerForm(*FHosts, host);
-    form->setObjectName(PanelObjectName(kind));
+    form->setObjectName(which == 1 ? panels::ExplorerForm1 : panels::ExplorerForm2);
     form->RestoreFolder(FWindow->ReadSetting(sWindow, QStringLiteral("ExplPath%1").arg(which), QString()));
     (which == 1 ? FExplorer1 : FExplorer2) = form;
     return std::make_unique<TQxFormPanel<TQxExplorerForm>>(form, [](TQxExplorerForm &f, const TQxPanelColors &colors) {
@@ -172,11 +175,11 @@ void TQxWorkspaceFeature::LoadProject(const QString &fileName)
 {
     if (!FWindow)
         return;
-    FWindow->Panel(TQxPanelKind::ProjectForm);
+    FWindow->Panel(panels::ProjectForm);
     if (!FProject)
         return;
     FProject->LoadProject(fileName);
-    FWindow->ShowPanel(TQxPanelKind::ProjectForm);
+    FWindow->ShowPanel(panels::ProjectForm);
 }
 
 bool TQxWorkspaceFeature::HoldsProject() const
@@ -186,6 +189,9 @@ bool TQxWorkspaceFeature::HoldsProject() const
 
 QString TQxWorkspaceFeature::CurrentProjectName() const
 {
+    // The project lives on its panel, made now when it was never shown.
+    if (FWindow)
+        FWindow->Panel(panels::ProjectForm);
     return HoldsProject() ? FProject->Project.FileName : QString();
 }
 

@@ -25,7 +25,6 @@ public:
 
     // IQxFeature
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
 
     // IQxWorkspaceFeature
     void RunUserTool(const TQxToolCall &tool) override;
@@ -43,6 +42,9 @@ public:
     TProjectForm *Project() const;
 
 private:
+    // The project panel, and explorer panel 1 or 2.
+    std::unique_ptr<IQxPanel> MakeProjectPanel(QWidget *host);
+    std::unique_ptr<IQxPanel> MakeExplorerPanel(int which, QWidget *host);
     class THosts;
     bool HoldsProject() const;
 

@@ -6,6 +6,8 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 // Qt's own, exported but not declared in its public headers: the context
@@ -19,12 +21,16 @@ namespace qx {
 
 namespace {
 
-// The kinds of panel the browser shows; asked for any other, the loader
-// answers without loading the module.
-bool IsBrowserPanel(TQxPanelKind kind)
+// The panels the browser shows.
+struct TBrowserPanel
 {
-    return kind == TQxPanelKind::WebForm || kind == TQxPanelKind::PreviewForm || kind == TQxPanelKind::FavoritesForm;
-}
+    TQxPanelPlace Place;
+    const QString &Id;
+    const char *Caption;
+};
+const TBrowserPanel BrowserPanels[] = {{TQxPanelPlace::MainPages, panels::WebForm, "Start"},
+                                       {TQxPanelPlace::MainPages, panels::PreviewForm, "Preview"},
+                                       {TQxPanelPlace::SideTabs, panels::FavoritesForm, "Favorites"}};
 
 // The page in place of a browser panel when the module could not be loaded.
 class TQxMissingBrowserPanel : public IQxPanel
@@ -72,6 +78,13 @@ void ProvideSharedOpenGLContext()
 
 } // namespace
 
+void PlaceBrowserPanels(IQxMainWindow &window, IQxBrowserFeature &browser)
+{
+    for (const TBrowserPanel &panel : BrowserPanels)
+        window.PlacePanel(panel.Place, panel.Id, QString::fromLatin1(panel.Caption),
+                          [&browser, id = panel.Id](QWidget *host) { return browser.CreatePage(id, host); });
+}
+
 QString BrowserModulePath()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/scrivo/scrivo-browser.so"));
@@ -113,16 +126,20 @@ IQxBrowserFeature *TQxBrowserLoader::Load()
 void TQxBrowserLoader::Install(IQxMainWindow &window)
 {
     FWindow = &window;
+    // Placed now, the pages load the module when one is first made.
+    PlaceBrowserPanels(window, *this);
     if (FFeature)
         FFeature->Install(window);
 }
 
-std::unique_ptr<IQxPanel> TQxBrowserLoader::CreatePanel(TQxPanelKind kind, QWidget *host)
+std::unique_ptr<IQxPanel> TQxBrowserLoader::CreatePage(const QString &id, QWidget *host)
 {
-    if (!IsBrowserPanel(kind))
+    // Asked for another panel, the loader answers without loading the module.
+    const auto browsers = [&id](const TBrowserPanel &panel) { return panel.Id == id; };
+    if (std::none_of(std::begin(BrowserPanels), std::end(BrowserPanels), browsers))
         return nullptr;
     if (IQxBrowserFeature *feature = Load())
-        return feature->CreatePanel(kind, host);
+        return feature->CreatePage(id, host);
     return std::make_unique<TQxMissingBrowserPanel>(host, FError);
 }
 
@@ -165,21 +182,21 @@ QString TQxBrowserLoader::UpdateCheckResult() const
     return FFeature ? FFeature->UpdateCheckResult() : QString();
 }
 
-bool TQxBrowserLoader::CanPrintPage(TQxPanelKind kind) const
+bool TQxBrowserLoader::CanPrintPage(const QString &id) const
 {
-    return FFeature && FFeature->CanPrintPage(kind);
+    return FFeature && FFeature->CanPrintPage(id);
 }
 
-void TQxBrowserLoader::PrintPage(TQxPanelKind kind, bool preview)
+void TQxBrowserLoader::PrintPage(const QString &id, bool preview)
 {
     if (FFeature)
-        FFeature->PrintPage(kind, preview);
+        FFeature->PrintPage(id, preview);
 }
 
-void TQxBrowserLoader::ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder)
+void TQxBrowserLoader::ShowPreview(const QString &id, const QString &file, const QString &localServerFolder)
 {
     if (FFeature)
-        FFeature->ShowPreview(kind, file, localServerFolder);
+        FFeature->ShowPreview(id, file, localServerFolder);
 }
 
 void TQxBrowserLoader::OpenPreviewWindow(const QString &file, int width, int height)

@@ -19,9 +19,14 @@ namespace qx {
 
 // Changes whenever IQxBrowserFeature, IQxFeature or IQxMainWindow change,
 // so that a module built against other interfaces is refused, not called.
-inline constexpr int kBrowserModuleVersion = 2;
+inline constexpr int kBrowserModuleVersion = 3;
 inline constexpr char kBrowserModuleEntry[] = "qx_create_browser_feature";
 using TQxBrowserModuleEntry = IQxBrowserFeature *(*)(int version);
+
+// Places the browser's panels on the window, made by `browser` (the loader,
+// or the feature it loaded, whose placing then comes second and changes
+// nothing).
+void PlaceBrowserPanels(IQxMainWindow &window, IQxBrowserFeature &browser);
 
 // The module's file: `lib/scrivo/` beside the program's `bin/`, in the build
 // as in an installation.
@@ -44,18 +49,18 @@ public:
 
     // IQxFeature
     void Install(IQxMainWindow &window) override;
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override;
     void Startup() override;
     void Shutdown() override;
 
     // IQxBrowserFeature
+    std::unique_ptr<IQxPanel> CreatePage(const QString &id, QWidget *host) override;
     void SetStartPageLocal(const QString &address) override;
     void ShowStartPageFile(const QString &path) override;
     QString StartPageAddress() const override;
     QString UpdateCheckResult() const override;
-    bool CanPrintPage(TQxPanelKind kind) const override;
-    void PrintPage(TQxPanelKind kind, bool preview) override;
-    void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) override;
+    bool CanPrintPage(const QString &id) const override;
+    void PrintPage(const QString &id, bool preview) override;
+    void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) override;
     void OpenPreviewWindow(const QString &file, int width, int height) override;
 
 private:

@@ -3,8 +3,7 @@
 // How a feature joins the main window. The program creates its features and
 // hands them to the window as a list; the window first has each register the
 // services it answers (Services.h), then installs each against IQxMainWindow,
-// asks them in turn for the panel of a tab, and starts and stops them with
-// itself. The interfaces below are services: a feature that implements one
+// where it places its panels, and starts and stops them with itself. The interfaces below are services: a feature that implements one
 // registers itself as its answer.
 
 #include "app/api/MainWindow.h"
@@ -30,11 +29,9 @@ public:
     // answers for.
     virtual void RegisterServices(TQxServices &services) { Q_UNUSED(services); }
     // Once, when the window has made its commands and tabs and before it
-    // reads its settings: the feature hooks its commands and keeps `window`.
+    // reads its settings: the feature hooks its commands, places its panels
+    // (IQxMainWindow::PlacePanel) and keeps `window`.
     virtual void Install(IQxMainWindow &window) = 0;
-    // The panel of `kind` on `host` when this feature shows that panel, else
-    // null; the window owns the result.
-    virtual std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) = 0;
     // When the window has read its settings, and when it closes (before it
     // lets go of them).
     virtual void Startup() {}
@@ -61,6 +58,14 @@ public:
     // True when no recording runs, or the user agreed to stop it.
     virtual bool ConfirmStop() = 0;
 };
+
+// Asks the macro feature, if there is one among `services`, to stop its
+// recording; false leaves it running.
+inline bool ConfirmStopMacroRecording(const TQxServices *services)
+{
+    IQxMacroRecording *macros = services ? services->Find<IQxMacroRecording>() : nullptr;
+    return !macros || macros->ConfirmStop();
+}
 
 // The clip library: the focus of its lists and clips dragged onto an editor.
 class IQxClipLibrary
@@ -89,12 +94,15 @@ public:
     virtual QString StartPageAddress() const = 0;
     // Result of the last update check: a version, "None", "Error" or empty.
     virtual QString UpdateCheckResult() const = 0;
+    // The browser's panel `id` (start page, preview, favourites) on `host`;
+    // null for an id it does not show.
+    virtual std::unique_ptr<IQxPanel> CreatePage(const QString &id, QWidget *host) = 0;
     // Print (or preview) the page of the start page or the preview panel.
-    virtual bool CanPrintPage(TQxPanelKind kind) const = 0;
-    virtual void PrintPage(TQxPanelKind kind, bool preview) = 0;
+    virtual bool CanPrintPage(const QString &id) const = 0;
+    virtual void PrintPage(const QString &id, bool preview) = 0;
     // Preview panel: its Home address becomes `file`, its local web-server
     // folder `localServerFolder`, and it shows the file.
-    virtual void ShowPreview(TQxPanelKind kind, const QString &file, const QString &localServerFolder) = 0;
+    virtual void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) = 0;
     // A free preview window of the given size showing `file`.
     virtual void OpenPreviewWindow(const QString &file, int width, int height) = 0;
 };

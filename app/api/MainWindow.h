@@ -17,6 +17,10 @@ class QToolButton;
 
 namespace qx {
 
+// Where a feature's tool button goes on the main tool bar: with the
+// window's command buttons, or at the end.
+enum class TQxToolPlace { Commands, End };
+
 // The active document tab as a feature sees it.
 struct TQxDocumentState
 {
@@ -56,19 +60,27 @@ public:
     virtual QString VersionTag() const = 0;
     virtual QString UpdateCheckUrl() const = 0;
 
-    // A feature's tool button at the end of the main tool bar; its pull-down
-    // menu, if any, takes the window's menu fonts and styles.
-    virtual void AddToolButton(QToolButton *button) = 0;
+    // A feature's tool button on the main tool bar, after those placed
+    // before it at `place`; its pull-down menu, if any, takes the window's
+    // menu fonts and styles. A button that shows only a picture and has
+    // none shows its text as one.
+    virtual void AddToolButton(QToolButton *button, TQxToolPlace place) = 0;
     // The height of the side bar's pages.
     virtual int SideBarHeight() const = 0;
 
-    // Panels on the window's tabs. The panel of `kind`, made on first use.
-    virtual IQxPanel *Panel(TQxPanelKind kind) = 0;
-    // Brings the tab holding the panel of `kind` to the front (making the
-    // panel first).
-    virtual void ShowPanel(TQxPanelKind kind) = 0;
-    // The tab holding the panel of `kind` is the one its tab row shows.
-    virtual bool PanelShown(TQxPanelKind kind) const = 0;
+    // Panels on the window's tabs. A panel is placed once, at Install: its
+    // page is the window's page for `id` (Panels.h), or a new page under
+    // `caption` at `place`; `factory` makes it there the first time it is
+    // needed. The first feature to place an id shows it.
+    virtual void PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption,
+                            TQxPanelFactory factory) = 0;
+    // The panel `id`, made on first use; an empty page when nobody placed it.
+    virtual IQxPanel *Panel(const QString &id) = 0;
+    // Brings the tab holding the panel `id` to the front (making the panel
+    // first).
+    virtual void ShowPanel(const QString &id) = 0;
+    // The tab holding the panel `id` is the one its tab row shows.
+    virtual bool PanelShown(const QString &id) const = 0;
 
     // Documents.
     virtual TQxDocumentState ActiveDocumentState() const = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -57,25 +58,35 @@ private:
     TColour FColour;
 };
 
-// The panels by the tab that hosts them.
-enum class TQxPanelKind {
-    WebForm,             // start page, ElTabHome
-    PreviewForm,         // internal preview, ElTabHtml
-    MozillaPreviewForm,  // second preview, ElTabFirefox
-    HtmlCharsForm,       // HTML characters, ElSymbolsTab
-    ExplorerForm1,       // SideTabExplorer
-    ExplorerForm2,       // SideTabExplorer2
-    ClipForm,            // TabMenu
-    ProjectForm,         // TabProject
-    FavoritesForm,       // TabFavorites
-    FtpPanelForm,        // TabFTP
-    FileCommanderForm,   // ElTabFTP
-    FileCommanderBarForm, // AdvTabSheet1
-    FindForm,             // the find panel, ElFindTab
-    SearchResultsForm     // the search results, ElAdvSearchTab
+// Where a panel's page sits on the main window.
+enum class TQxPanelPlace {
+    MainPages,    // beside the documents: start page, previews, file commander
+    SideTabs,     // the side bar's tabs: explorers, clips, remote sites, project, favourites
+    SideBarPages, // the side bar's upper pages: the file commander's command bar
+    MessagePages  // under the documents: search results, find, characters
 };
 
-// The object name of a panel's widget ("ExplorerForm1").
-QString PanelObjectName(TQxPanelKind kind);
+// Makes a feature's panel in the page the window keeps for it.
+using TQxPanelFactory = std::function<std::unique_ptr<IQxPanel>(QWidget *host)>;
+
+// A panel is known by its id, which is also its widget's object name. The
+// window keeps a page for each of these (an empty one while no feature
+// fills it); a panel placed under another id gets a page of its own.
+namespace panels {
+inline const QString WebForm = QStringLiteral("WebForm");                       // start page
+inline const QString PreviewForm = QStringLiteral("PreviewForm");               // internal preview
+inline const QString MozillaPreviewForm = QStringLiteral("MozillaPreviewForm"); // second preview
+inline const QString HtmlCharsForm = QStringLiteral("HtmlCharsForm");           // HTML characters
+inline const QString ExplorerForm1 = QStringLiteral("ExplorerForm1");
+inline const QString ExplorerForm2 = QStringLiteral("ExplorerForm2");
+inline const QString ClipForm = QStringLiteral("ClipForm");
+inline const QString ProjectForm = QStringLiteral("ProjectForm");
+inline const QString FavoritesForm = QStringLiteral("FavoritesForm");
+inline const QString FtpPanelForm = QStringLiteral("FtpPanelForm");
+inline const QString FileCommanderForm = QStringLiteral("FileCommanderForm");
+inline const QString FileCommanderBarForm = QStringLiteral("FileCommanderBarForm");
+inline const QString FindForm = QStringLiteral("FindForm");
+inline const QString SearchResultsForm = QStringLiteral("SearchResultsForm");
+} // namespace panels
 
 } // namespace qx

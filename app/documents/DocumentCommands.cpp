@@ -3,6 +3,7 @@
 
 #include "app/documents/DocumentController.h"
 
+#include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/NewFile.h"
@@ -29,7 +30,7 @@ TDocumentTab *TDocumentController::ActiveDocument() const
 
 void TDocumentController::FileNewClick()
 {
-    if (FWindow.ConfirmStopMacroRecording && !FWindow.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording(FWindow.Services))
         return;
     auto reset = qScopeGuard([this] { SetNextReading({}); });
     TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FWindow.Window);
@@ -99,7 +100,7 @@ void TDocumentController::SetDocumentEncoding(platform::TTextEncoding encoding, 
 
 TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
 {
-    if (FWindow.ConfirmStopMacroRecording && !FWindow.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording(FWindow.Services))
         return nullptr;
     TDocumentTab *active = ActiveDocument();
     TQxMemo *source = active ? active->Memo() : nullptr;

@@ -63,10 +63,6 @@ struct TDocumentWindow
     std::function<int()> SidePage;
     // The documents page is the main page shown.
     std::function<bool()> EditorPageShown;
-    // The project panel exists (made on first use), so that the project can be asked about.
-    std::function<void()> MakeProjectPanel;
-    // Asks to stop a running macro recording; false leaves it running.
-    std::function<bool()> ConfirmStopMacroRecording;
     // The active document's state changed: the panels that show it follow.
     std::function<void()> DocumentChanged;
     // The status bar's encoding panel follows the active document.

@@ -128,7 +128,7 @@ void TExportController::SaveAsHtmlFile(bool coloured)
 
 void TExportController::ConvertToHtml(bool coloured)
 {
-    if (!FWindow.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording(FWindow.Services))
         return;
     TDocumentTab *active = FWindow.ActiveDocument();
     TQxMemo *source = active ? active->Memo() : nullptr;

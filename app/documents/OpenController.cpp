@@ -215,7 +215,7 @@ void TOpenController::WarnTabCharacters(TQxMemo &memo)
 
 void TOpenController::FileOpenClick()
 {
-    if (!FWindow.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording(FWindow.Services))
         return;
     QString fileName;
     int encodingIndex = 0;
@@ -238,7 +238,7 @@ void TOpenController::LTBOpenClick()
 {
     const int page = FWindow.SidePage();
     if ((page == 0 || page == 1) && !FDocuments.SideOpenFile().isEmpty()) {
-        if (!FWindow.ConfirmStopMacroRecording())
+        if (!ConfirmStopMacroRecording(FWindow.Services))
             return;
         OpenFile(FDocuments.SideOpenFile());
     } else if (page == 3) {
@@ -248,7 +248,7 @@ void TOpenController::LTBOpenClick()
 
 void TOpenController::OpenProjectFile()
 {
-    if (FWindow.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !FWindow.ConfirmStopMacroRecording())
+    if (FWindow.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !ConfirmStopMacroRecording(FWindow.Services))
         return;
     OpenFile(FDocuments.SideOpenFile());
 }
@@ -292,7 +292,7 @@ bool TOpenController::QueryCloseTab()
 
 void TOpenController::LTBCloseClick()
 {
-    if (!FWindow.ConfirmStopMacroRecording())
+    if (!ConfirmStopMacroRecording(FWindow.Services))
         return;
     if (TDocumentTab *document = FWindow.ActiveDocument(); document && QueryCloseTab())
         FWindow.CloseDocumentTab(document);
@@ -316,7 +316,6 @@ bool TOpenController::QueryCloseAll()
             result = false;
         break;
     }
-    FWindow.MakeProjectPanel();
     IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
     const QString project = workspace ? workspace->CurrentProjectName() : QString();
     if (project.startsWith(QLatin1Char('*'))) {

@@ -73,8 +73,8 @@ bool TPrintController::CanPrint() const
     // page their browser shows.
     switch (FHost.Source()) {
     case TPrintSource::Documents: return FHost.DocumentCount() > 0;
-    case TPrintSource::StartPage: return FHost.Browser && FHost.Browser->CanPrintPage(TQxPanelKind::WebForm);
-    case TPrintSource::Preview: return FHost.Browser && FHost.Browser->CanPrintPage(TQxPanelKind::PreviewForm);
+    case TPrintSource::StartPage: return FHost.Browser && FHost.Browser->CanPrintPage(panels::WebForm);
+    case TPrintSource::Preview: return FHost.Browser && FHost.Browser->CanPrintPage(panels::PreviewForm);
     case TPrintSource::None: break;
     }
     return false;
@@ -85,8 +85,8 @@ void TPrintController::RunPrintCommand(bool preview)
     const TPrintSource source = FHost.Source();
     if (source == TPrintSource::StartPage || source == TPrintSource::Preview) {
         if (FHost.Browser)
-            FHost.Browser->PrintPage(source == TPrintSource::StartPage ? TQxPanelKind::WebForm
-                                                                       : TQxPanelKind::PreviewForm,
+            FHost.Browser->PrintPage(source == TPrintSource::StartPage ? panels::WebForm
+                                                                       : panels::PreviewForm,
                                      preview);
         return;
     }

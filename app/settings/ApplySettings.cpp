@@ -4,13 +4,12 @@
 
 #include "app/settings/SettingsController.h"
 
-#include "app/documents/DocumentTab.h"
 #include "app/settings/EditorConfig.h"
 #include "app/settings/HexSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SystemColors.h"
-#include "app/shell/MenuStyles.h"
-#include "app/shell/SplitterStyle.h"
+#include "app/settings/MenuStyles.h"
+#include "app/settings/SplitterStyle.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 
@@ -168,24 +167,24 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
     ApplyTabColors();
 
     // Side panels that exist take their colours through their hooks, in this order.
-    for (TQxPanelKind kind :
-         {TQxPanelKind::FileCommanderBarForm, TQxPanelKind::FileCommanderForm,
-          TQxPanelKind::ProjectForm, TQxPanelKind::PreviewForm, TQxPanelKind::MozillaPreviewForm,
-          TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FavoritesForm,
-          TQxPanelKind::ClipForm, TQxPanelKind::WebForm})
-        if (IQxPanel *panel = FWindow.FindPanel(kind))
-            panel->ApplyColors(PanelColors(kind));
+    for (const QString &id :
+         {panels::FileCommanderBarForm, panels::FileCommanderForm,
+          panels::ProjectForm, panels::PreviewForm, panels::MozillaPreviewForm,
+          panels::ExplorerForm1, panels::ExplorerForm2, panels::FavoritesForm,
+          panels::ClipForm, panels::WebForm})
+        if (IQxPanel *panel = FWindow.FindPanel(id))
+            panel->ApplyColors(PanelColors(id));
 
     // Every open document takes the theme colours and the settings again.
-    for (TDocumentTab *document : FWindow.Documents()) {
-        if (TQxMemo *memo = document->Memo()) {
+    for (QWidget *editor : FWindow.Editors()) {
+        if (auto *memo = qobject_cast<TQxMemo *>(editor)) {
             ApplyMemoTheme(*memo);
             QString label;
             FWindow.ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileState().FileName).suffix().toLower(), *memo,
                                  label);
             ApplyEditorOptions(*memo, ini);
             memo->update();
-        } else if (TQxHexView *hex = document->Hex()) {
+        } else if (auto *hex = qobject_cast<TQxHexView *>(editor)) {
             ApplyHexSettings(*hex, ini);
         }
     }

@@ -100,33 +100,23 @@ QColor TSettingsController::DarkMenuHighlight() const
     return qx::DarkMenuHighlight(FSkin.Hilight());
 }
 
-TQxPanelColors TSettingsController::PanelColors(TQxPanelKind kind) const
+TQxPanelColors TSettingsController::PanelColors(const QString &id) const
 {
     const TColorRoles &c = FColorRoles;
-    switch (kind) {
-    case TQxPanelKind::FileCommanderBarForm:
+    if (id == panels::FileCommanderBarForm)
         return {c.LightColor, c.MidColor, {}, c.BorderColor};
-    case TQxPanelKind::FileCommanderForm:
+    if (id == panels::FileCommanderForm)
         return {{}, {}, c.FormColor, {}};
-    case TQxPanelKind::PreviewForm:
-    case TQxPanelKind::MozillaPreviewForm:
+    if (id == panels::PreviewForm || id == panels::MozillaPreviewForm)
         return {c.LightColor, c.MidColor, c.FormColor, {}};
-    case TQxPanelKind::ExplorerForm1:
-    case TQxPanelKind::ExplorerForm2:
+    if (id == panels::ExplorerForm1 || id == panels::ExplorerForm2)
         return {c.LightColor, {}, c.FormColor, {}};
-    case TQxPanelKind::WebForm:
+    if (id == panels::WebForm || id == panels::FtpPanelForm)
         return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
-    case TQxPanelKind::ProjectForm:
-    case TQxPanelKind::FavoritesForm:
-    case TQxPanelKind::ClipForm:
-    case TQxPanelKind::HtmlCharsForm:
+    if (id == panels::ProjectForm || id == panels::FavoritesForm || id == panels::ClipForm
+        || id == panels::HtmlCharsForm)
         return {c.LightColor, c.MidColor, {}, {}};
-    case TQxPanelKind::FtpPanelForm:
-        return {c.LightColor, c.MidColor, c.FormColor, c.BorderColor};
-    case TQxPanelKind::FindForm:
-    case TQxPanelKind::SearchResultsForm:
-        return {};
-    }
+    // The search pages, and panels the window has no page of its own for.
     return {};
 }
 

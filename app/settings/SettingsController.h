@@ -65,7 +65,7 @@ public:
     // The frame of a selected top-level menu caption under the skin.
     QColor DarkMenuHighlight() const;
     // The colours a side panel's hook gets.
-    TQxPanelColors PanelColors(TQxPanelKind kind) const;
+    TQxPanelColors PanelColors(const QString &id) const;
     // The theme colours on one editor; nothing before the colours are derived.
     void ApplyMemoTheme(TQxMemo &memo) const;
 

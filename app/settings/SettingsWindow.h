@@ -17,7 +17,6 @@ class QWidget;
 
 namespace qx {
 
-class TDocumentTab;
 class TQxMemo;
 class TQxMenuStyle;
 
@@ -48,9 +47,10 @@ struct TSettingsWindow
     // Shows the page `index` of `tabs`, or the next visible one.
     std::function<void(QTabWidget *tabs, int index)> SelectVisiblePage;
     std::function<int()> VisibleQuickTabCount;
-    // A side panel of `kind` when it exists, else null.
-    std::function<IQxPanel *(TQxPanelKind kind)> FindPanel;
-    std::function<QList<TDocumentTab *>()> Documents;
+    // The panel `id` when it has been made, else null.
+    std::function<IQxPanel *(const QString &id)> FindPanel;
+    // The editor of each document tab (a text editor or a hex view), in tab order.
+    std::function<QList<QWidget *>()> Editors;
     // The editor's syntax for `extension` (lower case with its dot), as opening gives it.
     std::function<void(const QString &extension, TQxMemo &memo, QString &label)> ChooseSyntax;
     // The document controllers read their settings; auto-save follows its settings.

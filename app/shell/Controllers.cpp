@@ -52,8 +52,6 @@ void TMainForm::MakeControllers()
     documents.RecentFilesChanged = [this] { RebuildRecentMenu(); };
     documents.SidePage = [this] { return PageSideControl->currentIndex(); };
     documents.EditorPageShown = [this] { return ElMainPageControl->currentWidget() == ElTabEditor; };
-    documents.MakeProjectPanel = [this] { Panel(TQxPanelKind::ProjectForm); };
-    documents.ConfirmStopMacroRecording = [this] { return ConfirmStopMacroRecording(); };
     documents.DocumentChanged = [this] { UpdateDocumentPanels(); };
     documents.ShowEncodingStatus = [this] { ShowEncodingStatus(); };
     documents.ShowConversionItems = [this](platform::TLineBreak lineBreak) { SetConversionItems(lineBreak); };
@@ -173,8 +171,8 @@ void TMainForm::AttachSettingsWindow()
     window.Menus = [this] { return MenuList(); };
     window.SelectVisiblePage = [this](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
     window.VisibleQuickTabCount = [this] { return VisibleQuickTabCount(); };
-    window.FindPanel = [this](TQxPanelKind kind) { return FPanels->Find(kind); };
-    window.Documents = [this] { return Documents(); };
+    window.FindPanel = [this](const QString &id) { return FPanels->Find(id); };
+    window.Editors = [this] { return DocumentEditors(); };
     window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
         ChooseSyntax(extension, memo, label);
     };

@@ -111,9 +111,9 @@ QString TFeatureWindow::UpdateCheckUrl() const
     return settings ? qx::UpdateCheckUrl(*settings) : QString();
 }
 
-void TFeatureWindow::AddToolButton(QToolButton *button)
+void TFeatureWindow::AddToolButton(QToolButton *button, TQxToolPlace place)
 {
-    FForm.AddFeatureToolButton(button);
+    FForm.AddFeatureToolButton(button, place);
 }
 
 int TFeatureWindow::SideBarHeight() const
@@ -121,19 +121,25 @@ int TFeatureWindow::SideBarHeight() const
     return FForm.SideBarHeight();
 }
 
-IQxPanel *TFeatureWindow::Panel(TQxPanelKind kind)
+void TFeatureWindow::PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption,
+                                TQxPanelFactory factory)
 {
-    return FForm.Panel(kind);
+    FForm.PlacePanel(place, id, caption, std::move(factory));
 }
 
-void TFeatureWindow::ShowPanel(TQxPanelKind kind)
+IQxPanel *TFeatureWindow::Panel(const QString &id)
 {
-    FForm.ShowPanel(kind);
+    return FForm.Panel(id);
 }
 
-bool TFeatureWindow::PanelShown(TQxPanelKind kind) const
+void TFeatureWindow::ShowPanel(const QString &id)
 {
-    return FForm.PanelShown(kind);
+    FForm.ShowPanel(id);
+}
+
+bool TFeatureWindow::PanelShown(const QString &id) const
+{
+    return FForm.PanelShown(id);
 }
 
 TQxDocumentState TFeatureWindow::ActiveDocumentState() const
@@ -157,10 +163,7 @@ bool TFeatureWindow::DocumentsShown() const
 
 QList<QWidget *> TFeatureWindow::DocumentEditors() const
 {
-    QList<QWidget *> editors;
-    for (TDocumentTab *document : FForm.Documents())
-        editors << document->Editor();
-    return editors;
+    return FForm.DocumentEditors();
 }
 
 void TFeatureWindow::ShowDocumentTab(int index)

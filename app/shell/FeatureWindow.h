@@ -35,11 +35,13 @@ public:
     bool SkinShown() const override;
     QString VersionTag() const override;
     QString UpdateCheckUrl() const override;
-    void AddToolButton(QToolButton *button) override;
+    void AddToolButton(QToolButton *button, TQxToolPlace place) override;
     int SideBarHeight() const override;
-    IQxPanel *Panel(TQxPanelKind kind) override;
-    void ShowPanel(TQxPanelKind kind) override;
-    bool PanelShown(TQxPanelKind kind) const override;
+    void PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption,
+                    TQxPanelFactory factory) override;
+    IQxPanel *Panel(const QString &id) override;
+    void ShowPanel(const QString &id) override;
+    bool PanelShown(const QString &id) const override;
     TQxDocumentState ActiveDocumentState() const override;
     bool DocumentsShown() const override;
     QList<QWidget *> DocumentEditors() const override;

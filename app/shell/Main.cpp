@@ -8,7 +8,7 @@
 #include "hexedit/HexView.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
-#include "app/shell/MenuStyles.h"
+#include "app/settings/MenuStyles.h"
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
@@ -267,10 +267,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     FSyntax = std::make_unique<TQxSyntax>();
     for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
         feature->RegisterServices(FServices);
-    FPanels = std::make_unique<TPanelSet>(
-        [this](TQxPanelKind kind) { return PanelHost(kind); },
-        [this](TQxPanelKind kind, QWidget *host) { return MakePanel(kind, host); },
-        [this](TQxPanelKind kind, IQxPanel &panel) { PreparePanel(kind, panel); });
+    FPanels = std::make_unique<TPanelSet>();
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
     MakeControllers();
@@ -286,6 +283,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     BuildMenus();
     BuildToolBars();
     BuildLayout();
+    AddPanelPages();
     BuildStatusBar();
     BindHandlers();
     InstallFeatures();
@@ -448,9 +446,6 @@ void TMainForm::BuildToolBars()
         {"tbChars", "HtmlCharsAction", "&&"},
         {"tbBrowsers", "OpenInBrowserAction", "W"},
         {"TBOptions", "", "Options"},            {nullptr, nullptr, nullptr},
-        {"tbMacroPlay", "", "\u25B6"},           {"tbMacroRec", "", "\u25CF"},
-        {"tbMacroStop", "", "\u25A0"},           {"tbMacroManage", "", "M"},
-        {nullptr, nullptr, nullptr},
     };
     for (const TButton &b : mainButtons) {
         if (!b.Name) {
@@ -472,6 +467,7 @@ void TMainForm::BuildToolBars()
             connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
         }
     }
+    FFeatureCommandsEnd = ToolBar->addSeparator();
     // The syntax button shows its choice as text.
     tbSyntax = AddToolButton(ToolBar, QStringLiteral("tbSyntax"), {}, QString());
     tbSyntax->setPopupMode(QToolButton::InstantPopup);
@@ -785,11 +781,11 @@ void TMainForm::BindHandlers()
     BindPrintActions();
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
-            Panel(TQxPanelKind::FileCommanderBarForm);
+            Panel(panels::FileCommanderBarForm);
     });
     connect(ElMessagePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 3)
-            Panel(TQxPanelKind::HtmlCharsForm);
+            Panel(panels::HtmlCharsForm);
     });
 
     // Enabled states of the commands this window handles itself, refreshed when idle.
@@ -841,10 +837,10 @@ void TMainForm::UpdateActions()
     // The side tool bar's Load acts only where a neighbour offers a file.
     IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
     const int page = PageSideControl->currentIndex();
-    const bool load = (page == 0 && PanelExists(TQxPanelKind::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
-                      || (page == 1 && PanelExists(TQxPanelKind::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
+    const bool load = (page == 0 && PanelExists(panels::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
+                      || (page == 1 && PanelExists(panels::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
                       || (page == 3 && remote && !remote->SelectedRemoteFile().isEmpty())
-                      || (page == 4 && PanelExists(TQxPanelKind::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
+                      || (page == 4 && PanelExists(panels::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
     Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
     // Uploading needs a document on the documents page, and remote sites.
     const bool upload = remote && DocumentsShown();
@@ -880,8 +876,7 @@ void TMainForm::SetMacroRecording(bool on)
 
 bool TMainForm::ConfirmStopMacroRecording()
 {
-    IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>();
-    return !macros || macros->ConfirmStop();
+    return qx::ConfirmStopMacroRecording(&FServices);
 }
 
 void TMainForm::ForEachFeature(void (IQxFeature::*hook)())
@@ -890,25 +885,23 @@ void TMainForm::ForEachFeature(void (IQxFeature::*hook)())
         (*feature.*hook)();
 }
 
-QWidget *TMainForm::PanelHost(TQxPanelKind kind) const
+void TMainForm::AddPanelPages()
 {
-    switch (kind) {
-    case TQxPanelKind::WebForm: return ElTabHome;
-    case TQxPanelKind::PreviewForm: return ElTabHtml;
-    case TQxPanelKind::MozillaPreviewForm: return ElTabFirefox;
-    case TQxPanelKind::HtmlCharsForm: return ElSymbolsTab;
-    case TQxPanelKind::ExplorerForm1: return SideTabExplorer;
-    case TQxPanelKind::ExplorerForm2: return SideTabExplorer2;
-    case TQxPanelKind::ClipForm: return TabMenu;
-    case TQxPanelKind::ProjectForm: return TabProject;
-    case TQxPanelKind::FavoritesForm: return TabFavorites;
-    case TQxPanelKind::FtpPanelForm: return TabFTP;
-    case TQxPanelKind::FileCommanderForm: return ElTabFTP;
-    case TQxPanelKind::FileCommanderBarForm: return AdvTabSheet1;
-    case TQxPanelKind::FindForm: return ElFindTab;
-    case TQxPanelKind::SearchResultsForm: return ElAdvSearchTab;
-    }
-    return nullptr;
+    FPanels->SetPlace(TQxPanelPlace::MainPages, ElMainPageControl);
+    FPanels->SetPlace(TQxPanelPlace::SideTabs, PageSideControl);
+    FPanels->SetPlace(TQxPanelPlace::SideBarPages, ElMainSidePageControl);
+    FPanels->SetPlace(TQxPanelPlace::MessagePages, ElMessagePageControl);
+    const std::pair<const QString &, QWidget *> pages[] = {
+        {panels::WebForm, ElTabHome},           {panels::PreviewForm, ElTabHtml},
+        {panels::MozillaPreviewForm, ElTabFirefox}, {panels::HtmlCharsForm, ElSymbolsTab},
+        {panels::ExplorerForm1, SideTabExplorer}, {panels::ExplorerForm2, SideTabExplorer2},
+        {panels::ClipForm, TabMenu},            {panels::ProjectForm, TabProject},
+        {panels::FavoritesForm, TabFavorites},  {panels::FtpPanelForm, TabFTP},
+        {panels::FileCommanderForm, ElTabFTP},  {panels::FileCommanderBarForm, AdvTabSheet1},
+        {panels::FindForm, ElFindTab},          {panels::SearchResultsForm, ElAdvSearchTab},
+    };
+    for (const auto &[id, page] : pages)
+        FPanels->AddPage(id, page);
 }
 
 QTabWidget *TMainForm::TabsOf(QWidget *page) const
@@ -919,45 +912,51 @@ QTabWidget *TMainForm::TabsOf(QWidget *page) const
     return nullptr;
 }
 
-IQxPanel *TMainForm::Panel(TQxPanelKind kind)
+void TMainForm::PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption, TQxPanelFactory factory)
 {
-    return &FPanels->Get(kind);
+    FPanels->Place(place, id, caption, std::move(factory));
 }
 
-bool TMainForm::PanelExists(TQxPanelKind kind) const
+IQxPanel *TMainForm::Panel(const QString &id)
 {
-    return FPanels->Exists(kind);
+    const bool made = FPanels->Exists(id);
+    IQxPanel *panel = FPanels->Make(id);
+    if (panel && !made)
+        PreparePanel(id, *panel);
+    return panel;
 }
 
-std::unique_ptr<IQxPanel> TMainForm::MakePanel(TQxPanelKind kind, QWidget *host)
+bool TMainForm::PanelExists(const QString &id) const
 {
-    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
-        if (std::unique_ptr<IQxPanel> panel = feature->CreatePanel(kind, host))
-            return panel;
-    return nullptr;
+    return FPanels->Exists(id);
 }
 
-void TMainForm::AddFeatureToolButton(QToolButton *button)
+void TMainForm::AddFeatureToolButton(QToolButton *button, TQxToolPlace place)
 {
     button->setParent(ToolBar);
     button->setAutoRaise(true);
-    ToolBar->addWidget(button);
+    if (button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->text().isEmpty())
+        button->setIcon(TextIcon(button->text()));
+    if (place == TQxToolPlace::Commands)
+        ToolBar->insertWidget(FFeatureCommandsEnd, button);
+    else
+        ToolBar->addWidget(button);
     if (QMenu *menu = button->menu())
         FPopupMenus.insert(menu->objectName(), menu);
 }
 
-void TMainForm::PreparePanel(TQxPanelKind kind, IQxPanel &panel)
+void TMainForm::PreparePanel(const QString &id, IQxPanel &panel)
 {
     panel.ApplyLanguage();
     // A panel made after ApplySettings takes its colours now.
     if (FAppliedSettings->ColorsDerived())
-        panel.ApplyColors(FAppliedSettings->PanelColors(kind));
+        panel.ApplyColors(FAppliedSettings->PanelColors(id));
 }
 
-void TMainForm::ShowPanel(TQxPanelKind kind)
+void TMainForm::ShowPanel(const QString &id)
 {
-    Panel(kind);
-    QWidget *host = PanelHost(kind);
+    Panel(id);
+    QWidget *host = FPanels->Page(id);
     QTabWidget *tabs = TabsOf(host);
     if (tabs == ElMessagePageControl)
         ShowMessagePanel(true);
@@ -965,9 +964,9 @@ void TMainForm::ShowPanel(TQxPanelKind kind)
         tabs->setCurrentWidget(host);
 }
 
-bool TMainForm::PanelShown(TQxPanelKind kind) const
+bool TMainForm::PanelShown(const QString &id) const
 {
-    QWidget *host = PanelHost(kind);
+    QWidget *host = FPanels->Page(id);
     QTabWidget *tabs = TabsOf(host);
     return tabs && tabs->currentWidget() == host;
 }
@@ -1089,7 +1088,7 @@ void TMainForm::MakeStartPagePanel()
 {
     if (std::exchange(FStartPageMade, true))
         return;
-    Panel(TQxPanelKind::WebForm);
+    Panel(panels::WebForm);
     if (IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>())
         browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
 }
@@ -1200,11 +1199,11 @@ bool TMainForm::FormClose()
         remote->DisconnectAndCleanup();
     CleanTempFolder();
     TSettingsIni &ini = *FSettingsIni;
-    if (PanelExists(TQxPanelKind::ExplorerForm1))
+    if (PanelExists(panels::ExplorerForm1))
         ini.WriteString(sWindow, QStringLiteral("ExplPath1"), workspace ? workspace->ExplorerPath(1) : QString());
-    if (PanelExists(TQxPanelKind::ExplorerForm2))
+    if (PanelExists(panels::ExplorerForm2))
         ini.WriteString(sWindow, QStringLiteral("ExplPath2"), workspace ? workspace->ExplorerPath(2) : QString());
-    if (PanelExists(TQxPanelKind::FileCommanderForm)) {
+    if (PanelExists(panels::FileCommanderForm)) {
         ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), remote ? remote->FileCommanderPath(false) : QString());
         ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), remote ? remote->FileCommanderPath(true) : QString());
     }
@@ -1336,6 +1335,14 @@ QList<TDocumentTab *> TMainForm::Documents() const
         if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
             documents.append(document);
     return documents;
+}
+
+QList<QWidget *> TMainForm::DocumentEditors() const
+{
+    QList<QWidget *> editors;
+    for (TDocumentTab *document : Documents())
+        editors << document->Editor();
+    return editors;
 }
 
 void TMainForm::ShowDocumentsPage()

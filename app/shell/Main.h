@@ -124,6 +124,8 @@ public:
     QListWidget *MessageList() const { return MessageListBox; }
     int SideBarHeight() const;
     QList<TDocumentTab *> Documents() const;
+    // The editor of each document tab (a text editor or a hex view), in tab order.
+    QList<QWidget *> DocumentEditors() const;
     // A new untitled text document "*" + name; encoding code and mark flag
     // are the ones its first save writes.
     TDocumentTab *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom);
@@ -180,15 +182,16 @@ public:
 
 
 
-    // Panels of the features on the window's tabs, created on first use: the
-    // first feature that shows a panel of that kind makes it; a tab no
-    // feature fills gets an empty page (the clip tab the clip library).
-    IQxPanel *Panel(TQxPanelKind kind);
-    bool PanelExists(TQxPanelKind kind) const;
+    // Panels of the features on the window's tabs, created on first use by
+    // the factory the first feature to place the id gave; a tab no feature
+    // fills gets an empty page (IQxMainWindow::PlacePanel).
+    void PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption, TQxPanelFactory factory);
+    IQxPanel *Panel(const QString &id);
+    bool PanelExists(const QString &id) const;
     // Brings the tab of a panel to the front, making the panel first.
-    void ShowPanel(TQxPanelKind kind);
+    void ShowPanel(const QString &id);
     // The tab of a panel is the current one of its tab row.
-    bool PanelShown(TQxPanelKind kind) const;
+    bool PanelShown(const QString &id) const;
     // The services the features registered (app/api/Services.h).
     const TQxServices &Services() const { return FServices; }
     // The registry store's file; empty: the default store.
@@ -214,9 +217,8 @@ public:
     void PrevQuickTabActionExecute();
     void EnableHtmlMenus(bool enable);
 
-    // A feature's tool button at the end of the main tool bar; its menu takes
-    // the menu styles.
-    void AddFeatureToolButton(QToolButton *button);
+    // A feature's tool button on the main tool bar (IQxMainWindow::AddToolButton).
+    void AddFeatureToolButton(QToolButton *button, TQxToolPlace place);
 
     QString LanguageFile() const { return FLanguageFile; }
 
@@ -336,9 +338,6 @@ private:
     bool PanelsReady() const { return FPanelsReady; }
     // Browsers, previews, links in documents, help and mail (MainBrowser.cpp).
     void ElMainPageControlChange();
-    // Inserts the clip at a library path ("category\\menu\\clip") where it is
-    // dropped, through the clip library (IQxClipLibrary).
-    bool DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath);
 
     // Controls, named as the rest of the program addresses them (tests find
     // them by these object names).
@@ -350,6 +349,7 @@ private:
     QMenu *mruReopen = nullptr;
     QToolBar *ToolBar = nullptr;
     QToolButton *tbSyntax = nullptr;
+    QAction *FFeatureCommandsEnd = nullptr; // features' command buttons go before it
     QMenu *ElSyntaxMenu = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTabWidget *ElMainSidePageControl = nullptr;
@@ -416,8 +416,8 @@ private:
             workspace->RefreshExplorerFiles();
     }
     std::unique_ptr<IQxMainWindow> FFeatureWindow;
-    // The tab page that holds the panel of `kind`, and the tab row it is on.
-    QWidget *PanelHost(TQxPanelKind kind) const;
+    // The window's pages for the features' panels, and the tab rows they are on.
+    void AddPanelPages();
     QTabWidget *TabsOf(QWidget *page) const;
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &actionName,
                                const QString &text);
@@ -463,8 +463,7 @@ private:
     QHash<QString, QMenu *> FPopupMenus; // every menu by name
     // The panels of the tabs, made on first use by the features or the window.
     std::unique_ptr<TPanelSet> FPanels;
-    std::unique_ptr<IQxPanel> MakePanel(TQxPanelKind kind, QWidget *host);
-    void PreparePanel(TQxPanelKind kind, IQxPanel &panel);
+    void PreparePanel(const QString &id, IQxPanel &panel);
     QLabel *FStatusPanels[5] = {};
     QTimer *FUpdateTimer = nullptr;
     std::unique_ptr<TQtFileDialogs> FQtFileDialogs;

@@ -141,8 +141,8 @@ void TMainForm::ElMainPageControlChange()
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(false);
         SetStatusSimple(true);
-        const TQxPanelKind kind = page == ElTabHtml ? TQxPanelKind::PreviewForm : TQxPanelKind::MozillaPreviewForm;
-        IQxPanel *panel = Panel(kind);
+        const QString &id = page == ElTabHtml ? panels::PreviewForm : panels::MozillaPreviewForm;
+        IQxPanel *panel = Panel(id);
         QString file;
         try {
             file = FBrowsing->WritePreviewFile();
@@ -153,13 +153,13 @@ void TMainForm::ElMainPageControlChange()
         }
         if (IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
             browser && QFileInfo(file).isFile() && panel->Widget() && panel->Widget()->isVisible())
-            browser->ShowPreview(kind, file, FAppliedSettings->LocalServerPath());
+            browser->ShowPreview(id, file, FAppliedSettings->LocalServerPath());
     } else if (page == ElTabFTP) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet1);
         EnableHtmlMenus(false);
         SetStatusSimple(true);
-        Panel(TQxPanelKind::FileCommanderForm);
-        Panel(TQxPanelKind::FtpPanelForm);
+        Panel(panels::FileCommanderForm);
+        Panel(panels::FtpPanelForm);
         StatusBar->showMessage(Text(QStringLiteral("FTP"), QStringLiteral("202"), QStringLiteral("Done")));
         CenterFileCommanderPanes();
     }
@@ -201,8 +201,7 @@ void TMainForm::SetStatusText(const QString &text)
 
 // ---------------------------------------------------------------- clip drops
 
-TClipDropFilter::TClipDropFilter(TQxMemo *memo, std::function<bool(TQxMemo &, const QPoint &, const QString &)> drop)
-    : QObject(memo), FMemo(memo), FDrop(std::move(drop))
+TClipDropFilter::TClipDropFilter(TQxMemo *memo, IQxClipLibrary *clips) : QObject(memo), FMemo(memo), FClips(clips)
 {
     memo->viewport()->setAcceptDrops(true);
     memo->viewport()->installEventFilter(this);
@@ -224,7 +223,7 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Drop) {
         // The clip panel drags the clip's library path ("category\menu\clip").
         const QString path = QString::fromUtf8(data->data(QString::fromLatin1(kClipMimeType)));
-        if (FDrop && FDrop(*FMemo, point, path))
+        if (FClips && FClips->DropClip(FMemo, point, path))
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -244,12 +243,6 @@ bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &te
     memo.InsertText(text);
     memo.setFocus();
     return true;
-}
-
-bool TMainForm::DropClip(TQxMemo &memo, const QPoint &pos, const QString &clipPath)
-{
-    IQxClipLibrary *clips = FServices.Find<IQxClipLibrary>();
-    return clips && clips->DropClip(&memo, pos, clipPath);
 }
 
 } // namespace qx

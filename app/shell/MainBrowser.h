@@ -9,26 +9,27 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 
 namespace qx {
 
 // The drag format of a clip from the clip library: its text as UTF-8.
 inline constexpr char kClipMimeType[] = "application/x-qx-scrivo-clip";
 
+class IQxClipLibrary;
 class TQxMemo;
 
 // Takes clip drags on an editor's text area: the caret follows the mouse
-// and a drop inserts the clip there (through `drop`). Other drags pass on.
+// and a drop inserts the clip there (through the clip library, when there
+// is one). Other drags pass on.
 class TClipDropFilter : public QObject
 {
 public:
-    TClipDropFilter(TQxMemo *memo, std::function<bool(TQxMemo &, const QPoint &, const QString &)> drop);
+    TClipDropFilter(TQxMemo *memo, IQxClipLibrary *clips);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TQxMemo *FMemo;
-    std::function<bool(TQxMemo &, const QPoint &, const QString &)> FDrop;
+    IQxClipLibrary *FClips;
 };
 
 } // namespace qx

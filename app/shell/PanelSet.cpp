@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QPointer>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,10 +14,7 @@ namespace {
 class TEmptyPanel : public IQxPanel
 {
 public:
-    TEmptyPanel(QWidget *host, TQxPanelKind kind) : FWidget(new QWidget(host))
-    {
-        FWidget->setObjectName(PanelObjectName(kind));
-    }
+    TEmptyPanel(QWidget *host, const QString &id) : FWidget(new QWidget(host)) { FWidget->setObjectName(id); }
     QWidget *Widget() override { return FWidget; }
 
 private:
@@ -25,21 +23,59 @@ private:
 
 } // namespace
 
-TPanelSet::TPanelSet(THostOf hostOf, TMaker maker, TPrepare prepare)
-    : FHostOf(std::move(hostOf)), FMaker(std::move(maker)), FPrepare(std::move(prepare))
-{
-}
+TPanelSet::TPanelSet() = default;
 
 TPanelSet::~TPanelSet() = default;
 
-IQxPanel &TPanelSet::Get(TQxPanelKind kind)
+void TPanelSet::SetPlace(TQxPanelPlace place, QTabWidget *tabs)
 {
-    if (IQxPanel *panel = Find(kind))
-        return *panel;
-    QWidget *host = FHostOf(kind);
-    std::unique_ptr<IQxPanel> panel = FMaker(kind, host);
+    FPlaces[place] = tabs;
+}
+
+void TPanelSet::AddPage(const QString &id, QWidget *page)
+{
+    FPages[id] = page;
+}
+
+void TPanelSet::Place(TQxPanelPlace place, const QString &id, const QString &caption, TQxPanelFactory factory)
+{
+    if (FFactories.count(id) != 0)
+        return;
+    FFactories.emplace(id, std::move(factory));
+    if (FPages.count(id) != 0)
+        return;
+    const auto row = FPlaces.find(place);
+    if (row == FPlaces.end() || !row->second)
+        return;
+    auto *page = new QWidget(row->second);
+    page->setObjectName(id + QStringLiteral("Page"));
+    row->second->addTab(page, caption);
+    FPages.emplace(id, page);
+}
+
+QWidget *TPanelSet::Page(const QString &id) const
+{
+    const auto it = FPages.find(id);
+    return it == FPages.end() ? nullptr : it->second;
+}
+
+IQxPanel *TPanelSet::Find(const QString &id) const
+{
+    const auto it = FPanels.find(id);
+    return it == FPanels.end() ? nullptr : it->second.get();
+}
+
+IQxPanel *TPanelSet::Make(const QString &id)
+{
+    if (IQxPanel *panel = Find(id))
+        return panel;
+    QWidget *host = Page(id);
+    if (!host)
+        return nullptr;
+    const auto factory = FFactories.find(id);
+    std::unique_ptr<IQxPanel> panel = factory != FFactories.end() ? factory->second(host) : nullptr;
     if (!panel)
-        panel = std::make_unique<TEmptyPanel>(host, kind);
+        panel = std::make_unique<TEmptyPanel>(host, id);
     if (QWidget *widget = panel->Widget()) {
         if (!host->layout()) {
             auto *layout = new QVBoxLayout(host);
@@ -48,14 +84,7 @@ IQxPanel &TPanelSet::Get(TQxPanelKind kind)
         host->layout()->addWidget(widget);
         widget->show();
     }
-    FPrepare(kind, *panel);
-    return *FPanels.emplace(kind, std::move(panel)).first->second;
-}
-
-IQxPanel *TPanelSet::Find(TQxPanelKind kind) const
-{
-    const auto it = FPanels.find(kind);
-    return it == FPanels.end() ? nullptr : it->second.get();
+    return FPanels.emplace(id, std::move(panel)).first->second.get();
 }
 
 } // namespace qx

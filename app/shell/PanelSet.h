@@ -2,41 +2,45 @@
 
 #include "app/api/Panels.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 
+class QTabWidget;
 class QWidget;
 
 namespace qx {
 
-// The panels on the window's tabs, each made on first use in the page that
-// hosts it and kept until the window goes.
+// The panels on the window's tabs: the page each has, the factory a feature
+// placed for it, and the panels made so far, each made on first use in its
+// page and kept until the window goes.
 class TPanelSet
 {
 public:
-    // The page that hosts a kind of panel.
-    using THostOf = std::function<QWidget *(TQxPanelKind)>;
-    // Makes a panel of a kind in its page; null when it shows no such panel.
-    using TMaker = std::function<std::unique_ptr<IQxPanel>(TQxPanelKind, QWidget *host)>;
-    // What a new panel gets once it is in its page (texts, colours).
-    using TPrepare = std::function<void(TQxPanelKind, IQxPanel &)>;
-
-    TPanelSet(THostOf hostOf, TMaker maker, TPrepare prepare);
+    TPanelSet();
     ~TPanelSet();
 
-    // The panel of `kind`, made now when there is none yet: by the maker, or
-    // an empty page when the maker has none.
-    IQxPanel &Get(TQxPanelKind kind);
-    // The panel of `kind` when it has been made; null before.
-    IQxPanel *Find(TQxPanelKind kind) const;
-    bool Exists(TQxPanelKind kind) const { return FPanels.count(kind) != 0; }
+    // The tab row of a place, where a panel the window has no page for gets one.
+    void SetPlace(TQxPanelPlace place, QTabWidget *tabs);
+    // The window's own page for the panel `id`.
+    void AddPage(const QString &id, QWidget *page);
+    // A feature's panel (IQxMainWindow::PlacePanel): the first placing of an
+    // id counts; an id without a page gets one at `place` under `caption`.
+    void Place(TQxPanelPlace place, const QString &id, const QString &caption, TQxPanelFactory factory);
+
+    // The page of the panel `id`; null when it has none.
+    QWidget *Page(const QString &id) const;
+    // The panel `id` when it has been made; null before.
+    IQxPanel *Find(const QString &id) const;
+    bool Exists(const QString &id) const { return FPanels.count(id) != 0; }
+    // Makes the panel `id` in its page, by the factory placed for it, or as
+    // an empty page when none was; null when it has no page.
+    IQxPanel *Make(const QString &id);
 
 private:
-    THostOf FHostOf;
-    TMaker FMaker;
-    TPrepare FPrepare;
-    std::map<TQxPanelKind, std::unique_ptr<IQxPanel>> FPanels;
+    std::map<TQxPanelPlace, QTabWidget *> FPlaces;
+    std::map<QString, QWidget *> FPages;
+    std::map<QString, TQxPanelFactory> FFactories;
+    std::map<QString, std::unique_ptr<IQxPanel>> FPanels;
 };
 
 } // namespace qx

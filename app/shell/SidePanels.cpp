@@ -185,22 +185,22 @@ void TMainForm::PageSideControlChange()
     // from the explorer pages, never clips.
     switch (PageSideControl->currentIndex()) {
     case 0:
-        Panel(TQxPanelKind::ExplorerForm1);
+        Panel(panels::ExplorerForm1);
         break;
     case 1:
-        Panel(TQxPanelKind::ExplorerForm2);
+        Panel(panels::ExplorerForm2);
         break;
     case 2:
-        Panel(TQxPanelKind::ClipForm);
+        Panel(panels::ClipForm);
         break;
     case 3:
-        Panel(TQxPanelKind::FtpPanelForm);
+        Panel(panels::FtpPanelForm);
         break;
     case 4:
-        Panel(TQxPanelKind::ProjectForm);
+        Panel(panels::ProjectForm);
         break;
     case 5:
-        Panel(TQxPanelKind::FavoritesForm);
+        Panel(panels::FavoritesForm);
         break;
     default:
         break;
@@ -248,12 +248,12 @@ void TMainForm::FormResize()
 {
     // The clip library keeps its upper part at the stored share of the side
     // bar; the panel reads the height from its widget's "UpperHeight".
-    if (!PanelExists(TQxPanelKind::ClipForm) || !FSettingsIni)
+    if (!PanelExists(panels::ClipForm) || !FSettingsIni)
         return;
     const int upper = ClipUpperHeight(
         FSettingsIni->ReadString(QStringLiteral("Window"), QStringLiteral("CodeMenuHeight"), QString()),
         PageSideControl->height());
-    if (QWidget *widget = FPanels->Find(TQxPanelKind::ClipForm)->Widget())
+    if (QWidget *widget = FPanels->Find(panels::ClipForm)->Widget())
         widget->setProperty("UpperHeight", upper);
 }
 

@@ -5,7 +5,7 @@
 #include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
-#include "app/shell/MenuStyles.h"
+#include "app/settings/MenuStyles.h"
 #include "app/settings/Skin.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
@@ -65,8 +65,7 @@ public:
         ++Asked;
         return Stop;
     }
-    void Install(IQxMainWindow &) override {}
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *host) override
+    void Install(IQxMainWindow &window) override
     {
         class TPanel : public IQxPanel
         {
@@ -80,16 +79,11 @@ public:
             QPointer<QWidget> Page;
             QList<TQxPanelColors> *Log;
         };
-        switch (kind) {
-        case TQxPanelKind::ExplorerForm1:
-        case TQxPanelKind::ExplorerForm2:
-        case TQxPanelKind::ClipForm:
-        case TQxPanelKind::ProjectForm:
-        case TQxPanelKind::FavoritesForm:
-            return std::make_unique<TPanel>(host, PanelObjectName(kind), &Colors[kind]);
-        default:
-            return nullptr;
-        }
+        for (const QString &id : {panels::ExplorerForm1, panels::ExplorerForm2, panels::ClipForm, panels::ProjectForm,
+                                  panels::FavoritesForm})
+            window.PlacePanel(TQxPanelPlace::SideTabs, id, id, [this, id](QWidget *host) {
+                return std::make_unique<TPanel>(host, id, &Colors[id]);
+            });
     }
     void RunUserTool(const TQxToolCall &) override {}
     void LoadProject(const QString &) override {}
@@ -101,7 +95,7 @@ public:
     bool Records = false;
     bool Stop = false;
     int Asked = 0;
-    std::map<TQxPanelKind, QList<TQxPanelColors>> Colors;
+    std::map<QString, QList<TQxPanelColors>> Colors;
 };
 
 } // namespace
@@ -614,20 +608,20 @@ void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
     const TColorRoles roles = form->AppliedSettings().ColorRoles();
     // The first explorer was made at start-up; the clip library on first use.
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
-    QVERIFY(form->PanelExists(TQxPanelKind::ClipForm));
-    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm].size(), 1);
-    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].StartColor, roles.LightColor);
-    QCOMPARE(recorder->Colors[TQxPanelKind::ClipForm][0].EndColor, roles.MidColor);
+    QVERIFY(form->PanelExists(panels::ClipForm));
+    QCOMPARE(recorder->Colors[panels::ClipForm].size(), 1);
+    QCOMPARE(recorder->Colors[panels::ClipForm][0].StartColor, roles.LightColor);
+    QCOMPARE(recorder->Colors[panels::ClipForm][0].EndColor, roles.MidColor);
 
     form->Settings()->WriteBool("Customize", "SkinEnabled", false);
     form->ApplySettings();
-    const QList<TQxPanelColors> &clip = recorder->Colors[TQxPanelKind::ClipForm];
+    const QList<TQxPanelColors> &clip = recorder->Colors[panels::ClipForm];
     QCOMPARE(clip.size(), 2);
     QCOMPARE(clip[1].StartColor, SystemColor(sys::clBtnFace));
-    const QList<TQxPanelColors> &explorer = recorder->Colors[TQxPanelKind::ExplorerForm1];
+    const QList<TQxPanelColors> &explorer = recorder->Colors[panels::ExplorerForm1];
     QVERIFY(!explorer.isEmpty());
     QCOMPARE(explorer.last().Color, SystemColor(sys::clBtnFace));
-    QVERIFY(recorder->Colors[TQxPanelKind::FavoritesForm].isEmpty()); // never made
+    QVERIFY(recorder->Colors[panels::FavoritesForm].isEmpty()); // never made
 }
 
 void tst_ApplySettings::clipUpperHeight_data()

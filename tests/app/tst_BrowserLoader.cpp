@@ -29,16 +29,16 @@ void tst_BrowserLoader::otherPanelsAndQuestionsLoadNothing()
 {
     TQxBrowserLoader loader(QStringLiteral("/nonexistent/scrivo-browser.so"));
     QWidget host;
-    for (TQxPanelKind kind : {TQxPanelKind::MozillaPreviewForm, TQxPanelKind::ExplorerForm1, TQxPanelKind::ClipForm,
-                              TQxPanelKind::FtpPanelForm, TQxPanelKind::FileCommanderBarForm})
-        QVERIFY(!loader.CreatePanel(kind, &host));
+    for (const QString &id : {panels::MozillaPreviewForm, panels::ExplorerForm1, panels::ClipForm,
+                              panels::FtpPanelForm, panels::FileCommanderBarForm})
+        QVERIFY(!loader.CreatePage(id, &host));
     loader.SetStartPageLocal(QStringLiteral("local: home.xml"));
     loader.ShowStartPageFile(QStringLiteral("/tmp/home.xml"));
-    loader.ShowPreview(TQxPanelKind::PreviewForm, QStringLiteral("/tmp/page.html"), QString());
-    loader.PrintPage(TQxPanelKind::WebForm, false);
+    loader.ShowPreview(panels::PreviewForm, QStringLiteral("/tmp/page.html"), QString());
+    loader.PrintPage(panels::WebForm, false);
     QCOMPARE(loader.StartPageAddress(), QString());
     QCOMPARE(loader.UpdateCheckResult(), QString());
-    QVERIFY(!loader.CanPrintPage(TQxPanelKind::WebForm));
+    QVERIFY(!loader.CanPrintPage(panels::WebForm));
     QVERIFY(!loader.Loaded());
     QCOMPARE(loader.LoadError(), QString()); // never tried
 }
@@ -62,8 +62,8 @@ void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy()
     }
     TQxBrowserLoader loader(path);
     QWidget host;
-    for (TQxPanelKind kind : {TQxPanelKind::WebForm, TQxPanelKind::PreviewForm, TQxPanelKind::FavoritesForm}) {
-        const std::unique_ptr<IQxPanel> panel = loader.CreatePanel(kind, &host);
+    for (const QString &id : {panels::WebForm, panels::PreviewForm, panels::FavoritesForm}) {
+        const std::unique_ptr<IQxPanel> panel = loader.CreatePage(id, &host);
         QVERIFY(panel);
         auto *page = qobject_cast<QLabel *>(panel->Widget());
         QVERIFY(page);
@@ -72,7 +72,7 @@ void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy()
     }
     QVERIFY(!loader.Loaded());
     QVERIFY(loader.LoadError().contains(QLatin1String("scrivo-browser.so")));
-    QVERIFY(!loader.CanPrintPage(TQxPanelKind::WebForm));
+    QVERIFY(!loader.CanPrintPage(panels::WebForm));
     loader.OpenPreviewWindow(QStringLiteral("/tmp/page.html"), 300, 200); // no window to tell: nothing happens
 }
 

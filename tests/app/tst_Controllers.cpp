@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompts.h"
 
+#include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
@@ -58,11 +59,16 @@ public:
 
 // The document tabs and status a document controller reaches, kept as lists:
 // what the controller asked the window to do.
-struct TFakeDocumentWindow
+struct TFakeDocumentWindow : IQxMacroRecording
 {
     std::vector<std::unique_ptr<TDocumentTab>> Tabs;
     TDocumentTab *Active = nullptr;
     bool KeepRecording = false; // the answer to the macro-recording question
+    TQxServices Services;       // the recording, as the macro feature offers it
+
+    bool Recording() const override { return KeepRecording; }
+    void SetRecording(bool) override {}
+    bool ConfirmStop() override { return !KeepRecording; }
     int Changed = 0;
     int EncodingShown = 0;
     QList<platform::TLineBreak> LineEnds;
@@ -80,7 +86,8 @@ struct TFakeDocumentWindow
             Active->Memo()->SetSaveWithBom(writeBom);
             return Active;
         };
-        window.ConfirmStopMacroRecording = [this] { return !KeepRecording; };
+        Services.Add<IQxMacroRecording>(*this);
+        window.Services = &Services;
         window.DocumentChanged = [this] { ++Changed; };
         window.ShowEncodingStatus = [this] { ++EncodingShown; };
         window.ShowLineEnds = [this](TDocumentTab *document, platform::TLineBreak lineBreak) {
@@ -429,8 +436,8 @@ void tst_Controllers::missingSkinLeavesSystemColours()
     settings.DeriveColors();
     QVERIFY(settings.ColorsDerived());
     QCOMPARE(settings.ColorRoles().FormColor, SystemColor(sys::clBtnFace));
-    QCOMPARE(settings.PanelColors(TQxPanelKind::FileCommanderForm).Color, SystemColor(sys::clBtnFace));
-    QCOMPARE(settings.PanelColors(TQxPanelKind::ExplorerForm1).StartColor, SystemColor(sys::clBtnFace));
+    QCOMPARE(settings.PanelColors(panels::FileCommanderForm).Color, SystemColor(sys::clBtnFace));
+    QCOMPARE(settings.PanelColors(panels::ExplorerForm1).StartColor, SystemColor(sys::clBtnFace));
 }
 
 namespace {

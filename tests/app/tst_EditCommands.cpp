@@ -547,7 +547,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
         QVERIFY2(form->Action(QString::fromLatin1(name))->isEnabled(), name);
     // A clip library list takes the focus: the editor loses its caret, but
     // these commands keep their state while the list has the focus.
-    form->Panel(TQxPanelKind::ClipForm);
+    form->Panel(panels::ClipForm);
     auto *list = new QListWidget(Controls(form).TabMenu());
     list->setObjectName(QStringLiteral("MenuListBox1"));
     list->show();

@@ -42,16 +42,21 @@ QStringList TabNames(QTabWidget *tabs)
     return names;
 }
 
-// Records what the main window asks of the workspace feature; it shows no
-// panels of its own, so their tabs get empty pages.
+// Records what the main window asks of the workspace feature. The panels it
+// places record that they were made and leave their tabs empty pages; one
+// of them, its notes, has no page of the window's.
 class TFakeWorkspace : public IQxWorkspaceFeature
 {
 public:
-    void Install(IQxMainWindow &) override { Made->append(QStringLiteral("Install")); }
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *) override
+    void Install(IQxMainWindow &window) override
     {
-        Made->append(PanelObjectName(kind));
-        return nullptr;
+        Made->append(QStringLiteral("Install"));
+        for (const QString &id : {panels::WebForm, panels::ExplorerForm1, panels::ExplorerForm2, panels::ProjectForm,
+                                  panels::FavoritesForm, QStringLiteral("NotesForm")})
+            window.PlacePanel(TQxPanelPlace::SideTabs, id, QStringLiteral("Notes"), [this, id](QWidget *) {
+                Made->append(id);
+                return nullptr;
+            });
     }
     void Startup() override { Made->append(QStringLiteral("Startup")); }
     void Shutdown() override { Made->append(QStringLiteral("Shutdown")); }
@@ -97,6 +102,7 @@ private slots:
     void unwritableSettingsFileIsReportedAtClose();
     void viewCommandsHideTabsAndKeepFlags();
     void panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked();
+    void aPanelWithoutAPageOfTheWindowsGetsOneAtItsPlace();
     void firstRunScreenshot();
     void missingShippedDataIsSaidOnceInTheWindow();
 
@@ -499,7 +505,7 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     // Installed with the window; asked for the start page's panel, which the
     // HTML tools do not show either.
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1"}));
-    QVERIFY(form->PanelExists(TQxPanelKind::WebForm)); // the start page is visible
+    QVERIFY(form->PanelExists(panels::WebForm)); // the start page is visible
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).SideTabExplorer());
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
@@ -514,6 +520,28 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     QVERIFY(form->close());
     QCOMPARE(made.mid(5), (QStringList{"SaveProjectAs", "Shutdown"}));
     form.reset();
+}
+
+void tst_MainForm::aPanelWithoutAPageOfTheWindowsGetsOneAtItsPlace()
+{
+    QStringList made;
+    auto workspace = std::make_unique<TFakeWorkspace>();
+    workspace->Made = &made;
+    auto form = MakeForm({}, std::move(workspace));
+    // The window's own pages keep their places; the notes come last, under
+    // their caption, and are made when first shown.
+    QTabWidget *side = Controls(form).PageSideControl();
+    QCOMPARE(side->count(), 7);
+    QCOMPARE(side->widget(5), Controls(form).TabFavorites());
+    QCOMPARE(side->tabText(6), QStringLiteral("Notes"));
+    QVERIFY(!made.contains(QStringLiteral("NotesForm")));
+    form->ShowPanel(QStringLiteral("NotesForm"));
+    QVERIFY(form->PanelShown(QStringLiteral("NotesForm")));
+    QCOMPARE(made.count(QStringLiteral("NotesForm")), 1);
+    QVERIFY(side->widget(6)->findChild<QWidget *>(QStringLiteral("NotesForm")));
+    // An id nobody placed and the window has no page for is no panel.
+    QVERIFY(!form->Panel(QStringLiteral("NoSuchForm")));
+    CloseForm(form);
 }
 
 void tst_MainForm::firstRunScreenshot()

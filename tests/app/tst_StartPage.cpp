@@ -1,6 +1,7 @@
 // The start page: its style sheet in the skin's colours and home.xml with the
 // recent documents, the labels and the update-check texts.
 
+#include "app/api/BrowserModule.h"
 #include "app/shell/Main.h"
 #include "app/settings/Skin.h"
 #include "app/shell/StartPage.h"
@@ -46,11 +47,11 @@ QList<QDomElement> Children(const QDomElement &parent, const QString &name)
 class TRecordingBrowser : public IQxBrowserFeature
 {
 public:
-    void Install(IQxMainWindow &) override {}
-    std::unique_ptr<IQxPanel> CreatePanel(TQxPanelKind kind, QWidget *) override
+    void Install(IQxMainWindow &window) override { PlaceBrowserPanels(window, *this); }
+    std::unique_ptr<IQxPanel> CreatePage(const QString &id, QWidget *) override
     {
-        if (Asked && kind == TQxPanelKind::WebForm)
-            Asked(QStringLiteral("panel %1").arg(PanelObjectName(kind)));
+        if (Asked && id == panels::WebForm)
+            Asked(QStringLiteral("panel %1").arg(id));
         return nullptr;
     }
     void SetStartPageLocal(const QString &) override {}
@@ -63,9 +64,9 @@ public:
     }
     QString StartPageAddress() const override { return {}; }
     QString UpdateCheckResult() const override { return *Result; }
-    bool CanPrintPage(TQxPanelKind) const override { return false; }
-    void PrintPage(TQxPanelKind, bool) override {}
-    void ShowPreview(TQxPanelKind, const QString &, const QString &) override {}
+    bool CanPrintPage(const QString &) const override { return false; }
+    void PrintPage(const QString &, bool) override {}
+    void ShowPreview(const QString &, const QString &, const QString &) override {}
     void OpenPreviewWindow(const QString &, int, int) override {}
     QStringList *Shown = nullptr;
     QString *Result = nullptr;

@@ -161,7 +161,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
         profile.Remote = QStringLiteral("/docs");
         profile.Resumes = resumes;
         SaveProfile(profile);
-        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form.Panel(TQxPanelKind::FtpPanelForm)->Widget()));
+        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form.Panel(panels::FtpPanelForm)->Widget()));
         FRemote->OpenRemoteFile(QStringLiteral("note.txt"));
         TQxMemo *memo = form.ActiveMemo();
         if (memo)
@@ -223,28 +223,28 @@ private slots:
     void panelsSayNotConnected()
     {
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         QVERIFY(ftp);
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
         for (QToolButton *b : {ftp->tbFTPRoot, ftp->tbFTPBack, ftp->tbFTPNew, ftp->tbFTPDelete})
             QVERIFY(!b->isEnabled());
-        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        form->ShowPanel(panels::FtpPanelForm);
         QTRY_VERIFY(ftp->isVisible());
         SavePicture(*ftp, "ftp-panel-not-connected");
-        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(panels::FileCommanderBarForm)->Widget());
         QVERIFY(bar);
         QCOMPARE(bar->fmConnect->text(), QStringLiteral("Connect"));
         QVERIFY(!bar->fmSync->isEnabled());
         QVERIFY(!bar->fmLog->isEnabled());
-        form->ShowPanel(TQxPanelKind::FileCommanderBarForm);
+        form->ShowPanel(panels::FileCommanderBarForm);
         SavePicture(*bar, "bar-not-connected");
         // Without a session the file manager's right side is the second local pane.
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
         QVERIFY(commander);
         QVERIFY(!commander->RemotePageShown());
         QVERIFY(!commander->tbPublishFTPUp->isEnabled());
         QCOMPARE(commander->lblFMFTPServer->text(), QString());
-        form->ShowPanel(TQxPanelKind::FileCommanderForm);
+        form->ShowPanel(panels::FileCommanderForm);
         SavePicture(*commander, "commander-not-connected");
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
@@ -255,13 +255,13 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("FTPListView"));
         QVERIFY(ftp->tbFTPRoot->isEnabled());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
         QVERIFY2(commander->lblFMFTPServer->text().contains(QStringLiteral("ftp://127.0.0.1:%1").arg(FServer.Port())),
                  qPrintable(commander->lblFMFTPServer->text()));
         QVERIFY(commander->RemotePageShown());
@@ -290,7 +290,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile(QStringLiteral("not-the-password")));
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(!FRemote->Connected());
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
@@ -304,7 +304,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
@@ -343,7 +343,7 @@ private slots:
             FLogTitle = dialog.windowTitle();
             return 0;
         };
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
         QCOMPARE(CountLines(log, "PASS ***"), 3);
@@ -367,7 +367,7 @@ private slots:
             clock.start();
             box.btnAbort->click();
         });
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(clock.isValid());
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
@@ -383,7 +383,7 @@ private slots:
         TEntry profile = Profile();
         profile.Alive = 9;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QVERIFY(!FRemote->Session()->KeepAliveTimer().isActive());
@@ -411,7 +411,7 @@ private slots:
         TEntry profile = Profile();
         profile.Alive = 10;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QTimer &timer = FRemote->Session()->KeepAliveTimer();
         QVERIFY(timer.isActive());
@@ -436,7 +436,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
         const QString why = FServer.Restart();
@@ -474,8 +474,8 @@ private slots:
         profile.Port = port;
         profile.Server = server;
         SaveProfile(profile);
-        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(TQxPanelKind::FileCommanderBarForm)->Widget());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(panels::FileCommanderBarForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
         QString message;
         QStringList behind;
         FPrompts.OnDialog = [&](QDialog &dialog) {
@@ -490,7 +490,7 @@ private slots:
             }
             return 0;
         };
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
         QVERIFY2(message.contains(reason), qPrintable(message));
@@ -527,7 +527,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         auto restart = qScopeGuard([this] { FServer.Restart(); });
@@ -542,7 +542,7 @@ private slots:
         QVERIFY2(FPrompts.Asked[0].contains(QLatin1String("Connect again?")), qPrintable(FPrompts.Asked[0]));
         QCOMPARE(FPrompts.AskedButtons[0], mbYes | mbNo);
         QVERIFY(!FRemote->Connected());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
         QVERIFY(!commander->RemotePageShown());
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
 
@@ -573,10 +573,10 @@ private slots:
         TEntry profile = Profile();
         profile.Local = local.path();
         SaveProfile(profile);
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(TQxPanelKind::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
         const QString before = commander->PaneFolder(true);
         QVERIFY(before != local.path());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(QDir::cleanPath(commander->PaneFolder(true)), QDir::cleanPath(local.path()));
@@ -662,7 +662,7 @@ private slots:
         QVERIFY(ReadBytes(file).contains("Pass=" + oldStored));
 
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected()); // the password was read right
         const QByteArray now = ReadBytes(file);
@@ -764,7 +764,7 @@ private slots:
         TEntry profile = Profile();
         profile.Remote = folder;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form.Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form.Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         return ftp;
     }
@@ -839,7 +839,7 @@ private slots:
     {
         auto form = Window();
         TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/site"));
-        form->ShowPanel(TQxPanelKind::FtpPanelForm);
+        form->ShowPanel(panels::FtpPanelForm);
         SelectRow(*ftp, QStringLiteral("page.html"));
         QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
         form->Opening().LTBOpenClick();
@@ -934,7 +934,7 @@ private slots:
             script.Raw.insert("LIST", listReply);
         const int port = fake.Start(script);
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         // The window keeps answering while the listing is read.
         int ticks = 0;
         QTimer tick;
@@ -1052,7 +1052,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(TQxPanelKind::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         const QString log = FRemote->Session()->LogFileName();

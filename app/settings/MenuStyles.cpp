@@ -1,4 +1,4 @@
-#include "app/shell/MenuStyles.h"
+#include "app/settings/MenuStyles.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -159,9 +159,7 @@ void TMainForm::SetUpMemo(TQxMemo &memo)
     };
     memo.AutoCompletion = true;
     memo.SetOnURLClick([this](TQxMemoCore *, const QString &url) { FBrowsing->OpenClickedUrl(url); });
-    new TClipDropFilter(&memo, [this](TQxMemo &target, const QPoint &pos, const QString &clipPath) {
-        return DropClip(target, pos, clipPath);
-    });
+    new TClipDropFilter(&memo, FServices.Find<IQxClipLibrary>());
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {

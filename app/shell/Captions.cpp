@@ -90,13 +90,13 @@ void TMainForm::LoadLanguage()
                                   QStringLiteral("Recently opened documents")));
     // The panels that exist take their texts, in this order; panels made
     // later set their own when they are created.
-    for (TQxPanelKind kind :
-         {TQxPanelKind::ExplorerForm1, TQxPanelKind::ExplorerForm2, TQxPanelKind::FtpPanelForm,
-          TQxPanelKind::FavoritesForm, TQxPanelKind::ClipForm, TQxPanelKind::ProjectForm,
-          TQxPanelKind::FileCommanderForm, TQxPanelKind::WebForm,
-          TQxPanelKind::FileCommanderBarForm, TQxPanelKind::PreviewForm,
-          TQxPanelKind::MozillaPreviewForm, TQxPanelKind::HtmlCharsForm})
-        if (IQxPanel *panel = FPanels->Find(kind))
+    for (const QString &id :
+         {panels::ExplorerForm1, panels::ExplorerForm2, panels::FtpPanelForm,
+          panels::FavoritesForm, panels::ClipForm, panels::ProjectForm,
+          panels::FileCommanderForm, panels::WebForm,
+          panels::FileCommanderBarForm, panels::PreviewForm,
+          panels::MozillaPreviewForm, panels::HtmlCharsForm})
+        if (IQxPanel *panel = FPanels->Find(id))
             panel->ApplyLanguage();
     ForEachFeature(&IQxFeature::ApplyLanguage);
     // The texts may underline letters that keys or other items hold.

@@ -1,4 +1,4 @@
-#include "app/shell/SplitterStyle.h"
+#include "app/settings/SplitterStyle.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -52,7 +52,7 @@ void TMainForm::OpenOptions(bool forTools, bool forPrograms)
     if (result != QDialog::Accepted)
         return;
     ApplySettings();
-    if (PanelExists(TQxPanelKind::WebForm))
+    if (PanelExists(panels::WebForm))
         RefreshStartPage();
     BuildNewMenu();
     // The syntax menu is rebuilt round the button's caption: let it name the
