@@ -8,6 +8,7 @@
 #include "app/settings/EditorConfig.h"
 #include "app/settings/HexSettings.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
 #include "app/shell/MenuStyles.h"
 #include "app/shell/SplitterStyle.h"
@@ -29,8 +30,6 @@
 namespace qx {
 
 namespace {
-
-const QString sCustomize = QStringLiteral("Customize");
 
 QString Css(const QColor &colour)
 {
