@@ -12,7 +12,7 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 
