@@ -9,6 +9,14 @@ if(QX_WERROR)
     list(APPEND QX_WARNING_FLAGS -Werror)
 endif()
 
+# Unity builds: a library's files are compiled a batch at a time, each batch
+# one translation unit, so the headers they share (and the precompiled header)
+# are read once per batch rather than once per file. CI builds so (.ci/run); a
+# developer build compiles file by file, which rebuilds less after an edit and
+# shows a file that does not include what it uses.
+option(QX_UNITY "Compile each library's sources in batches (unity build)" OFF)
+set(QX_UNITY_BATCH 8 CACHE STRING "Source files per batch of a unity build")
+
 # Layers. Every library and program includes headers as "<folder>/<file>.h" from
 # a view of its own: a build folder holding links to the source folders it owns
 # (OWNS) and nothing else. A library hands its view on to whatever links it, so a
@@ -71,6 +79,9 @@ function(qx_add_library name)
     qx_count_sources(count ${ARG_SOURCES})
     if(NOT count LESS QX_PCH_MIN_FILES)
         qx_precompile(${name})
+    endif()
+    if(QX_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH})
     endif()
 endfunction()
 

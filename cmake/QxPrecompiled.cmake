@@ -18,7 +18,7 @@ set(QX_PCH_WIDGETS
     <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QKeyEvent>
     <QLabel> <QLineEdit> <QListWidget> <QMenu> <QMessageBox> <QPainter> <QPushButton>
     <QTabWidget> <QToolButton> <QTreeWidget> <QVBoxLayout> <QWidget>)
-set(QX_PCH_TEST <QtTest> <QTemporaryDir> <QRandomGenerator>)
+set(QX_PCH_TEST <QTest> <QSignalSpy> <QTemporaryDir> <QRandomGenerator>)
 
 # Sets `out` to TRUE when `target` links Qt Widgets, directly or through the
 # project's libraries.

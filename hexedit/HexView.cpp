@@ -20,7 +20,6 @@ namespace qx {
 
 namespace {
 
-constexpr int BytesPerRow = 16;
 const char HexChars[] = "0123456789ABCDEF";
 
 // The grid needs every character as wide as the next: a proportional font

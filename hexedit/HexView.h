@@ -180,6 +180,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static constexpr int BytesPerRow = 16;
+
     struct THit
     {
         qint64 Offset = -1; // the byte under the point (may be Size())

@@ -16,7 +16,6 @@ namespace qx {
 
 namespace {
 
-constexpr int BytesPerRow = 16;
 // Larger selections go to the clipboard only in the view's own format:
 // their digits as text would take four times their size again.
 constexpr qint64 MaxClipboardText = 16 * 1024 * 1024;

@@ -27,7 +27,7 @@ const char32_t SymbolsTail[] = {0x2153, 0x2154, 0x215B, 0x215C, 0x215D, 0x215E,
                                 0x2105, 0x2113, 0x2116, 0x2122, 0x2126, 0x212E}; // cells 42 to 53
 
 // Grid 2: U+00C0 to U+00FF by their HTML 4.01 names.
-const char *const Latin1Names[] = {
+const char *const Grid2Names[] = {
     "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",
     "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
     "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave",
@@ -73,9 +73,9 @@ std::optional<TCharCell> Grid1(int index)
 
 std::optional<TCharCell> Grid2(int index)
 {
-    if (index < 0 || index >= int(std::size(Latin1Names)))
+    if (index < 0 || index >= int(std::size(Grid2Names)))
         return std::nullopt;
-    return TCharCell{char32_t(0xC0 + index), QLatin1Char('&') + QLatin1String(Latin1Names[index]) + QLatin1Char(';')};
+    return TCharCell{char32_t(0xC0 + index), QLatin1Char('&') + QLatin1String(Grid2Names[index]) + QLatin1Char(';')};
 }
 
 std::optional<TCharCell> Grid3(int index)

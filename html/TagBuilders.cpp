@@ -6,7 +6,7 @@ namespace qx {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString TagCrLf = QStringLiteral("\r\n");
 
 // ` name="value"`, the text-building dialogs' form.
 QString Attr(const char *name, const QString &value)
@@ -136,12 +136,12 @@ QString SelectMarkup(const QString &name, const QString &size, bool multiple, co
     const QString indent = Indent(tabSize);
     for (int i = 0; i < options.size(); ++i) {
         const TSelectOption &o = options[i];
-        text += CrLf + indent + QStringLiteral("<option") + AttrIfAny("value", o.Value) + AttrIfAny("label", o.Label);
+        text += TagCrLf + indent + QStringLiteral("<option") + AttrIfAny("value", o.Value) + AttrIfAny("label", o.Label);
         if (selected == i + 1)
             text += QStringLiteral(" selected=\"selected\"");
         text += QLatin1Char('>') + o.Text;
     }
-    return text + CrLf + QStringLiteral("</select>");
+    return text + TagCrLf + QStringLiteral("</select>");
 }
 
 QString MetaMarkup(const TMetaFields &f)
@@ -150,7 +150,7 @@ QString MetaMarkup(const TMetaFields &f)
     auto line = [&text](const char *name, const QString &value, const char *end = "\">") {
         if (!value.isEmpty())
             text += QStringLiteral("<meta name=\"") + QLatin1String(name) + QStringLiteral("\" content=\"") + value
-                    + QLatin1String(end) + CrLf;
+                    + QLatin1String(end) + TagCrLf;
     };
     line("description", f.Description);
     line("keywords", f.Keywords);
@@ -260,10 +260,10 @@ TTagMarkup ListMarkup(bool ordered, const QString &type, const QStringList &item
 {
     TTagWriter w(ordered ? "ol" : "ul");
     w.Add("type", type);
-    QString text = w.Closed() + CrLf;
+    QString text = w.Closed() + TagCrLf;
     const QString indent = Indent(tabSize);
     for (const QString &item : items)
-        text += indent + QStringLiteral("<li>") + item + QStringLiteral("</li>") + CrLf;
+        text += indent + QStringLiteral("<li>") + item + QStringLiteral("</li>") + TagCrLf;
     text += ordered ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
     const qsizetype first = text.indexOf(QLatin1String("<li>"));
     const int closeLen = first < 0 ? 0 : int(text.size() - first - 4);
@@ -287,13 +287,13 @@ TTagMarkup TableMarkup(const TTableFields &f, int tabSize)
     w.AddColor("bgcolor", f.BgColor);
     w.Add("frame", f.Frame);
     w.Add("rules", f.Rules);
-    QString text = w.Closed() + CrLf;
+    QString text = w.Closed() + TagCrLf;
     if (!f.Caption.isEmpty())
-        text += indent + QStringLiteral("<caption>") + f.Caption + QStringLiteral("</caption>") + CrLf;
+        text += indent + QStringLiteral("<caption>") + f.Caption + QStringLiteral("</caption>") + TagCrLf;
     if (f.Header) {
         TTagWriter row("tr");
         row.AddColor("bgcolor", f.HeaderBgColor);
-        text += indent + row.Closed() + CrLf;
+        text += indent + row.Closed() + TagCrLf;
         QString style;
         if (f.Weight != QLatin1String("bold") || f.HeaderFontColor.isValid()) {
             style = QStringLiteral("style=\"{");
@@ -302,14 +302,14 @@ TTagMarkup TableMarkup(const TTableFields &f, int tabSize)
             style += QStringLiteral("font-weight: ") + f.Weight + QStringLiteral("}\"");
         }
         for (int c = 0; c < f.Cols; ++c)
-            text += indent + indent + QStringLiteral("<th ") + style + QStringLiteral("></th>") + CrLf;
-        text += indent + QStringLiteral("</tr>") + CrLf;
+            text += indent + indent + QStringLiteral("<th ") + style + QStringLiteral("></th>") + TagCrLf;
+        text += indent + QStringLiteral("</tr>") + TagCrLf;
     }
     for (int r = 0; r < f.Rows; ++r) {
-        text += indent + QStringLiteral("<tr>") + CrLf;
+        text += indent + QStringLiteral("<tr>") + TagCrLf;
         for (int c = 0; c < f.Cols; ++c)
-            text += indent + indent + QStringLiteral("<td></td>") + CrLf;
-        text += indent + QStringLiteral("</tr>") + CrLf;
+            text += indent + indent + QStringLiteral("<td></td>") + TagCrLf;
+        text += indent + QStringLiteral("</tr>") + TagCrLf;
     }
     return {text + QStringLiteral("</table>"), 0, -1};
 }
@@ -410,7 +410,7 @@ QString FramesetMarkup(bool rowMode, const QList<TFramesetLine> &lines, const QS
         out << indent + QStringLiteral("</frameset>");
     }
     out << QStringLiteral("</frameset>");
-    return out.join(CrLf);
+    return out.join(TagCrLf);
 }
 
 } // namespace qx

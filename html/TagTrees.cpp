@@ -6,7 +6,7 @@ namespace qx {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString TreeCrLf = QStringLiteral("\r\n");
 
 struct TDoctype
 {
@@ -230,7 +230,7 @@ QString DoctypeDeclaration(const QString &label)
             continue;
         const QString start = label.startsWith(QLatin1String("XHTML")) ? QStringLiteral("<!DOCTYPE html PUBLIC \"")
                                                                        : QStringLiteral("<!DOCTYPE HTML PUBLIC \"");
-        return start + QLatin1String(d.PublicId) + QLatin1Char('"') + CrLf + QStringLiteral("   \"")
+        return start + QLatin1String(d.PublicId) + QLatin1Char('"') + TreeCrLf + QStringLiteral("   \"")
                + QLatin1String(d.SystemId) + QStringLiteral("\">");
     }
     return QString();

@@ -20,14 +20,14 @@ namespace {
 // Deeper than this a local tree is taken for a loop and not entered.
 constexpr int MaxDepth = TRemoteWalk::MaxDepth;
 // Progress goes to the dialog no more often than this.
-constexpr qint64 ProgressEveryMs = 100;
+constexpr qint64 SyncProgressEveryMs = 100;
 
-QString Join(const QString &folder, const QString &name)
+QString ChildPath(const QString &folder, const QString &name)
 {
     return folder + u'/' + name;
 }
 
-QString ErrorText(const std::exception &e)
+QString ExceptionText(const std::exception &e)
 {
     return QString::fromLocal8Bit(e.what());
 }
@@ -127,7 +127,7 @@ TSyncEngine::TLevel TSyncEngine::ListLevel()
         level.Ok = true;
     } catch (const std::exception &e) {
         ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
-                                                             ErrorText(e)));
+                                                             ExceptionText(e)));
         return level;
     }
     for (int i = 0; i < level.Entries.size(); ++i)
@@ -222,13 +222,13 @@ void TSyncEngine::UploadScan()
         if (Aborted())
             break;
         const QString name = entry.fileName();
-        const QString path = Join(local, name);
+        const QString path = ChildPath(local, name);
         if (Excluded(path))
             continue;
         if (!entry.isDir()) {
             ShowStatus(FHooks.CheckingText, name);
             if (entry.exists() && !SameOnServer(level, path, name))
-                FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, Join(remote, name)});
+                FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, ChildPath(remote, name)});
         } else if (FOptions.Subfolders && !entry.isSymLink()) {
             UploadScanFolder(path, name, level, 0);
         }
@@ -242,7 +242,7 @@ void TSyncEngine::UploadScanFolder(const QString &localFolder, const QString &na
     if (Aborted())
         return;
     const QString back = FCurrent;
-    const QString remote = Join(back, name);
+    const QString remote = ChildPath(back, name);
     if (depth >= MaxDepth) {
         ScanProblem(QStringLiteral("Not entered, too deep: %1").arg(localFolder));
         return;
@@ -255,7 +255,7 @@ void TSyncEngine::UploadScanFolder(const QString &localFolder, const QString &na
             FClient.MakeDir(name);
             created = true;
         } catch (const std::exception &e) {
-            ScanProblem(QStringLiteral("Cannot create %1: %2").arg(remote, ErrorText(e)));
+            ScanProblem(QStringLiteral("Cannot create %1: %2").arg(remote, ExceptionText(e)));
             return;
         }
     }
@@ -282,7 +282,7 @@ void TSyncEngine::UploadScanFolder(const QString &localFolder, const QString &na
         try {
             FClient.RemoveDir(name);
         } catch (const std::exception &e) {
-            ScanProblem(QStringLiteral("Cannot remove %1 again: %2").arg(remote, ErrorText(e)));
+            ScanProblem(QStringLiteral("Cannot remove %1 again: %2").arg(remote, ExceptionText(e)));
         }
     }
 }
@@ -298,7 +298,7 @@ void TSyncEngine::UploadScanContents(const QString &localFolder, int depth)
         if (Aborted())
             break;
         const QString name = entry.fileName();
-        const QString path = Join(localFolder, name);
+        const QString path = ChildPath(localFolder, name);
         if (Excluded(path))
             continue;
         if (entry.isDir()) {
@@ -311,7 +311,7 @@ void TSyncEngine::UploadScanContents(const QString &localFolder, int depth)
         ShowStatus(FHooks.CheckingText, path);
         if (SameOnServer(level, path, name))
             continue;
-        FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, Join(remote, name)});
+        FCopyActions.append({TSyncKind::Copy, TSyncSide::Local, path, ChildPath(remote, name)});
     }
     if (!Aborted() && FOptions.Direction != TSyncOptions::Both)
         ProposeRemoteDeletes(localFolder, remote, level);
@@ -328,7 +328,7 @@ void TSyncEngine::ProposeRemoteDeletes(const QString &localFolder, const QString
             ScanProblem(RefusedRemoteNameText(entry.Name, remoteFolder));
             continue;
         }
-        const QString local = Join(localFolder, entry.Name);
+        const QString local = ChildPath(localFolder, entry.Name);
         if (Excluded(local) || ExistsLocally(local))
             continue;
         FDeleteActions.append({TSyncKind::Delete, TSyncSide::Remote, remote, QString(),
@@ -360,8 +360,8 @@ void TSyncEngine::DownloadScan()
             size = FClient.Size(name);
         } catch (const std::exception &) {
         }
-        const QString remotePath = Join(remote, name);
-        const QString localPath = Join(local, name);
+        const QString remotePath = ChildPath(remote, name);
+        const QString localPath = ChildPath(local, name);
         if (size >= 0) {
             if (Excluded(remotePath))
                 continue;
@@ -392,15 +392,15 @@ bool TSyncEngine::EnterWalk(const TLevel &level)
 void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFolder)
 {
     const QString back = FCurrent;
-    const QString local = Join(localFolder, name);
+    const QString local = ChildPath(localFolder, name);
     if (Excluded(local))
         return;
     // Entered first: a link that cannot be entered leaves no empty folder here.
     if (!Cwd(name)) {
-        ScanProblem(QStringLiteral("Cannot enter %1.").arg(Join(back, name)));
+        ScanProblem(QStringLiteral("Cannot enter %1.").arg(ChildPath(back, name)));
         return;
     }
-    FCurrent = Join(back, name);
+    FCurrent = ChildPath(back, name);
     DownloadScanContents(local);
     if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
         FAbort = true;
@@ -431,8 +431,8 @@ void TSyncEngine::DownloadScanContents(const QString &localFolder)
             ScanProblem(RefusedRemoteNameText(entry.Name, remote));
             continue;
         }
-        const QString local = Join(localFolder, entry.Name);
-        const QString remotePath = Join(remote, entry.Name);
+        const QString local = ChildPath(localFolder, entry.Name);
+        const QString remotePath = ChildPath(remote, entry.Name);
         if (entry.Kind == TFtpEntryKind::Folder) {
             DownloadScanFolder(entry.Name, localFolder);
         } else if (entry.Kind == TFtpEntryKind::File) {
@@ -458,7 +458,7 @@ void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &
         return;
     QStringList extras;
     for (const QFileInfo &entry : std::as_const(entries)) {
-        const QString path = Join(localFolder, entry.fileName());
+        const QString path = ChildPath(localFolder, entry.fileName());
         if (Excluded(path) || level.Has(entry.fileName()))
             continue;
         // A listing that may hide names starting with a dot proves nothing
@@ -475,12 +475,12 @@ void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &
                 extras.removeAll(entry.Name);
         } catch (const std::exception &e) {
             ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
-                                                                 ErrorText(e)));
+                                                                 ExceptionText(e)));
             return;
         }
     }
     for (const QString &name : std::as_const(extras))
-        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, Join(localFolder, name), QString()});
+        FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, ChildPath(localFolder, name), QString()});
 }
 
 // ---------------------------------------------------------------- run
@@ -506,7 +506,7 @@ void TSyncEngine::HookProgress(TFtpWorkMode mode)
             progress(0, *maximum, 0);
     };
     FClient.OnWork = [=](TFtpWorkMode m, qint64 bytes) {
-        if (m == mode && progress && (timer->elapsed() >= ProgressEveryMs || bytes == *maximum)) {
+        if (m == mode && progress && (timer->elapsed() >= SyncProgressEveryMs || bytes == *maximum)) {
             timer->start();
             progress(0, *maximum, bytes);
         }
@@ -563,7 +563,7 @@ bool TSyncEngine::RunAction(const TSyncAction &action, TTransferEngine &transfer
             return true; // declined: as if done, the row goes
         return action.Side == TSyncSide::Remote ? DeleteRemote(action) : DeleteLocal(action.Path);
     } catch (const std::exception &e) {
-        Problem(QStringLiteral("%1: %2").arg(action.Path, ErrorText(e)));
+        Problem(QStringLiteral("%1: %2").arg(action.Path, ExceptionText(e)));
         return false;
     }
 }
@@ -588,7 +588,7 @@ bool TSyncEngine::DeleteRemote(const TSyncAction &action)
             ok = DeleteRemoteTree(action.Path, walk);
         }
     } catch (const std::exception &e) {
-        Problem(QStringLiteral("%1: %2").arg(action.Path, ErrorText(e)));
+        Problem(QStringLiteral("%1: %2").arg(action.Path, ExceptionText(e)));
     }
     Pause();
     if (!back.isEmpty() && !Cwd(back))
@@ -606,7 +606,7 @@ bool TSyncEngine::DeleteRemoteTree(const QString &folder, TRemoteWalk &walk)
     try {
         listing = FClient.ListWholeFolder();
     } catch (const std::exception &e) {
-        Problem(QStringLiteral("Cannot list %1: %2").arg(folder, ErrorText(e)));
+        Problem(QStringLiteral("Cannot list %1: %2").arg(folder, ExceptionText(e)));
         ok = false;
     }
     const QString why = ok ? walk.Enter(folder, listing) : QString();

@@ -4,16 +4,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-# QX_WERROR=ON (as CI sets it) makes compiler warnings errors, and
+# QX_WERROR=ON (as CI sets it) makes compiler warnings errors,
 # QX_BUILD_BENCHMARKS=OFF leaves the benchmarks out (CI's clang check still
-# compiles them); when set, both are passed on to an existing build folder too.
+# compiles them) and QX_UNITY=ON compiles the libraries in batches (CI again);
+# when set, they are passed on to an existing build folder too.
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" >/dev/null
+        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" \
+        -DQX_UNITY="${QX_UNITY:-OFF}" >/dev/null
 else
     options=()
     [ -n "${QX_WERROR:-}" ] && options+=(-DQX_WERROR="$QX_WERROR")
     [ -n "${QX_BUILD_BENCHMARKS:-}" ] && options+=(-DQX_BUILD_BENCHMARKS="$QX_BUILD_BENCHMARKS")
+    [ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
     [ ${#options[@]} -eq 0 ] || cmake -S . -B build "${options[@]}" >/dev/null
 fi
 cmake --build build --parallel "$(nproc)"

@@ -9,15 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "clang++ is not installed (apt-get install clang)" >&2; exit 1; }
 command -v ninja >/dev/null || { echo "ninja is not installed (apt-get install ninja-build)" >&2; exit 1; }
-# QX_WERROR=ON (as CI sets it) makes compiler warnings errors here too.
+# QX_WERROR=ON (as CI sets it) makes compiler warnings errors here too, and
+# QX_UNITY=ON checks the libraries' files in batches, as CI builds them.
 if [ ! -f build-clang/CMakeCache.txt ]; then
     cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ -DQX_CCACHE=OFF \
         -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
         -DCMAKE_CXX_LINKER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
-        -DQX_WERROR="${QX_WERROR:-OFF}" >/dev/null
-elif [ -n "${QX_WERROR:-}" ]; then
-    cmake -S . -B build-clang -DQX_WERROR="$QX_WERROR" >/dev/null
+        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_UNITY="${QX_UNITY:-OFF}" >/dev/null
+else
+    options=()
+    [ -n "${QX_WERROR:-}" ] && options+=(-DQX_WERROR="$QX_WERROR")
+    [ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
+    [ ${#options[@]} -eq 0 ] || cmake -S . -B build-clang "${options[@]}" >/dev/null
 fi
 # Files that passed are remembered beside the compiler cache (see
 # scripts/syntax-only-compiler.sh); QX_CHECK_STAMPS= (empty) checks everything.

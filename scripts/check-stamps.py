@@ -10,10 +10,11 @@ lie manifests, each naming every file the source read (from the dependency
 file the compiler wrote) with one hash over their contents. When all of a
 manifest's files still hash the same, the check is skipped and the dependency
 file is written from the manifest. Otherwise the file is checked for real and,
-when it passes, a manifest is added. Paths under ROOT are kept as @ROOT@, so
-clones in other folders share the stamps. Precompiled headers are named in
-the dependency file but left out of the hash: their bytes differ per build,
-and the headers they were made from are listed and hashed themselves.
+when it passes, a manifest is added. Paths under ROOT are kept as @ROOT@, in
+the names and in the files (a unity build's batch includes its files by their
+full paths), so clones in other folders share the stamps. Precompiled headers
+are named in the dependency file but left out of the hash: their bytes differ
+per build, and the headers they were made from are listed and hashed themselves.
 """
 import hashlib
 import os
@@ -43,7 +44,7 @@ def first_key(root, compiler, args):
         key.update(arg.replace(root, "@ROOT@").encode() + b"\0")
     source = args[args.index("-c") + 1]
     with open(source, "rb") as f:
-        key.update(f.read())
+        key.update(f.read().replace(root.encode(), b"@ROOT@"))
     return key.hexdigest()
 
 
@@ -78,7 +79,7 @@ def contents_hash(root, names):
             continue
         try:
             with open(name, "rb") as f:
-                digest.update(hashlib.sha256(f.read()).digest())
+                digest.update(hashlib.sha256(f.read().replace(root.encode(), b"@ROOT@")).digest())
         except OSError:
             return None
         digest.update(name.replace(root, "@ROOT@").encode(errors="surrogateescape") + b"\0")

@@ -26,7 +26,7 @@ namespace qx {
 
 namespace {
 
-const QString sWindow = QStringLiteral("Window");
+const QString sClipWindow = QStringLiteral("Window");
 const QString sCodeMenuHeight = QStringLiteral("CodeMenuHeight");
 
 QString DefaultCategory()
@@ -251,7 +251,7 @@ void TQxClipForm::ApplyUpperHeight()
     const int total = FHost.SideHeight();
     if (total <= 0)
         return;
-    const int upper = UpperHeightFor(FHost.ReadSetting(sWindow, sCodeMenuHeight, QString()), total);
+    const int upper = UpperHeightFor(FHost.ReadSetting(sClipWindow, sCodeMenuHeight, QString()), total);
     Splitter2->setSizes({upper, qMax(total - upper, 1)});
 }
 
@@ -260,7 +260,7 @@ void TQxClipForm::Splitter2PositionChanged()
     const int total = FHost.SideHeight();
     const int upper = Panel14->height();
     const double ratio = (total <= 0 || upper < 20 || upper > total - 50) ? 0.3 : double(upper) / total;
-    FHost.WriteSetting(sWindow, sCodeMenuHeight, QLocale().toString(ratio));
+    FHost.WriteSetting(sClipWindow, sCodeMenuHeight, QLocale().toString(ratio));
 }
 
 void TQxClipForm::ApplyLanguage()

@@ -213,7 +213,7 @@ QString NoteText(const char *text)
     return QString::fromLatin1(text);
 }
 
-QString ErrorText(int code)
+QString SystemErrorText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -227,12 +227,12 @@ int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
         ::open(platform::EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
-            failure = ErrorText(errno);
+            failure = SystemErrorText(errno);
         return -1;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        failure = ErrorText(errno);
+        failure = SystemErrorText(errno);
     } else if (!S_ISREG(st.st_mode)) {
         // A named pipe would never end; a folder or device is no text.
         failure = NoteText("not a regular file");
@@ -258,7 +258,7 @@ bool ReadWholeFile(int fd, qint64 expected, QByteArray &buffer, QString &failure
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            failure = ErrorText(errno);
+            failure = SystemErrorText(errno);
             ok = false;
             break;
         }

@@ -18,7 +18,7 @@ constexpr size_t BatchSize = 32768;
 // the window more than the rows: many small files go in a few turns, each
 // no longer than this.
 constexpr size_t RowsPerTurn = 8 * BatchSize;
-constexpr int MsPerTurn = 6;
+constexpr int FillMsPerTurn = 6;
 
 } // namespace
 
@@ -146,7 +146,7 @@ void TSearchResultsView::ScheduleFlush(int ms)
 
 void TSearchResultsView::FlushBatch()
 {
-    const size_t shown = FModel->Reveal(RowsPerTurn, BatchSize, QDeadlineTimer(MsPerTurn));
+    const size_t shown = FModel->Reveal(RowsPerTurn, BatchSize, QDeadlineTimer(FillMsPerTurn));
     // A batch at once is queued behind this one and would run before the
     // timers and input: the rest waits for a timer, so the window answers
     // between batches.

@@ -17,7 +17,8 @@
 
 namespace qx {
 
-namespace {
+// Named, not anonymous: the pool, which the header declares, holds these.
+namespace deflate_ahead {
 
 struct TJob
 {
@@ -104,11 +105,14 @@ private:
     libdeflate_compressor *FCompressor;
 };
 
-} // namespace
+} // namespace deflate_ahead
 
 class TDeflateAheadPool
 {
 public:
+    using TJob = deflate_ahead::TJob;
+    using TDeflater = deflate_ahead::TDeflater;
+
     explicit TDeflateAheadPool(int level) : FLevel(level) {}
     ~TDeflateAheadPool()
     {
@@ -233,14 +237,14 @@ struct TSourceState
     TDeflateAheadPool *Pool;
     size_t Index;
     zip_error_t Error;
-    TJob *Job = nullptr;
+    TDeflateAheadPool::TJob *Job = nullptr;
     zip_uint64_t Offset = 0;
 };
 
 zip_int64_t SourceCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto *state = static_cast<TSourceState *>(userdata);
-    auto finished = [&]() -> TJob * {
+    auto finished = [&]() -> TDeflateAheadPool::TJob * {
         if (!state->Job)
             state->Job = &state->Pool->Wait(state->Index);
         if (state->Job->Errno != 0) {
@@ -255,7 +259,7 @@ zip_int64_t SourceCallback(void *userdata, void *data, zip_uint64_t length, zip_
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     case ZIP_SOURCE_STAT: {
-        TJob *job = finished();
+        TDeflateAheadPool::TJob *job = finished();
         if (!job)
             return -1;
         auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &state->Error);
@@ -276,7 +280,7 @@ zip_int64_t SourceCallback(void *userdata, void *data, zip_uint64_t length, zip_
         state->Offset = 0;
         return finished() ? 0 : -1;
     case ZIP_SOURCE_READ: {
-        TJob *job = finished();
+        TDeflateAheadPool::TJob *job = finished();
         if (!job)
             return -1;
         if (job->Deflated.size() != job->DeflatedSize) {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace qx {
 
 QString ZipErrorText(int code)
@@ -17,6 +19,11 @@ QString ZipErrorText(int code)
 QString ZipErrorText(zip_error_t *error)
 {
     return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString SystemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 TZip OpenZipForReading(const QString &archive, QString &error)

@@ -30,4 +30,7 @@ TZip OpenZipForReading(const QString &archive, QString &error);
 QString ZipErrorText(int code);
 QString ZipErrorText(zip_error_t *error);
 
+// The system's text for an errno value.
+QString SystemErrorText(int code);
+
 } // namespace qx

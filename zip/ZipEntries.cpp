@@ -170,11 +170,6 @@ quint32 ProcessUmask()
 
 namespace {
 
-QString SystemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 const char UnzipTemporaryPrefix[] = ".unzip-";
 
 // Removes `temp` when no process holds its lock: the writer that made it
@@ -227,7 +222,7 @@ public:
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;
-                error = SystemError(errno);
+                error = SystemErrorText(errno);
                 return false;
             }
             if (Held(fd, temp)) {
@@ -253,7 +248,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                error = SystemError(n < 0 ? errno : ENOSPC);
+                error = SystemErrorText(n < 0 ? errno : ENOSPC);
                 return false;
             }
             data += n;
@@ -267,7 +262,7 @@ public:
         const int fd = FFd;
         FFd = -1;
         if (::close(fd) != 0 || ::rename(FTemp.constData(), FPath.constData()) != 0) {
-            error = SystemError(errno);
+            error = SystemErrorText(errno);
             return false;
         }
         FTemp.clear();

@@ -29,11 +29,6 @@ QString Shown(const std::string &path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString SystemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 // A file's identity, to know the archive when it turns up under another name.
 struct TFileId
 {
@@ -86,7 +81,7 @@ private:
     {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) {
-            Fail(path, QStringLiteral("Cannot read \"%1\": %2").arg(Shown(path), SystemError(errno)));
+            Fail(path, QStringLiteral("Cannot read \"%1\": %2").arg(Shown(path), SystemErrorText(errno)));
             return;
         }
         if (S_ISDIR(st.st_mode))
@@ -142,7 +137,7 @@ private:
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            Fail(path, QStringLiteral("Cannot read \"%1\": %2").arg(Shown(path), SystemError(errno)));
+            Fail(path, QStringLiteral("Cannot read \"%1\": %2").arg(Shown(path), SystemErrorText(errno)));
             return false;
         }
         struct stat st;

@@ -8,6 +8,7 @@
 #include "app/documents/EncryptedFile.h"
 #include "app/documents/SaveRules.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
@@ -24,8 +25,6 @@ namespace qx {
 
 namespace {
 
-const QString sMessages = QStringLiteral("Messages");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
 // The encrypted file a document was read from when its password looked
 // wrong; Save asks before it writes over that file, auto-save leaves it.
 constexpr const char *kSuspectFile = "qxSuspectPasswordFile";

@@ -25,14 +25,6 @@ namespace qx {
 
 namespace {
 
-QString WithoutFirstStar(QString name)
-{
-    const int star = name.indexOf(QLatin1Char('*'));
-    if (star >= 0)
-        name.remove(star, 1);
-    return name;
-}
-
 // The file name with its extension replaced (or added).
 QString WithExtension(const QString &fileName, const QString &extension)
 {

@@ -9,6 +9,7 @@
 #include "app/documents/SaveController.h"
 #include "app/documents/SaveRules.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "text/QxMemoStrings.h"
@@ -18,13 +19,6 @@
 #include <QTimer>
 
 namespace qx {
-
-namespace {
-
-const QString sMessages = QStringLiteral("Messages");
-const QString sAutoSave = QStringLiteral("AutoSave");
-
-} // namespace
 
 TFileWatchController::TFileWatchController(IQxMainFormServices &services, TDocumentController &documents,
                                            TSaveController &saving, TDocumentWindow window)

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int ImageRole = Qt::UserRole + 1;
 
-QString T(const char *section, const char *key, const QString &def = QString())
+QString NewFileText(const char *section, const char *key, const QString &def = QString())
 {
     return LangText(QString::fromLatin1(section), QString::fromLatin1(key), def);
 }
@@ -121,12 +121,12 @@ void TNewFile::FillTree()
         item->setData(0, ImageRole, image);
         return item;
     };
-    auto *misc = new QTreeWidgetItem(TreeView1, {T("Templates", "000")});
+    auto *misc = new QTreeWidgetItem(TreeView1, {NewFileText("Templates", "000")});
     misc->setData(0, ImageRole, int(tiMiscRoot));
     const char *keys[] = {"0001", "0002", "0003", "0004", "0005"};
     for (int i = 0; i < 5; ++i)
-        node(misc, T("Templates", keys[i]), tiText + i);
-    auto *sources = new QTreeWidgetItem(TreeView1, {T("Templates", "020")});
+        node(misc, NewFileText("Templates", keys[i]), tiText + i);
+    auto *sources = new QTreeWidgetItem(TreeView1, {NewFileText("Templates", "020")});
     sources->setData(0, ImageRole, int(tiSourceRoot));
     MergeOldSyntaxLists(FIni);
     QString list = FIni.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString());
@@ -140,27 +140,27 @@ void TNewFile::SetTexts(bool saveMode)
 {
     cboEncoding->clear();
     if (saveMode) {
-        setWindowTitle(T("Templates", "011"));
+        setWindowTitle(NewFileText("Templates", "011"));
         btnSave->show();
         BtnOk->hide();
         for (const char *key : {"491", "492", "493", "494", "495", "496", "497"})
-            cboEncoding->addItem(T("FTP", key));
+            cboEncoding->addItem(NewFileText("FTP", key));
         cboEncoding->setCurrentIndex(qBound(0, EncodingIndex, 6));
         Edit1->setEnabled(true);
     } else {
-        setWindowTitle(T("Templates", "010"));
+        setWindowTitle(NewFileText("Templates", "010"));
         BtnOk->show();
         btnSave->hide();
         for (const char *key : {"490", "491", "492", "494", "496"})
-            cboEncoding->addItem(T("FTP", key));
+            cboEncoding->addItem(NewFileText("FTP", key));
         cboEncoding->setCurrentIndex(0);
         Edit1->setEnabled(false);
     }
-    Label1->setText(T("Templates", "012"));
-    lblEncoding->setText(T("Templates", "013"));
-    BtnOk->setText(T("Buttons", "100", QStringLiteral("OK")));
-    btnSave->setText(T("Buttons", "120", QStringLiteral("Save")));
-    BtnCancel->setText(T("Buttons", "101", QStringLiteral("Cancel")));
+    Label1->setText(NewFileText("Templates", "012"));
+    lblEncoding->setText(NewFileText("Templates", "013"));
+    BtnOk->setText(NewFileText("Buttons", "100", QStringLiteral("OK")));
+    btnSave->setText(NewFileText("Buttons", "120", QStringLiteral("Save")));
+    BtnCancel->setText(NewFileText("Buttons", "101", QStringLiteral("Cancel")));
 }
 
 void TNewFile::SideBarClick()

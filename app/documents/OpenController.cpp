@@ -13,6 +13,7 @@
 #include "app/settings/EditorConfig.h"
 #include "app/settings/HexSettings.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "platform/CodePages.h"
@@ -25,25 +26,6 @@
 #include <QScopeGuard>
 
 namespace qx {
-
-namespace {
-
-const QString sMessages = QStringLiteral("Messages");
-const QString sTemplates = QStringLiteral("Templates");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
-
-QString LowerExtension(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
-}
-
-bool IsOemExtension(const QString &extension)
-{
-    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
-}
-
-} // namespace
 
 TOpenController::TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
                                  TDocumentWindow window)

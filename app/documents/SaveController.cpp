@@ -7,6 +7,8 @@
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/SaveRules.h"
+#include "app/settings/EditorConfig.h"
+#include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "text/QxMemoStrings.h"
@@ -17,26 +19,6 @@
 #include <stdexcept>
 
 namespace qx {
-
-namespace {
-
-const QString sMessages = QStringLiteral("Messages");
-
-QString LowerExtension(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
-}
-
-QString WithoutFirstStar(QString name)
-{
-    const int star = name.indexOf(QLatin1Char('*'));
-    if (star >= 0)
-        name.remove(star, 1);
-    return name;
-}
-
-} // namespace
 
 TSaveController::TSaveController(IQxMainFormServices &services, TDocumentController &documents, TDocumentWindow window)
     : FServices(services)

@@ -59,4 +59,12 @@ bool FileDateMoved(double stored, double current)
     return std::abs(stored - current) > 0.0001;
 }
 
+QString WithoutFirstStar(QString name)
+{
+    const int star = name.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        name.remove(star, 1);
+    return name;
+}
+
 } // namespace qx

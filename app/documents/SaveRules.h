@@ -27,6 +27,9 @@ int IndexOfEncoding(platform::TTextEncoding encoding, bool bom);
 // not empty, does not begin with "*", and the file exists.
 bool HasRealFile(const QString &fileName);
 
+// A name with its first "*" taken out.
+QString WithoutFirstStar(QString name);
+
 // The modification date of a file in days (the unit documents store), 0
 // when it does not exist.
 double FileDateOf(const QString &path);

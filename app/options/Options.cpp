@@ -5,6 +5,7 @@
 #include "app/options/OptionsLayout_p.h"
 #include "app/options/OptionBindings.h"
 
+#include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
 #include "app/settings/Language.h"
 #include "app/options/OptionsColorBox.h"
@@ -98,15 +99,10 @@ int PageOfImage(int image)
 }
 
 const QString sText = QStringLiteral("Text");
-const QString sTextGutter = QStringLiteral("Text Gutter");
 const QString sTerminal = QStringLiteral("Terminal");
-const QString sSyntaxGeneral = QStringLiteral("Syntax General");
-const QString sAutoSave = QStringLiteral("AutoSave");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
 const QString sHexGeneral = QStringLiteral("Hex General");
 const QString sHexGutter = QStringLiteral("Hex Gutter");
 const QString sPrinting = QStringLiteral("Printing");
-const QString sCustomize = QStringLiteral("Customize");
 
 // The file-name part of a stored name that may carry a Windows folder.
 QString FileNamePart(QString name)

@@ -18,12 +18,12 @@ namespace {
 const QString sWizard = QStringLiteral("Options New Syntax");
 const QString sButtons = QStringLiteral("Buttons");
 
-QString T(const QString &section, const char *key, const char *def)
+QString WizardText(const QString &section, const char *key, const char *def)
 {
     return LangText(section, QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-QLabel *Named(QLabel *label, const char *name)
+QLabel *NamedLabel(QLabel *label, const char *name)
 {
     label->setObjectName(QString::fromLatin1(name));
     return label;
@@ -35,18 +35,18 @@ TNewWizard::TNewWizard(const QString &syntaxFolder, QWidget *parent)
     : QDialog(parent), FSyntaxFolder(syntaxFolder)
 {
     setObjectName(QStringLiteral("NewWizard"));
-    setWindowTitle(T(sWizard, "000", "Syntax wizard"));
+    setWindowTitle(WizardText(sWizard, "000", "Syntax wizard"));
     setProperty("helpContext", 100);
 
-    auto *header = Named(new QLabel(QStringLiteral("Import Wizard")), "lblHeader");
+    auto *header = NamedLabel(new QLabel(QStringLiteral("Import Wizard")), "lblHeader");
     QFont big = header->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     header->setFont(big);
-    FInfo = Named(new QLabel, "lblInfo");
+    FInfo = NamedLabel(new QLabel, "lblInfo");
     const char *names[] = {"lblText1", "lblText2", "lblText3", "lblText4"};
     for (int i = 0; i < 4; ++i) {
-        FText[i] = Named(new QLabel, names[i]);
+        FText[i] = NamedLabel(new QLabel, names[i]);
         FText[i]->setWordWrap(true);
         if (i % 2 == 0) {
             QFont bold = FText[i]->font();
@@ -60,11 +60,11 @@ TNewWizard::TNewWizard(const QString &syntaxFolder, QWidget *parent)
     {
         auto *page = new QWidget;
         auto *grid = new QGridLayout(page);
-        grid->addWidget(Named(new QLabel(T(sWizard, "003", "Name:")), "lblName"), 0, 0);
+        grid->addWidget(NamedLabel(new QLabel(WizardText(sWizard, "003", "Name:")), "lblName"), 0, 0);
         FName = new QLineEdit;
         FName->setObjectName(QStringLiteral("NewEditName"));
         grid->addWidget(FName, 0, 1);
-        grid->addWidget(Named(new QLabel(T(sWizard, "004", "File extension:")), "lblExt"), 1, 0);
+        grid->addWidget(NamedLabel(new QLabel(WizardText(sWizard, "004", "File extension:")), "lblExt"), 1, 0);
         FExt = new QLineEdit;
         FExt->setObjectName(QStringLiteral("NewEditExt"));
         grid->addWidget(FExt, 1, 1);
@@ -74,7 +74,7 @@ TNewWizard::TNewWizard(const QString &syntaxFolder, QWidget *parent)
     {
         auto *page = new QWidget;
         auto *grid = new QGridLayout(page);
-        grid->addWidget(Named(new QLabel(T(sWizard, "005", "Syntax File:")), "lblSynFile"), 0, 0);
+        grid->addWidget(NamedLabel(new QLabel(WizardText(sWizard, "005", "Syntax File:")), "lblSynFile"), 0, 0);
         FFile = new QLineEdit;
         FFile->setObjectName(QStringLiteral("SynEdit"));
         FFile->setReadOnly(true);
@@ -88,12 +88,12 @@ TNewWizard::TNewWizard(const QString &syntaxFolder, QWidget *parent)
         FSteps->addWidget(page);
     }
 
-    FBack = new QPushButton(T(sButtons, "104", "< Back"));
+    FBack = new QPushButton(WizardText(sButtons, "104", "< Back"));
     FBack->setObjectName(QStringLiteral("ButtonBack"));
-    FNext = new QPushButton(T(sButtons, "105", "Next >"));
+    FNext = new QPushButton(WizardText(sButtons, "105", "Next >"));
     FNext->setObjectName(QStringLiteral("ButtonNext"));
     FNext->setDefault(true);
-    FCancel = new QPushButton(T(sButtons, "101", "Cancel"));
+    FCancel = new QPushButton(WizardText(sButtons, "101", "Cancel"));
     FCancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(FBack, &QPushButton::clicked, this, &TNewWizard::ButtonBackClick);
     connect(FNext, &QPushButton::clicked, this, &TNewWizard::ButtonNextClick);
@@ -131,7 +131,7 @@ void TNewWizard::Prepare()
     FName->clear();
     FExt->clear();
     FFile->clear();
-    FInfo->setText(T(QStringLiteral("FTP"), "300", "Enter the required information"));
+    FInfo->setText(WizardText(QStringLiteral("FTP"), "300", "Enter the required information"));
     ShowStep(1);
 }
 
@@ -160,20 +160,20 @@ void TNewWizard::ShowStep(int step)
     FSteps->setCurrentIndex(step - 1);
     FBack->setEnabled(step == 2);
     if (step == 1) {
-        FNext->setText(T(sButtons, "105", "Next >"));
-        FText[0]->setText(T(sWizard, "030", "Name:"));
-        FText[1]->setText(T(sWizard, "031",
+        FNext->setText(WizardText(sButtons, "105", "Next >"));
+        FText[0]->setText(WizardText(sWizard, "030", "Name:"));
+        FText[1]->setText(WizardText(sWizard, "031",
                             "Enter a name for the syntax style. This name will be added to the "
                             "listbar in the options dialog."));
-        FText[2]->setText(T(sWizard, "032", "Extensions:"));
+        FText[2]->setText(WizardText(sWizard, "032", "Extensions:"));
         FText[3]->setText(
-            T(sWizard, "033", "File extensions that will be associated with the syntax. E.g.") +
-            T(sWizard, "034", "  .pas or with several") + T(sWizard, "035", "  .htm|.html"));
+            WizardText(sWizard, "033", "File extensions that will be associated with the syntax. E.g.") +
+            WizardText(sWizard, "034", "  .pas or with several") + WizardText(sWizard, "035", "  .htm|.html"));
         FName->setFocus();
     } else {
-        FNext->setText(T(sButtons, "106", "Finished"));
-        FText[0]->setText(T(sWizard, "040", "Syntax File:"));
-        FText[1]->setText(T(sWizard, "041",
+        FNext->setText(WizardText(sButtons, "106", "Finished"));
+        FText[0]->setText(WizardText(sWizard, "040", "Syntax File:"));
+        FText[1]->setText(WizardText(sWizard, "041",
                             "Select an existing syntax file. This file contains the keywords and "
                             "other data to be used with this syntax style."));
         FText[2]->clear();

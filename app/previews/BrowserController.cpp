@@ -6,6 +6,7 @@
 #include "app/api/MainFormServices.h"
 #include "app/settings/ScrivoConstants.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
 
@@ -21,9 +22,6 @@
 namespace qx {
 
 namespace {
-
-const QString sMessages = QStringLiteral("Messages");
-const QString sCustomize = QStringLiteral("Customize");
 
 QString Extension(const QString &fileName)
 {

@@ -7,6 +7,7 @@
 #include "app/settings/EditorConfig.h"
 #include "app/settings/HexSettings.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
 #include "app/settings/MenuStyles.h"
 #include "app/settings/SplitterStyle.h"
@@ -28,8 +29,6 @@
 namespace qx {
 
 namespace {
-
-const QString sCustomize = QStringLiteral("Customize");
 
 QString Css(const QColor &colour)
 {

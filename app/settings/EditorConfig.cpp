@@ -1,6 +1,7 @@
 #include "app/settings/EditorConfig.h"
 
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsSections.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCompletion.h"
 #include "text/QxMemoStrings.h"
@@ -12,11 +13,18 @@
 
 namespace qx {
 
-namespace {
+QString LowerExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+}
 
-const QString sEditorMisc = QStringLiteral("EditorMisc");
-const QString sTextGutter = QStringLiteral("Text Gutter");
-const QString sSyntaxGeneral = QStringLiteral("Syntax General");
+bool IsOemExtension(const QString &extension)
+{
+    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
+}
+
+namespace {
 
 TColor Rgb(int r, int g, int b)
 {
@@ -71,17 +79,6 @@ void SetSlot(TCharStyle &slot, TEntryDefault entry, TColor background)
     slot.TextColor = entry.Color;
     slot.Style = entry.Style;
     slot.BkColor = background;
-}
-
-bool IsOemExtension(const QString &extension)
-{
-    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
-}
-
-QString LowerExtension(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
 }
 
 // Scanning and colouring follow the styles' name: the words are indexed anew.

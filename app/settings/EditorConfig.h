@@ -28,6 +28,10 @@ enum class TSyntaxKind {
 // ".syx", else [FileExt] <ext>; empty when there is none.
 QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension);
 
+// A file name's extension in lower case with its dot (".html"); empty when it has none.
+QString LowerExtension(const QString &fileName);
+// Extensions whose files are OEM text: .nfo and .diz.
+bool IsOemExtension(const QString &extension);
 // OEM text: the editor's Oem flag, an "As ASCII" open, or .nfo/.diz.
 bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen);
 

@@ -3,6 +3,7 @@
 
 #include "app/settings/SettingsController.h"
 
+#include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -12,12 +13,6 @@
 #include <QFileInfo>
 
 namespace qx {
-
-namespace {
-
-const QString sCustomize = QStringLiteral("Customize");
-
-} // namespace
 
 TColorRoles DeriveColorRoles(const TQxSkin *skin)
 {

@@ -2,6 +2,7 @@
 // named in the caption table takes its text from the language file.
 
 #include "app/shell/CommandTable.h"
+#include "app/settings/SettingsSections.h"
 #include "app/shell/Main.h"
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
@@ -14,12 +15,6 @@
 #include <QToolButton>
 
 namespace qx {
-
-namespace {
-
-const QString sCustomize = QStringLiteral("Customize");
-
-} // namespace
 
 void TMainForm::LoadLanguage()
 {

@@ -1,5 +1,6 @@
 #include "app/shell/Main.h"
 #include "app/printing/PrintController.h"
+#include "app/settings/SettingsSections.h"
 #include "app/shell/MainBrowser.h"
 
 #include "app/shell/DialogTitles.h"
@@ -53,12 +54,9 @@
 
 namespace qx {
 
-
 namespace {
 
 const QString sWindow = QStringLiteral("Window");
-const QString sCustomize = QStringLiteral("Customize");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
 
 // Shortcut texts as the action list writes them ("PgDn") in Qt's spelling.
 QKeySequence ShortcutFromText(QString text)

@@ -6,6 +6,7 @@
 #include "app/shell/MainBrowser.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/settings/SettingsSections.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 
@@ -21,13 +22,6 @@
 #include <stdexcept>
 
 namespace qx {
-
-namespace {
-
-const QString sMessages = QStringLiteral("Messages");
-const QString sCustomize = QStringLiteral("Customize");
-
-} // namespace
 
 // ---------------------------------------------------------------- binding
 

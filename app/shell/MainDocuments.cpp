@@ -8,6 +8,8 @@
 #include "app/documents/FileWatchController.h"
 #include "app/documents/OpenController.h"
 #include "app/documents/SaveRules.h"
+#include "app/settings/EditorConfig.h"
+#include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainBrowser.h"
@@ -36,23 +38,8 @@ namespace qx {
 
 namespace {
 
-const QString sMessages = QStringLiteral("Messages");
-const QString sTemplates = QStringLiteral("Templates");
-const QString sEditorMisc = QStringLiteral("EditorMisc");
-
 // Colour value of the system's inactive caption gradient.
 constexpr TColor clGradientInactiveCaption = 0xFF00001C;
-
-QString LowerExtension(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
-}
-
-bool IsOemExtension(const QString &extension)
-{
-    return extension == QLatin1String(".nfo") || extension == QLatin1String(".diz");
-}
 
 // Menu captions compare without regard to case and "&" marks.
 bool SameCaption(QString a, QString b)

@@ -4,6 +4,7 @@
 
 #include "app/commands/CustomKeyboard.h"
 #include "app/documents/DocumentTab.h"
+#include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
 #include "app/shell/InstallWizard.h"
 #include "app/shell/Main.h"
@@ -29,8 +30,6 @@
 namespace qx {
 
 namespace {
-
-const QString sEditorMisc = QStringLiteral("EditorMisc");
 
 // The margin dialog of "Insert line breaks...": a width, or the window's.
 class TRemoveTags : public QDialog

@@ -48,7 +48,7 @@ struct TQxMemoCore::TEditGuard
 
 namespace {
 
-QString Spaces(qsizetype n)
+QString SpaceRun(qsizetype n)
 {
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
 }
@@ -310,7 +310,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         QString line = StoreCopy(s, l1);
         if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
-            line += Spaces(padded);
+            line += SpaceRun(padded);
         }
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
@@ -397,7 +397,7 @@ void TQxMemoCore::SetSelText(const QString &given)
     } else {
         // The blanks up to the caret go with the text, as with typing.
         PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1 - padded, l1, endCol,
-                                              endLine, Spaces(padded) + text, 0));
+                                              endLine, SpaceRun(padded) + text, 0));
     }
     if (!Dragging) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -443,7 +443,7 @@ void TQxMemoCore::PasteText(const QString &given)
         if (indent < least)
             p.remove(0, std::min<qsizetype>(least - indent, p.size()));
         else
-            p.prepend(Spaces(indent - least));
+            p.prepend(SpaceRun(indent - least));
     }
     SetSelText(pieces.join(crlf));
 }
@@ -458,7 +458,7 @@ void TQxMemoCore::InsertIndentedText(const QString &given)
     }
     QStringList pieces = text.split(crlf);
     for (qsizetype i = 1; i < pieces.size(); ++i)
-        pieces[i].prepend(Spaces(CaretCol));
+        pieces[i].prepend(SpaceRun(CaretCol));
     SetSelText(pieces.join(crlf));
 }
 
@@ -489,7 +489,7 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     // may have been expanded, and only to the next tab stop.
     QString head = LineText(pLine).left(pCol);
     if (!IsWrapped() && head.size() < pCol)
-        head += Spaces(pCol - head.size());
+        head += SpaceRun(pCol - head.size());
     const qint64 startOffset = PosToOffset(pCol, pLine);
     SetSelText(text);
 
@@ -580,11 +580,11 @@ void TQxMemoCore::InsertChar(QChar ch)
         // Text typed beyond the line end lands where the caret shows it.
         if (!wrapped && text.size() < b) {
             padded = b - int(text.size());
-            text += Spaces(padded);
+            text += SpaceRun(padded);
         }
         const int tab = std::max(1, TabSize);
         if (TabAsSpaces && ch == QLatin1Char('\t'))
-            insertion = Spaces(tab - b % tab);
+            insertion = SpaceRun(tab - b % tab);
         else
             insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
         if (text.size() < b)
@@ -613,7 +613,7 @@ void TQxMemoCore::InsertChar(QChar ch)
         // The blanks up to the caret are part of the typing: undo takes
         // them back with it and leaves the line as it was.
         PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b - padded, line, endCol,
-                                                   line, Spaces(padded) + insertion, 0));
+                                                   line, SpaceRun(padded) + insertion, 0));
     }
     if (!wrapped) {
         RepaintLine(line);
@@ -645,7 +645,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     }
     QString text = StoreCopy(s, line);
     const int padded = !wrapped && text.size() < col ? col - int(text.size()) : 0;
-    text += Spaces(padded);
+    text += SpaceRun(padded);
     // The low half of a pair whose high half was typed just before (two key
     // presses from an input method) completes it instead of replacing the
     // next character.
@@ -673,7 +673,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         RepaintLine(line);
     if (inserted)
         PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col - padded,
-                                                   line, col + 1, line, Spaces(padded) + ch, 0));
+                                                   line, col + 1, line, SpaceRun(padded) + ch, 0));
     else
         PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
                                                       replaced, 0));
@@ -757,7 +757,7 @@ void TQxMemoCore::TabKey()
     if (SmartTab && CaretCol == 0) {
         const int c = IndentAbove(CaretLine - 1, 0);
         if (c >= 1) {
-            SetSelText(Spaces(c));
+            SetSelText(SpaceRun(c));
             return;
         }
     }
@@ -800,7 +800,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
         // keeps its column: the rest joins there, as its undo puts it back.
         if (!wrapped && first.size() < c1) {
             padded = c1 - int(first.size());
-            first += Spaces(padded);
+            first += SpaceRun(padded);
         }
         const QString &last = StoreCopy(s, l2);
         if (l1 == l2) {
@@ -986,7 +986,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
             } else if (row + 1 < StoreCount(s)) {
                 if (text.size() < c) {
                     padded = c - int(text.size());
-                    text += Spaces(padded);
+                    text += SpaceRun(padded);
                 }
                 const int joint = int(text.size());
                 PutLine(s, row, text + StoreCopy(s, row + 1));

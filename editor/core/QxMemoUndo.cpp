@@ -14,7 +14,7 @@ namespace qx {
 
 namespace {
 
-QString LineOf(const TQxMemoCore &m, int line)
+QString UndoLineOf(const TQxMemoCore &m, int line)
 {
     return m.CurrentLines()->Get(line);
 }
@@ -31,7 +31,7 @@ void PadLine(TQxMemoCore &m, int line, int col)
 {
     if (line < 0 || line >= LineCount(m))
         return;
-    const QString text = LineOf(m, line);
+    const QString text = UndoLineOf(m, line);
     if (text.size() < col) {
         m.CurrentLines()->Put(line, text + QString(col - text.size(), QLatin1Char(' ')));
         m.UpdateMaxLineWidth(false);
@@ -44,7 +44,7 @@ void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
 {
     if (count <= 0 || m.IsWrapped() || line < 0 || line >= LineCount(m))
         return;
-    const QString text = LineOf(m, line);
+    const QString text = UndoLineOf(m, line);
     const int from = col - count;
     if (from < 0 || col > text.size() || QStringView(text).mid(from, count) != QString(count, QLatin1Char(' ')))
         return;
@@ -277,7 +277,7 @@ void TInsertCharUndo::DoUndo()
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
         i -= n - 1;
         const int col = m.Selection().CaretCol;
-        const QString line = LineOf(m, m.Selection().CaretLine);
+        const QString line = UndoLineOf(m, m.Selection().CaretLine);
         const bool match = wrapped || (col >= n && col <= line.size() &&
                                        QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
@@ -308,7 +308,7 @@ void TOverwriteCharUndo::DoUndo()
     QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
     m.SetCaretCol(EndCol);
     const int line = m.Selection().CaretLine;
-    QString text = LineOf(m, line);
+    QString text = UndoLineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
         const QString typed = text.mid(EndCol, CharLength(text, EndCol));
         text.replace(EndCol, typed.size(), Text);
@@ -334,7 +334,7 @@ void TOverwriteCharUndo::DoRedo()
         PadLine(m, m.Selection().CaretLine, StartCol + 1);
     m.SetCaretCol(StartCol);
     const int line = m.Selection().CaretLine;
-    QString text = LineOf(m, line);
+    QString text = UndoLineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
         const QString old = text.mid(StartCol, CharLength(text, StartCol));
         text.replace(StartCol, old.size(), Text);

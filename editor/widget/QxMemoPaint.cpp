@@ -22,15 +22,6 @@ namespace qx {
 
 namespace {
 
-// Glyphs of one colour and font, drawn in one go at the end of a line.
-struct TGlyphBatch
-{
-    QRgb Color = 0;
-    int FontIndex = 0;
-    QList<quint32> Glyphs;
-    QList<QPointF> Positions;
-};
-
 int FontIndexOf(TFontStyles style)
 {
     return style & (fsBold | fsItalic);
@@ -69,6 +60,15 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
 // worked out once.
 struct TQxLinePainter
 {
+    // Glyphs of one colour and font, drawn in one go at the end of a line.
+    struct TGlyphBatch
+    {
+        QRgb Color = 0;
+        int FontIndex = 0;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+
     TQxCustomMemo &M;
     QPainter &P;
     QRect Text;
@@ -535,7 +535,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                     p.drawText(QPointF(x, baseline), QString(c));
                     continue;
                 }
-                TGlyphBatch &b = lp.Batch(rgb, fi);
+                TQxLinePainter::TGlyphBatch &b = lp.Batch(rgb, fi);
                 b.Glyphs.append(g);
                 b.Positions.append(QPointF(x, baseline));
             }

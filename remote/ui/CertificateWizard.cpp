@@ -20,7 +20,7 @@ namespace {
 
 enum { NamePage, PlacePage, OwnerPage, TargetPage, ResultPage };
 
-QLineEdit *Edit(const QString &name, QWidget *parent)
+QLineEdit *WizardEdit(const QString &name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -121,12 +121,12 @@ QWidget *TCertificateWizard::MakeNamePage()
     layout->addWidget(Note(T("302", "This wizard will help you create a self-signed client certificate, a "
                                     "certificate signing request and a private key file."),
                            page));
-    FName = Edit(QStringLiteral("txtCertName"), page);
+    FName = WizardEdit(QStringLiteral("txtCertName"), page);
     FDate = new QDateTimeEdit(QDateTime::currentDateTime().addDays(365), page);
     FDate->setObjectName(QStringLiteral("DatePicker"));
     FDate->setCalendarPopup(true);
     FDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    FPassword = Edit(QStringLiteral("txtPassword"), page);
+    FPassword = WizardEdit(QStringLiteral("txtPassword"), page);
     FPassword->setEchoMode(QLineEdit::Password);
     FKeySize = new QComboBox(page);
     FKeySize->setObjectName(QStringLiteral("cboKeySize"));
@@ -150,10 +150,10 @@ QWidget *TCertificateWizard::MakePlacePage()
                                + T("303", "<b>City/Town</b> and <b>State/Province</b> must be 2 - 48 characters "
                                           "long. <b>Country</b> can not be more than 2 characters long."),
                            page));
-    FCommon = Edit(QStringLiteral("txtCommon"), page);
-    FCity = Edit(QStringLiteral("txtCity"), page);
-    FState = Edit(QStringLiteral("txtState"), page);
-    FCountry = Edit(QStringLiteral("txtCountry"), page);
+    FCommon = WizardEdit(QStringLiteral("txtCommon"), page);
+    FCity = WizardEdit(QStringLiteral("txtCity"), page);
+    FState = WizardEdit(QStringLiteral("txtState"), page);
+    FCountry = WizardEdit(QStringLiteral("txtCountry"), page);
     FCountry->setMaxLength(2);
     for (QLineEdit *e : {FCommon, FCity, FState})
         e->setMaxLength(48);
@@ -174,9 +174,9 @@ QWidget *TCertificateWizard::MakeOwnerPage()
     layout->addWidget(Note(QStringLiteral("<b>%1</b> ").arg(T("301", "Note!"))
                                + T("304", "All fields must be between 2 and 48 characters long."),
                            page));
-    FMail = Edit(QStringLiteral("txtMail"), page);
-    FOrg = Edit(QStringLiteral("txtOrg"), page);
-    FBusiness = Edit(QStringLiteral("txtBusiness"), page);
+    FMail = WizardEdit(QStringLiteral("txtMail"), page);
+    FOrg = WizardEdit(QStringLiteral("txtOrg"), page);
+    FBusiness = WizardEdit(QStringLiteral("txtBusiness"), page);
     for (QLineEdit *e : {FMail, FOrg, FBusiness})
         e->setMaxLength(48);
     auto *form = new QFormLayout;

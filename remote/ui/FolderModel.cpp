@@ -24,7 +24,7 @@ namespace qx {
 
 namespace {
 
-QString Join(const QString &folder, const QString &name)
+QString JoinedPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
@@ -152,7 +152,7 @@ void TFolderModel::Take(quint64 generation, QList<platform::TFolderEntry> entrie
 
 QString TFolderModel::FilePath(const QModelIndex &index) const
 {
-    return index.isValid() && index.row() < FEntries.size() ? Join(FFolder, FEntries[index.row()].Name) : QString();
+    return index.isValid() && index.row() < FEntries.size() ? JoinedPath(FFolder, FEntries[index.row()].Name) : QString();
 }
 
 QString TFolderModel::FileName(const QModelIndex &index) const
@@ -196,7 +196,7 @@ QIcon TFolderModel::IconOf(const platform::TFolderEntry &entry) const
 {
     if (entry.IsFolder)
         return FIcons->icon(QAbstractFileIconProvider::Folder);
-    return FIcons->icon(QFileInfo(Join(FFolder, entry.Name)));
+    return FIcons->icon(QFileInfo(JoinedPath(FFolder, entry.Name)));
 }
 
 QVariant TFolderModel::data(const QModelIndex &index, int role) const

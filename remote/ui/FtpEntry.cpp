@@ -28,9 +28,9 @@ namespace qx {
 namespace {
 
 enum { HostPage, ConnectionPage, SslPage, SshPage };
-const QString NoCertificate = QStringLiteral("NONE");
+const QString NoCertificateItem = QStringLiteral("NONE");
 
-QLineEdit *Edit(const QString &name, QWidget *parent, const QString &text = {})
+QLineEdit *EntryEdit(const QString &name, QWidget *parent, const QString &text = {})
 {
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
@@ -155,14 +155,14 @@ QWidget *TFTPEntry::PageFrame(const QString &header, QWidget *body)
 QWidget *TFTPEntry::MakeHostPage()
 {
     auto *page = new QWidget;
-    FName = Edit(QStringLiteral("txtName"), page);
-    FAddress = Edit(QStringLiteral("txtAddress"), page);
-    FUser = Edit(QStringLiteral("txtUser"), page);
-    FPassword = Edit(QStringLiteral("txtPassword"), page);
+    FName = EntryEdit(QStringLiteral("txtName"), page);
+    FAddress = EntryEdit(QStringLiteral("txtAddress"), page);
+    FUser = EntryEdit(QStringLiteral("txtUser"), page);
+    FPassword = EntryEdit(QStringLiteral("txtPassword"), page);
     FPassword->setEchoMode(QLineEdit::Password);
-    FRemote = Edit(QStringLiteral("txtRemote"), page);
+    FRemote = EntryEdit(QStringLiteral("txtRemote"), page);
     FRemote->setPlaceholderText(QStringLiteral("e.g. /home/news"));
-    FLocal = Edit(QStringLiteral("txtLocal"), page);
+    FLocal = EntryEdit(QStringLiteral("txtLocal"), page);
     auto *browse = new QToolButton(page);
     browse->setObjectName(QStringLiteral("btnOpenLocal"));
     browse->setText(QStringLiteral("..."));
@@ -191,11 +191,11 @@ QWidget *TFTPEntry::MakeConnectionPage()
     connect(FServer, &QComboBox::activated, this, &TFTPEntry::ServerChosen);
     FPassive = new QCheckBox(T("016", "Use Passive Connection"), page);
     FPassive->setObjectName(QStringLiteral("cbPassive"));
-    FRetries = Edit(QStringLiteral("txtRetries"), page, QStringLiteral("0"));
-    FDelays = Edit(QStringLiteral("txtDelays"), page, QStringLiteral("30"));
-    FPort = Edit(QStringLiteral("txtPort"), page, QStringLiteral("21"));
-    FAlive = Edit(QStringLiteral("txtAlive"), page, QStringLiteral("0"));
-    FResumes = Edit(QStringLiteral("txtResumes"), page, QStringLiteral("2"));
+    FRetries = EntryEdit(QStringLiteral("txtRetries"), page, QStringLiteral("0"));
+    FDelays = EntryEdit(QStringLiteral("txtDelays"), page, QStringLiteral("30"));
+    FPort = EntryEdit(QStringLiteral("txtPort"), page, QStringLiteral("21"));
+    FAlive = EntryEdit(QStringLiteral("txtAlive"), page, QStringLiteral("0"));
+    FResumes = EntryEdit(QStringLiteral("txtResumes"), page, QStringLiteral("2"));
     for (QLineEdit *e : {FRetries, FDelays, FPort, FAlive, FResumes})
         e->setMaximumWidth(90);
     auto *form = new QFormLayout(page);
@@ -393,7 +393,7 @@ void TFTPEntry::LoadCertificates()
 {
     const int selected = FCertificate->currentIndex();
     FCertificate->clear();
-    FCertificate->addItem(NoCertificate);
+    FCertificate->addItem(NoCertificateItem);
     const TCertificateList list = ReadCertificateList(SslCertificatesFile(FContext.DataFolder), FContext.Keys);
     for (const TSslCertificate &c : list.Certificates)
         FCertificate->addItem(c.Name);

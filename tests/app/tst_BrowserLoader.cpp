@@ -10,7 +10,7 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

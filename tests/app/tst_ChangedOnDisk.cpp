@@ -17,7 +17,7 @@
 #include "workspace/AdvancedSearchDialog.h"
 #include "workspace/SearchCommands.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using qx::test::Controls;
 

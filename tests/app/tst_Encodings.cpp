@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using qx::test::Controls;
 

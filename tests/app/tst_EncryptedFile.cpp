@@ -5,7 +5,7 @@
 #include "app/documents/EncryptedFile.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <gcrypt.h>
 

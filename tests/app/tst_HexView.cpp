@@ -20,7 +20,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 using qx::test::Controls;

@@ -17,7 +17,7 @@
 #include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <zip.h>

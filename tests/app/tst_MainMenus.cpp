@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

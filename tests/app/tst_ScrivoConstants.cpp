@@ -1,7 +1,7 @@
 #include "app/settings/ScrivoConstants.h"
 #include "app/settings/Settings.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -18,7 +18,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using qx::test::Controls;
 

@@ -5,7 +5,7 @@
 // be set before the application object exists.
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #define QX_BROWSER_TEST_MAIN(TestObject)                                                  \
     int main(int argc, char *argv[])                                                      \

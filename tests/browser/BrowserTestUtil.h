@@ -17,7 +17,8 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 #include <csignal>
 #include <sys/prctl.h>

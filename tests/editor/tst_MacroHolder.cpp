@@ -1,7 +1,7 @@
 #include "editor/core/MacroHolder.h"
 #include "tests/common/TestFiles.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace qx;

@@ -1,6 +1,6 @@
 #include "syntax/QxMemoStyles.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -1,6 +1,6 @@
 #include "syntax/Auto.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

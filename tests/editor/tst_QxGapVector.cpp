@@ -5,7 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "editor/core/QxMemoCore.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <random>

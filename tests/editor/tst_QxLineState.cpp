@@ -4,7 +4,7 @@
 #include "syntax/QxLineState.h"
 #include "syntax/QxScanner.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <random>
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

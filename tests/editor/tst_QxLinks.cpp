@@ -6,7 +6,7 @@
 #include "syntax/QxScanner.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -8,7 +8,7 @@
 #include "text/QxMemoStrings.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

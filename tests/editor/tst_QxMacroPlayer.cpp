@@ -8,7 +8,7 @@
 #include "MemoTestFixture.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

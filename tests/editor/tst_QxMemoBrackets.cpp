@@ -8,7 +8,7 @@
 #include "tests/common/TestPaths.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <map>

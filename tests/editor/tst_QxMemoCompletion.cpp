@@ -5,7 +5,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

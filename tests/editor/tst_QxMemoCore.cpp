@@ -4,7 +4,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "text/QxMemoStrings.h"
 #include "tests/editor/MemoTestFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

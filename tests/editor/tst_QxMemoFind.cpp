@@ -3,7 +3,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "tests/common/GoldenFile.h"
 #include "tests/common/TestPaths.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QRandomGenerator>
 

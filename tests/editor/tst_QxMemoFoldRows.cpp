@@ -9,7 +9,7 @@
 #include "tests/common/GoldenFile.h"
 #include "tests/common/TestPaths.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <random>

@@ -7,7 +7,7 @@
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -6,7 +6,7 @@
 #include "tests/editor/MemoTestFixture.h"
 
 #include <QBuffer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <map>

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <array>
 

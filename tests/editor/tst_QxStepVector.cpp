@@ -3,7 +3,7 @@
 
 #include "text/QxStepVector.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <random>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "text/QxUniUtils.h"
 
 #include <QBuffer>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -2,7 +2,8 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTemporaryFile>
+#include <QTest>
 
 using namespace qx;
 

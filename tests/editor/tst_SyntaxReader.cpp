@@ -3,7 +3,7 @@
 #include "tests/common/GoldenFile.h"
 #include "tests/common/TestPaths.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "text/UnicodeStrList.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -13,7 +13,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

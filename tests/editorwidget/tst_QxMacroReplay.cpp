@@ -11,7 +11,7 @@
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

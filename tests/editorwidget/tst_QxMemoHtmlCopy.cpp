@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -9,7 +9,8 @@
 #include "editor/widget/QxMemo.h"
 #include "tests/common/TestPaths.h"
 
-#include <QtTest>
+#include <QTemporaryFile>
+#include <QTest>
 
 using namespace qx;
 

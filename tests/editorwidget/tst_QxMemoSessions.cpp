@@ -18,7 +18,7 @@
 #include "tests/editorwidget/MemoSession.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>

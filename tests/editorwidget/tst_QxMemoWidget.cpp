@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 #include <functional>

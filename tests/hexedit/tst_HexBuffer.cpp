@@ -4,7 +4,7 @@
 #include "hexedit/HexBuffer.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "hexedit/HexCopyFormats.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

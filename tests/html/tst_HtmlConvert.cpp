@@ -5,7 +5,7 @@
 #include "html/HtmlConvert.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

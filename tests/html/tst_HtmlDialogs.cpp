@@ -31,7 +31,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using qx::test::Controls;
 

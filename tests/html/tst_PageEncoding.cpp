@@ -3,7 +3,7 @@
 
 #include "html/PageEncoding.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -2,7 +2,7 @@
 
 #include "html/TagBuilders.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

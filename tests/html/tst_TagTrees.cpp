@@ -4,7 +4,7 @@
 #include "html/TagTreeData.h"
 #include "html/TagTrees.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

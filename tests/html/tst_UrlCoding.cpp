@@ -2,7 +2,7 @@
 
 #include "html/UrlCoding.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -1,6 +1,6 @@
 #include "platform/CodePages.h"
 
-#include <QtTest>
+#include <QTest>
 
 using qx::platform::TCodePage;
 

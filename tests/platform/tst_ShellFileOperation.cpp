@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 

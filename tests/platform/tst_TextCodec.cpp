@@ -1,7 +1,7 @@
 #include "platform/CodePages.h"
 #include "platform/TextCodec.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx::platform;
 

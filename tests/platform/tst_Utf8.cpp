@@ -1,7 +1,7 @@
 #include "platform/Utf8.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx::platform;
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <sys/time.h>

@@ -4,7 +4,7 @@
 #include "remote/RemotePaths.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

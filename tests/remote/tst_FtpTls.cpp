@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 using qx::test::TProftpdServer;

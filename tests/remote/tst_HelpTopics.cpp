@@ -9,7 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

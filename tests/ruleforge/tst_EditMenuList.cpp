@@ -1,6 +1,6 @@
 #include "ruleforge/EditMenuList.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qx;
 

@@ -22,7 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using qx::test::Controls;
 

@@ -20,7 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 using namespace qx;
 

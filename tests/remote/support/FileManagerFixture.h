@@ -11,7 +11,7 @@
 #include "tests/app/ScriptedPrompts.h"
 #include "tests/remote/support/ProftpdServer.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
