@@ -22,9 +22,8 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    int c1 = 0, l1 = 0, c2 = 0, l2 = 0;
-    memo.OffsetToPos(start, c1, l1);
-    memo.OffsetToPos(end, c2, l2);
+    const auto [l1, c1] = memo.OffsetToPos(start);
+    const auto [l2, c2] = memo.OffsetToPos(end);
     memo.SetCaretPos(c1, l1);
     memo.ClearSelection(false);
     memo.SetCaretPos(c2, l2);

@@ -266,7 +266,7 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
     qsizetype start = std::min(
-        memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine), subject.size());
+        memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol}), subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
     if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.HasSelection()) {

@@ -250,8 +250,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     memo_p::TState::Selection(m).SelEndCol = saved[2];
     memo_p::TState::Selection(m).SelEndLine = saved[3];
     const bool wrapped = m.IsWrapped();
-    const qint64 o1 = wrapped ? m.PosToOffset(r.C1, r.L1) : 0;
-    const qint64 o2 = wrapped ? m.PosToOffset(r.C2, r.L2) : 0;
+    const qint64 o1 = wrapped ? m.PosToOffset({r.L1, r.C1}) : 0;
+    const qint64 o2 = wrapped ? m.PosToOffset({r.L2, r.C2}) : 0;
     auto record = std::make_unique<TReplaceUndo>(o1, o2, r.C1, r.L1, r.C2, r.L2, old, 0);
     record->SetSelection(r.C1, r.L1, r.C2, r.L2, o1, o2);
     m.PushUndo(std::move(record));

@@ -4,6 +4,7 @@
 #include "text/QxMemoStringsHost.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
@@ -1032,8 +1033,9 @@ public:
     void ApplySyncEdit();
 
     // ---- offsets and selection --------------------------------------------
-    qint64 PosToOffset(int col, int line) const;
-    void OffsetToPos(qint64 offset, int &col, int &line) const;
+    qint64 PosToOffset(TQxPos pos) const;
+    // Offsets outside the text give the start.
+    TQxPos OffsetToPos(qint64 offset) const;
     qint64 GetSelStart() const;
     void SetSelStart(qint64 offset);
     void SetSelLength(qint64 length);
@@ -1529,7 +1531,7 @@ private:
     // Records replaced or moved as a whole: the count follows them.
     void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
-    qint64 WrapOffset(int col, int line) const;
+    qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }

@@ -162,9 +162,9 @@ void TQxMemoCore::ClampSelectionToRows()
     SelEndCol = std::min(SelEndCol, LineLength(SelEndLine));
 }
 
-qint64 TQxMemoCore::WrapOffset(int col, int line) const
+qint64 TQxMemoCore::WrapOffset(TQxPos pos) const
 {
-    return RowsWrapped() ? PosToOffset(col, line) : 0;
+    return RowsWrapped() ? PosToOffset(pos) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -289,8 +289,8 @@ void TQxMemoCore::SetSelText(const QString &given)
         if (!hadSel)
             CaretCol = c1;
     }
-    const qint64 startOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 startOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
 
     const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
@@ -372,7 +372,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         CaretLine = endLine;
         CaretCol = endCol;
     }
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (wrapped && CaretTracking) {
         {
             // The bars are laid out for the rows once both ends are
@@ -490,7 +490,7 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     QString head = LineText(pLine).left(pCol);
     if (!IsWrapped() && head.size() < pCol)
         head += Spaces(pCol - head.size());
-    const qint64 startOffset = PosToOffset(pCol, pLine);
+    const qint64 startOffset = PosToOffset({pLine, pCol});
     SetSelText(text);
 
     const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
@@ -509,8 +509,11 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
             storedLength += 2 + stored(pieces.at(i)).size();
         col = int(stored(pieces.last()).size());
     }
-    if (IsWrapped())
-        OffsetToPos(startOffset + storedLength, col, line);
+    if (IsWrapped()) {
+        const TQxPos end = OffsetToPos(startOffset + storedLength);
+        col = end.Col;
+        line = end.Line;
+    }
     ClearSelection(false);
     SetCaretLine(line);
     SetCaretCol(col);
@@ -561,9 +564,9 @@ void TQxMemoCore::InsertChar(QChar ch)
     const int line = l1;
     if (wrapped)
         b = std::min(b, LineLength(line));
-    const qint64 startOffset = WrapOffset(b, line);
-    const qint64 selStartOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 startOffset = WrapOffset({line, b});
+    const qint64 selStartOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
 
     QString insertion;
     int padded = 0;
@@ -633,7 +636,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         CaretCol = std::min(CaretCol, LineLength(CaretLine));
     const int line = CaretLine;
     const int col = CaretCol;
-    const qint64 offset = WrapOffset(col, line);
+    const qint64 offset = WrapOffset({line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
@@ -704,7 +707,7 @@ void TQxMemoCore::InsertLineBreak()
     // the blanks up to the caret are no text.
     const int breakCol = wrapped || Overwrite ? col : std::min(col, LineLength(line));
     const QString indent = GetAutoIndent();
-    const qint64 startOffset = WrapOffset(col, line);
+    const qint64 startOffset = WrapOffset({line, col});
     {
         QScopedValueRollback<bool> tracking(CaretTracking, false);
         if (!Overwrite) {
@@ -738,7 +741,7 @@ void TQxMemoCore::InsertLineBreak()
     ClearSelection(true);
     const int endLine = CaretLine;
     const int endCol = CaretCol;
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (!Overwrite) {
         LinesChanged(false);
         EnsureCaretVisible(true, true);
@@ -786,9 +789,9 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     c2 = std::max(0, c2);
     const bool wrapped = IsWrapped();
     const int oldCol = CaretCol, oldLine = CaretLine;
-    const qint64 caretOffset = WrapOffset(oldCol, oldLine);
-    const qint64 selStartOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 caretOffset = WrapOffset({oldLine, oldCol});
+    const qint64 selStartOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
     const bool touchesFold = RangeTouchesFold(l1, l2);
 
     QString deleted;
@@ -833,7 +836,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     if (wrapped && redraw)
         RewrapRows(l1, l1, true);
     if (addUndo) {
-        auto record = std::make_unique<TDeleteBufUndo>(caretOffset, WrapOffset(CaretCol, CaretLine),
+        auto record = std::make_unique<TDeleteBufUndo>(caretOffset, WrapOffset({CaretLine, CaretCol}),
                                                        oldCol, oldLine, CaretCol, CaretLine,
                                                        deleted, 0);
         record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
@@ -942,7 +945,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
     const bool wrapped = IsWrapped();
     const int startCol = backward ? col : CaretCol;
     const int startLine = backward ? line : CaretLine;
-    const qint64 startOffset = WrapOffset(startCol, startLine);
+    const qint64 startOffset = WrapOffset({startLine, startCol});
     const int row = CaretLine;
     QString removed;
     bool structure = false;
@@ -1004,7 +1007,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
     UpdateFolding(row, structure);
     SetCaretCol(CaretCol);
     const int endCol = CaretCol, endLine = CaretLine;
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (wrapped)
         RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
@@ -1067,7 +1070,7 @@ void TQxMemoCore::DeleteCurrentLine()
     TQxMemoStrings *s = CurrentLines();
     const bool wrapped = IsWrapped();
     const int startCol = CaretCol, startLine = CaretLine;
-    const qint64 startOffset = WrapOffset(startCol, startLine);
+    const qint64 startOffset = WrapOffset({startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
     int first = CaretLine, last = CaretLine;
@@ -1122,7 +1125,7 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     SetCaretLine(CaretLine);
     SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(0, CaretLine),
+    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset({CaretLine, 0}),
                                                     startCol, startLine, 0, CaretLine, text, 0);
     record->Place = place;
     PushUndo(std::move(record));

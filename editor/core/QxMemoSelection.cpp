@@ -44,26 +44,24 @@ const TQxOffsetGapVector &TQxMemoCore::LineStarts() const
     return FLineStarts;
 }
 
-qint64 TQxMemoCore::PosToOffset(int col, int line) const
+qint64 TQxMemoCore::PosToOffset(TQxPos pos) const
 {
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
-    if (line < 0)
+    if (pos.Line < 0)
         return 0;
-    if (line >= count)
+    if (pos.Line >= count)
         return starts[size_t(count)];
-    return starts[size_t(line)] + std::clamp(col, 0, LineLength(line));
+    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, LineLength(pos.Line));
 }
 
-void TQxMemoCore::OffsetToPos(qint64 offset, int &col, int &line) const
+TQxPos TQxMemoCore::OffsetToPos(qint64 offset) const
 {
     const TQxOffsetGapVector &starts = LineStarts();
-    col = 0;
-    line = 0;
     if (offset < 0 || offset >= starts.back())
-        return;
-    line = int(starts.UpperBound(offset)) - 1;
-    col = int(offset - starts[size_t(line)]);
+        return {};
+    const int line = int(starts.UpperBound(offset)) - 1;
+    return {line, int(offset - starts[size_t(line)])};
 }
 
 qint64 TQxMemoCore::GetSelStart() const
@@ -78,7 +76,9 @@ qint64 TQxMemoCore::GetSelStart() const
 
 void TQxMemoCore::SetSelStart(qint64 offset)
 {
-    OffsetToPos(offset, SelStartCol, SelStartLine);
+    const TQxPos start = OffsetToPos(offset);
+    SelStartCol = start.Col;
+    SelStartLine = start.Line;
     SelEndCol = SelStartCol;
     SelEndLine = SelStartLine;
     RepaintAll();
@@ -86,15 +86,17 @@ void TQxMemoCore::SetSelStart(qint64 offset)
 
 void TQxMemoCore::SetSelLength(qint64 length)
 {
-    OffsetToPos(GetSelStart() + length, SelEndCol, SelEndLine);
+    const TQxPos end = OffsetToPos(GetSelStart() + length);
+    SelEndCol = end.Col;
+    SelEndLine = end.Line;
     RepaintAll();
 }
 
 qint64 TQxMemoCore::GetSelLength()
 {
     OrderPositions(SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    const qint64 a = PosToOffset(SelStartCol, SelStartLine);
-    const qint64 b = PosToOffset(SelEndCol, SelEndLine);
+    const qint64 a = PosToOffset({SelStartLine, SelStartCol});
+    const qint64 b = PosToOffset({SelEndLine, SelEndCol});
     return a > b ? a - b : b - a;
 }
 

@@ -79,7 +79,7 @@ qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int co
         col = rowPos.Col;
         line = rowPos.Line;
     }
-    return m.PosToOffset(col, line);
+    return m.PosToOffset({line, col});
 }
 
 // `newer` types the low half of a surrogate pair at col, line (at `offset`
@@ -159,12 +159,16 @@ bool TUndo::WrapInForce() const
 
 void TUndo::StartFromOffset()
 {
-    Memo->OffsetToPos(StartOffset, StartCol, StartLine);
+    const TQxPos start = Memo->OffsetToPos(StartOffset);
+    StartCol = start.Col;
+    StartLine = start.Line;
 }
 
 void TUndo::EndFromOffset()
 {
-    Memo->OffsetToPos(EndOffset, EndCol, EndLine);
+    const TQxPos end = Memo->OffsetToPos(EndOffset);
+    EndCol = end.Col;
+    EndLine = end.Line;
 }
 
 void TUndo::RestoreTrims()
@@ -505,8 +509,12 @@ void TSelUndo::SelectionFromOffsets()
 {
     if (!WrapInForce())
         return;
-    Memo->OffsetToPos(SelStartOffset, SelStartCol, SelStartLine);
-    Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
+    const TQxPos start = Memo->OffsetToPos(SelStartOffset);
+    const TQxPos end = Memo->OffsetToPos(SelEndOffset);
+    SelStartCol = start.Col;
+    SelStartLine = start.Line;
+    SelEndCol = end.Col;
+    SelEndLine = end.Line;
 }
 
 void TSelUndo::PutBackPadding()

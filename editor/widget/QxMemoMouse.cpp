@@ -153,7 +153,8 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         } else {
             int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
             OrderPositions(c1, l1, c2, l2);
-            const qint64 a = PosToOffset(c1, l1), b = PosToOffset(c2, l2), o = PosToOffset(col, line);
+            const qint64 a = PosToOffset({l1, c1}), b = PosToOffset({l2, c2});
+            const qint64 o = PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
@@ -553,9 +554,9 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
         } else {
             int c1 = sc1, l1 = sl1, c2 = sc2, l2 = sl2;
             OrderPositions(c1, l1, c2, l2);
-            const qint64 s = PosToOffset(c1, l1);
-            const qint64 len = PosToOffset(c2, l2) - s;
-            qint64 d = PosToOffset(CaretCol, CaretLine);
+            const qint64 s = PosToOffset({l1, c1});
+            const qint64 len = PosToOffset({l2, c2}) - s;
+            qint64 d = PosToOffset({CaretLine, CaretCol});
             if (s < d && d < s + len)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
@@ -564,8 +565,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
-                int col = 0, line = 0;
-                OffsetToPos(d, col, line);
+                const auto [line, col] = OffsetToPos(d);
                 SetCaretLine(line);
                 if (line == l1)
                     SetCaretCol(col);

@@ -48,9 +48,9 @@ void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
     memo->SetCaretPos(col1, line1);
     if (col1 == col2 && line1 == line2)
         return;
-    const qint64 start = memo->PosToOffset(col1, line1);
+    const qint64 start = memo->PosToOffset({line1, col1});
     memo->SetSelStart(start);
-    memo->SetSelLength(memo->PosToOffset(col2, line2) - start);
+    memo->SetSelLength(memo->PosToOffset({line2, col2}) - start);
 }
 
 } // namespace

@@ -339,29 +339,26 @@ void tst_QxMemoCore::offsetsCountBreaksAndJoins()
     QFETCH(int, offset);
     TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
     f->SetWrapJoin(1, joined);
-    QCOMPARE(f->PosToOffset(col, line), qint64(offset));
+    QCOMPARE(f->PosToOffset({line, col}), qint64(offset));
 }
 
 void tst_QxMemoCore::offsetMappingRoundTrips()
 {
     TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
-    int col = -1, line = -1;
     struct Row { qint64 offset; int col, line; };
     const Row rows[] = {{0, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 0, 1}, {7, 3, 1},
                         {8, 0, 0}, {1000, 0, 0}, {-3, 0, 0}};
     for (const Row &r : rows) {
-        f->OffsetToPos(r.offset, col, line);
-        QCOMPARE(QPoint(col, line), QPoint(r.col, r.line));
+        const TQxPos pos = f->OffsetToPos(r.offset);
+        QCOMPARE(QPoint(pos.Col, pos.Line), QPoint(r.col, r.line));
     }
 
     // The index follows changes of lines and joins.
     f->SetWrapJoin(1, true);
-    f->OffsetToPos(3, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 1));
+    QCOMPARE(f->OffsetToPos(3), (TQxPos{1, 1}));
     f->SetLines({QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")});
-    QCOMPARE(f->PosToOffset(0, 2), qint64(7));
-    f->OffsetToPos(5, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 1));
+    QCOMPARE(f->PosToOffset({2, 0}), qint64(7));
+    QCOMPARE(f->OffsetToPos(5), (TQxPos{1, 0}));
 }
 
 void tst_QxMemoCore::columnToCharIndexSplitsTabSpans_data()

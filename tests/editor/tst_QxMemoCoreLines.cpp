@@ -114,12 +114,10 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
         QCOMPARE(memo.Metrics().MaxLineWidth, NaiveExtent(memo));
         const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
-        QCOMPARE(memo.PosToOffset(col, probe), NaiveOffset(memo, col, probe));
-        const qint64 offset = memo.PosToOffset(col, probe);
-        int c = 0, l = 0;
-        memo.OffsetToPos(offset, c, l);
+        QCOMPARE(memo.PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
+        const qint64 offset = memo.PosToOffset({probe, col});
         if (probe < memo.Lines()->Count())
-            QCOMPARE(memo.PosToOffset(c, l), offset);
+            QCOMPARE(memo.PosToOffset(memo.OffsetToPos(offset)), offset);
     }
 }
 
@@ -210,7 +208,7 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     QVERIFY(!memo.IsWrapJoin(3));
     QCOMPARE(memo.GetBookmark(0), 1); // its line still exists
     QCOMPARE(memo.GetBookmark(1), -1);
-    QCOMPARE(memo.PosToOffset(0, 2), qint64(6));
+    QCOMPARE(memo.PosToOffset({2, 0}), qint64(6));
 
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
@@ -239,7 +237,7 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     QVERIFY(memo.FileState().Format.Bom);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
     QVERIFY(memo.Selection().CaretTracking);
-    QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
+    QCOMPARE(memo.PosToOffset({2, 0}), qint64(20));
     QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
 

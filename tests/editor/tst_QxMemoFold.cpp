@@ -589,7 +589,7 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.SetCaretPos(col, 2);
-    f.memo.SetSelStart(f.memo.PosToOffset(col, 2));
+    f.memo.SetSelStart(f.memo.PosToOffset({2, col}));
     f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
     f.memo.SetSelText(text);
     CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
@@ -629,7 +629,7 @@ void tst_QxMemoFold::editsMatchFreshScan()
     TFixture f(ModelNamed(model), lines);
     f.memo.SetSelectionRange(0, line, line);
     f.memo.SetCaretPos(0, line);
-    f.memo.SetSelStart(f.memo.PosToOffset(0, line));
+    f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
     f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
     f.memo.SetSelText(text);
     QCOMPARE(f.memo.Lines()->Get(line), text);
@@ -749,15 +749,14 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
     TFixture f(ModelNamed(model), start);
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
-        const qint64 total = f.memo.PosToOffset(0, f.memo.Lines()->Count() - 1)
+        const qint64 total = f.memo.PosToOffset({f.memo.Lines()->Count() - 1, 0})
             + f.memo.Lines()->Get(f.memo.Lines()->Count() - 1).size();
         const qint64 at = qint64(rng.bounded(quint32(total + 1)));
         // Only deletions shrink the text; they take up to a few characters.
         const bool remove = rng.bounded(3) == 0;
         const qint64 length = remove ? std::min<qint64>(total - at, rng.bounded(8) + 1) : 0;
         const QString text = remove ? QString() : pieces.at(int(rng.bounded(quint32(pieces.size()))));
-        int col = 0, line = 0;
-        f.memo.OffsetToPos(at, col, line);
+        const auto [line, col] = f.memo.OffsetToPos(at);
         f.memo.SetCaretPos(col, line);
         f.memo.SetSelStart(at);
         f.memo.SetSelLength(length);

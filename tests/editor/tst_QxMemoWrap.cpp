@@ -396,13 +396,13 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     f.memo.SetWordWrap(true);
     f.memo.SetCaretPos(7, 25);
     const qint64 caret =
-        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
+        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), caret);
+    QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}), caret);
     QCOMPARE(f.Logical(), lines);
 }
 
@@ -473,8 +473,7 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     TFixture f({"head", line}, 39);
     if (wrapFirst)
         f.memo.SetWordWrap(true);
-    int col = 0, row = 0;
-    f.memo.OffsetToPos(6 + 50, col, row);
+    const auto [row, col] = f.memo.OffsetToPos(6 + 50);
     f.memo.SetCaretPos(col, row);
     f.memo.ClearSelection(false);
     for (int i = 0; i < 3; ++i)
@@ -533,7 +532,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     // Row 1 continues the first line: the paste lands inside it.
     QVERIFY(f.memo.IsWrapJoin(1));
     f.memo.SetCaretPos(4, 1);
-    const int at = int(f.memo.PosToOffset(4, 1));
+    const int at = int(f.memo.PosToOffset({1, 4}));
     f.memo.InsertText(pasted.join(QStringLiteral("\r\n")));
     QStringList expected = lines;
     expected[0].insert(at, pasted.join(QStringLiteral("\r\n")));
@@ -616,7 +615,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     const int caretLine = int(rng.bounded(quint32(lines)));
     f.memo.SetCaretPos(int(text.at(caretLine).size() / 2), caretLine);
     const qint64 caret =
-        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
+        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     bool on = false;
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
@@ -636,7 +635,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             row += int(expected.size());
         }
         QCOMPARE(row, f.memo.Lines()->Count());
-        QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine),
+        QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.GetBookmark(b);
@@ -644,7 +643,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
                 offset += text.at(i).size() + 2;
-            QCOMPARE(f.memo.PosToOffset(0, at), offset);
+            QCOMPARE(f.memo.PosToOffset({at, 0}), offset);
         }
     }
     f.memo.SetWordWrap(false);
@@ -731,9 +730,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             // One step of the slices: caret, top row and bookmark stay on their text.
             f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             const qint64 caret =
-                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
-            const qint64 top = f.memo.PosToOffset(0, f.memo.Metrics().TopLine);
-            const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
+                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+            const qint64 top = f.memo.PosToOffset({f.memo.Metrics().TopLine, 0});
+            const qint64 mark = f.memo.PosToOffset({f.memo.GetBookmark(0), 0});
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
                 selStart = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -744,8 +743,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const QString selected = f.memo.GetSelText();
             f.memo.RunWrapSlice(-1);
             QVERIFY2(f.memo.GetSelText() == selected, qPrintable(what));
-            QVERIFY2(f.memo.PosToOffset(f.memo.Selection().CaretCol,
-                                        f.memo.Selection().CaretLine) == caret,
+            QVERIFY2(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == caret,
                      qPrintable(what));
             if (selLength > 0) {
                 QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
@@ -753,9 +751,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             }
             const int t = f.memo.Metrics().TopLine;
             if (t + 30 < f.memo.Lines()->Count() && t > 0)
-                QVERIFY2(f.memo.PosToOffset(0, t) <= top && top < f.memo.PosToOffset(0, t + 1), qPrintable(what));
+                QVERIFY2(f.memo.PosToOffset({t, 0}) <= top && top < f.memo.PosToOffset({t + 1, 0}), qPrintable(what));
             const int b = f.memo.GetBookmark(0);
-            QVERIFY2(f.memo.PosToOffset(0, b) <= mark && mark <= f.memo.PosToOffset(0, b + 1), qPrintable(what));
+            QVERIFY2(f.memo.PosToOffset({b, 0}) <= mark && mark <= f.memo.PosToOffset({b + 1, 0}), qPrintable(what));
         } else if (op < 55) {
             // Typing or pasting at a random place; breaks only after text.
             const qint64 at = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -765,11 +763,10 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 piece += QStringLiteral("\r\nnew%1").arg(step);
             else if (rng.bounded(3) == 0)
                 piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
-            int col = 0, line = 0;
-            f.memo.OffsetToPos(at, col, line);
+            const auto [line, col] = f.memo.OffsetToPos(at);
             f.memo.SetCaretPos(col, line);
             QVERIFY2(
-                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine) == at,
+                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
                 qPrintable(what));
             f.memo.InsertText(piece);
             model.insert(at, piece);

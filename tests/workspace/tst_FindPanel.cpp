@@ -521,7 +521,7 @@ void TestFindPanel::softWrappedFindReportsLines()
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
     commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
                                     last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->PosToOffset(FMemo->Selection().CaretCol, FMemo->Selection().CaretLine),
+    QCOMPARE(FMemo->PosToOffset({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol}),
              text.lastIndexOf(QStringLiteral("word6")));
     QVERIFY(FMemo->Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.
