@@ -22,11 +22,9 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    const auto [l1, c1] = memo.OffsetToPos(start);
-    const auto [l2, c2] = memo.OffsetToPos(end);
-    memo.SetCaretPos(c1, l1);
+    memo.SetCaretPos(memo.OffsetToPos(start));
     memo.ClearSelection(false);
-    memo.SetCaretPos(c2, l2);
+    memo.SetCaretPos(memo.OffsetToPos(end));
     memo.ExtendSelectionToCaret();
 }
 

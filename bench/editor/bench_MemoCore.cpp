@@ -45,7 +45,7 @@ TDocument &Document()
 
 void PlaceCaret(TQxMemoCore &memo, int col, int line)
 {
-    memo.SetCaretPos(col, line);
+    memo.SetCaretPos({line, col});
     memo.ClearSelection(false);
 }
 

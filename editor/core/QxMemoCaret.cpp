@@ -18,7 +18,7 @@ void TQxMemoCore::SetCaretCol(int value)
     value = std::clamp(value, 0, MaxCaretCol(CaretLine));
     // Never between the halves of a surrogate pair: a move to the right
     // steps over the pair, anything else lands at its start.
-    value = PairBoundary(CaretLine, value, value > CaretCol);
+    value = PairBoundary({CaretLine, value}, value > CaretCol);
     const int visual = CharsToColumn(CaretLine, value);
     CaretCol = value;
     const int oldLeft = LeftCol;
@@ -92,7 +92,7 @@ void TQxMemoCore::SetCaretLine(int value)
     // alone must not leave one there that SetCaretCol would not.
     const bool inside = NotepadCursor || IsWrapped();
     const int most = inside ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
-    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), most), false);
+    CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
     DoStatusChange();
     if ((HighlightLine || HighlightBraces) && !HasSelection())
@@ -100,8 +100,9 @@ void TQxMemoCore::SetCaretLine(int value)
     ShowCaretIfAllowed();
 }
 
-int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
+int TQxMemoCore::PairBoundary(TQxPos pos, bool forward) const
 {
+    const auto [line, col] = pos;
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return col;
@@ -112,11 +113,11 @@ int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
     return col;
 }
 
-void TQxMemoCore::SetCaretPos(int col, int line)
+void TQxMemoCore::SetCaretPos(TQxPos pos)
 {
     ClearSelection(true);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
 }
 
 void TQxMemoCore::MoveLeftPastStart()
@@ -324,21 +325,21 @@ void TQxMemoCore::MoveEnd(int flags)
     }
 }
 
-void TQxMemoCore::GotoLineCol(int line, int col)
+void TQxMemoCore::GotoLineCol(TQxPos pos)
 {
-    SelStartCol = SelEndCol = TrackCol = col;
-    SelStartLine = SelEndLine = TrackLine = line;
+    SelStartCol = SelEndCol = TrackCol = pos.Col;
+    SelStartLine = SelEndLine = TrackLine = pos.Line;
     QScopedValueRollback<bool> center(CenterOnScroll, true);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
 }
 
-void TQxMemoCore::MoveCaretTo(int line, int col)
+void TQxMemoCore::MoveCaretTo(TQxPos pos)
 {
     {
         QScopedValueRollback<bool> center(CenterOnScroll, true);
-        SetCaretLine(line);
-        SetCaretCol(col);
+        SetCaretLine(pos.Line);
+        SetCaretCol(pos.Col);
     }
     RepaintAll();
 }

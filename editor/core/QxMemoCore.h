@@ -1048,20 +1048,20 @@ public:
     void SetSelectionRange(int startCol, int startLine, int endLine);
 
     // ---- caret -------------------------------------------------------------
-    void SetCaretPos(int col, int line);
+    void SetCaretPos(TQxPos pos);
     void SetCaretCol(int value);
     void SetCaretLine(int value);
-    // `col` moved off the second half of a surrogate pair on `line`: past
-    // the pair when `forward`, else to its start.
-    int PairBoundary(int line, int col, bool forward) const;
+    // The column of `pos` moved off the second half of a surrogate pair:
+    // past the pair when `forward`, else to its start.
+    int PairBoundary(TQxPos pos, bool forward) const;
     void MoveCaret(int deltaCol, int deltaLine, int flags);
     void MoveWordLeft();
     void MoveWordRight();
     void MovePage(int direction, int flags);
     void MoveHome(int flags);
     void MoveEnd(int flags);
-    void GotoLineCol(int line, int col);
-    void MoveCaretTo(int line, int col);
+    void GotoLineCol(TQxPos pos);
+    void MoveCaretTo(TQxPos pos);
     void MoveCaretToPoint(int x, int y);
     void Clear();
     void ShowCaret(bool show);

@@ -421,7 +421,7 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     QTRY_VERIFY(memo->HasCaret());
 
     // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo.
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     QTest::keyClicks(memo, QStringLiteral("x"));
     QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled()); // refreshed when idle
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
@@ -603,7 +603,7 @@ void tst_Shortcuts::secondKeySurvivesRestart()
     // Both keys cut.
     for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
                                       QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)}) {
-        memo->SetCaretPos(0, 0);
+        memo->SetCaretPos({0, 0});
         memo->SetSelStart(0);
         memo->SetSelLength(1);
         form->UpdateEditCommands();

@@ -63,7 +63,7 @@ struct TFixture
         memo.SetStyles(MakeStyles(userMenu));
         memo.SetTagMode(tagMode);
         memo.SetLines(lines);
-        memo.SetCaretPos(col, line);
+        memo.SetCaretPos({line, col});
         memo.ClearUndo();
         TQxCompletion &c = memo.Completion();
         c.View = &popups;
@@ -467,7 +467,7 @@ void tst_QxMemoCompletion::manualHintHonoursNone()
     f.C().ManualParameterHint();
     QVERIFY(!f.C().HintVisible);
     // Typing "(" still shows it (the control refreshes the hint).
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.SetLines({QString()});
     f.Type(QStringLiteral("f"));
     f.memo.InsertChar(QLatin1Char('('));

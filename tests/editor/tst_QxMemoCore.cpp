@@ -134,7 +134,7 @@ void tst_QxMemoCore::settersAndEvents()
     int changes = 0, status = 0;
     f->SetOnChange([&](TQxMemoCore *) { ++changes; });
     f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
-    f->SetCaretPos(2, 10);
+    f->SetCaretPos({10, 2});
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
@@ -219,7 +219,7 @@ void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
 void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
 {
     TFixture f(QStringList(200, QStringLiteral("line text")));
-    f->SetCaretPos(5, 0);
+    f->SetCaretPos({0, 5});
     f->GotoBookmark(2); // unset: nothing
     QCOMPARE(f->Selection().CaretCol, 5);
     f->SetBookmark(2, 150);
@@ -305,7 +305,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     QVERIFY(f->Attribute(1)->Modified);
     QCOMPARE(f->Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
-    f->SetCaretPos(0, 0);
+    f->SetCaretPos({0, 0});
     f->InsertChar(QLatin1Char('x'));
     QVERIFY(f->Attribute(0)->Modified);
     f->Undo();
@@ -399,7 +399,7 @@ void tst_QxMemoCore::columnConversionsSaturate()
     QCOMPARE(f->CharsToColumn(0, most - 2), most);
     QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
     QCOMPARE(f->ColumnToX(0, most, false), most);
-    f->SetCaretPos(most, 0);
+    f->SetCaretPos({0, most});
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->MoveCaret(most, most, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
@@ -423,7 +423,7 @@ void tst_QxMemoCore::leftAtColumnZero()
     QFETCH(QPoint, expected);
     TFixture f(QStringList(8, QStringLiteral("abcd")));
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos(0, 5);
+    f->SetCaretPos({5, 0});
     f->SetBackspaceMove(backspace);
     f->MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
@@ -448,13 +448,13 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
     f->SetNotepadCursor(notepad);
     f->SetWordWrap(wrapped);
-    f->SetCaretPos(1, 0);
+    f->SetCaretPos({0, 1});
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->Selection().CaretLine, 1);
     QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
-    f->SetCaretPos(0, 0);
+    f->SetCaretPos({0, 0});
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->Lines()->At(0), QStringLiteral("ab\t"));
 }
@@ -487,7 +487,7 @@ void tst_QxMemoCore::homeAndEnd()
     QFETCH(QList<int>, stops);
     TFixture f({line});
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos(start, 0);
+    f->SetCaretPos({0, start});
     for (int stop : stops) {
         if (home)
             f->MoveHome(0);
@@ -545,7 +545,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
 
     // A command that does not track the selection: Shift starts afresh.
-    f->SetCaretPos(6, 0);
+    f->SetCaretPos({0, 6});
     TQxSelection selState = f->Selection();
     selState.CaretCol = 7;
     f->RestoreSelection(selState);
@@ -559,7 +559,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
 void tst_QxMemoCore::pageMovesExtendSelection()
 {
     TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
-    f->SetCaretPos(2, 3);
+    f->SetCaretPos({3, 2});
     f->MovePage(1, 0);
     QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(f->Metrics().TopLine, 10);
@@ -582,7 +582,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     f->SetScrollBars(ssNone);
     f->SetScrollMode(smStrict);
     const int lastVisible = f->VisibleMetric(0);
-    f->SetCaretPos(lastVisible, 0);
+    f->SetCaretPos({0, lastVisible});
     QCOMPARE(f->Selection().CaretCol, lastVisible);
     f->MoveCaret(1, 0, 0);
     QCOMPARE(f->Selection().CaretCol, lastVisible);
@@ -592,7 +592,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
     g->SetScrollMode(smStrict);
-    g->SetCaretPos(0, 50);
+    g->SetCaretPos({50, 0});
     QCOMPARE(g->Selection().CaretLine, 9);
     QCOMPARE(g->Metrics().TopLine, 0);
 
@@ -606,14 +606,14 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
 void tst_QxMemoCore::caretScrollsIntoView()
 {
     TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
-    f->SetCaretPos(0, 100);
+    f->SetCaretPos({100, 0});
     QVERIFY(f->Metrics().TopLine <= 100 && 100 < f->Metrics().TopLine + 19);
-    f->SetCaretPos(0, 10);
+    f->SetCaretPos({10, 0});
     QCOMPARE(f->Metrics().TopLine, 10);
-    f->GotoLineCol(300, 2);
+    f->GotoLineCol({300, 2});
     QCOMPARE(f->Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
-    f->SetCaretPos(0, 499);
+    f->SetCaretPos({499, 0});
     QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
     QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
 }
@@ -624,16 +624,16 @@ void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
     // or one.
     for (int rows : {0, 1}) {
         TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
-        f->SetCaretPos(0, 100);
+        f->SetCaretPos({100, 0});
         QCOMPARE(f->Metrics().TopLine, 100);
-        f->SetCaretPos(0, 40);
+        f->SetCaretPos({40, 0});
         QCOMPARE(f->Metrics().TopLine, 40);
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
         f->SetLines(QStringList(600, QStringLiteral("new")));
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
     }
 }
@@ -857,7 +857,7 @@ void tst_QxMemoCore::findTextOptions()
     QFETCH(QPoint, selStart);
     TFixture f(text);
     f->SetNotepadCursor(true);
-    f->SetCaretPos(caret.x(), caret.y());
+    f->SetCaretPos({caret.y(), caret.x()});
     f->ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(f->FindText(what, options), result);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
@@ -884,7 +884,7 @@ void tst_QxMemoCore::findNextWalksEveryHit()
 void tst_QxMemoCore::findBackwardVisitsLinesUpward()
 {
     TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
-    f->SetCaretPos(0, 2);
+    f->SetCaretPos({2, 0});
     f->ClearSelection(false);
     QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 8);  // leftmost hit of line 1
     QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 14); // same line, right of the hit
@@ -911,14 +911,14 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
 {
     TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
-    f->SetCaretPos(7, 0);
+    f->SetCaretPos({0, 7});
     f->ClearSelection(false);
     f->FindSelectionNext();
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
     f->FindSelectionNext(); // now the selected text
     QVERIFY(!f->HasSelection());
-    f->SetCaretPos(2, 1);
+    f->SetCaretPos({1, 2});
     f->ClearSelection(false);
     f->FindSelectionPrev();
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));

@@ -107,7 +107,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             memo.SetWrapJoin(line, !memo.IsWrapJoin(line));
             break;
         case 5:
-            memo.SetCaretPos(int(rng.bounded(8)), line); // may trim a line
+            memo.SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
             break;
         }
         memo.UpdateMaxLineWidth(false);
@@ -130,7 +130,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.SetBookmark(2, 2);
     memo.Attribute(2)->ChangeCount = 5;
 
-    memo.SetCaretPos(2, 1); // a split in line 1 inserts line 2
+    memo.SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
     QCOMPARE(memo.Lines()->Count(), 4);
     QCOMPARE(memo.GetBookmark(1), 1);
@@ -188,7 +188,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(text);
-    memo.SetCaretPos(caret.x(), caret.y());
+    memo.SetCaretPos({caret.y(), caret.x()});
     memo.Lines()->Delete(index);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
     QCOMPARE(memo.Lines()->Count(), std::max(1, int(text.size()) - 1));
@@ -230,7 +230,7 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     TQxMemoCore memo(&view);
     memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                    QStringLiteral("w")});
-    memo.SetCaretPos(1, 3);
+    memo.SetCaretPos({3, 1});
     memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.Lines()->Count(), 3);
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf8);
@@ -248,7 +248,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.SetLines(QStringList(5, QStringLiteral("text")));
     memo.SetBookmark(3, 2);
     memo.SetWrapJoin(4, true);
-    memo.SetCaretPos(2, 3);
+    memo.SetCaretPos({3, 2});
     memo.SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();

@@ -298,7 +298,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
         QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("\r"));
         f.memo.Undo();
         // Padding blanks go when the caret leaves the line.
-        f.memo.SetCaretPos(0, 0);
+        f.memo.SetCaretPos({0, 0});
         QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
     }
 }
@@ -356,7 +356,7 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     // A trailing break gives a final empty piece.
-    f.memo.SetCaretPos(0, 3);
+    f.memo.SetCaretPos({3, 0});
     f.memo.SetSelText(QStringLiteral("new\r\n"));
     QCOMPARE(f.Lines().mid(3), (QStringList{"new", "ghi"}));
 }
@@ -609,7 +609,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     memo.SetWordWrap(true);
     QVERIFY(memo.Lines()->Count() > 4);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
-    memo.SetCaretPos(3, 1);
+    memo.SetCaretPos({1, 3});
     memo.MoveCaret(1, 0, 0);
     memo.InsertChar(QLatin1Char('y'));
     memo.Backspace();
@@ -756,7 +756,7 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     f.memo.InsertChar(QLatin1Char('!'));
     f.memo.Lines()->Delete(0);
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.InsertChar(QLatin1Char('>'));
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
     f.memo.Undo();

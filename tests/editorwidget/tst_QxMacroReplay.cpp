@@ -54,7 +54,7 @@ private:
     {
         M().SetLines(kOriginal);
         M().ClearSelection(false);
-        M().SetCaretPos(0, 0);
+        M().SetCaretPos({0, 0});
         M().ClearUndo();
     }
     QPoint Cell(int col, int line)

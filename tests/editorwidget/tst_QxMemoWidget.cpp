@@ -627,7 +627,7 @@ private slots:
         FMemo->verticalScrollBar()->setValue(100);
         QCOMPARE(M().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
-        M().GotoLineCol(400, 0);
+        M().GotoLineCol({400, 0});
         QCOMPARE(FMemo->verticalScrollBar()->value(), M().Metrics().TopLine);
         QVERIFY(M().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
@@ -715,7 +715,7 @@ private slots:
         QCOMPARE(M().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.
-        M().SetCaretPos(0, 0);
+        M().SetCaretPos({0, 0});
         {
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;
