@@ -50,9 +50,8 @@ struct TRange
 
 TRange Normalised(const TQxMemoCore &m)
 {
-    TRange r{m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol,
-             m.Selection().SelEndLine};
-    OrderPositions(r.C1, r.L1, r.C2, r.L2);
+    const TQxSelRange sel = m.Selection().SelRange();
+    TRange r{sel.First().Col, sel.First().Line, sel.Last().Col, sel.Last().Line};
     const int last = std::max(0, Count(m) - 1);
     r.L1 = std::clamp(r.L1, 0, last);
     r.L2 = std::clamp(r.L2, 0, last);

@@ -213,12 +213,10 @@ TColor LightenColor(TColor color)
     return TColor(r | (g << 8) | (b << 16));
 }
 
-void OrderPositions(int &col1, int &line1, int &col2, int &line2)
+void OrderPositions(TQxPos &first, TQxPos &second)
 {
-    if (line2 < line1 || (line2 == line1 && col2 < col1)) {
-        std::swap(col1, col2);
-        std::swap(line1, line2);
-    }
+    if (second < first)
+        std::swap(first, second);
 }
 
 QRect UnionRect(QRect a, QRect b)

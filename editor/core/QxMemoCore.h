@@ -465,11 +465,16 @@ struct TQxSelection
     bool CaretTracking = true;
 
     bool IsEmpty() const { return SelStartCol == SelEndCol && SelStartLine == SelEndLine; }
-    // Anchor, end and track point all on (col, line): no selection.
-    void CollapseTo(int col, int line)
+    // The anchor and the end as a value.
+    TQxSelRange SelRange() const
     {
-        SelStartCol = SelEndCol = TrackCol = col;
-        SelStartLine = SelEndLine = TrackLine = line;
+        return {{SelStartLine, SelStartCol}, {SelEndLine, SelEndCol}, ColumnMode};
+    }
+    // Anchor, end and track point all on pos: no selection.
+    void CollapseTo(TQxPos pos)
+    {
+        SelStartCol = SelEndCol = TrackCol = pos.Col;
+        SelStartLine = SelEndLine = TrackLine = pos.Line;
     }
 };
 
@@ -744,7 +749,7 @@ QString TrimSpaces(const QString &s);
 // Each channel 60 % of the way towards white.
 TColor LightenColor(TColor color);
 // Swaps the two positions when the second comes first.
-void OrderPositions(int &col1, int &line1, int &col2, int &line2);
+void OrderPositions(TQxPos &first, TQxPos &second);
 // Bounding rectangle, its bottom two pixels lower.
 QRect UnionRect(QRect a, QRect b);
 
@@ -1045,7 +1050,9 @@ public:
     void SelectAll();
     void ClearSelection(bool notify);
     void ExtendSelectionToCaret();
-    void SetSelectionRange(int startCol, int startLine, int endLine);
+    // Anchor at start, end on endLine in start's column; caret and track
+    // point stay.
+    void SetSelectionRange(TQxPos start, int endLine);
 
     // ---- caret -------------------------------------------------------------
     void SetCaretPos(TQxPos pos);

@@ -261,15 +261,12 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool hadSel = HasSelection();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
-        c1 = SelStartCol;
-        l1 = SelStartLine;
-        c2 = SelEndCol;
-        l2 = SelEndLine;
-        OrderPositions(c1, l1, c2, l2);
+        const TQxPos first = SelRange().First(), end = SelRange().Last();
         const int last = StoreCount(s) - 1;
-        l1 = std::clamp(l1, 0, last);
-        l2 = std::clamp(l2, 0, last);
-        c1 = std::max(0, c1);
+        l1 = std::clamp(first.Line, 0, last);
+        l2 = std::clamp(end.Line, 0, last);
+        c1 = std::max(0, first.Col);
+        c2 = end.Col;
         // An end in the free space beyond the last line's end takes no
         // blanks with it: only what the text holds goes, and comes back.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
@@ -477,11 +474,9 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     ClampCaretLine();
     int pCol = CaretCol, pLine = CaretLine;
     if (HasSelection()) {
-        int c2 = SelEndCol, l2 = SelEndLine;
-        pCol = SelStartCol;
-        pLine = SelStartLine;
-        OrderPositions(pCol, pLine, c2, l2);
-        pLine = std::clamp(pLine, 0, StoreCount(CurrentLines()) - 1);
+        const TQxPos first = SelRange().First();
+        pCol = first.Col;
+        pLine = std::clamp(first.Line, 0, StoreCount(CurrentLines()) - 1);
     }
     if (IsWrapped())
         pCol = std::min(pCol, LineLength(pLine));
@@ -541,15 +536,12 @@ void TQxMemoCore::InsertChar(QChar ch)
     QString oldText;
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
-        c1 = SelStartCol;
-        l1 = SelStartLine;
-        c2 = SelEndCol;
-        l2 = SelEndLine;
-        OrderPositions(c1, l1, c2, l2);
+        const TQxPos first = SelRange().First(), end = SelRange().Last();
         const int last = StoreCount(s) - 1;
-        l1 = std::clamp(l1, 0, last);
-        l2 = std::clamp(l2, 0, last);
-        c1 = std::max(0, c1);
+        l1 = std::clamp(first.Line, 0, last);
+        l2 = std::clamp(end.Line, 0, last);
+        c1 = std::max(0, first.Col);
+        c2 = end.Col;
         // As with a paste over it: no blanks from the free space beyond
         // the last line's end go, and those up to a start there come in.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
@@ -779,8 +771,8 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     TEditGuard edit(this);
     TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    auto [l1, c1] = SelRange().First();
+    auto [l2, c2] = SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
         SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
         return;

@@ -66,12 +66,10 @@ TQxPos TQxMemoCore::OffsetToPos(qint64 offset) const
 
 qint64 TQxMemoCore::GetSelStart() const
 {
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    const TQxPos first = SelRange().First();
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
-    l1 = std::clamp(l1, 0, count);
-    return starts[size_t(l1)] + c1;
+    return starts[size_t(std::clamp(first.Line, 0, count))] + first.Col;
 }
 
 void TQxMemoCore::SetSelStart(qint64 offset)
@@ -94,9 +92,13 @@ void TQxMemoCore::SetSelLength(qint64 length)
 
 qint64 TQxMemoCore::GetSelLength()
 {
-    OrderPositions(SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    const qint64 a = PosToOffset({SelStartLine, SelStartCol});
-    const qint64 b = PosToOffset({SelEndLine, SelEndCol});
+    const TQxPos first = SelRange().First(), last = SelRange().Last();
+    SelStartCol = first.Col;
+    SelStartLine = first.Line;
+    SelEndCol = last.Col;
+    SelEndLine = last.Line;
+    const qint64 a = PosToOffset(first);
+    const qint64 b = PosToOffset(last);
     return a > b ? a - b : b - a;
 }
 
@@ -136,8 +138,8 @@ QString TQxMemoCore::ColumnSelText() const
 
 QString TQxMemoCore::StreamSelText() const
 {
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    auto [l1, c1] = SelRange().First();
+    auto [l2, c2] = SelRange().Last();
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
@@ -203,10 +205,10 @@ void TQxMemoCore::ExtendSelectionToCaret()
         FView->InvalidateLines(std::min(oldTrack, CaretLine), std::max(oldTrack, CaretLine));
 }
 
-void TQxMemoCore::SetSelectionRange(int startCol, int startLine, int endLine)
+void TQxMemoCore::SetSelectionRange(TQxPos start, int endLine)
 {
-    SelStartCol = SelEndCol = startCol;
-    SelStartLine = startLine;
+    SelStartCol = SelEndCol = start.Col;
+    SelStartLine = start.Line;
     SelEndLine = endLine;
     TrackCol = CaretCol;
     TrackLine = CaretLine;

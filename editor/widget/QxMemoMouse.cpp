@@ -151,9 +151,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             const int c = CharsToColumn(line, col);
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-            OrderPositions(c1, l1, c2, l2);
-            const qint64 a = PosToOffset({l1, c1}), b = PosToOffset({l2, c2});
+            const qint64 a = PosToOffset(SelRange().First()), b = PosToOffset(SelRange().Last());
             const qint64 o = PosToOffset({line, col});
             inside = o > a && o < b;
         }
@@ -552,10 +550,10 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             SetCaretLine(dropLine);
             SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
-            int c1 = sc1, l1 = sl1, c2 = sc2, l2 = sl2;
-            OrderPositions(c1, l1, c2, l2);
-            const qint64 s = PosToOffset({l1, c1});
-            const qint64 len = PosToOffset({l2, c2}) - s;
+            TQxPos first{sl1, sc1}, last{sl2, sc2};
+            OrderPositions(first, last);
+            const qint64 s = PosToOffset(first);
+            const qint64 len = PosToOffset(last) - s;
             qint64 d = PosToOffset({CaretLine, CaretCol});
             if (s < d && d < s + len)
                 return;
@@ -567,7 +565,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
                 d -= len;
                 const auto [line, col] = OffsetToPos(d);
                 SetCaretLine(line);
-                if (line == l1)
+                if (line == first.Line)
                     SetCaretCol(col);
             }
         }

@@ -103,25 +103,25 @@ struct TQxLinePainter
         HasSel = M.HasSelection();
         if (M.SyncEditActive) {
             // The edited range shows as the selection.
-            int c1 = M.SyncStartCol, l1 = M.SyncStartLine, c2 = M.SyncEndCol, l2 = M.SyncEndLine;
-            OrderPositions(c1, l1, c2, l2);
-            SelC1 = M.CharsToColumn(l1, c1);
-            SelC2 = M.CharsToColumn(l2, c2);
-            SelL1 = l1;
-            SelL2 = l2;
+            TQxPos first{M.SyncStartLine, M.SyncStartCol}, last{M.SyncEndLine, M.SyncEndCol};
+            OrderPositions(first, last);
+            SelC1 = M.CharsToColumn(first.Line, first.Col);
+            SelC2 = M.CharsToColumn(last.Line, last.Col);
+            SelL1 = first.Line;
+            SelL2 = last.Line;
             HasSel = SelC1 != SelC2 || SelL1 != SelL2;
         } else if (HasSel) {
-            int c1 = M.SelStartCol, l1 = M.SelStartLine, c2 = M.SelEndCol, l2 = M.SelEndLine;
+            TQxPos first{M.SelStartLine, M.SelStartCol}, last{M.SelEndLine, M.SelEndCol};
             if (M.ColumnMode) {
-                if (l1 > l2)
-                    std::swap(l1, l2);
+                if (first.Line > last.Line)
+                    std::swap(first.Line, last.Line);
             } else {
-                OrderPositions(c1, l1, c2, l2);
+                OrderPositions(first, last);
             }
-            SelC1 = M.CharsToColumn(M.ColumnMode ? M.SelStartLine : l1, M.ColumnMode ? M.SelStartCol : c1);
-            SelC2 = M.CharsToColumn(M.ColumnMode ? M.SelEndLine : l2, M.ColumnMode ? M.SelEndCol : c2);
-            SelL1 = l1;
-            SelL2 = l2;
+            SelC1 = M.CharsToColumn(M.ColumnMode ? M.SelStartLine : first.Line, M.ColumnMode ? M.SelStartCol : first.Col);
+            SelC2 = M.CharsToColumn(M.ColumnMode ? M.SelEndLine : last.Line, M.ColumnMode ? M.SelEndCol : last.Col);
+            SelL1 = first.Line;
+            SelL2 = last.Line;
         }
     }
 

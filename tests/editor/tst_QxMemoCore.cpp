@@ -116,12 +116,12 @@ void tst_QxMemoCore::unitHelpers()
     QCOMPARE(LightenColor(0x000000), TColor(0x999999));
     QCOMPARE(LightenColor(0x800000), TColor(0xCC9999));
     QCOMPARE(LightenColor(0xFFFFFF), TColor(0xFFFFFF));
-    int c1 = 5, l1 = 2, c2 = 1, l2 = 2;
-    OrderPositions(c1, l1, c2, l2);
-    QCOMPARE(QRect(c1, l1, c2, l2), QRect(1, 2, 5, 2));
-    c1 = 0, l1 = 3, c2 = 9, l2 = 1;
-    OrderPositions(c1, l1, c2, l2);
-    QCOMPARE(QRect(c1, l1, c2, l2), QRect(9, 1, 0, 3));
+    TQxPos p1{2, 5}, p2{2, 1};
+    OrderPositions(p1, p2);
+    QCOMPARE(QRect(p1.Col, p1.Line, p2.Col, p2.Line), QRect(1, 2, 5, 2));
+    p1 = {3, 0}, p2 = {1, 9};
+    OrderPositions(p1, p2);
+    QCOMPARE(QRect(p1.Col, p1.Line, p2.Col, p2.Line), QRect(9, 1, 0, 3));
     QCOMPARE(UnionRect(QRect(0, 0, 10, 10), QRect(5, 20, 10, 10)), QRect(0, 0, 15, 32));
     QCOMPARE(WideToAnsiCP(QStringLiteral("a\u00E9\u20AC\u4E00"), 1252), QByteArray("a\xE9\x80?"));
     QCOMPARE(AnsiToWideCP(QByteArray("a\xE9\x80"), 1252), QStringLiteral("a\u00E9\u20AC"));

@@ -627,7 +627,7 @@ void tst_QxMemoFold::editsMatchFreshScan()
     QFETCH(int, line);
     QFETCH(QString, text);
     TFixture f(ModelNamed(model), lines);
-    f.memo.SetSelectionRange(0, line, line);
+    f.memo.SetSelectionRange({line, 0}, line);
     f.memo.SetCaretPos({line, 0});
     f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
     f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
@@ -680,14 +680,14 @@ void tst_QxMemoFold::commandsMatchFreshScan()
         f.memo.OverwriteChar(command.back());
     } else if (command == QLatin1String("column delete")) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SetSelectionRange({line, col}, line + 1);
         TQxSelection selState = f.memo.Selection();
         selState.SelEndCol = col + 2;
         f.memo.RestoreSelection(selState);
         f.memo.DeleteColumnBlock(true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SetSelectionRange({line, col}, line + 1);
         f.memo.InsertColumnBlock(command.mid(7), true);
     } else {
         f.memo.DeleteCurrentLine();
