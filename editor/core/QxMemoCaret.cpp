@@ -430,16 +430,18 @@ QString RunAround(const QString &text, int col, Pred inside, int *start = nullpt
 
 } // namespace
 
-QString TQxMemoCore::WordAt(int col, int line) const
+QString TQxMemoCore::WordAt(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     const QString text = LineText(line);
     if (col < 0 || col > text.size())
         return QString();
     return RunAround(text, col, [this](QChar c) { return !IsBlank(c); });
 }
 
-QString TQxMemoCore::TokenAt(int col, int line) const
+QString TQxMemoCore::TokenAt(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     if (line < 0 || line >= StoreCount(CurrentLines()))
         return QString();
     const QString text = LineText(line);
@@ -448,8 +450,9 @@ QString TQxMemoCore::TokenAt(int col, int line) const
     return RunAround(text, col, [this](QChar c) { return !IsDelimiter(c); });
 }
 
-QString TQxMemoCore::TokenBefore(int col, int line) const
+QString TQxMemoCore::TokenBefore(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     if (line < 0 || line >= StoreCount(CurrentLines()))
         return QString();
     const QString text = LineText(line);

@@ -1172,9 +1172,9 @@ public:
     void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
     // ---- words at a position ----------------------------------------------
-    QString WordAt(int col, int line) const;
-    QString TokenAt(int col, int line) const;
-    QString TokenBefore(int col, int line) const;
+    QString WordAt(TQxPos pos) const;
+    QString TokenAt(TQxPos pos) const;
+    QString TokenBefore(TQxPos pos) const;
     // Start is the word's first column counted from 1.
     QString WordAroundCaret(int &start) const;
     QString WordAtCaret() const;

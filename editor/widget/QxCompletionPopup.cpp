@@ -405,7 +405,7 @@ bool TQxCompletionPopup::eventFilter(QObject *watched, QEvent *event)
             int col = 0, line = 0;
             FMemo->PointToPos(help->pos().x(), help->pos().y(), false, col, line);
             QString hint;
-            if (Logic().HintFor(col, line, hint))
+            if (Logic().HintFor({line, col}, hint))
                 QToolTip::showText(help->globalPos(), hint, FMemo->viewport());
             else
                 QToolTip::hideText();

@@ -734,10 +734,10 @@ void tst_QxMemoCore::wordsAtPosition()
     QFETCH(QString, token);
     QFETCH(QString, before);
     TFixture f({line});
-    QCOMPARE(f->WordAt(col, 0), word);
-    QCOMPARE(f->TokenAt(col, 0), token);
-    QCOMPARE(f->TokenBefore(col, 0), before);
-    QCOMPARE(f->TokenAt(col, 3), QString());
+    QCOMPARE(f->WordAt({0, col}), word);
+    QCOMPARE(f->TokenAt({0, col}), token);
+    QCOMPARE(f->TokenBefore({0, col}), before);
+    QCOMPARE(f->TokenAt({3, col}), QString());
 }
 
 void tst_QxMemoCore::pixelsAndPositions()
