@@ -19,7 +19,7 @@ void TQxMemoCore::SetCaretCol(int value)
     // Never between the halves of a surrogate pair: a move to the right
     // steps over the pair, anything else lands at its start.
     value = PairBoundary({CaretLine, value}, value > CaretCol);
-    const int visual = CharsToColumn(CaretLine, value);
+    const int visual = CharsToColumn({CaretLine, value});
     CaretCol = value;
     const int oldLeft = LeftCol;
     if (CaretLine >= 0 && CaretLine < StoreCount(CurrentLines())) {
@@ -60,7 +60,7 @@ void TQxMemoCore::SetCaretLine(int value)
     if (LineHeight == 0)
         SetFont(Font);
 
-    const int visual = CharsToColumn(CaretLine, CaretCol);
+    const int visual = CharsToColumn({CaretLine, CaretCol});
     const int oldLine = CaretLine;
     value = std::clamp(value, 0, StoreCount(lines) - 1);
     CaretLine = value;
@@ -354,8 +354,7 @@ void TQxMemoCore::MoveCaretToPoint(int x, int y)
     if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
         y > text.top() + text.height())
         return;
-    int col = 0, line = 0;
-    PointToPos(x, y, false, col, line);
+    const auto [line, col] = PointToPos(x, y, false);
     SetCaretCol(std::max(0, col));
     SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(CurrentLines()) - 1)));
 }
@@ -398,7 +397,7 @@ void TQxMemoCore::ShowCaret(bool show)
     }
     if (!FView->HasFocus() && !CompletionOpen)
         return;
-    const QRect r = PosToRect(CaretCol, CaretLine);
+    const QRect r = PosToRect({CaretLine, CaretCol});
     const int x = r.left();
     const int y = r.top() + 1;
     if (x != LastCaretX || y != LastCaretY) {

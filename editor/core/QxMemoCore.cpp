@@ -411,7 +411,7 @@ int TQxMemoCore::DisplayLength(int line) const
     const TQxLineChars text = StoreChars(s, line);
     if (!text.Contains(u'\t'))
         return int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
-    return CharsToColumn(line, int(text.Size));
+    return CharsToColumn({line, int(text.Size)});
 }
 
 int TQxMemoCore::ColumnAfter(int line, int col) const
@@ -430,8 +430,9 @@ int TQxMemoCore::ColumnAfter(int line, int col) const
     return col;
 }
 
-int TQxMemoCore::CharsToColumn(int line, int count) const
+int TQxMemoCore::CharsToColumn(TQxPos pos) const
 {
+    const auto [line, count] = pos;
     if (count <= 0)
         return count;
     const TQxMemoStrings *s = CurrentLines();

@@ -892,7 +892,8 @@ public:
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
     int RecordsMoveFrom(int line) const;
-    int CharsToColumn(int line, int count) const;
+    // The display column of pos: tabs and wide characters counted in cells.
+    int CharsToColumn(TQxPos pos) const;
 
     // Without folding a row is a line; the folding code overrides these.
     virtual int MaxTopLine() const;
@@ -1197,10 +1198,11 @@ public:
     void LayoutScrollBars(bool repaintGutter);
     void UpdateMaxLineWidth(bool joined);
     int ColumnToCharIndex(int line, int visualColumn) const;
-    int ColumnToX(int line, int col, bool printing) const;
-    void PointToPos(int x, int y, bool printing, int &col, int &line);
-    void XToPos(int x, int y, bool printing, int &col, int &line);
-    QRect PosToRect(int col, int line);
+    int ColumnToX(TQxPos pos, bool printing) const;
+    // The place under a point, in pixels.
+    TQxPos PointToPos(int x, int y, bool printing);
+    TQxPos XToPos(int x, int y, bool printing);
+    QRect PosToRect(TQxPos pos);
     QRect LineRect(int line);
     QRect LinesRect(int line1, int line2);
 

@@ -422,7 +422,7 @@ void TQxMemoCore::PasteText(const QString &given)
     if (line.isEmpty()) {
         indent = std::max(1, CaretCol);
     } else {
-        const int visual = CharsToColumn(CaretLine, CaretCol);
+        const int visual = CharsToColumn({CaretLine, CaretCol});
         const int expandedLength = DisplayLength(CaretLine);
         indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
     }
@@ -1029,7 +1029,7 @@ void TQxMemoCore::Backspace()
     const QString text = LineText(CaretLine);
     const int spaces = LeadingSpaces(text);
     if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
-        CharsToColumn(CaretLine, CaretCol) == spaces) {
+        CharsToColumn({CaretLine, CaretCol}) == spaces) {
         const int from = PrevIndent(CaretLine - 1, spaces);
         SelStartCol = from;
         SelEndCol = CaretCol;

@@ -27,6 +27,12 @@ struct TFixture
     TQxMemoCore *operator->() { return memo.get(); }
 };
 
+// A position as (column, line), which a failed comparison prints.
+QPoint At(TQxPos pos)
+{
+    return {pos.Col, pos.Line};
+}
+
 } // namespace
 
 class tst_QxMemoCore : public QObject
@@ -395,10 +401,10 @@ void tst_QxMemoCore::columnConversionsSaturate()
 {
     TFixture f({QStringLiteral("\ta")});
     const int most = std::numeric_limits<int>::max();
-    QCOMPARE(f->CharsToColumn(0, most), most);
-    QCOMPARE(f->CharsToColumn(0, most - 2), most);
+    QCOMPARE(f->CharsToColumn({0, most}), most);
+    QCOMPARE(f->CharsToColumn({0, most - 2}), most);
     QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
-    QCOMPARE(f->ColumnToX(0, most, false), most);
+    QCOMPARE(f->ColumnToX({0, most}, false), most);
     f->SetCaretPos({0, most});
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->MoveCaret(most, most, 0);
@@ -743,30 +749,23 @@ void tst_QxMemoCore::wordsAtPosition()
 void tst_QxMemoCore::pixelsAndPositions()
 {
     TFixture f({QStringLiteral("\tab"), QStringLiteral("xyz")});
-    QCOMPARE(f->ColumnToX(0, 0, false), 0);
-    QCOMPARE(f->ColumnToX(0, 1, false), 32);
-    QCOMPARE(f->ColumnToX(0, 1, true), 8);
-    QCOMPARE(f->CharsToColumn(0, 2), 5);
-    QCOMPARE(f->CharsToColumn(0, 5), 8); // beyond the end, one column each
+    QCOMPARE(f->ColumnToX({0, 0}, false), 0);
+    QCOMPARE(f->ColumnToX({0, 1}, false), 32);
+    QCOMPARE(f->ColumnToX({0, 1}, true), 8);
+    QCOMPARE(f->CharsToColumn({0, 2}), 5);
+    QCOMPARE(f->CharsToColumn({0, 5}), 8); // beyond the end, one column each
 
-    int col = -1, line = -1;
-    f->PointToPos(8 * 5 + 3, 16 + 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(5, 1)); // less than half a cell rounds down
-    f->PointToPos(8 * 2 + 5, 16 + 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(3, 1)); // past half a cell rounds up
-    f->PointToPos(8 + 1, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 0)); // left half of the tab
-    f->PointToPos(8 * 3, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 0)); // right half of the tab
-    f->PointToPos(-20, -5, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 0));
+    QCOMPARE(At(f->PointToPos(8 * 5 + 3, 16 + 2, false)), QPoint(5, 1)); // less than half a cell rounds down
+    QCOMPARE(At(f->PointToPos(8 * 2 + 5, 16 + 2, false)), QPoint(3, 1)); // past half a cell rounds up
+    QCOMPARE(At(f->PointToPos(8 + 1, 2, false)), QPoint(0, 0)); // left half of the tab
+    QCOMPARE(At(f->PointToPos(8 * 3, 2, false)), QPoint(1, 0)); // right half of the tab
+    QCOMPARE(At(f->PointToPos(-20, -5, false)), QPoint(0, 0));
 
-    f->XToPos(8 * 7 + 5, 16, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(8, 1));
+    QCOMPARE(At(f->XToPos(8 * 7 + 5, 16, false)), QPoint(8, 1));
 
-    const QRect r = f->PosToRect(1, 0);
+    const QRect r = f->PosToRect({0, 1});
     QCOMPARE(r, QRect(32, 1, 8, 16));
-    QCOMPARE(f->PosToRect(2, 9), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
+    QCOMPARE(f->PosToRect({9, 2}), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
     QCOMPARE(f->LineRect(1), QRect(0, 16, 80 * 8 + 1, 16));
 
     QCOMPARE(f->VisibleMetric(0), 79);
@@ -792,15 +791,12 @@ void tst_QxMemoCore::complexLinesGoThroughTheShaper()
     TFixture f({QStringLiteral("\u05D0bc"), QStringLiteral("abc")});
     TFakeShaper shaper;
     f.view.ShaperOverride = &shaper;
-    QCOMPARE(f->ColumnToX(0, 2, false), 20);
-    QCOMPARE(f->ColumnToX(0, 5, false), 30 + 2 * 8); // beyond the end: CharWidth each
-    QCOMPARE(f->ColumnToX(1, 2, false), 16);         // plain lines stay fixed-pitch
-    int col = -1, line = -1;
-    f->PointToPos(14, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 0));
-    f->PointToPos(30 + 8 * 2 + 1, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(5, 0));
-    QCOMPARE(f->PosToRect(2, 0).left(), 20);
+    QCOMPARE(f->ColumnToX({0, 2}, false), 20);
+    QCOMPARE(f->ColumnToX({0, 5}, false), 30 + 2 * 8); // beyond the end: CharWidth each
+    QCOMPARE(f->ColumnToX({1, 2}, false), 16);         // plain lines stay fixed-pitch
+    QCOMPARE(At(f->PointToPos(14, 2, false)), QPoint(1, 0));
+    QCOMPARE(At(f->PointToPos(30 + 8 * 2 + 1, 2, false)), QPoint(5, 0));
+    QCOMPARE(f->PosToRect({0, 2}).left(), 20);
 }
 
 void tst_QxMemoCore::findTextOptions_data()

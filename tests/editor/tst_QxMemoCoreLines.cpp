@@ -37,7 +37,7 @@ int NaiveExtent(const TQxMemoCore &memo)
     const TQxMemoStrings *s = memo.CurrentLines();
     int extent = 400;
     for (int i = 0; i < s->Count(); ++i) {
-        const int len = memo.CharsToColumn(i, int(s->At(i).size()));
+        const int len = memo.CharsToColumn({i, int(s->At(i).size())});
         if (len > extent)
             extent = len + 100;
     }

@@ -434,7 +434,7 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
     f.memo.SetWordWrap(true);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i)
-        QVERIFY2(f.memo.CharsToColumn(i, int(rows.at(i).size())) < 39, qPrintable(rows.at(i)));
+        QVERIFY2(f.memo.CharsToColumn({i, int(rows.at(i).size())}) < 39, qPrintable(rows.at(i)));
     QCOMPARE(f.Logical(), lines);
     for (const QString &line : lines) {
         TFixture alone({line}, 39);

@@ -609,7 +609,7 @@ int LongestColumns(TQxMemo &m)
 {
     int longest = 0;
     for (int i = 0; i < m.Lines()->Count(); ++i)
-        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines()->At(i).size())));
+        longest = std::max(longest, m.CharsToColumn({i, int(m.Lines()->At(i).size())}));
     return longest;
 }
 
@@ -858,7 +858,7 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
-    const QRect r = M().PosToRect(col, row);
+    const QRect r = M().PosToRect({row, col});
     return QPoint(r.left() + std::max(1, M().Metrics().CharWidth / 2), r.top() + std::max(1, M().Metrics().LineHeight / 2));
 }
 
@@ -1538,8 +1538,8 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (m.WrapState().WordWrap && wrapsRows) {
         const int columns = m.VisibleMetric(0);
         for (int i = 0; i < count; ++i)
-            if (m.CharsToColumn(i, int(m.Lines()->At(i).size())) > columns)
-                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn(i, int(m.Lines()->At(i).size()))).arg(columns);
+            if (m.CharsToColumn({i, int(m.Lines()->At(i).size())}) > columns)
+                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn({i, int(m.Lines()->At(i).size())})).arg(columns);
     }
     if (m.WrapState().WordWrap && wrapsRows && m.EditOptions().NotepadCursor && m.Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
