@@ -392,7 +392,7 @@ bool TQxCompletion::CompletionKeyDown(int key)
             RecordStep(2, 1);
             const bool wasRecording = m.EditOptions().MacroRecording;
             memo_p::TState::EditOptions(m).MacroRecording = false;
-            m.DeleteChar(-1, -1);
+            m.DeleteChar({-1, -1});
             memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         }
         return true;

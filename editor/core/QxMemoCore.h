@@ -1227,14 +1227,18 @@ public:
     QString GetAutoIndent() const;
     void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
     void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
-    // col < 0: a forward delete at the caret; else the caret's place before
-    // a Backspace moved it.
-    void DeleteChar(int col, int line);
+    // A column below 0: a forward delete at the caret; else the caret's
+    // place before a Backspace moved it.
+    void DeleteChar(TQxPos from);
     void Backspace();
     void DeleteCurrentLine();
     void AssignText(const QString &text);
-    int PrevIndent(int line, int col) const;
-    int IndentAbove(int line, int col) const;
+    // The indent of the nearest line with text at or above from's line, as
+    // a column of the caret's line: PrevIndent passes over lines indented
+    // as far as from's column or further, IndentAbove gives 0 unless the
+    // indent is right of it.
+    int PrevIndent(TQxPos from) const;
+    int IndentAbove(TQxPos from) const;
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the

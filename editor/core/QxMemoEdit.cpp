@@ -221,8 +221,9 @@ QString TQxMemoCore::GetAutoIndent() const
     return text.left(i);
 }
 
-int TQxMemoCore::PrevIndent(int line, int col) const
+int TQxMemoCore::PrevIndent(TQxPos from) const
 {
+    const auto [line, col] = from;
     for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
         const QString text = LineText(i);
         if (text.isEmpty())
@@ -234,8 +235,9 @@ int TQxMemoCore::PrevIndent(int line, int col) const
     return 0;
 }
 
-int TQxMemoCore::IndentAbove(int line, int col) const
+int TQxMemoCore::IndentAbove(TQxPos from) const
 {
+    const auto [line, col] = from;
     for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
         const QString text = LineText(i);
         if (text.isEmpty())
@@ -750,7 +752,7 @@ void TQxMemoCore::InsertLineBreak()
 void TQxMemoCore::TabKey()
 {
     if (SmartTab && CaretCol == 0) {
-        const int c = IndentAbove(CaretLine - 1, 0);
+        const int c = IndentAbove({CaretLine - 1, 0});
         if (c >= 1) {
             SetSelText(Spaces(c));
             return;
@@ -918,11 +920,11 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     }
 }
 
-void TQxMemoCore::DeleteChar(int col, int line)
+void TQxMemoCore::DeleteChar(TQxPos from)
 {
     if (!CanEdit() || ReadOnly)
         return;
-    const bool backward = col >= 0;
+    const bool backward = from.Col >= 0;
     if (SyncEditActive) {
         SyncEditDeleteChar(backward);
         return;
@@ -935,8 +937,8 @@ void TQxMemoCore::DeleteChar(int col, int line)
     ClampCaretLine();
     TQxMemoStrings *s = CurrentLines();
     const bool wrapped = IsWrapped();
-    const int startCol = backward ? col : CaretCol;
-    const int startLine = backward ? line : CaretLine;
+    const int startCol = backward ? from.Col : CaretCol;
+    const int startLine = backward ? from.Line : CaretLine;
     const qint64 startOffset = WrapOffset({startLine, startCol});
     const int row = CaretLine;
     QString removed;
@@ -952,7 +954,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
             text.remove(c, removed.size());
             PutLine(s, row, text);
             LineModified(row);
-        } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
+        } else if ((!backward || from.Col == 0) && row + 1 < StoreCount(s)) {
             // Empty continuation rows hold no text; they go first. A
             // Backspace from one of them still meets a soft break.
             bool emptied = false;
@@ -1023,14 +1025,14 @@ void TQxMemoCore::Backspace()
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
     if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
-        DeleteChar(CaretCol, CaretLine);
+        DeleteChar({CaretLine, CaretCol});
         return;
     }
     const QString text = LineText(CaretLine);
     const int spaces = LeadingSpaces(text);
     if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
         CharsToColumn({CaretLine, CaretCol}) == spaces) {
-        const int from = PrevIndent(CaretLine - 1, spaces);
+        const int from = PrevIndent({CaretLine - 1, spaces});
         SelStartCol = from;
         SelEndCol = CaretCol;
         SelStartLine = SelEndLine = CaretLine;
@@ -1049,7 +1051,7 @@ void TQxMemoCore::Backspace()
     MoveCaret(-1, 0, 0);
     BackspaceMove = false;
     if (CaretCol != oldCol || CaretLine != oldLine)
-        DeleteChar(oldCol, oldLine);
+        DeleteChar({oldLine, oldCol});
     ClearSelection(false);
 }
 

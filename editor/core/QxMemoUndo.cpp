@@ -420,7 +420,7 @@ void TDeleteCharUndo::DoRedo()
         if (Backward)
             m.Backspace();
         else
-            m.DeleteChar(-1, 0);
+            m.DeleteChar({0, -1});
     }
 }
 

@@ -291,7 +291,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     if (backspace)
         f.memo.Backspace();
     else
-        f.memo.DeleteChar(-1, 0);
+        f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretCol, caretCol);
     if (f.memo.CanUndo()) {
@@ -487,7 +487,7 @@ void tst_QxMemoEdit::readOnlyBlocksTyping()
     f.memo.SetReadOnly(true);
     f.memo.InsertChar(QLatin1Char('x'));
     f.memo.Backspace();
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), QStringList{"abc"});
     QVERIFY(!f.memo.CanUndo());
 }
@@ -580,7 +580,7 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
             if (action.startsWith("backspace"))
                 f.memo.Backspace();
             else
-                f.memo.DeleteChar(-1, 0);
+                f.memo.DeleteChar({0, -1});
         }
     }
     QCOMPARE(f.Lines(), expected);
@@ -677,7 +677,7 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         if (backspace)
             f.memo.Backspace();
         else
-            f.memo.DeleteChar(-1, 0);
+            f.memo.DeleteChar({0, -1});
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
         f.memo.SetColumnMode(false);

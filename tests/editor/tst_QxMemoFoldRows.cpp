@@ -578,7 +578,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             m.Backspace();
             break;
         case 6:
-            m.DeleteChar(-1, 0);
+            m.DeleteChar({0, -1});
             break;
         case 7:
             m.InsertChar(QLatin1Char(pick(2) ? '{' : '}'));

@@ -112,8 +112,8 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
 void tst_QxMemoUndo::deleteAndBackspaceNeverMerge()
 {
     TFixture f({"abcdef"}, 3, 0);
-    f.memo.DeleteChar(-1, 0);
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
+    f.memo.DeleteChar({0, -1});
     f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
@@ -629,7 +629,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     f.memo.SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
     f.memo.SetCaretPos({0, 1});
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
     const QStringList after = LogicalLines(f.memo);
     const int records = f.memo.UndoState().UndoList.Count();
     QVERIFY(records >= 4);
@@ -691,7 +691,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
              f.Select(1, 0, 2, 2);
              f.memo.UpperCaseCommand();
              f.memo.SetCaretPos({3, 0});
-             f.memo.DeleteChar(-1, 0);
+             f.memo.DeleteChar({0, -1});
          }},
         {"column typing, typing, Enter",
          [](TFixture &f) {
@@ -793,7 +793,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         memo.Backspace();
         break;
     case 2:
-        memo.DeleteChar(-1, 0);
+        memo.DeleteChar({0, -1});
         break;
     case 3:
         memo.InsertLineBreak();
@@ -999,7 +999,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.Backspace();
                 break;
             case 5:
-                memo.DeleteChar(-1, 0);
+                memo.DeleteChar({0, -1});
                 break;
             case 6:
                 selectStream();
@@ -1089,7 +1089,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 if (pick(2))
                     memo.Backspace();
                 if (pick(3) == 0)
-                    memo.DeleteChar(-1, 0);
+                    memo.DeleteChar({0, -1});
                 break;
             case 19:
                 memo.InsertLine(pick(rows + 1), phrase(2));

@@ -206,7 +206,7 @@ void tst_QxMemoWrap::deletingPullsTextBack()
     QCOMPARE(f.memo.Lines()->Count(), 2);
     f.memo.SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
-        f.memo.DeleteChar(-1, 0);
+        f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     f.memo.Undo();
