@@ -78,7 +78,7 @@ void TQxMemoCore::SetCaretLine(int value)
                     const QString trimmed = TrimTrailingSpaces(text);
                     // The newest undo record keeps it, so that replay sees
                     // the text as it was.
-                    NoteTrim(oldLine, int(trimmed.size()), text.mid(trimmed.size()));
+                    NoteTrim({oldLine, int(trimmed.size())}, text.mid(trimmed.size()));
                     StorePut(lines, oldLine, trimmed);
                     RedrawLine(oldLine);
                 }

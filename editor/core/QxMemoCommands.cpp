@@ -251,8 +251,9 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     const bool wrapped = m.IsWrapped();
     const qint64 o1 = wrapped ? m.PosToOffset({r.L1, r.C1}) : 0;
     const qint64 o2 = wrapped ? m.PosToOffset({r.L2, r.C2}) : 0;
-    auto record = std::make_unique<TReplaceUndo>(o1, o2, r.C1, r.L1, r.C2, r.L2, old, 0);
-    record->SetSelection(r.C1, r.L1, r.C2, r.L2, o1, o2);
+    auto record =
+        std::make_unique<TReplaceUndo>(o1, o2, TQxPos{r.L1, r.C1}, TQxPos{r.L2, r.C2}, old, 0);
+    record->SetSelection({r.L1, r.C1}, {r.L2, r.C2}, o1, o2);
     m.PushUndo(std::move(record));
     if (m.View())
         m.View()->InvalidateAll();

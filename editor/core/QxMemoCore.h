@@ -1528,7 +1528,7 @@ private:
     bool FRowsShifted = false;
     // Blanks cut from a line end while a primitive runs belong to the record
     // it pushes; others to the newest record.
-    void NoteTrim(int line, int col, const QString &blanks);
+    void NoteTrim(TQxPos at, const QString &blanks);
     QList<TUndo::TTrim> FPendingTrims;
     // Some row may carry a soft-wrap join (LinesChanged must walk them).
     bool FJoinsMaybe = false;

@@ -25,7 +25,7 @@ struct TQxMemoCore::TEditGuard
         if (--M->FEditDepth != 0)
             return;
         for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
-            M->UndoList.NoteTrim(t.Line, t.Col, t.Blanks);
+            M->UndoList.NoteTrim({t.Line, t.Col}, t.Blanks);
         M->FPendingTrims.clear();
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
@@ -196,12 +196,12 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     LinesChanged(false);
 }
 
-void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
+void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
 {
     if (FEditDepth > 0)
-        FPendingTrims.append(TUndo::TTrim{line, col, blanks});
+        FPendingTrims.append(TUndo::TTrim{at.Line, at.Col, blanks});
     else
-        UndoList.NoteTrim(line, col, blanks);
+        UndoList.NoteTrim(at, blanks);
 }
 
 void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
@@ -388,15 +388,15 @@ void TQxMemoCore::SetSelText(const QString &given)
     }
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, c1, l1, endCol,
-                                                     endLine, oldText, 0);
-        record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{l1, c1},
+                                                     TQxPos{endLine, endCol}, oldText, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, startOffset, selEndOffset);
         record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret go with the text, as with typing.
-        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1 - padded, l1, endCol,
-                                              endLine, Spaces(padded) + text, 0));
+        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, TQxPos{l1, c1 - padded},
+                                              TQxPos{endLine, endCol}, Spaces(padded) + text, 0));
     }
     if (!Dragging) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -601,16 +601,17 @@ void TQxMemoCore::InsertChar(QChar ch)
         RewrapRows(line, line, true);
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, b, line, endCol,
-                                                     line, oldText, 0);
-        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
+                                                     TQxPos{line, endCol}, oldText, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret are part of the typing: undo takes
         // them back with it and leaves the line as it was.
-        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b - padded, line, endCol,
-                                                   line, Spaces(padded) + insertion, 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, TQxPos{line, b - padded},
+                                                   TQxPos{line, endCol}, Spaces(padded) + insertion,
+                                                   0));
     }
     if (!wrapped) {
         RepaintLine(line);
@@ -669,11 +670,12 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     else
         RepaintLine(line);
     if (inserted)
-        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col - padded,
-                                                   line, col + 1, line, Spaces(padded) + ch, 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0,
+                                                   TQxPos{line, col - padded},
+                                                   TQxPos{line, col + 1}, Spaces(padded) + ch, 0));
     else
-        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
-                                                      replaced, 0));
+        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, TQxPos{line, col},
+                                                      TQxPos{line, col}, replaced, 0));
     // Typing at or past the end, or a tab, lengthens the line: past the
     // long-line limit it switches long-line wrap, as in insert mode.
     if (!wrapped)
@@ -713,7 +715,8 @@ void TQxMemoCore::InsertLineBreak()
             if (!wrapped && !NotepadCursor && !UndoList.Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
-                    NoteTrim(line + 1, int(indent.size() + trimmed.size()), rest.mid(trimmed.size()));
+                    NoteTrim({line + 1, int(indent.size() + trimmed.size())},
+                             rest.mid(trimmed.size()));
                 rest = trimmed;
             }
             PutLine(s, line, text.left(col));
@@ -742,10 +745,9 @@ void TQxMemoCore::InsertLineBreak()
     }
     if (wrapped && !Overwrite)
         RewrapRows(line, line + 1, true);
-    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, breakCol, line, endCol, endLine,
-                                          Overwrite ? QString()
-                                                    : QStringLiteral("\r\n") + indent,
-                                          0));
+    PushUndo(std::make_unique<TPasteUndo>(
+        startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
+        Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
     ShowCaret(true);
 }
 
@@ -830,10 +832,10 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     if (wrapped && redraw)
         RewrapRows(l1, l1, true);
     if (addUndo) {
-        auto record = std::make_unique<TDeleteBufUndo>(caretOffset, WrapOffset({CaretLine, CaretCol}),
-                                                       oldCol, oldLine, CaretCol, CaretLine,
-                                                       deleted, 0);
-        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        auto record = std::make_unique<TDeleteBufUndo>(
+            caretOffset, WrapOffset({CaretLine, CaretCol}), TQxPos{oldLine, oldCol},
+            TQxPos{CaretLine, CaretCol}, deleted, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = padded;
         PushUndo(std::move(record));
     }
@@ -912,9 +914,9 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     SelStartLine = l1;
     SelEndLine = l2;
     if (addUndo) {
-        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, caretCol, l2,
-                                                          recorded, 1);
-        record->SetSelection(c1, l1, c2, l2, 0, 0);
+        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
+                                                          TQxPos{l2, caretCol}, recorded, 1);
+        record->SetSelection({l1, c1}, {l2, c2}, 0, 0);
         record->OldLines = oldLines;
         PushUndo(std::move(record));
     }
@@ -1009,8 +1011,9 @@ void TQxMemoCore::DeleteChar(TQxPos from)
     else
         RepaintAll();
     if (!removed.isEmpty()) {
-        auto record = std::make_unique<TDeleteCharUndo>(startOffset, endOffset, startCol,
-                                                        startLine, endCol, endLine, removed, 0);
+        auto record =
+            std::make_unique<TDeleteCharUndo>(startOffset, endOffset, TQxPos{startLine, startCol},
+                                              TQxPos{endLine, endCol}, removed, 0);
         record->Backward = backward ? 1 : 0;
         record->Padded = padded;
         PushUndo(std::move(record));
@@ -1120,7 +1123,8 @@ void TQxMemoCore::DeleteCurrentLine()
     SetCaretLine(CaretLine);
     SetCaretCol(0);
     auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset({CaretLine, 0}),
-                                                    startCol, startLine, 0, CaretLine, text, 0);
+                                                    TQxPos{startLine, startCol},
+                                                    TQxPos{CaretLine, 0}, text, 0);
     record->Place = place;
     PushUndo(std::move(record));
     if (!wrapped)

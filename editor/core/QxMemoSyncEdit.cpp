@@ -42,10 +42,11 @@ void TQxMemoCore::UpdateSyncEdit()
             SelStartLine = SyncStartLine;
             SelEndCol = SyncEndCol;
             SelEndLine = SyncEndLine;
-            auto record = std::make_unique<TReplaceUndo>(0, 0, SyncStartCol, SyncStartLine, SyncEndCol,
-                                                         SyncEndLine, SyncOriginalText, 0);
+            auto record = std::make_unique<TReplaceUndo>(0, 0, TQxPos{SyncStartLine, SyncStartCol},
+                                                         TQxPos{SyncEndLine, SyncEndCol},
+                                                         SyncOriginalText, 0);
             record->Memo = this;
-            record->SetSelection(SyncStartCol, SyncStartLine, SyncEndCol, SyncEndLine, 0, 0);
+            record->SetSelection({SyncStartLine, SyncStartCol}, {SyncEndLine, SyncEndCol}, 0, 0);
             PushUndo(std::move(record));
         }
         ClearSelection(false);
