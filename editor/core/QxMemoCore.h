@@ -762,7 +762,7 @@ struct TState;
 // derives from it (after QObject) and forwards its events; tests run it over
 // a TQxHeadlessView.
 //
-// Positions are (column, line), 0-based, the column a UTF-16 index. Offsets
+// Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
 class TQxMemoCore : public IQxMemoStringsHost,
                     public IQxSyntaxTarget,
@@ -957,11 +957,11 @@ public:
     bool DropFoldsFrom(int edit);
     void ResetFolding(int first, int last);
     void ClearFoldData(int first, int last);
-    // textStart: where the begin word stands on line (its part before counts).
-    int FindAutoIdLine(int line, int textStart) const;
+    // word: where the begin word stands (the part of its line before counts).
+    int FindAutoIdLine(TQxPos word) const;
     // FindAutoIdLine that also tells the topmost line it looked at; with
-    // textStart -1 line counts whole, depth is the count carried in.
-    int AutoIdSearch(int line, int textStart, int *top, int depth) const;
+    // word's column -1 its line counts whole, depth is the count carried in.
+    int AutoIdSearch(TQxPos word, int *top, int depth) const;
     // True when a header search from a line below may reach line.
     bool AutoIdReachesUp(int line) const;
     // Rebuilds the fold data from first (or the start of a region open
