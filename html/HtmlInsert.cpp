@@ -112,7 +112,7 @@ QString LineAt(const TQxMemoCore &memo, int line)
 // the caret at the end.
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
-    memo.SetCaretPos(0, first);
+    memo.SetCaretPos({first, 0});
     TQxSelection anchor = memo.Selection();
     anchor.SelStartCol = 0;
     anchor.SelStartLine = first;

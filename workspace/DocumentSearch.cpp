@@ -22,12 +22,9 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    int c1 = 0, l1 = 0, c2 = 0, l2 = 0;
-    memo.OffsetToPos(start, c1, l1);
-    memo.OffsetToPos(end, c2, l2);
-    memo.SetCaretPos(c1, l1);
+    memo.SetCaretPos(memo.OffsetToPos(start));
     memo.ClearSelection(false);
-    memo.SetCaretPos(c2, l2);
+    memo.SetCaretPos(memo.OffsetToPos(end));
     memo.ExtendSelectionToCaret();
 }
 

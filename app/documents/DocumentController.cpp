@@ -115,7 +115,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     memo.viewport()->update();
     if (ok) {
         memo.ClearUndo();
-        memo.SetCaretPos(0, 0);
+        memo.SetCaretPos({0, 0});
         memo.SetModified(false);
     } else {
         FServices.MsgBox(QString(), FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))

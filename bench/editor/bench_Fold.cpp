@@ -190,7 +190,7 @@ BENCHMARK(BM_ScrollToEndCollapsed)->Unit(benchmark::kMicrosecond);
 void CaretMove(benchmark::State &state, int col, int line)
 {
     TQxMemoCore &memo = Document(false).memo;
-    memo.SetCaretPos(col + 1, line);
+    memo.SetCaretPos({line, col + 1});
     for (auto _ : state) {
         memo.SetCaretCol(col);
         benchmark::DoNotOptimize(memo.PaintState().BracePos2);

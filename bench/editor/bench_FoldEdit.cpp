@@ -96,12 +96,12 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
     TQxMemoCore &m = doc.Memo;
     const int line = m.Lines()->Count() / 2;
     for (auto _ : state) {
-        m.SetCaretPos(column, line);
-        m.SetSelStart(m.PosToOffset(column, line));
+        m.SetCaretPos({line, column});
+        m.SetSelStart(m.PosToOffset({line, column}));
         m.SetSelLength(0);
         m.SetSelText(text);
         state.PauseTiming();
-        m.SetSelStart(m.PosToOffset(column, line));
+        m.SetSelStart(m.PosToOffset({line, column}));
         m.SetSelLength(text.size());
         m.SetSelText(QString());
         state.ResumeTiming();

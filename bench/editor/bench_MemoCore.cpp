@@ -45,7 +45,7 @@ TDocument &Document()
 
 void PlaceCaret(TQxMemoCore &memo, int col, int line)
 {
-    memo.SetCaretPos(col, line);
+    memo.SetCaretPos({line, col});
     memo.ClearSelection(false);
 }
 
@@ -96,18 +96,17 @@ void BM_PosToOffsetAtEnd(benchmark::State &state)
     TQxMemoCore &memo = Document().memo;
     const int last = DocumentLines - 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(memo.PosToOffset(5, last));
+        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
 }
 BENCHMARK(BM_PosToOffsetAtEnd);
 
 void BM_OffsetToPosAtEnd(benchmark::State &state)
 {
     TQxMemoCore &memo = Document().memo;
-    const qint64 offset = memo.PosToOffset(5, DocumentLines - 1);
-    int col = 0, line = 0;
+    const qint64 offset = memo.PosToOffset({DocumentLines - 1, 5});
     for (auto _ : state) {
-        memo.OffsetToPos(offset, col, line);
-        benchmark::DoNotOptimize(line);
+        const TQxPos pos = memo.OffsetToPos(offset);
+        benchmark::DoNotOptimize(pos);
     }
 }
 BENCHMARK(BM_OffsetToPosAtEnd);
@@ -121,7 +120,7 @@ void BM_PosToOffsetAfterEdit(benchmark::State &state)
     const int last = DocumentLines - 1;
     for (auto _ : state) {
         memo.TextChangedFrom(edited);
-        benchmark::DoNotOptimize(memo.PosToOffset(5, last));
+        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
     }
     state.SetLabel(edited == 0 ? "edit on the first line" : "edit on the last line");
 }
@@ -140,7 +139,7 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     bool flip = false;
     for (auto _ : state) {
         memo.Lines()->Put(edited, (flip = !flip) ? longer : original);
-        benchmark::DoNotOptimize(memo.PosToOffset(5, last));
+        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
     }
     memo.Lines()->Put(edited, original);
     memo.SetCaretTracking(true);

@@ -76,7 +76,7 @@ void BM_Keystroke(benchmark::State &state)
     const int line = LineAt(memo, int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        memo.SetCaretPos(4, line);
+        memo.SetCaretPos({line, 4});
         state.ResumeTiming();
         memo.InsertChar(QLatin1Char('x'));
         state.PauseTiming();
@@ -99,7 +99,7 @@ void BM_Enter(benchmark::State &state)
     memo.SetAutoIndent(true);
     for (auto _ : state) {
         state.PauseTiming();
-        memo.SetCaretPos(8, line);
+        memo.SetCaretPos({line, 8});
         state.ResumeTiming();
         memo.InsertLineBreak();
         state.PauseTiming();
@@ -129,7 +129,7 @@ void BM_Paste10k(benchmark::State &state)
     const QString text = PasteText();
     const int line = LineAt(memo, 1);
     auto paste = [&] {
-        memo.SetCaretPos(0, line);
+        memo.SetCaretPos({line, 0});
         memo.InsertText(text);
     };
     auto removePasted = [&] {

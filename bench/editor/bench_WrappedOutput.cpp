@@ -81,7 +81,7 @@ void BM_FragmentOfOneLine(benchmark::State &state, const char *name)
 {
     Measure(state, name, [](TQxMemoCore &memo) {
         memo.ClearSelection(false);
-        memo.SetCaretPos(0, memo.Lines()->Count() / 2);
+        memo.SetCaretPos({memo.Lines()->Count() / 2, 0});
         benchmark::DoNotOptimize(memo.HtmlFragment(true));
     });
 }

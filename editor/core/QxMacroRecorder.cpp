@@ -77,7 +77,7 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             memo.DeleteColumnBlock(true, true, true,
                                    memo.Selection().SelStartCol == memo.Selection().SelEndCol);
         else if (value == 1)
-            memo.DeleteChar(-1, -1);
+            memo.DeleteChar({-1, -1});
         else if (value == -1)
             memo.Backspace();
         break;

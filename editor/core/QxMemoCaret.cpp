@@ -18,8 +18,8 @@ void TQxMemoCore::SetCaretCol(int value)
     value = std::clamp(value, 0, MaxCaretCol(CaretLine));
     // Never between the halves of a surrogate pair: a move to the right
     // steps over the pair, anything else lands at its start.
-    value = PairBoundary(CaretLine, value, value > CaretCol);
-    const int visual = CharsToColumn(CaretLine, value);
+    value = PairBoundary({CaretLine, value}, value > CaretCol);
+    const int visual = CharsToColumn({CaretLine, value});
     CaretCol = value;
     const int oldLeft = LeftCol;
     if (CaretLine >= 0 && CaretLine < StoreCount(CurrentLines())) {
@@ -60,7 +60,7 @@ void TQxMemoCore::SetCaretLine(int value)
     if (LineHeight == 0)
         SetFont(Font);
 
-    const int visual = CharsToColumn(CaretLine, CaretCol);
+    const int visual = CharsToColumn({CaretLine, CaretCol});
     const int oldLine = CaretLine;
     value = std::clamp(value, 0, StoreCount(lines) - 1);
     CaretLine = value;
@@ -78,7 +78,7 @@ void TQxMemoCore::SetCaretLine(int value)
                     const QString trimmed = TrimTrailingSpaces(text);
                     // The newest undo record keeps it, so that replay sees
                     // the text as it was.
-                    NoteTrim(oldLine, int(trimmed.size()), text.mid(trimmed.size()));
+                    NoteTrim({oldLine, int(trimmed.size())}, text.mid(trimmed.size()));
                     StorePut(lines, oldLine, trimmed);
                     RedrawLine(oldLine);
                 }
@@ -92,7 +92,7 @@ void TQxMemoCore::SetCaretLine(int value)
     // alone must not leave one there that SetCaretCol would not.
     const bool inside = NotepadCursor || IsWrapped();
     const int most = inside ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
-    CaretCol = PairBoundary(value, std::min(ColumnToCharIndex(value, visual), most), false);
+    CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
     DoStatusChange();
     if ((HighlightLine || HighlightBraces) && !HasSelection())
@@ -100,8 +100,9 @@ void TQxMemoCore::SetCaretLine(int value)
     ShowCaretIfAllowed();
 }
 
-int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
+int TQxMemoCore::PairBoundary(TQxPos pos, bool forward) const
 {
+    const auto [line, col] = pos;
     const TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return col;
@@ -112,11 +113,11 @@ int TQxMemoCore::PairBoundary(int line, int col, bool forward) const
     return col;
 }
 
-void TQxMemoCore::SetCaretPos(int col, int line)
+void TQxMemoCore::SetCaretPos(TQxPos pos)
 {
     ClearSelection(true);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
 }
 
 void TQxMemoCore::MoveLeftPastStart()
@@ -324,21 +325,21 @@ void TQxMemoCore::MoveEnd(int flags)
     }
 }
 
-void TQxMemoCore::GotoLineCol(int line, int col)
+void TQxMemoCore::GotoLineCol(TQxPos pos)
 {
-    SelStartCol = SelEndCol = TrackCol = col;
-    SelStartLine = SelEndLine = TrackLine = line;
+    SelStartCol = SelEndCol = TrackCol = pos.Col;
+    SelStartLine = SelEndLine = TrackLine = pos.Line;
     QScopedValueRollback<bool> center(CenterOnScroll, true);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
 }
 
-void TQxMemoCore::MoveCaretTo(int line, int col)
+void TQxMemoCore::MoveCaretTo(TQxPos pos)
 {
     {
         QScopedValueRollback<bool> center(CenterOnScroll, true);
-        SetCaretLine(line);
-        SetCaretCol(col);
+        SetCaretLine(pos.Line);
+        SetCaretCol(pos.Col);
     }
     RepaintAll();
 }
@@ -353,8 +354,7 @@ void TQxMemoCore::MoveCaretToPoint(int x, int y)
     if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
         y > text.top() + text.height())
         return;
-    int col = 0, line = 0;
-    PointToPos(x, y, false, col, line);
+    const auto [line, col] = PointToPos(x, y, false);
     SetCaretCol(std::max(0, col));
     SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(CurrentLines()) - 1)));
 }
@@ -397,7 +397,7 @@ void TQxMemoCore::ShowCaret(bool show)
     }
     if (!FView->HasFocus() && !CompletionOpen)
         return;
-    const QRect r = PosToRect(CaretCol, CaretLine);
+    const QRect r = PosToRect({CaretLine, CaretCol});
     const int x = r.left();
     const int y = r.top() + 1;
     if (x != LastCaretX || y != LastCaretY) {
@@ -429,16 +429,18 @@ QString RunAround(const QString &text, int col, Pred inside, int *start = nullpt
 
 } // namespace
 
-QString TQxMemoCore::WordAt(int col, int line) const
+QString TQxMemoCore::WordAt(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     const QString text = LineText(line);
     if (col < 0 || col > text.size())
         return QString();
     return RunAround(text, col, [this](QChar c) { return !IsBlank(c); });
 }
 
-QString TQxMemoCore::TokenAt(int col, int line) const
+QString TQxMemoCore::TokenAt(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     if (line < 0 || line >= StoreCount(CurrentLines()))
         return QString();
     const QString text = LineText(line);
@@ -447,8 +449,9 @@ QString TQxMemoCore::TokenAt(int col, int line) const
     return RunAround(text, col, [this](QChar c) { return !IsDelimiter(c); });
 }
 
-QString TQxMemoCore::TokenBefore(int col, int line) const
+QString TQxMemoCore::TokenBefore(TQxPos pos) const
 {
+    const auto [line, col] = pos;
     if (line < 0 || line >= StoreCount(CurrentLines()))
         return QString();
     const QString text = LineText(line);

@@ -50,9 +50,8 @@ struct TRange
 
 TRange Normalised(const TQxMemoCore &m)
 {
-    TRange r{m.Selection().SelStartCol, m.Selection().SelStartLine, m.Selection().SelEndCol,
-             m.Selection().SelEndLine};
-    OrderPositions(r.C1, r.L1, r.C2, r.L2);
+    const TQxSelRange sel = m.Selection().SelRange();
+    TRange r{sel.First().Col, sel.First().Line, sel.Last().Col, sel.Last().Line};
     const int last = std::max(0, Count(m) - 1);
     r.L1 = std::clamp(r.L1, 0, last);
     r.L2 = std::clamp(r.L2, 0, last);
@@ -250,10 +249,11 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     memo_p::TState::Selection(m).SelEndCol = saved[2];
     memo_p::TState::Selection(m).SelEndLine = saved[3];
     const bool wrapped = m.IsWrapped();
-    const qint64 o1 = wrapped ? m.PosToOffset(r.C1, r.L1) : 0;
-    const qint64 o2 = wrapped ? m.PosToOffset(r.C2, r.L2) : 0;
-    auto record = std::make_unique<TReplaceUndo>(o1, o2, r.C1, r.L1, r.C2, r.L2, old, 0);
-    record->SetSelection(r.C1, r.L1, r.C2, r.L2, o1, o2);
+    const qint64 o1 = wrapped ? m.PosToOffset({r.L1, r.C1}) : 0;
+    const qint64 o2 = wrapped ? m.PosToOffset({r.L2, r.C2}) : 0;
+    auto record =
+        std::make_unique<TReplaceUndo>(o1, o2, TQxPos{r.L1, r.C1}, TQxPos{r.L2, r.C2}, old, 0);
+    record->SetSelection({r.L1, r.C1}, {r.L2, r.C2}, o1, o2);
     m.PushUndo(std::move(record));
     if (m.View())
         m.View()->InvalidateAll();

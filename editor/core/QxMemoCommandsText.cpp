@@ -288,7 +288,7 @@ QStringList HardWrapLines(const QStringList &lines, int width)
 
 TLineRunUndo::TLineRunUndo(int first, const QStringList &oldLines, const QStringList &newLines,
                            const QString &text, int columnMode)
-    : TUndo(0, 0, 0, first, 0, first, text, columnMode), First(first), OldLines(oldLines),
+    : TUndo(0, 0, {first, 0}, {first, 0}, text, columnMode), First(first), OldLines(oldLines),
       NewLines(newLines)
 {
 }
@@ -405,7 +405,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
 
 TRemoveLineBreaksUndo::TRemoveLineBreaksUndo(const QStringList &oldLines, const QString &joined,
                                              const QString &positions)
-    : TUndo(0, 0, 0, 0, 0, 0, positions, 0), OldLines(oldLines), Joined(joined)
+    : TUndo(0, 0, {}, {}, positions, 0), OldLines(oldLines), Joined(joined)
 {
 }
 

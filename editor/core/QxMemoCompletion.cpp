@@ -176,7 +176,7 @@ bool TQxCompletion::ShowCompletion()
         }
     }
     if (!tagContext)
-        header = m.WordAt(std::max(0, m.Selection().CaretCol - 1), m.Selection().CaretLine);
+        header = m.WordAt({m.Selection().CaretLine, std::max(0, m.Selection().CaretCol - 1)});
     Header = header;
     Token = token;
 
@@ -233,7 +233,7 @@ bool TQxCompletion::ShowCompletion()
     // The first candidate, or the one the word at the opening place begins.
     Selected = 0;
     if (typed && kind != ckTagNames) {
-        const QString word = m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine);
+        const QString word = m.TokenAt({m.PopupState().CompletionLine, m.PopupState().CompletionCol});
         if (!word.isEmpty())
             SelectCompletionItem(word.toUpper());
     }
@@ -307,7 +307,7 @@ void TQxCompletion::AcceptCompletion()
 
     // The word left of the caret gives way to the entry.
     const int wordLength =
-        int(m.TokenBefore(m.Selection().CaretCol, m.Selection().CaretLine).size());
+        int(m.TokenBefore({m.Selection().CaretLine, m.Selection().CaretCol}).size());
     memo_p::TState::Selection(m).SelStartCol = m.Selection().CaretCol - wordLength;
     memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
     memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
@@ -378,8 +378,8 @@ bool TQxCompletion::CompletionKeyDown(int key)
         memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         const bool typed = m.PopupState().CompletionOpen;
         const QString w =
-            (typed ? m.TokenAt(m.PopupState().CompletionCol, m.PopupState().CompletionLine)
-                   : m.TokenAt(m.Selection().CaretCol, m.Selection().CaretLine))
+            (typed ? m.TokenAt({m.PopupState().CompletionLine, m.PopupState().CompletionCol})
+                   : m.TokenAt({m.Selection().CaretLine, m.Selection().CaretCol}))
                 .toUpper();
         if (typed && m.Selection().CaretCol < m.PopupState().CompletionCol)
             HideCompletion();
@@ -392,7 +392,7 @@ bool TQxCompletion::CompletionKeyDown(int key)
             RecordStep(2, 1);
             const bool wasRecording = m.EditOptions().MacroRecording;
             memo_p::TState::EditOptions(m).MacroRecording = false;
-            m.DeleteChar(-1, -1);
+            m.DeleteChar({-1, -1});
             memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         }
         return true;
@@ -433,7 +433,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     InsertTyped(c);
     const int line =
         m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
-    QString w = m.TokenBefore(m.Selection().CaretCol, line).toUpper();
+    QString w = m.TokenBefore({line, m.Selection().CaretCol}).toUpper();
     if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
@@ -706,26 +706,26 @@ bool TQxCompletion::WordComplete()
 
 // ---- tooltips ------------------------------------------------------------------------
 
-bool TQxCompletion::HintFor(int col, int line, QString &hint)
+bool TQxCompletion::HintFor(TQxPos pos, QString &hint)
 {
-    memo_p::TState::PopupState(FMemo).HintCol = col;
-    memo_p::TState::PopupState(FMemo).HintLine = line;
+    memo_p::TState::PopupState(FMemo).HintCol = pos.Col;
+    memo_p::TState::PopupState(FMemo).HintLine = pos.Line;
     // Show starts true and passes from the word's event to the token's.
     bool show = true;
     if (OnHintForWord) {
-        const QString word = FMemo.WordAt(col, line);
+        const QString word = FMemo.WordAt(pos);
         if (!word.isEmpty()) {
             hint = word;
-            OnHintForWord(col, line, word, hint, show);
+            OnHintForWord(pos, word, hint, show);
             if (show)
                 return !hint.isEmpty();
         }
     }
     if (OnHintForToken) {
-        const QString token = FMemo.TokenAt(col, line);
+        const QString token = FMemo.TokenAt(pos);
         if (!token.isEmpty()) {
             hint = token;
-            OnHintForToken(col, line, token, hint, show);
+            OnHintForToken(pos, token, hint, show);
             return show && !hint.isEmpty();
         }
     }

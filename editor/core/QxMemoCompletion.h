@@ -116,9 +116,11 @@ public:
     std::function<void(QString &entry)> OnInsertTagCompletionEntry;
     std::function<void()> OnCancelAutoCompletion;
     std::function<void(const QString &currentWord, QString &newWord)> OnWordComplete;
-    // Tooltips: column, line, the word or token; Show false suppresses it.
-    std::function<void(int col, int line, const QString &value, QString &hint, bool &show)> OnHintForWord;
-    std::function<void(int col, int line, const QString &value, QString &hint, bool &show)> OnHintForToken;
+    // Tooltips: the position, the word or token; Show false suppresses it.
+    using THintEvent =
+        std::function<void(TQxPos pos, const QString &value, QString &hint, bool &show)>;
+    THintEvent OnHintForWord;
+    THintEvent OnHintForToken;
 
     // ---- the open list -----------------------------------------------------
     TCompletionKind Kind = ckNone;
@@ -184,8 +186,8 @@ public:
     bool WordComplete();
 
     // ---- tooltips ----------------------------------------------------------
-    // The tooltip for (col, line); false when there is none.
-    bool HintFor(int col, int line, QString &hint);
+    // The tooltip for pos; false when there is none.
+    bool HintFor(TQxPos pos, QString &hint);
 
     // 1-based position of the first space outside parentheses; 0: none.
     static int FirstTopLevelSpace(const QString &s);

@@ -213,12 +213,10 @@ TColor LightenColor(TColor color)
     return TColor(r | (g << 8) | (b << 16));
 }
 
-void OrderPositions(int &col1, int &line1, int &col2, int &line2)
+void OrderPositions(TQxPos &first, TQxPos &second)
 {
-    if (line2 < line1 || (line2 == line1 && col2 < col1)) {
-        std::swap(col1, col2);
-        std::swap(line1, line2);
-    }
+    if (second < first)
+        std::swap(first, second);
 }
 
 QRect UnionRect(QRect a, QRect b)
@@ -413,7 +411,7 @@ int TQxMemoCore::DisplayLength(int line) const
     const TQxLineChars text = StoreChars(s, line);
     if (!text.Contains(u'\t'))
         return int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
-    return CharsToColumn(line, int(text.Size));
+    return CharsToColumn({line, int(text.Size)});
 }
 
 int TQxMemoCore::ColumnAfter(int line, int col) const
@@ -432,8 +430,9 @@ int TQxMemoCore::ColumnAfter(int line, int col) const
     return col;
 }
 
-int TQxMemoCore::CharsToColumn(int line, int count) const
+int TQxMemoCore::CharsToColumn(TQxPos pos) const
 {
+    const auto [line, count] = pos;
     if (count <= 0)
         return count;
     const TQxMemoStrings *s = CurrentLines();

@@ -4,6 +4,7 @@
 #include "text/QxMemoStringsHost.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
@@ -464,11 +465,16 @@ struct TQxSelection
     bool CaretTracking = true;
 
     bool IsEmpty() const { return SelStartCol == SelEndCol && SelStartLine == SelEndLine; }
-    // Anchor, end and track point all on (col, line): no selection.
-    void CollapseTo(int col, int line)
+    // The anchor and the end as a value.
+    TQxSelRange SelRange() const
     {
-        SelStartCol = SelEndCol = TrackCol = col;
-        SelStartLine = SelEndLine = TrackLine = line;
+        return {{SelStartLine, SelStartCol}, {SelEndLine, SelEndCol}, ColumnMode};
+    }
+    // Anchor, end and track point all on pos: no selection.
+    void CollapseTo(TQxPos pos)
+    {
+        SelStartCol = SelEndCol = TrackCol = pos.Col;
+        SelStartLine = SelEndLine = TrackLine = pos.Line;
     }
 };
 
@@ -743,7 +749,7 @@ QString TrimSpaces(const QString &s);
 // Each channel 60 % of the way towards white.
 TColor LightenColor(TColor color);
 // Swaps the two positions when the second comes first.
-void OrderPositions(int &col1, int &line1, int &col2, int &line2);
+void OrderPositions(TQxPos &first, TQxPos &second);
 // Bounding rectangle, its bottom two pixels lower.
 QRect UnionRect(QRect a, QRect b);
 
@@ -756,7 +762,7 @@ struct TState;
 // derives from it (after QObject) and forwards its events; tests run it over
 // a TQxHeadlessView.
 //
-// Positions are (column, line), 0-based, the column a UTF-16 index. Offsets
+// Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
 class TQxMemoCore : public IQxMemoStringsHost,
                     public IQxSyntaxTarget,
@@ -886,7 +892,8 @@ public:
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
     int RecordsMoveFrom(int line) const;
-    int CharsToColumn(int line, int count) const;
+    // The display column of pos: tabs and wide characters counted in cells.
+    int CharsToColumn(TQxPos pos) const;
 
     // Without folding a row is a line; the folding code overrides these.
     virtual int MaxTopLine() const;
@@ -950,11 +957,11 @@ public:
     bool DropFoldsFrom(int edit);
     void ResetFolding(int first, int last);
     void ClearFoldData(int first, int last);
-    // textStart: where the begin word stands on line (its part before counts).
-    int FindAutoIdLine(int line, int textStart) const;
+    // word: where the begin word stands (the part of its line before counts).
+    int FindAutoIdLine(TQxPos word) const;
     // FindAutoIdLine that also tells the topmost line it looked at; with
-    // textStart -1 line counts whole, depth is the count carried in.
-    int AutoIdSearch(int line, int textStart, int *top, int depth) const;
+    // word's column -1 its line counts whole, depth is the count carried in.
+    int AutoIdSearch(TQxPos word, int *top, int depth) const;
     // True when a header search from a line below may reach line.
     bool AutoIdReachesUp(int line) const;
     // Rebuilds the fold data from first (or the start of a region open
@@ -1032,8 +1039,9 @@ public:
     void ApplySyncEdit();
 
     // ---- offsets and selection --------------------------------------------
-    qint64 PosToOffset(int col, int line) const;
-    void OffsetToPos(qint64 offset, int &col, int &line) const;
+    qint64 PosToOffset(TQxPos pos) const;
+    // Offsets outside the text give the start.
+    TQxPos OffsetToPos(qint64 offset) const;
     qint64 GetSelStart() const;
     void SetSelStart(qint64 offset);
     void SetSelLength(qint64 length);
@@ -1043,23 +1051,25 @@ public:
     void SelectAll();
     void ClearSelection(bool notify);
     void ExtendSelectionToCaret();
-    void SetSelectionRange(int startCol, int startLine, int endLine);
+    // Anchor at start, end on endLine in start's column; caret and track
+    // point stay.
+    void SetSelectionRange(TQxPos start, int endLine);
 
     // ---- caret -------------------------------------------------------------
-    void SetCaretPos(int col, int line);
+    void SetCaretPos(TQxPos pos);
     void SetCaretCol(int value);
     void SetCaretLine(int value);
-    // `col` moved off the second half of a surrogate pair on `line`: past
-    // the pair when `forward`, else to its start.
-    int PairBoundary(int line, int col, bool forward) const;
+    // The column of `pos` moved off the second half of a surrogate pair:
+    // past the pair when `forward`, else to its start.
+    int PairBoundary(TQxPos pos, bool forward) const;
     void MoveCaret(int deltaCol, int deltaLine, int flags);
     void MoveWordLeft();
     void MoveWordRight();
     void MovePage(int direction, int flags);
     void MoveHome(int flags);
     void MoveEnd(int flags);
-    void GotoLineCol(int line, int col);
-    void MoveCaretTo(int line, int col);
+    void GotoLineCol(TQxPos pos);
+    void MoveCaretTo(TQxPos pos);
     void MoveCaretToPoint(int x, int y);
     void Clear();
     void ShowCaret(bool show);
@@ -1163,9 +1173,9 @@ public:
     void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
     // ---- words at a position ----------------------------------------------
-    QString WordAt(int col, int line) const;
-    QString TokenAt(int col, int line) const;
-    QString TokenBefore(int col, int line) const;
+    QString WordAt(TQxPos pos) const;
+    QString TokenAt(TQxPos pos) const;
+    QString TokenBefore(TQxPos pos) const;
     // Start is the word's first column counted from 1.
     QString WordAroundCaret(int &start) const;
     QString WordAtCaret() const;
@@ -1188,10 +1198,11 @@ public:
     void LayoutScrollBars(bool repaintGutter);
     void UpdateMaxLineWidth(bool joined);
     int ColumnToCharIndex(int line, int visualColumn) const;
-    int ColumnToX(int line, int col, bool printing) const;
-    void PointToPos(int x, int y, bool printing, int &col, int &line);
-    void XToPos(int x, int y, bool printing, int &col, int &line);
-    QRect PosToRect(int col, int line);
+    int ColumnToX(TQxPos pos, bool printing) const;
+    // The place under a point, in pixels.
+    TQxPos PointToPos(int x, int y, bool printing);
+    TQxPos XToPos(int x, int y, bool printing);
+    QRect PosToRect(TQxPos pos);
     QRect LineRect(int line);
     QRect LinesRect(int line1, int line2);
 
@@ -1216,14 +1227,18 @@ public:
     QString GetAutoIndent() const;
     void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
     void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
-    // col < 0: a forward delete at the caret; else the caret's place before
-    // a Backspace moved it.
-    void DeleteChar(int col, int line);
+    // A column below 0: a forward delete at the caret; else the caret's
+    // place before a Backspace moved it.
+    void DeleteChar(TQxPos from);
     void Backspace();
     void DeleteCurrentLine();
     void AssignText(const QString &text);
-    int PrevIndent(int line, int col) const;
-    int IndentAbove(int line, int col) const;
+    // The indent of the nearest line with text at or above from's line, as
+    // a column of the caret's line: PrevIndent passes over lines indented
+    // as far as from's column or further, IndentAbove gives 0 unless the
+    // indent is right of it.
+    int PrevIndent(TQxPos from) const;
+    int IndentAbove(TQxPos from) const;
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
@@ -1513,7 +1528,7 @@ private:
     bool FRowsShifted = false;
     // Blanks cut from a line end while a primitive runs belong to the record
     // it pushes; others to the newest record.
-    void NoteTrim(int line, int col, const QString &blanks);
+    void NoteTrim(TQxPos at, const QString &blanks);
     QList<TUndo::TTrim> FPendingTrims;
     // Some row may carry a soft-wrap join (LinesChanged must walk them).
     bool FJoinsMaybe = false;
@@ -1529,7 +1544,7 @@ private:
     // Records replaced or moved as a whole: the count follows them.
     void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
-    qint64 WrapOffset(int col, int line) const;
+    qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }

@@ -25,7 +25,7 @@ struct TQxMemoCore::TEditGuard
         if (--M->FEditDepth != 0)
             return;
         for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
-            M->UndoList.NoteTrim(t.Line, t.Col, t.Blanks);
+            M->UndoList.NoteTrim({t.Line, t.Col}, t.Blanks);
         M->FPendingTrims.clear();
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
@@ -162,9 +162,9 @@ void TQxMemoCore::ClampSelectionToRows()
     SelEndCol = std::min(SelEndCol, LineLength(SelEndLine));
 }
 
-qint64 TQxMemoCore::WrapOffset(int col, int line) const
+qint64 TQxMemoCore::WrapOffset(TQxPos pos) const
 {
-    return RowsWrapped() ? PosToOffset(col, line) : 0;
+    return RowsWrapped() ? PosToOffset(pos) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -196,12 +196,12 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     LinesChanged(false);
 }
 
-void TQxMemoCore::NoteTrim(int line, int col, const QString &blanks)
+void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
 {
     if (FEditDepth > 0)
-        FPendingTrims.append(TUndo::TTrim{line, col, blanks});
+        FPendingTrims.append(TUndo::TTrim{at.Line, at.Col, blanks});
     else
-        UndoList.NoteTrim(line, col, blanks);
+        UndoList.NoteTrim(at, blanks);
 }
 
 void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
@@ -221,8 +221,9 @@ QString TQxMemoCore::GetAutoIndent() const
     return text.left(i);
 }
 
-int TQxMemoCore::PrevIndent(int line, int col) const
+int TQxMemoCore::PrevIndent(TQxPos from) const
 {
+    const auto [line, col] = from;
     for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
         const QString text = LineText(i);
         if (text.isEmpty())
@@ -234,8 +235,9 @@ int TQxMemoCore::PrevIndent(int line, int col) const
     return 0;
 }
 
-int TQxMemoCore::IndentAbove(int line, int col) const
+int TQxMemoCore::IndentAbove(TQxPos from) const
 {
+    const auto [line, col] = from;
     for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
         const QString text = LineText(i);
         if (text.isEmpty())
@@ -261,15 +263,12 @@ void TQxMemoCore::SetSelText(const QString &given)
     const bool hadSel = HasSelection();
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
-        c1 = SelStartCol;
-        l1 = SelStartLine;
-        c2 = SelEndCol;
-        l2 = SelEndLine;
-        OrderPositions(c1, l1, c2, l2);
+        const TQxPos first = SelRange().First(), end = SelRange().Last();
         const int last = StoreCount(s) - 1;
-        l1 = std::clamp(l1, 0, last);
-        l2 = std::clamp(l2, 0, last);
-        c1 = std::max(0, c1);
+        l1 = std::clamp(first.Line, 0, last);
+        l2 = std::clamp(end.Line, 0, last);
+        c1 = std::max(0, first.Col);
+        c2 = end.Col;
         // An end in the free space beyond the last line's end takes no
         // blanks with it: only what the text holds goes, and comes back.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
@@ -289,8 +288,8 @@ void TQxMemoCore::SetSelText(const QString &given)
         if (!hadSel)
             CaretCol = c1;
     }
-    const qint64 startOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 startOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
 
     const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
@@ -372,7 +371,7 @@ void TQxMemoCore::SetSelText(const QString &given)
         CaretLine = endLine;
         CaretCol = endCol;
     }
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (wrapped && CaretTracking) {
         {
             // The bars are laid out for the rows once both ends are
@@ -389,15 +388,15 @@ void TQxMemoCore::SetSelText(const QString &given)
     }
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, c1, l1, endCol,
-                                                     endLine, oldText, 0);
-        record->SetSelection(c1, l1, c2, l2, startOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{l1, c1},
+                                                     TQxPos{endLine, endCol}, oldText, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, startOffset, selEndOffset);
         record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret go with the text, as with typing.
-        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, c1 - padded, l1, endCol,
-                                              endLine, SpaceRun(padded) + text, 0));
+        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, TQxPos{l1, c1 - padded},
+                                              TQxPos{endLine, endCol}, SpaceRun(padded) + text, 0));
     }
     if (!Dragging) {
         SelStartCol = SelEndCol = TrackCol = CaretCol;
@@ -425,7 +424,7 @@ void TQxMemoCore::PasteText(const QString &given)
     if (line.isEmpty()) {
         indent = std::max(1, CaretCol);
     } else {
-        const int visual = CharsToColumn(CaretLine, CaretCol);
+        const int visual = CharsToColumn({CaretLine, CaretCol});
         const int expandedLength = DisplayLength(CaretLine);
         indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
     }
@@ -477,11 +476,9 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     ClampCaretLine();
     int pCol = CaretCol, pLine = CaretLine;
     if (HasSelection()) {
-        int c2 = SelEndCol, l2 = SelEndLine;
-        pCol = SelStartCol;
-        pLine = SelStartLine;
-        OrderPositions(pCol, pLine, c2, l2);
-        pLine = std::clamp(pLine, 0, StoreCount(CurrentLines()) - 1);
+        const TQxPos first = SelRange().First();
+        pCol = first.Col;
+        pLine = std::clamp(first.Line, 0, StoreCount(CurrentLines()) - 1);
     }
     if (IsWrapped())
         pCol = std::min(pCol, LineLength(pLine));
@@ -490,7 +487,7 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     QString head = LineText(pLine).left(pCol);
     if (!IsWrapped() && head.size() < pCol)
         head += SpaceRun(pCol - head.size());
-    const qint64 startOffset = PosToOffset(pCol, pLine);
+    const qint64 startOffset = PosToOffset({pLine, pCol});
     SetSelText(text);
 
     const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
@@ -509,8 +506,11 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
             storedLength += 2 + stored(pieces.at(i)).size();
         col = int(stored(pieces.last()).size());
     }
-    if (IsWrapped())
-        OffsetToPos(startOffset + storedLength, col, line);
+    if (IsWrapped()) {
+        const TQxPos end = OffsetToPos(startOffset + storedLength);
+        col = end.Col;
+        line = end.Line;
+    }
     ClearSelection(false);
     SetCaretLine(line);
     SetCaretCol(col);
@@ -538,15 +538,12 @@ void TQxMemoCore::InsertChar(QChar ch)
     QString oldText;
     int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
     if (hadSel) {
-        c1 = SelStartCol;
-        l1 = SelStartLine;
-        c2 = SelEndCol;
-        l2 = SelEndLine;
-        OrderPositions(c1, l1, c2, l2);
+        const TQxPos first = SelRange().First(), end = SelRange().Last();
         const int last = StoreCount(s) - 1;
-        l1 = std::clamp(l1, 0, last);
-        l2 = std::clamp(l2, 0, last);
-        c1 = std::max(0, c1);
+        l1 = std::clamp(first.Line, 0, last);
+        l2 = std::clamp(end.Line, 0, last);
+        c1 = std::max(0, first.Col);
+        c2 = end.Col;
         // As with a paste over it: no blanks from the free space beyond
         // the last line's end go, and those up to a start there come in.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
@@ -561,9 +558,9 @@ void TQxMemoCore::InsertChar(QChar ch)
     const int line = l1;
     if (wrapped)
         b = std::min(b, LineLength(line));
-    const qint64 startOffset = WrapOffset(b, line);
-    const qint64 selStartOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 startOffset = WrapOffset({line, b});
+    const qint64 selStartOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
 
     QString insertion;
     int padded = 0;
@@ -604,16 +601,17 @@ void TQxMemoCore::InsertChar(QChar ch)
         RewrapRows(line, line, true);
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, b, line, endCol,
-                                                     line, oldText, 0);
-        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
+                                                     TQxPos{line, endCol}, oldText, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = selPadded;
         PushUndo(std::move(record));
     } else {
         // The blanks up to the caret are part of the typing: undo takes
         // them back with it and leaves the line as it was.
-        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, b - padded, line, endCol,
-                                                   line, SpaceRun(padded) + insertion, 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, TQxPos{line, b - padded},
+                                                   TQxPos{line, endCol}, SpaceRun(padded) + insertion,
+                                                   0));
     }
     if (!wrapped) {
         RepaintLine(line);
@@ -633,7 +631,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         CaretCol = std::min(CaretCol, LineLength(CaretLine));
     const int line = CaretLine;
     const int col = CaretCol;
-    const qint64 offset = WrapOffset(col, line);
+    const qint64 offset = WrapOffset({line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
@@ -672,11 +670,12 @@ void TQxMemoCore::OverwriteChar(QChar ch)
     else
         RepaintLine(line);
     if (inserted)
-        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0, col - padded,
-                                                   line, col + 1, line, SpaceRun(padded) + ch, 0));
+        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0,
+                                                   TQxPos{line, col - padded},
+                                                   TQxPos{line, col + 1}, SpaceRun(padded) + ch, 0));
     else
-        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, col, line, col, line,
-                                                      replaced, 0));
+        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, TQxPos{line, col},
+                                                      TQxPos{line, col}, replaced, 0));
     // Typing at or past the end, or a tab, lengthens the line: past the
     // long-line limit it switches long-line wrap, as in insert mode.
     if (!wrapped)
@@ -704,7 +703,7 @@ void TQxMemoCore::InsertLineBreak()
     // the blanks up to the caret are no text.
     const int breakCol = wrapped || Overwrite ? col : std::min(col, LineLength(line));
     const QString indent = GetAutoIndent();
-    const qint64 startOffset = WrapOffset(col, line);
+    const qint64 startOffset = WrapOffset({line, col});
     {
         QScopedValueRollback<bool> tracking(CaretTracking, false);
         if (!Overwrite) {
@@ -716,7 +715,8 @@ void TQxMemoCore::InsertLineBreak()
             if (!wrapped && !NotepadCursor && !UndoList.Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
-                    NoteTrim(line + 1, int(indent.size() + trimmed.size()), rest.mid(trimmed.size()));
+                    NoteTrim({line + 1, int(indent.size() + trimmed.size())},
+                             rest.mid(trimmed.size()));
                 rest = trimmed;
             }
             PutLine(s, line, text.left(col));
@@ -738,24 +738,23 @@ void TQxMemoCore::InsertLineBreak()
     ClearSelection(true);
     const int endLine = CaretLine;
     const int endCol = CaretCol;
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (!Overwrite) {
         LinesChanged(false);
         EnsureCaretVisible(true, true);
     }
     if (wrapped && !Overwrite)
         RewrapRows(line, line + 1, true);
-    PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, breakCol, line, endCol, endLine,
-                                          Overwrite ? QString()
-                                                    : QStringLiteral("\r\n") + indent,
-                                          0));
+    PushUndo(std::make_unique<TPasteUndo>(
+        startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
+        Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
     ShowCaret(true);
 }
 
 void TQxMemoCore::TabKey()
 {
     if (SmartTab && CaretCol == 0) {
-        const int c = IndentAbove(CaretLine - 1, 0);
+        const int c = IndentAbove({CaretLine - 1, 0});
         if (c >= 1) {
             SetSelText(SpaceRun(c));
             return;
@@ -776,8 +775,8 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     TEditGuard edit(this);
     TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    auto [l1, c1] = SelRange().First();
+    auto [l2, c2] = SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
         SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
         return;
@@ -786,9 +785,9 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     c2 = std::max(0, c2);
     const bool wrapped = IsWrapped();
     const int oldCol = CaretCol, oldLine = CaretLine;
-    const qint64 caretOffset = WrapOffset(oldCol, oldLine);
-    const qint64 selStartOffset = WrapOffset(c1, l1);
-    const qint64 selEndOffset = WrapOffset(c2, l2);
+    const qint64 caretOffset = WrapOffset({oldLine, oldCol});
+    const qint64 selStartOffset = WrapOffset({l1, c1});
+    const qint64 selEndOffset = WrapOffset({l2, c2});
     const bool touchesFold = RangeTouchesFold(l1, l2);
 
     QString deleted;
@@ -833,10 +832,10 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
     if (wrapped && redraw)
         RewrapRows(l1, l1, true);
     if (addUndo) {
-        auto record = std::make_unique<TDeleteBufUndo>(caretOffset, WrapOffset(CaretCol, CaretLine),
-                                                       oldCol, oldLine, CaretCol, CaretLine,
-                                                       deleted, 0);
-        record->SetSelection(c1, l1, c2, l2, selStartOffset, selEndOffset);
+        auto record = std::make_unique<TDeleteBufUndo>(
+            caretOffset, WrapOffset({CaretLine, CaretCol}), TQxPos{oldLine, oldCol},
+            TQxPos{CaretLine, CaretCol}, deleted, 0);
+        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = padded;
         PushUndo(std::move(record));
     }
@@ -915,19 +914,19 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     SelStartLine = l1;
     SelEndLine = l2;
     if (addUndo) {
-        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, oldCol, oldLine, caretCol, l2,
-                                                          recorded, 1);
-        record->SetSelection(c1, l1, c2, l2, 0, 0);
+        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
+                                                          TQxPos{l2, caretCol}, recorded, 1);
+        record->SetSelection({l1, c1}, {l2, c2}, 0, 0);
         record->OldLines = oldLines;
         PushUndo(std::move(record));
     }
 }
 
-void TQxMemoCore::DeleteChar(int col, int line)
+void TQxMemoCore::DeleteChar(TQxPos from)
 {
     if (!CanEdit() || ReadOnly)
         return;
-    const bool backward = col >= 0;
+    const bool backward = from.Col >= 0;
     if (SyncEditActive) {
         SyncEditDeleteChar(backward);
         return;
@@ -940,9 +939,9 @@ void TQxMemoCore::DeleteChar(int col, int line)
     ClampCaretLine();
     TQxMemoStrings *s = CurrentLines();
     const bool wrapped = IsWrapped();
-    const int startCol = backward ? col : CaretCol;
-    const int startLine = backward ? line : CaretLine;
-    const qint64 startOffset = WrapOffset(startCol, startLine);
+    const int startCol = backward ? from.Col : CaretCol;
+    const int startLine = backward ? from.Line : CaretLine;
+    const qint64 startOffset = WrapOffset({startLine, startCol});
     const int row = CaretLine;
     QString removed;
     bool structure = false;
@@ -957,7 +956,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
             text.remove(c, removed.size());
             PutLine(s, row, text);
             LineModified(row);
-        } else if ((!backward || col == 0) && row + 1 < StoreCount(s)) {
+        } else if ((!backward || from.Col == 0) && row + 1 < StoreCount(s)) {
             // Empty continuation rows hold no text; they go first. A
             // Backspace from one of them still meets a soft break.
             bool emptied = false;
@@ -1004,7 +1003,7 @@ void TQxMemoCore::DeleteChar(int col, int line)
     UpdateFolding(row, structure);
     SetCaretCol(CaretCol);
     const int endCol = CaretCol, endLine = CaretLine;
-    const qint64 endOffset = WrapOffset(endCol, endLine);
+    const qint64 endOffset = WrapOffset({endLine, endCol});
     if (wrapped)
         RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
@@ -1012,8 +1011,9 @@ void TQxMemoCore::DeleteChar(int col, int line)
     else
         RepaintAll();
     if (!removed.isEmpty()) {
-        auto record = std::make_unique<TDeleteCharUndo>(startOffset, endOffset, startCol,
-                                                        startLine, endCol, endLine, removed, 0);
+        auto record =
+            std::make_unique<TDeleteCharUndo>(startOffset, endOffset, TQxPos{startLine, startCol},
+                                              TQxPos{endLine, endCol}, removed, 0);
         record->Backward = backward ? 1 : 0;
         record->Padded = padded;
         PushUndo(std::move(record));
@@ -1028,14 +1028,14 @@ void TQxMemoCore::Backspace()
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
     if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
-        DeleteChar(CaretCol, CaretLine);
+        DeleteChar({CaretLine, CaretCol});
         return;
     }
     const QString text = LineText(CaretLine);
     const int spaces = LeadingSpaces(text);
     if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
-        CharsToColumn(CaretLine, CaretCol) == spaces) {
-        const int from = PrevIndent(CaretLine - 1, spaces);
+        CharsToColumn({CaretLine, CaretCol}) == spaces) {
+        const int from = PrevIndent({CaretLine - 1, spaces});
         SelStartCol = from;
         SelEndCol = CaretCol;
         SelStartLine = SelEndLine = CaretLine;
@@ -1054,7 +1054,7 @@ void TQxMemoCore::Backspace()
     MoveCaret(-1, 0, 0);
     BackspaceMove = false;
     if (CaretCol != oldCol || CaretLine != oldLine)
-        DeleteChar(oldCol, oldLine);
+        DeleteChar({oldLine, oldCol});
     ClearSelection(false);
 }
 
@@ -1067,7 +1067,7 @@ void TQxMemoCore::DeleteCurrentLine()
     TQxMemoStrings *s = CurrentLines();
     const bool wrapped = IsWrapped();
     const int startCol = CaretCol, startLine = CaretLine;
-    const qint64 startOffset = WrapOffset(startCol, startLine);
+    const qint64 startOffset = WrapOffset({startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
     int first = CaretLine, last = CaretLine;
@@ -1122,8 +1122,9 @@ void TQxMemoCore::DeleteCurrentLine()
     }
     SetCaretLine(CaretLine);
     SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(0, CaretLine),
-                                                    startCol, startLine, 0, CaretLine, text, 0);
+    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset({CaretLine, 0}),
+                                                    TQxPos{startLine, startCol},
+                                                    TQxPos{CaretLine, 0}, text, 0);
     record->Place = place;
     PushUndo(std::move(record));
     if (!wrapped)

@@ -182,14 +182,14 @@ int TQxMemoCore::FindText(const QString &text, int options)
 
 void TQxMemoCore::FindSelectionNext()
 {
-    const QString text = HasSelection() ? GetSelText() : TokenAt(CaretCol, CaretLine);
+    const QString text = HasSelection() ? GetSelText() : TokenAt({CaretLine, CaretCol});
     if (!text.isEmpty())
         FindText(text, foForward);
 }
 
 void TQxMemoCore::FindSelectionPrev()
 {
-    const QString text = HasSelection() ? GetSelText() : TokenAt(CaretCol, CaretLine);
+    const QString text = HasSelection() ? GetSelText() : TokenAt({CaretLine, CaretCol});
     if (!text.isEmpty())
         FindText(text, foBackward);
 }

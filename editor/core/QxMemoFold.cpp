@@ -781,7 +781,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         DropFinished(state);
         QList<TNodeStyle> &nodes = state.FoldNodes;
         if (S.Nodes[size_t(rule)].Name.isEmpty()) {
-            const int first = FindAutoIdLine(line, textStart());
+            const int first = FindAutoIdLine({line, textStart()});
             if (first >= 0) {
                 TNodeStyle n;
                 n.NodeIndex = rule;
@@ -855,13 +855,14 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     return false;
 }
 
-int TQxMemoCore::FindAutoIdLine(int line, int textStart) const
+int TQxMemoCore::FindAutoIdLine(TQxPos word) const
 {
-    return AutoIdSearch(line, textStart, nullptr, 0);
+    return AutoIdSearch(word, nullptr, 0);
 }
 
-int TQxMemoCore::AutoIdSearch(int line, int textStart, int *top, int depth) const
+int TQxMemoCore::AutoIdSearch(TQxPos word, int *top, int depth) const
 {
+    const auto [line, textStart] = word;
     if (!Styles)
         return -1;
     const TQxCustomMemoStyles &S = *Styles;
@@ -1038,7 +1039,7 @@ bool TQxMemoCore::AutoIdReachesUp(int line) const
                         if (j - 1 <= line)
                             return true;
                         int top = j;
-                        AutoIdSearch(j - 1, -1, &top, carried);
+                        AutoIdSearch({j - 1, -1}, &top, carried);
                         if (top <= line)
                             return true;
                     }

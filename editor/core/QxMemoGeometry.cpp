@@ -110,13 +110,14 @@ static int SaturatedPixels(qint64 x)
     return int(std::clamp<qint64>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int TQxMemoCore::ColumnToX(int line, int col, bool printing) const
+int TQxMemoCore::ColumnToX(TQxPos pos, bool printing) const
 {
+    const auto [line, col] = pos;
     if (col <= 0)
         return 0;
     const QString text = LineText(line);
     const IQxShaper &shaper = FView->Shaper();
-    const int visual = printing ? col : CharsToColumn(line, col);
+    const int visual = printing ? col : CharsToColumn(pos);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
         // The shaper counts units of the display line, not cells.
         const QString display = ExpandTabs(text, TabSize);
@@ -128,16 +129,15 @@ int TQxMemoCore::ColumnToX(int line, int col, bool printing) const
     return SaturatedPixels(qint64(visual) * CharWidth);
 }
 
-void TQxMemoCore::PointToPos(int x, int y, bool printing, int &col, int &line)
+TQxPos TQxMemoCore::PointToPos(int x, int y, bool printing)
 {
     if (LineHeight == 0)
         SetFont(Font);
-    col = line = 0;
     if (LineHeight <= 0 || CharWidth <= 0)
-        return;
+        return {};
     const QRect text = FView->TextRect();
     const int row = FloorDiv(y - text.top(), LineHeight);
-    line = std::max(0, RowToLine(row));
+    const int line = std::max(0, RowToLine(row));
     const QString display = ExpandTabs(LineText(line), TabSize);
     const int d = x + LeftCol * CharWidth - text.left();
     const IQxShaper &shaper = FView->Shaper();
@@ -154,17 +154,16 @@ void TQxMemoCore::PointToPos(int x, int y, bool printing, int &col, int &line)
     } else {
         visual = NearestCellBoundary(display, d, CharWidth);
     }
-    col = ColumnToCharIndex(line, visual);
+    return {line, ColumnToCharIndex(line, visual)};
 }
 
-void TQxMemoCore::XToPos(int x, int y, bool printing, int &col, int &line)
+TQxPos TQxMemoCore::XToPos(int x, int y, bool printing)
 {
     if (LineHeight == 0)
         SetFont(Font);
-    col = line = 0;
     if (LineHeight <= 0 || CharWidth <= 0)
-        return;
-    line = FloorDiv(y, LineHeight);
+        return {};
+    int line = FloorDiv(y, LineHeight);
     if (!printing)
         line = RowToLine(line);
     const QString display = ExpandTabs(LineText(line), TabSize);
@@ -176,22 +175,22 @@ void TQxMemoCore::XToPos(int x, int y, bool printing, int &col, int &line)
     } else {
         visual = NearestCellBoundary(display, x, CharWidth);
     }
-    col = ColumnToCharIndex(line, visual);
+    return {line, ColumnToCharIndex(line, visual)};
 }
 
-QRect TQxMemoCore::PosToRect(int col, int line)
+QRect TQxMemoCore::PosToRect(TQxPos pos)
 {
     if (LineHeight == 0)
         SetFont(Font);
-    col = std::max(col, 0);
-    line = std::max(line, 0);
+    const int col = std::max(pos.Col, 0);
+    int line = std::max(pos.Line, 0);
     const int count = StoreCount(CurrentLines());
     int x;
     if (line >= count) {
         line = std::max(0, count - 1);
         x = col * CharWidth;
     } else {
-        x = ColumnToX(line, col, false);
+        x = ColumnToX({line, col}, false);
     }
     const QRect text = FView->TextRect();
     const int left = x + text.left() - LeftCol * CharWidth;
@@ -217,7 +216,7 @@ void TQxMemoCore::EnsureCaretVisible(bool horizontal, bool vertical)
     if (CharWidth <= 0 || LineHeight <= 0)
         return;
     if (horizontal) {
-        const int x = ColumnToX(CaretLine, CaretCol, false);
+        const int x = ColumnToX({CaretLine, CaretCol}, false);
         const int cols = VisibleMetric(0);
         const int l = LeftCol * CharWidth;
         const int r = (cols + LeftCol) * CharWidth;
@@ -319,7 +318,7 @@ void TQxMemoCore::ScrollBy(TScrollBarKind bar, int delta)
         HorzScrollBar.Position = LeftCol;
         PushScrollBars();
         RepaintAll();
-        if (CharsToColumn(CaretLine, CaretCol) >= LeftCol)
+        if (CharsToColumn({CaretLine, CaretCol}) >= LeftCol)
             ShowCaret(true);
         else
             ShowCaret(false);
@@ -374,7 +373,7 @@ int TQxMemoCore::HorizontalRange()
         // the unwrapped text says nothing of them.
         longest = std::min(longest, WrapWidth(0));
     }
-    return std::max(longest, CharsToColumn(CaretLine, CaretCol)) + 1;
+    return std::max(longest, CharsToColumn({CaretLine, CaretCol})) + 1;
 }
 
 void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
@@ -421,7 +420,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
                 HorzScrollBar.PageSize = cols + 1;
                 HorzScrollBar.Position = LeftCol;
                 HorzScrollBar.Visible = true;
-            } else if (CharsToColumn(CaretLine, CaretCol) < cols) {
+            } else if (CharsToColumn({CaretLine, CaretCol}) < cols) {
                 HorzScrollBar.PageSize = -1;
                 HorzScrollBar.Visible = false;
                 LeftCol = 0;

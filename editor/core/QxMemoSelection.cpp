@@ -44,41 +44,39 @@ const TQxOffsetGapVector &TQxMemoCore::LineStarts() const
     return FLineStarts;
 }
 
-qint64 TQxMemoCore::PosToOffset(int col, int line) const
+qint64 TQxMemoCore::PosToOffset(TQxPos pos) const
 {
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
-    if (line < 0)
+    if (pos.Line < 0)
         return 0;
-    if (line >= count)
+    if (pos.Line >= count)
         return starts[size_t(count)];
-    return starts[size_t(line)] + std::clamp(col, 0, LineLength(line));
+    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, LineLength(pos.Line));
 }
 
-void TQxMemoCore::OffsetToPos(qint64 offset, int &col, int &line) const
+TQxPos TQxMemoCore::OffsetToPos(qint64 offset) const
 {
     const TQxOffsetGapVector &starts = LineStarts();
-    col = 0;
-    line = 0;
     if (offset < 0 || offset >= starts.back())
-        return;
-    line = int(starts.UpperBound(offset)) - 1;
-    col = int(offset - starts[size_t(line)]);
+        return {};
+    const int line = int(starts.UpperBound(offset)) - 1;
+    return {line, int(offset - starts[size_t(line)])};
 }
 
 qint64 TQxMemoCore::GetSelStart() const
 {
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    const TQxPos first = SelRange().First();
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
-    l1 = std::clamp(l1, 0, count);
-    return starts[size_t(l1)] + c1;
+    return starts[size_t(std::clamp(first.Line, 0, count))] + first.Col;
 }
 
 void TQxMemoCore::SetSelStart(qint64 offset)
 {
-    OffsetToPos(offset, SelStartCol, SelStartLine);
+    const TQxPos start = OffsetToPos(offset);
+    SelStartCol = start.Col;
+    SelStartLine = start.Line;
     SelEndCol = SelStartCol;
     SelEndLine = SelStartLine;
     RepaintAll();
@@ -86,15 +84,21 @@ void TQxMemoCore::SetSelStart(qint64 offset)
 
 void TQxMemoCore::SetSelLength(qint64 length)
 {
-    OffsetToPos(GetSelStart() + length, SelEndCol, SelEndLine);
+    const TQxPos end = OffsetToPos(GetSelStart() + length);
+    SelEndCol = end.Col;
+    SelEndLine = end.Line;
     RepaintAll();
 }
 
 qint64 TQxMemoCore::GetSelLength()
 {
-    OrderPositions(SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    const qint64 a = PosToOffset(SelStartCol, SelStartLine);
-    const qint64 b = PosToOffset(SelEndCol, SelEndLine);
+    const TQxPos first = SelRange().First(), last = SelRange().Last();
+    SelStartCol = first.Col;
+    SelStartLine = first.Line;
+    SelEndCol = last.Col;
+    SelEndLine = last.Line;
+    const qint64 a = PosToOffset(first);
+    const qint64 b = PosToOffset(last);
     return a > b ? a - b : b - a;
 }
 
@@ -134,8 +138,8 @@ QString TQxMemoCore::ColumnSelText() const
 
 QString TQxMemoCore::StreamSelText() const
 {
-    int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-    OrderPositions(c1, l1, c2, l2);
+    auto [l1, c1] = SelRange().First();
+    auto [l2, c2] = SelRange().Last();
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
@@ -201,10 +205,10 @@ void TQxMemoCore::ExtendSelectionToCaret()
         FView->InvalidateLines(std::min(oldTrack, CaretLine), std::max(oldTrack, CaretLine));
 }
 
-void TQxMemoCore::SetSelectionRange(int startCol, int startLine, int endLine)
+void TQxMemoCore::SetSelectionRange(TQxPos start, int endLine)
 {
-    SelStartCol = SelEndCol = startCol;
-    SelStartLine = startLine;
+    SelStartCol = SelEndCol = start.Col;
+    SelStartLine = start.Line;
     SelEndLine = endLine;
     TrackCol = CaretCol;
     TrackLine = CaretLine;

@@ -25,12 +25,11 @@ void TQxMemoCore::SyncEditRefresh()
 void TQxMemoCore::UpdateSyncEdit()
 {
     if (SyncEditActive) {
-        int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-        OrderPositions(c1, l1, c2, l2);
-        SyncStartCol = c1;
-        SyncStartLine = l1;
-        SyncEndCol = c2;
-        SyncEndLine = l2;
+        const TQxPos first = SelRange().First(), last = SelRange().Last();
+        SyncStartCol = first.Col;
+        SyncStartLine = first.Line;
+        SyncEndCol = last.Col;
+        SyncEndLine = last.Line;
         SyncOriginalText = GetSelText();
         SyncEdited = false;
         SyncWord.clear();
@@ -43,10 +42,11 @@ void TQxMemoCore::UpdateSyncEdit()
             SelStartLine = SyncStartLine;
             SelEndCol = SyncEndCol;
             SelEndLine = SyncEndLine;
-            auto record = std::make_unique<TReplaceUndo>(0, 0, SyncStartCol, SyncStartLine, SyncEndCol,
-                                                         SyncEndLine, SyncOriginalText, 0);
+            auto record = std::make_unique<TReplaceUndo>(0, 0, TQxPos{SyncStartLine, SyncStartCol},
+                                                         TQxPos{SyncEndLine, SyncEndCol},
+                                                         SyncOriginalText, 0);
             record->Memo = this;
-            record->SetSelection(SyncStartCol, SyncStartLine, SyncEndCol, SyncEndLine, 0, 0);
+            record->SetSelection({SyncStartLine, SyncStartCol}, {SyncEndLine, SyncEndCol}, 0, 0);
             PushUndo(std::move(record));
         }
         ClearSelection(false);

@@ -79,7 +79,7 @@ qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int co
         col = rowPos.Col;
         line = rowPos.Line;
     }
-    return m.PosToOffset(col, line);
+    return m.PosToOffset({line, col});
 }
 
 // `newer` types the low half of a surrogate pair at col, line (at `offset`
@@ -140,9 +140,9 @@ void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 
 // ---- TUndo -------------------------------------------------------------------
 
-TUndo::TUndo(qint64 startOffset, qint64 endOffset, int startCol, int startLine, int endCol,
-             int endLine, const QString &text, int columnMode)
-    : StartCol(startCol), StartLine(startLine), EndCol(endCol), EndLine(endLine),
+TUndo::TUndo(qint64 startOffset, qint64 endOffset, TQxPos start, TQxPos end, const QString &text,
+             int columnMode)
+    : StartCol(start.Col), StartLine(start.Line), EndCol(end.Col), EndLine(end.Line),
       StartOffset(startOffset), EndOffset(endOffset), Text(text), ColumnMode(quint8(columnMode))
 {
 }
@@ -159,12 +159,16 @@ bool TUndo::WrapInForce() const
 
 void TUndo::StartFromOffset()
 {
-    Memo->OffsetToPos(StartOffset, StartCol, StartLine);
+    const TQxPos start = Memo->OffsetToPos(StartOffset);
+    StartCol = start.Col;
+    StartLine = start.Line;
 }
 
 void TUndo::EndFromOffset()
 {
-    Memo->OffsetToPos(EndOffset, EndCol, EndLine);
+    const TQxPos end = Memo->OffsetToPos(EndOffset);
+    EndCol = end.Col;
+    EndLine = end.Line;
 }
 
 void TUndo::RestoreTrims()
@@ -416,7 +420,7 @@ void TDeleteCharUndo::DoRedo()
         if (Backward)
             m.Backspace();
         else
-            m.DeleteChar(-1, 0);
+            m.DeleteChar({0, -1});
     }
 }
 
@@ -490,13 +494,12 @@ void TPasteUndo::DoRedo()
 
 // ---- selections ---------------------------------------------------------------------
 
-void TSelUndo::SetSelection(int startCol, int startLine, int endCol, int endLine,
-                            qint64 startOffset, qint64 endOffset)
+void TSelUndo::SetSelection(TQxPos start, TQxPos end, qint64 startOffset, qint64 endOffset)
 {
-    SelStartCol = startCol;
-    SelStartLine = startLine;
-    SelEndCol = endCol;
-    SelEndLine = endLine;
+    SelStartCol = start.Col;
+    SelStartLine = start.Line;
+    SelEndCol = end.Col;
+    SelEndLine = end.Line;
     SelStartOffset = startOffset;
     SelEndOffset = endOffset;
 }
@@ -505,8 +508,12 @@ void TSelUndo::SelectionFromOffsets()
 {
     if (!WrapInForce())
         return;
-    Memo->OffsetToPos(SelStartOffset, SelStartCol, SelStartLine);
-    Memo->OffsetToPos(SelEndOffset, SelEndCol, SelEndLine);
+    const TQxPos start = Memo->OffsetToPos(SelStartOffset);
+    const TQxPos end = Memo->OffsetToPos(SelEndOffset);
+    SelStartCol = start.Col;
+    SelStartLine = start.Line;
+    SelEndCol = end.Col;
+    SelEndLine = end.Line;
 }
 
 void TSelUndo::PutBackPadding()
@@ -642,7 +649,7 @@ namespace {
 class TPlaceholderUndo final : public TUndo
 {
 public:
-    TPlaceholderUndo() : TUndo(0, 0, 0, 0, 0, 0, QString(), 0) {}
+    TPlaceholderUndo() : TUndo(0, 0, {}, {}, QString(), 0) {}
     const char *ClassName() const override { return "TPlaceholderUndo"; }
 
 protected:
@@ -765,14 +772,14 @@ void TQxUndoList::SetLimit(int value)
     Clear();
 }
 
-void TQxUndoList::NoteTrim(int line, int col, const QString &blanks)
+void TQxUndoList::NoteTrim(TQxPos at, const QString &blanks)
 {
     // The newest record still done keeps them: its undo puts them back
     // before it takes its change back (undone records behind it replay on
     // the text without them, as the user would meet it).
     if (FReplaying || FUndoneCount >= Count() || blanks.isEmpty())
         return;
-    FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{line, col, blanks});
+    FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{at.Line, at.Col, blanks});
 }
 
 bool TQxUndoList::UndoneReplayByOffset() const

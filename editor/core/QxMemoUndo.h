@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/core/QxPosition.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,8 +23,8 @@ class TQxMemoCore;
 class TUndo
 {
 public:
-    TUndo(qint64 startOffset, qint64 endOffset, int startCol, int startLine, int endCol,
-          int endLine, const QString &text, int columnMode);
+    TUndo(qint64 startOffset, qint64 endOffset, TQxPos start, TQxPos end, const QString &text,
+          int columnMode);
     virtual ~TUndo() = default;
     TUndo(const TUndo &) = delete;
     TUndo &operator=(const TUndo &) = delete;
@@ -144,8 +146,7 @@ class TSelUndo : public TUndo
 {
 public:
     using TUndo::TUndo;
-    void SetSelection(int startCol, int startLine, int endCol, int endLine, qint64 startOffset,
-                      qint64 endOffset);
+    void SetSelection(TQxPos start, TQxPos end, qint64 startOffset, qint64 endOffset);
     int SelStartCol = 0;
     int SelStartLine = 0;
     int SelEndCol = 0;
@@ -240,9 +241,9 @@ public:
 
     // A record that changes nothing (tests of the list and of its users).
     void PushPlaceholder();
-    // Trailing blanks were cut from `line` from `col` on: the newest record
+    // Trailing blanks were cut from a line from `at` on: the newest record
     // still done keeps them (not while a record replays).
-    void NoteTrim(int line, int col, const QString &blanks);
+    void NoteTrim(TQxPos at, const QString &blanks);
 
     // The owning control; set before the first Push.
     TQxMemoCore *Memo = nullptr;

@@ -34,7 +34,7 @@ TIntList BookmarkOffsets(const TQxMemoCore &memo)
     TIntList offsets = memo_p::TState::LineRecords(memo).Bookmarks;
     for (int &b : offsets)
         if (b >= 0)
-            b = int(std::min<qint64>(memo.PosToOffset(0, b), INT_MAX));
+            b = int(std::min<qint64>(memo.PosToOffset({b, 0}), INT_MAX));
     return offsets;
 }
 
@@ -44,11 +44,25 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
     for (int i = 0; i < offsets.size(); ++i) {
         if (offsets[i] < 0)
             continue;
-        int col = 0, line = 0;
-        memo.OffsetToPos(offsets[i], col, line);
+        const int line = memo.OffsetToPos(offsets[i]).Line;
         memo_p::TState::LineRecords(memo).Bookmarks[i] = line;
         memo.SetBookmarkFlag(line, true);
     }
+}
+
+// The selection's anchor, end and track point on the places of their
+// offsets in the rows as they are now.
+void PlaceSelection(TQxMemoCore &m, qint64 start, qint64 end, qint64 track)
+{
+    TQxSelection &sel = memo_p::TState::Selection(m);
+    const TQxPos anchor = m.OffsetToPos(start), last = m.OffsetToPos(end);
+    const TQxPos from = m.OffsetToPos(track);
+    sel.SelStartCol = anchor.Col;
+    sel.SelStartLine = anchor.Line;
+    sel.SelEndCol = last.Col;
+    sel.SelEndLine = last.Line;
+    sel.TrackCol = from.Col;
+    sel.TrackLine = from.Line;
 }
 
 // The selection as offsets, which rows do not change: its start, its end
@@ -59,9 +73,9 @@ struct TSelectionOffsets
     qint64 Start = 0, End = 0, Track = 0;
     explicit TSelectionOffsets(const TQxMemoCore &m)
         : Had(m.HasSelection()),
-          Start(m.PosToOffset(m.Selection().SelStartCol, m.Selection().SelStartLine)),
-          End(m.PosToOffset(m.Selection().SelEndCol, m.Selection().SelEndLine)),
-          Track(m.PosToOffset(m.Selection().TrackCol, m.Selection().TrackLine))
+          Start(m.PosToOffset({m.Selection().SelStartLine, m.Selection().SelStartCol})),
+          End(m.PosToOffset({m.Selection().SelEndLine, m.Selection().SelEndCol})),
+          Track(m.PosToOffset({m.Selection().TrackLine, m.Selection().TrackCol}))
     {
     }
     // The selection on the new rows, the caret placed already (a tracking
@@ -70,15 +84,11 @@ struct TSelectionOffsets
     {
         if (!Had)
             return false;
-        m.OffsetToPos(Start, memo_p::TState::Selection(m).SelStartCol,
-                      memo_p::TState::Selection(m).SelStartLine);
-        m.OffsetToPos(End, memo_p::TState::Selection(m).SelEndCol,
-                      memo_p::TState::Selection(m).SelEndLine);
-        m.OffsetToPos(Track, memo_p::TState::Selection(m).TrackCol,
-                      memo_p::TState::Selection(m).TrackLine);
+        PlaceSelection(m, Start, End, Track);
+        TQxSelection &sel = memo_p::TState::Selection(m);
         if (Track == caretOffset) {
-            memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
-            memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+            sel.TrackCol = sel.CaretCol;
+            sel.TrackLine = sel.CaretLine;
         }
         return true;
     }
@@ -610,9 +620,11 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
-        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
         const TSelectionOffsets selection(*this);
-        OffsetToPos(caretOffset, CaretCol, CaretLine);
+        const TQxPos caret = OffsetToPos(caretOffset);
+        CaretCol = caret.Col;
+        CaretLine = caret.Line;
         if (!selection.Restore(*this, caretOffset))
             ClearSelection(false);
         RepaintAll();
@@ -622,21 +634,20 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
-    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
     const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
     // Caret and selection go back to their text by offsets, which rows do
     // not change.
     auto restorePositions = [&] {
-        int col = 0, line = 0;
-        OffsetToPos(caretOffset, col, line);
+        const TQxPos caret = OffsetToPos(caretOffset);
         if (restoreCaret && LongLineWrap) {
-            SetCaretLine(line);
-            SetCaretCol(col);
+            SetCaretLine(caret.Line);
+            SetCaretCol(caret.Col);
         } else {
-            CaretLine = line;
-            CaretCol = col;
+            CaretLine = caret.Line;
+            CaretCol = caret.Col;
         }
         if (selection.Restore(*this, caretOffset))
             RepaintAll();
@@ -710,7 +721,7 @@ void TQxMemoCore::Unwrap(bool refresh)
     // Rows still waiting are whole lines already.
     StopWrap();
     TTrackingOff off(this);
-    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
     const TSelectionOffsets selection(*this);
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
 
@@ -738,10 +749,9 @@ void TQxMemoCore::Unwrap(bool refresh)
     ReplaceAllRows(joined.Finish(), std::move(records));
 
     RestoreBookmarks(*this, bookmarkOffsets);
-    int col = 0, line = 0;
-    OffsetToPos(caretOffset, col, line);
-    CaretLine = line;
-    CaretCol = col;
+    const TQxPos caret = OffsetToPos(caretOffset);
+    CaretLine = caret.Line;
+    CaretCol = caret.Col;
     if (selection.Restore(*this, caretOffset))
         RepaintAll();
     else
@@ -754,9 +764,9 @@ void TQxMemoCore::Unwrap(bool refresh)
     LinesChanged(false);
     // A line past the long-line limit has just been wrapped again: the
     // caret's place comes from its offset in those rows.
-    OffsetToPos(caretOffset, col, line);
-    SetCaretLine(line);
-    SetCaretCol(col);
+    const TQxPos rewrapped = OffsetToPos(caretOffset);
+    SetCaretLine(rewrapped.Line);
+    SetCaretCol(rewrapped.Col);
 }
 
 void TQxMemoCore::ReflowAfterResize()
@@ -765,13 +775,12 @@ void TQxMemoCore::ReflowAfterResize()
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
+        const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
         const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
         Rewrap(0, false, true);
-        int col = 0, line = 0;
-        OffsetToPos(caretOffset, col, line);
-        SetCaretLine(line);
-        SetCaretCol(col);
+        const TQxPos caret = OffsetToPos(caretOffset);
+        SetCaretLine(caret.Line);
+        SetCaretCol(caret.Col);
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
@@ -964,12 +973,12 @@ void TQxMemoCore::FinishWrapBuild()
     }
     std::unique_ptr<TWrapBuild> build = std::move(FWrapBuild);
     FWrapPending.clear();
-    const qint64 caretOffset = PosToOffset(CaretCol, CaretLine);
-    const qint64 topOffset = PosToOffset(0, TopLine);
+    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
+    const qint64 topOffset = PosToOffset({TopLine, 0});
     const bool hadSel = HasSelection();
-    const qint64 selStart = PosToOffset(SelStartCol, SelStartLine);
-    const qint64 selEnd = PosToOffset(SelEndCol, SelEndLine);
-    const qint64 track = PosToOffset(TrackCol, TrackLine);
+    const qint64 selStart = PosToOffset({SelStartLine, SelStartCol});
+    const qint64 selEnd = PosToOffset({SelEndLine, SelEndCol});
+    const qint64 track = PosToOffset({TrackLine, TrackCol});
     const TIntList bookmarkOffsets = BookmarkOffsets(*this);
     {
         QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
@@ -994,22 +1003,17 @@ void TQxMemoCore::FinishWrapBuild()
     for (int &b : Bookmarks) {
         if (b < 0)
             continue;
-        int col = 0;
-        OffsetToPos(b, col, b);
+        b = OffsetToPos(b).Line;
         if (TAttribute *a = Attribute(b))
             a->Bookmarked = true;
     }
-    int col = 0, line = 0;
-    OffsetToPos(topOffset, col, line);
-    TopLine = line;
-    OffsetToPos(caretOffset, col, line);
-    CaretLine = line;
-    CaretCol = col;
+    TopLine = OffsetToPos(topOffset).Line;
+    const TQxPos caret = OffsetToPos(caretOffset);
+    CaretLine = caret.Line;
+    CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
-        OffsetToPos(selStart, SelStartCol, SelStartLine);
-        OffsetToPos(selEnd, SelEndCol, SelEndLine);
-        OffsetToPos(track, TrackCol, TrackLine);
+        PlaceSelection(*this, selStart, selEnd, track);
     } else {
         ClearSelection(false);
     }

@@ -255,7 +255,8 @@ void TQxCompletionPopup::FillList()
 
 void TQxCompletionPopup::PlaceBelowCaret()
 {
-    const QRect caret = FMemo->PosToRect(FMemo->Selection().CaretCol, FMemo->Selection().CaretLine);
+    const QRect caret =
+        FMemo->PosToRect({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol});
     const QPoint local(caret.left(), caret.top() + FMemo->Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
@@ -402,10 +403,9 @@ bool TQxCompletionPopup::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ToolTip:
         if (watched == FMemo->viewport() && FMemo->ShowHint) {
             auto *help = static_cast<QHelpEvent *>(event);
-            int col = 0, line = 0;
-            FMemo->PointToPos(help->pos().x(), help->pos().y(), false, col, line);
+            const TQxPos pos = FMemo->PointToPos(help->pos().x(), help->pos().y(), false);
             QString hint;
-            if (Logic().HintFor(col, line, hint))
+            if (Logic().HintFor(pos, hint))
                 QToolTip::showText(help->globalPos(), hint, FMemo->viewport());
             else
                 QToolTip::hideText();

@@ -460,7 +460,7 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
     if (dx != 0) {
         ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
-        ShowCaret(CharsToColumn(CaretLine, CaretCol) >= LeftCol);
+        ShowCaret(CharsToColumn({CaretLine, CaretCol}) >= LeftCol);
     }
 }
 

@@ -301,7 +301,7 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
             }
         }
         if (!HasSelection()) {
-            const int cx = PosToRect(CaretCol, CaretLine).left();
+            const int cx = PosToRect({CaretLine, CaretCol}).left();
             p.setPen(dark);
             const int y = base - 5;
             const int widths[4] = {7, 7, 5, 3};

@@ -180,7 +180,7 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
             return;
         if (!DelErase || !HasSelection()) {
             RecordMacroStep(2, 1);
-            DeleteChar(-1, -1);
+            DeleteChar({-1, -1});
         } else if (ColumnMode) {
             RecordMacroStep(2, 1);
             DeleteColumnBlock(true, true, false, true);

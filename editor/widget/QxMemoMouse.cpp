@@ -140,20 +140,18 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             OnGutterClick(this, line);
         return;
     }
-    int col = 0, line = 0;
-    PointToPos(x, y, false, col, line);
+    auto [line, col] = PointToPos(x, y, false);
     if (allowDrag && HasSelection()) {
         bool inside;
         if (ColumnMode) {
             const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
-            const int c1 = std::min(CharsToColumn(SelStartLine, SelStartCol), CharsToColumn(SelEndLine, SelEndCol));
-            const int c2 = std::max(CharsToColumn(SelStartLine, SelStartCol), CharsToColumn(SelEndLine, SelEndCol));
-            const int c = CharsToColumn(line, col);
+            const int d1 = CharsToColumn(SelRange().Anchor), d2 = CharsToColumn(SelRange().Caret);
+            const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
+            const int c = CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            int c1 = SelStartCol, l1 = SelStartLine, c2 = SelEndCol, l2 = SelEndLine;
-            OrderPositions(c1, l1, c2, l2);
-            const qint64 a = PosToOffset(c1, l1), b = PosToOffset(c2, l2), o = PosToOffset(col, line);
+            const qint64 a = PosToOffset(SelRange().First()), b = PosToOffset(SelRange().Last());
+            const qint64 o = PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
@@ -226,7 +224,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
             if (!ColumnMode && !Dragging) {
-                const int e = ColumnToX(target, CurrentLines()->Get(target).size(), false);
+                const int e = ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -238,8 +236,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
                 if (LeftCol != 0)
                     SetLeftCol(0);
             } else {
-                int col = 0, line = 0;
-                XToPos(px, row * LineHeight, false, col, line);
+                const int col = XToPos(px, row * LineHeight, false).Col;
                 if (Dragging) {
                     SetCaretLine(target);
                     SetCaretCol(col);
@@ -255,8 +252,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         }
     }
     if (ShowHint && HintCol >= 0 && HintLine >= 0) {
-        int col = 0, line = 0;
-        PointToPos(x, y, false, col, line);
+        const auto [line, col] = PointToPos(x, y, false);
         if (col != HintCol || line != HintLine)
             HintCol = HintLine = -1;
     }
@@ -276,8 +272,7 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
     } else if ((shift & Qt::ControlModifier) && UrlAware) {
-        int col = 0, line = 0;
-        PointToPos(x, y, false, col, line);
+        const auto [line, col] = PointToPos(x, y, false);
         if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
     }
@@ -325,7 +320,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
         return;
     const int row = FloorDiv(MouseY - text.top(), LineHeight);
     const int caretLine = std::clamp(CaretLine, 0, count - 1);
-    const int e = ColumnToX(caretLine, CurrentLines()->Get(caretLine).size(), false);
+    const int e = ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
     int px = LeftCol * CharWidth + MouseX - text.left();
     int py = row < 1 ? (TopLine + row) * LineHeight : RowToLine(row) * LineHeight;
     const int L = LeftCol * CharWidth;
@@ -386,8 +381,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
     } else {
         if (clipped && e > L + 20 && mouseRight && target == caretLine)
             SetLeftCol(LeftCol + step);
-        int col = 0, line = 0;
-        XToPos(px, (target - TopLine) * LineHeight, false, col, line);
+        int col = XToPos(px, (target - TopLine) * LineHeight, false).Col;
         if (col == CaretCol && px > R)
             col = CaretCol + 2;
         else if (col == CaretCol && px < L)
@@ -538,10 +532,10 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
         if (ColumnMode) {
             // A column block moves as a block: only its columns leave.
             const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
-            const int d1 = CharsToColumn(sl1, sc1), d2 = CharsToColumn(sl2, sc2);
+            const int d1 = CharsToColumn({sl1, sc1}), d2 = CharsToColumn({sl2, sc2});
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
             const int dropLine = CaretLine;
-            const int dropCol = CharsToColumn(CaretLine, CaretCol);
+            const int dropCol = CharsToColumn({CaretLine, CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
             DeleteColumnBlock(true, true, false, false);
@@ -551,11 +545,11 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             SetCaretLine(dropLine);
             SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
-            int c1 = sc1, l1 = sl1, c2 = sc2, l2 = sl2;
-            OrderPositions(c1, l1, c2, l2);
-            const qint64 s = PosToOffset(c1, l1);
-            const qint64 len = PosToOffset(c2, l2) - s;
-            qint64 d = PosToOffset(CaretCol, CaretLine);
+            TQxPos first{sl1, sc1}, last{sl2, sc2};
+            OrderPositions(first, last);
+            const qint64 s = PosToOffset(first);
+            const qint64 len = PosToOffset(last) - s;
+            qint64 d = PosToOffset({CaretLine, CaretCol});
             if (s < d && d < s + len)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
@@ -564,10 +558,9 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
-                int col = 0, line = 0;
-                OffsetToPos(d, col, line);
+                const auto [line, col] = OffsetToPos(d);
                 SetCaretLine(line);
-                if (line == l1)
+                if (line == first.Line)
                     SetCaretCol(col);
             }
         }

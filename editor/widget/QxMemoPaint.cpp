@@ -103,25 +103,26 @@ struct TQxLinePainter
         HasSel = M.HasSelection();
         if (M.SyncEditActive) {
             // The edited range shows as the selection.
-            int c1 = M.SyncStartCol, l1 = M.SyncStartLine, c2 = M.SyncEndCol, l2 = M.SyncEndLine;
-            OrderPositions(c1, l1, c2, l2);
-            SelC1 = M.CharsToColumn(l1, c1);
-            SelC2 = M.CharsToColumn(l2, c2);
-            SelL1 = l1;
-            SelL2 = l2;
+            TQxPos first{M.SyncStartLine, M.SyncStartCol}, last{M.SyncEndLine, M.SyncEndCol};
+            OrderPositions(first, last);
+            SelC1 = M.CharsToColumn(first);
+            SelC2 = M.CharsToColumn(last);
+            SelL1 = first.Line;
+            SelL2 = last.Line;
             HasSel = SelC1 != SelC2 || SelL1 != SelL2;
         } else if (HasSel) {
-            int c1 = M.SelStartCol, l1 = M.SelStartLine, c2 = M.SelEndCol, l2 = M.SelEndLine;
+            const TQxSelRange sel = M.SelRange();
+            TQxPos first = sel.Anchor, last = sel.Caret;
             if (M.ColumnMode) {
-                if (l1 > l2)
-                    std::swap(l1, l2);
+                if (first.Line > last.Line)
+                    std::swap(first.Line, last.Line);
             } else {
-                OrderPositions(c1, l1, c2, l2);
+                OrderPositions(first, last);
             }
-            SelC1 = M.CharsToColumn(M.ColumnMode ? M.SelStartLine : l1, M.ColumnMode ? M.SelStartCol : c1);
-            SelC2 = M.CharsToColumn(M.ColumnMode ? M.SelEndLine : l2, M.ColumnMode ? M.SelEndCol : c2);
-            SelL1 = l1;
-            SelL2 = l2;
+            SelC1 = M.CharsToColumn(M.ColumnMode ? sel.Anchor : first);
+            SelC2 = M.CharsToColumn(M.ColumnMode ? sel.Caret : last);
+            SelL1 = first.Line;
+            SelL2 = last.Line;
         }
     }
 
@@ -305,7 +306,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 
     // Text the input method is still composing, at the caret.
     if (!FPreedit.isEmpty() && CaretCreated) {
-        const QRect at = PosToRect(CaretCol, CaretLine);
+        const QRect at = PosToRect({CaretLine, CaretCol});
         QFont f = Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);
@@ -470,10 +471,10 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             for (const QPoint &b : {BracePos1, BracePos2}) {
                 if (b.x() <= 0 || b.y() != line)
                     continue;
-                const int dc = CharsToColumn(line, b.x() - 1);
+                const int dc = CharsToColumn({line, b.x() - 1});
                 if (dc >= selFirst && dc < selLast)
                     continue;
-                const int cells = CharsToColumn(line, b.x()) - dc; // 2 for a fullwidth bracket
+                const int cells = CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
                 p.fillRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth, row.height()),
                            ToQColor(BracketBackground(pc, pair)));
             }
@@ -579,7 +580,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             if (r.Line != line)
                 continue;
             for (int c : r.Columns) {
-                const int dc = CharsToColumn(line, c - 1);
+                const int dc = CharsToColumn({line, c - 1});
                 const int cells = int(SyncWord.size()) + WideCharCount(SyncWord);
                 p.drawRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth - 1, row.height() - 1));
             }
@@ -592,7 +593,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     }
     if (ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 && line >= lp.SelL1
         && line <= lp.SelL2) {
-        const int x = x0 + CharsToColumn(CaretLine, CaretCol) * CharWidth;
+        const int x = x0 + CharsToColumn({CaretLine, CaretCol}) * CharWidth;
         p.setPen(ToQColor(SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }

@@ -181,9 +181,9 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             wrapped->RunWrapSlice(-1);
         wrapped->SetWrapHeld(true);  // no idle slice while the test runs events
         QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
-        wrapped->SetCaretPos(0, 0);
+        wrapped->SetCaretPos({0, 0});
         wrapped->InsertText(QStringLiteral("int "));
-        reference->SetCaretPos(0, 0);
+        reference->SetCaretPos({0, 0});
         reference->InsertText(QStringLiteral("int "));
         const TState before(*wrapped);
 

@@ -195,7 +195,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         for (int k = int(rng.bounded(6)); k > 0; --k)
             wrapped.memo.RunWrapSlice(-1);
         // An edit leaves an undo record and the modified flag.
-        wrapped.memo.SetCaretPos(0, 0);
+        wrapped.memo.SetCaretPos({0, 0});
         wrapped.memo.InsertText(QStringLiteral("key "));
         text[0].prepend(QStringLiteral("key "));
         const int rows = wrapped.memo.Lines()->Count();
@@ -219,7 +219,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                      qPrintable(what + QStringLiteral(" row %1 col %2").arg(row).arg(col)));
             // And back to the same place in rows.
             const auto [backRow, backCol] = lines.RowPos({line, lineCol});
-            QVERIFY2(wrapped.memo.PosToOffset(backCol, backRow) == wrapped.memo.PosToOffset(col, row),
+            QVERIFY2(wrapped.memo.PosToOffset({backRow, backCol}) == wrapped.memo.PosToOffset({row, col}),
                      qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
             QVERIFY(backCol <= wrapped.memo.Lines()->Get(backRow).size());
         }

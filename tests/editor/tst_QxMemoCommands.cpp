@@ -511,9 +511,9 @@ void tst_QxMemoCommands::reinterpretCodePage()
 void tst_QxMemoCommands::charTwoLeftOfCaret()
 {
     TFixture f({"abcd"});
-    f.memo.SetCaretPos(3, 0);
+    f.memo.SetCaretPos({0, 3});
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar('b'));
-    f.memo.SetCaretPos(1, 0);
+    f.memo.SetCaretPos({0, 1});
     QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar(0));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 9;
@@ -608,7 +608,7 @@ void tst_QxMemoCommands::navigation()
     for (int i = 0; i < 100; ++i)
         lines << QString("line %1").arg(i);
     TFixture f(lines);
-    f.memo.SetCaretPos(3, 50);
+    f.memo.SetCaretPos({50, 3});
     f.memo.ClearSelection(false);
     f.memo.GotoDocumentStart();
     QCOMPARE(f.memo.Selection().CaretLine, 0);
@@ -742,7 +742,7 @@ void tst_QxMemoCommands::foldedText()
     memo.ClearUndo();
 
     // A collapsed region's start line is neither duplicated nor deleted.
-    memo.SetCaretPos(0, 0);
+    memo.SetCaretPos({0, 0});
     memo.DuplicateLine();
     memo.DeleteLine();
     QCOMPARE(memo.Lines()->ToStringList(), text);
@@ -750,7 +750,7 @@ void tst_QxMemoCommands::foldedText()
 
     // Block commands over fold words keep the fold data in step.
     memo.ExpandAll();
-    memo.SetCaretPos(0, 4);
+    memo.SetCaretPos({4, 0});
     TQxSelection selState = memo.Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
@@ -855,9 +855,9 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
 {
     TFixture f({"abc", "de"});
     f.memo.SetNotepadCursor(false);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.ExtendSelectionToCaret();
-    f.memo.SetCaretPos(6, 0);
+    f.memo.SetCaretPos({0, 6});
     f.memo.ExtendSelectionToCaret();
     QCOMPARE(f.memo.Selection().SelEndCol, 6);
     f.memo.DuplicateLine();
@@ -885,7 +885,7 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     lines[down ? 39 : 0] = QStringLiteral("x");
     TFixture f(lines);
     f.memo.SetNotepadCursor(true);
-    f.memo.SetCaretPos(14, down ? 10 : 30);
+    f.memo.SetCaretPos({down ? 10 : 30, 14});
     f.memo.ClearSelection(false);
     if (down) {
         f.memo.SetTopLine(10);

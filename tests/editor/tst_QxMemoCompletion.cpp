@@ -63,7 +63,7 @@ struct TFixture
         memo.SetStyles(MakeStyles(userMenu));
         memo.SetTagMode(tagMode);
         memo.SetLines(lines);
-        memo.SetCaretPos(col, line);
+        memo.SetCaretPos({line, col});
         memo.ClearUndo();
         TQxCompletion &c = memo.Completion();
         c.View = &popups;
@@ -467,7 +467,7 @@ void tst_QxMemoCompletion::manualHintHonoursNone()
     f.C().ManualParameterHint();
     QVERIFY(!f.C().HintVisible);
     // Typing "(" still shows it (the control refreshes the hint).
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.SetLines({QString()});
     f.Type(QStringLiteral("f"));
     f.memo.InsertChar(QLatin1Char('('));
@@ -534,32 +534,32 @@ void tst_QxMemoCompletion::tooltips()
 {
     TFixture f({QStringLiteral("a.b(c) next")});
     QString hint;
-    QVERIFY(!f.C().HintFor(2, 0, hint));  // no host events
+    QVERIFY(!f.C().HintFor({0, 2}, hint));  // no host events
     QStringList asked;
     bool wordShows = true;
-    f.C().OnHintForWord = [&](int, int, const QString &value, QString &h, bool &show) {
+    f.C().OnHintForWord = [&](TQxPos, const QString &value, QString &h, bool &show) {
         asked << QStringLiteral("word:") + value;
         h = QStringLiteral("W ") + h;
         show = wordShows;
     };
-    f.C().OnHintForToken = [&](int, int, const QString &value, QString &h, bool &show) {
+    f.C().OnHintForToken = [&](TQxPos, const QString &value, QString &h, bool &show) {
         asked << QStringLiteral("token:") + value;
         h = QStringLiteral("T ") + h;
         (void)show;
     };
-    QVERIFY(f.C().HintFor(2, 0, hint));
+    QVERIFY(f.C().HintFor({0, 2}, hint));
     QCOMPARE(hint, QStringLiteral("W a.b(c)"));
     QCOMPARE(f.memo.PopupState().HintCol, 2);
     // The word's event declines: the token's runs, and Show stays false.
     wordShows = false;
     asked.clear();
-    QVERIFY(!f.C().HintFor(2, 0, hint));
+    QVERIFY(!f.C().HintFor({0, 2}, hint));
     QCOMPARE(asked, (QStringList{QStringLiteral("word:a.b(c)"), QStringLiteral("token:b")}));
     // Over blanks there is nothing to ask about.
     asked.clear();
     TFixture g({QStringLiteral("   ")});
     g.C().OnHintForWord = f.C().OnHintForWord;
-    QVERIFY(!g.C().HintFor(1, 0, hint));
+    QVERIFY(!g.C().HintFor({0, 1}, hint));
 
     // A new hint mode hides an open hint.
     TFixture h({QStringLiteral("f(")}, 2);

@@ -27,6 +27,12 @@ struct TFixture
     TQxMemoCore *operator->() { return memo.get(); }
 };
 
+// A position as (column, line), which a failed comparison prints.
+QPoint At(TQxPos pos)
+{
+    return {pos.Col, pos.Line};
+}
+
 } // namespace
 
 class tst_QxMemoCore : public QObject
@@ -116,12 +122,12 @@ void tst_QxMemoCore::unitHelpers()
     QCOMPARE(LightenColor(0x000000), TColor(0x999999));
     QCOMPARE(LightenColor(0x800000), TColor(0xCC9999));
     QCOMPARE(LightenColor(0xFFFFFF), TColor(0xFFFFFF));
-    int c1 = 5, l1 = 2, c2 = 1, l2 = 2;
-    OrderPositions(c1, l1, c2, l2);
-    QCOMPARE(QRect(c1, l1, c2, l2), QRect(1, 2, 5, 2));
-    c1 = 0, l1 = 3, c2 = 9, l2 = 1;
-    OrderPositions(c1, l1, c2, l2);
-    QCOMPARE(QRect(c1, l1, c2, l2), QRect(9, 1, 0, 3));
+    TQxPos p1{2, 5}, p2{2, 1};
+    OrderPositions(p1, p2);
+    QCOMPARE(QRect(p1.Col, p1.Line, p2.Col, p2.Line), QRect(1, 2, 5, 2));
+    p1 = {3, 0}, p2 = {1, 9};
+    OrderPositions(p1, p2);
+    QCOMPARE(QRect(p1.Col, p1.Line, p2.Col, p2.Line), QRect(9, 1, 0, 3));
     QCOMPARE(UnionRect(QRect(0, 0, 10, 10), QRect(5, 20, 10, 10)), QRect(0, 0, 15, 32));
     QCOMPARE(WideToAnsiCP(QStringLiteral("a\u00E9\u20AC\u4E00"), 1252), QByteArray("a\xE9\x80?"));
     QCOMPARE(AnsiToWideCP(QByteArray("a\xE9\x80"), 1252), QStringLiteral("a\u00E9\u20AC"));
@@ -134,7 +140,7 @@ void tst_QxMemoCore::settersAndEvents()
     int changes = 0, status = 0;
     f->SetOnChange([&](TQxMemoCore *) { ++changes; });
     f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
-    f->SetCaretPos(2, 10);
+    f->SetCaretPos({10, 2});
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
@@ -219,7 +225,7 @@ void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
 void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
 {
     TFixture f(QStringList(200, QStringLiteral("line text")));
-    f->SetCaretPos(5, 0);
+    f->SetCaretPos({0, 5});
     f->GotoBookmark(2); // unset: nothing
     QCOMPARE(f->Selection().CaretCol, 5);
     f->SetBookmark(2, 150);
@@ -305,7 +311,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     QVERIFY(f->Attribute(1)->Modified);
     QCOMPARE(f->Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
-    f->SetCaretPos(0, 0);
+    f->SetCaretPos({0, 0});
     f->InsertChar(QLatin1Char('x'));
     QVERIFY(f->Attribute(0)->Modified);
     f->Undo();
@@ -339,29 +345,26 @@ void tst_QxMemoCore::offsetsCountBreaksAndJoins()
     QFETCH(int, offset);
     TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
     f->SetWrapJoin(1, joined);
-    QCOMPARE(f->PosToOffset(col, line), qint64(offset));
+    QCOMPARE(f->PosToOffset({line, col}), qint64(offset));
 }
 
 void tst_QxMemoCore::offsetMappingRoundTrips()
 {
     TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
-    int col = -1, line = -1;
     struct Row { qint64 offset; int col, line; };
     const Row rows[] = {{0, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 0, 1}, {7, 3, 1},
                         {8, 0, 0}, {1000, 0, 0}, {-3, 0, 0}};
     for (const Row &r : rows) {
-        f->OffsetToPos(r.offset, col, line);
-        QCOMPARE(QPoint(col, line), QPoint(r.col, r.line));
+        const TQxPos pos = f->OffsetToPos(r.offset);
+        QCOMPARE(QPoint(pos.Col, pos.Line), QPoint(r.col, r.line));
     }
 
     // The index follows changes of lines and joins.
     f->SetWrapJoin(1, true);
-    f->OffsetToPos(3, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 1));
+    QCOMPARE(f->OffsetToPos(3), (TQxPos{1, 1}));
     f->SetLines({QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")});
-    QCOMPARE(f->PosToOffset(0, 2), qint64(7));
-    f->OffsetToPos(5, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 1));
+    QCOMPARE(f->PosToOffset({2, 0}), qint64(7));
+    QCOMPARE(f->OffsetToPos(5), (TQxPos{1, 0}));
 }
 
 void tst_QxMemoCore::columnToCharIndexSplitsTabSpans_data()
@@ -398,11 +401,11 @@ void tst_QxMemoCore::columnConversionsSaturate()
 {
     TFixture f({QStringLiteral("\ta")});
     const int most = std::numeric_limits<int>::max();
-    QCOMPARE(f->CharsToColumn(0, most), most);
-    QCOMPARE(f->CharsToColumn(0, most - 2), most);
+    QCOMPARE(f->CharsToColumn({0, most}), most);
+    QCOMPARE(f->CharsToColumn({0, most - 2}), most);
     QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
-    QCOMPARE(f->ColumnToX(0, most, false), most);
-    f->SetCaretPos(most, 0);
+    QCOMPARE(f->ColumnToX({0, most}, false), most);
+    f->SetCaretPos({0, most});
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->MoveCaret(most, most, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
@@ -426,7 +429,7 @@ void tst_QxMemoCore::leftAtColumnZero()
     QFETCH(QPoint, expected);
     TFixture f(QStringList(8, QStringLiteral("abcd")));
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos(0, 5);
+    f->SetCaretPos({5, 0});
     f->SetBackspaceMove(backspace);
     f->MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
@@ -451,13 +454,13 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
     f->SetNotepadCursor(notepad);
     f->SetWordWrap(wrapped);
-    f->SetCaretPos(1, 0);
+    f->SetCaretPos({0, 1});
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->Selection().CaretLine, 1);
     QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
-    f->SetCaretPos(0, 0);
+    f->SetCaretPos({0, 0});
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->Lines()->At(0), QStringLiteral("ab\t"));
 }
@@ -490,7 +493,7 @@ void tst_QxMemoCore::homeAndEnd()
     QFETCH(QList<int>, stops);
     TFixture f({line});
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos(start, 0);
+    f->SetCaretPos({0, start});
     for (int stop : stops) {
         if (home)
             f->MoveHome(0);
@@ -548,7 +551,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
 
     // A command that does not track the selection: Shift starts afresh.
-    f->SetCaretPos(6, 0);
+    f->SetCaretPos({0, 6});
     TQxSelection selState = f->Selection();
     selState.CaretCol = 7;
     f->RestoreSelection(selState);
@@ -562,7 +565,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
 void tst_QxMemoCore::pageMovesExtendSelection()
 {
     TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
-    f->SetCaretPos(2, 3);
+    f->SetCaretPos({3, 2});
     f->MovePage(1, 0);
     QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(f->Metrics().TopLine, 10);
@@ -585,7 +588,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     f->SetScrollBars(ssNone);
     f->SetScrollMode(smStrict);
     const int lastVisible = f->VisibleMetric(0);
-    f->SetCaretPos(lastVisible, 0);
+    f->SetCaretPos({0, lastVisible});
     QCOMPARE(f->Selection().CaretCol, lastVisible);
     f->MoveCaret(1, 0, 0);
     QCOMPARE(f->Selection().CaretCol, lastVisible);
@@ -595,7 +598,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
     g->SetScrollMode(smStrict);
-    g->SetCaretPos(0, 50);
+    g->SetCaretPos({50, 0});
     QCOMPARE(g->Selection().CaretLine, 9);
     QCOMPARE(g->Metrics().TopLine, 0);
 
@@ -609,14 +612,14 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
 void tst_QxMemoCore::caretScrollsIntoView()
 {
     TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
-    f->SetCaretPos(0, 100);
+    f->SetCaretPos({100, 0});
     QVERIFY(f->Metrics().TopLine <= 100 && 100 < f->Metrics().TopLine + 19);
-    f->SetCaretPos(0, 10);
+    f->SetCaretPos({10, 0});
     QCOMPARE(f->Metrics().TopLine, 10);
-    f->GotoLineCol(300, 2);
+    f->GotoLineCol({300, 2});
     QCOMPARE(f->Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
-    f->SetCaretPos(0, 499);
+    f->SetCaretPos({499, 0});
     QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
     QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
 }
@@ -627,16 +630,16 @@ void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
     // or one.
     for (int rows : {0, 1}) {
         TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
-        f->SetCaretPos(0, 100);
+        f->SetCaretPos({100, 0});
         QCOMPARE(f->Metrics().TopLine, 100);
-        f->SetCaretPos(0, 40);
+        f->SetCaretPos({40, 0});
         QCOMPARE(f->Metrics().TopLine, 40);
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
         f->SetLines(QStringList(600, QStringLiteral("new")));
-        f->SetCaretPos(0, 0);
+        f->SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
     }
 }
@@ -737,39 +740,32 @@ void tst_QxMemoCore::wordsAtPosition()
     QFETCH(QString, token);
     QFETCH(QString, before);
     TFixture f({line});
-    QCOMPARE(f->WordAt(col, 0), word);
-    QCOMPARE(f->TokenAt(col, 0), token);
-    QCOMPARE(f->TokenBefore(col, 0), before);
-    QCOMPARE(f->TokenAt(col, 3), QString());
+    QCOMPARE(f->WordAt({0, col}), word);
+    QCOMPARE(f->TokenAt({0, col}), token);
+    QCOMPARE(f->TokenBefore({0, col}), before);
+    QCOMPARE(f->TokenAt({3, col}), QString());
 }
 
 void tst_QxMemoCore::pixelsAndPositions()
 {
     TFixture f({QStringLiteral("\tab"), QStringLiteral("xyz")});
-    QCOMPARE(f->ColumnToX(0, 0, false), 0);
-    QCOMPARE(f->ColumnToX(0, 1, false), 32);
-    QCOMPARE(f->ColumnToX(0, 1, true), 8);
-    QCOMPARE(f->CharsToColumn(0, 2), 5);
-    QCOMPARE(f->CharsToColumn(0, 5), 8); // beyond the end, one column each
+    QCOMPARE(f->ColumnToX({0, 0}, false), 0);
+    QCOMPARE(f->ColumnToX({0, 1}, false), 32);
+    QCOMPARE(f->ColumnToX({0, 1}, true), 8);
+    QCOMPARE(f->CharsToColumn({0, 2}), 5);
+    QCOMPARE(f->CharsToColumn({0, 5}), 8); // beyond the end, one column each
 
-    int col = -1, line = -1;
-    f->PointToPos(8 * 5 + 3, 16 + 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(5, 1)); // less than half a cell rounds down
-    f->PointToPos(8 * 2 + 5, 16 + 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(3, 1)); // past half a cell rounds up
-    f->PointToPos(8 + 1, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 0)); // left half of the tab
-    f->PointToPos(8 * 3, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 0)); // right half of the tab
-    f->PointToPos(-20, -5, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(0, 0));
+    QCOMPARE(At(f->PointToPos(8 * 5 + 3, 16 + 2, false)), QPoint(5, 1)); // less than half a cell rounds down
+    QCOMPARE(At(f->PointToPos(8 * 2 + 5, 16 + 2, false)), QPoint(3, 1)); // past half a cell rounds up
+    QCOMPARE(At(f->PointToPos(8 + 1, 2, false)), QPoint(0, 0)); // left half of the tab
+    QCOMPARE(At(f->PointToPos(8 * 3, 2, false)), QPoint(1, 0)); // right half of the tab
+    QCOMPARE(At(f->PointToPos(-20, -5, false)), QPoint(0, 0));
 
-    f->XToPos(8 * 7 + 5, 16, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(8, 1));
+    QCOMPARE(At(f->XToPos(8 * 7 + 5, 16, false)), QPoint(8, 1));
 
-    const QRect r = f->PosToRect(1, 0);
+    const QRect r = f->PosToRect({0, 1});
     QCOMPARE(r, QRect(32, 1, 8, 16));
-    QCOMPARE(f->PosToRect(2, 9), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
+    QCOMPARE(f->PosToRect({9, 2}), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
     QCOMPARE(f->LineRect(1), QRect(0, 16, 80 * 8 + 1, 16));
 
     QCOMPARE(f->VisibleMetric(0), 79);
@@ -795,15 +791,12 @@ void tst_QxMemoCore::complexLinesGoThroughTheShaper()
     TFixture f({QStringLiteral("\u05D0bc"), QStringLiteral("abc")});
     TFakeShaper shaper;
     f.view.ShaperOverride = &shaper;
-    QCOMPARE(f->ColumnToX(0, 2, false), 20);
-    QCOMPARE(f->ColumnToX(0, 5, false), 30 + 2 * 8); // beyond the end: CharWidth each
-    QCOMPARE(f->ColumnToX(1, 2, false), 16);         // plain lines stay fixed-pitch
-    int col = -1, line = -1;
-    f->PointToPos(14, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(1, 0));
-    f->PointToPos(30 + 8 * 2 + 1, 2, false, col, line);
-    QCOMPARE(QPoint(col, line), QPoint(5, 0));
-    QCOMPARE(f->PosToRect(2, 0).left(), 20);
+    QCOMPARE(f->ColumnToX({0, 2}, false), 20);
+    QCOMPARE(f->ColumnToX({0, 5}, false), 30 + 2 * 8); // beyond the end: CharWidth each
+    QCOMPARE(f->ColumnToX({1, 2}, false), 16);         // plain lines stay fixed-pitch
+    QCOMPARE(At(f->PointToPos(14, 2, false)), QPoint(1, 0));
+    QCOMPARE(At(f->PointToPos(30 + 8 * 2 + 1, 2, false)), QPoint(5, 0));
+    QCOMPARE(f->PosToRect({0, 2}).left(), 20);
 }
 
 void tst_QxMemoCore::findTextOptions_data()
@@ -860,7 +853,7 @@ void tst_QxMemoCore::findTextOptions()
     QFETCH(QPoint, selStart);
     TFixture f(text);
     f->SetNotepadCursor(true);
-    f->SetCaretPos(caret.x(), caret.y());
+    f->SetCaretPos({caret.y(), caret.x()});
     f->ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(f->FindText(what, options), result);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
@@ -887,7 +880,7 @@ void tst_QxMemoCore::findNextWalksEveryHit()
 void tst_QxMemoCore::findBackwardVisitsLinesUpward()
 {
     TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
-    f->SetCaretPos(0, 2);
+    f->SetCaretPos({2, 0});
     f->ClearSelection(false);
     QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 8);  // leftmost hit of line 1
     QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 14); // same line, right of the hit
@@ -914,14 +907,14 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
 {
     TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
-    f->SetCaretPos(7, 0);
+    f->SetCaretPos({0, 7});
     f->ClearSelection(false);
     f->FindSelectionNext();
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
     f->FindSelectionNext(); // now the selected text
     QVERIFY(!f->HasSelection());
-    f->SetCaretPos(2, 1);
+    f->SetCaretPos({1, 2});
     f->ClearSelection(false);
     f->FindSelectionPrev();
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));

@@ -37,7 +37,7 @@ int NaiveExtent(const TQxMemoCore &memo)
     const TQxMemoStrings *s = memo.CurrentLines();
     int extent = 400;
     for (int i = 0; i < s->Count(); ++i) {
-        const int len = memo.CharsToColumn(i, int(s->At(i).size()));
+        const int len = memo.CharsToColumn({i, int(s->At(i).size())});
         if (len > extent)
             extent = len + 100;
     }
@@ -107,19 +107,17 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             memo.SetWrapJoin(line, !memo.IsWrapJoin(line));
             break;
         case 5:
-            memo.SetCaretPos(int(rng.bounded(8)), line); // may trim a line
+            memo.SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
             break;
         }
         memo.UpdateMaxLineWidth(false);
         QCOMPARE(memo.Metrics().MaxLineWidth, NaiveExtent(memo));
         const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
-        QCOMPARE(memo.PosToOffset(col, probe), NaiveOffset(memo, col, probe));
-        const qint64 offset = memo.PosToOffset(col, probe);
-        int c = 0, l = 0;
-        memo.OffsetToPos(offset, c, l);
+        QCOMPARE(memo.PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
+        const qint64 offset = memo.PosToOffset({probe, col});
         if (probe < memo.Lines()->Count())
-            QCOMPARE(memo.PosToOffset(c, l), offset);
+            QCOMPARE(memo.PosToOffset(memo.OffsetToPos(offset)), offset);
     }
 }
 
@@ -132,7 +130,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.SetBookmark(2, 2);
     memo.Attribute(2)->ChangeCount = 5;
 
-    memo.SetCaretPos(2, 1); // a split in line 1 inserts line 2
+    memo.SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
     QCOMPARE(memo.Lines()->Count(), 4);
     QCOMPARE(memo.GetBookmark(1), 1);
@@ -190,7 +188,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(text);
-    memo.SetCaretPos(caret.x(), caret.y());
+    memo.SetCaretPos({caret.y(), caret.x()});
     memo.Lines()->Delete(index);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
     QCOMPARE(memo.Lines()->Count(), std::max(1, int(text.size()) - 1));
@@ -210,7 +208,7 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     QVERIFY(!memo.IsWrapJoin(3));
     QCOMPARE(memo.GetBookmark(0), 1); // its line still exists
     QCOMPARE(memo.GetBookmark(1), -1);
-    QCOMPARE(memo.PosToOffset(0, 2), qint64(6));
+    QCOMPARE(memo.PosToOffset({2, 0}), qint64(6));
 
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
@@ -232,14 +230,14 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     TQxMemoCore memo(&view);
     memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                    QStringLiteral("w")});
-    memo.SetCaretPos(1, 3);
+    memo.SetCaretPos({3, 1});
     memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.Lines()->Count(), 3);
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf8);
     QVERIFY(memo.FileState().Format.Bom);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
     QVERIFY(memo.Selection().CaretTracking);
-    QCOMPARE(memo.PosToOffset(0, 2), qint64(20));
+    QCOMPARE(memo.PosToOffset({2, 0}), qint64(20));
     QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
 
@@ -250,7 +248,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.SetLines(QStringList(5, QStringLiteral("text")));
     memo.SetBookmark(3, 2);
     memo.SetWrapJoin(4, true);
-    memo.SetCaretPos(2, 3);
+    memo.SetCaretPos({3, 2});
     memo.SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();

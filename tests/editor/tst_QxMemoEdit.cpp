@@ -291,14 +291,14 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     if (backspace)
         f.memo.Backspace();
     else
-        f.memo.DeleteChar(-1, 0);
+        f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretCol, caretCol);
     if (f.memo.CanUndo()) {
         QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("\r"));
         f.memo.Undo();
         // Padding blanks go when the caret leaves the line.
-        f.memo.SetCaretPos(0, 0);
+        f.memo.SetCaretPos({0, 0});
         QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
     }
 }
@@ -356,7 +356,7 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     f.memo.Redo();
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     // A trailing break gives a final empty piece.
-    f.memo.SetCaretPos(0, 3);
+    f.memo.SetCaretPos({3, 0});
     f.memo.SetSelText(QStringLiteral("new\r\n"));
     QCOMPARE(f.Lines().mid(3), (QStringList{"new", "ghi"}));
 }
@@ -487,7 +487,7 @@ void tst_QxMemoEdit::readOnlyBlocksTyping()
     f.memo.SetReadOnly(true);
     f.memo.InsertChar(QLatin1Char('x'));
     f.memo.Backspace();
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), QStringList{"abc"});
     QVERIFY(!f.memo.CanUndo());
 }
@@ -580,7 +580,7 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
             if (action.startsWith("backspace"))
                 f.memo.Backspace();
             else
-                f.memo.DeleteChar(-1, 0);
+                f.memo.DeleteChar({0, -1});
         }
     }
     QCOMPARE(f.Lines(), expected);
@@ -609,7 +609,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     memo.SetWordWrap(true);
     QVERIFY(memo.Lines()->Count() > 4);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
-    memo.SetCaretPos(3, 1);
+    memo.SetCaretPos({1, 3});
     memo.MoveCaret(1, 0, 0);
     memo.InsertChar(QLatin1Char('y'));
     memo.Backspace();
@@ -677,7 +677,7 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         if (backspace)
             f.memo.Backspace();
         else
-            f.memo.DeleteChar(-1, 0);
+            f.memo.DeleteChar({0, -1});
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
         f.memo.SetColumnMode(false);
@@ -756,7 +756,7 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     f.memo.InsertChar(QLatin1Char('!'));
     f.memo.Lines()->Delete(0);
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.InsertChar(QLatin1Char('>'));
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
     f.memo.Undo();

@@ -170,7 +170,7 @@ void tst_QxMemoExport::pageListsBothFlavours()
 void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
 {
     TFixture f({QStringLiteral("zero"), QStringLiteral("one key"), QStringLiteral("two"), QStringLiteral("three")});
-    f.memo.SetSelectionRange(2, 1, 2);
+    f.memo.SetSelectionRange({1, 2}, 2);
     TQxSelection selState = f.memo.Selection();
     selState.SelEndCol = 1;
     f.memo.RestoreSelection(selState);
@@ -210,7 +210,7 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
 
     // A selection on the rows of the last logical line gives that line once.
     const int lastRow = int(rows.size()) - 1;
-    f.memo.SetSelectionRange(0, lastRow - 1, lastRow);
+    f.memo.SetSelectionRange({lastRow - 1, 0}, lastRow);
     QCOMPARE(Body(f.memo.HtmlFragment(false).split(QLatin1Char('\n'))), QStringList{lines[2]});
 }
 

@@ -92,7 +92,7 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
         }
     }
     QVERIFY(memo.IsLineHidden(6));
-    memo.SetCaretPos(0, options == 0x20 ? 9 : 0);
+    memo.SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
     QVERIFY(memo.FindText(QStringLiteral("needle"), options) > 0);
     QCOMPARE(memo.Selection().CaretLine, 6);

@@ -510,7 +510,7 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     f.memo.Unwrap(true);
     TStyle state;
     f.memo.LineScanner().GetLineStyle(3, state);
-    f.memo.SetCaretPos(0, 2);
+    f.memo.SetCaretPos({2, 0});
     f.memo.InsertChar(QLatin1Char('}'));
     f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
@@ -545,7 +545,7 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
 {
     TFixture f(CLike(), {"  } else {", "int main(void) {", "    x();", "void f(int a,", "}",
                          " } else {)", "{", "  }"});
-    f.memo.SetCaretPos(10, 5);
+    f.memo.SetCaretPos({5, 10});
     f.memo.InsertChar(QLatin1Char('x'));
     TStyle start;
     QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
@@ -583,13 +583,13 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     TFixture f(PascalLike(), {});
     f.memo.SetLines({"{$REGION 'a'}", "x;", "{$ENDREGION}", "y;"});
     // Typing before any scan: nothing to build yet.
-    f.memo.SetCaretPos(0, 3);
+    f.memo.SetCaretPos({3, 0});
     f.memo.InsertChar(QLatin1Char('z'));
     TStyle state;
     f.memo.LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
-    f.memo.SetCaretPos(col, 2);
-    f.memo.SetSelStart(f.memo.PosToOffset(col, 2));
+    f.memo.SetCaretPos({2, col});
+    f.memo.SetSelStart(f.memo.PosToOffset({2, col}));
     f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
     f.memo.SetSelText(text);
     CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
@@ -627,9 +627,9 @@ void tst_QxMemoFold::editsMatchFreshScan()
     QFETCH(int, line);
     QFETCH(QString, text);
     TFixture f(ModelNamed(model), lines);
-    f.memo.SetSelectionRange(0, line, line);
-    f.memo.SetCaretPos(0, line);
-    f.memo.SetSelStart(f.memo.PosToOffset(0, line));
+    f.memo.SetSelectionRange({line, 0}, line);
+    f.memo.SetCaretPos({line, 0});
+    f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
     f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
     f.memo.SetSelText(text);
     QCOMPARE(f.memo.Lines()->Get(line), text);
@@ -673,21 +673,21 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     QFETCH(int, col);
     QFETCH(QString, command);
     TFixture f(CLike(), lines);
-    f.memo.SetCaretPos(col, line);
+    f.memo.SetCaretPos({line, col});
     f.memo.ClearUndo();
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
     } else if (command == QLatin1String("column delete")) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SetSelectionRange({line, col}, line + 1);
         TQxSelection selState = f.memo.Selection();
         selState.SelEndCol = col + 2;
         f.memo.RestoreSelection(selState);
         f.memo.DeleteColumnBlock(true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange(col, line, line + 1);
+        f.memo.SetSelectionRange({line, col}, line + 1);
         f.memo.InsertColumnBlock(command.mid(7), true);
     } else {
         f.memo.DeleteCurrentLine();
@@ -749,16 +749,14 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
     TFixture f(ModelNamed(model), start);
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
-        const qint64 total = f.memo.PosToOffset(0, f.memo.Lines()->Count() - 1)
+        const qint64 total = f.memo.PosToOffset({f.memo.Lines()->Count() - 1, 0})
             + f.memo.Lines()->Get(f.memo.Lines()->Count() - 1).size();
         const qint64 at = qint64(rng.bounded(quint32(total + 1)));
         // Only deletions shrink the text; they take up to a few characters.
         const bool remove = rng.bounded(3) == 0;
         const qint64 length = remove ? std::min<qint64>(total - at, rng.bounded(8) + 1) : 0;
         const QString text = remove ? QString() : pieces.at(int(rng.bounded(quint32(pieces.size()))));
-        int col = 0, line = 0;
-        f.memo.OffsetToPos(at, col, line);
-        f.memo.SetCaretPos(col, line);
+        f.memo.SetCaretPos(f.memo.OffsetToPos(at));
         f.memo.SetSelStart(at);
         f.memo.SetSelLength(length);
         f.memo.SetSelText(text);

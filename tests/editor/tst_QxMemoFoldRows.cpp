@@ -205,20 +205,20 @@ void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
 void tst_QxMemoFoldRows::commandsAtCaret()
 {
     TFixture f;
-    f.memo.SetCaretPos(4, 3); // inside the inner region
+    f.memo.SetCaretPos({3, 4}); // inside the inner region
     f.memo.CollapseRegionAtCaret();
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
     QCOMPARE(f.memo.Selection().CaretLine, 2);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.memo.ExpandRegionAtCaret();
     QVERIFY(!f.memo.IsCollapsedRegionStart(2));
-    f.memo.SetCaretPos(0, 15);
+    f.memo.SetCaretPos({15, 0});
     f.memo.CollapseRegion2AtCaret();
     QVERIFY(f.memo.IsCollapsedRegion2Start(13));
     QCOMPARE(f.memo.VisibleLineCount(), 15);
     f.memo.ExpandRegion2AtCaret();
     QCOMPARE(f.memo.VisibleLineCount(), 18);
-    f.memo.SetCaretPos(0, 7); // in no region
+    f.memo.SetCaretPos({7, 0}); // in no region
     f.memo.CollapseRegionAtCaret();
     QCOMPARE(f.memo.VisibleLineCount(), 18);
 }
@@ -226,10 +226,10 @@ void tst_QxMemoFoldRows::commandsAtCaret()
 void tst_QxMemoFoldRows::collapseChildRegions()
 {
     TFixture f;
-    f.memo.SetCaretPos(0, 7);
+    f.memo.SetCaretPos({7, 0});
     f.memo.CollapseChildRegions();
     QCOMPARE(f.memo.VisibleLineCount(), 18);
-    f.memo.SetCaretPos(0, 5);
+    f.memo.SetCaretPos({5, 0});
     f.memo.CollapseChildRegions();
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
     QVERIFY(!f.memo.IsCollapsedRegionStart(0));
@@ -267,7 +267,7 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 {
     TFixture f(30);
     f.memo.CollapseRegion(0, false);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.MoveCaret(0, 1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 7);
     f.memo.MoveCaret(0, 1, 0);
@@ -290,11 +290,11 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 {
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
     f.memo.CollapseRegion(1, false);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.GotoDocumentEnd();
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.SelectToDocumentEnd();
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
@@ -345,7 +345,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     f.memo.CollapseAll();
     QCOMPARE(f.memo.VisibleLineCount(), 15);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
-    f.memo.SetCaretPos(10, 0);
+    f.memo.SetCaretPos({0, 10});
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
@@ -364,9 +364,9 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     QCOMPARE(f.memo.VisibleLineCount(), 3);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
-    f.memo.SetCaretPos(5, 0);
+    f.memo.SetCaretPos({0, 5});
     f.memo.ExtendSelectionToCaret();
-    f.memo.SetCaretPos(7, 0);
+    f.memo.SetCaretPos({0, 7});
     f.memo.ExtendSelectionToCaret();
     f.memo.SetSelText(QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
@@ -391,7 +391,7 @@ void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 {
     TFixture f;
-    f.memo.SetCaretPos(3, 10);
+    f.memo.SetCaretPos({10, 3});
     f.memo.SetTopLine(10);
     f.memo.CollapseRegion(8, false);
     QVERIFY(!f.memo.IsLineHidden(f.memo.Selection().CaretLine));
@@ -413,7 +413,7 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     TFixture f(30);
     f.memo.CollapseRegion(8, false);
     // A line break at the start of line 0: everything moves down one line.
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.InsertLineBreak();
     QCOMPARE(f.memo.Lines()->Count(), 19);
     QVERIFY(f.memo.IsCollapsedRegionStart(9));
@@ -422,14 +422,14 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.RowToLine(10), 13);
     // Removing line 0 again brings the region back to line 8.
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.DeleteCurrentLine();
     QCOMPARE(f.memo.Lines()->Count(), 18);
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.RowToLine(9), 12);
     // Pasting several lines above it.
-    f.memo.SetCaretPos(0, 7);
+    f.memo.SetCaretPos({7, 0});
     f.memo.SetSelText(QStringLiteral("int p;\r\nint q;\r\n"));
     QCOMPARE(f.memo.Lines()->Count(), 20);
     QVERIFY(f.memo.IsCollapsedRegionStart(10));
@@ -440,7 +440,7 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 {
     TFixture f(30);
     f.memo.CollapseRegion(8, false);
-    f.memo.SetCaretPos(8, 8); // end of "void b()"
+    f.memo.SetCaretPos({8, 8}); // end of "void b()"
     f.memo.InsertLineBreak();
     QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
     QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
@@ -453,7 +453,7 @@ void tst_QxMemoFoldRows::typedBraceMakesRegion()
 {
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
-    f.memo.SetCaretPos(8, 0);
+    f.memo.SetCaretPos({0, 8});
     f.memo.InsertChar(QLatin1Char('{'));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("void f(){"));
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
@@ -467,7 +467,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     // line is visible and the region keeps its lines hidden.
     TFixture f(30);
     f.memo.CollapseRegion(8, false);
-    f.memo.SetCaretPos(0, 12);
+    f.memo.SetCaretPos({12, 0});
     f.memo.InsertLineBreak();
     QCOMPARE(f.memo.Lines()->At(12), QString());
     QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
@@ -511,7 +511,7 @@ void tst_QxMemoFoldRows::regionsSharingALine()
         if (step.startsWith(QLatin1Char('t'))) {
             f.memo.ToggleRegionAtLine(line);
         } else if (step.startsWith(QLatin1Char('c'))) {
-            f.memo.SetCaretPos(0, line);
+            f.memo.SetCaretPos({line, 0});
             f.memo.CollapseRegionAtCaret();
         } else {
             f.memo.ExpandAll();
@@ -568,7 +568,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             CheckConsistent(m);
             continue;
         }
-        m.SetCaretPos(col, line);
+        m.SetCaretPos({line, col});
         switch (op) {
         case 3:
         case 4:
@@ -578,7 +578,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             m.Backspace();
             break;
         case 6:
-            m.DeleteChar(-1, 0);
+            m.DeleteChar({0, -1});
             break;
         case 7:
             m.InsertChar(QLatin1Char(pick(2) ? '{' : '}'));

@@ -169,7 +169,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     }
     f.memo.CollectSyncOccurrences();
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",
                                     "foo outside;"}));
     // The two occurrences wholly left of the caret moved it two left.

@@ -86,7 +86,7 @@ void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
 {
     TFixture f({"abc"}, 0, 0);
     f.Type(QStringLiteral("12"));
-    f.memo.SetCaretPos(5, 0);
+    f.memo.SetCaretPos({0, 5});
     f.Type(QStringLiteral("3"));
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
     f.memo.Undo();
@@ -112,8 +112,8 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
 void tst_QxMemoUndo::deleteAndBackspaceNeverMerge()
 {
     TFixture f({"abcdef"}, 3, 0);
-    f.memo.DeleteChar(-1, 0);
-    f.memo.DeleteChar(-1, 0);
+    f.memo.DeleteChar({0, -1});
+    f.memo.DeleteChar({0, -1});
     f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
@@ -162,7 +162,7 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
-    f.memo.SetCaretPos(6, 0);
+    f.memo.SetCaretPos({0, 6});
     f.memo.InsertLineBreak();
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     f.memo.Undo();
@@ -207,7 +207,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     TFixture f({line}, caret, 0);
     if (wrapped) {
         f.memo.SetWordWrap(true);
-        f.memo.SetCaretPos(caret, 0);
+        f.memo.SetCaretPos({0, caret});
     }
     if (from >= 0)
         f.Select(from, 0, caret, 0);
@@ -318,7 +318,7 @@ void tst_QxMemoUndo::limitDropsOldest()
 {
     TFixture f({"", ""});
     for (int i = 0; i < 101; ++i) {
-        f.memo.SetCaretPos(0, i % 2);
+        f.memo.SetCaretPos({i % 2, 0});
         f.memo.InsertChar(QChar('a' + i % 26));
     }
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 100);
@@ -370,7 +370,7 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     // still takes back exactly what was typed.
     TFixture f({"ab", "cd"}, 2, 0);
     f.Type(QStringLiteral("x  "));
-    f.memo.SetCaretPos(0, 1);
+    f.memo.SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
@@ -384,12 +384,12 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     TFixture f({"x", "y"});
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.OverwriteChar(QLatin1Char(' '));
     f.memo.OverwriteChar(QLatin1Char('a'));
     QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
     f.memo.Undo();
-    f.memo.SetCaretPos(0, 1);
+    f.memo.SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QString());
     while (f.memo.CanUndo())
         f.memo.Undo();
@@ -498,11 +498,11 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     f.memo.SetOverwrite(how == QLatin1String("overwrite"));
     if (longLine) {
         QVERIFY(f.memo.WrapState().LongLineWrap);
-        f.memo.SetCaretPos(0, 2);
+        f.memo.SetCaretPos({2, 0});
         f.memo.DeleteCurrentLine();
         QVERIFY(!f.memo.WrapState().LongLineWrap);
     }
-    f.memo.SetCaretPos(4, 0);
+    f.memo.SetCaretPos({0, 4});
     const QString typed = QStringLiteral("x\U0001F600");
     if (how == QLatin1String("paste"))
         f.memo.SetSelText(typed);
@@ -572,7 +572,7 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
     const QStringList start{line, "end"};
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
-    f.memo.SetCaretPos(caret, 0);
+    f.memo.SetCaretPos({0, caret});
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), broken);
     f.memo.Undo();
@@ -585,7 +585,7 @@ void tst_QxMemoUndo::replayChecksBounds()
 {
     TFixture f({"hello", "world"}, 5, 1);
     f.Type(QStringLiteral("!!"));
-    f.memo.SetCaretPos(3, 0);
+    f.memo.SetCaretPos({0, 3});
     f.memo.InsertLineBreak();
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 0;
@@ -619,17 +619,17 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     const QStringList start{"short", QString(paste ? 10 : 2046, QLatin1Char('a')), "end"};
     TFixture f(start, 5, 0);
     f.Type(QStringLiteral("bc"));
-    f.memo.SetCaretPos(int(start.at(1).size()), 1);
+    f.memo.SetCaretPos({1, int(start.at(1).size())});
     if (paste)
         f.memo.InsertText(QString(3000, QLatin1Char('w')));
     else
         f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.WrapState().LongLineWrap);
     QVERIFY(f.memo.Lines()->Count() > 3);
-    f.memo.SetCaretPos(2, 2);
+    f.memo.SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
-    f.memo.SetCaretPos(1, 0);
-    f.memo.DeleteChar(-1, 0);
+    f.memo.SetCaretPos({0, 1});
+    f.memo.DeleteChar({0, -1});
     const QStringList after = LogicalLines(f.memo);
     const int records = f.memo.UndoState().UndoList.Count();
     QVERIFY(records >= 4);
@@ -643,7 +643,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     QVERIFY(f.memo.WrapState().LongLineWrap);
     // Taking the long line out again switches the wrap off; undo brings
     // the line back on the wrapped rows.
-    f.memo.SetCaretPos(0, 1);
+    f.memo.SetCaretPos({1, 0});
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     const int more = f.memo.UndoState().UndoList.Count();
@@ -676,29 +676,29 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
          [](TFixture &f) {
              f.Select(0, 0, 0, 2);
              f.memo.BlockIndent();
-             f.memo.SetCaretPos(2, 3);
+             f.memo.SetCaretPos({3, 2});
              f.Type(QStringLiteral("x"));
          }},
         {"block comment, Backspace",
          [](TFixture &f) {
              f.Select(0, 1, 2, 2);
              f.memo.BlockComment();
-             f.memo.SetCaretPos(3, 3);
+             f.memo.SetCaretPos({3, 3});
              f.memo.Backspace();
          }},
         {"upper case, Delete",
          [](TFixture &f) {
              f.Select(1, 0, 2, 2);
              f.memo.UpperCaseCommand();
-             f.memo.SetCaretPos(0, 3);
-             f.memo.DeleteChar(-1, 0);
+             f.memo.SetCaretPos({3, 0});
+             f.memo.DeleteChar({0, -1});
          }},
         {"column typing, typing, Enter",
          [](TFixture &f) {
              f.Select(1, 0, 1, 2, true);
              f.Type(QStringLiteral("ab"));
              f.memo.SetColumnMode(false);
-             f.memo.SetCaretPos(1, 3);
+             f.memo.SetCaretPos({3, 1});
              f.Type(QStringLiteral("z"));
              f.memo.InsertLineBreak();
          }},
@@ -709,7 +709,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
              f.memo.BlockIndent();
              f.Select(0, 1, 0, 2);
              f.memo.BlockUnindent();
-             f.memo.SetCaretPos(0, 0);
+             f.memo.SetCaretPos({0, 0});
              f.Type(QStringLiteral("q"));
          }},
     };
@@ -781,7 +781,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     memo.SetLines(start);
     if (wrapped)
         memo.SetWordWrap(true);
-    memo.SetCaretPos(8, 0);
+    memo.SetCaretPos({0, 8});
     memo.ClearUndo();
     switch (edit) {
     case 0:
@@ -793,7 +793,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         memo.Backspace();
         break;
     case 2:
-        memo.DeleteChar(-1, 0);
+        memo.DeleteChar({0, -1});
         break;
     case 3:
         memo.InsertLineBreak();
@@ -808,13 +808,13 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         switch (selection) {
         case 0:
             if (memo.Selection().CaretCol == 0) {
-                memo.SetCaretPos(3, memo.Selection().CaretLine);
+                memo.SetCaretPos({memo.Selection().CaretLine, 3});
                 memo.ClearSelection(false);
             }
             memo.SelectCharLeft();
             break;
         case 1: {
-            memo.SetCaretPos(2, 0);
+            memo.SetCaretPos({0, 2});
             TQxSelection selState = memo.Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
@@ -936,8 +936,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             if (memo.IsLineHidden(line))
                 line = std::max(0, memo.PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
-            const int col = memo.PairBoundary(line, pick(memo.Lines()->At(line).size() + 3), false);
-            memo.SetCaretPos(col, line);
+            const int col = memo.PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
+            memo.SetCaretPos({line, col});
             memo.SetAutoIndent(pick(2) == 0);
             const QStringList stepBefore = trace ? logical() : QStringList();
             const int recordsBefore = memo.UndoState().UndoList.Count();
@@ -945,8 +945,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             // the caret at its end as a Shift move leaves it.
             const auto selectStream = [&] {
                 const int l2 = std::min(rows - 1, line + pick(4));
-                const int c2 = memo.PairBoundary(l2, pick(memo.Lines()->At(l2).size() + 1), false);
-                memo.SetCaretPos(c2, l2);
+                const int c2 = memo.PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
+                memo.SetCaretPos({l2, c2});
                 TQxSelection selState = memo.Selection();
                 selState.SelStartCol = col;
                 selState.SelStartLine = line;
@@ -961,7 +961,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 const int l2 = std::min(rows - 1, line + pick(5));
                 const int c2 = zeroWidth ? col : col + 1 + pick(4);
                 memo.SetColumnMode(true);
-                memo.SetCaretPos(c2, l2);
+                memo.SetCaretPos({l2, c2});
                 {
                     TQxSelection selState = memo.Selection();
                     selState.SelStartCol = col;
@@ -999,7 +999,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.Backspace();
                 break;
             case 5:
-                memo.DeleteChar(-1, 0);
+                memo.DeleteChar({0, -1});
                 break;
             case 6:
                 selectStream();
@@ -1089,7 +1089,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 if (pick(2))
                     memo.Backspace();
                 if (pick(3) == 0)
-                    memo.DeleteChar(-1, 0);
+                    memo.DeleteChar({0, -1});
                 break;
             case 19:
                 memo.InsertLine(pick(rows + 1), phrase(2));

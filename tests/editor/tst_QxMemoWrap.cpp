@@ -129,7 +129,7 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
     f.memo.SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "tu", "next"}));
     f.view.SetTextSize(10, 25);
-    f.memo.SetCaretPos(2, 1);
+    f.memo.SetCaretPos({1, 2});
     for (int i = 0; i < 3; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
@@ -147,11 +147,11 @@ void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
     f.memo.SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "stuvwxyzabcdefghij)", "k", "next"}));
     f.view.SetTextSize(10, 25);
-    f.memo.SetCaretPos(19, 1);
+    f.memo.SetCaretPos({1, 19});
     for (int i = 0; i < 19; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "k", "next"}));
-    f.memo.SetCaretPos(1, 1);
+    f.memo.SetCaretPos({1, 1});
     f.memo.Backspace();
     f.memo.Backspace();
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr", "next"}));
@@ -190,7 +190,7 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
     f.memo.SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 1);
-    f.memo.SetCaretPos(37, 0);
+    f.memo.SetCaretPos({0, 37});
     for (QChar c : QStringLiteral("hh"))
         f.memo.InsertChar(c);
     QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
@@ -204,9 +204,9 @@ void tst_QxMemoWrap::deletingPullsTextBack()
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
     f.memo.SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 2);
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
-        f.memo.DeleteChar(-1, 0);
+        f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
     f.memo.Undo();
@@ -218,7 +218,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QString line = Words(12).trimmed();
     TFixture f({line}, 30);
     f.memo.SetWordWrap(true);
-    f.memo.SetCaretPos(3, 1);
+    f.memo.SetCaretPos({1, 3});
     f.memo.SetAutoIndent(false);
     f.memo.InsertLineBreak();
     const QStringList logical = f.Logical();
@@ -272,7 +272,7 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.CheckRowsFit(512);
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
-    f.memo.SetCaretPos(0, 1);
+    f.memo.SetCaretPos({1, 0});
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
@@ -326,7 +326,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QCOMPARE(memo.Switches, 0);
     QVERIFY(!memo.WrapState().LongLineWrap);
     // Typing one character switches once; so do its undo and redo.
-    memo.SetCaretPos(int(line.size()), 0);
+    memo.SetCaretPos({0, int(line.size())});
     memo.InsertChar(QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
     QVERIFY(memo.WrapState().LongLineWrap);
@@ -348,7 +348,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
-    memo.SetCaretPos(3, 0);
+    memo.SetCaretPos({0, 3});
     memo.InsertChar(QLatin1Char('z'));
     QCOMPARE(memo.Switches, 0);
     QVERIFY(memo.WrapState().LongLineWrap);
@@ -394,15 +394,15 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
         lines << Words(15);
     TFixture f(lines, 60);
     f.memo.SetWordWrap(true);
-    f.memo.SetCaretPos(7, 25);
+    f.memo.SetCaretPos({25, 7});
     const qint64 caret =
-        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
+        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), caret);
+    QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}), caret);
     QCOMPARE(f.Logical(), lines);
 }
 
@@ -434,7 +434,7 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
     f.memo.SetWordWrap(true);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i)
-        QVERIFY2(f.memo.CharsToColumn(i, int(rows.at(i).size())) < 39, qPrintable(rows.at(i)));
+        QVERIFY2(f.memo.CharsToColumn({i, int(rows.at(i).size())}) < 39, qPrintable(rows.at(i)));
     QCOMPARE(f.Logical(), lines);
     for (const QString &line : lines) {
         TFixture alone({line}, 39);
@@ -442,7 +442,7 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
         QVERIFY2(rows.join(QLatin1Char('|')).contains(alone.Rows().join(QLatin1Char('|'))), qPrintable(line));
     }
     // A reflow of one line after an edit keeps the same rows.
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.InsertChar(QLatin1Char('x'));
     f.memo.Backspace();
     QCOMPARE(f.Rows(), rows);
@@ -473,9 +473,7 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     TFixture f({"head", line}, 39);
     if (wrapFirst)
         f.memo.SetWordWrap(true);
-    int col = 0, row = 0;
-    f.memo.OffsetToPos(6 + 50, col, row);
-    f.memo.SetCaretPos(col, row);
+    f.memo.SetCaretPos(f.memo.OffsetToPos(6 + 50));
     f.memo.ClearSelection(false);
     for (int i = 0; i < 3; ++i)
         f.memo.MoveCaret(direction, 0, mfExtend);
@@ -496,12 +494,12 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     const QString line = Words(10).trimmed();
     TFixture f({line, "next"}, 30);
     f.memo.SetWordWrap(true);
-    f.memo.SetCaretPos(2, 0);
+    f.memo.SetCaretPos({0, 2});
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
         f.memo.InsertChar(c);
     QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    f.memo.SetCaretPos(0, 2);
+    f.memo.SetCaretPos({2, 0});
     f.memo.Backspace();
     f.memo.Backspace();
     // Row 2 continues the line: Backspace takes characters across the soft
@@ -532,8 +530,8 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
     // Row 1 continues the first line: the paste lands inside it.
     QVERIFY(f.memo.IsWrapJoin(1));
-    f.memo.SetCaretPos(4, 1);
-    const int at = int(f.memo.PosToOffset(4, 1));
+    f.memo.SetCaretPos({1, 4});
+    const int at = int(f.memo.PosToOffset({1, 4}));
     f.memo.InsertText(pasted.join(QStringLiteral("\r\n")));
     QStringList expected = lines;
     expected[0].insert(at, pasted.join(QStringLiteral("\r\n")));
@@ -614,9 +612,9 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
         marked << line;
     }
     const int caretLine = int(rng.bounded(quint32(lines)));
-    f.memo.SetCaretPos(int(text.at(caretLine).size() / 2), caretLine);
+    f.memo.SetCaretPos({caretLine, int(text.at(caretLine).size() / 2)});
     const qint64 caret =
-        f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
+        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     bool on = false;
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
@@ -636,7 +634,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             row += int(expected.size());
         }
         QCOMPARE(row, f.memo.Lines()->Count());
-        QCOMPARE(f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine),
+        QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.GetBookmark(b);
@@ -644,7 +642,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
                 offset += text.at(i).size() + 2;
-            QCOMPARE(f.memo.PosToOffset(0, at), offset);
+            QCOMPARE(f.memo.PosToOffset({at, 0}), offset);
         }
     }
     f.memo.SetWordWrap(false);
@@ -679,7 +677,7 @@ void tst_QxMemoWrap::overwriteUndoReflowsRows()
     TFixture f({"alpha beta gamma zeta,delta epsilon"}, 24);
     f.memo.SetWordWrap(true);
     const QStringList start = f.Rows();
-    f.memo.SetCaretPos(16, 0);
+    f.memo.SetCaretPos({0, 16});
     for (QChar c : QStringLiteral("XYZXYZ"))
         f.memo.OverwriteChar(c);
     const QStringList typed = f.Rows();
@@ -731,9 +729,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             // One step of the slices: caret, top row and bookmark stay on their text.
             f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             const qint64 caret =
-                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
-            const qint64 top = f.memo.PosToOffset(0, f.memo.Metrics().TopLine);
-            const qint64 mark = f.memo.PosToOffset(0, f.memo.GetBookmark(0));
+                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+            const qint64 top = f.memo.PosToOffset({f.memo.Metrics().TopLine, 0});
+            const qint64 mark = f.memo.PosToOffset({f.memo.GetBookmark(0), 0});
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
                 selStart = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -744,8 +742,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const QString selected = f.memo.GetSelText();
             f.memo.RunWrapSlice(-1);
             QVERIFY2(f.memo.GetSelText() == selected, qPrintable(what));
-            QVERIFY2(f.memo.PosToOffset(f.memo.Selection().CaretCol,
-                                        f.memo.Selection().CaretLine) == caret,
+            QVERIFY2(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == caret,
                      qPrintable(what));
             if (selLength > 0) {
                 QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
@@ -753,9 +750,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             }
             const int t = f.memo.Metrics().TopLine;
             if (t + 30 < f.memo.Lines()->Count() && t > 0)
-                QVERIFY2(f.memo.PosToOffset(0, t) <= top && top < f.memo.PosToOffset(0, t + 1), qPrintable(what));
+                QVERIFY2(f.memo.PosToOffset({t, 0}) <= top && top < f.memo.PosToOffset({t + 1, 0}), qPrintable(what));
             const int b = f.memo.GetBookmark(0);
-            QVERIFY2(f.memo.PosToOffset(0, b) <= mark && mark <= f.memo.PosToOffset(0, b + 1), qPrintable(what));
+            QVERIFY2(f.memo.PosToOffset({b, 0}) <= mark && mark <= f.memo.PosToOffset({b + 1, 0}), qPrintable(what));
         } else if (op < 55) {
             // Typing or pasting at a random place; breaks only after text.
             const qint64 at = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -765,11 +762,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 piece += QStringLiteral("\r\nnew%1").arg(step);
             else if (rng.bounded(3) == 0)
                 piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
-            int col = 0, line = 0;
-            f.memo.OffsetToPos(at, col, line);
-            f.memo.SetCaretPos(col, line);
+            f.memo.SetCaretPos(f.memo.OffsetToPos(at));
             QVERIFY2(
-                f.memo.PosToOffset(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine) == at,
+                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
                 qPrintable(what));
             f.memo.InsertText(piece);
             model.insert(at, piece);
@@ -799,7 +794,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
             f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
-            f.memo.SetCaretPos(0, f.memo.Metrics().TopLine);
+            f.memo.SetCaretPos({f.memo.Metrics().TopLine, 0});
         }
         QVERIFY2(logical() == model, qPrintable(what));
         if (step % 25 == 24) {
@@ -868,9 +863,9 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     int far = f.memo.Lines()->Count() - 5;
     while (f.memo.IsWrapJoin(far))
         --far;
-    f.memo.SetCaretPos(0, far);
+    f.memo.SetCaretPos({far, 0});
     f.memo.InsertText(QStringLiteral("far "));
-    f.memo.SetCaretPos(0, 0);
+    f.memo.SetCaretPos({0, 0});
     f.memo.InsertText(QStringLiteral("top "));
     int farLine = 0;
     for (int row = 1; row <= far; ++row)

@@ -105,7 +105,7 @@ private slots:
     {
         C().SetDelay(10);
         QCOMPARE(M().CompletionTimer->interval(), 10);
-        M().SetCaretPos(9, 3);
+        M().SetCaretPos({3, 9});
         M().ClearSelection(false);
         QTest::keyClicks(FMemo, QStringLiteral("t"));
         QTest::keyClick(FMemo, Qt::Key_Period);
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
-        const QRect caret = M().PosToRect(M().Selection().CaretCol, M().Selection().CaretLine);
+        const QRect caret = M().PosToRect({M().Selection().CaretLine, M().Selection().CaretCol});
         QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);
@@ -131,7 +131,7 @@ private slots:
 
     void escapeAndClickClose()
     {
-        M().SetCaretPos(9, 3);
+        M().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QVERIFY(FPopup->isVisible());
         QTest::keyClick(FMemo, Qt::Key_Escape);
@@ -146,7 +146,7 @@ private slots:
 
     void userMenuFromCtrlSpace()
     {
-        M().SetCaretPos(0, 3);
+        M().SetCaretPos({3, 0});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier);
         QVERIFY(FPopup->isVisible());
         QVERIFY(C().IsUserMenu);
@@ -161,7 +161,7 @@ private slots:
     {
         // Set by the syntax reader when its lists carry pictures.
         C().ShowImages = true;
-        M().SetCaretPos(9, 3);
+        M().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QTest::keyClick(FMemo, Qt::Key_G);
         QVERIFY(FPopup->isVisible());
@@ -176,7 +176,7 @@ private slots:
 
     void hintFollowsTheParameters()
     {
-        M().SetCaretPos(int(kText.at(2).size()), 2);
+        M().SetCaretPos({2, int(kText.at(2).size())});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
         TQxHintWindow *hint = FPopup->HintWindow();
         QVERIFY(hint->isVisible());
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(hint->Current, QStringLiteral(" delay,"));
         QCOMPARE(hint->Mode, 2);
         // Under the caret line, at the column where it opened.
-        const QRect r = M().PosToRect(int(kText.at(2).size()), 2);
+        const QRect r = M().PosToRect({2, int(kText.at(2).size())});
         QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(r.left(), r.top() + M().Metrics().LineHeight)));
         QCoreApplication::processEvents();
         Save(Composite({hint}), "hint.png");

@@ -54,12 +54,12 @@ private:
     {
         M().SetLines(kOriginal);
         M().ClearSelection(false);
-        M().SetCaretPos(0, 0);
+        M().SetCaretPos({0, 0});
         M().ClearUndo();
     }
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().PosToRect(col, line);
+        const QRect r = M().PosToRect({line, col});
         return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
 

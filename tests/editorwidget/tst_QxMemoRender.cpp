@@ -366,7 +366,7 @@ private slots:
                 memo.MovePage(rng.bounded(2) ? 1 : -1, 0);
                 break;
             case 7:
-                memo.GotoLineCol(int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20)));
+                memo.GotoLineCol({int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20))});
                 break;
             }
             // Now and then the next step comes before this one is painted.

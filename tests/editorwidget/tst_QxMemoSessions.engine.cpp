@@ -609,7 +609,7 @@ int LongestColumns(TQxMemo &m)
 {
     int longest = 0;
     for (int i = 0; i < m.Lines()->Count(); ++i)
-        longest = std::max(longest, m.CharsToColumn(i, int(m.Lines()->At(i).size())));
+        longest = std::max(longest, m.CharsToColumn({i, int(m.Lines()->At(i).size())}));
     return longest;
 }
 
@@ -816,7 +816,7 @@ void TSessionRunner::Setup()
     M().SetLines(S.Start);
     if (S.Settings.WordWrap)
         M().SetWordWrap(true);
-    M().SetCaretPos(0, 0);
+    M().SetCaretPos({0, 0});
     M().ClearSelection(false);
     M().ClearUndo();
 
@@ -858,7 +858,7 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
-    const QRect r = M().PosToRect(col, row);
+    const QRect r = M().PosToRect({row, col});
     return QPoint(r.left() + std::max(1, M().Metrics().CharWidth / 2), r.top() + std::max(1, M().Metrics().LineHeight / 2));
 }
 
@@ -876,7 +876,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
 {
     const int rows = M().Lines()->Count();
     const int l1 = VisibleRowLine(pick1);
-    const int c1 = M().PairBoundary(l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1), false);
+    const int c1 = M().PairBoundary({l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1)}, false);
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides).
     for (int i = 0; i < down; ++i) {
@@ -885,12 +885,12 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
             break;
         l2 = next;
     }
-    const int c2 = M().PairBoundary(l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1), false);
+    const int c2 = M().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
     M().ClearSelection(false);
     M().SetColumnMode(column);
-    M().SetCaretPos(c1, l1);
+    M().SetCaretPos({l1, c1});
     M().ExtendSelectionToCaret();
-    M().SetCaretPos(c2, l2);
+    M().SetCaretPos({l2, c2});
     M().ExtendSelectionToCaret();
 }
 
@@ -977,7 +977,7 @@ QString TSessionRunner::EndMacro()
         row = FMacroRowCaret.y();
     }
     M().ClearSelection(false);
-    M().SetCaretPos(col, row);
+    M().SetCaretPos({row, col});
     M().SetColumnMode(FMacroColumn);
     TQxSelection selState = M().Selection();
     selState.SelStartCol = FMacroSel[0];
@@ -1383,7 +1383,7 @@ QString TSessionRunner::CheckUndo()
         row = caretRow.y();
     }
     if (row < M().Lines()->Count())
-        M().SetCaretPos(col, row);
+        M().SetCaretPos({row, col});
     return QString();
 }
 
@@ -1538,8 +1538,8 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (m.WrapState().WordWrap && wrapsRows) {
         const int columns = m.VisibleMetric(0);
         for (int i = 0; i < count; ++i)
-            if (m.CharsToColumn(i, int(m.Lines()->At(i).size())) > columns)
-                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn(i, int(m.Lines()->At(i).size()))).arg(columns);
+            if (m.CharsToColumn({i, int(m.Lines()->At(i).size())}) > columns)
+                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn({i, int(m.Lines()->At(i).size())})).arg(columns);
     }
     if (m.WrapState().WordWrap && wrapsRows && m.EditOptions().NotepadCursor && m.Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")

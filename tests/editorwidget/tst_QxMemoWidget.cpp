@@ -131,7 +131,7 @@ private:
     // Centre of the character cell (col, line) in viewport pixels.
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().PosToRect(col, line);
+        const QRect r = M().PosToRect({line, col});
         return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
     QString Line(int i) { return M().Lines()->At(i); }
@@ -334,7 +334,7 @@ private slots:
         M().SetCaretCol(3);
         QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
         const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
-        const QPoint to(M().PosToRect(7, 0).left() + 1, from.y());
+        const QPoint to(M().PosToRect({0, 7}).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -367,7 +367,7 @@ private slots:
             selState.SelEndCol = selState.TrackCol = 5;
             M().RestoreSelection(selState);
         }
-        const QPoint inside(M().PosToRect(3, 0).left() + 1, Cell(3, 0).y());
+        const QPoint inside(M().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
         QCOMPARE(Line(0), QStringLiteral("abcdef"));
     }
@@ -384,7 +384,7 @@ private slots:
             selState.SelEndLine = selState.TrackLine = 1;
             M().RestoreSelection(selState);
         }
-        const QPoint to(M().PosToRect(6, 0).left() + 1, Cell(6, 0).y());
+        const QPoint to(M().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
         // The block's columns left both lines; the text between its corners
         // ("cd" and "ef") stayed.
@@ -591,7 +591,7 @@ private slots:
     {
         SetText({QStringLiteral("abc"), QStringLiteral("def")}, 1, 2);
         QVERIFY(M().CaretVisible());
-        QCOMPARE(M().CaretRect().left(), M().PosToRect(2, 1).left());
+        QCOMPARE(M().CaretRect().left(), M().PosToRect({1, 2}).left());
         FOther->setFocus();
         QTRY_VERIFY(!FMemo->hasFocus());
         QVERIFY(!M().CaretVisible());
@@ -627,7 +627,7 @@ private slots:
         FMemo->verticalScrollBar()->setValue(100);
         QCOMPARE(M().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
-        M().GotoLineCol(400, 0);
+        M().GotoLineCol({400, 0});
         QCOMPARE(FMemo->verticalScrollBar()->value(), M().Metrics().TopLine);
         QVERIFY(M().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
@@ -652,7 +652,7 @@ private slots:
             // behind it and no more.
             bar->setValue(bar->maximum());
             const int last = M().Metrics().LeftCol + M().VisibleMetric(0);
-            const int end = M().CharsToColumn(0, int(longLine.size()));
+            const int end = M().CharsToColumn({0, int(longLine.size())});
             QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
         }
         // Scrolling by steps stops there too.
@@ -667,11 +667,11 @@ private slots:
         M().SetTabSize(4);
         SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
         const int cw = M().Metrics().CharWidth;
-        const int left = M().PosToRect(0, 0).left();
+        const int left = M().PosToRect({0, 0}).left();
         const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
         for (int col = 0; col < cells.size(); ++col) {
-            QCOMPARE(M().CharsToColumn(0, col), cells[col]);
-            QCOMPARE(M().PosToRect(col, 0).left() - left, cells[col] * cw);
+            QCOMPARE(M().CharsToColumn({0, col}), cells[col]);
+            QCOMPARE(M().PosToRect({0, col}).left() - left, cells[col] * cw);
         }
         QString display;
         M().Lines()->GetDisplayLine(0, false, display, false);
@@ -700,9 +700,9 @@ private slots:
         // shaper; columns still map to its characters.
         SetText({QString::fromUtf8("中文a\u0301b")}, 0, 0);
         for (int col = 1; col <= 5; ++col)
-            QVERIFY(M().PosToRect(col, 0).left() >= M().PosToRect(col - 1, 0).left());
-        QVERIFY(M().PosToRect(2, 0).left() - left >= 2 * cw);
-        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect(2, 0).left() + 1, y));
+            QVERIFY(M().PosToRect({0, col}).left() >= M().PosToRect({0, col - 1}).left());
+        QVERIFY(M().PosToRect({0, 2}).left() - left >= 2 * cw);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect({0, 2}).left() + 1, y));
         QCOMPARE(M().Selection().CaretCol, 2);
 
         // Soft wrap fits the rows to the window in cells.
@@ -710,12 +710,12 @@ private slots:
         M().SetWordWrap(true);
         QVERIFY(M().Lines()->Count() > 2);
         for (int i = 0; i < M().Lines()->Count(); ++i)
-            QVERIFY(M().CharsToColumn(i, int(Line(i).size())) <= M().VisibleMetric(0));
+            QVERIFY(M().CharsToColumn({i, int(Line(i).size())}) <= M().VisibleMetric(0));
         M().SetWordWrap(false);
         QCOMPARE(M().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.
-        M().SetCaretPos(0, 0);
+        M().SetCaretPos({0, 0});
         {
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;
@@ -728,7 +728,7 @@ private slots:
         viewStyle.SelBkColor = 0x00FF0000; // blue
         M().SetViewStyle(viewStyle);
         const QImage image = FMemo->viewport()->grab().toImage();
-        const int top = M().PosToRect(0, 0).top();
+        const int top = M().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));
         QVERIFY(image.pixelColor(left + 2 * cw + cw / 2, top) != QColor(Qt::blue));
     }

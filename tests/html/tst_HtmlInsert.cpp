@@ -103,7 +103,7 @@ QString TestHtmlInsert::Marked(TQxMemo &memo)
         return QStringLiteral("(selection left)");
     QString text = memo.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine);
+    const qint64 caret = memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -197,7 +197,7 @@ void TestHtmlInsert::literalCommands()
     QCOMPARE(Marked(*memo), alone);
 
     memo->AssignText(QStringLiteral("abc"));
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     memo->SelectAll();
     Run(command);
     QCOMPARE(Marked(*memo), aroundAbc);
@@ -228,7 +228,7 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
@@ -244,7 +244,7 @@ void TestHtmlInsert::eachLineWithoutSelectionIsThePlainCommand()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->SetCaretPos(1, 0);
+    memo->SetCaretPos({0, 1});
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(Marked(*memo), QStringLiteral("xecho \"|\";"));
 }
@@ -254,7 +254,7 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\nsecond line\r\nthird\r\nlast"));
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
-    memo->SetCaretPos(3, 1);
+    memo->SetCaretPos({1, 3});
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
@@ -274,7 +274,7 @@ void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
     // The drop-down's DocBlock item runs the same command.
     memo->AssignText(QString());
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     Run(QStringLiteral("phpDoc1"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
 }
@@ -326,7 +326,7 @@ void TestHtmlInsert::colourPickerUsesTheHexPrefix()
     QCOMPARE(memo->GetAllText(), expected + QStringLiteral("\r\n"));
     // Blue and green land in their places too.
     memo->AssignText(QString());
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(0x12, 0x34, 0xAB); };
     Run(QStringLiteral("OpenColorsAction"));
     QVERIFY(memo->GetAllText().endsWith(QStringLiteral("1234AB\r\n")));
@@ -400,7 +400,7 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
     memo->SetMacroRecording(true);
     memo->SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
-    memo->SetCaretPos(0, 0);
+    memo->SetCaretPos({0, 0});
     Run(QStringLiteral("InsertBoldAction"));
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
     Run(QStringLiteral("OpenColorsAction"));

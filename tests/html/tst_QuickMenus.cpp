@@ -114,7 +114,7 @@ QString TestQuickMenus::Marked(TQxMemo &memo)
     QString text = memo.GetAllText();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
-    const qint64 caret = memo.PosToOffset(memo.Selection().CaretCol, memo.Selection().CaretLine);
+    const qint64 caret = memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 

@@ -123,9 +123,9 @@ void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
     FPanel->txtFind->setText(QStringLiteral("cat"));
     FPanel->btnFindNext->click();
     // The user selects the first "x"; F3 looks for it, not for "cat".
-    FMemo->SetCaretPos(0, 0);
+    FMemo->SetCaretPos({0, 0});
     FMemo->ClearSelection(false);
-    FMemo->SetCaretPos(1, 0);
+    FMemo->SetCaretPos({0, 1});
     FMemo->ExtendSelectionToCaret();
     QVERIFY(FPanel->FindInDocument(false));
     QCOMPARE(FMemo->GetSelText(), QStringLiteral("x"));
@@ -245,9 +245,9 @@ void TestFindPanel::replaceAllInColumnMode()
     const QString original = QStringLiteral("#region\r\n#region\r\nend #");
     SetText(original);
     FMemo->SetColumnMode(true);
-    FMemo->SetCaretPos(1, 0);
+    FMemo->SetCaretPos({0, 1});
     FMemo->ExtendSelectionToCaret();
-    FMemo->SetCaretPos(3, 1);
+    FMemo->SetCaretPos({1, 3});
     FMemo->ExtendSelectionToCaret();
     FPanel->txtFind->setText(QStringLiteral("#"));
     FPanel->txtReplace->setText(QStringLiteral("r"));
@@ -521,7 +521,7 @@ void TestFindPanel::softWrappedFindReportsLines()
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
     commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
                                     last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->PosToOffset(FMemo->Selection().CaretCol, FMemo->Selection().CaretLine),
+    QCOMPARE(FMemo->PosToOffset({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol}),
              text.lastIndexOf(QStringLiteral("word6")));
     QVERIFY(FMemo->Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.

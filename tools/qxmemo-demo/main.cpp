@@ -72,8 +72,8 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord | mfExtend); });
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord | mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.GotoLineCol(0, 0); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol(m.Lines()->Count() - 1, 0); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.GotoLineCol({0, 0}); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol({m.Lines()->Count() - 1, 0}); });
     bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
     bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
     bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
@@ -108,13 +108,13 @@ bool RunStep(TQxMemo &m, const QString &step)
     if (step == QLatin1String("open")) {
         // The window is shown before the script starts; its first paint.
     } else if (step == QLatin1String("enter-top")) {
-        m.GotoLineCol(0, 0);
+        m.GotoLineCol({0, 0});
         SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (step == QLatin1String("ctrl-end")) {
-        m.GotoLineCol(m.Lines()->Count() - 1, 0);
+        m.GotoLineCol({m.Lines()->Count() - 1, 0});
         m.MoveEnd(0);
     } else if (step == QLatin1String("ctrl-home")) {
-        m.GotoLineCol(0, 0);
+        m.GotoLineCol({0, 0});
     } else if (step == QLatin1String("type-end")) {
         m.MoveEnd(0);
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -142,7 +142,7 @@ bool RunStep(TQxMemo &m, const QString &step)
 // paint it causes.
 void TimeKeystrokesAtEnd(TQxMemo &m)
 {
-    m.GotoLineCol(m.Lines()->Count() - 1, 0);
+    m.GotoLineCol({m.Lines()->Count() - 1, 0});
     m.MoveEnd(0);
     SettleAndPaint(m);
     while (m.StatesPending() || m.PaintState().CatchUpQueued || m.FullStatesPending())
@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(caret)) {
         int l = 0, c = 0;
         if (ParsePos(parser.value(caret), l, c))
-            memo.GotoLineCol(l, c);
+            memo.GotoLineCol({l, c});
     }
     if (parser.isSet(select)) {
         const QStringList r = parser.value(select).split(QLatin1Char('-'));
