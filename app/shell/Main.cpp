@@ -155,38 +155,6 @@ void ShowCommandKeys(QMenu *menu, bool shown)
     }
 }
 
-// The commands' enabled states follow the document in a pass every quarter
-// of a second; a shortcut pressed sooner after an edit or a change of focus
-// (Ctrl+S right after typing) would meet a state of before it and do
-// nothing. A key with a modifier, or a function key, refreshes the states
-// before the window's shortcuts are matched against it.
-class TFreshCommandsForShortcuts : public QObject
-{
-public:
-    TFreshCommandsForShortcuts(QWidget *window, std::function<void()> refresh)
-        : QObject(window), FWindow(window), FRefresh(std::move(refresh))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != FWindow)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                             || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
-        if (command && !key->isAutoRepeat())
-            FRefresh();
-        return false;
-    }
-
-private:
-    QWidget *FWindow;
-    std::function<void()> FRefresh;
-};
-
 // Esc in a menu of the menu bar closes it and leaves the bar taking the keys,
 // with the focus away from the editor; here the bar lets go of them and the
 // focus goes back to the editor, as closing a menu should.
@@ -791,7 +759,6 @@ void TMainForm::BindHandlers()
     FUpdateTimer->setInterval(250);
     connect(FUpdateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
     FUpdateTimer->start();
-    qApp->installEventFilter(new TFreshCommandsForShortcuts(this, [this] { UpdateActions(); }));
 }
 
 void TMainForm::BindCommandHandlers()
@@ -1063,6 +1030,24 @@ void TMainForm::showEvent(QShowEvent *event)
                 FPrompts->InfoBox(QStringLiteral("Qx Scrivo"), std::exchange(FOptions.StartupProblem, QString()));
             });
     }
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // The commands' enabled states follow the document in a pass every
+    // quarter of a second; a shortcut pressed sooner after an edit or a
+    // change of focus (Ctrl+S right after typing) would meet a state of
+    // before it and do nothing. A key with a modifier, or a function key,
+    // that no widget below took for itself refreshes the states before the
+    // window's shortcuts are matched against it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                             || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        if (command && !key->isAutoRepeat())
+            UpdateActions();
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::paintEvent(QPaintEvent *event)
