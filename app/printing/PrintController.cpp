@@ -34,8 +34,6 @@ namespace qx {
 
 namespace {
 
-constexpr int PreviewAbort = 3; // the preview's result after a printer set-up
-
 // The PDF a document prints to unless the user picks another: its name with
 // ".pdf", beside it (in the home folder for a document without a file).
 QString DefaultPdfName(const QString &documentName)
@@ -271,7 +269,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         if (!preview)
             return true;
         // Setup in the preview: lay the document out again for the new printer.
-        if (printer.Preview(FHost.Window) != PreviewAbort)
+        if (printer.Preview(FHost.Window) != TQxPrinter::PreviewAbort)
             return true;
     }
 }

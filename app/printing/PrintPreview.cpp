@@ -27,9 +27,6 @@
 
 namespace qx {
 
-// The result of a preview closed by the printer set-up: lay the pages out again.
-constexpr int PreviewAbort = 3;
-
 TPreviewPage::TPreviewPage(TQxPrinter &printer, QWidget *parent) : QWidget(parent), FPrinter(printer)
 {
     setObjectName(QStringLiteral("MainPagePanel"));
@@ -139,7 +136,7 @@ TQxPrinterPreviewDlg::TQxPrinterPreviewDlg(TQxPrinter &printer, QWidget *parent)
     connect(btnSetup, &QPushButton::clicked, this, [this] {
         QPageSetupDialog setup(&FPrinter.Printer(), this);
         if (setup.exec() == QDialog::Accepted)
-            done(PreviewAbort);
+            done(TQxPrinter::PreviewAbort);
     });
 
     ShowPage(1);

@@ -104,8 +104,10 @@ public:
     void PlayPage(int index, QPainter &painter) const;
     // Prints the recorded pages first..last (1-based, clamped).
     void PrintPages(int first, int last);
-    // Shows the recorded pages in the preview dialog; its result.
+    // Shows the recorded pages in the preview dialog; its result,
+    // PreviewAbort when the printer set-up closed it (lay the pages out again).
     int Preview(QWidget *parent = nullptr);
+    static constexpr int PreviewAbort = 3;
 
     // Captions of the preview (empty: its own).
     QString PrintCaption, SetupCaption, CloseCaption, PreviewTitle;
