@@ -218,19 +218,29 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
             (direction == 0 ? d->rbSync0 : d->rbSync1)->setChecked(true);
             if (!d->cbDelExtra->isChecked() || !d->cbSub->isChecked())
                 review << QStringLiteral("<defaults changed>");
+            const auto finished = [&] { return d->btnScan->text() == QLatin1String("Finished") && !sync.Running(); };
             d->btnScan->click();
-            if (!QTest::qWaitFor([d] { return d->ElPageControl1->currentIndex() == 1 && d->btnScan->isEnabled(); },
-                                 20000))
+            // A scan that proposes nothing finishes at once, on the options page.
+            if (!QTest::qWaitFor(
+                    [&] { return (d->ElPageControl1->currentIndex() == 1 && d->btnScan->isEnabled()) || finished(); },
+                    20000)) {
+                review << QStringLiteral("<scan timed out>");
                 return d->reject();
+            }
             for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
                 review << d->ListView1->topLevelItem(i)->text(0) + u'|' + d->ListView1->topLevelItem(i)->text(2);
             if (problems)
                 *problems = d->Problems();
+            if (finished()) {
+                d->btnScan->click(); // Finished closes
+                return;
+            }
             SavePicture(*d, direction == 0 ? "session-sync-up" : "session-sync-down");
             d->btnScan->click(); // Run
-            if (!QTest::qWaitFor([&] { return d->btnScan->text() == QLatin1String("Finished") && !sync.Running(); },
-                                 20000))
+            if (!QTest::qWaitFor(finished, 20000)) {
+                review << QStringLiteral("<run timed out>");
                 return d->reject();
+            }
             for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
                 review << QStringLiteral("left: ") + d->ListView1->topLevelItem(i)->text(0) + u'|'
                               + d->ListView1->topLevelItem(i)->text(2) + u'|' + d->ListView1->topLevelItem(i)->text(3);
