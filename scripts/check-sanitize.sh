@@ -6,11 +6,14 @@
 # Usage: scripts/check-sanitize.sh [ctest arguments, e.g. -R QxMemo]
 # QX_TARGETS="tst_FMBar tst_FileManager" builds only those targets (and what they
 # need), for a check of one area on a shared machine; pass a matching -R then.
-# QX_JOBS sets the build's and the tests' parallel jobs (default: every core).
+# QX_JOBS sets the build's and the tests' parallel jobs (default: every core);
+# QX_UNITY=ON compiles the libraries in batches, as CI does, which costs far less.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+options=()
+[ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
 if [ ! -f build-asan/CMakeCache.txt ]; then
     flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
     cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -19,13 +22,16 @@ if [ ! -f build-asan/CMakeCache.txt ]; then
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
         -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 fi
+[ ${#options[@]} -gt 0 ] && cmake -S . -B build-asan "${options[@]}" >/dev/null
 targets=()
 [ -n "${QX_TARGETS:-}" ] && targets=(--target ${QX_TARGETS})
 cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}" "${targets[@]}"
 # Qt keeps some allocations until process exit on purpose, so leak reports are off.
 # QtWebEngine's own sized-delete mismatch is let through for calls from that
 # library only (cmake/AsanQtWebEngine.cpp, compiled into this build).
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The first-paint test preloads a probe library ahead of the sanitizer's runtime,
+# which asks to come first; the probe replaces no allocator, so the order is let be.
+export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # ubsan.supp holds the reports that come from inside Qt's headers.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
