@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -295,9 +294,10 @@ private:
     int FLockFd = -1;
 };
 
-// Deflated entries up to this size are read whole and inflated in one call,
-// which takes about half the processor time of inflating as a stream.
-constexpr zip_uint64_t WholeInflateBytes = 64 << 20;
+// Deflated and stored entries up to this size are read whole, inflated in
+// one call and checked with libdeflate's CRC: about half the processor time
+// of libzip's stream, which inflates and checks with zlib.
+constexpr zip_uint64_t WholeEntryBytes = 64 << 20;
 
 libdeflate_decompressor *ThreadDecompressor()
 {
@@ -309,50 +309,110 @@ libdeflate_decompressor *ThreadDecompressor()
     return decompressor.get();
 }
 
-// Inflates a deflated, unencrypted entry of moderate size whole into `data`,
-// checking its size and CRC as libzip's stream would. False when the entry
-// is not one of those (the caller streams it); true with result.Fault set
-// when it is but cannot be read.
-bool InflateWhole(zip_t *zip, const TZipEntryFacts &entry, qint64 budget, std::vector<char> &data,
-                  TEntryCopy &result)
+// Reads `size` bytes of `in` into `data`. False with result.Fault set when
+// it cannot.
+bool ReadAll(zip_file_t *in, char *data, size_t size, TEntryCopy &result)
+{
+    size_t got = 0;
+    while (got < size) {
+        const zip_int64_t n = zip_fread(in, data + got, size - got);
+        if (n <= 0) {
+            result.Fault = TEntryCopyFault::Read;
+            result.Detail = n < 0 ? ZipErrorText(zip_file_get_error(in)) : QStringLiteral("unexpected end of data");
+            return false;
+        }
+        got += size_t(n);
+    }
+    return true;
+}
+
+// Room for an entry's contents, kept from entry to entry by the thread up to
+// a moderate size: fresh heap memory for every file would be set up by the
+// system page by page each time. Not set to zero, as a vector's would be,
+// since every byte is written over.
+class TEntryBuffer
+{
+public:
+    char *Reserve(size_t size)
+    {
+        // One byte more: a zero-size entry still gets a buffer.
+        if (size >= FRoom) {
+            FData.reset(new char[size + 1]);
+            FRoom = size + 1;
+        }
+        return FData.get();
+    }
+    // Gives back room too large to keep.
+    void Release()
+    {
+        if (FRoom > KeptBytes) {
+            FData.reset();
+            FRoom = 0;
+        }
+    }
+
+private:
+    static constexpr size_t KeptBytes = 1 << 20;
+    std::unique_ptr<char[]> FData;
+    size_t FRoom = 0;
+};
+
+struct TWholeEntry
+{
+    TEntryBuffer &Packed;
+    TEntryBuffer &Inflated;
+    const char *Data = nullptr;
+    size_t Size = 0;
+    ~TWholeEntry()
+    {
+        Packed.Release();
+        Inflated.Release();
+    }
+};
+
+// Reads a deflated or stored, unencrypted entry of moderate size whole into
+// `data`, checking its size and CRC as libzip's stream would. False when the
+// entry is not one of those (the caller streams it); true with result.Fault
+// set when it is but cannot be read.
+bool ReadWhole(zip_t *zip, const TZipEntryFacts &entry, qint64 budget, TWholeEntry &data, TEntryCopy &result)
 {
     zip_stat_t st;
     zip_stat_init(&st);
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
                                     | ZIP_STAT_ENCRYPTION_METHOD;
     if (entry.Encrypted || zip_stat_index(zip, entry.Index, 0, &st) != 0 || (st.valid & needed) != needed
-        || st.encryption_method != ZIP_EM_NONE || st.comp_method != ZIP_CM_DEFLATE || st.size != entry.Size || st.size > WholeInflateBytes
-        || qint64(st.size) > budget || st.comp_size > WholeInflateBytes || ThreadDecompressor() == nullptr)
+        || st.encryption_method != ZIP_EM_NONE || st.size != entry.Size || st.size > WholeEntryBytes
+        || qint64(st.size) > budget || st.comp_size > WholeEntryBytes)
+        return false;
+    const bool stored = st.comp_method == ZIP_CM_STORE;
+    if (stored ? st.comp_size != st.size : st.comp_method != ZIP_CM_DEFLATE || ThreadDecompressor() == nullptr)
         return false;
     TZipFile in(zip_fopen_index(zip, entry.Index, ZIP_FL_COMPRESSED));
     if (!in)
         return false;
-    std::vector<char> packed(size_t(st.comp_size));
-    size_t got = 0;
-    while (got < packed.size()) {
-        const zip_int64_t n = zip_fread(in.get(), packed.data() + got, packed.size() - got);
-        if (n <= 0) {
+    char *packed = data.Packed.Reserve(size_t(st.comp_size));
+    if (!ReadAll(in.get(), packed, size_t(st.comp_size), result))
+        return true;
+    data.Size = size_t(st.size);
+    data.Data = packed;
+    if (!stored) {
+        char *out = data.Inflated.Reserve(data.Size);
+        data.Data = out;
+        const libdeflate_result inflated = libdeflate_deflate_decompress(ThreadDecompressor(), packed,
+                                                                         size_t(st.comp_size), out, data.Size, nullptr);
+        if (inflated != LIBDEFLATE_SUCCESS) {
             result.Fault = TEntryCopyFault::Read;
-            result.Detail = n < 0 ? ZipErrorText(zip_file_get_error(in.get())) : QStringLiteral("unexpected end of data");
+            result.Detail = inflated == LIBDEFLATE_INSUFFICIENT_SPACE ? QStringLiteral("more data than its stated size")
+                                                                      : QStringLiteral("damaged compressed data");
             return true;
         }
-        got += size_t(n);
     }
-    data.resize(size_t(st.size));
-    const libdeflate_result inflated = libdeflate_deflate_decompress(ThreadDecompressor(), packed.data(), packed.size(),
-                                                                     data.data(), data.size(), nullptr);
-    if (inflated != LIBDEFLATE_SUCCESS) {
-        result.Fault = TEntryCopyFault::Read;
-        result.Detail = inflated == LIBDEFLATE_INSUFFICIENT_SPACE ? QStringLiteral("more data than its stated size")
-                                                                  : QStringLiteral("damaged compressed data");
-        return true;
-    }
-    if (libdeflate_crc32(0, data.data(), data.size()) != st.crc) {
+    if (libdeflate_crc32(0, data.Data, data.Size) != st.crc) {
         result.Fault = TEntryCopyFault::Read;
         result.Detail = QStringLiteral("CRC error");
         return true;
     }
-    result.Bytes = qint64(data.size());
+    result.Bytes = qint64(data.Size);
     return true;
 }
 
@@ -362,14 +422,15 @@ TEntryCopy CopyZipEntry(zip_t *zip, const TZipEntryFacts &entry, const QString &
                         const char *password)
 {
     TEntryCopy result;
-    std::vector<char> whole;
-    if (InflateWhole(zip, entry, budget, whole, result)) {
+    thread_local TEntryBuffer packed, inflated;
+    TWholeEntry whole{packed, inflated};
+    if (ReadWhole(zip, entry, budget, whole, result)) {
         if (result.Fault != TEntryCopyFault::None)
             return result;
         TFileBeside out(path);
         if (!out.Open(result.Detail))
             result.Fault = TEntryCopyFault::Create;
-        else if (!out.Write(whole.data(), qint64(whole.size()), result.Detail) || !out.Commit(result.Detail))
+        else if (!out.Write(whole.Data, qint64(whole.Size), result.Detail) || !out.Commit(result.Detail))
             result.Fault = TEntryCopyFault::Write;
         return result;
     }

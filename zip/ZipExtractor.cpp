@@ -80,7 +80,7 @@ private:
             Refuse(entry, QStringLiteral("\"%1\" is a link; not unpacked").arg(entry.Raw));
             return false;
         }
-        if (PassesThroughLink(FTarget, entry.Name)) {
+        if (PassesThroughLink(entry.Name)) {
             Refuse(entry, QStringLiteral("\"%1\" would be written through a link; not unpacked").arg(entry.Raw));
             return false;
         }
@@ -94,7 +94,27 @@ private:
         return FOptions.AskOverwrite ? FOptions.AskOverwrite(name) : TUnpackOverwrite::No;
     }
 
+    // A folder this run made or found to be a real folder is not looked at
+    // again for the entries in it: only the rest of their names is.
+    bool PassesThroughLink(const QString &relative) const
+    {
+        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0 || !FRealFolders.contains(relative.left(slash)))
+            return qx::PassesThroughLink(FTarget, relative);
+        return QFileInfo(FTarget + QLatin1Char('/') + relative).isSymLink();
+    }
+
     bool MakeFolders(const QString &relative)
+    {
+        if (relative.isEmpty() || FRealFolders.contains(relative))
+            return true;
+        if (!MakeEachFolder(relative))
+            return false;
+        FRealFolders.insert(relative);
+        return true;
+    }
+
+    bool MakeEachFolder(const QString &relative)
     {
         QString path = FTarget;
         for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -178,6 +198,7 @@ private:
     qint64 FWritten = 0;
     bool FOverwriteAll = false;
     QSet<QString> FSwept;
+    QSet<QString> FRealFolders; // relative to the target, made or found not to be links
 };
 
 } // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the inputs of the whole-program benchmark into a folder.
 
-usage: gen.py DIR
+usage: gen.py DIR [NAME...]
 C files of about 10 MB, 36 MB (1,000,000 lines) and 100 MB and a quarter of
 each, an HTML file of 200,000 lines, a tag-dense XML file (300 lines of
 about 1,900 characters with 470 tags), a minified one-line JSON file of 1 MB,
 the 1,000,000-line C file with some long lines, 1,000,000 lines of prose
-that all wrap, and a quarter of each. Files that exist with the right size are kept.
+that all wrap, and a quarter of each (only the NAMEs given, when some are).
+Files that exist with the right size are kept.
 """
 import os
 import sys
@@ -114,6 +115,7 @@ def write_json(path, size):
 
 def main():
     folder = sys.argv[1]
+    wanted = set(sys.argv[2:])
     os.makedirs(folder, exist_ok=True)
     jobs = []
     for name, size in (("c10", 10_000_000), ("c100", 100_000_000)):
@@ -132,6 +134,8 @@ def main():
     jobs.append(("min1m.json", lambda p: write_json(p, 1_000_000)))
     jobs.append(("min1mq.json", lambda p: write_json(p, 250_000)))
     for name, make in jobs:
+        if wanted and name not in wanted:
+            continue
         path = os.path.join(folder, name)
         if not os.path.exists(path):
             make(path)

@@ -11,6 +11,7 @@
 #include "workspace/SearchResults.h"
 #include "workspace/TextSearch.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +188,8 @@ private slots:
     void resultsTreeShowsWhatTheEngineFinds();
     void randomAsciiTreesShowWhatTheTextSearchFinds();
     void folderFindStopsWhileTheWalkStillLists();
+    void realTreesShowTheHitsRipgrepCounts_data();
+    void realTreesShowTheHitsRipgrepCounts();
 
 private:
     QTemporaryDir FTemp;
@@ -1270,6 +1274,68 @@ void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
     QVERIFY(results.topLevelItem(top - 1)->text(0).startsWith(QStringLiteral("\u00BB Files: ")));
     for (int row = 0; row < top - 2; ++row)
         QCOMPARE(results.topLevelItem(row)->childCount(), 1);
+}
+
+void TestSearchInFiles::realTreesShowTheHitsRipgrepCounts_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("find");
+    // Thousands of files of every size, shared among the searchers in runs:
+    // a run lost or handed out twice shows as a file missing or counted twice.
+    QTest::newRow("system headers, rare") << QStringLiteral("/usr/include") << QStringLiteral("static_cast");
+    QTest::newRow("system headers, frequent") << QStringLiteral("/usr/include") << QStringLiteral("const");
+    QTest::newRow("own sources") << qx::test::SourceDir() + QStringLiteral("/workspace") << QStringLiteral("QString");
+}
+
+// Through the worker's pool and the results tree, as the Find button runs it:
+// the hits each file row holds are the matches ripgrep counts in that file.
+void TestSearchInFiles::realTreesShowTheHitsRipgrepCounts()
+{
+    QFETCH(QString, tree);
+    QFETCH(QString, find);
+    const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (rg.isEmpty())
+        QSKIP("needs ripgrep (scripts/install-deps.sh)");
+    if (!QFileInfo(tree).isDir())
+        QSKIP(qPrintable(tree + QStringLiteral(" is missing")));
+    QProcess count;
+    count.start(rg, {QStringLiteral("--count-matches"), QStringLiteral("-F"), QStringLiteral("--no-ignore"),
+                     QStringLiteral("--hidden"), QStringLiteral("-a"), QStringLiteral("--"), find, tree});
+    QVERIFY(count.waitForFinished(60000));
+    QMap<QString, int> expected;
+    for (const QByteArray &row : count.readAllStandardOutput().split('\n')) {
+        const qsizetype colon = row.lastIndexOf(':');
+        if (colon > 0)
+            expected[QFile::decodeName(row.left(colon))] = row.mid(colon + 1).toInt();
+    }
+    QVERIFY(expected.size() > 10);
+
+    TFakeSearchHost host;
+    TSearchResultsView results(host);
+    const TQxSearchInFilesStats stats = RunSearchInFiles(host, results, FolderOptions(tree, find), nullptr);
+    results.Flush();
+    QVERIFY(!stats.Aborted);
+    QMap<QString, int> shown;
+    const TQxSearchResultsModel &model = results.Model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex file = model.index(row, 0);
+        if (file.data(rrKind).toInt() != rkFile)
+            continue;
+        const QString name = file.data(rrFileName).toString();
+        QVERIFY2(!shown.contains(name), qPrintable(name + QStringLiteral(" has two rows")));
+        shown[name] = model.rowCount(file);
+    }
+    QStringList differ;
+    QMap<QString, int> every = expected;
+    every.insert(shown);
+    for (auto it = every.cbegin(); it != every.cend(); ++it)
+        if (shown.value(it.key()) != expected.value(it.key()))
+            differ << QStringLiteral("%1: %2 shown, %3 counted")
+                          .arg(it.key())
+                          .arg(shown.value(it.key()))
+                          .arg(expected.value(it.key()));
+    QVERIFY2(differ.isEmpty(), qPrintable(QString::number(differ.size()) + QStringLiteral(" files differ: ")
+                                          + differ.mid(0, 5).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestSearchInFiles)
