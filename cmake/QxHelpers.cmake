@@ -104,6 +104,10 @@ endfunction()
 # folder's data/ (QX_TEST_DATA), the repository root (QX_SOURCE_DIR) and the
 # build (QX_BINARY_DIR); tests read them through tests/common/TestPaths.h.
 # No path is compiled in, so the compiler cache serves every checkout.
+# A build that runs several times slower (under the sanitizers) gives every
+# test that many times its time limit.
+set(QX_TEST_TIMEOUT_SCALE 1 CACHE STRING "Multiplier of every test's time limit")
+
 function(qx_add_test name)
     cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -116,6 +120,7 @@ function(qx_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QX_TEST_TIMEOUT_SCALE}")
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT ${ARG_TIMEOUT}

@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-options=()
+# Code under the sanitizers runs several times slower: each test gets four
+# times its time limit.
+options=(-DQX_TEST_TIMEOUT_SCALE=4)
 [ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
 if [ ! -f build-asan/CMakeCache.txt ]; then
     flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
@@ -22,7 +24,7 @@ if [ ! -f build-asan/CMakeCache.txt ]; then
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
         -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 fi
-[ ${#options[@]} -gt 0 ] && cmake -S . -B build-asan "${options[@]}" >/dev/null
+cmake -S . -B build-asan "${options[@]}" >/dev/null
 targets=()
 [ -n "${QX_TARGETS:-}" ] && targets=(--target ${QX_TARGETS})
 cmake --build build-asan --parallel "${QX_JOBS:-$(nproc)}" "${targets[@]}"
