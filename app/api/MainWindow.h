@@ -29,6 +29,7 @@ struct TQxDocumentState
     QString FileName;      // "*name" for a document never saved
     bool Modified = false;
     QString RemoteFolder;  // of a text document from a remote site, else empty
+    bool Browsable = false; // a text document of a kind browsers show, the start page not in front
 };
 
 class IQxMainWindow : public IQxMainFormServices

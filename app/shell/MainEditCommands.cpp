@@ -3,6 +3,7 @@
 // update handler decides when it is enabled.
 
 #include "app/commands/CustomKeyboard.h"
+#include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
 #include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
@@ -141,12 +142,12 @@ void TMainForm::BindEditCommands()
                     hex(*view);
             });
     };
-    onEither("CutAction", [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); });
-    onEither("CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
-    onEither("PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); },
+    onEither(cmd::Cut, [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); });
+    onEither(cmd::Copy, [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
+    onEither(cmd::Paste, [](TQxMemo &m) { m.PasteFromClipboard(); },
              [](TQxHexView &h) { h.PasteFromClipboard(); });
-    onEither("UndoAction", [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
-    onEither("RedoAction", [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
+    onEither(cmd::Undo, [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
+    onEither(cmd::Redo, [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
     const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
         {"HexCopyAsAnsi", &TQxHexView::CopyHexAsText},   {"HexCopyAsC", &TQxHexView::CopyHexAsC},
         {"HexCopyAsHtml", &TQxHexView::CopyHexAsHtml},   {"HexCopyAsPascal", &TQxHexView::CopyHexAsPascal},
@@ -157,8 +158,8 @@ void TMainForm::BindEditCommands()
                 if (TQxHexView *hex = ActiveHex(); hex && hex->HasSelection())
                     (hex->*copy)();
             });
-    onMemo("SelectAllAction", [](TQxMemo &m) { m.SelectAll(); });
-    on("ColumnFillAction", [this] {
+    onMemo(cmd::SelectAll, [](TQxMemo &m) { m.SelectAll(); });
+    on(cmd::ColumnFill, [this] {
         QString value;
         if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
                                       Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
@@ -166,17 +167,17 @@ void TMainForm::BindEditCommands()
         if (TQxMemo *memo = ActiveMemo())
             memo->FillColumnBlock(value);
     });
-    onMemo("ColumnClearAction", [](TQxMemo &m) { m.ClearColumnBlock(); });
-    onMemo("DupLineAction", [](TQxMemo &m) { m.DuplicateLine(); });
-    onMemo("DelLineAction", [](TQxMemo &m) { m.DeleteLine(); });
-    onMemo("SyncEditAction", [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); });
-    onMemo("SmartPasteAction", [](TQxMemo &m) {
+    onMemo(cmd::ColumnClear, [](TQxMemo &m) { m.ClearColumnBlock(); });
+    onMemo(cmd::DupLine, [](TQxMemo &m) { m.DuplicateLine(); });
+    onMemo(cmd::DelLine, [](TQxMemo &m) { m.DeleteLine(); });
+    onMemo(cmd::SyncEdit, [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); });
+    onMemo(cmd::SmartPaste, [](TQxMemo &m) {
         const bool was = m.EditOptions().SmartPaste;
         m.SetSmartPaste(true);
         m.PasteFromClipboard();
         m.SetSmartPaste(was);
     });
-    onMemo("InsertModeAction", [](TQxMemo &m) { m.ToggleOverwrite(); });
+    onMemo(cmd::InsertMode, [](TQxMemo &m) { m.ToggleOverwrite(); });
     if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
         connect(item, &QAction::triggered, this, [this] {
             if (TQxMemo *memo = ActiveMemo())
@@ -194,7 +195,7 @@ void TMainForm::BindEditCommands()
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, &TMainForm::DeleteActionExecute);
-        if (QAction *target = Action(QStringLiteral("DeleteAction")))
+        if (QAction *target = Action(cmd::Delete))
             disconnect(target, &QAction::changed, item, nullptr);
     }
 
@@ -232,32 +233,32 @@ void TMainForm::BindEditCommands()
     });
 
     // Caret and scrolling.
-    onMemo("HomeAction", [](TQxMemo &m) { m.GotoLineHome(); });
-    onMemo("EndAction", [](TQxMemo &m) { m.GotoLineEnd(); });
-    onMemo("PreviousWordAction", [](TQxMemo &m) { m.WordLeft(); });
-    onMemo("NextWordAction", [](TQxMemo &m) { m.WordRight(); });
-    onMemo("TopOfPageAction", [](TQxMemo &m) { m.GotoViewTop(); });
-    onMemo("BottomOfPageAction", [](TQxMemo &m) { m.GotoViewBottom(); });
-    onMemo("ScrollLineDownAction", [](TQxMemo &m) { m.ScrollLineDown(); });
-    onMemo("ScrollLineUpAction", [](TQxMemo &m) { m.ScrollLineUp(); });
-    onMemo("ScrollPageDownAction", [](TQxMemo &m) { m.PageDown(); });
-    onMemo("ScrollPageUpAction", [](TQxMemo &m) { m.PageUp(); });
-    onMemo("DocumentBeginningAction", [](TQxMemo &m) { m.GotoDocumentStart(); });
-    onMemo("DocumentEndAction", [](TQxMemo &m) { m.GotoDocumentEnd(); });
-    onMemo("SelectLeftAction", [](TQxMemo &m) { m.SelectCharLeft(); });
-    onMemo("SelectRightAction", [](TQxMemo &m) { m.SelectCharRight(); });
-    onMemo("SelectUpAction", [](TQxMemo &m) { m.SelectLineUp(); });
-    onMemo("SelectDownAction", [](TQxMemo &m) { m.SelectLineDown(); });
-    onMemo("SelectPreviousWordAction", [](TQxMemo &m) { m.SelectWordLeft(); });
-    onMemo("SelectNextWordAction", [](TQxMemo &m) { m.SelectWordRight(); });
-    onMemo("SelectPageUpAction", [](TQxMemo &m) { m.SelectPageUp(); });
-    onMemo("SelectPageDownAction", [](TQxMemo &m) { m.SelectPageDown(); });
-    onMemo("SelectHomeAction", [](TQxMemo &m) { m.SelectToDocumentStart(); });
-    onMemo("SelectEndAction", [](TQxMemo &m) { m.SelectToDocumentEnd(); });
-    onMemo("SelectToBOLAction", [](TQxMemo &m) { m.SelectToLineHome(); });
-    onMemo("SelectToEOLAction", [](TQxMemo &m) { m.SelectToLineEnd(); });
-    onMemo("MatchingBraceAction", [](TQxMemo &m) { m.GotoMatchingBracket(); });
-    on("GotoLineAction", [this] {
+    onMemo(cmd::Home, [](TQxMemo &m) { m.GotoLineHome(); });
+    onMemo(cmd::End, [](TQxMemo &m) { m.GotoLineEnd(); });
+    onMemo(cmd::PreviousWord, [](TQxMemo &m) { m.WordLeft(); });
+    onMemo(cmd::NextWord, [](TQxMemo &m) { m.WordRight(); });
+    onMemo(cmd::TopOfPage, [](TQxMemo &m) { m.GotoViewTop(); });
+    onMemo(cmd::BottomOfPage, [](TQxMemo &m) { m.GotoViewBottom(); });
+    onMemo(cmd::ScrollLineDown, [](TQxMemo &m) { m.ScrollLineDown(); });
+    onMemo(cmd::ScrollLineUp, [](TQxMemo &m) { m.ScrollLineUp(); });
+    onMemo(cmd::ScrollPageDown, [](TQxMemo &m) { m.PageDown(); });
+    onMemo(cmd::ScrollPageUp, [](TQxMemo &m) { m.PageUp(); });
+    onMemo(cmd::DocumentBeginning, [](TQxMemo &m) { m.GotoDocumentStart(); });
+    onMemo(cmd::DocumentEnd, [](TQxMemo &m) { m.GotoDocumentEnd(); });
+    onMemo(cmd::SelectLeft, [](TQxMemo &m) { m.SelectCharLeft(); });
+    onMemo(cmd::SelectRight, [](TQxMemo &m) { m.SelectCharRight(); });
+    onMemo(cmd::SelectUp, [](TQxMemo &m) { m.SelectLineUp(); });
+    onMemo(cmd::SelectDown, [](TQxMemo &m) { m.SelectLineDown(); });
+    onMemo(cmd::SelectPreviousWord, [](TQxMemo &m) { m.SelectWordLeft(); });
+    onMemo(cmd::SelectNextWord, [](TQxMemo &m) { m.SelectWordRight(); });
+    onMemo(cmd::SelectPageUp, [](TQxMemo &m) { m.SelectPageUp(); });
+    onMemo(cmd::SelectPageDown, [](TQxMemo &m) { m.SelectPageDown(); });
+    onMemo(cmd::SelectHome, [](TQxMemo &m) { m.SelectToDocumentStart(); });
+    onMemo(cmd::SelectEnd, [](TQxMemo &m) { m.SelectToDocumentEnd(); });
+    onMemo(cmd::SelectToBOL, [](TQxMemo &m) { m.SelectToLineHome(); });
+    onMemo(cmd::SelectToEOL, [](TQxMemo &m) { m.SelectToLineEnd(); });
+    onMemo(cmd::MatchingBrace, [](TQxMemo &m) { m.GotoMatchingBracket(); });
+    on(cmd::GotoLine, [this] {
         if (!ActiveMemo())
             return;
         QByteArray value;
@@ -274,26 +275,26 @@ void TMainForm::BindEditCommands()
     });
 
     // Folding.
-    onMemo("FoldAllAction", [](TQxMemo &m) { m.CollapseAll(); });
-    onMemo("UnfoldAllAction", [](TQxMemo &m) { m.ExpandAll(); });
-    onMemo("FoldNearestNodeAction", [](TQxMemo &m) { m.CollapseRegionAtCaret(); });
-    onMemo("UnfoldNearestNodeAction", [](TQxMemo &m) { m.ExpandRegionAtCaret(); });
-    onMemo("FoldNearestRgnAction", [](TQxMemo &m) { m.CollapseRegion2AtCaret(); });
-    onMemo("UnfoldNearestRgnAction", [](TQxMemo &m) { m.ExpandRegion2AtCaret(); });
-    onMemo("FoldNestedNodesInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions(); });
-    onMemo("FoldNestedRgnInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions2(); });
-    onMemo("RedrawAllFoldsAction", [](TQxMemo &m) {
+    onMemo(cmd::FoldAll, [](TQxMemo &m) { m.CollapseAll(); });
+    onMemo(cmd::UnfoldAll, [](TQxMemo &m) { m.ExpandAll(); });
+    onMemo(cmd::FoldNearestNode, [](TQxMemo &m) { m.CollapseRegionAtCaret(); });
+    onMemo(cmd::UnfoldNearestNode, [](TQxMemo &m) { m.ExpandRegionAtCaret(); });
+    onMemo(cmd::FoldNearestRgn, [](TQxMemo &m) { m.CollapseRegion2AtCaret(); });
+    onMemo(cmd::UnfoldNearestRgn, [](TQxMemo &m) { m.ExpandRegion2AtCaret(); });
+    onMemo(cmd::FoldNestedNodesInCurrent, [](TQxMemo &m) { m.CollapseChildRegions(); });
+    onMemo(cmd::FoldNestedRgnInCurrent, [](TQxMemo &m) { m.CollapseChildRegions2(); });
+    onMemo(cmd::RedrawAllFolds, [](TQxMemo &m) {
         m.ResetFolding(0, m.Lines()->Count());
         m.viewport()->update();
     });
 
     // Format.
-    onMemo("CapitalizeAction", [](TQxMemo &m) { m.CapitalizeSelection(); });
-    on("UppercaseAction", [this] {
+    onMemo(cmd::Capitalize, [](TQxMemo &m) { m.CapitalizeSelection(); });
+    on(cmd::Uppercase, [this] {
         if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
             memo->UpperCaseCommand();
     });
-    on("LowercaseAction", [this] {
+    on(cmd::Lowercase, [this] {
         if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
             memo->LowerCaseCommand();
     });
@@ -305,10 +306,10 @@ void TMainForm::BindEditCommands()
                 command(*memo);
         };
     };
-    on("IndentAction", guarded([](TQxMemo &m) { m.IndentCommand(); }));
-    on("UnIndentAction", guarded([](TQxMemo &m) { m.UnindentCommand(); }));
-    on("CommentAction", guarded([](TQxMemo &m) { m.ToggleComment(); }));
-    on("DelLineBreaksAction", [this] {
+    on(cmd::Indent, guarded([](TQxMemo &m) { m.IndentCommand(); }));
+    on(cmd::UnIndent, guarded([](TQxMemo &m) { m.UnindentCommand(); }));
+    on(cmd::Comment, guarded([](TQxMemo &m) { m.ToggleComment(); }));
+    on(cmd::DelLineBreaks, [this] {
         if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
                              Text(QStringLiteral("Messages"), QStringLiteral("032"),
                                   QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
@@ -318,29 +319,29 @@ void TMainForm::BindEditCommands()
         if (TQxMemo *memo = ActiveMemo())
             memo->RemoveLineBreaks();
     });
-    onMemo("SortLinesAction", [](TQxMemo &m) { m.SortLines(); });
-    onMemo("SortLinesDescAction", [](TQxMemo &m) { m.SortLinesDescending(); });
-    on("ReformatParagraphAction", [this] {
+    onMemo(cmd::SortLines, [](TQxMemo &m) { m.SortLines(); });
+    onMemo(cmd::SortLinesDesc, [](TQxMemo &m) { m.SortLinesDescending(); });
+    on(cmd::ReformatParagraph, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->FormatParagraph(0, RightMargin());
     });
-    on("ReformatBlockAction", [this] {
+    on(cmd::ReformatBlock, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->FormatSelectedLines(0, RightMargin(), false);
     });
-    on("ReformatBlockIndentAction", [this] {
+    on(cmd::ReformatBlockIndent, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->FormatSelectedLines(0, RightMargin(), true);
     });
-    on("LeftAlignBlockAction", [this] {
+    on(cmd::LeftAlignBlock, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->AlignLinesLeft(0, RightMargin());
     });
-    on("RightAlignBlockAction", [this] {
+    on(cmd::RightAlignBlock, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->AlignLinesRight(0, RightMargin());
     });
-    on("CenterAlignBlockAction", [this] {
+    on(cmd::CenterAlignBlock, [this] {
         if (TQxMemo *memo = ActiveMemo())
             memo->CenterLines(0, RightMargin());
     });
@@ -362,7 +363,7 @@ void TMainForm::DeleteActionExecute()
 
 void TMainForm::ColumnModeActionExecute()
 {
-    QAction *action = Action(QStringLiteral("ColumnModeAction"));
+    QAction *action = Action(cmd::ColumnMode);
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = ActiveMemo();
@@ -401,8 +402,8 @@ void TMainForm::WrapActionExecute()
         return;
     const bool wrap = !memo->WrapState().WordWrap;
     memo->SetWordWrap(wrap);
-    memo->SetColumnMode(wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked());
-    Action(QStringLiteral("WrapAction"))->setChecked(memo->WrapState().WordWrap);
+    memo->SetColumnMode(wrap ? false : Action(cmd::ColumnMode)->isChecked());
+    Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
 }
 
 void TMainForm::InsLineBreaksActionExecute()
@@ -427,7 +428,7 @@ void TMainForm::InsLineBreaksActionExecute()
         memo->HardWrap(width);
         memo->SetModified(true);
     }
-    Action(QStringLiteral("WrapAction"))->setChecked(false);
+    Action(cmd::Wrap)->setChecked(false);
 }
 
 void TMainForm::SetBookmarkN(int n)
@@ -506,15 +507,15 @@ void TMainForm::UpdateEditCommands()
     const bool textSelection = text && selection && noSync;
 
     // Edit.
-    set("CutAction", documents && (textSelection || (hex && hexSelection)));
-    set("DeleteAction", documents && (textSelection || (hex && hexSelection)));
+    set(cmd::Cut, documents && (textSelection || (hex && hexSelection)));
+    set(cmd::Delete, documents && (textSelection || (hex && hexSelection)));
     if (documents && textSelection) {
-        set("CopyAction", true);
+        set(cmd::Copy, true);
         if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
             copyAs->setEnabled(true);
     } else {
         const bool hexCopy = documents && hex && hexSelection;
-        set("CopyAction", hexCopy);
+        set(cmd::Copy, hexCopy);
         for (QAction *item : std::as_const(FHexCopyAsItems))
             item->setEnabled(hexCopy);
         if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
@@ -524,32 +525,32 @@ void TMainForm::UpdateEditCommands()
     // The hex view counts as focused while its own pop-up menu is open.
     const QMenu *hexPopup = hex ? Menu(QStringLiteral("HexPopupMenu")) : nullptr;
     const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
-    set("PasteAction", documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
-    set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
-    set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
-    set("SelectAllAction", ElMainPageControl->currentWidget() == ElTabEditor && focused);
-    set("ColumnFillAction", text && memo->Selection().ColumnMode);
-    set("ColumnClearAction", text && memo->Selection().ColumnMode);
-    set("TimeDateAction", documents && text && memo->hasFocus() && noSync);
+    set(cmd::Paste, documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
+    set(cmd::Undo, documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
+    set(cmd::Redo, documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
+    set(cmd::SelectAll, ElMainPageControl->currentWidget() == ElTabEditor && focused);
+    set(cmd::ColumnFill, text && memo->Selection().ColumnMode);
+    set(cmd::ColumnClear, text && memo->Selection().ColumnMode);
+    set(cmd::TimeDate, documents && text && memo->hasFocus() && noSync);
     if (!guard) {
-        set("DupLineAction", caret && noSync);
-        set("DelLineAction", caret && noSync);
-        set("GotoLineAction", caret && noSync);
-        set("SBSetBookmarkAction", documents && ((caret && noSync) || hex));
-        set("SBGotoBookmarkAction", documents && ((caret && noSync) || hex));
+        set(cmd::DupLine, caret && noSync);
+        set(cmd::DelLine, caret && noSync);
+        set(cmd::GotoLine, caret && noSync);
+        set(cmd::SBSetBookmark, documents && ((caret && noSync) || hex));
+        set(cmd::SBGotoBookmark, documents && ((caret && noSync) || hex));
     }
-    if (QAction *sync = Action(QStringLiteral("SyncEditAction"))) {
+    if (QAction *sync = Action(cmd::SyncEdit)) {
         const bool on = text && (selection || memo->SyncState().SyncEditActive) && unwrapped;
         sync->setEnabled(on);
         sync->setChecked(on && memo->SyncState().SyncEditActive);
     }
-    set("SmartPasteAction", ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
-    set("InsertModeAction", focused);
-    if (QAction *insert = Action(QStringLiteral("InsertModeAction")); insert && text)
+    set(cmd::SmartPaste, ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
+    set(cmd::InsertMode, focused);
+    if (QAction *insert = Action(cmd::InsertMode); insert && text)
         insert->setChecked(memo->EditOptions().Overwrite);
 
     // Column mode follows the editor only for text documents.
-    if (QAction *column = Action(QStringLiteral("ColumnModeAction")); column && text) {
+    if (QAction *column = Action(cmd::ColumnMode); column && text) {
         if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
             memo->SetColumnMode(false);
             column->setChecked(false);
@@ -561,7 +562,7 @@ void TMainForm::UpdateEditCommands()
         column->setEnabled(true);
     }
     if (QMenu *columnMenu = Menu(QStringLiteral("mEditColumn")))
-        columnMenu->setEnabled(Action(QStringLiteral("ColumnModeAction"))->isChecked());
+        columnMenu->setEnabled(Action(cmd::ColumnMode)->isChecked());
 
     // The caret, scrolling and folding keys, and the window's tab keys,
     // follow their rules in the command table.
@@ -569,33 +570,33 @@ void TMainForm::UpdateEditCommands()
 
     // Format.
     const bool caseOk = documents && caret && selection && noSync;
-    set("CapitalizeAction", caseOk);
-    set("UppercaseAction", caseOk);
-    set("LowercaseAction", caseOk);
+    set(cmd::Capitalize, caseOk);
+    set(cmd::Uppercase, caseOk);
+    set(cmd::Lowercase, caseOk);
     if (!guard) {
         const bool indent = documents && unwrapped && caret && noSync;
-        set("IndentAction", indent);
-        set("UnIndentAction", indent);
+        set(cmd::Indent, indent);
+        set(cmd::UnIndent, indent);
         const bool comments = text && memo->Syntax().Styles
                               && (!memo->Syntax().Styles->LineCommentA.isEmpty() || !memo->Syntax().Styles->LineCommentB.isEmpty());
-        set("CommentAction", comments && caret && noSync);
-        set("SortLinesAction", textSelection);
-        set("SortLinesDescAction", textSelection);
+        set(cmd::Comment, comments && caret && noSync);
+        set(cmd::SortLines, textSelection);
+        set(cmd::SortLinesDesc, textSelection);
     }
-    if (QAction *wrap = Action(QStringLiteral("WrapAction"))) {
+    if (QAction *wrap = Action(cmd::Wrap)) {
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
             wrap->setChecked(memo->WrapState().WordWrap);
     }
-    set("InsLineBreaksAction", text);
-    set("DelLineBreaksAction", text);
-    set("ReformatParagraphAction", documents && caret);
-    set("ReformatBlockAction", documents && caret && selection);
-    set("ReformatBlockIndentAction", documents && caret && selection);
-    set("LeftAlignBlockAction", documents && caret);
-    set("RightAlignBlockAction", documents && caret);
-    set("CenterAlignBlockAction", documents && caret);
+    set(cmd::InsLineBreaks, text);
+    set(cmd::DelLineBreaks, text);
+    set(cmd::ReformatParagraph, documents && caret);
+    set(cmd::ReformatBlock, documents && caret && selection);
+    set(cmd::ReformatBlockIndent, documents && caret && selection);
+    set(cmd::LeftAlignBlock, documents && caret);
+    set(cmd::RightAlignBlock, documents && caret);
+    set(cmd::CenterAlignBlock, documents && caret);
     for (QAction *item : std::as_const(FTextCopyAsItems))
         item->setEnabled(text);
 }
