@@ -6,6 +6,9 @@
 #include "app/documents/SaveController.h"
 #include "app/previews/BrowserController.h"
 #include "app/printing/PrintController.h"
+#include "editor/widget/QxMemo.h"
+#include "hexedit/HexView.h"
+#include "text/QxMemoStrings.h"
 
 #include <algorithm>
 
@@ -27,6 +30,22 @@ struct TCommandHandlers
     static void RunOn(TMainForm &form)
     {
         ((form.*Controller)().*Member)();
+    }
+
+    // An editing command that asks to stop a macro recording first.
+    static void Guarded(TMainForm &form, void (*command)(TQxMemo &))
+    {
+        if (!form.ConfirmStopMacroRecording())
+            return;
+        if (TQxMemo *memo = form.ActiveMemo())
+            command(*memo);
+    }
+
+    // A formatting command up to the right margin of the settings.
+    static void WithMargin(TMainForm &form, void (*command)(TQxMemo &, int))
+    {
+        if (TQxMemo *memo = form.ActiveMemo())
+            command(*memo, form.RightMargin());
     }
 
     template <int N>
@@ -51,35 +70,36 @@ using enum TQxEnabledWhen;
 } // namespace
 
 // {id, caption, caption text, hint text, key, second key, keyboard category,
-// picture, enabled when, checkable, listed}, handler.
+// picture, enabled when, checkable, listed}, handler on the window, on the
+// active text editor, on the active hex view.
 const TCommand TCommandHandlers::Commands[] = {
-    {{cmd::BottomOfPage, "Go to bottom of page", {}, {"Actions", "604"}, "Ctrl+PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::BottomOfPage, "Go to bottom of page", {}, {"Actions", "604"}, "Ctrl+PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoViewBottom(); }},
     {{cmd::Browsers, "Browsers", {}, {}, "", "", "View", kNoIcon, ByOwner, false, false}, nullptr},
-    {{cmd::Capitalize, "Capitalize", {}, {"Actions", "307"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::CenterAlignBlock, "Center Align", {"Menu", "4018"}, {"Actions", "313"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::Capitalize, "Capitalize", {}, {"Actions", "307"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.CapitalizeSelection(); }},
+    {{cmd::CenterAlignBlock, "Center Align", {"Menu", "4018"}, {"Actions", "313"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.CenterLines(0, margin); }); }},
     {{cmd::Close, "Close", {}, {"Actions", "701"}, "Ctrl+W", "Ctrl+F4", "File", IconOf(QStyle::SP_DialogCloseButton), DocumentsShown, false, true}, RunOn<&TMainForm::Opening, &TOpenController::LTBCloseClick>},
-    {{cmd::ColumnClear, "Clear", {"Menu", "1025"}, {"Actions", "128"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::ColumnFill, "Insert/Fill", {"Menu", "1024"}, {"Actions", "127"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::ColumnClear, "Clear", {"Menu", "1025"}, {"Actions", "128"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.ClearColumnBlock(); }},
+    {{cmd::ColumnFill, "Insert/Fill", {"Menu", "1024"}, {"Actions", "127"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::ColumnFillActionExecute>},
     {{cmd::ColumnMode, "BlockSelect", {}, {"Actions", "107"}, "Alt+C", "", "Edit", kNoIcon, ByOwner, true, true}, Run<&TMainForm::ColumnModeActionExecute>},
-    {{cmd::Comment, "Add/Remove Comment", {"Menu", "4019"}, {"Actions", "114"}, "Ctrl+/", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::Copy, "Copy (Ctrl+C)", {}, {"Actions", "102"}, "Ctrl+C", "", "Edit", IconOf(QStyle::SP_FileLinkIcon), ByOwner, false, true}, nullptr},
-    {{cmd::Cut, "Cut (Ctrl+X)", {}, {"Actions", "101"}, "Ctrl+X", "", "Edit", IconOf(QStyle::SP_DialogDiscardButton), ByOwner, false, true}, nullptr},
-    {{cmd::DelLine, "Remove line", {}, {"Actions", "113"}, "Shift+Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::DelLineBreaks, "Remove line breaks...", {}, {"Actions", "305"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::Comment, "Add/Remove Comment", {"Menu", "4019"}, {"Actions", "114"}, "Ctrl+/", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.ToggleComment(); }); }},
+    {{cmd::Copy, "Copy (Ctrl+C)", {}, {"Actions", "102"}, "Ctrl+C", "", "Edit", IconOf(QStyle::SP_FileLinkIcon), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); }},
+    {{cmd::Cut, "Cut (Ctrl+X)", {}, {"Actions", "101"}, "Ctrl+X", "", "Edit", IconOf(QStyle::SP_DialogDiscardButton), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); }},
+    {{cmd::DelLine, "Remove line", {}, {"Actions", "113"}, "Shift+Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.DeleteLine(); }},
+    {{cmd::DelLineBreaks, "Remove line breaks...", {}, {"Actions", "305"}, "", "", "Format", kNoIcon, ByOwner, false, true}, Run<&TMainForm::DelLineBreaksActionExecute>},
     {{cmd::Delete, "Delete", {}, {"Actions", "103"}, "Del", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::DeleteActionExecute>},
-    {{cmd::DocumentBeginning, "Beginning of file", {}, {"Actions", "609"}, "Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::DocumentEnd, "End of file", {}, {"Actions", "610"}, "Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::DupLine, "Duplicate line", {}, {"Actions", "112"}, "Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::End, "End", {}, {"Actions", "625"}, "End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::DocumentBeginning, "Beginning of file", {}, {"Actions", "609"}, "Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoDocumentStart(); }},
+    {{cmd::DocumentEnd, "End of file", {}, {"Actions", "610"}, "Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoDocumentEnd(); }},
+    {{cmd::DupLine, "Duplicate line", {}, {"Actions", "112"}, "Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.DuplicateLine(); }},
+    {{cmd::End, "End", {}, {"Actions", "625"}, "End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoLineEnd(); }},
     {{cmd::Exit, "Exit", {}, {}, "Ctrl+Q", "", "File", kNoIcon, Bound, false, true}, Run<&TMainForm::FileExitClick>},
     {{cmd::ExplorerCopy, "Explorer Copy", {}, {"Actions", "752"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::ExplorerDelete, "Explorer Delete", {}, {"Actions", "753"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::ExplorerMove, "Explorer Move", {}, {"Actions", "751"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
-    {{cmd::FoldAll, "Fold all", {"Menu", "10005"}, {"Actions", "129"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::FoldNearestNode, "Nearest", {"Menu", "10003"}, {"Actions", "133"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::FoldNearestRgn, "Nearest rgn", {"Menu", "10004"}, {"Actions", "135"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::FoldNestedNodesInCurrent, "Fold nested nodes", {"Menu", "10007"}, {"Actions", "131"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::FoldNestedRgnInCurrent, "Fold Nested Rgn In Current", {"Menu", "10008"}, {"Actions", "132"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::FoldAll, "Fold all", {"Menu", "10005"}, {"Actions", "129"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.CollapseAll(); }},
+    {{cmd::FoldNearestNode, "Nearest", {"Menu", "10003"}, {"Actions", "133"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.CollapseRegionAtCaret(); }},
+    {{cmd::FoldNearestRgn, "Nearest rgn", {"Menu", "10004"}, {"Actions", "135"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.CollapseRegion2AtCaret(); }},
+    {{cmd::FoldNestedNodesInCurrent, "Fold nested nodes", {"Menu", "10007"}, {"Actions", "131"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.CollapseChildRegions(); }},
+    {{cmd::FoldNestedRgnInCurrent, "Fold Nested Rgn In Current", {"Menu", "10008"}, {"Actions", "132"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.CollapseChildRegions2(); }},
     {{cmd::GotoBook0, "Goto Bookmark 0", {}, {}, "Ctrl+0", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<0>},
     {{cmd::GotoBook1, "Goto Bookmark 1", {}, {}, "Ctrl+1", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<1>},
     {{cmd::GotoBook2, "Goto Bookmark 2", {}, {}, "Ctrl+2", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<2>},
@@ -90,33 +110,36 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::GotoBook7, "Goto Bookmark 7", {}, {}, "Ctrl+7", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<7>},
     {{cmd::GotoBook8, "Goto Bookmark 8", {}, {}, "Ctrl+8", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<8>},
     {{cmd::GotoBook9, "Goto Bookmark 9", {}, {}, "Ctrl+9", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<9>},
-    {{cmd::GotoLine, "Goto line #", {"Menu", "2007"}, {"Actions", "120"}, "Ctrl+G", "", "Search", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::Home, "Home", {}, {"Actions", "624"}, "Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::Indent, "Indent", {}, {"Actions", "109"}, "Shift+Ctrl+I", "", "Format", IconOf(QStyle::SP_MediaSeekForward), ByOwner, false, true}, nullptr},
+    {{cmd::GotoLine, "Goto line #", {"Menu", "2007"}, {"Actions", "120"}, "Ctrl+G", "", "Search", kNoIcon, ByOwner, false, true}, Run<&TMainForm::GotoLineActionExecute>},
+    {{cmd::Home, "Home", {}, {"Actions", "624"}, "Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoLineHome(); }},
+    {{cmd::Indent, "Indent", {}, {"Actions", "109"}, "Shift+Ctrl+I", "", "Format", IconOf(QStyle::SP_MediaSeekForward), ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.IndentCommand(); }); }},
     {{cmd::InsLineBreaks, "Insert line breaks...", {}, {"Actions", "304"}, "", "", "Format", kNoIcon, ByOwner, false, true}, Run<&TMainForm::InsLineBreaksActionExecute>},
-    {{cmd::InsertMode, "Toggle insert/overwrite", {}, {"Actions", "119"}, "Ins", "", "Edit", kNoIcon, ByOwner, true, true}, nullptr},
+    {{cmd::InsertMode, "Toggle insert/overwrite", {}, {"Actions", "119"}, "Ins", "", "Edit", kNoIcon, ByOwner, true, true}, nullptr, [](TQxMemo &m) { m.ToggleOverwrite(); }},
     {{cmd::InternalFirefox, "Internal Firefox", {}, {"Actions", "508"}, "", "", "View", kNoIcon, ByOwner, false, true}, nullptr},
     {{cmd::InternalIE, "Internal IE", {}, {"Actions", "507"}, "", "", "View", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::LeftAlignBlock, "Left Align", {"Menu", "4016"}, {"Actions", "311"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::Lowercase, "LowerCase", {}, {"Actions", "302"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::MatchingBrace, "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", "Search", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::LeftAlignBlock, "Left Align", {"Menu", "4016"}, {"Actions", "311"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.AlignLinesLeft(0, margin); }); }},
+    {{cmd::Lowercase, "LowerCase", {}, {"Actions", "302"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.LowerCaseCommand(); }},
+    {{cmd::MatchingBrace, "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", "Search", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoMatchingBracket(); }},
     {{cmd::NewFile, "New", {}, {"Actions", "000"}, "Ctrl+N", "", "File", IconOf(QStyle::SP_FileIcon), Bound, false, true}, RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>},
     {{cmd::NextEditorTab, "Next Editor Tab", {}, {"Actions", "705"}, "Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
     {{cmd::NextQuickTab, "Next Quick Tab", {}, {"Actions", "707"}, "", "", "View", kNoIcon, TextFocus, false, true}, Run<&TMainForm::NextQuickTabActionExecute>},
-    {{cmd::NextWord, "Next Word", {}, {"Actions", "602"}, "Ctrl+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::NextWord, "Next Word", {}, {"Actions", "602"}, "Ctrl+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.WordRight(); }},
     {{cmd::OpenFile, "Open...", {}, {"Actions", "001"}, "Ctrl+O", "", "File", IconOf(QStyle::SP_DialogOpenButton), Bound, false, true}, RunOn<&TMainForm::Opening, &TOpenController::FileOpenClick>},
     {{cmd::OpenUserMenu, "Open User Menu", {}, {}, "", "", "Html", kNoIcon, Unbound, false, false}, nullptr},
-    {{cmd::Paste, "Paste (Ctrl+V)", {}, {"Actions", "104"}, "Ctrl+V", "", "Edit", kClipboardIcon, ByOwner, false, true}, nullptr},
+    {{cmd::Paste, "Paste (Ctrl+V)", {}, {"Actions", "104"}, "Ctrl+V", "", "Edit", kClipboardIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.PasteFromClipboard(); }, [](TQxHexView &h) { h.PasteFromClipboard(); }},
     {{cmd::PrevQuickTab, "Prev Quick Tab", {}, {"Actions", "708"}, "", "", "View", kNoIcon, TextFocus, false, true}, Run<&TMainForm::PrevQuickTabActionExecute>},
     {{cmd::PreviousEditorTab, "Previous Editor Tab", {}, {"Actions", "706"}, "Shift+Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
-    {{cmd::PreviousWord, "Previous Word", {}, {"Actions", "601"}, "Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::PreviousWord, "Previous Word", {}, {"Actions", "601"}, "Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.WordLeft(); }},
     {{cmd::Print, "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Printing, &TPrintController::PrintClick>},
-    {{cmd::Redo, "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", "Edit", IconOf(QStyle::SP_ArrowForward), ByOwner, false, true}, nullptr},
-    {{cmd::RedrawAllFolds, "Redraw All", {"Menu", "10006"}, {}, "", "", "Edit", kNoIcon, Bound, false, true}, nullptr},
-    {{cmd::ReformatBlock, "Reformat Block", {"Menu", "4014"}, {"Actions", "309"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::ReformatBlockIndent, "Reformat Block (with indent)", {"Menu", "4015"}, {"Actions", "310"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::ReformatParagraph, "Reformat Paragraph", {"Menu", "4012"}, {"Actions", "308"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::RightAlignBlock, "Right Align", {"Menu", "4017"}, {"Actions", "312"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::Redo, "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", "Edit", IconOf(QStyle::SP_ArrowForward), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); }},
+    {{cmd::RedrawAllFolds, "Redraw All", {"Menu", "10006"}, {}, "", "", "Edit", kNoIcon, Bound, false, true}, nullptr, [](TQxMemo &m) {
+        m.ResetFolding(0, m.Lines()->Count());
+        m.viewport()->update();
+    }},
+    {{cmd::ReformatBlock, "Reformat Block", {"Menu", "4014"}, {"Actions", "309"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.FormatSelectedLines(0, margin, false); }); }},
+    {{cmd::ReformatBlockIndent, "Reformat Block (with indent)", {"Menu", "4015"}, {"Actions", "310"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.FormatSelectedLines(0, margin, true); }); }},
+    {{cmd::ReformatParagraph, "Reformat Paragraph", {"Menu", "4012"}, {"Actions", "308"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.FormatParagraph(0, margin); }); }},
+    {{cmd::RightAlignBlock, "Right Align", {"Menu", "4017"}, {"Actions", "312"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.AlignLinesRight(0, margin); }); }},
     {{cmd::SBGotoBookmark, "SBGoto Bookmark", {}, {}, "", "", "SideBar", kNoIcon, ByOwner, false, true}, nullptr},
     {{cmd::SBOpen, "SBOpen", {}, {}, "", "", "SideBar", IconOf(QStyle::SP_DirOpenIcon), ByOwner, false, true}, RunOn<&TMainForm::Opening, &TOpenController::LTBOpenClick>},
     {{cmd::SBSetBookmark, "SBSet Bookmark", {}, {}, "", "", "SideBar", kNoIcon, ByOwner, false, true}, nullptr},
@@ -127,23 +150,23 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::SaveAsHtml2, "Save As Html", {}, {"Actions", "005"}, "", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Exporting, &TExportController::SaveAsHtmlBWActionExecute>},
     {{cmd::SaveAsTemplate, "Save As Template", {}, {"Actions", "008"}, "", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Exporting, &TExportController::SaveAsTemplateActionExecute>},
     {{cmd::SaveEncrypted, "Save Encrypted", {}, {"Actions", "007"}, "", "", "File", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::ScrollLineDown, "Scroll line down", {}, {"Actions", "605"}, "Ctrl+Down", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::ScrollLineUp, "Scroll line up", {}, {"Actions", "606"}, "Ctrl+Up", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::ScrollPageDown, "Scroll page down", {}, {"Actions", "607"}, "PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::ScrollPageUp, "Scroll page up", {}, {"Actions", "608"}, "PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectAll, "Select All", {}, {"Actions", "108"}, "Ctrl+A", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::SelectDown, "Select Down", {}, {"Actions", "615"}, "Shift+Down", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectEnd, "Select to end", {}, {"Actions", "621"}, "Shift+Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectHome, "Select to home", {}, {"Actions", "620"}, "Shift+Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectLeft, "Select left", {}, {"Actions", "612"}, "Shift+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectNextWord, "Select Next Word", {}, {"Actions", "616"}, "Shift+Ctrl+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectPageDown, "Select Page Down", {}, {"Actions", "619"}, "Shift+PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectPageUp, "Select Page Up", {}, {"Actions", "618"}, "Shift+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectPreviousWord, "Select Previous Word", {}, {"Actions", "617"}, "Shift+Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectRight, "Select right", {}, {"Actions", "613"}, "Shift+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectToBOL, "Select to beginning of line", {}, {"Actions", "622"}, "Shift+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectToEOL, "Select to EOL", {}, {"Actions", "623"}, "Shift+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::SelectUp, "Select Up", {}, {"Actions", "614"}, "Shift+Up", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
+    {{cmd::ScrollLineDown, "Scroll line down", {}, {"Actions", "605"}, "Ctrl+Down", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ScrollLineDown(); }},
+    {{cmd::ScrollLineUp, "Scroll line up", {}, {"Actions", "606"}, "Ctrl+Up", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ScrollLineUp(); }},
+    {{cmd::ScrollPageDown, "Scroll page down", {}, {"Actions", "607"}, "PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.PageDown(); }},
+    {{cmd::ScrollPageUp, "Scroll page up", {}, {"Actions", "608"}, "PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.PageUp(); }},
+    {{cmd::SelectAll, "Select All", {}, {"Actions", "108"}, "Ctrl+A", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.SelectAll(); }},
+    {{cmd::SelectDown, "Select Down", {}, {"Actions", "615"}, "Shift+Down", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectLineDown(); }},
+    {{cmd::SelectEnd, "Select to end", {}, {"Actions", "621"}, "Shift+Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectToDocumentEnd(); }},
+    {{cmd::SelectHome, "Select to home", {}, {"Actions", "620"}, "Shift+Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectToDocumentStart(); }},
+    {{cmd::SelectLeft, "Select left", {}, {"Actions", "612"}, "Shift+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectCharLeft(); }},
+    {{cmd::SelectNextWord, "Select Next Word", {}, {"Actions", "616"}, "Shift+Ctrl+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectWordRight(); }},
+    {{cmd::SelectPageDown, "Select Page Down", {}, {"Actions", "619"}, "Shift+PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectPageDown(); }},
+    {{cmd::SelectPageUp, "Select Page Up", {}, {"Actions", "618"}, "Shift+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectPageUp(); }},
+    {{cmd::SelectPreviousWord, "Select Previous Word", {}, {"Actions", "617"}, "Shift+Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectWordLeft(); }},
+    {{cmd::SelectRight, "Select right", {}, {"Actions", "613"}, "Shift+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectCharRight(); }},
+    {{cmd::SelectToBOL, "Select to beginning of line", {}, {"Actions", "622"}, "Shift+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectToLineHome(); }},
+    {{cmd::SelectToEOL, "Select to EOL", {}, {"Actions", "623"}, "Shift+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectToLineEnd(); }},
+    {{cmd::SelectUp, "Select Up", {}, {"Actions", "614"}, "Shift+Up", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.SelectLineUp(); }},
     {{cmd::SendMailAsAttachment, "Send Mail As Attachment", {}, {"Actions", "011"}, "", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsAttachedClick>},
     {{cmd::SendMailAsText, "Send Mail As Text", {}, {"Actions", "010"}, "", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Browsing, &TBrowserController::SendToAsTextClick>},
     {{cmd::SetBook0, "Set Bookmark 0", {}, {}, "Shift+Ctrl+0", "", "Bookmarks", kNoIcon, Bound, false, true}, SetBookmark<0>},
@@ -156,21 +179,26 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::SetBook7, "Set Bookmark 7", {}, {}, "Shift+Ctrl+7", "", "Bookmarks", kNoIcon, Bound, false, true}, SetBookmark<7>},
     {{cmd::SetBook8, "Set Bookmark 8", {}, {}, "Shift+Ctrl+8", "", "Bookmarks", kNoIcon, Bound, false, true}, SetBookmark<8>},
     {{cmd::SetBook9, "Set Bookmark 9", {}, {}, "Shift+Ctrl+9", "", "Bookmarks", kNoIcon, Bound, false, true}, SetBookmark<9>},
-    {{cmd::SmartPaste, "Smart paste", {}, {"Actions", "116"}, "Shift+Ctrl+V", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::SortLines, "Asc sort", {}, {"Actions", "121"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
-    {{cmd::SortLinesDesc, "Desc sort", {}, {"Actions", "123"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::SmartPaste, "Smart paste", {}, {"Actions", "116"}, "Shift+Ctrl+V", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) {
+        const bool was = m.EditOptions().SmartPaste;
+        m.SetSmartPaste(true);
+        m.PasteFromClipboard();
+        m.SetSmartPaste(was);
+    }},
+    {{cmd::SortLines, "Asc sort", {}, {"Actions", "121"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.SortLines(); }},
+    {{cmd::SortLinesDesc, "Desc sort", {}, {"Actions", "123"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.SortLinesDescending(); }},
     {{cmd::Statusbar, "Statusbar", {}, {}, "", "", "View", kNoIcon, Unbound, false, false}, nullptr},
-    {{cmd::SyncEdit, "Sync Edit", {}, {"Actions", "115"}, "", "", "Edit", IconOf(QStyle::SP_BrowserReload), ByOwner, true, true}, nullptr},
+    {{cmd::SyncEdit, "Sync Edit", {}, {"Actions", "115"}, "", "", "Edit", IconOf(QStyle::SP_BrowserReload), ByOwner, true, true}, nullptr, [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); }},
     {{cmd::TimeDate, "Insert Time/Date", {}, {"Actions", "111"}, "F5", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::TimeDateActionExecute>},
     {{cmd::ToggleMessagebar, "Toggle Messagebar", {}, {"Actions", "704"}, "", "", "View", kNoIcon, Bound, true, true}, Run<&TMainForm::ViewMenuMessagesClick>},
     {{cmd::ToggleSidebar, "Toggle Sidebar", {}, {"Actions", "703"}, "", "", "View", IconOf(QStyle::SP_FileDialogListView), Bound, true, true}, Run<&TMainForm::ViewSideBarClick>},
-    {{cmd::TopOfPage, "Go to top of page", {}, {"Actions", "603"}, "Ctrl+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::UnIndent, "UnIndent", {}, {"Actions", "110"}, "Shift+Ctrl+U", "", "Format", IconOf(QStyle::SP_MediaSeekBackward), ByOwner, false, true}, nullptr},
-    {{cmd::Undo, "Undo (Ctrl+Z)", {}, {"Actions", "105"}, "Ctrl+Z", "", "Edit", IconOf(QStyle::SP_ArrowBack), ByOwner, false, true}, nullptr},
-    {{cmd::UnfoldAll, "Unfold all", {"Menu", "10005"}, {"Actions", "130"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::UnfoldNearestNode, "Nearest", {"Menu", "10003"}, {"Actions", "134"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::UnfoldNearestRgn, "Unfold nearest rgn", {"Menu", "10004"}, {"Actions", "136"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr},
-    {{cmd::Uppercase, "UpperCase", {}, {"Actions", "301"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr},
+    {{cmd::TopOfPage, "Go to top of page", {}, {"Actions", "603"}, "Ctrl+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoViewTop(); }},
+    {{cmd::UnIndent, "UnIndent", {}, {"Actions", "110"}, "Shift+Ctrl+U", "", "Format", IconOf(QStyle::SP_MediaSeekBackward), ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.UnindentCommand(); }); }},
+    {{cmd::Undo, "Undo (Ctrl+Z)", {}, {"Actions", "105"}, "Ctrl+Z", "", "Edit", IconOf(QStyle::SP_ArrowBack), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); }},
+    {{cmd::UnfoldAll, "Unfold all", {"Menu", "10005"}, {"Actions", "130"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandAll(); }},
+    {{cmd::UnfoldNearestNode, "Nearest", {"Menu", "10003"}, {"Actions", "134"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandRegionAtCaret(); }},
+    {{cmd::UnfoldNearestRgn, "Unfold nearest rgn", {"Menu", "10004"}, {"Actions", "136"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandRegion2AtCaret(); }},
+    {{cmd::Uppercase, "UpperCase", {}, {"Actions", "301"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.UpperCaseCommand(); }},
     {{cmd::UserAdd, "User Add", {}, {"Actions", "803"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::UserAdd2, "User Add", {}, {"Actions", "804"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::UserEdit2, "User Edit", {}, {"Actions", "805"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},

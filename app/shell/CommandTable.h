@@ -11,14 +11,19 @@
 namespace qx {
 
 class TMainForm;
+class TQxHexView;
+class TQxMemo;
 
-// One of the window's own commands: its row, and Handler, when set, what
-// the window runs on it (without one the window binds it with its editor
-// commands, or it stays unbound).
+// One of the window's own commands: its row and what runs it. Handler runs
+// on the window; without one, OnText runs on the active text editor or else
+// OnHex on the active hex view. A command with none of them is bound
+// elsewhere in the window, or stays unbound.
 struct TCommand
 {
     TQxCommandSpec Spec;
-    void (*Handler)(TMainForm &);
+    void (*Handler)(TMainForm &) = nullptr;
+    void (*OnText)(TQxMemo &) = nullptr;
+    void (*OnHex)(TQxHexView &) = nullptr;
 };
 
 // The window's own commands, by id.

@@ -699,10 +699,22 @@ void TMainForm::BindCommandHandlers()
         QAction *action = Action(command.Spec.Id);
         if (command.Handler)
             connect(action, &QAction::triggered, this, [this, handler = command.Handler] { handler(*this); });
+        else if (command.OnText || command.OnHex)
+            connect(action, &QAction::triggered, this, [this, &command] { RunOnEditor(command); });
     }
     for (const TQxCommandSpec *command : FCommands.Commands())
         if (command->Enabled == TQxEnabledWhen::Bound)
             Action(command->Id)->setEnabled(true);
+}
+
+void TMainForm::RunOnEditor(const TCommand &command)
+{
+    if (TQxMemo *memo = ActiveMemo()) {
+        if (command.OnText)
+            command.OnText(*memo);
+    } else if (TQxHexView *hex = ActiveHex(); hex && command.OnHex) {
+        command.OnHex(*hex);
+    }
 }
 
 void TMainForm::UpdateCommandRules()

@@ -54,6 +54,7 @@ class TPanelSet;
 class TQxMenuStyle;
 class TOptionDialog;
 struct TCommandHandlers;
+struct TCommand;
 class TBrowserController;
 
 // Where the main window finds its data folder, prompts and features. The
@@ -279,6 +280,9 @@ private:
     void ColumnModeActionExecute();
     void WrapActionExecute();
     void InsLineBreaksActionExecute();
+    void ColumnFillActionExecute();
+    void GotoLineActionExecute();
+    void DelLineBreaksActionExecute();
     void ViewSideBarClick();
     void ViewMenuMessagesClick();
     // A switch of document tabs by the user: allowed unless a macro is being
@@ -418,6 +422,8 @@ private:
     // Binds the handlers the command table names and enables the commands
     // that are on once bound.
     void BindCommandHandlers();
+    // A command that runs on the active text editor or hex view.
+    void RunOnEditor(const TCommand &command);
     // Each feature joins the window (FeatureWindow.h is what it sees).
     void InstallFeatures();
     // Runs one of the features' hooks on each, in the list's order.

@@ -112,18 +112,6 @@ int TMainForm::RightMargin() const
 
 void TMainForm::BindEditCommands()
 {
-    auto onMemo = [this](const char *name, void (*command)(TQxMemo &)) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, command] {
-                if (TQxMemo *memo = ActiveMemo())
-                    command(*memo);
-            });
-    };
-    auto on = [this](const char *name, auto handler) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-
     // Asking the clipboard on every update would be a round trip to its
     // owner each time; its change signal keeps the answer instead.
     FClipboardHasText = ClipboardHasText();
@@ -131,23 +119,6 @@ void TMainForm::BindEditCommands()
             [this] { FClipboardHasText = ClipboardHasText(); });
     FHexCopyAsItems = Items(this, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
     FTextCopyAsItems = Items(this, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
-
-    // Edit: the text editor's command, or the hex view's.
-    auto onEither = [this](const char *name, void (*text)(TQxMemo &), void (*hex)(TQxHexView &)) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, text, hex] {
-                if (TQxMemo *memo = ActiveMemo())
-                    text(*memo);
-                else if (TQxHexView *view = ActiveHex())
-                    hex(*view);
-            });
-    };
-    onEither(cmd::Cut, [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); });
-    onEither(cmd::Copy, [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
-    onEither(cmd::Paste, [](TQxMemo &m) { m.PasteFromClipboard(); },
-             [](TQxHexView &h) { h.PasteFromClipboard(); });
-    onEither(cmd::Undo, [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
-    onEither(cmd::Redo, [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
     const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
         {"HexCopyAsAnsi", &TQxHexView::CopyHexAsText},   {"HexCopyAsC", &TQxHexView::CopyHexAsC},
         {"HexCopyAsHtml", &TQxHexView::CopyHexAsHtml},   {"HexCopyAsPascal", &TQxHexView::CopyHexAsPascal},
@@ -158,26 +129,6 @@ void TMainForm::BindEditCommands()
                 if (TQxHexView *hex = ActiveHex(); hex && hex->HasSelection())
                     (hex->*copy)();
             });
-    onMemo(cmd::SelectAll, [](TQxMemo &m) { m.SelectAll(); });
-    on(cmd::ColumnFill, [this] {
-        QString value;
-        if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
-                                      Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
-            return;
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FillColumnBlock(value);
-    });
-    onMemo(cmd::ColumnClear, [](TQxMemo &m) { m.ClearColumnBlock(); });
-    onMemo(cmd::DupLine, [](TQxMemo &m) { m.DuplicateLine(); });
-    onMemo(cmd::DelLine, [](TQxMemo &m) { m.DeleteLine(); });
-    onMemo(cmd::SyncEdit, [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); });
-    onMemo(cmd::SmartPaste, [](TQxMemo &m) {
-        const bool was = m.EditOptions().SmartPaste;
-        m.SetSmartPaste(true);
-        m.PasteFromClipboard();
-        m.SetSmartPaste(was);
-    });
-    onMemo(cmd::InsertMode, [](TQxMemo &m) { m.ToggleOverwrite(); });
     if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
         connect(item, &QAction::triggered, this, [this] {
             if (TQxMemo *memo = ActiveMemo())
@@ -230,120 +181,6 @@ void TMainForm::BindEditCommands()
             if (QMenu *menu = Menu(QStringLiteral("HexPopupMenu")))
                 menu->popup(hex->mapToGlobal(pos));
         });
-    });
-
-    // Caret and scrolling.
-    onMemo(cmd::Home, [](TQxMemo &m) { m.GotoLineHome(); });
-    onMemo(cmd::End, [](TQxMemo &m) { m.GotoLineEnd(); });
-    onMemo(cmd::PreviousWord, [](TQxMemo &m) { m.WordLeft(); });
-    onMemo(cmd::NextWord, [](TQxMemo &m) { m.WordRight(); });
-    onMemo(cmd::TopOfPage, [](TQxMemo &m) { m.GotoViewTop(); });
-    onMemo(cmd::BottomOfPage, [](TQxMemo &m) { m.GotoViewBottom(); });
-    onMemo(cmd::ScrollLineDown, [](TQxMemo &m) { m.ScrollLineDown(); });
-    onMemo(cmd::ScrollLineUp, [](TQxMemo &m) { m.ScrollLineUp(); });
-    onMemo(cmd::ScrollPageDown, [](TQxMemo &m) { m.PageDown(); });
-    onMemo(cmd::ScrollPageUp, [](TQxMemo &m) { m.PageUp(); });
-    onMemo(cmd::DocumentBeginning, [](TQxMemo &m) { m.GotoDocumentStart(); });
-    onMemo(cmd::DocumentEnd, [](TQxMemo &m) { m.GotoDocumentEnd(); });
-    onMemo(cmd::SelectLeft, [](TQxMemo &m) { m.SelectCharLeft(); });
-    onMemo(cmd::SelectRight, [](TQxMemo &m) { m.SelectCharRight(); });
-    onMemo(cmd::SelectUp, [](TQxMemo &m) { m.SelectLineUp(); });
-    onMemo(cmd::SelectDown, [](TQxMemo &m) { m.SelectLineDown(); });
-    onMemo(cmd::SelectPreviousWord, [](TQxMemo &m) { m.SelectWordLeft(); });
-    onMemo(cmd::SelectNextWord, [](TQxMemo &m) { m.SelectWordRight(); });
-    onMemo(cmd::SelectPageUp, [](TQxMemo &m) { m.SelectPageUp(); });
-    onMemo(cmd::SelectPageDown, [](TQxMemo &m) { m.SelectPageDown(); });
-    onMemo(cmd::SelectHome, [](TQxMemo &m) { m.SelectToDocumentStart(); });
-    onMemo(cmd::SelectEnd, [](TQxMemo &m) { m.SelectToDocumentEnd(); });
-    onMemo(cmd::SelectToBOL, [](TQxMemo &m) { m.SelectToLineHome(); });
-    onMemo(cmd::SelectToEOL, [](TQxMemo &m) { m.SelectToLineEnd(); });
-    onMemo(cmd::MatchingBrace, [](TQxMemo &m) { m.GotoMatchingBracket(); });
-    on(cmd::GotoLine, [this] {
-        if (!ActiveMemo())
-            return;
-        QByteArray value;
-        if (!FPrompts->AnsiInputQuery(Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
-                                      Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value,
-                                      false)
-            || value.isEmpty())
-            return;
-        bool ok = false;
-        const int number = value.trimmed().toInt(&ok);
-        if (ok)
-            if (TQxMemo *memo = ActiveMemo())
-                memo->GotoLine(number);
-    });
-
-    // Folding.
-    onMemo(cmd::FoldAll, [](TQxMemo &m) { m.CollapseAll(); });
-    onMemo(cmd::UnfoldAll, [](TQxMemo &m) { m.ExpandAll(); });
-    onMemo(cmd::FoldNearestNode, [](TQxMemo &m) { m.CollapseRegionAtCaret(); });
-    onMemo(cmd::UnfoldNearestNode, [](TQxMemo &m) { m.ExpandRegionAtCaret(); });
-    onMemo(cmd::FoldNearestRgn, [](TQxMemo &m) { m.CollapseRegion2AtCaret(); });
-    onMemo(cmd::UnfoldNearestRgn, [](TQxMemo &m) { m.ExpandRegion2AtCaret(); });
-    onMemo(cmd::FoldNestedNodesInCurrent, [](TQxMemo &m) { m.CollapseChildRegions(); });
-    onMemo(cmd::FoldNestedRgnInCurrent, [](TQxMemo &m) { m.CollapseChildRegions2(); });
-    onMemo(cmd::RedrawAllFolds, [](TQxMemo &m) {
-        m.ResetFolding(0, m.Lines()->Count());
-        m.viewport()->update();
-    });
-
-    // Format.
-    onMemo(cmd::Capitalize, [](TQxMemo &m) { m.CapitalizeSelection(); });
-    on(cmd::Uppercase, [this] {
-        if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
-            memo->UpperCaseCommand();
-    });
-    on(cmd::Lowercase, [this] {
-        if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
-            memo->LowerCaseCommand();
-    });
-    auto guarded = [this](void (*command)(TQxMemo &)) {
-        return [this, command] {
-            if (!ConfirmStopMacroRecording())
-                return;
-            if (TQxMemo *memo = ActiveMemo())
-                command(*memo);
-        };
-    };
-    on(cmd::Indent, guarded([](TQxMemo &m) { m.IndentCommand(); }));
-    on(cmd::UnIndent, guarded([](TQxMemo &m) { m.UnindentCommand(); }));
-    on(cmd::Comment, guarded([](TQxMemo &m) { m.ToggleComment(); }));
-    on(cmd::DelLineBreaks, [this] {
-        if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
-                             Text(QStringLiteral("Messages"), QStringLiteral("032"),
-                                  QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
-                             mbYes | mbNo)
-            != mrYes)
-            return;
-        if (TQxMemo *memo = ActiveMemo())
-            memo->RemoveLineBreaks();
-    });
-    onMemo(cmd::SortLines, [](TQxMemo &m) { m.SortLines(); });
-    onMemo(cmd::SortLinesDesc, [](TQxMemo &m) { m.SortLinesDescending(); });
-    on(cmd::ReformatParagraph, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatParagraph(0, RightMargin());
-    });
-    on(cmd::ReformatBlock, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatSelectedLines(0, RightMargin(), false);
-    });
-    on(cmd::ReformatBlockIndent, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatSelectedLines(0, RightMargin(), true);
-    });
-    on(cmd::LeftAlignBlock, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->AlignLinesLeft(0, RightMargin());
-    });
-    on(cmd::RightAlignBlock, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->AlignLinesRight(0, RightMargin());
-    });
-    on(cmd::CenterAlignBlock, [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->CenterLines(0, RightMargin());
     });
 }
 
@@ -404,6 +241,44 @@ void TMainForm::WrapActionExecute()
     memo->SetWordWrap(wrap);
     memo->SetColumnMode(wrap ? false : Action(cmd::ColumnMode)->isChecked());
     Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
+}
+
+void TMainForm::ColumnFillActionExecute()
+{
+    QString value;
+    if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
+                                  Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
+        return;
+    if (TQxMemo *memo = ActiveMemo())
+        memo->FillColumnBlock(value);
+}
+
+void TMainForm::GotoLineActionExecute()
+{
+    if (!ActiveMemo())
+        return;
+    QByteArray value;
+    if (!FPrompts->AnsiInputQuery(Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
+                                  Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value, false)
+        || value.isEmpty())
+        return;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (ok)
+        if (TQxMemo *memo = ActiveMemo())
+            memo->GotoLine(number);
+}
+
+void TMainForm::DelLineBreaksActionExecute()
+{
+    if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
+                         Text(QStringLiteral("Messages"), QStringLiteral("032"),
+                              QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
+                         mbYes | mbNo)
+        != mrYes)
+        return;
+    if (TQxMemo *memo = ActiveMemo())
+        memo->RemoveLineBreaks();
 }
 
 void TMainForm::InsLineBreaksActionExecute()
