@@ -1,4 +1,5 @@
 #include "html/DialogCommands.h"
+#include "html/HtmlCommandTable.h"
 
 #include "editor/widget/QxMemo.h"
 #include "html/CssMenus.h"
@@ -37,23 +38,23 @@ struct TCommandBinding
 };
 
 const TCommandBinding Bindings[] = {
-    {"OpenImageAction", &THtmlDialogCommands::HtmlOpenImageClick},
-    {"OpenAnchorAction", &THtmlDialogCommands::HtmlOpenAnchorClick},
-    {"OpenBodyAction", &THtmlDialogCommands::HtmlQuickBodyClick},
-    {"OpenHRAction", &THtmlDialogCommands::HtmlQuickHRClick},
-    {"OpenFontAction", &THtmlDialogCommands::HtmlFontClick},
-    {"OpenListEditorAction", &THtmlDialogCommands::HtmlListClick},
-    {"OpenTableEditorAction", &THtmlDialogCommands::HtmlTableEditorClick},
-    {"OpenFrameAction", &THtmlDialogCommands::HtmlFrameEditorClick},
-    {"OpenFormAction", &THtmlDialogCommands::HtmlFormClick},
-    {"OpenInputAction", &THtmlDialogCommands::HtmlInputClick},
-    {"OpenTextareaAction", &THtmlDialogCommands::HtmlTextareaClick},
-    {"OpenSelectAction", &THtmlDialogCommands::HtmlSelectClick},
-    {"OpenButtonAction", &THtmlDialogCommands::HtmlButtonClick},
-    {"OpenMetaGeneratorAction", &THtmlDialogCommands::HtmlMetaClick},
-    {"OpenCSSAction", &THtmlDialogCommands::HtmlCSSClick},
-    {"HtmlStyleAction", &THtmlDialogCommands::HtmlCSSClick},
-    {"CSSFontAction", &THtmlDialogCommands::etCSSFontClick},
+    {cmd::html::OpenImage, &THtmlDialogCommands::HtmlOpenImageClick},
+    {cmd::html::OpenAnchor, &THtmlDialogCommands::HtmlOpenAnchorClick},
+    {cmd::html::OpenBody, &THtmlDialogCommands::HtmlQuickBodyClick},
+    {cmd::html::OpenHR, &THtmlDialogCommands::HtmlQuickHRClick},
+    {cmd::html::OpenFont, &THtmlDialogCommands::HtmlFontClick},
+    {cmd::html::OpenListEditor, &THtmlDialogCommands::HtmlListClick},
+    {cmd::html::OpenTableEditor, &THtmlDialogCommands::HtmlTableEditorClick},
+    {cmd::html::OpenFrame, &THtmlDialogCommands::HtmlFrameEditorClick},
+    {cmd::html::OpenForm, &THtmlDialogCommands::HtmlFormClick},
+    {cmd::html::OpenInput, &THtmlDialogCommands::HtmlInputClick},
+    {cmd::html::OpenTextarea, &THtmlDialogCommands::HtmlTextareaClick},
+    {cmd::html::OpenSelect, &THtmlDialogCommands::HtmlSelectClick},
+    {cmd::html::OpenButton, &THtmlDialogCommands::HtmlButtonClick},
+    {cmd::html::OpenMetaGenerator, &THtmlDialogCommands::HtmlMetaClick},
+    {cmd::html::OpenCSS, &THtmlDialogCommands::HtmlCSSClick},
+    {cmd::html::HtmlStyle, &THtmlDialogCommands::HtmlCSSClick},
+    {cmd::html::CSSFont, &THtmlDialogCommands::etCSSFontClick},
 };
 
 const QString FileFilter = QStringLiteral("All files (*)");
@@ -154,7 +155,7 @@ void THtmlDialogCommands::UpdateActions()
     const bool writable = focused && FHost.EditorPageShown() && !memo->SyncState().SyncEditActive;
     for (const TCommandBinding &binding : Bindings) {
         if (QAction *action = FHost.Action(QString::fromLatin1(binding.Action))) {
-            const bool font = qstrcmp(binding.Action, "CSSFontAction") == 0;
+            const bool font = qstrcmp(binding.Action, cmd::html::CSSFont) == 0;
             action->setEnabled(font ? writable : focused);
         }
     }

@@ -1,4 +1,6 @@
 #include "html/HtmlCommands.h"
+#include "html/HtmlCommandTable.h"
+#include "app/api/WindowCommands.h"
 
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -76,11 +78,11 @@ THtmlCommands::THtmlCommands(IQxHtmlHost &host, QObject *parent) : QObject(paren
 void THtmlCommands::Install()
 {
     const std::pair<const char *, void (THtmlCommands::*)()> bindings[] = {
-        {"OpenFormatAction", &THtmlCommands::HtmlAdvTidyClick},
-        {"OpenValidateAction", &THtmlCommands::HtmlValidateClick},
-        {"RemoveTagsAction", &THtmlCommands::RemoveTagsActionExecute},
-        {"StripTagsAction", &THtmlCommands::StripTagsActionExecute},
-        {"AddHtmlLineBreaksAction", &THtmlCommands::AddHtmlLineBreaksActionExecute}};
+        {cmd::html::OpenFormat, &THtmlCommands::HtmlAdvTidyClick},
+        {cmd::html::OpenValidate, &THtmlCommands::HtmlValidateClick},
+        {cmd::html::RemoveTags, &THtmlCommands::RemoveTagsActionExecute},
+        {cmd::html::StripTags, &THtmlCommands::StripTagsActionExecute},
+        {cmd::html::AddHtmlLineBreaks, &THtmlCommands::AddHtmlLineBreaksActionExecute}};
     for (const auto &[name, handler] : bindings)
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
@@ -101,13 +103,13 @@ void THtmlCommands::UpdateActions()
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);
     };
-    enable("OpenFormatAction", focused);
-    enable("OpenValidateAction", focused);
-    enable("RemoveTagsAction", FHost.EditorPageShown() && memo && memo->Syntax().TagMode);
+    enable(cmd::html::OpenFormat, focused);
+    enable(cmd::html::OpenValidate, focused);
+    enable(cmd::html::RemoveTags, FHost.EditorPageShown() && memo && memo->Syntax().TagMode);
     if (!FHost.ClipListFocused()) {
         const bool selection = memo && memo->HasSelection() && !memo->SyncState().SyncEditActive;
-        enable("StripTagsAction", selection);
-        enable("AddHtmlLineBreaksAction", selection);
+        enable(cmd::html::StripTags, selection);
+        enable(cmd::html::AddHtmlLineBreaks, selection);
     }
 }
 
@@ -214,7 +216,7 @@ void THtmlCommands::RemoveTagsActionExecute()
     if (width >= 0)
         target->HardWrap(width);
     target->SetModified(true);
-    if (QAction *wrap = FHost.Action(QStringLiteral("WrapAction")))
+    if (QAction *wrap = FHost.Action(cmd::Wrap))
         wrap->setChecked(false);
 }
 

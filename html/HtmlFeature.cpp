@@ -3,6 +3,7 @@
 #include "editor/widget/QxMemo.h"
 #include "html/DialogCommands.h"
 #include "html/EntityPicker.h"
+#include "html/HtmlCommandTable.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlHost.h"
 #include "html/HtmlInsertCommands.h"
@@ -78,6 +79,11 @@ private:
 };
 
 } // namespace
+
+void TQxHtmlFeature::RegisterCommands(TQxCommandRegistry &commands)
+{
+    RegisterHtmlCommands(commands);
+}
 
 void TQxHtmlFeature::Install(IQxMainWindow &window)
 {

@@ -13,6 +13,7 @@ namespace qx {
 class TQxHtmlFeature : public IQxFeature
 {
 public:
+    void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
 };
 

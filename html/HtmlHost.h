@@ -22,6 +22,7 @@ public:
     virtual QWidget *Window() = 0;
     // An action of the main window by name, or null.
     virtual QAction *Action(const QString &name) const = 0;
+    QAction *Action(const char *id) const { return Action(QString::fromLatin1(id)); }
     // The text editor of the active document tab, or null.
     virtual TQxMemo *ActiveMemo() const = 0;
     // The documents page is shown and holds at least one tab.

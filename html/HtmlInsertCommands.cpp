@@ -1,4 +1,5 @@
 #include "html/HtmlInsertCommands.h"
+#include "html/HtmlCommandTable.h"
 
 #include "editor/core/MacroHolder.h"
 #include "syntax/QxMemoStyles.h"
@@ -19,24 +20,24 @@ namespace {
 
 // Enabled while the active document's editor holds the caret.
 const char *const FocusedActions[] = {
-    "InsertTitleAction", "InsertBoldAction", "InsertItalicsAction", "InsertUnderlineAction",
-    "InsertParagraphAction", "InsertLinebreakAction", "InsertCommentAction", "InsertEmphasisAction",
-    "InsertStrongEmphasisAction", "InsertCiteAction", "InsertSampleAction", "InsertCodeAction",
-    "InsertStrikeAction", "InsertBigAction", "InsertSmallAction", "InsertSuperscriptAction",
-    "InsertSubscriptAction", "InsertPreAction", "InsertDivAction", "InsertULAction", "InsertOLAction",
-    "InsertLIAction", "InsertDTAction", "InsertDDAction", "InsertMENUAction", "InsertTableAction",
-    "InsertTableCaptionAction", "InsertTableHeaderAction", "InsertTableRowAction",
-    "InsertTableCellAction", "InsertFramesetAction", "InsertFrameAction", "InsertNoframesAction",
-    "InsertDeflistAction",
+    cmd::html::InsertTitle, cmd::html::InsertBold, cmd::html::InsertItalics, cmd::html::InsertUnderline,
+    cmd::html::InsertParagraph, cmd::html::InsertLinebreak, cmd::html::InsertComment, cmd::html::InsertEmphasis,
+    cmd::html::InsertStrongEmphasis, cmd::html::InsertCite, cmd::html::InsertSample, cmd::html::InsertCode,
+    cmd::html::InsertStrike, cmd::html::InsertBig, cmd::html::InsertSmall, cmd::html::InsertSuperscript,
+    cmd::html::InsertSubscript, cmd::html::InsertPre, cmd::html::InsertDiv, cmd::html::InsertUL, cmd::html::InsertOL,
+    cmd::html::InsertLI, cmd::html::InsertDT, cmd::html::InsertDD, cmd::html::InsertMENU, cmd::html::InsertTable,
+    cmd::html::InsertTableCaption, cmd::html::InsertTableHeader, cmd::html::InsertTableRow,
+    cmd::html::InsertTableCell, cmd::html::InsertFrameset, cmd::html::InsertFrame, cmd::html::InsertNoframes,
+    cmd::html::InsertDeflist,
 };
 
 // Enabled on the documents page while the editor holds the caret.
-const char *const EditorPageActions[] = {"OpenColorsAction"};
+const char *const EditorPageActions[] = {cmd::html::OpenColors};
 
 // As the editor page rule, and not while the editor is in synchronized edit.
 const char *const WritableActions[] = {
-    "phpCommentBlockAction", "phpDocumentorAction", "phpInserBraceAction", "phpLineCommentAction",
-    "phpToPHPAction", "xsltValueOfAction", "xsltForEachAction", "xsltTemplateAction", "scriptWriteAction",
+    cmd::html::PhpCommentBlock, cmd::html::PhpDocumentor, cmd::html::PhpInserBrace, cmd::html::PhpLineComment,
+    cmd::html::PhpToPHP, cmd::html::XsltValueOf, cmd::html::XsltForEach, cmd::html::XsltTemplate, cmd::html::ScriptWrite,
 };
 
 // The PHP conversion drop-down: item names in order, "" for a separator.
@@ -119,13 +120,13 @@ void THtmlInsertCommands::Install()
                 connect(target, &QAction::triggered, this, [this, name] { RunInsert(name); });
         }
     }
-    if (QAction *action = FHost.Action(QStringLiteral("InsertDeflistAction")))
+    if (QAction *action = FHost.Action(cmd::html::InsertDeflist))
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::HtmldeflistClick);
-    if (QAction *action = FHost.Action(QStringLiteral("phpDocumentorAction")))
+    if (QAction *action = FHost.Action(cmd::html::PhpDocumentor))
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::phpDocumentorActionExecute);
-    if (QAction *action = FHost.Action(QStringLiteral("OpenColorsAction")))
+    if (QAction *action = FHost.Action(cmd::html::OpenColors))
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::OpenColorsActionExecute);
-    if (QAction *action = FHost.Action(QStringLiteral("phpToPHPAction")))
+    if (QAction *action = FHost.Action(cmd::html::PhpToPHP))
         connect(action, &QAction::triggered, this, &THtmlInsertCommands::phpToPHPActionExecute);
 
     ElphpDocMenu = NewMenu(QStringLiteral("ElphpDocMenu"), "etPHPDocumentor");

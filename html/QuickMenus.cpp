@@ -1,4 +1,5 @@
 #include "html/QuickMenus.h"
+#include "html/HtmlCommandTable.h"
 
 #include "editor/widget/QxMemo.h"
 #include "html/FillerText.h"
@@ -36,60 +37,60 @@ using TItem = THtmlQuickMenus::TMenuItem;
 
 // Tables by menu. Targets that are not actions are insert commands run by name.
 const TItem QuickTags[] = {
-    {"HtmlQuickTitle", "InsertTitleAction", "101", "Title"},
-    {"HtmlQuickBold", "InsertBoldAction", "102", "Bold"},
-    {"HtmlQuickItalic", "InsertItalicsAction", "103", "Italics"},
-    {"HtmlQuickUnderline", "InsertUnderlineAction", "104", "Underline"},
-    {"HtmlQuickParagraph", "InsertParagraphAction", "105", "Paragraph"},
+    {"HtmlQuickTitle", cmd::html::InsertTitle, "101", "Title"},
+    {"HtmlQuickBold", cmd::html::InsertBold, "102", "Bold"},
+    {"HtmlQuickItalic", cmd::html::InsertItalics, "103", "Italics"},
+    {"HtmlQuickUnderline", cmd::html::InsertUnderline, "104", "Underline"},
+    {"HtmlQuickParagraph", cmd::html::InsertParagraph, "105", "Paragraph"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlQuickImage", "OpenImageAction", "106", "Image..."},
-    {"HtmlQuickAnchor", "OpenAnchorAction", "107", "Anchor..."},
-    {"HtmlQuickBody", "OpenBodyAction", "117", "Body Tag..."},
-    {"HtmlQuickHR", "OpenHRAction", "118", "HR Tag..."},
+    {"HtmlQuickImage", cmd::html::OpenImage, "106", "Image..."},
+    {"HtmlQuickAnchor", cmd::html::OpenAnchor, "107", "Anchor..."},
+    {"HtmlQuickBody", cmd::html::OpenBody, "117", "Body Tag..."},
+    {"HtmlQuickHR", cmd::html::OpenHR, "118", "HR Tag..."},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlQuickLinebreak", "InsertLinebreakAction", "109", "Linebreak"},
-    {"HtmlQuickComment", "InsertCommentAction", "110", "Comment"},
+    {"HtmlQuickLinebreak", cmd::html::InsertLinebreak, "109", "Linebreak"},
+    {"HtmlQuickComment", cmd::html::InsertComment, "110", "Comment"},
 };
 
 const TItem TextTags[] = {
-    {"HtmlTextEm", "InsertEmphasisAction", "201", "Emphasis"},
-    {"HtmlTextStrong", "InsertStrongEmphasisAction", "202", "Emphasis (strong)"},
-    {"HtmlTextCite", "InsertCiteAction", "203", "Cite"},
-    {"HtmlTextSamp", "InsertSampleAction", "204", "Sample"},
-    {"HtmlTextCode", "InsertCodeAction", "205", "Code"},
-    {"HtmlTextStrike", "InsertStrikeAction", "206", "Strike"},
-    {"HtmlTextBig", "InsertBigAction", "207", "Big"},
-    {"HtmlTextSmall", "InsertSmallAction", "208", "Small"},
-    {"HtmlTextSup", "InsertSuperscriptAction", "209", "Superscript"},
-    {"HtmlTextSub", "InsertSubscriptAction", "210", "Subscript"},
+    {"HtmlTextEm", cmd::html::InsertEmphasis, "201", "Emphasis"},
+    {"HtmlTextStrong", cmd::html::InsertStrongEmphasis, "202", "Emphasis (strong)"},
+    {"HtmlTextCite", cmd::html::InsertCite, "203", "Cite"},
+    {"HtmlTextSamp", cmd::html::InsertSample, "204", "Sample"},
+    {"HtmlTextCode", cmd::html::InsertCode, "205", "Code"},
+    {"HtmlTextStrike", cmd::html::InsertStrike, "206", "Strike"},
+    {"HtmlTextBig", cmd::html::InsertBig, "207", "Big"},
+    {"HtmlTextSmall", cmd::html::InsertSmall, "208", "Small"},
+    {"HtmlTextSup", cmd::html::InsertSuperscript, "209", "Superscript"},
+    {"HtmlTextSub", cmd::html::InsertSubscript, "210", "Subscript"},
 };
 
 const TItem ListTags[] = {
-    {"HtmlListUL", "InsertULAction", "401", "Unordered list"},
-    {"HtmlListOL", "InsertOLAction", "402", "Ordered list"},
-    {"HtmlListLI", "InsertLIAction", "403", "List item"},
+    {"HtmlListUL", cmd::html::InsertUL, "401", "Unordered list"},
+    {"HtmlListOL", cmd::html::InsertOL, "402", "Ordered list"},
+    {"HtmlListLI", cmd::html::InsertLI, "403", "List item"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlListDefinition", "InsertDeflistAction", "404", "Definition list"},
-    {"HtmlListDT", "InsertDTAction", "405", "Term"},
-    {"HtmlListDD", "InsertDDAction", "406", "Definition"},
+    {"HtmlListDefinition", cmd::html::InsertDeflist, "404", "Definition list"},
+    {"HtmlListDT", cmd::html::InsertDT, "405", "Term"},
+    {"HtmlListDD", cmd::html::InsertDD, "406", "Definition"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlListMenus", "InsertMENUAction", "407", "Menu"},
+    {"HtmlListMenus", cmd::html::InsertMENU, "407", "Menu"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlListList", "OpenListEditorAction", "408", "List Editor..."},
+    {"HtmlListList", cmd::html::OpenListEditor, "408", "List Editor..."},
 };
 
 const TItem ParagraphTags[] = {
-    {"HtmlParaPre", "InsertPreAction", "301", "Preformated text"},
+    {"HtmlParaPre", cmd::html::InsertPre, "301", "Preformated text"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlParaP", "InsertParagraphAction", "302", "Paragraph"},
+    {"HtmlParaP", cmd::html::InsertParagraph, "302", "Paragraph"},
     {"HtmlParaPCenter", "HtmlPCenter", "303", "Paragraph (align=center)"},
     {"HtmlParaPRight", "HtmlPRight", "304", "Paragraph (align=right)"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlParaDiv", "InsertDivAction", "305", "Div"},
+    {"HtmlParaDiv", cmd::html::InsertDiv, "305", "Div"},
     {"HtmlParaDivCenter", "HtmlDivCenter", "306", "Div (align=center)"},
     {"HtmlParaDivRight", "HtmlDivRight", "307", "Div (align=right)"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlParaFont", "OpenFontAction", "308", "Font"},
+    {"HtmlParaFont", cmd::html::OpenFont, "308", "Font"},
     {"HtmlParaFontPlus", "HtmlFontPlus", "309", "Font (size +1)"},
     {"HtmlParaFontMinus", "HtmlFontMinus", "310", "Font (size -1)"},
     {nullptr, nullptr, nullptr, nullptr},
@@ -98,31 +99,31 @@ const TItem ParagraphTags[] = {
 };
 
 const TItem TableTags[] = {
-    {"HtmlTableTable", "InsertTableAction", "501", "Table"},
-    {"HtmlTableCaption", "InsertTableCaptionAction", "502", "Caption"},
-    {"HtmlTableHeader", "InsertTableHeaderAction", "503", "Header"},
-    {"HtmlTableRow", "InsertTableRowAction", "504", "Row"},
-    {"HtmlTableCell", "InsertTableCellAction", "505", "Cell"},
+    {"HtmlTableTable", cmd::html::InsertTable, "501", "Table"},
+    {"HtmlTableCaption", cmd::html::InsertTableCaption, "502", "Caption"},
+    {"HtmlTableHeader", cmd::html::InsertTableHeader, "503", "Header"},
+    {"HtmlTableRow", cmd::html::InsertTableRow, "504", "Row"},
+    {"HtmlTableCell", cmd::html::InsertTableCell, "505", "Cell"},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlTableTableEditor", "OpenTableEditorAction", "506", "Table Editor..."},
+    {"HtmlTableTableEditor", cmd::html::OpenTableEditor, "506", "Table Editor..."},
 };
 
 const TItem FrameTags[] = {
-    {"HtmlFramesFrameset", "InsertFramesetAction", "601", "Frameset"},
-    {"HtmlFramesFrame", "InsertFrameAction", "602", "Frame"},
-    {"HtmlFramesNoframe", "InsertNoframesAction", "603", "Noframes"},
-    {"HtmlFramesFrameEditor", "OpenFrameAction", "604", "Frame Editor..."},
+    {"HtmlFramesFrameset", cmd::html::InsertFrameset, "601", "Frameset"},
+    {"HtmlFramesFrame", cmd::html::InsertFrame, "602", "Frame"},
+    {"HtmlFramesNoframe", cmd::html::InsertNoframes, "603", "Noframes"},
+    {"HtmlFramesFrameEditor", cmd::html::OpenFrame, "604", "Frame Editor..."},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlFormsForm", "OpenFormAction", "610", "Form..."},
-    {"HtmlFormsInput", "OpenInputAction", "611", "Input..."},
-    {"HtmlFormsTextarea", "OpenTextareaAction", "612", "Textarea..."},
-    {"HtmlFormsSelect", "OpenSelectAction", "613", "Select..."},
-    {"HtmlFormsButton", "OpenButtonAction", "614", "Button..."},
+    {"HtmlFormsForm", cmd::html::OpenForm, "610", "Form..."},
+    {"HtmlFormsInput", cmd::html::OpenInput, "611", "Input..."},
+    {"HtmlFormsTextarea", cmd::html::OpenTextarea, "612", "Textarea..."},
+    {"HtmlFormsSelect", cmd::html::OpenSelect, "613", "Select..."},
+    {"HtmlFormsButton", cmd::html::OpenButton, "614", "Button..."},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlAdvMeta", "OpenMetaGeneratorAction", "620", "Meta Generator..."},
+    {"HtmlAdvMeta", cmd::html::OpenMetaGenerator, "620", "Meta Generator..."},
     {nullptr, nullptr, nullptr, nullptr},
-    {"HtmlAdvValidate", "OpenValidateAction", "623", "Validate Document..."},
-    {"HtmlAdvHtmlTidy", "OpenFormatAction", "622", "Format/Repair Document..."},
+    {"HtmlAdvValidate", cmd::html::OpenValidate, "623", "Validate Document..."},
+    {"HtmlAdvHtmlTidy", cmd::html::OpenFormat, "622", "Format/Repair Document..."},
 };
 
 struct TTreeBinding
@@ -135,11 +136,11 @@ struct TTreeBinding
 
 // In the order the current-tab shortcut checks the quick-bar tabs.
 const TTreeBinding Trees[] = {
-    {TTagTreeKind::Css, "OpenCSSTreeAction", "etCSSTree", "etCSS"},
-    {TTagTreeKind::Html, "OpenHtmlTreeAction", "etHtmlTree", "etHtml"},
-    {TTagTreeKind::Php, "phpOpenTreeAction", "etPHPTree", "etPHP"},
-    {TTagTreeKind::Script, "scriptOpenTreeAction", "etScriptTree", "etScript"},
-    {TTagTreeKind::Xslt, "xslOpenTreeAction", "etXSLTTree", "etXSLT"},
+    {TTagTreeKind::Css, cmd::html::OpenCSSTree, "etCSSTree", "etCSS"},
+    {TTagTreeKind::Html, cmd::html::OpenHtmlTree, "etHtmlTree", "etHtml"},
+    {TTagTreeKind::Php, cmd::html::PhpOpenTree, "etPHPTree", "etPHP"},
+    {TTagTreeKind::Script, cmd::html::ScriptOpenTree, "etScriptTree", "etScript"},
+    {TTagTreeKind::Xslt, cmd::html::XslOpenTree, "etXSLTTree", "etXSLT"},
 };
 
 const TTreeBinding &BindingOf(TTagTreeKind tree)
@@ -228,17 +229,17 @@ void THtmlQuickMenus::Install()
     QWidget *window = FHost.Window();
     if (auto *bar = window->findChild<QToolBar *>(QStringLiteral("etHtmlToolBar")))
         bar->addSeparator();
-    ElPopupMenuQuickTags = MakeMenu("ElPopupMenuQuickTags", "tbQuickHtml", "Quick", "HtmlQuickMenuAction", QuickTags,
+    ElPopupMenuQuickTags = MakeMenu("ElPopupMenuQuickTags", "tbQuickHtml", "Quick", cmd::html::HtmlQuickMenu, QuickTags,
                                     int(std::size(QuickTags)));
-    ElPopupMenuTextTags = MakeMenu("ElPopupMenuTextTags", "tbTextHtml", "Text", "HtmlTextMenuAction", TextTags,
+    ElPopupMenuTextTags = MakeMenu("ElPopupMenuTextTags", "tbTextHtml", "Text", cmd::html::HtmlTextMenu, TextTags,
                                    int(std::size(TextTags)));
-    ElPopupMenuListTags = MakeMenu("ElPopupMenuListTags", "tbListHtml", "List", "HtmlListMenuAction", ListTags,
+    ElPopupMenuListTags = MakeMenu("ElPopupMenuListTags", "tbListHtml", "List", cmd::html::HtmlListMenu, ListTags,
                                    int(std::size(ListTags)));
-    ElPopupMenuParagraphTags = MakeMenu("ElPopupMenuParagraphTags", "tbParagraphHtml", "Para", "HtmlParagraphAction",
+    ElPopupMenuParagraphTags = MakeMenu("ElPopupMenuParagraphTags", "tbParagraphHtml", "Para", cmd::html::HtmlParagraph,
                                         ParagraphTags, int(std::size(ParagraphTags)));
-    ElPopupMenuTableTags = MakeMenu("ElPopupMenuTableTags", "tbTableHtml", "Table", "HtmlTableMenuAction", TableTags,
+    ElPopupMenuTableTags = MakeMenu("ElPopupMenuTableTags", "tbTableHtml", "Table", cmd::html::HtmlTableMenu, TableTags,
                                     int(std::size(TableTags)));
-    ElPopupMenuFrameTags = MakeMenu("ElPopupMenuFrameTags", "tbFrameHtml", "Adv", "HtmlFramesAction", FrameTags,
+    ElPopupMenuFrameTags = MakeMenu("ElPopupMenuFrameTags", "tbFrameHtml", "Adv", cmd::html::HtmlFrames, FrameTags,
                                     int(std::size(FrameTags)));
     ApplyQuickMenuTexts();
     ApplyTextMenuTexts();
@@ -257,11 +258,11 @@ void THtmlQuickMenus::Install()
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
     };
-    on("OpenCurrentToolTreeAction", &THtmlQuickMenus::OpenCurrentToolTreeActionExecute);
-    on("HtmlCharsAction", &THtmlQuickMenus::tbCharsClick);
-    on("OpenLoremIpsumAction", &THtmlQuickMenus::OpenLoremIpsumActionExecute);
-    on("HtmlLoremAction", &THtmlQuickMenus::OpenLoremIpsumActionExecute);
-    on("scriptOpenActiveXAction", &THtmlQuickMenus::scriptOpenActiveXActionExecute);
+    on(cmd::html::OpenCurrentToolTree, &THtmlQuickMenus::OpenCurrentToolTreeActionExecute);
+    on(cmd::html::HtmlChars, &THtmlQuickMenus::tbCharsClick);
+    on(cmd::html::OpenLoremIpsum, &THtmlQuickMenus::OpenLoremIpsumActionExecute);
+    on(cmd::html::HtmlLorem, &THtmlQuickMenus::OpenLoremIpsumActionExecute);
+    on(cmd::html::ScriptOpenActiveX, &THtmlQuickMenus::scriptOpenActiveXActionExecute);
 
     auto *timer = new QTimer(this);
     timer->setInterval(250);
@@ -436,14 +437,14 @@ void THtmlQuickMenus::UpdateActions()
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);
     };
-    for (const char *name : {"HtmlQuickMenuAction", "HtmlTextMenuAction", "HtmlListMenuAction", "HtmlParagraphAction",
-                             "HtmlTableMenuAction", "HtmlFramesAction", "OpenLoremIpsumAction", "HtmlLoremAction",
-                             "OpenHtmlTreeAction", "OpenCSSTreeAction", "scriptOpenTreeAction", "phpOpenTreeAction",
-                             "xslOpenTreeAction"})
+    for (const char *name : {cmd::html::HtmlQuickMenu, cmd::html::HtmlTextMenu, cmd::html::HtmlListMenu, cmd::html::HtmlParagraph,
+                             cmd::html::HtmlTableMenu, cmd::html::HtmlFrames, cmd::html::OpenLoremIpsum, cmd::html::HtmlLorem,
+                             cmd::html::OpenHtmlTree, cmd::html::OpenCSSTree, cmd::html::ScriptOpenTree, cmd::html::PhpOpenTree,
+                             cmd::html::XslOpenTree})
         set(name, focused);
-    set("OpenCurrentToolTreeAction", focused);
-    set("scriptOpenActiveXAction", writable);
-    set("HtmlCharsAction", FHost.EditorPageShown());
+    set(cmd::html::OpenCurrentToolTree, focused);
+    set(cmd::html::ScriptOpenActiveX, writable);
+    set(cmd::html::HtmlChars, FHost.EditorPageShown());
 }
 
 } // namespace qx

@@ -1,4 +1,6 @@
 #include "remote/RemoteFeature.h"
+#include "app/api/WindowCommands.h"
+#include "remote/RemoteCommandTable.h"
 
 #include "remote/FileManager.h"
 #include "remote/RemoteSession.h"
@@ -17,6 +19,11 @@ TQxRemoteFeature::TQxRemoteFeature() = default;
 
 TQxRemoteFeature::~TQxRemoteFeature() = default;
 
+void TQxRemoteFeature::RegisterCommands(TQxCommandRegistry &commands)
+{
+    RegisterRemoteCommands(commands);
+}
+
 void TQxRemoteFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
@@ -29,7 +36,7 @@ void TQxRemoteFeature::Install(IQxMainWindow &window)
     });
     // The side bar's upload button and its drop-down.
     QWidget *main = window.Window();
-    if (QAction *upload = window.Action(QStringLiteral("SBUploadAction")))
+    if (QAction *upload = window.Action(cmd::remote::SBUpload))
         QObject::connect(upload, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
     if (auto *item = main ? main->findChild<QAction *>(QStringLiteral("umUpload")) : nullptr) {
         QObject::connect(item, &QAction::triggered, FSession.get(), [this] { UploadClick(); });
@@ -56,6 +63,13 @@ void TQxRemoteFeature::UploadClick()
                         mbYes | mbNo)
         != mrNo)
         ConnectClick();
+}
+
+void TQxRemoteFeature::UpdateActions()
+{
+    // Uploading needs a document on the documents page.
+    if (QAction *upload = FWindow ? FWindow->Action(cmd::remote::SBUpload) : nullptr)
+        upload->setEnabled(FWindow->DocumentsShown());
 }
 
 void TQxRemoteFeature::PlacePanels(IQxMainWindow &window)
@@ -86,7 +100,7 @@ std::unique_ptr<IQxPanel> TQxRemoteFeature::MakeFtpPanel(QWidget *host)
             form->ShowRows(rows);
     });
     QObject::connect(form, &TFTPForm::SelectionChanged, form, [this] {
-        if (QAction *load = FWindow->Action(QStringLiteral("SBOpenAction")))
+        if (QAction *load = FWindow->Action(cmd::SBOpen))
             load->setEnabled(!SelectedRemoteFile().isEmpty());
     });
     ShowState();

@@ -27,7 +27,9 @@ public:
     TQxRemoteFeature();
     ~TQxRemoteFeature() override;
 
+    void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
+    void UpdateActions() override;
     void Shutdown() override;
     QDialog *CreateTransferDialog(QWidget *parent) override;
     void DisconnectAndCleanup() override;

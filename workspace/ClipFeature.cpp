@@ -1,4 +1,5 @@
 #include "workspace/ClipFeature.h"
+#include "workspace/WorkspaceCommandTable.h"
 
 #include "editor/widget/QxMemo.h"
 #include "workspace/ClipForm.h"
@@ -143,6 +144,11 @@ void TQxClipFeature::RegisterServices(TQxServices &services)
     services.Add<IQxClipLibrary>(*this);
 }
 
+void TQxClipFeature::RegisterCommands(TQxCommandRegistry &commands)
+{
+    RegisterClipCommands(commands);
+}
+
 void TQxClipFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
@@ -150,7 +156,7 @@ void TQxClipFeature::Install(IQxMainWindow &window)
     FKeyFilter = new TKeyFilter(*this, window);
     qApp->installEventFilter(FKeyFilter);
     // The side bar's Insert puts the selected clip into the document.
-    if (QAction *insert = window.Action(QStringLiteral("InsertAction")))
+    if (QAction *insert = window.Action(cmd::workspace::Insert))
         QObject::connect(insert, &QAction::triggered, FKeyFilter.data(), [this] {
             if (FWindow->PanelShown(panels::ClipForm))
                 if (TQxClipForm *form = Form())
@@ -172,7 +178,7 @@ TQxClipForm *TQxClipFeature::Form()
 
 void TQxClipFeature::UpdateActions()
 {
-    QAction *insert = FWindow ? FWindow->Action(QStringLiteral("InsertAction")) : nullptr;
+    QAction *insert = FWindow ? FWindow->Action(cmd::workspace::Insert) : nullptr;
     if (!insert)
         return;
     const bool clips = FWindow->PanelShown(panels::ClipForm) && FForm

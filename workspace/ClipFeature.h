@@ -22,6 +22,7 @@ public:
 
     // IQxFeature
     void RegisterServices(TQxServices &services) override;
+    void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
     void UpdateActions() override;
 

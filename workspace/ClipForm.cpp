@@ -104,7 +104,7 @@ void TQxClipForm::BuildControls()
     Splitter2->setChildrenCollapsible(false);
     layout->addWidget(Splitter2, 1);
 
-    auto makeAction = [this](const char *name, void (TQxClipForm::*handler)()) {
+    auto makeCommand = [this](const char *name, void (TQxClipForm::*handler)()) {
         auto *action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -120,15 +120,15 @@ void TQxClipForm::BuildControls()
         bar->addWidget(button);
         return button;
     };
-    AddAction = makeAction("AddAction", &TQxClipForm::tbUserAddClick);
-    RenameAction = makeAction("RenameAction", &TQxClipForm::tbUserRenameClick);
-    DeleteAction = makeAction("DeleteAction", &TQxClipForm::tbUserRemoveClick);
-    AddSubAction = makeAction("AddSubAction", &TQxClipForm::tbSubUserAddClick);
-    EditSubAction = makeAction("EditSubAction", &TQxClipForm::tbSubUserEditClick);
-    DeleteSubAction = makeAction("DeleteSubAction", &TQxClipForm::tbSubUserRemoveClick);
-    cmAdd = makeAction("cmAdd", &TQxClipForm::cmAddClick);
-    cmRename = makeAction("cmRename", &TQxClipForm::cmRenameClick);
-    cmDelete = makeAction("cmDelete", &TQxClipForm::cmDeleteClick);
+    AddAction = makeCommand("AddAction", &TQxClipForm::tbUserAddClick);
+    RenameAction = makeCommand("RenameAction", &TQxClipForm::tbUserRenameClick);
+    DeleteAction = makeCommand("DeleteAction", &TQxClipForm::tbUserRemoveClick);
+    AddSubAction = makeCommand("AddSubAction", &TQxClipForm::tbSubUserAddClick);
+    EditSubAction = makeCommand("EditSubAction", &TQxClipForm::tbSubUserEditClick);
+    DeleteSubAction = makeCommand("DeleteSubAction", &TQxClipForm::tbSubUserRemoveClick);
+    cmAdd = makeCommand("cmAdd", &TQxClipForm::cmAddClick);
+    cmRename = makeCommand("cmRename", &TQxClipForm::cmRenameClick);
+    cmDelete = makeCommand("cmDelete", &TQxClipForm::cmDeleteClick);
     cmAdd->setText(QStringLiteral("Add"));
     cmRename->setText(QStringLiteral("Rename"));
     cmDelete->setText(QStringLiteral("Delete"));

@@ -1,4 +1,5 @@
 #include "workspace/MacroFeature.h"
+#include "app/api/WindowCommands.h"
 
 #include "editor/widget/QxMemo.h"
 #include "workspace/MacroCommands.h"
@@ -10,7 +11,9 @@ namespace qx {
 
 namespace {
 
-// The window's commands that macro steps 12 to 23, 25 and 26 run again.
+// The commands that macro steps 12 to 23, 25 and 26 run again: the HTML
+// feature's dialogs (by the ids its table gives them) and the window's
+// Insert Time/Date.
 const char *StepAction(int code)
 {
     switch (code) {
@@ -26,7 +29,7 @@ const char *StepAction(int code)
     case 21: return "OpenImageAction";
     case 22: return "OpenTableEditorAction";
     case 23: return "OpenTextareaAction";
-    case 25: return "TimeDateAction"; // the date and time of playback, not the recorded one
+    case 25: return cmd::TimeDate; // the date and time of playback, not the recorded one
     case 26: return "OpenColorsAction";
     default: return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "workspace/SearchFeature.h"
+#include "workspace/WorkspaceCommandTable.h"
 
 #include "editor/widget/QxMemo.h"
 #include "platform/FileNames.h"
@@ -94,6 +95,11 @@ TQxSearchCommands *TQxSearchFeature::Commands() const
     return FCommands;
 }
 
+void TQxSearchFeature::RegisterCommands(TQxCommandRegistry &commands)
+{
+    RegisterSearchCommands(commands);
+}
+
 void TQxSearchFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
@@ -111,13 +117,13 @@ void TQxSearchFeature::Install(IQxMainWindow &window)
         return;
     FCommands = new TQxSearchCommands(*FHost, FFindPage, FResultsPage, window.Window());
     const std::pair<const char *, void (TQxSearchCommands::*)()> commands[] = {
-        {"FindAction", &TQxSearchCommands::SearchFindClick},
-        {"ReplaceAction", &TQxSearchCommands::SearchReplaceClick},
-        {"FindNextAction", &TQxSearchCommands::FindNextActionExecute},
-        {"FindPreviousAction", &TQxSearchCommands::FindPreviousActionExecute},
-        {"NextOccurrenceAction", &TQxSearchCommands::NextOccurrence},
-        {"PreviousOccurrenceAction", &TQxSearchCommands::PreviousOccurrence},
-        {"ExtendedSearchAction", &TQxSearchCommands::SearchAdvancedClick},
+        {cmd::workspace::Find, &TQxSearchCommands::SearchFindClick},
+        {cmd::workspace::Replace, &TQxSearchCommands::SearchReplaceClick},
+        {cmd::workspace::FindNext, &TQxSearchCommands::FindNextActionExecute},
+        {cmd::workspace::FindPrevious, &TQxSearchCommands::FindPreviousActionExecute},
+        {cmd::workspace::NextOccurrence, &TQxSearchCommands::NextOccurrence},
+        {cmd::workspace::PreviousOccurrence, &TQxSearchCommands::PreviousOccurrence},
+        {cmd::workspace::ExtendedSearch, &TQxSearchCommands::SearchAdvancedClick},
     };
     for (const auto &[name, command] : commands)
         if (QAction *action = window.Action(QString::fromLatin1(name)))
@@ -144,13 +150,13 @@ void TQxSearchFeature::UpdateActions()
             action->setEnabled(enabled);
     };
     const bool documents = FWindow->DocumentsShown();
-    for (const char *name : {"FindAction", "ReplaceAction", "FindNextAction", "FindPreviousAction"})
+    for (const char *name : {cmd::workspace::Find, cmd::workspace::Replace, cmd::workspace::FindNext, cmd::workspace::FindPrevious})
         set(name, documents);
     const TQxMemo *memo = qobject_cast<TQxMemo *>(FWindow->ActiveEditor());
     const bool focused = memo && memo->hasFocus();
-    for (const char *name : {"NextOccurrenceAction", "PreviousOccurrenceAction"})
+    for (const char *name : {cmd::workspace::NextOccurrence, cmd::workspace::PreviousOccurrence})
         set(name, focused);
-    set("ExtendedSearchAction", true);
+    set(cmd::workspace::ExtendedSearch, true);
 }
 
 } // namespace qx

@@ -20,6 +20,7 @@ public:
     ~TQxSearchFeature() override;
 
     // IQxFeature
+    void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
     void UpdateActions() override;
 

@@ -1,4 +1,5 @@
 #include "workspace/WorkspaceFeature.h"
+#include "workspace/WorkspaceCommandTable.h"
 
 #include "workspace/Explorer.h"
 #include "workspace/ProjectPanel.h"
@@ -6,6 +7,7 @@
 #include "workspace/ToolRunner.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <functional>
@@ -97,6 +99,11 @@ TQxWorkspaceFeature::TQxWorkspaceFeature() = default;
 
 TQxWorkspaceFeature::~TQxWorkspaceFeature() = default;
 
+void TQxWorkspaceFeature::RegisterCommands(TQxCommandRegistry &commands)
+{
+    RegisterToolCommands(commands);
+}
+
 void TQxWorkspaceFeature::Install(IQxMainWindow &window)
 {
     FWindow = &window;
@@ -105,12 +112,12 @@ void TQxWorkspaceFeature::Install(IQxMainWindow &window)
     FHosts->Runner->setObjectName(QStringLiteral("ToolRunner"));
     TToolRunner *runner = FHosts->Runner.get();
     const std::pair<const char *, void (TToolRunner::*)()> commands[] = {
-        {"OpenCmdAction", &TToolRunner::ToolsCmdClick},
-        {"OpenInBrowserAction", &TToolRunner::ToolsBrowserClick},
-        {"OpenRuleforgeAction", &TToolRunner::ToolsSyntaxClick},
-        {"OpenGlyphscopeAction", &TToolRunner::ToolsAsciiClick},
-        {"OpenTransmuterAction", &TToolRunner::ToolsConvertClick},
-        {"OpenWinCharmapAction", &TToolRunner::ToolsCharmapClick},
+        {cmd::workspace::OpenCmd, &TToolRunner::ToolsCmdClick},
+        {cmd::workspace::OpenInBrowser, &TToolRunner::ToolsBrowserClick},
+        {cmd::workspace::OpenRuleforge, &TToolRunner::ToolsSyntaxClick},
+        {cmd::workspace::OpenGlyphscope, &TToolRunner::ToolsAsciiClick},
+        {cmd::workspace::OpenTransmuter, &TToolRunner::ToolsConvertClick},
+        {cmd::workspace::OpenWinCharmap, &TToolRunner::ToolsCharmapClick},
     };
     for (const auto &[name, command] : commands)
         if (QAction *action = window.Action(QString::fromLatin1(name))) {
@@ -137,6 +144,15 @@ std::unique_ptr<IQxPanel> TQxWorkspaceFeature::MakeProjectPanel(QWidget *host)
     return std::make_unique<TQxFormPanel<TProjectForm>>(form, [this](TProjectForm &f, const TQxPanelColors &colors) {
         f.ApplyColors(colors.StartColor, colors.EndColor, !FWindow->SkinShown());
     });
+}
+
+void TQxWorkspaceFeature::UpdateActions()
+{
+    // An outside browser opens the saved file of a page.
+    if (QAction *browser = FWindow ? FWindow->Action(cmd::workspace::OpenInBrowser) : nullptr) {
+        const TQxDocumentState state = FWindow->ActiveDocumentState();
+        browser->setEnabled(state.Browsable && QFileInfo(state.FileName).isFile());
+    }
 }
 
 std::unique_ptr<IQxPanel> TQxWorkspaceFeature::MakeExplorerPanel(int which, QWidget *host)

@@ -24,7 +24,9 @@ public:
     ~TQxWorkspaceFeature() override;
 
     // IQxFeature
+    void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
+    void UpdateActions() override;
 
     // IQxWorkspaceFeature
     void RunUserTool(const TQxToolCall &tool) override;

@@ -6,6 +6,7 @@
 // where it places its panels, and starts and stops them with itself. The interfaces below are services: a feature that implements one
 // registers itself as its answer.
 
+#include "app/api/CommandRegistry.h"
 #include "app/api/MainWindow.h"
 #include "app/api/Panels.h"
 #include "app/api/Services.h"
@@ -28,6 +29,9 @@ public:
     // First, before the window builds anything: the services this feature
     // answers for.
     virtual void RegisterServices(TQxServices &services) { Q_UNUSED(services); }
+    // Then, still before the window builds anything: the feature's commands
+    // and its items in the window's menus and tool bars (CommandRegistry.h).
+    virtual void RegisterCommands(TQxCommandRegistry &commands) { Q_UNUSED(commands); }
     // Once, when the window has made its commands and tabs and before it
     // reads its settings: the feature hooks its commands, places its panels
     // (IQxMainWindow::PlacePanel) and keeps `window`.

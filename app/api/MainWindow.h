@@ -29,6 +29,7 @@ struct TQxDocumentState
     QString FileName;      // "*name" for a document never saved
     bool Modified = false;
     QString RemoteFolder;  // of a text document from a remote site, else empty
+    bool Browsable = false; // a text document of a kind browsers show, the start page not in front
 };
 
 class IQxMainWindow : public IQxMainFormServices
@@ -39,8 +40,10 @@ public:
     // What the features registered (Services.h): a feature asks another's
     // questions through these.
     virtual const TQxServices &Services() const = 0;
-    // A command of the window by name ("FindAction"); null for an unknown name.
+    // A command of the window by its id (cmd::Wrap, an owner's id constant);
+    // null for an unknown id.
     virtual QAction *Action(const QString &name) const = 0;
+    QAction *Action(const char *id) const { return Action(QString::fromLatin1(id)); }
     // A value of the shared settings (Scrivo.ini); `def` when it is missing
     // or the settings are gone (after shut-down).
     virtual QString ReadSetting(const QString &section, const QString &key, const QString &def) const = 0;

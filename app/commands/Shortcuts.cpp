@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -21,73 +20,6 @@ const QString sDynamic = QStringLiteral("DYNAMIC");
 const char *const kTag = "ScrivoTag";
 const char *const kCategory = "ScrivoCategory";
 const char *const kHint = "ScrivoHint";
-
-// Actions the keyboard settings leave alone.
-const QSet<QString> &NeverListed()
-{
-    static const QSet<QString> names = {
-        QStringLiteral("StatusbarAction"),     QStringLiteral("HtmlStyleAction"),
-        QStringLiteral("phpDocumentorAction"), QStringLiteral("phpToPHPAction"),
-        QStringLiteral("phpOpenTreeAction"),   QStringLiteral("scriptOpenTreeAction"),
-        QStringLiteral("xslOpenTreeAction"),   QStringLiteral("BrowsersAction"),
-        QStringLiteral("OpenUserMenuAction"),  QStringLiteral("HtmlLoremAction"),
-        QStringLiteral("OpenHtmlTreeAction"),  QStringLiteral("OpenCSSTreeAction"),
-        QStringLiteral("CSSFontAction")};
-    return names;
-}
-
-QString CategoryForName(const QString &name)
-{
-    static const QHash<QString, QString> explicitNames = [] {
-        QHash<QString, QString> map;
-        auto put = [&map](const char *category, std::initializer_list<const char *> names) {
-            for (const char *n : names)
-                map.insert(QString::fromLatin1(n), QString::fromLatin1(category));
-        };
-        put("Edit", {"CutAction", "CopyAction", "PasteAction", "DeleteAction", "UndoAction", "RedoAction",
-                     "SelectAllAction", "ColumnModeAction", "ColumnFillAction", "ColumnClearAction",
-                     "TimeDateAction", "DupLineAction", "DelLineAction", "SyncEditAction", "SmartPasteAction",
-                     "InsertModeAction", "FoldAllAction", "UnfoldAllAction", "FoldNearestNodeAction",
-                     "UnfoldNearestNodeAction", "FoldNearestRgnAction", "UnfoldNearestRgnAction",
-                     "FoldNestedNodesInCurrentAction", "FoldNestedRgnInCurrentAction", "RedrawAllFoldsAction"});
-        put("Search", {"MatchingBraceAction", "GotoLineAction", "FindAction", "FindNextAction",
-                       "FindPreviousAction", "ExtendedSearchAction", "NextOccurrenceAction",
-                       "PreviousOccurrenceAction", "ReplaceAction"});
-        put("Format", {"CapitalizeAction", "UppercaseAction", "LowercaseAction", "IndentAction", "UnIndentAction",
-                       "CommentAction", "WrapAction", "InsLineBreaksAction", "DelLineBreaksAction",
-                       "SortLinesAction", "SortLinesDescAction", "ReformatParagraphAction", "ReformatBlockAction",
-                       "ReformatBlockIndentAction", "LeftAlignBlockAction", "RightAlignBlockAction",
-                       "CenterAlignBlockAction"});
-        put("File", {"NewFileAction", "OpenFileAction", "CloseAction", "SaveAction", "SaveAllAction",
-                     "SaveAsAction", "SaveAsHtmlAction", "SaveAsHtmlAction2", "SaveAsTemplateAction",
-                     "SaveEncryptedAction", "PrintAction", "SendMailAsAttachmentAction", "SendMailAsTextAction",
-                     "OpenInBrowserAction", "ExitAction"});
-        put("View", {"ToggleMessagebarAction", "ToggleSidebarAction", "StatusbarAction", "NextEditorTabAction",
-                     "PreviousEditorTabAction", "NextQuickTabAction", "PrevQuickTabAction",
-                     "InternalFirefoxAction", "InternalIEAction", "BrowsersAction"});
-        put("Tools", {"OpenRuleforgeAction", "OpenTransmuterAction", "OpenGlyphscopeAction", "OpenColorsAction",
-                      "OpenCmdAction", "OpenWinCharmapAction"});
-        put("Html", {"StripTagsAction", "AddHtmlLineBreaksAction", "RemoveTagsAction", "CSSFontAction"});
-        return map;
-    }();
-    if (const auto it = explicitNames.find(name); it != explicitNames.end())
-        return it.value();
-    auto starts = [&name](const char *prefix) { return name.startsWith(QLatin1String(prefix)); };
-    if (starts("SetBook") || starts("GotoBook"))
-        return QStringLiteral("Bookmarks");
-    if (starts("Home") || starts("End") || starts("Select") || starts("Scroll") || starts("Document")
-        || name.endsWith(QLatin1String("WordAction")) || starts("TopOfPage") || starts("BottomOfPage"))
-        return QStringLiteral("Text Cursor");
-    if (starts("SB") || starts("Explorer") || starts("User"))
-        return QStringLiteral("SideBar");
-    if (starts("php"))
-        return QStringLiteral("PHP");
-    if (starts("script"))
-        return QStringLiteral("Script");
-    if (starts("xsl"))
-        return QStringLiteral("XSLT");
-    return QStringLiteral("Html");
-}
 
 // Key names as the keyboard file spells them, and the Qt keys they stand for.
 struct TKeyName
@@ -144,8 +76,7 @@ int ActionTag(const QAction *action)
 
 QString ActionCategory(const QAction *action)
 {
-    const QVariant value = action->property(kCategory);
-    return value.isValid() ? value.toString() : CategoryForName(action->objectName());
+    return action->property(kCategory).toString();
 }
 
 QString ActionHint(const QAction *action)
@@ -173,14 +104,10 @@ QString CommandCaption(const QAction *action)
     return caption;
 }
 
-void TagActions(QWidget *owner)
+void TagCommand(QAction *action, const char *category, bool listed)
 {
-    for (QAction *action : owner->actions()) {
-        if (ActionTag(action) == tagAddedShortcut)
-            continue;
-        action->setProperty(kCategory, CategoryForName(action->objectName()));
-        action->setProperty(kTag, NeverListed().contains(action->objectName()) ? tagNeverListed : 0);
-    }
+    action->setProperty(kCategory, QString::fromLatin1(category));
+    action->setProperty(kTag, listed ? 0 : tagNeverListed);
 }
 
 // ---------------------------------------------------------------- codec

@@ -25,8 +25,9 @@ QString ActionHint(const QAction *action);
 // The caption the keyboard settings show for an action: its text without the
 // underline mark and without a key in brackets ("Undo (Ctrl+Z)" is "Undo").
 QString CommandCaption(const QAction *action);
-// Gives every action of `owner` its category and tag (from its name).
-void TagActions(QWidget *owner);
+// Gives a command's action the category the keyboard settings list it
+// under, and leaves it out of them when it is not listed.
+void TagCommand(QAction *action, const char *category, bool listed);
 
 // Shortcut texts: modifiers then the key, joined with "+" ("Ctrl+Shift+A",
 // "Shift+F3", "PgDn"). Written as Ctrl, Shift, Alt; read in any order and

@@ -31,7 +31,7 @@ void TMainForm::LoadLanguage()
         if (!object->objectName().isEmpty() && !components.contains(object->objectName()))
             components.insert(object->objectName(), object);
 
-    for (const TCaptionEntry &entry : MainFormCaptionTable()) {
+    for (const TCaptionEntry &entry : MainFormCaptionTable(FCommands)) {
         const QString component = QString::fromLatin1(entry.Component);
         QObject *target = components.value(component);
         if (!target)

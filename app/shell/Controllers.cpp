@@ -2,6 +2,7 @@
 // the window hands them.
 
 #include "app/shell/Main.h"
+#include "app/api/WindowCommands.h"
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/PanelSet.h"
@@ -42,7 +43,7 @@ void TMainForm::MakeControllers()
         PageControl->setTabToolTip(tab, fileName);
     };
     documents.SetUpEditor = [this](TQxMemo &memo) { SetUpMemo(memo); };
-    documents.ColumnMode = [this] { return Action(QStringLiteral("ColumnModeAction"))->isChecked(); };
+    documents.ColumnMode = [this] { return Action(cmd::ColumnMode)->isChecked(); };
     documents.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
         ChooseSyntax(extension, memo, label);
     };
@@ -108,7 +109,7 @@ void TMainForm::BindPrintActions()
 void TMainForm::UpdatePrintActions()
 {
     const bool enabled = FPrinting->CanPrint();
-    if (QAction *action = Action(QStringLiteral("PrintAction")))
+    if (QAction *action = Action(cmd::Print))
         action->setEnabled(enabled);
     if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
         item->setEnabled(enabled);

@@ -150,8 +150,10 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
         state.IsText = document->Memo() != nullptr;
         state.FileName = document->FileName();
         state.Modified = document->Modified();
-        if (TQxMemo *memo = document->Memo())
+        if (TQxMemo *memo = document->Memo()) {
             state.RemoteFolder = memo->FileState().RemoteFolder;
+            state.Browsable = FForm.StartPageHidden() && IsBrowsableFile(memo->FileState().FileName);
+        }
     }
     return state;
 }

@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "app/api/WindowCommands.h"
 #include "app/printing/PrintController.h"
 #include "app/settings/SettingsSections.h"
 #include "app/shell/MainBrowser.h"
@@ -89,34 +90,15 @@ QIcon ClipboardIcon()
     return QIcon(pixmap);
 }
 
-// Icons for the actions that have a fitting one in the style.
-QIcon ActionIcon(const QString &name)
+// The picture a command's row asks for.
+QIcon CommandIcon(const TQxCommandIcon &icon)
 {
-    static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {QStringLiteral("NewFileAction"), QStyle::SP_FileIcon},
-        {QStringLiteral("OpenFileAction"), QStyle::SP_DialogOpenButton},
-        {QStringLiteral("SaveAction"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("SaveAllAction"), QStyle::SP_DriveFDIcon},
-        {QStringLiteral("UndoAction"), QStyle::SP_ArrowBack},
-        {QStringLiteral("RedoAction"), QStyle::SP_ArrowForward},
-        {QStringLiteral("FindAction"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("CloseAction"), QStyle::SP_DialogCloseButton},
-        {QStringLiteral("SBOpenAction"), QStyle::SP_DirOpenIcon},
-        {QStringLiteral("SBUploadAction"), QStyle::SP_ArrowUp},
-        {QStringLiteral("IndentAction"), QStyle::SP_MediaSeekForward},
-        {QStringLiteral("UnIndentAction"), QStyle::SP_MediaSeekBackward},
-        {QStringLiteral("ToggleSidebarAction"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("OpenInBrowserAction"), QStyle::SP_DesktopIcon},
-        {QStringLiteral("OpenWinCharmapAction"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("CutAction"), QStyle::SP_DialogDiscardButton},
-        {QStringLiteral("CopyAction"), QStyle::SP_FileLinkIcon},
-        {QStringLiteral("SyncEditAction"), QStyle::SP_BrowserReload},
-        {QStringLiteral("HtmlCharsAction"), QStyle::SP_FileDialogInfoView},
-    };
-    if (name == QLatin1String("PasteAction"))
-        return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
-    const auto it = icons.constFind(name);
-    return it == icons.constEnd() ? QIcon() : StyleIcon(it.value());
+    switch (icon.Kind) {
+    case TQxCommandIcon::Style: return StyleIcon(icon.Pixmap);
+    case TQxCommandIcon::Clipboard: return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
+    case TQxCommandIcon::None: break;
+    }
+    return QIcon();
 }
 
 // A small picture of a short text, for buttons without a picture of their own.
@@ -233,6 +215,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     FSyntax = std::make_unique<TQxSyntax>();
     for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
         feature->RegisterServices(FServices);
+    RegisterCommands();
     FPanels = std::make_unique<TPanelSet>();
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
@@ -266,18 +249,42 @@ TMainForm::~TMainForm()
 
 // ---------------------------------------------------------------- building
 
+void TMainForm::RegisterCommands()
+{
+    for (const TCommand &command : CommandTable())
+        FCommands.Add(command.Spec);
+    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
+        feature->RegisterCommands(FCommands);
+    FItems = FCommands.PlaceItems(MainMenuTable());
+}
+
+void TMainForm::AddToolButtons(QToolBar *bar)
+{
+    const QString barName = bar->objectName();
+    for (const TQxItemEntry &item : FItems) {
+        if (barName != QLatin1String(item.Parent))
+            continue;
+        if (item.Flags & TQxItemEntry::Separator)
+            bar->addSeparator();
+        else
+            AddToolButton(bar, QString::fromLatin1(item.Name), QString::fromLatin1(item.Command),
+                          QString::fromUtf8(item.Caption));
+    }
+}
+
 void TMainForm::BuildActions()
 {
-    for (const TCommand &command : CommandTable()) {
-        const QString name = QString::fromLatin1(command.Id);
-        auto *action = new QAction(QString::fromUtf8(command.Caption), this);
+    for (const TQxCommandSpec *command : FCommands.Commands()) {
+        const QString name = QString::fromLatin1(command->Id);
+        auto *action = new QAction(QString::fromUtf8(command->Caption), this);
         action->setObjectName(name);
-        action->setIcon(ActionIcon(name));
-        if (*command.Shortcut) {
-            action->setShortcut(ShortcutFromText(QString::fromLatin1(command.Shortcut)));
+        action->setIcon(CommandIcon(command->Icon));
+        if (*command->Shortcut) {
+            action->setShortcut(ShortcutFromText(QString::fromLatin1(command->Shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        action->setCheckable(command.Checkable);
+        action->setCheckable(command->Checkable);
+        TagCommand(action, command->Category, command->Listed);
         // Commands whose owner has not bound them stay disabled.
         action->setEnabled(false);
         addAction(action);
@@ -291,23 +298,23 @@ void TMainForm::BuildMenus()
     ElMenuBar->setObjectName(QStringLiteral("ElMenuBar"));
     auto *escape = new TMenuEscape(ElMenuBar, [this] { return ActiveEditor(); });
     QHash<QString, QMenu *> menus;
-    for (const TMenuEntry &entry : MainMenuTable()) {
+    for (const TQxItemEntry &entry : FItems) {
         const QString parentName = QString::fromLatin1(entry.Parent);
         const QString name = QString::fromLatin1(entry.Name);
         const QString caption = QString::fromUtf8(entry.Caption);
         QMenu *parentMenu = parentName.isEmpty() ? nullptr : menus.value(parentName);
-        if (entry.Flags & TMenuEntry::Separator) {
+        if (entry.Flags & TQxItemEntry::Separator) {
             if (parentMenu)
                 parentMenu->addSeparator();
             continue;
         }
-        if (entry.Flags & TMenuEntry::Popup) {
+        if (entry.Flags & TQxItemEntry::Popup) {
             auto *menu = new QMenu(this);
             menu->setObjectName(name);
             menus.insert(name, menu);
             continue;
         }
-        if (entry.Flags & TMenuEntry::SubMenu) {
+        if (entry.Flags & TQxItemEntry::SubMenu) {
             auto *menu = parentMenu ? parentMenu->addMenu(caption) : ElMenuBar->addMenu(caption);
             if (!parentMenu)
                 menu->installEventFilter(escape);
@@ -318,14 +325,14 @@ void TMainForm::BuildMenus()
         }
         if (!parentMenu)
             continue;
-        QAction *target = Action(QString::fromLatin1(entry.Action));
+        QAction *target = Action(QString::fromLatin1(entry.Command));
         if (target && name == target->objectName()) {
             parentMenu->addAction(target);
             continue;
         }
         auto *item = parentMenu->addAction(caption);
         item->setObjectName(name);
-        item->setCheckable(entry.Flags & (TMenuEntry::Checkable | TMenuEntry::Radio));
+        item->setCheckable(entry.Flags & (TQxItemEntry::Checkable | TQxItemEntry::Radio));
         item->setEnabled(false); // until its command is bound
         if (target) {
             // The item runs its action and follows its state.
@@ -395,43 +402,17 @@ void TMainForm::BuildToolBars()
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(16, 16));
-    struct TButton
-    {
-        const char *Name;
-        const char *Action;
-        const char *Text;
-    };
-    static const TButton mainButtons[] = {
-        {"TBNew", "NewFileAction", "New"},       {"TBOpen", "OpenFileAction", "Open"},
-        {"TBSave", "SaveAction", "Save"},        {"TBSaveAs", "SaveAllAction", "Save All"},
-        {nullptr, nullptr, nullptr},             {"TBUndo", "UndoAction", "Undo"},
-        {"TBRedo", "RedoAction", "Redo"},        {nullptr, nullptr, nullptr},
-        {"TBCut", "CutAction", "Cut"},           {"TBCopy", "CopyAction", "Copy"},
-        {"TBPaste", "PasteAction", "Paste"},     {nullptr, nullptr, nullptr},
-        {"TBFind", "FindAction", "Find"},        {"TBCharmap", "OpenWinCharmapAction", "\u03A9"},
-        {"tbChars", "HtmlCharsAction", "&&"},
-        {"tbBrowsers", "OpenInBrowserAction", "W"},
-        {"TBOptions", "", "Options"},            {nullptr, nullptr, nullptr},
-    };
-    for (const TButton &b : mainButtons) {
-        if (!b.Name) {
-            ToolBar->addSeparator();
-            continue;
-        }
-        QToolButton *button = AddToolButton(ToolBar, QString::fromLatin1(b.Name),
-                                            QString::fromLatin1(b.Action), QString::fromUtf8(b.Text));
-        const QString name = button->objectName();
-        if (name == QLatin1String("TBNew") || name == QLatin1String("TBOpen")
-            || name == QLatin1String("tbBrowsers"))
+    AddToolButtons(ToolBar);
+    for (const char *name : {"TBNew", "TBOpen", "tbBrowsers"})
+        if (auto *button = ToolBar->findChild<QToolButton *>(QString::fromLatin1(name)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
-        if (name == QLatin1String("TBOpen") && mruReopen)
-            button->setMenu(mruReopen);
-        if (name == QLatin1String("TBOptions")) {
-            button->setEnabled(true);
-            button->setIcon(StyleIcon(QStyle::SP_FileDialogDetailedView));
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
-        }
+    if (auto *button = ToolBar->findChild<QToolButton *>(QStringLiteral("TBOpen")); button && mruReopen)
+        button->setMenu(mruReopen);
+    if (auto *button = ToolBar->findChild<QToolButton *>(QStringLiteral("TBOptions"))) {
+        button->setEnabled(true);
+        button->setIcon(StyleIcon(QStyle::SP_FileDialogDetailedView));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
     }
     FFeatureCommandsEnd = ToolBar->addSeparator();
     // The syntax button shows its choice as text.
@@ -501,29 +482,7 @@ void TMainForm::BuildLayout()
     ElToolBar1->setObjectName(QStringLiteral("ElToolBar1"));
     ElToolBar1->setOrientation(Qt::Vertical);
     ElToolBar1->setIconSize(QSize(16, 16));
-    struct TSideButton
-    {
-        const char *Name;
-        const char *Action;
-        const char *Text;
-    };
-    static const TSideButton sideButtons[] = {
-        {"LTBClose", "CloseAction", "Close"},       {"LTBOpen", "SBOpenAction", "Load"},
-        {"LTBInsert", "InsertAction", "Ins"},       {"LTBUpload", "SBUploadAction", "Up"},
-        {nullptr, nullptr, nullptr},
-        {"LTBIndent", "IndentAction", "Ind"},       {"LTBUnindent", "UnIndentAction", "Unind"},
-        {"LTBSetBm", "SBSetBookmarkAction", "Bm"},  {"LTBGotoBm", "SBGotoBookmarkAction", "GoBm"},
-        {"LTBCommentBlock", "CommentAction", "//"}, {"LTBSync", "SyncEditAction", "Sync"},
-        {nullptr, nullptr, nullptr},
-        {"TBToggle", "ToggleSidebarAction", "Side"},
-    };
-    for (const TSideButton &b : sideButtons) {
-        if (!b.Name)
-            ElToolBar1->addSeparator();
-        else
-            AddToolButton(ElToolBar1, QString::fromLatin1(b.Name), QString::fromLatin1(b.Action),
-                          QString::fromLatin1(b.Text));
-    }
+    AddToolButtons(ElToolBar1);
     if (auto *load = ElToolBar1->findChild<QToolButton *>(QStringLiteral("LTBOpen"))) {
         load->setMenu(FPopupMenus.value(QStringLiteral("ElPopupOpenMenu")));
         load->setPopupMode(QToolButton::MenuButtonPopup);
@@ -554,44 +513,17 @@ void TMainForm::BuildLayout()
     etPageControl->setObjectName(QStringLiteral("etPageControl"));
     etPageControl->setDocumentMode(true);
     etPageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    struct TQuickPage
-    {
-        const char *Name;
-        const char *Caption;
-        std::initializer_list<TSideButton> Buttons;
-    };
-    const TQuickPage quickPages[] = {
-        {"etHtml", "HTML",
-         {{"etHtmlTree", "OpenHtmlTreeAction", "Tags"}, {"etHtmlBold", "InsertBoldAction", "B"},
-          {"etHtmlItalics", "InsertItalicsAction", "I"}, {"etHtmlUnderline", "InsertUnderlineAction", "U"},
-          {"etHtmlParagraph", "InsertParagraphAction", "P"}, {"etHtmlBreak", "InsertLinebreakAction", "BR"},
-          {"etHtmlImage", "OpenImageAction", "Img"}, {"etHtmlAnchor", "OpenAnchorAction", "A"},
-          {"etHtmlTable", "OpenTableEditorAction", "Table"}, {"TBColor", "OpenColorsAction", "Col"},
-          {"tbCSS", "HtmlStyleAction", "Style"}, {"tbLorem", "OpenLoremIpsumAction", "Lorem"}}},
-        {"etCSS", "CSS",
-         {{"etCSSColor", "OpenColorsAction", "Color"}, {"etCSSStyle", "HtmlStyleAction", "Style"},
-          {"etCSSTree", "OpenCSSTreeAction", "CSS"}, {"etCSSFont", "CSSFontAction", "Font"}}},
-        {"etScript", "Script",
-         {{"etScriptTree", "scriptOpenTreeAction", "Script"}, {"etScriptWrite", "scriptWriteAction", "write"},
-          {"etScriptActiveX", "scriptOpenActiveXAction", "ActiveX"}}},
-        {"etPHP", "PHP",
-         {{"etPHPTree", "phpOpenTreeAction", "PHP"}, {"etPHPLineComment", "phpLineCommentAction", "//"},
-          {"etPHPCommentBlock", "phpCommentBlockAction", "/*"}, {"etPHPInsertBrace", "phpInserBraceAction", "{ }"},
-          {"etPHPto", "phpToPHPAction", "<?"}, {"etPHPDocumentor", "phpDocumentorAction", "Doc"}}},
-        {"etXSLT", "XSLT",
-         {{"etXSLTTree", "xslOpenTreeAction", "XSLT"}, {"etXSLTValueOf", "xsltValueOfAction", "value-of"},
-          {"etXSLTForEach", "xsltForEachAction", "for-each"}, {"etXSLTTemplate", "xsltTemplateAction", "template"}}},
-    };
-    for (const TQuickPage &quick : quickPages) {
-        QWidget *page = AddPage(etPageControl, QString::fromLatin1(quick.Name), QString::fromLatin1(quick.Caption));
+    // The quick bars' pages; the HTML feature fills their bars.
+    const std::pair<const char *, const char *> quickPages[] = {
+        {"etHtml", "HTML"}, {"etCSS", "CSS"}, {"etScript", "Script"}, {"etPHP", "PHP"}, {"etXSLT", "XSLT"}};
+    for (const auto &[name, caption] : quickPages) {
+        QWidget *page = AddPage(etPageControl, QString::fromLatin1(name), QString::fromLatin1(caption));
         auto *layout = new QHBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *bar = new QToolBar(page);
-        bar->setObjectName(QString::fromLatin1(quick.Name) + QStringLiteral("ToolBar"));
+        bar->setObjectName(QString::fromLatin1(name) + QStringLiteral("ToolBar"));
         bar->setIconSize(QSize(16, 16));
-        for (const TSideButton &b : quick.Buttons)
-            AddToolButton(bar, QString::fromLatin1(b.Name), QString::fromLatin1(b.Action),
-                          QString::fromLatin1(b.Text));
+        AddToolButtons(bar);
         layout->addWidget(bar);
     }
     etHtml = etPageControl->widget(0);
@@ -719,11 +651,11 @@ void TMainForm::BindHandlers()
         connect(item, &QAction::triggered, this, &TMainForm::OptionsSettingsClick);
     }
     bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
-    bind("NextEditorTabAction", [this] {
+    bind(cmd::NextEditorTab, [this] {
         if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
     });
-    bind("PreviousEditorTabAction", [this] {
+    bind(cmd::PreviousEditorTab, [this] {
         if (PageControl->count() > 1 && DocumentTabChanging())
             PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1)
                                          % PageControl->count());
@@ -764,11 +696,24 @@ void TMainForm::BindHandlers()
 void TMainForm::BindCommandHandlers()
 {
     for (const TCommand &command : CommandTable()) {
-        QAction *action = FActions.value(QString::fromLatin1(command.Id));
+        QAction *action = Action(command.Spec.Id);
         if (command.Handler)
             connect(action, &QAction::triggered, this, [this, handler = command.Handler] { handler(*this); });
-        if (command.Enabled == TEnabledWhen::Bound)
-            action->setEnabled(true);
+        else if (command.OnText || command.OnHex)
+            connect(action, &QAction::triggered, this, [this, &command] { RunOnEditor(command); });
+    }
+    for (const TQxCommandSpec *command : FCommands.Commands())
+        if (command->Enabled == TQxEnabledWhen::Bound)
+            Action(command->Id)->setEnabled(true);
+}
+
+void TMainForm::RunOnEditor(const TCommand &command)
+{
+    if (TQxMemo *memo = ActiveMemo()) {
+        if (command.OnText)
+            command.OnText(*memo);
+    } else if (TQxHexView *hex = ActiveHex(); hex && command.OnHex) {
+        command.OnHex(*hex);
     }
 }
 
@@ -778,16 +723,16 @@ void TMainForm::UpdateCommandRules()
     TQxMemo *memo = ActiveMemo();
     const bool caret = memo && memo->HasCaret();
     const bool focus = memo && memo->hasFocus();
-    for (const TCommand &command : CommandTable()) {
+    for (const TQxCommandSpec *command : FCommands.Commands()) {
         bool enabled;
-        switch (command.Enabled) {
-        case TEnabledWhen::Caret: enabled = caret; break;
-        case TEnabledWhen::DocumentsShown: enabled = documents; break;
-        case TEnabledWhen::SeveralDocuments: enabled = documents && PageControl->count() > 1; break;
-        case TEnabledWhen::TextFocus: enabled = focus; break;
+        switch (command->Enabled) {
+        case TQxEnabledWhen::Caret: enabled = caret; break;
+        case TQxEnabledWhen::DocumentsShown: enabled = documents; break;
+        case TQxEnabledWhen::SeveralDocuments: enabled = documents && PageControl->count() > 1; break;
+        case TQxEnabledWhen::TextFocus: enabled = focus; break;
         default: continue; // set once, or by the owner's pass
         }
-        FActions.value(QString::fromLatin1(command.Id))->setEnabled(enabled);
+        Action(command->Id)->setEnabled(enabled);
     }
 }
 
@@ -806,10 +751,9 @@ void TMainForm::UpdateActions()
                       || (page == 1 && PanelExists(panels::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
                       || (page == 3 && remote && !remote->SelectedRemoteFile().isEmpty())
                       || (page == 4 && PanelExists(panels::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
-    Action(QStringLiteral("SBOpenAction"))->setEnabled(load);
+    Action(cmd::SBOpen)->setEnabled(load);
     // Uploading needs a document on the documents page, and remote sites.
     const bool upload = remote && DocumentsShown();
-    Action(QStringLiteral("SBUploadAction"))->setEnabled(upload);
     for (const char *name : {"umUpload", "umSave"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(upload);
@@ -966,14 +910,12 @@ void TMainForm::FormCreate()
     LangIni().Clear();
     SetStatusSimple(true);
     FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
-    TagActions(this);
     if (!QFileInfo::exists(FKeyboardFile)) {
         // A fresh file holds the second keys too; an existing one keeps
         // what its user set.
-        for (const TCommand &command : CommandTable())
-            if (*command.SecondKey)
-                AddShortcutAction(this, FActions.value(QString::fromLatin1(command.Id)),
-                                  ShortcutFromText(QString::fromLatin1(command.SecondKey)));
+        for (const TQxCommandSpec *command : FCommands.Commands())
+            if (*command->SecondKey)
+                AddShortcutAction(this, Action(command->Id), ShortcutFromText(QString::fromLatin1(command->SecondKey)));
         WriteDefaultShortcuts(FKeyboardFile, this);
     }
     LoadShortcuts(FKeyboardFile, this);
@@ -986,8 +928,8 @@ void TMainForm::FormCreate()
     if (!FSettingsIni->ReadBool(sWindow, QStringLiteral("Sidebar"), true))
         ViewSideBarClick();
     else
-        Action(QStringLiteral("ToggleSidebarAction"))->setChecked(true);
-    Action(QStringLiteral("ToggleMessagebarAction"))->setChecked(true);
+        Action(cmd::ToggleSidebar)->setChecked(true);
+    Action(cmd::ToggleMessagebar)->setChecked(true);
     FPanelsReady = true;
     // A start without files shows the start page: its panel is made before
     // the window exists, whose surface its web view needs (Qt would make a
@@ -1253,7 +1195,7 @@ void TMainForm::OptionsLayoutClick()
             ini.WriteInteger(sWindow, QStringLiteral("Height"), height());
         ini.WriteInteger(sWindow, QStringLiteral("Width"), width());
     }
-    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), Action(QStringLiteral("ToggleSidebarAction"))->isChecked());
+    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), Action(cmd::ToggleSidebar)->isChecked());
     ini.WriteInteger(sWindow, QStringLiteral("LeftWidth"), ElMainSidePageControl->width());
     ini.WriteInteger(sWindow, QStringLiteral("MessageHeight"),
                      MessageSplitter->sizes().value(1, ElMessagePageControl->height()));
@@ -1461,13 +1403,13 @@ void TMainForm::ViewSideBarClick()
 {
     const bool show = !ElMainSidePageControl->isVisibleTo(this);
     ElMainSidePageControl->setVisible(show);
-    Action(QStringLiteral("ToggleSidebarAction"))->setChecked(show);
+    Action(cmd::ToggleSidebar)->setChecked(show);
 }
 
 void TMainForm::ShowMessagePanel(bool show)
 {
     MessageSplitter->widget(1)->setVisible(show);
-    Action(QStringLiteral("ToggleMessagebarAction"))->setChecked(show);
+    Action(cmd::ToggleMessagebar)->setChecked(show);
 }
 
 void TMainForm::ViewMenuMessagesClick()

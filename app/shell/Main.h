@@ -9,6 +9,7 @@
 #include "app/settings/Language.h"
 #include "app/api/MainFormServices.h"
 #include "app/shell/Prompts.h"
+#include "app/api/CommandRegistry.h"
 #include "app/api/Feature.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsController.h"
@@ -53,6 +54,7 @@ class TPanelSet;
 class TQxMenuStyle;
 class TOptionDialog;
 struct TCommandHandlers;
+struct TCommand;
 class TBrowserController;
 
 // Where the main window finds its data folder, prompts and features. The
@@ -104,7 +106,12 @@ public:
     // action nor a menu item is remembered, so that a misspelt command name
     // shows in UnknownCommands() instead of silently leaving a command unbound.
     QAction *Action(const QString &name) const;
+    QAction *Action(const char *id) const { return Action(QString::fromLatin1(id)); }
     QStringList UnknownCommands() const;
+    // The commands of the window and its features, as their owners registered them.
+    const TQxCommandRegistry &Commands() const { return FCommands; }
+    // The items of the menus and tool bars, the features' placed among the window's.
+    const std::vector<TQxItemEntry> &MenuItems() const { return FItems; }
     // Sets every command's enabled and checked state (the idle timer runs it).
     void UpdateActions();
     QList<QAction *> Actions() const;
@@ -200,6 +207,8 @@ public:
     // Editing commands on the active editor (MainEditCommands.cpp).
     // Documents page shown with at least one document tab.
     bool DocumentsShown() const;
+    // The main page in front is not the start page.
+    bool StartPageHidden() const;
     // True while a clip-library list has the focus: update handlers keep
     // their actions' states then.
     bool ClipGuard() const;
@@ -271,6 +280,9 @@ private:
     void ColumnModeActionExecute();
     void WrapActionExecute();
     void InsLineBreaksActionExecute();
+    void ColumnFillActionExecute();
+    void GotoLineActionExecute();
+    void DelLineBreaksActionExecute();
     void ViewSideBarClick();
     void ViewMenuMessagesClick();
     // A switch of document tabs by the user: allowed unless a macro is being
@@ -397,15 +409,21 @@ private:
     void MakeControllers();
     // The settings controller's view of the widgets, once they exist.
     void AttachSettingsWindow();
+    // The window's commands, then the features', and where their items go.
+    void RegisterCommands();
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
+    // The buttons of the tool bar `bar` (its object name) from the items.
+    void AddToolButtons(QToolBar *bar);
     void BuildLayout();
     void BuildStatusBar();
     void BindHandlers();
     // Binds the handlers the command table names and enables the commands
     // that are on once bound.
     void BindCommandHandlers();
+    // A command that runs on the active text editor or hex view.
+    void RunOnEditor(const TCommand &command);
     // Each feature joins the window (FeatureWindow.h is what it sees).
     void InstallFeatures();
     // Runs one of the features' hooks on each, in the list's order.
@@ -446,6 +464,8 @@ private:
 
     TMainFormOptions FOptions;
     TQxServices FServices;
+    TQxCommandRegistry FCommands;
+    std::vector<TQxItemEntry> FItems; // the menus' and tool bars' items, owners' placed
     void BindPrintActions();
     void UpdatePrintActions();
     std::unique_ptr<TPrintController> FPrinting;

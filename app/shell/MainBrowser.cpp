@@ -4,6 +4,7 @@
 // controller's (app/previews/BrowserController.h).
 
 #include "app/shell/MainBrowser.h"
+#include "app/api/WindowCommands.h"
 
 #include "app/documents/DocumentTab.h"
 #include "app/settings/SettingsSections.h"
@@ -40,10 +41,10 @@ void TMainForm::BindBrowserHandlers()
     // The Browsers button and its menu.
     ElPopupBrowsers = new QMenu(this);
     ElPopupBrowsers->setObjectName(QStringLiteral("ElPopupBrowsers"));
-    QAction *internalIE = Action(QStringLiteral("InternalIEAction"));
-    QAction *internalFF = Action(QStringLiteral("InternalFirefoxAction"));
+    QAction *internalIE = Action(cmd::InternalIE);
+    QAction *internalFF = Action(cmd::InternalFirefox);
     if (internalIE) {
-        internalIE->setObjectName(QStringLiteral("InternalIEAction"));
+        internalIE->setObjectName(QString::fromLatin1(cmd::InternalIE));
         ElPopupBrowsers->addAction(internalIE);
         connect(internalIE, &QAction::triggered, this, [this] { FBrowsing->pmInternalIEClick(); });
     }
@@ -58,12 +59,12 @@ void TMainForm::BindBrowserHandlers()
     }
     connect(ElPopupBrowsers, &QMenu::aboutToShow, this, &TMainForm::tbBrowsersArrowClick);
     if (auto *button = findChild<QToolButton *>(QStringLiteral("tbBrowsers"))) {
-        if (QAction *browsers = Action(QStringLiteral("BrowsersAction")))
+        if (QAction *browsers = Action(cmd::Browsers))
             button->setDefaultAction(browsers);
         button->setMenu(ElPopupBrowsers);
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setText(QStringLiteral("W"));
-        if (QAction *browsers = Action(QStringLiteral("BrowsersAction")))
+        if (QAction *browsers = Action(cmd::Browsers))
             connect(browsers, &QAction::triggered, button, &QToolButton::showMenu);
     }
 
@@ -82,24 +83,26 @@ void TMainForm::BindBrowserHandlers()
     bind("mHelpBugReport", &TBrowserController::mHelpBugReportClick);
 }
 
+bool TMainForm::StartPageHidden() const
+{
+    return ElMainPageControl->currentIndex() != 0;
+}
+
 void TMainForm::UpdateBrowserActions()
 {
     if (!ElPopupBrowsers)
         return;
-    const int page = ElMainPageControl->currentIndex();
     TQxMemo *memo = ActiveMemo();
-    const QString fileName = memo ? memo->FileState().FileName : QString();
-    const bool browsable = memo && IsBrowsableFile(fileName);
+    const bool browsable = memo && IsBrowsableFile(memo->FileState().FileName);
     auto set = [this](const char *name, bool on) {
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setEnabled(on);
     };
-    set("InternalIEAction", page != 0 && browsable);
-    set("InternalFirefoxAction", false);
-    set("OpenInBrowserAction", page != 0 && browsable && QFileInfo(fileName).isFile());
-    set("BrowsersAction", ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0);
-    set("SendMailAsAttachmentAction", memo != nullptr);
-    set("SendMailAsTextAction", memo != nullptr);
+    set(cmd::InternalIE, StartPageHidden() && browsable);
+    set(cmd::InternalFirefox, false);
+    set(cmd::Browsers, ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0);
+    set(cmd::SendMailAsAttachment, memo != nullptr);
+    set(cmd::SendMailAsText, memo != nullptr);
 }
 
 // ---------------------------------------------------------------- page change
@@ -163,9 +166,9 @@ void TMainForm::ElMainPageControlChange()
 
 void TMainForm::tbBrowsersArrowClick()
 {
-    if (QAction *ie = Action(QStringLiteral("InternalIEAction")))
+    if (QAction *ie = Action(cmd::InternalIE))
         ie->setText(Text(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal preview")));
-    if (QAction *ff = Action(QStringLiteral("InternalFirefoxAction")))
+    if (QAction *ff = Action(cmd::InternalFirefox))
         ff->setVisible(false);
     static const char *const captions[] = {"Internet Explorer", "Firefox", "Opera"};
     for (int i = 1; i <= 4; ++i) {

@@ -3,6 +3,7 @@
 // button's pull-down. The commands themselves run on the document controllers.
 
 #include "app/documents/DocumentController.h"
+#include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/FileWatchController.h"
 #include "app/documents/SaveController.h"
@@ -26,7 +27,7 @@ void TMainForm::SavingActionsUpdate()
     const bool page1 = ElMainPageControl->currentWidget() == ElTabEditor;
     const int count = PageControl->count();
     TDocumentTab *document = ActiveDocument();
-    QAction *save = Action(QStringLiteral("SaveAction"));
+    QAction *save = Action(cmd::Save);
     if (count == 0) {
         save->setEnabled(false);
         if (!StatusPanel(1).isEmpty())
@@ -37,7 +38,7 @@ void TMainForm::SavingActionsUpdate()
         if (StatusPanel(1) != modified)
             SetStatusPanel(1, modified);
     }
-    for (const char *name : {"SaveAsAction", "SaveAsTemplateAction"})
+    for (const char *name : {cmd::SaveAs, cmd::SaveAsTemplate})
         Action(QString::fromLatin1(name))->setEnabled(page1 && count > 0);
     bool anyModified = false;
     for (TDocumentTab *each : Documents()) {
@@ -45,10 +46,10 @@ void TMainForm::SavingActionsUpdate()
         if (const int tab = PageControl->indexOf(each); PageControl->tabText(tab) != each->Caption())
             PageControl->setTabText(tab, each->Caption());
     }
-    Action(QStringLiteral("SaveAllAction"))->setEnabled(page1 && anyModified);
+    Action(cmd::SaveAll)->setEnabled(page1 && anyModified);
     TQxMemo *memo = document ? document->Memo() : nullptr;
     const bool html = page1 && count > 0 && memo && !memo->SyncState().SyncEditActive;
-    for (const char *name : {"SaveAsHtmlAction", "SaveAsHtmlAction2"})
+    for (const char *name : {cmd::SaveAsHtml, cmd::SaveAsHtml2})
         Action(QString::fromLatin1(name))->setEnabled(html);
     for (const char *name : {"ConvertHtmlSyntax", "ConvertHtmlBW"})
         if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
@@ -58,7 +59,7 @@ void TMainForm::SavingActionsUpdate()
 void TMainForm::SaveEncryptedActionUpdate()
 {
     TDocumentTab *document = ActiveDocument();
-    if (QAction *action = Action(QStringLiteral("SaveEncryptedAction")))
+    if (QAction *action = Action(cmd::SaveEncrypted))
         action->setEnabled(ElMainPageControl->currentWidget() == ElTabEditor && document && document->Memo());
 }
 
@@ -147,7 +148,7 @@ void TMainForm::BindSavingHandlers()
 void TMainForm::BindEncodingHandlers()
 {
     BindEncodingItems();
-    if (QAction *action = Action(QStringLiteral("SaveEncryptedAction")))
+    if (QAction *action = Action(cmd::SaveEncrypted))
         connect(action, &QAction::triggered, this, [this] { FSaving->FileSaveAsCryptClick(); });
 }
 

@@ -3,6 +3,7 @@
 // menu. Opening, saving and closing run on the document controllers.
 
 #include "app/documents/DocumentFiles.h"
+#include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/ExportController.h"
 #include "app/documents/FileWatchController.h"
@@ -192,7 +193,7 @@ TDocumentTab *TMainForm::NewDocument(const QString &name, platform::TTextEncodin
     memo.SetSaveWithBom(writeBom);
     ApplyEditorOptions(memo);
     memo.SetFileName(QLatin1Char('*') + name);
-    memo.SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
+    memo.SetColumnMode(Action(cmd::ColumnMode)->isChecked());
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     if (FSettingsIni->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
@@ -582,7 +583,7 @@ void TMainForm::PageControlChange()
         SetSyntaxButton(memo->Syntax().SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
                                                    : memo->Syntax().SyntaxName,
                         false);
-    memo->SetColumnMode(Action(QStringLiteral("ColumnModeAction"))->isChecked());
+    memo->SetColumnMode(Action(cmd::ColumnMode)->isChecked());
     SetStatusPanel(0, StatusLabel(document));
     SetConversionItems(memo->FileState().Format.LineBreak);
     SetStatusPanel(4, memo->FileState().FileName);
@@ -649,7 +650,7 @@ void TMainForm::BindEditorActions()
             connect(item, &QAction::triggered, this, [this, coloured = coloured] { FExporting->ConvertToHtml(coloured); });
         }
     // On the project page the side bar's Load opens the file node last selected.
-    connect(Action(QStringLiteral("SBOpenAction")), &QAction::triggered, this, [this] { FOpening->OpenProjectFile(); });
+    connect(Action(cmd::SBOpen), &QAction::triggered, this, [this] { FOpening->OpenProjectFile(); });
     const std::pair<const char *, int> openAs[] = {{"omOpen", 0},      {"omAsASCII", 1},   {"omAsAnsi", 2},
                                                    {"omAsUTF8", 3},    {"omAsUnicode", 4}, {"omAsUnicodeBE", 5},
                                                    {"omAsBinary", 6}};

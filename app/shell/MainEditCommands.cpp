@@ -3,6 +3,7 @@
 // update handler decides when it is enabled.
 
 #include "app/commands/CustomKeyboard.h"
+#include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
 #include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
@@ -111,18 +112,6 @@ int TMainForm::RightMargin() const
 
 void TMainForm::BindEditCommands()
 {
-    auto onMemo = [this](const char *name, void (*command)(TQxMemo &)) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, command] {
-                if (TQxMemo *memo = ActiveMemo())
-                    command(*memo);
-            });
-    };
-    auto on = [this](const char *name, auto handler) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-
     // Asking the clipboard on every update would be a round trip to its
     // owner each time; its change signal keeps the answer instead.
     FClipboardHasText = ClipboardHasText();
@@ -130,23 +119,6 @@ void TMainForm::BindEditCommands()
             [this] { FClipboardHasText = ClipboardHasText(); });
     FHexCopyAsItems = Items(this, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
     FTextCopyAsItems = Items(this, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
-
-    // Edit: the text editor's command, or the hex view's.
-    auto onEither = [this](const char *name, void (*text)(TQxMemo &), void (*hex)(TQxHexView &)) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, text, hex] {
-                if (TQxMemo *memo = ActiveMemo())
-                    text(*memo);
-                else if (TQxHexView *view = ActiveHex())
-                    hex(*view);
-            });
-    };
-    onEither("CutAction", [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); });
-    onEither("CopyAction", [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); });
-    onEither("PasteAction", [](TQxMemo &m) { m.PasteFromClipboard(); },
-             [](TQxHexView &h) { h.PasteFromClipboard(); });
-    onEither("UndoAction", [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); });
-    onEither("RedoAction", [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); });
     const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
         {"HexCopyAsAnsi", &TQxHexView::CopyHexAsText},   {"HexCopyAsC", &TQxHexView::CopyHexAsC},
         {"HexCopyAsHtml", &TQxHexView::CopyHexAsHtml},   {"HexCopyAsPascal", &TQxHexView::CopyHexAsPascal},
@@ -157,26 +129,6 @@ void TMainForm::BindEditCommands()
                 if (TQxHexView *hex = ActiveHex(); hex && hex->HasSelection())
                     (hex->*copy)();
             });
-    onMemo("SelectAllAction", [](TQxMemo &m) { m.SelectAll(); });
-    on("ColumnFillAction", [this] {
-        QString value;
-        if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
-                                      Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
-            return;
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FillColumnBlock(value);
-    });
-    onMemo("ColumnClearAction", [](TQxMemo &m) { m.ClearColumnBlock(); });
-    onMemo("DupLineAction", [](TQxMemo &m) { m.DuplicateLine(); });
-    onMemo("DelLineAction", [](TQxMemo &m) { m.DeleteLine(); });
-    onMemo("SyncEditAction", [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); });
-    onMemo("SmartPasteAction", [](TQxMemo &m) {
-        const bool was = m.EditOptions().SmartPaste;
-        m.SetSmartPaste(true);
-        m.PasteFromClipboard();
-        m.SetSmartPaste(was);
-    });
-    onMemo("InsertModeAction", [](TQxMemo &m) { m.ToggleOverwrite(); });
     if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
         connect(item, &QAction::triggered, this, [this] {
             if (TQxMemo *memo = ActiveMemo())
@@ -194,7 +146,7 @@ void TMainForm::BindEditCommands()
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, &TMainForm::DeleteActionExecute);
-        if (QAction *target = Action(QStringLiteral("DeleteAction")))
+        if (QAction *target = Action(cmd::Delete))
             disconnect(target, &QAction::changed, item, nullptr);
     }
 
@@ -230,120 +182,6 @@ void TMainForm::BindEditCommands()
                 menu->popup(hex->mapToGlobal(pos));
         });
     });
-
-    // Caret and scrolling.
-    onMemo("HomeAction", [](TQxMemo &m) { m.GotoLineHome(); });
-    onMemo("EndAction", [](TQxMemo &m) { m.GotoLineEnd(); });
-    onMemo("PreviousWordAction", [](TQxMemo &m) { m.WordLeft(); });
-    onMemo("NextWordAction", [](TQxMemo &m) { m.WordRight(); });
-    onMemo("TopOfPageAction", [](TQxMemo &m) { m.GotoViewTop(); });
-    onMemo("BottomOfPageAction", [](TQxMemo &m) { m.GotoViewBottom(); });
-    onMemo("ScrollLineDownAction", [](TQxMemo &m) { m.ScrollLineDown(); });
-    onMemo("ScrollLineUpAction", [](TQxMemo &m) { m.ScrollLineUp(); });
-    onMemo("ScrollPageDownAction", [](TQxMemo &m) { m.PageDown(); });
-    onMemo("ScrollPageUpAction", [](TQxMemo &m) { m.PageUp(); });
-    onMemo("DocumentBeginningAction", [](TQxMemo &m) { m.GotoDocumentStart(); });
-    onMemo("DocumentEndAction", [](TQxMemo &m) { m.GotoDocumentEnd(); });
-    onMemo("SelectLeftAction", [](TQxMemo &m) { m.SelectCharLeft(); });
-    onMemo("SelectRightAction", [](TQxMemo &m) { m.SelectCharRight(); });
-    onMemo("SelectUpAction", [](TQxMemo &m) { m.SelectLineUp(); });
-    onMemo("SelectDownAction", [](TQxMemo &m) { m.SelectLineDown(); });
-    onMemo("SelectPreviousWordAction", [](TQxMemo &m) { m.SelectWordLeft(); });
-    onMemo("SelectNextWordAction", [](TQxMemo &m) { m.SelectWordRight(); });
-    onMemo("SelectPageUpAction", [](TQxMemo &m) { m.SelectPageUp(); });
-    onMemo("SelectPageDownAction", [](TQxMemo &m) { m.SelectPageDown(); });
-    onMemo("SelectHomeAction", [](TQxMemo &m) { m.SelectToDocumentStart(); });
-    onMemo("SelectEndAction", [](TQxMemo &m) { m.SelectToDocumentEnd(); });
-    onMemo("SelectToBOLAction", [](TQxMemo &m) { m.SelectToLineHome(); });
-    onMemo("SelectToEOLAction", [](TQxMemo &m) { m.SelectToLineEnd(); });
-    onMemo("MatchingBraceAction", [](TQxMemo &m) { m.GotoMatchingBracket(); });
-    on("GotoLineAction", [this] {
-        if (!ActiveMemo())
-            return;
-        QByteArray value;
-        if (!FPrompts->AnsiInputQuery(Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
-                                      Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value,
-                                      false)
-            || value.isEmpty())
-            return;
-        bool ok = false;
-        const int number = value.trimmed().toInt(&ok);
-        if (ok)
-            if (TQxMemo *memo = ActiveMemo())
-                memo->GotoLine(number);
-    });
-
-    // Folding.
-    onMemo("FoldAllAction", [](TQxMemo &m) { m.CollapseAll(); });
-    onMemo("UnfoldAllAction", [](TQxMemo &m) { m.ExpandAll(); });
-    onMemo("FoldNearestNodeAction", [](TQxMemo &m) { m.CollapseRegionAtCaret(); });
-    onMemo("UnfoldNearestNodeAction", [](TQxMemo &m) { m.ExpandRegionAtCaret(); });
-    onMemo("FoldNearestRgnAction", [](TQxMemo &m) { m.CollapseRegion2AtCaret(); });
-    onMemo("UnfoldNearestRgnAction", [](TQxMemo &m) { m.ExpandRegion2AtCaret(); });
-    onMemo("FoldNestedNodesInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions(); });
-    onMemo("FoldNestedRgnInCurrentAction", [](TQxMemo &m) { m.CollapseChildRegions2(); });
-    onMemo("RedrawAllFoldsAction", [](TQxMemo &m) {
-        m.ResetFolding(0, m.Lines()->Count());
-        m.viewport()->update();
-    });
-
-    // Format.
-    onMemo("CapitalizeAction", [](TQxMemo &m) { m.CapitalizeSelection(); });
-    on("UppercaseAction", [this] {
-        if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
-            memo->UpperCaseCommand();
-    });
-    on("LowercaseAction", [this] {
-        if (TQxMemo *memo = ActiveMemo(); memo && PageControl->count() > 0)
-            memo->LowerCaseCommand();
-    });
-    auto guarded = [this](void (*command)(TQxMemo &)) {
-        return [this, command] {
-            if (!ConfirmStopMacroRecording())
-                return;
-            if (TQxMemo *memo = ActiveMemo())
-                command(*memo);
-        };
-    };
-    on("IndentAction", guarded([](TQxMemo &m) { m.IndentCommand(); }));
-    on("UnIndentAction", guarded([](TQxMemo &m) { m.UnindentCommand(); }));
-    on("CommentAction", guarded([](TQxMemo &m) { m.ToggleComment(); }));
-    on("DelLineBreaksAction", [this] {
-        if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
-                             Text(QStringLiteral("Messages"), QStringLiteral("032"),
-                                  QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
-                             mbYes | mbNo)
-            != mrYes)
-            return;
-        if (TQxMemo *memo = ActiveMemo())
-            memo->RemoveLineBreaks();
-    });
-    onMemo("SortLinesAction", [](TQxMemo &m) { m.SortLines(); });
-    onMemo("SortLinesDescAction", [](TQxMemo &m) { m.SortLinesDescending(); });
-    on("ReformatParagraphAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatParagraph(0, RightMargin());
-    });
-    on("ReformatBlockAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatSelectedLines(0, RightMargin(), false);
-    });
-    on("ReformatBlockIndentAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->FormatSelectedLines(0, RightMargin(), true);
-    });
-    on("LeftAlignBlockAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->AlignLinesLeft(0, RightMargin());
-    });
-    on("RightAlignBlockAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->AlignLinesRight(0, RightMargin());
-    });
-    on("CenterAlignBlockAction", [this] {
-        if (TQxMemo *memo = ActiveMemo())
-            memo->CenterLines(0, RightMargin());
-    });
 }
 
 // ---------------------------------------------------------------- handlers
@@ -362,7 +200,7 @@ void TMainForm::DeleteActionExecute()
 
 void TMainForm::ColumnModeActionExecute()
 {
-    QAction *action = Action(QStringLiteral("ColumnModeAction"));
+    QAction *action = Action(cmd::ColumnMode);
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = ActiveMemo();
@@ -401,8 +239,46 @@ void TMainForm::WrapActionExecute()
         return;
     const bool wrap = !memo->WrapState().WordWrap;
     memo->SetWordWrap(wrap);
-    memo->SetColumnMode(wrap ? false : Action(QStringLiteral("ColumnModeAction"))->isChecked());
-    Action(QStringLiteral("WrapAction"))->setChecked(memo->WrapState().WordWrap);
+    memo->SetColumnMode(wrap ? false : Action(cmd::ColumnMode)->isChecked());
+    Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
+}
+
+void TMainForm::ColumnFillActionExecute()
+{
+    QString value;
+    if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
+                                  Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
+        return;
+    if (TQxMemo *memo = ActiveMemo())
+        memo->FillColumnBlock(value);
+}
+
+void TMainForm::GotoLineActionExecute()
+{
+    if (!ActiveMemo())
+        return;
+    QByteArray value;
+    if (!FPrompts->AnsiInputQuery(Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
+                                  Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value, false)
+        || value.isEmpty())
+        return;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (ok)
+        if (TQxMemo *memo = ActiveMemo())
+            memo->GotoLine(number);
+}
+
+void TMainForm::DelLineBreaksActionExecute()
+{
+    if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
+                         Text(QStringLiteral("Messages"), QStringLiteral("032"),
+                              QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
+                         mbYes | mbNo)
+        != mrYes)
+        return;
+    if (TQxMemo *memo = ActiveMemo())
+        memo->RemoveLineBreaks();
 }
 
 void TMainForm::InsLineBreaksActionExecute()
@@ -427,7 +303,7 @@ void TMainForm::InsLineBreaksActionExecute()
         memo->HardWrap(width);
         memo->SetModified(true);
     }
-    Action(QStringLiteral("WrapAction"))->setChecked(false);
+    Action(cmd::Wrap)->setChecked(false);
 }
 
 void TMainForm::SetBookmarkN(int n)
@@ -506,15 +382,15 @@ void TMainForm::UpdateEditCommands()
     const bool textSelection = text && selection && noSync;
 
     // Edit.
-    set("CutAction", documents && (textSelection || (hex && hexSelection)));
-    set("DeleteAction", documents && (textSelection || (hex && hexSelection)));
+    set(cmd::Cut, documents && (textSelection || (hex && hexSelection)));
+    set(cmd::Delete, documents && (textSelection || (hex && hexSelection)));
     if (documents && textSelection) {
-        set("CopyAction", true);
+        set(cmd::Copy, true);
         if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
             copyAs->setEnabled(true);
     } else {
         const bool hexCopy = documents && hex && hexSelection;
-        set("CopyAction", hexCopy);
+        set(cmd::Copy, hexCopy);
         for (QAction *item : std::as_const(FHexCopyAsItems))
             item->setEnabled(hexCopy);
         if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
@@ -524,32 +400,32 @@ void TMainForm::UpdateEditCommands()
     // The hex view counts as focused while its own pop-up menu is open.
     const QMenu *hexPopup = hex ? Menu(QStringLiteral("HexPopupMenu")) : nullptr;
     const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
-    set("PasteAction", documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
-    set("UndoAction", documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
-    set("RedoAction", documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
-    set("SelectAllAction", ElMainPageControl->currentWidget() == ElTabEditor && focused);
-    set("ColumnFillAction", text && memo->Selection().ColumnMode);
-    set("ColumnClearAction", text && memo->Selection().ColumnMode);
-    set("TimeDateAction", documents && text && memo->hasFocus() && noSync);
+    set(cmd::Paste, documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
+    set(cmd::Undo, documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
+    set(cmd::Redo, documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
+    set(cmd::SelectAll, ElMainPageControl->currentWidget() == ElTabEditor && focused);
+    set(cmd::ColumnFill, text && memo->Selection().ColumnMode);
+    set(cmd::ColumnClear, text && memo->Selection().ColumnMode);
+    set(cmd::TimeDate, documents && text && memo->hasFocus() && noSync);
     if (!guard) {
-        set("DupLineAction", caret && noSync);
-        set("DelLineAction", caret && noSync);
-        set("GotoLineAction", caret && noSync);
-        set("SBSetBookmarkAction", documents && ((caret && noSync) || hex));
-        set("SBGotoBookmarkAction", documents && ((caret && noSync) || hex));
+        set(cmd::DupLine, caret && noSync);
+        set(cmd::DelLine, caret && noSync);
+        set(cmd::GotoLine, caret && noSync);
+        set(cmd::SBSetBookmark, documents && ((caret && noSync) || hex));
+        set(cmd::SBGotoBookmark, documents && ((caret && noSync) || hex));
     }
-    if (QAction *sync = Action(QStringLiteral("SyncEditAction"))) {
+    if (QAction *sync = Action(cmd::SyncEdit)) {
         const bool on = text && (selection || memo->SyncState().SyncEditActive) && unwrapped;
         sync->setEnabled(on);
         sync->setChecked(on && memo->SyncState().SyncEditActive);
     }
-    set("SmartPasteAction", ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
-    set("InsertModeAction", focused);
-    if (QAction *insert = Action(QStringLiteral("InsertModeAction")); insert && text)
+    set(cmd::SmartPaste, ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
+    set(cmd::InsertMode, focused);
+    if (QAction *insert = Action(cmd::InsertMode); insert && text)
         insert->setChecked(memo->EditOptions().Overwrite);
 
     // Column mode follows the editor only for text documents.
-    if (QAction *column = Action(QStringLiteral("ColumnModeAction")); column && text) {
+    if (QAction *column = Action(cmd::ColumnMode); column && text) {
         if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
             memo->SetColumnMode(false);
             column->setChecked(false);
@@ -561,7 +437,7 @@ void TMainForm::UpdateEditCommands()
         column->setEnabled(true);
     }
     if (QMenu *columnMenu = Menu(QStringLiteral("mEditColumn")))
-        columnMenu->setEnabled(Action(QStringLiteral("ColumnModeAction"))->isChecked());
+        columnMenu->setEnabled(Action(cmd::ColumnMode)->isChecked());
 
     // The caret, scrolling and folding keys, and the window's tab keys,
     // follow their rules in the command table.
@@ -569,33 +445,33 @@ void TMainForm::UpdateEditCommands()
 
     // Format.
     const bool caseOk = documents && caret && selection && noSync;
-    set("CapitalizeAction", caseOk);
-    set("UppercaseAction", caseOk);
-    set("LowercaseAction", caseOk);
+    set(cmd::Capitalize, caseOk);
+    set(cmd::Uppercase, caseOk);
+    set(cmd::Lowercase, caseOk);
     if (!guard) {
         const bool indent = documents && unwrapped && caret && noSync;
-        set("IndentAction", indent);
-        set("UnIndentAction", indent);
+        set(cmd::Indent, indent);
+        set(cmd::UnIndent, indent);
         const bool comments = text && memo->Syntax().Styles
                               && (!memo->Syntax().Styles->LineCommentA.isEmpty() || !memo->Syntax().Styles->LineCommentB.isEmpty());
-        set("CommentAction", comments && caret && noSync);
-        set("SortLinesAction", textSelection);
-        set("SortLinesDescAction", textSelection);
+        set(cmd::Comment, comments && caret && noSync);
+        set(cmd::SortLines, textSelection);
+        set(cmd::SortLinesDesc, textSelection);
     }
-    if (QAction *wrap = Action(QStringLiteral("WrapAction"))) {
+    if (QAction *wrap = Action(cmd::Wrap)) {
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
             wrap->setChecked(memo->WrapState().WordWrap);
     }
-    set("InsLineBreaksAction", text);
-    set("DelLineBreaksAction", text);
-    set("ReformatParagraphAction", documents && caret);
-    set("ReformatBlockAction", documents && caret && selection);
-    set("ReformatBlockIndentAction", documents && caret && selection);
-    set("LeftAlignBlockAction", documents && caret);
-    set("RightAlignBlockAction", documents && caret);
-    set("CenterAlignBlockAction", documents && caret);
+    set(cmd::InsLineBreaks, text);
+    set(cmd::DelLineBreaks, text);
+    set(cmd::ReformatParagraph, documents && caret);
+    set(cmd::ReformatBlock, documents && caret && selection);
+    set(cmd::ReformatBlockIndent, documents && caret && selection);
+    set(cmd::LeftAlignBlock, documents && caret);
+    set(cmd::RightAlignBlock, documents && caret);
+    set(cmd::CenterAlignBlock, documents && caret);
     for (QAction *item : std::as_const(FTextCopyAsItems))
         item->setEnabled(text);
 }

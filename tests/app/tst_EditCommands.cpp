@@ -8,7 +8,6 @@
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
-#include "app/shell/MainMenus.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -26,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using qx::test::Controls;
 
@@ -121,8 +121,9 @@ void tst_EditCommands::Run(TMainForm &form, const QString &actionName)
     form.UpdateEditCommands();
     QAction *action = form.Action(actionName);
     QVERIFY2(action, qPrintable(actionName));
-    for (const TMenuEntry &entry : MainMenuTable()) {
-        if (QString::fromLatin1(entry.Action) != actionName)
+    for (const TQxItemEntry &entry : form.MenuItems()) {
+        // A menu item of the command; a tool button is no menu item.
+        if (QString::fromLatin1(entry.Command) != actionName || form.findChild<QToolBar *>(QString::fromLatin1(entry.Parent)))
             continue;
         auto *item = form.findChild<QAction *>(QString::fromLatin1(entry.Name));
         QVERIFY(item);

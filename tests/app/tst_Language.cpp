@@ -1,5 +1,7 @@
 #include "app/settings/Language.h"
 #include "app/shell/CommandTable.h"
+#include "html/HtmlCommandTable.h"
+#include "workspace/WorkspaceCommandTable.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
@@ -25,6 +27,22 @@ TMemIniFileW FromText(const QByteArray &text)
 QString ShippedEnglish()
 {
     return (qx::test::SourceDir() + QStringLiteral("/data/Language/eng.ini"));
+}
+
+// The window's commands and those of the features whose rows have texts.
+const TQxCommandRegistry &AllCommands()
+{
+    static const TQxCommandRegistry commands = [] {
+        TQxCommandRegistry all;
+        for (const TCommand &command : CommandTable())
+            all.Add(command.Spec);
+        RegisterHtmlCommands(all);
+        RegisterSearchCommands(all);
+        RegisterClipCommands(all);
+        RegisterToolCommands(all);
+        return all;
+    }();
+    return commands;
 }
 
 } // namespace
@@ -162,7 +180,7 @@ private slots:
         QVERIFY(!raw.readAll().startsWith("\xEF\xBB\xBF"));
 
         QStringList missing;
-        for (const TCaptionEntry &e : MainFormCaptionTable()) {
+        for (const TCaptionEntry &e : MainFormCaptionTable(AllCommands())) {
             QString text;
             if (!LangText(eng, e.Section, e.Key, {}, text))
                 missing.append(QStringLiteral("[%1] %2 (%3)").arg(e.Section, e.Key, e.Component));
@@ -188,7 +206,7 @@ private slots:
 
     void captionTableIsConsistent()
     {
-        const auto &table = MainFormCaptionTable();
+        const auto &table = MainFormCaptionTable(AllCommands());
         QVERIFY(table.size() > 500);
         QSet<QString> components;
         for (const TCaptionEntry &e : table) {

@@ -5,7 +5,6 @@
 #include "app/documents/DocumentTab.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
-#include "app/shell/MainMenus.h"
 #include "app/shell/UStartup.h"
 #include "platform/AppPaths.h"
 
@@ -171,7 +170,7 @@ void tst_MainForm::windowHasItsNamedControls()
     QCOMPARE(menus, (QStringList{"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "HtmlMenu",
                                  "ConvertMenu", "OptionsMenu", "ToolsMenu", "HelpMenu"}));
     for (const char *name : {"TBNew", "TBOpen", "TBSave", "TBFind", "TBOptions", "tbSyntax", "tbSpellCheck",
-                             "tbMacroRec", "LTBClose", "LTBUpload", "TBToggle", "etPHPDocumentor"})
+                             "tbMacroRec", "LTBClose", "TBToggle", "etPHPDocumentor"})
         QVERIFY2(form->findChild<QToolButton *>(QLatin1String(name)), name);
     for (const char *name : {"FileExit", "HelpAbout", "ViewExp1", "mEncodingUTF16BigNoBOM", "DosUS", "MacCroatia",
                              "ViewCPWesternISO", "ConvertToUnix", "Bookmark9", "GotoBm0", "mOptNewSyntax",
@@ -206,7 +205,6 @@ void tst_MainForm::actionsAreFoundByName_data()
     QTest::newRow("goto bookmark") << "GotoBook0" << "Ctrl+0";
     QTest::newRow("find next") << "FindNextAction" << "F3";
     QTest::newRow("html insert") << "InsertNoframesAction" << "";
-    QTest::newRow("remote") << "SBUploadAction" << "";
     QTest::newRow("tools") << "OpenRuleforgeAction" << "";
     QTest::newRow("misspelt as in the list") << "phpInserBraceAction" << "";
 }
@@ -240,34 +238,46 @@ void tst_MainForm::everyCommandNameTheWindowUsesExists()
     CloseForm(form);
 }
 
-// Actions, keys, captions and enabling all come from the command table: each
-// row is an action as it states, no key is held twice, and a name that is no
-// row is found out.
+// Actions, keys, captions and enabling all come from the owners' command
+// tables: each row is an action as it states, no key is held twice, no id is
+// claimed twice, and a name that is no row is found out.
 void tst_MainForm::commandTableBuildsEveryCommand()
 {
+    // The rows of every owner, each counted on its own.
+    std::size_t rows = CommandTable().size();
+    for (const std::unique_ptr<IQxFeature> &feature : FormOptions().Features) {
+        TQxCommandRegistry own;
+        feature->RegisterCommands(own);
+        rows += own.Commands().size();
+    }
     auto form = MakeForm();
     const TMemIniFileW english(platform::ShippedDataFolder() + QStringLiteral("/Language/eng.ini"));
-    QCOMPARE(form->Actions().size(), qsizetype(CommandTable().size()));
+    const TQxCommandRegistry &commands = form->Commands();
+    QCOMPARE(form->Actions().size(), qsizetype(commands.Commands().size()));
+    // All of them made it: the registry leaves out an id taken already.
+    QCOMPARE(commands.Commands().size(), rows);
     QHash<QString, QString> keyHolders;
     QStringList wrong;
-    for (const TCommand &command : CommandTable()) {
-        const QString id = QString::fromLatin1(command.Id);
+    for (const TQxCommandSpec *command : commands.Commands()) {
+        const QString id = QString::fromLatin1(command->Id);
         QAction *action = form->Action(id);
-        if (!action || FindCommand(command.Id) != &command) {
+        if (!action || commands.Find(command->Id) != command) {
             wrong << id + QStringLiteral(": no action of its own");
             continue;
         }
-        if (!*command.Caption)
+        if (!*command->Caption)
             wrong << id + QStringLiteral(": no caption");
-        for (const TLangKey &text : {command.Text, command.Hint})
+        if (!command->Category || !*command->Category)
+            wrong << id + QStringLiteral(": no keyboard category");
+        for (const TQxLangKey &text : {command->Text, command->Hint})
             if (text.Section && LangText(english, QString::fromLatin1(text.Section), QString::fromLatin1(text.Key)).isEmpty())
                 wrong << id + QStringLiteral(": no text [%1] %2").arg(text.Section, text.Key);
-        QString key = QString::fromLatin1(command.Shortcut);
+        QString key = QString::fromLatin1(command->Shortcut);
         key.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
         const QKeySequence shortcut = QKeySequence::fromString(key, QKeySequence::PortableText);
         if (action->shortcut() != shortcut)
             wrong << id + QStringLiteral(": key ") + action->shortcut().toString();
-        for (const QKeySequence &held : {shortcut, QKeySequence::fromString(QString::fromLatin1(command.SecondKey),
+        for (const QKeySequence &held : {shortcut, QKeySequence::fromString(QString::fromLatin1(command->SecondKey),
                                                                             QKeySequence::PortableText)}) {
             if (held.isEmpty())
                 continue;
@@ -276,25 +286,31 @@ void tst_MainForm::commandTableBuildsEveryCommand()
                              + keyHolders.value(held.toString());
             keyHolders.insert(held.toString(), id);
         }
-        if (action->isCheckable() != command.Checkable)
+        if (action->isCheckable() != command->Checkable)
             wrong << id + QStringLiteral(": checkable");
-        if (command.Enabled == TEnabledWhen::Unset)
+        if (command->Enabled == TQxEnabledWhen::Unset)
             wrong << id + QStringLiteral(": no enabling rule");
-        if (command.Enabled == TEnabledWhen::Bound && !action->isEnabled())
+        if (command->Enabled == TQxEnabledWhen::Bound && !action->isEnabled())
             wrong << id + QStringLiteral(": not bound");
-        if (command.Enabled == TEnabledWhen::Unbound && action->isEnabled())
+        if (command->Enabled == TQxEnabledWhen::Unbound && action->isEnabled())
             wrong << id + QStringLiteral(": enabled with no handler");
-        if (command.Handler && command.Owner != TCommandOwner::Window && command.Owner != TCommandOwner::Documents
-            && command.Owner != TCommandOwner::Editing && command.Owner != TCommandOwner::Printing
-            && command.Owner != TCommandOwner::Browser)
+    }
+    // The window's table holds the window's commands alone, in id order.
+    for (const TCommand &command : CommandTable()) {
+        const QString id = QString::fromLatin1(command.Spec.Id);
+        if (FindCommand(command.Spec.Id) != &command)
+            wrong << id + QStringLiteral(": out of order in the window's table");
+        if (commands.Find(command.Spec.Id) != &command.Spec)
             wrong << id + QStringLiteral(": a window handler for a feature's command");
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // Every command a menu item runs is a row; a misspelt one is none.
-    for (const TMenuEntry &entry : MainMenuTable())
-        QVERIFY2(!*entry.Action || FindCommand(entry.Action), entry.Action);
+    // Every command a menu item or button runs is a row; a misspelt one is none.
+    for (const TQxItemEntry &entry : form->MenuItems())
+        QVERIFY2(!*entry.Command || commands.Find(entry.Command), entry.Command);
     QVERIFY(!FindCommand("SaveAllActoin"));
     QVERIFY(FindCommand("SaveAllAction"));
+    QVERIFY(!commands.Find("InsertBoldActoin"));
+    QVERIFY(commands.Find("InsertBoldAction"));
     CloseForm(form);
 }
 

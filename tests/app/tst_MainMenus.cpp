@@ -1,6 +1,7 @@
 // The main window's menus as a user meets them: check items show their tick,
-// Esc gives the editor its keys back, Word Wrap is a checked toggle, and Paste
-// wears a picture of its own. Each menu is drawn offscreen and looked at.
+// Esc gives the editor its keys back, Word Wrap is a checked toggle, Paste
+// wears a picture of its own, and the features' items sit among the window's
+// where they always did. Each menu is drawn offscreen and looked at.
 
 #include "MainWindowFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTest>
+#include <QToolBar>
 
 using namespace qx;
 
@@ -36,6 +38,9 @@ private slots:
     void escapeGivesTheEditorItsKeysBack();
     void wordWrapIsACheckedToggle();
     void pasteHasAPictureOfItsOwn();
+    void featuresItemsTakeTheirPlaces_data();
+    void featuresItemsTakeTheirPlaces();
+    void mainToolBarKeepsItsButtonsInPlace();
 
 private:
     // Pops `menu` up and draws it; the picture is kept in $QX_PICTURES as `name`.
@@ -166,6 +171,75 @@ void tst_MainMenus::pasteHasAPictureOfItsOwn()
     QVERIFY(paste.pixmap(16).toImage() != apply);
     if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
         paste.pixmap(32).save(QDir(folder).filePath(QStringLiteral("paste-icon.png")));
+}
+
+// The names of a menu's items or a tool bar's buttons in order, "|" for a
+// separator.
+static QStringList ItemNames(QWidget *container)
+{
+    QStringList names;
+    auto *bar = qobject_cast<QToolBar *>(container);
+    for (QAction *item : container->actions()) {
+        if (item->isSeparator())
+            names << QStringLiteral("|");
+        else if (QWidget *button = bar ? bar->widgetForAction(item) : nullptr)
+            names << button->objectName();
+        else
+            names << item->objectName();
+    }
+    return names;
+}
+
+void tst_MainMenus::featuresItemsTakeTheirPlaces_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QStringList>("names");
+    const auto split = [](const char *text) { return QString::fromLatin1(text).split(u' '); };
+    QTest::newRow("Search menu") << "SearchMenu"
+                                 << split("SearchFind SearchReplace SearchAdvanced FindNextAction FindPreviousAction "
+                                          "NextOccurrenceAction PreviousOccurrenceAction | mSearchBookmark1Item "
+                                          "mSearchBookmark2Item | GotoLineAction MatchingBraceAction");
+    QTest::newRow("Tools menu") << "ToolsMenu"
+                                << split("ToolsSyntax ToolsConvert ToolsAscii ToolsColor ToolsCmd | ToolsCfg");
+    QTest::newRow("Convert menu") << "ConvertMenu"
+                                  << split("ConvertEncodingItem | ViewCodePageItem | ConvertToWindows ConvertToUnix "
+                                           "ConvertToMac | FormatRmTags ConvertHtmlSyntax ConvertHtmlBW");
+    QTest::newRow("editor pop-up") << "PopupMenu"
+                                   << split("PopCut PopCopy CopyAsToClipItem PopPaste PopDelete | PopUpperCase "
+                                            "PopLowerCase popCapitalize popSortAsc popSortDesc popStripTags "
+                                            "popAddHtmlLineBreaks | PopFoldItem PopUnfoldItem RedrawAllFoldsAction | "
+                                            "PopClose");
+    QTest::newRow("Html menu") << "HtmlMenu"
+                               << split("HtmlTitle HtmlBold HtmlItalics HtmlUnderline HtmlParagraph HtmlLinebreak "
+                                        "HtmlComment | StripTagsAction AddHtmlLineBreaksAction | HtmlOpenImage "
+                                        "HtmlOpenAnchor HtmlBody HtmlHR | HtmlMenuTextItem HtmlMenuParagraphItem "
+                                        "HtmlMenuListItem HtmlMenuTableItem HtmlMenuFramesItem | HtmlCSS HtmlLorem");
+    QTest::newRow("side tool bar") << "ElToolBar1"
+                                   << split("LTBClose LTBOpen LTBInsert | LTBIndent LTBUnindent LTBSetBm LTBGotoBm "
+                                            "LTBCommentBlock LTBSync | TBToggle");
+    QTest::newRow("CSS quick bar") << "etCSSToolBar" << split("etCSSColor etCSSStyle etCSSTree etCSSFont");
+}
+
+void tst_MainMenus::featuresItemsTakeTheirPlaces()
+{
+    QFETCH(QString, container);
+    QFETCH(QStringList, names);
+    auto form = ShowForm(FormOptions());
+    QWidget *widget = form->findChild<QMenu *>(container);
+    if (!widget)
+        widget = form->findChild<QToolBar *>(container);
+    QVERIFY(widget);
+    QCOMPARE(ItemNames(widget), names);
+}
+
+void tst_MainMenus::mainToolBarKeepsItsButtonsInPlace()
+{
+    auto form = ShowForm(FormOptions());
+    const QStringList names = ItemNames(form->findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    const QStringList start = QString::fromLatin1("TBNew TBOpen TBSave TBSaveAs | TBUndo TBRedo | TBCut TBCopy TBPaste | "
+                                                  "TBFind TBCharmap tbChars tbBrowsers TBOptions |")
+                                  .split(u' ');
+    QCOMPARE(names.mid(0, start.size()), start);
 }
 
 QTEST_MAIN(tst_MainMenus)

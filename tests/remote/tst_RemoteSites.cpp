@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -249,6 +250,31 @@ private slots:
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
         QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(-1));
+    }
+
+    // The upload command is the feature's: its action, and its button on the
+    // side tool bar after the clip library's Insert, with the drop-down.
+    void uploadCommandComesWithTheFeature()
+    {
+        auto form = Window();
+        QAction *upload = form->Action(QStringLiteral("SBUploadAction"));
+        QVERIFY(upload);
+        QCOMPARE(form->findChild<QAction *>(QStringLiteral("SBUploadAction")), upload);
+        QVERIFY(upload->shortcut().isEmpty());
+        auto *button = form->findChild<QToolButton *>(QStringLiteral("LTBUpload"));
+        QVERIFY(button);
+        QCOMPARE(button->defaultAction(), upload);
+        QCOMPARE(button->menu(), form->Menu("ElPopupUploadMenu"));
+        auto *bar = qobject_cast<QToolBar *>(button->parentWidget());
+        QVERIFY(bar);
+        QStringList names;
+        for (QAction *item : bar->actions())
+            if (QWidget *widget = bar->widgetForAction(item))
+                names << widget->objectName();
+        QCOMPARE(names.mid(0, 4), (QStringList{"LTBClose", "LTBOpen", "LTBInsert", "LTBUpload"}));
+        // It uploads a document on the documents page.
+        form->UpdateActions();
+        QCOMPARE(upload->isEnabled(), form->DocumentsShown());
     }
 
     void connectAndDisconnectFromThePanel()
