@@ -168,6 +168,26 @@ int TQxMemoStrings::ExpandTabSize() const
 
 // ---------------------------------------------------------------- watchers
 
+namespace {
+
+TQxStoreChange TextChange(int first, int removed, int inserted)
+{
+    TQxStoreChange change;
+    change.First = first;
+    change.Removed = removed;
+    change.Inserted = inserted;
+    return change;
+}
+
+TQxStoreChange ReloadDone()
+{
+    TQxStoreChange change;
+    change.Kind = TQxStoreChange::TKind::Reload;
+    return change;
+}
+
+} // namespace
+
 void TQxMemoStrings::AddWatcher(IQxStoreWatcher *watcher)
 {
     if (watcher && std::find(FWatchers.begin(), FWatchers.end(), watcher) == FWatchers.end())
@@ -208,30 +228,19 @@ void TQxMemoStrings::NotifyFormat(const platform::TTextFormat &format, bool enco
     NotifyChanged(change);
 }
 
+// A whole-text replacement that took its lines as they came is complete.
+void TQxMemoStrings::NotifyUnmeasured()
+{
+    TQxStoreChange done = ReloadDone();
+    done.Inserted = Count();
+    done.WidthsUnknown = true;
+    NotifyReloaded(done);
+}
+
 bool TQxMemoStrings::SoftBefore(int line) const
 {
     return FSoftBreaks && FSoftBreaks->SoftBefore(line);
 }
-
-namespace {
-
-TQxStoreChange TextChange(int first, int removed, int inserted)
-{
-    TQxStoreChange change;
-    change.First = first;
-    change.Removed = removed;
-    change.Inserted = inserted;
-    return change;
-}
-
-TQxStoreChange ReloadDone()
-{
-    TQxStoreChange change;
-    change.Kind = TQxStoreChange::TKind::Reload;
-    return change;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- line operations
 
@@ -379,10 +388,7 @@ void TQxMemoStrings::AssignLines(const TWideStrings &source)
     } else {
         InsertRawLines(0, source.Lines());
     }
-    TQxStoreChange done = ReloadDone();
-    done.Inserted = Count();
-    done.WidthsUnknown = true;
-    NotifyReloaded(done);
+    NotifyUnmeasured();
 }
 
 void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
@@ -394,19 +400,13 @@ void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
         std::vector<QString>().swap(lines);
         ReplaceAll(builder.Finish());
     }
-    TQxStoreChange done = ReloadDone();
-    done.Inserted = Count();
-    done.WidthsUnknown = true;
-    NotifyReloaded(done);
+    NotifyUnmeasured();
 }
 
 void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
 {
     ReplaceAll(std::move(lines));
-    TQxStoreChange done = ReloadDone();
-    done.Inserted = Count();
-    done.WidthsUnknown = true;
-    NotifyReloaded(done);
+    NotifyUnmeasured();
 }
 
 bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
@@ -420,8 +420,7 @@ bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
     change.Inserted = Count();
     NotifyChanged(change);
     Changed();
-    change.WidthsUnknown = true;
-    NotifyReloaded(change);
+    NotifyUnmeasured();
     return true;
 }
 

@@ -150,6 +150,7 @@ private:
     void NotifyChanged(const TQxStoreChange &change);
     void NotifyReloaded(const TQxStoreChange &change);
     void NotifyFormat(const platform::TTextFormat &format, bool encodingRead);
+    void NotifyUnmeasured();
     bool SoftBefore(int line) const;
 
     std::vector<IQxStoreWatcher *> FWatchers;
