@@ -143,21 +143,103 @@ struct TQxMemoStrings::TDecoded
 
 platform::TTextFormat TQxMemoStrings::Format() const
 {
-    return Memo ? Memo->HostFormat() : platform::TTextFormat{};
+    return FStored ? FStored->Format : platform::TTextFormat{};
 }
 
 TQxMemoStrings::TForce TQxMemoStrings::ForcedEncoding() const
 {
-    if (!Memo || !Memo->HostEncodingKnown())
+    if (!FStored || FStored->EncodingUnknown)
         return std::nullopt;
-    return Memo->HostFormat().Encoding;
+    return FStored->Format.Encoding;
+}
+
+void TQxMemoStrings::SetTabs(int tabSize, bool preserveTabs)
+{
+    FTabSize = tabSize;
+    FPreserveTabs = preserveTabs;
 }
 
 int TQxMemoStrings::ExpandTabSize() const
 {
-    if (!Memo || Memo->HostPreserveTabs())
+    if (FPreserveTabs)
         return 0;
-    return std::max(1, Memo->HostTabSize());
+    return std::max(1, FTabSize);
+}
+
+// ---------------------------------------------------------------- watchers
+
+namespace {
+
+TQxStoreChange TextChange(int first, int removed, int inserted)
+{
+    TQxStoreChange change;
+    change.First = first;
+    change.Removed = removed;
+    change.Inserted = inserted;
+    return change;
+}
+
+TQxStoreChange ReloadDone()
+{
+    TQxStoreChange change;
+    change.Kind = TQxStoreChange::TKind::Reload;
+    return change;
+}
+
+} // namespace
+
+void TQxMemoStrings::AddWatcher(IQxStoreWatcher *watcher)
+{
+    if (watcher && std::find(FWatchers.begin(), FWatchers.end(), watcher) == FWatchers.end())
+        FWatchers.push_back(watcher);
+}
+
+void TQxMemoStrings::RemoveWatcher(IQxStoreWatcher *watcher)
+{
+    FWatchers.erase(std::remove(FWatchers.begin(), FWatchers.end(), watcher), FWatchers.end());
+}
+
+// By index: a watcher may change the lines while it hears of a change,
+// never the list of watchers.
+void TQxMemoStrings::NotifyChanging(const TQxStoreChange &change)
+{
+    for (size_t i = 0; i < FWatchers.size(); ++i)
+        FWatchers[i]->StoreChanging(change);
+}
+
+void TQxMemoStrings::NotifyChanged(const TQxStoreChange &change)
+{
+    for (size_t i = 0; i < FWatchers.size(); ++i)
+        FWatchers[i]->StoreChanged(change);
+}
+
+void TQxMemoStrings::NotifyReloaded(const TQxStoreChange &change)
+{
+    for (size_t i = 0; i < FWatchers.size(); ++i)
+        FWatchers[i]->StoreReloaded(change);
+}
+
+void TQxMemoStrings::NotifyFormat(const platform::TTextFormat &format, bool encodingRead)
+{
+    TQxStoreChange change;
+    change.Kind = TQxStoreChange::TKind::Format;
+    change.Format = format;
+    change.EncodingRead = encodingRead;
+    NotifyChanged(change);
+}
+
+// A whole-text replacement that took its lines as they came is complete.
+void TQxMemoStrings::NotifyUnmeasured()
+{
+    TQxStoreChange done = ReloadDone();
+    done.Inserted = Count();
+    done.WidthsUnknown = true;
+    NotifyReloaded(done);
+}
+
+bool TQxMemoStrings::SoftBefore(int line) const
+{
+    return FSoftBreaks && FSoftBreaks->SoftBefore(line);
 }
 
 // ---------------------------------------------------------------- line operations
@@ -171,7 +253,9 @@ int TQxMemoStrings::Add(const QString &s)
 int TQxMemoStrings::AddRaw(const QString &s)
 {
     FLines.Append(s);
-    ++VisibleCount;
+    TQxStoreChange change = TextChange(Count() - 1, 0, 1);
+    change.Appended = true;
+    NotifyChanged(change);
     Changed();
     return Count() - 1;
 }
@@ -180,9 +264,7 @@ void TQxMemoStrings::InsertRaw(int index, const QString &s)
 {
     index = std::clamp(index, 0, Count());
     FLines.Insert(index, s);
-    if (Memo)
-        Memo->HostShiftAttributesDown(index);
-    ++VisibleCount;
+    NotifyChanged(TextChange(index, 0, 1));
     Changed();
 }
 
@@ -198,42 +280,15 @@ void TQxMemoStrings::InsertRawLines(int index, const QList<QString> &lines)
         return;
     index = std::clamp(index, 0, Count());
     FLines.InsertLines(index, lines.constData(), lines.size());
-    if (Memo)
-        Memo->HostShiftAttributesDownBy(index, int(lines.size()));
-    VisibleCount += int(lines.size());
+    NotifyChanged(TextChange(index, 0, int(lines.size())));
     Changed();
-}
-
-void TQxMemoStrings::Insert(int index, const QString &s)
-{
-    if (Memo)
-        Memo->HostClearSelection();
-    InsertLine(index, s);
-    if (Memo) {
-        // Set again so that they are clamped and announced.
-        Memo->HostSetCaretCol(Memo->HostCaretCol());
-        Memo->HostSetCaretLine(Memo->HostCaretLine());
-        Memo->HostRefresh();
-    }
 }
 
 void TQxMemoStrings::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    if (!Memo) {
-        DeleteRaw(index);
-        return;
-    }
-    const int col = Memo->HostCaretCol();
-    const int line = Memo->HostCaretLine();
-    const int newLine = line > index ? line - 1 : line;
-    const int newCol = Count() == 1 ? 0 : col;
-    Memo->HostSetCaretLine(index);
-    // The control removes the line through DeleteRaw, which keeps the count.
-    Memo->HostDeleteLineUndoable(index);
-    Memo->HostSetCaretCol(newCol);
-    Memo->HostSetCaretLine(newLine);
+    DeleteRaw(index);
 }
 
 void TQxMemoStrings::DeleteRaw(int index)
@@ -246,17 +301,10 @@ void TQxMemoStrings::DeleteRawLines(int index, int count)
     if (index < 0 || index >= Count() || count <= 0)
         return;
     count = std::min(count, Count() - index);
-    int hidden = 0;
-    if (Memo) {
-        for (int i = index; i < index + count; ++i)
-            hidden += Memo->HostIsLineHidden(i) ? 1 : 0;
-    }
+    const TQxStoreChange change = TextChange(index, count, 0);
+    NotifyChanging(change);
     FLines.Erase(index, count);
-    if (Memo)
-        Memo->HostAttributesDeleted(index, count);
-    VisibleCount -= count - hidden;
-    if (VisibleCount < 0)
-        VisibleCount = Memo ? Memo->HostRowDistanceToEnd() : Count();
+    NotifyChanged(change);
     Changed();
 }
 
@@ -274,12 +322,15 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
     Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
 }
 
-void TQxMemoStrings::ReplaceAll(TQxLineStore &&lines)
+void TQxMemoStrings::ReplaceAll(TQxLineStore &&lines, bool fromFile)
 {
+    TQxStoreChange change;
+    change.Kind = TQxStoreChange::TKind::Reload;
+    change.Removed = Count();
     FLines = std::move(lines);
-    VisibleCount = Count();
-    if (Memo)
-        Memo->HostLinesReplaced();
+    change.Inserted = Count();
+    change.FromFile = fromFile;
+    NotifyChanged(change);
     Changed();
 }
 
@@ -314,13 +365,6 @@ void TQxMemoStrings::Assign(const TWideStrings &source)
 {
     if (&source == this)
         return;
-    if (!Memo) {
-        BeginUpdate();
-        ReplaceAll(source.Lines());
-        EndUpdate();
-        return;
-    }
-    // The control's Lines setter: clear, add all (tabs expanded as Add does), repaint.
     const int tabSize = ExpandTabSize();
     QList<QString> lines = source.Lines();
     if (tabSize) {
@@ -330,32 +374,21 @@ void TQxMemoStrings::Assign(const TWideStrings &source)
     BeginUpdate();
     ReplaceAll(lines);
     EndUpdate();
-    Memo->HostRefresh();
-    Memo->HostRecomputeMaxLineWidth();
-    Memo->HostLinesChanged();
-    Memo->HostRebuild();
-    Memo->HostRefresh();
-    VisibleCount = Count();
 }
 
 void TQxMemoStrings::AssignLines(const TWideStrings &source)
 {
     if (&source == this)
         return;
-    if (!Memo) {
-        ReplaceAll(source.Lines());
-        return;
-    }
     Clear();
     if (Count() > 0) {
-        // The control keeps one empty line after a clear: add behind it, then drop it.
+        // A watcher kept one empty line after the clear: add behind it, then drop it.
         InsertRawLines(Count(), source.Lines());
         DeleteRaw(0);
     } else {
         InsertRawLines(0, source.Lines());
     }
-    Memo->HostRecomputeMaxLineWidth();
-    VisibleCount = Count();
+    NotifyUnmeasured();
 }
 
 void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
@@ -367,40 +400,37 @@ void TQxMemoStrings::ReplaceLines(std::vector<QString> &&lines)
         std::vector<QString>().swap(lines);
         ReplaceAll(builder.Finish());
     }
-    if (Memo)
-        Memo->HostRecomputeMaxLineWidth();
+    NotifyUnmeasured();
 }
 
 void TQxMemoStrings::ReplaceLines(TQxLineStore &&lines)
 {
     ReplaceAll(std::move(lines));
-    if (Memo)
-        Memo->HostRecomputeMaxLineWidth();
+    NotifyUnmeasured();
 }
 
 bool TQxMemoStrings::RebreakLines(const std::vector<std::uint32_t> &lengths)
 {
+    const int before = Count();
     if (!FLines.Rebreak(lengths.data(), qsizetype(lengths.size())))
         return false;
     // As ReplaceLines does after a replacement.
-    VisibleCount = Count();
-    if (Memo)
-        Memo->HostLinesReplaced();
+    TQxStoreChange change = ReloadDone();
+    change.Removed = before;
+    change.Inserted = Count();
+    NotifyChanged(change);
     Changed();
-    if (Memo)
-        Memo->HostRecomputeMaxLineWidth();
+    NotifyUnmeasured();
     return true;
 }
 
 void TQxMemoStrings::SetTextStr(const QString &text)
 {
     BeginUpdate();
-    auto setBreak = [this](platform::TLineBreak lineBreak) {
-        if (Memo)
-            Memo->HostSetLineBreak(lineBreak);
-    };
+    platform::TTextFormat found = Format();
     if (text.isEmpty()) {
-        setBreak(platform::TLineBreak::CrLf);
+        found.LineBreak = platform::TLineBreak::CrLf;
+        NotifyFormat(found, false);
         ReplaceAll(TQxLineStore());
         EndUpdate();
         return;
@@ -409,10 +439,13 @@ void TQxMemoStrings::SetTextStr(const QString &text)
     TTextSplitter splitter(builder, true, ExpandTabSize());
     splitter.Feed(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     splitter.Finish();
-    setBreak(platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds));
+    found.LineBreak = platform::MajorityLineBreak(splitter.CrEnds, splitter.LfEnds, splitter.CrLfEnds);
+    NotifyFormat(found, false);
     ReplaceAll(builder.Finish());
-    if (Memo)
-        Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(splitter.LongestLine + 100, 500)));
+    TQxStoreChange done = ReloadDone();
+    done.Inserted = Count();
+    done.Longest = splitter.LongestLine;
+    NotifyReloaded(done);
     EndUpdate();
 }
 
@@ -439,12 +472,12 @@ QString TQxMemoStrings::JoinLines(platform::TLineBreak lineBreak) const
 
 void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool showPilcrow) const
 {
-    dest = ExpandTabs(Get(index), Memo ? std::max(1, Memo->HostTabSize()) : 4, tabMark);
+    dest = ExpandTabs(Get(index), std::max(1, FTabSize), tabMark);
     if (!showPilcrow)
         return;
     bool mark = true;
-    if (Memo && Memo->HostWordWrap())
-        mark = index < Count() - 1 && !Memo->HostIsWrapContinuation(index + 1);
+    if (FSoftBreaks && FSoftBreaks->Any())
+        mark = index < Count() - 1 && !SoftBefore(index + 1);
     if (mark)
         dest += QChar(0x00B6);
 }
@@ -554,38 +587,28 @@ TQxMemoStrings::TDecoded TQxMemoStrings::Decode(QIODevice &stream, const platfor
 
 void TQxMemoStrings::Commit(TDecoded &decoded, platform::TTextFormat &format, bool fromFile)
 {
-    if (Memo && fromFile) {
-        Memo->HostClearSelection();
-        Memo->HostClearUndo();
-        Memo->HostSetCaretCol(0);
-        Memo->HostSetCaretLine(0);
-        Memo->HostSuspendCaretTracking(true);
-    }
+    TQxStoreChange done = ReloadDone();
+    done.FromFile = fromFile;
+    if (fromFile)
+        NotifyChanging(done);
     FNotifyDetached = fromFile;
     BeginUpdate();
-    ReplaceAll(std::move(decoded.Lines));
+    ReplaceAll(std::move(decoded.Lines), fromFile);
     if (!decoded.Empty) {
         format.Encoding = decoded.Encoding;
         format.Bom = decoded.Bom;
         format.LineBreak = decoded.BreakStyle;
-        if (Memo)
-            Memo->HostSetFormat(format);
-        if (Memo && Count() > 0)
-            Memo->HostSetMaxLineWidth(int(std::max<qsizetype>(decoded.Longest + 100, 500)));
+        NotifyFormat(format, true);
+        if (Count() > 0)
+            done.Longest = decoded.Longest;
     }
-    if (Memo)
-        Memo->HostTabsLoaded(int(std::min<qint64>(decoded.Tabs, std::numeric_limits<int>::max())),
-                             int(std::min<qint64>(decoded.FirstTabLine, std::numeric_limits<int>::max())));
     EndUpdate();
     FNotifyDetached = false;
-    if (Memo && fromFile) {
-        Memo->HostSetCaretCol(0);
-        Memo->HostSetCaretLine(0);
-        Memo->HostSuspendCaretTracking(false);
-        Memo->HostLinesChanged();
-        Memo->HostRebuild();
-        Memo->HostRefresh();
-    }
+    done.Inserted = Count();
+    done.TabsCounted = true;
+    done.Tabs = decoded.Tabs;
+    done.FirstTabLine = decoded.FirstTabLine;
+    NotifyReloaded(done);
 }
 
 void TQxMemoStrings::LoadFromStream(QIODevice &stream, platform::TTextFormat &format, TForce force)
@@ -679,10 +702,10 @@ QByteArray TQxMemoStrings::Encoded(const platform::TTextFormat &format)
     const QByteArray brBytes = platform::IsUtf16(encoding)
         ? platform::EncodeText(br, {encoding, false}, nullptr)
         : br.toLatin1();
-    // Rows joined by a soft wrap are written as one line.
+    // Lines joined by a soft break are written as one.
     const int count = Count();
-    const bool joins = Memo && Memo->HostWordWrap();
-    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !Memo->HostIsWrapContinuation(k + 1); };
+    const bool joins = FSoftBreaks && FSoftBreaks->Any();
+    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !SoftBefore(k + 1); };
 
     std::shared_ptr<const platform::TCodePage> page;
     bool mark = format.Bom;

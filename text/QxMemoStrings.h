@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/QxMemoStringsHost.h"
+#include "text/QxStoreChange.h"
 #include "text/QxWideStrings.h"
 #include "platform/TextCodec.h"
 
@@ -28,25 +28,33 @@ struct TQxTextInfo
     qint64 LineCount = 0;
 };
 
-// The line store of the editor control: the document as UTF-16 lines, with
-// encoding detection on load, and encoding, byte-order mark and line-end
-// style on save. It keeps no file format of its own: a bound store reads and
-// writes its control's (IQxMemoStringsHost, `Memo`); an unbound one is a
-// plain list with the encoding logic, told the format by each call.
+// The line store of a document: the text as UTF-16 lines, with encoding
+// detection on load, and encoding, byte-order mark and line-end style on
+// save. It keeps no file format of its own: it reads its document's
+// (SetStoredFormat), or, without one, is told the format by each call. It
+// tells its watchers of every change of lines (TQxStoreChange).
 class TQxMemoStrings : public TWideStrings
 {
 public:
     using TForce = std::optional<platform::TTextEncoding>;
 
-    IQxMemoStringsHost *Memo = nullptr; // not owned
     int UpdateCount = 0;
-    int VisibleCount = 0;
 
-    // The control's file format; unbound, the default one (ANSI in the
+    void AddWatcher(IQxStoreWatcher *watcher);
+    void RemoveWatcher(IQxStoreWatcher *watcher);
+    // The document's format (not owned; none: the default one, ANSI in the
     // system code page, CR LF).
+    void SetStoredFormat(const TQxStoredFormat *format) { FStored = format; }
+    // Tabs of added and typed lines become spaces up to the next stop of
+    // tabSize columns unless preserved; displayed lines always expand them.
+    void SetTabs(int tabSize, bool preserveTabs);
+    // Which breaks are soft (not owned; none: no break is).
+    void SetSoftBreaks(const IQxSoftBreaks *breaks) { FSoftBreaks = breaks; }
+
+    // The document's file format.
     platform::TTextFormat Format() const;
     // What a load of a file without a forcing of its own forces: the
-    // control's encoding once it knows one.
+    // document's encoding once it knows one.
     TForce ForcedEncoding() const;
     // The last ANSI save had to write "?" for characters the code page lacks.
     bool LastSaveLossy() const { return FLastSaveLossy; }
@@ -57,22 +65,30 @@ public:
 
     int Add(const QString &s) override;
     int AddRaw(const QString &s);
+    // Add, InsertLine and PutExpanded take tabs as SetTabs says; the Raw
+    // forms take lines as they are. Put replaces a line in place: no line
+    // moves, and only the change event (OnChange) tells of it.
     void InsertLine(int index, const QString &s);
     void InsertRaw(int index, const QString &s);
-    void Insert(int index, const QString &s) override;
+    void Insert(int index, const QString &s) override { InsertLine(index, s); }
     void Delete(int index) override;
     void DeleteRaw(int index);
-    // Batch forms of InsertRaw and DeleteRaw (one attribute shift each).
+    // Batch forms of InsertRaw and DeleteRaw (one change each).
     void InsertRawLines(int index, const QList<QString> &lines);
     void DeleteRawLines(int index, int count);
     void Put(int index, const QString &s) override;
     void PutExpanded(int index, const QString &s);
     void Clear() override;
     using TWideStrings::Assign;
+    // The lines of `source`, tabs taken as Add takes them, as one whole-text
+    // replacement.
     void Assign(const TWideStrings &source) override;
+    // The lines of `source` as they are, by a clear and an insertion behind
+    // what the clear left (a watcher may keep one empty line), whose widths
+    // are unknown.
     void AssignLines(const TWideStrings &source);
     // The lines replaced by `lines` as they are (no tab expansion), as one
-    // whole-text replacement; then the control measures its widths again.
+    // whole-text replacement whose widths are unknown.
     void ReplaceLines(std::vector<QString> &&lines);
     void ReplaceLines(TQxLineStore &&lines);
     // The same text cut into lines of the given lengths (see
@@ -80,7 +96,7 @@ public:
     // nothing changed, when the lengths do not add up to the text.
     bool RebreakLines(const std::vector<std::uint32_t> &lengths);
 
-    // Bound, the control's line break becomes the one most lines end with.
+    // The line break found is the one most lines end with.
     void SetTextStr(const QString &text) override;
     void SetTextRaw(const QString &text);
     // Every line followed by `lineBreak`, the last included.
@@ -90,17 +106,17 @@ public:
 
     // Loads read the bytes in `force` (none, or UTF-16 BE: the marks and the
     // UTF-8 guess decide), ANSI text in the code page of `format`; `format` then gets the
-    // encoding, mark and line break found (an empty file leaves them), and so
-    // does the control of a bound store. A missing file is ignored. A failed
-    // load throws EQxStringsError and leaves lines, format, caret and undo
-    // as they were.
+    // encoding, mark and line break found (an empty file leaves them), and
+    // the watchers hear of it. A missing file is ignored. A failed load
+    // throws EQxStringsError, tells no watcher and leaves the lines as they
+    // were.
     void LoadFromFile(const QString &fileName, platform::TTextFormat &format, TForce force);
     void LoadFromStream(QIODevice &stream, platform::TTextFormat &format, TForce force);
-    // In the control's format; a file forces its encoding (unbound, or
-    // while the control knows none: nothing), a stream nothing.
+    // In the document's format; a file forces its encoding (without a
+    // document, or while it knows none: nothing), a stream nothing.
     void LoadFromFile(const QString &fileName) override;
     void LoadFromStream(QIODevice &stream) override { LoadFromStream(stream, std::nullopt); }
-    // In the control's format with the given forcing.
+    // In the document's format with the given forcing.
     void LoadFromFile(const QString &fileName, TForce force);
     void LoadFromStream(QIODevice &stream, TForce force);
     // Reads the file as a load would, but keeps no line: the store is left
@@ -111,10 +127,10 @@ public:
     // failure and leaves the old file untouched.
     void SaveToFile(const QString &fileName, const platform::TTextFormat &format);
     void SaveToStream(QIODevice &stream, const platform::TTextFormat &format);
-    // In the control's format.
+    // In the document's format.
     void SaveToFile(const QString &fileName) override { SaveToFile(fileName, Format()); }
     void SaveToStream(QIODevice &stream) override { SaveToStream(stream, Format()); }
-    // The bytes a save in `format` (or the control's) writes.
+    // The bytes a save in `format` (or the document's) writes.
     QByteArray Encoded(const platform::TTextFormat &format);
     QByteArray Encoded() { return Encoded(Format()); }
 
@@ -128,9 +144,20 @@ private:
                     bool countOnly = false) const;
     void Commit(TDecoded &decoded, platform::TTextFormat &format, bool fromFile);
     int ExpandTabSize() const;
-    void ReplaceAll(TQxLineStore &&lines);
+    void ReplaceAll(TQxLineStore &&lines, bool fromFile = false);
     void ReplaceAll(const QList<QString> &lines);
+    void NotifyChanging(const TQxStoreChange &change);
+    void NotifyChanged(const TQxStoreChange &change);
+    void NotifyReloaded(const TQxStoreChange &change);
+    void NotifyFormat(const platform::TTextFormat &format, bool encodingRead);
+    void NotifyUnmeasured();
+    bool SoftBefore(int line) const;
 
+    std::vector<IQxStoreWatcher *> FWatchers;
+    const TQxStoredFormat *FStored = nullptr;
+    const IQxSoftBreaks *FSoftBreaks = nullptr;
+    int FTabSize = 4;
+    bool FPreserveTabs = true;
     bool FNotifyDetached = false;
     bool FLastSaveLossy = false;
 };

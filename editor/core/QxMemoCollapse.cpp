@@ -295,7 +295,7 @@ void TQxMemoCore::ExpandAll()
         return;
     const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && Lines()->VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && VisibleCount == StoreCount(CurrentLines()))
         return;
     for (int i = 0; i < count;) {
         TAttribute &a = Attributes[size_t(i)];
@@ -401,7 +401,7 @@ void TQxMemoCore::SyncHiddenLines()
         return;
     const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && Lines()->VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && VisibleCount == StoreCount(CurrentLines()))
         return;
     bool collapsed = false;
     // A rebuild of some lines' fold data shows them again, also those that
@@ -422,7 +422,7 @@ void TQxMemoCore::SyncHiddenLines()
     MayHideLines = visible < count;
     // The count is taken afresh too: line inserts and deletes count the
     // lines they move as shown.
-    Lines()->VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
     if (CaretTracking && !UndoList.Replaying())
         KeepVisible(*this, -1);

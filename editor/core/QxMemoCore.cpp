@@ -17,9 +17,10 @@ namespace qx {
 
 using namespace memo_p;
 
-// The document store of a control. It tells the control which line a
-// single-line replacement touched, so that the offsets of the lines after it
-// are moved instead of measured again.
+// The document store of a control. Its line puts tell the control which
+// line a single-line replacement touched, so that the offsets of the lines
+// after it are moved instead of measured again; its Insert, Delete and
+// Assign are the control's own edits of its lines.
 class TQxMemoLineStore final : public TQxMemoStrings
 {
 public:
@@ -35,129 +36,91 @@ public:
         FCore->EndLinePut(this, index, oldLength);
     }
 
+    void Insert(int index, const QString &s) override
+    {
+        FCore->ClearSelection(true);
+        InsertLine(index, s);
+        // Set again so that they are clamped and announced.
+        FCore->SetCaretCol(FCore->CaretCol);
+        FCore->SetCaretLine(FCore->CaretLine);
+        FCore->RepaintAll();
+    }
+
+    // The line goes through the control's undoable deletion; the caret
+    // stays where it was in the text.
+    void Delete(int index) override
+    {
+        if (index < 0 || index >= Count())
+            return;
+        const int col = FCore->CaretCol;
+        const int line = FCore->CaretLine;
+        const int newLine = line > index ? line - 1 : line;
+        const int newCol = Count() == 1 ? 0 : col;
+        FCore->SetCaretLine(index);
+        FCore->DeleteLineUndoable(index);
+        FCore->SetCaretCol(newCol);
+        FCore->SetCaretLine(newLine);
+    }
+
+    // The control's Lines setter: the lines replaced, then measured and
+    // rebuilt, and painted.
+    void Assign(const TWideStrings &source) override
+    {
+        if (&source == this)
+            return;
+        TQxMemoStrings::Assign(source);
+        FCore->RepaintAll();
+        FCore->RecomputeMaxLineWidth();
+        FCore->RebuildAfterReload();
+        FCore->RepaintAll();
+        FCore->VisibleCount = Count();
+    }
+    using TQxMemoStrings::Assign;
+
 private:
     TQxMemoCore *FCore;
 };
 
-// Binds one store to the control. The file format and tab settings are the
-// control's for every store; what touches the per-line records, the caret,
-// the selection or the undo list only reaches the control from the store
-// that is current, so that filling the export buffer leaves the document's
-// records alone.
-class TQxStoreBinding final : public IQxMemoStringsHost
+// What the control hears of one of its stores.
+class TQxStoreWatch final : public IQxStoreWatcher
 {
 public:
-    TQxStoreBinding(TQxMemoCore *core, const TQxMemoStrings *store) : C(core), S(store) {}
+    TQxStoreWatch(TQxMemoCore *core, bool document) : C(core), FDocument(document) {}
 
-    platform::TTextFormat HostFormat() const override { return C->HostFormat(); }
-    void HostSetFormat(const platform::TTextFormat &format) override { C->HostSetFormat(format); }
-    bool HostEncodingKnown() const override { return C->HostEncodingKnown(); }
-    void HostSetLineBreak(platform::TLineBreak lineBreak) override { C->HostSetLineBreak(lineBreak); }
-    bool HostPreserveTabs() const override { return C->HostPreserveTabs(); }
-    int HostTabSize() const override { return C->HostTabSize(); }
-    int HostCaretCol() const override { return Current() ? C->HostCaretCol() : 0; }
-    int HostCaretLine() const override { return Current() ? C->HostCaretLine() : 0; }
-    void HostSetCaretCol(int col) override
+    void StoreChanging(const TQxStoreChange &change) override
     {
-        if (Current())
-            C->HostSetCaretCol(col);
+        if (FDocument)
+            C->DocumentChanging(change);
     }
-    void HostSetCaretLine(int line) override
+    void StoreChanged(const TQxStoreChange &change) override
     {
-        if (Current())
-            C->HostSetCaretLine(line);
+        if (change.Kind == TQxStoreChange::TKind::Format)
+            C->FormatFound(change);
+        else if (FDocument)
+            C->DocumentChanged(change);
     }
-    void HostSetMaxLineWidth(int width) override
+    void StoreReloaded(const TQxStoreChange &change) override
     {
-        if (Current())
-            C->HostSetMaxLineWidth(width);
-    }
-    void HostRecomputeMaxLineWidth() override
-    {
-        if (Current())
-            C->HostRecomputeMaxLineWidth();
-    }
-    void HostShiftAttributesDown(int line) override
-    {
-        if (Current())
-            C->HostShiftAttributesDown(line);
-    }
-    void HostShiftAttributesDownBy(int line, int count) override
-    {
-        if (Current())
-            C->HostShiftAttributesDownBy(line, count);
-    }
-    void HostAttributesDeleted(int line, int count) override
-    {
-        if (Current())
-            C->HostAttributesDeleted(line, count);
-    }
-    void HostLinesReplaced() override
-    {
-        if (Current())
-            C->HostLinesReplaced();
-    }
-    bool HostIsLineHidden(int line) const override
-    {
-        return Current() && C->HostIsLineHidden(line);
-    }
-    int HostRowDistanceToEnd() const override
-    {
-        return Current() ? C->HostRowDistanceToEnd() : S->Count() - 1;
-    }
-    void HostDeleteLineUndoable(int line) override
-    {
-        if (Current())
-            C->HostDeleteLineUndoable(line);
-        else
-            const_cast<TQxMemoStrings *>(S)->DeleteRaw(line);
-    }
-    void HostClearSelection() override
-    {
-        if (Current())
-            C->HostClearSelection();
-    }
-    void HostClearUndo() override
-    {
-        if (Current())
-            C->HostClearUndo();
-    }
-    void HostSuspendCaretTracking(bool suspend) override
-    {
-        if (Current())
-            C->HostSuspendCaretTracking(suspend);
-    }
-    void HostLinesChanged() override
-    {
-        if (Current())
-            C->HostLinesChanged();
-    }
-    void HostTabsLoaded(int count, int firstLine) override
-    {
-        if (Current())
-            C->HostTabsLoaded(count, firstLine);
-    }
-    void HostRebuild() override
-    {
-        if (Current())
-            C->HostRebuild();
-    }
-    void HostRefresh() override
-    {
-        if (Current())
-            C->HostRefresh();
-    }
-    bool HostWordWrap() const override { return C->HostWordWrap(); }
-    bool HostIsWrapContinuation(int line) const override
-    {
-        return Current() && C->HostIsWrapContinuation(line);
+        if (FDocument)
+            C->DocumentReloaded(change);
     }
 
 private:
-    bool Current() const { return C->CurrentLines() == S; }
-
     TQxMemoCore *C;
-    const TQxMemoStrings *S;
+    bool FDocument;
+};
+
+// The document's lines are rows where soft wrap cut them.
+class TQxWrapBreaks final : public IQxSoftBreaks
+{
+public:
+    explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
+
+    bool Any() const override { return C->IsWrapped(); }
+    bool SoftBefore(int line) const override { return C->IsWrapJoin(line); }
+
+private:
+    const TQxMemoCore *C;
 };
 
 namespace {
@@ -246,10 +209,16 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
     FLines = std::make_unique<TQxMemoLineStore>(this);
     FExportLines = std::make_unique<TQxMemoStrings>();
-    FLinesHost = std::make_unique<TQxStoreBinding>(this, Lines());
-    FExportHost = std::make_unique<TQxStoreBinding>(this, ExportLines());
-    Lines()->Memo = FLinesHost.get();
-    ExportLines()->Memo = FExportHost.get();
+    FLinesWatch = std::make_unique<TQxStoreWatch>(this, true);
+    FExportWatch = std::make_unique<TQxStoreWatch>(this, false);
+    FSoftBreaks = std::make_unique<TQxWrapBreaks>(this);
+    Lines()->AddWatcher(FLinesWatch.get());
+    ExportLines()->AddWatcher(FExportWatch.get());
+    Lines()->SetSoftBreaks(FSoftBreaks.get());
+    for (TQxMemoStrings *store : {Lines(), ExportLines()}) {
+        store->SetStoredFormat(this);
+        store->SetTabs(TabSize, PreserveTabs);
+    }
     StoreAddRaw(Lines(), QString());
     // Every change of the document store drops the cached offsets; what is
     // not a single-line edit also rebuilds (LinesChanged does nothing while
@@ -273,9 +242,12 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 TQxMemoCore::~TQxMemoCore()
 {
     UndoList.Changed = nullptr;
+    Lines()->RemoveWatcher(FLinesWatch.get());
+    ExportLines()->RemoveWatcher(FExportWatch.get());
+    Lines()->SetSoftBreaks(nullptr);
     for (TQxMemoStrings *store : {Lines(), ExportLines()}) {
         store->OnChange = nullptr;
-        store->Memo = nullptr;
+        store->SetStoredFormat(nullptr);
     }
 }
 
@@ -690,8 +662,22 @@ void TQxMemoCore::SetShowRuler(bool value)
 
 void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
 {
-    PreserveTabs = preserveTabs;
+    SetPreserveTabs(preserveTabs);
     TabAsSpaces = preserveTabs ? tabAsSpaces : true;
+}
+
+void TQxMemoCore::SetPreserveTabs(bool value)
+{
+    PreserveTabs = value;
+    for (TQxMemoStrings *store : {Lines(), ExportLines()})
+        store->SetTabs(TabSize, PreserveTabs);
+}
+
+void TQxMemoCore::SetTabSize(int value)
+{
+    TabSize = value;
+    for (TQxMemoStrings *store : {Lines(), ExportLines()})
+        store->SetTabs(TabSize, PreserveTabs);
 }
 
 void TQxMemoCore::PlaceGutter()
@@ -945,7 +931,7 @@ void TQxMemoCore::SetLineHidden(int line, bool hidden)
         return;
     a->Hidden = hidden;
     MayHideLines = MayHideLines || hidden;
-    Lines()->VisibleCount += hidden ? -1 : 1;
+    VisibleCount += hidden ? -1 : 1;
 }
 
 int TQxMemoCore::RecordsMoveFrom(int line) const
@@ -1298,23 +1284,81 @@ int TQxMemoCore::RowDistance(int from, int to) const
 int TQxMemoCore::VisibleLineCount() const
 {
     if (FoldingAvailable && AllowFolding)
-        return Lines()->VisibleCount;
+        return VisibleCount;
     return StoreCount(CurrentLines());
 }
 
-// ---- what the line store asks of its control -------------------------------------
+// ---- what the document store reports ----------------------------------------------
 
-void TQxMemoCore::HostSetMaxLineWidth(int width)
+void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
 {
-    MaxLineWidth = width;
+    if (change.Kind == TQxStoreChange::TKind::Reload) {
+        // A file's text: what held for the old one goes.
+        if (change.FromFile) {
+            ClearSelection(true);
+            UndoList.Clear();
+            SetCaretCol(0);
+            SetCaretLine(0);
+            SuspendCaretTracking(true);
+        }
+        return;
+    }
+    FHiddenRemoved = 0;
+    for (int i = change.First; i < change.First + change.Removed; ++i)
+        FHiddenRemoved += IsLineHidden(i) ? 1 : 0;
 }
 
-int TQxMemoCore::HostRowDistanceToEnd() const
+void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
 {
-    return RowDistance(0, StoreCount(CurrentLines()) - 1);
+    if (change.Kind == TQxStoreChange::TKind::Reload) {
+        VisibleCount = StoreCount(Lines());
+        LinesReplaced();
+        return;
+    }
+    if (change.Appended) {
+        // The line-change rebuild covers lines added at the end.
+        VisibleCount += change.Inserted;
+        return;
+    }
+    if (change.Inserted > 0) {
+        LinesInserted(change.First, change.Inserted);
+        VisibleCount += change.Inserted;
+    }
+    if (change.Removed > 0) {
+        LinesRemoved(change.First, change.Removed);
+        VisibleCount -= change.Removed - FHiddenRemoved;
+        if (VisibleCount < 0)
+            VisibleCount = RowDistance(0, StoreCount(CurrentLines()) - 1);
+    }
 }
 
-void TQxMemoCore::HostDeleteLineUndoable(int line)
+void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
+{
+    if (change.Longest >= 0)
+        MaxLineWidth = int(std::max<qint64>(change.Longest + 100, 500));
+    if (change.TabsCounted) {
+        TabCount = int(std::min<qint64>(change.Tabs, std::numeric_limits<int>::max()));
+        FirstTabLine = int(std::min<qint64>(change.FirstTabLine, std::numeric_limits<int>::max()));
+    }
+    if (change.FromFile) {
+        SetCaretCol(0);
+        SetCaretLine(0);
+        SuspendCaretTracking(false);
+        RebuildAfterReload();
+        RepaintAll();
+    }
+    if (change.WidthsUnknown)
+        RecomputeMaxLineWidth();
+}
+
+void TQxMemoCore::FormatFound(const TQxStoreChange &change)
+{
+    // A text set finds the line break only: whether the encoding is known
+    // stays as it was.
+    SetTextFormat(change.Format, change.EncodingRead ? false : EncodingUnknown);
+}
+
+void TQxMemoCore::DeleteLineUndoable(int line)
 {
     // The line goes through the control's own line deletion, so that it has
     // its undo record (the store puts the caret back afterwards).
@@ -1339,7 +1383,7 @@ void TQxMemoCore::HostDeleteLineUndoable(int line)
     LinesChanged(false);
 }
 
-void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
+void TQxMemoCore::LinesInserted(int line, int count)
 {
     WrapRowsShifted(line, count);
     if (count == 1) {
@@ -1365,7 +1409,7 @@ void TQxMemoCore::HostShiftAttributesDownBy(int line, int count)
     ShiftFoldLines(line, count);
 }
 
-void TQxMemoCore::HostAttributesDeleted(int line, int count)
+void TQxMemoCore::LinesRemoved(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
@@ -1614,7 +1658,7 @@ void TQxFoldWord::Set(const TQxFoldLine &f)
     }
 }
 
-void TQxMemoCore::HostLinesReplaced()
+void TQxMemoCore::LinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
@@ -1639,7 +1683,7 @@ void TQxMemoCore::HostLinesReplaced()
     ScanTextReplaced();
 }
 
-void TQxMemoCore::HostRecomputeMaxLineWidth()
+void TQxMemoCore::RecomputeMaxLineWidth()
 {
     TextChangedFrom(0);
     // Rows built by the wrap slices come with their extents.
@@ -1647,7 +1691,7 @@ void TQxMemoCore::HostRecomputeMaxLineWidth()
         UpdateMaxLineWidth(false);
 }
 
-void TQxMemoCore::HostSuspendCaretTracking(bool suspend)
+void TQxMemoCore::SuspendCaretTracking(bool suspend)
 {
     if (suspend) {
         if (FTrackingSuspended++ == 0) {
@@ -1659,24 +1703,15 @@ void TQxMemoCore::HostSuspendCaretTracking(bool suspend)
     }
 }
 
-void TQxMemoCore::HostLinesChanged()
+void TQxMemoCore::RebuildAfterReload()
 {
     TextChangedFrom(0);
     LinesChanged(false);
-}
-
-void TQxMemoCore::HostRebuild()
-{
-    // The store calls this only after replacing the lines, which already
-    // dropped the cached offsets and widths (HostLinesReplaced): the widths
-    // the line-change rebuild just measured stay good.
+    // Replacing the lines already dropped the cached offsets and widths
+    // (LinesReplaced): the widths the line-change rebuild just measured stay
+    // good.
     UpdateMaxLineWidth(false);
     LinesChanged(false);
-}
-
-void TQxMemoCore::HostRefresh()
-{
-    RepaintAll();
 }
 
 } // namespace qx

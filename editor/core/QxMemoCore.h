@@ -1,7 +1,7 @@
 #pragma once
 
 #include "text/QxGapVector.h"
-#include "text/QxMemoStringsHost.h"
+#include "text/QxStoreChange.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
 #include "editor/core/QxPosition.h"
@@ -574,14 +574,11 @@ struct TQxMemoEvents
 };
 
 // The document as a file: its name, encoding, origin and state.
-struct TQxFileState
+// The format (TQxStoredFormat) is the one the line stores read.
+struct TQxFileState : TQxStoredFormat
 {
     bool Modified = false;
     QString FileName;
-    platform::TTextFormat Format; // read and written by loads and saves
-    // Opened with detection and found empty: no encoding is known yet, so
-    // the next load detects one and the status bar names none.
-    bool EncodingUnknown = false;
     QString Password;
     bool Remote = false;
     QString RemoteFolder;
@@ -674,6 +671,9 @@ struct TQxFoldState
     // No line at or after this one carries fold data (an upper bound, moved
     // with inserted lines): line shifts need not look behind it.
     int FoldDataEnd = 0;
+    // Lines of the document no collapsed fold hides, kept in step with the
+    // store's changes.
+    int VisibleCount = 0;
 };
 
 // A synchronised edit: its range, the word and its occurrences.
@@ -764,8 +764,7 @@ struct TState;
 //
 // Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
-class TQxMemoCore : public IQxMemoStringsHost,
-                    public IQxSyntaxTarget,
+class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxSelection,
                     protected TQxViewStyle,
                     protected TQxPopupState,
@@ -1148,9 +1147,9 @@ public:
     void SetSmartBackspace(bool value) { SmartBackspace = value; }
     void SetSmartPaste(bool value) { SmartPaste = value; }
     void SetSmartTab(bool value) { SmartTab = value; }
-    void SetPreserveTabs(bool value) { PreserveTabs = value; }
+    void SetPreserveTabs(bool value);
     void SetTabAsSpaces(bool value) { TabAsSpaces = value; }
-    void SetTabSize(int value) { TabSize = value; }
+    void SetTabSize(int value);
     void SetMacroRecording(bool value) { MacroRecording = value; }
     void SetSysColors(bool value) { SysColors = value; }
     void SetOem(bool value) { Oem = value; }
@@ -1406,45 +1405,6 @@ public:
     void GotoLine(int number);
     void ToggleOverwrite();
 
-    // ---- host interface of the line store ---------------------------------
-    platform::TTextFormat HostFormat() const override { return Format; }
-    void HostSetFormat(const platform::TTextFormat &format) override { SetTextFormat(format); }
-    bool HostEncodingKnown() const override { return !EncodingUnknown; }
-    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
-    void HostTabsLoaded(int count, int firstLine) override
-    {
-        TabCount = count;
-        FirstTabLine = firstLine;
-    }
-    bool HostPreserveTabs() const override { return PreserveTabs; }
-    int HostTabSize() const override { return TabSize; }
-    int HostCaretCol() const override { return CaretCol; }
-    int HostCaretLine() const override { return CaretLine; }
-    void HostSetCaretCol(int col) override { SetCaretCol(col); }
-    void HostSetCaretLine(int line) override { SetCaretLine(line); }
-    void HostSetMaxLineWidth(int width) override;
-    void HostRecomputeMaxLineWidth() override;
-    void HostShiftAttributesDown(int line) override
-    {
-        WrapRowsShifted(line, 1);
-        ShiftAttributesDown(line);
-        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
-    }
-    void HostShiftAttributesDownBy(int line, int count) override;
-    void HostAttributesDeleted(int line, int count) override;
-    void HostLinesReplaced() override;
-    bool HostIsLineHidden(int line) const override { return IsLineHidden(line); }
-    int HostRowDistanceToEnd() const override;
-    void HostDeleteLineUndoable(int line) override;
-    void HostClearSelection() override { ClearSelection(true); }
-    void HostClearUndo() override { UndoList.Clear(); }
-    void HostSuspendCaretTracking(bool suspend) override;
-    void HostLinesChanged() override;
-    void HostRebuild() override;
-    void HostRefresh() override;
-    bool HostWordWrap() const override { return IsWrapped(); }
-    bool HostIsWrapContinuation(int line) const override { return IsWrapJoin(line); }
-
     // ---- line stores ------------------------------------------------------
     // The document and the buffer of an HTML export, both owned by the
     // control.
@@ -1492,6 +1452,9 @@ protected:
     virtual void SyncEditRefresh();
     virtual void RefreshParamHint();
     virtual void HideParamHint();
+    // The line-change rebuild after a load or an assignment replaced the
+    // lines.
+    virtual void RebuildAfterReload();
     void PushScrollBars();
     int VisibleRows() const;
 
@@ -1613,6 +1576,27 @@ private:
 
     void BeginLinePut(const TQxMemoStrings *store, int index);
     void EndLinePut(const TQxMemoStrings *store, int index, int oldLength);
+
+    // ---- what the document store reports (QxMemoCore.cpp) ----------------
+    friend class TQxStoreWatch;
+    void DocumentChanging(const TQxStoreChange &change);
+    void DocumentChanged(const TQxStoreChange &change);
+    void DocumentReloaded(const TQxStoreChange &change);
+    // The format a load or a text set found, in any store.
+    void FormatFound(const TQxStoreChange &change);
+    // The per-line records, bookmarks, caches and rows follow `count`
+    // lines inserted or removed at `line`.
+    void LinesInserted(int line, int count);
+    void LinesRemoved(int line, int count);
+    // A new text: fresh records.
+    void LinesReplaced();
+    void RecomputeMaxLineWidth();
+    // Caret notifications off (true) during a load, on again (false) after.
+    void SuspendCaretTracking(bool suspend);
+    // The control's undoable deletion of one whole line (TQxMemoLineStore::Delete).
+    void DeleteLineUndoable(int line);
+    // Lines about to go that a collapsed fold hides (DocumentChanging).
+    int FHiddenRemoved = 0;
     const TQxOffsetGapVector &LineStarts() const;
     QString ColumnSelText() const;
     QString StreamSelText() const;
@@ -1625,10 +1609,13 @@ private:
     IQxMemoView *FView = nullptr;
     std::unique_ptr<TQxMemoStrings> FLines;
     std::unique_ptr<TQxMemoStrings> FExportLines;
-    // One binding per store: only the store that is current reaches the
-    // per-line records, caret and rebuild.
-    std::unique_ptr<IQxMemoStringsHost> FLinesHost;
-    std::unique_ptr<IQxMemoStringsHost> FExportHost;
+    // What the control hears of each store: only the document's changes
+    // reach the per-line records, caret and rebuild; a format found is the
+    // control's whichever store found it. Soft wraps break the document's
+    // lines only.
+    std::unique_ptr<IQxStoreWatcher> FLinesWatch;
+    std::unique_ptr<IQxStoreWatcher> FExportWatch;
+    std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
 
     // Cumulative offsets of line starts, valid for the first FStartsValid
     // entries; rebuilt lazily from there.

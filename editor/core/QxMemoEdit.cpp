@@ -16,7 +16,7 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->Lines()->VisibleCount)
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->FoldState().VisibleCount)
     {
         ++M->FEditDepth;
     }
@@ -34,7 +34,7 @@ struct TQxMemoCore::TEditGuard
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
         if (M->CaretTracking && (StoreCount(M->CurrentLines()) != M->FReportedRows ||
-                                 M->Lines()->VisibleCount != Shown))
+                                 M->FoldState().VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();

@@ -272,7 +272,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
         MayHideLines = false;
         FoldDataEnd = 0;
         if (Lines())
-            Lines()->VisibleCount = StoreCount(Lines());
+            VisibleCount = StoreCount(Lines());
         LayoutScrollBars(true);
     } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
         ResetFolding(0, StoreCount(CurrentLines()) - 1);

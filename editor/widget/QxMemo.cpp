@@ -361,15 +361,9 @@ void TQxCustomMemo::DoStatusChange()
         ShowCaret(true);
 }
 
-void TQxCustomMemo::HostRebuild()
+void TQxCustomMemo::RebuildAfterReload()
 {
-    TQxMemoCore::HostRebuild();
-    viewport()->update();
-}
-
-void TQxCustomMemo::HostLinesChanged()
-{
-    TQxMemoCore::HostLinesChanged();
+    TQxMemoCore::RebuildAfterReload();
     viewport()->update();
 }
 

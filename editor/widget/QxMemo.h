@@ -112,8 +112,7 @@ public:
     void RedrawLine(int line) override;
     // Every caret move reports here: a shown caret follows it.
     void DoStatusChange() override;
-    void HostRebuild() override;
-    void HostLinesChanged() override;
+    void RebuildAfterReload() override;
 
     // ---- painting ---------------------------------------------------------
     // The text area (client coordinates): gutter, ruler and frame excluded.

@@ -73,6 +73,7 @@ private slots:
     void storeDeleteKeepsCaretOnItsLine_data();
     void storeDeleteKeepsCaretOnItsLine();
     void replacedTextStartsWithFreshRecords();
+    void assignedLinesRebuildTheControl();
     void loadingSetsEncodingAndResetsCaret();
     void otherStoresLeaveTheDocumentAlone();
 };
@@ -191,8 +192,37 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     memo.SetCaretPos({caret.y(), caret.x()});
     memo.Lines()->Delete(index);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
-    QCOMPARE(memo.Lines()->Count(), std::max(1, int(text.size()) - 1));
+    const int left = std::max(1, int(text.size()) - 1);
+    QCOMPARE(memo.Lines()->Count(), left);
+    QCOMPARE(memo.FoldState().VisibleCount, left);
     QVERIFY(memo.FileState().Modified);
+    memo.Lines()->Delete(left); // out of range: nothing
+    QCOMPARE(memo.Lines()->Count(), left);
+    // The deletion was the control's own edit: undone, the line is back.
+    memo.Undo();
+    QCOMPARE(memo.Lines()->ToStringList(), text);
+}
+
+// The control's Lines setter: tabs as the control takes them, one
+// replacement, then the rebuild a change of lines reports.
+void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
+{
+    TQxHeadlessView view;
+    TQxMemoCore memo(&view);
+    memo.SetLines(QStringList(5, QStringLiteral("old")));
+    memo.SetBookmark(0, 4);
+    memo.SetPreserveTabs(false);
+    int changes = 0;
+    memo.SetOnChange([&](TQxMemoCore *) { ++changes; });
+    TQxWideStringList source;
+    source.Add(QStringLiteral("x\ty"));
+    source.Add(QStringLiteral("z"));
+    memo.Lines()->Assign(source);
+    QCOMPARE(memo.Lines()->ToStringList(), (QStringList{QStringLiteral("x   y"), QStringLiteral("z")}));
+    QVERIFY(changes > 0);
+    QCOMPARE(memo.GetBookmark(0), -1); // fresh records: its line is gone
+    QCOMPARE(memo.FoldState().VisibleCount, 2);
+    QCOMPARE(memo.PosToOffset({1, 1}), qint64(8));
 }
 
 void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()

@@ -116,6 +116,7 @@ private slots:
     void tablesAfterCollapses();
     void collapsingFourLinesHidesThree();
     void outerOverCollapsedInnerExpandsAll();
+    void deletedLinesKeepTheVisibleCount();
     void commandsAtCaret();
     void collapseChildRegions();
     void keepInnerCollapsedOnToggle();
@@ -199,7 +200,35 @@ void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
     QCOMPARE(f.memo.VisibleLineCount(), 16);
     QVERIFY(f.memo.IsCollapsedRegionStart(2));
     QVERIFY(!f.memo.IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.Lines()->VisibleCount, 16);
+    QCOMPARE(f.memo.FoldState().VisibleCount, 16);
+}
+
+// The count of shown lines follows the store's deletions: a hidden line
+// leaves it, a shown one lowers it, and a count gone below zero is taken
+// again from the rows.
+void tst_QxMemoFoldRows::deletedLinesKeepTheVisibleCount()
+{
+    TFixture f;
+    f.memo.CollapseRegion(0, false);
+    const int shown = f.memo.FoldState().VisibleCount;
+    QCOMPARE(shown, 12);
+    QVERIFY(f.memo.IsLineHidden(3));
+    f.memo.Lines()->DeleteRaw(3);
+    QCOMPARE(f.memo.FoldState().VisibleCount, shown);
+    f.memo.Lines()->DeleteRaw(16); // "int end;"
+    QCOMPARE(f.memo.FoldState().VisibleCount, shown - 1);
+
+    struct TProbe : TQxMemoCore
+    {
+        using TQxMemoCore::TQxMemoCore;
+        void SetVisibleCount(int count) { VisibleCount = count; }
+    };
+    TQxHeadlessView view;
+    TProbe memo(&view);
+    memo.SetLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    memo.SetVisibleCount(0);
+    memo.Lines()->DeleteRaw(0);
+    QCOMPARE(memo.FoldState().VisibleCount, memo.RowDistance(0, memo.Lines()->Count() - 1));
 }
 
 void tst_QxMemoFoldRows::commandsAtCaret()

@@ -25,65 +25,62 @@ namespace {
 using qx::test::ReadBytes;
 using qx::test::WriteOrFail;
 
-// A control stand-in that records what the store asks of it.
-class TFakeHost : public IQxMemoStringsHost
+// A document stand-in: the format its store reads, and what it hears of
+// the store's changes, kept as a document keeps it.
+class TFakeDocument : public IQxStoreWatcher, public IQxSoftBreaks
 {
 public:
-    platform::TTextFormat Format;
-    bool EncodingKnown = true;
-    bool Preserve = true;
-    int Tab = 4;
-    int Col = 0;
-    int Line = 0;
+    TQxStoredFormat Stored;
+    int Lines = 0; // as the changes tell them
     int MaxWidth = 0;
-    int UndoClears = 0;
-    int Rebuilds = 0;
     bool WordWrap = false;
     QList<int> Continuations;
-    TQxMemoStrings *Store = nullptr;
     QStringList Calls;
 
-    platform::TTextFormat HostFormat() const override { return Format; }
-    void HostSetFormat(const platform::TTextFormat &format) override
+    void Watch(TQxMemoStrings &store)
     {
-        Format = format;
-        EncodingKnown = true;
+        store.AddWatcher(this);
+        store.SetStoredFormat(&Stored);
+        store.SetSoftBreaks(this);
     }
-    bool HostEncodingKnown() const override { return EncodingKnown; }
-    void HostSetLineBreak(platform::TLineBreak lineBreak) override { Format.LineBreak = lineBreak; }
-    bool HostPreserveTabs() const override { return Preserve; }
-    int HostTabSize() const override { return Tab; }
-    int HostCaretCol() const override { return Col; }
-    int HostCaretLine() const override { return Line; }
-    void HostSetCaretCol(int col) override { Col = col; }
-    void HostSetCaretLine(int line) override { Line = line; }
-    void HostSetMaxLineWidth(int width) override { MaxWidth = width; }
-    void HostShiftAttributesDown(int line) override
+
+    void StoreChanging(const TQxStoreChange &change) override
     {
-        Calls << QStringLiteral("shift %1").arg(line);
+        if (change.Kind == TQxStoreChange::TKind::Reload && change.FromFile)
+            Calls << QStringLiteral("file coming");
     }
-    void HostAttributesDeleted(int line, int count) override
+    void StoreChanged(const TQxStoreChange &change) override
     {
-        Calls << QStringLiteral("deleted %1 %2").arg(line).arg(count);
+        switch (change.Kind) {
+        case TQxStoreChange::TKind::Text:
+            Lines += change.Inserted - change.Removed;
+            if (change.Inserted && !change.Appended)
+                Calls << QStringLiteral("inserted %1 %2").arg(change.First).arg(change.Inserted);
+            if (change.Removed)
+                Calls << QStringLiteral("deleted %1 %2").arg(change.First).arg(change.Removed);
+            break;
+        case TQxStoreChange::TKind::Reload:
+            Lines = change.Inserted;
+            Calls << QStringLiteral("replaced");
+            break;
+        case TQxStoreChange::TKind::Format:
+            Stored.Format = change.Format;
+            if (change.EncodingRead)
+                Stored.EncodingUnknown = false;
+            break;
+        }
     }
-    QList<int> Hidden;
-    bool HostIsLineHidden(int line) const override { return Hidden.contains(line); }
-    void HostLinesReplaced() override { Calls << QStringLiteral("replaced"); }
-    void HostRecomputeMaxLineWidth() override { Calls << QStringLiteral("recompute"); }
-    int HostRowDistanceToEnd() const override { return Store ? Store->Count() : 0; }
-    void HostDeleteLineUndoable(int line) override
+    void StoreReloaded(const TQxStoreChange &change) override
     {
-        Calls << QStringLiteral("undoable %1 at caret %2").arg(line).arg(Line);
-        Store->DeleteRaw(line);
+        if (change.Longest >= 0)
+            MaxWidth = int(std::max<qint64>(change.Longest + 100, 500));
+        if (change.WidthsUnknown)
+            Calls << QStringLiteral("recompute");
+        if (change.FromFile)
+            Calls << QStringLiteral("file read");
     }
-    void HostClearSelection() override {}
-    void HostClearUndo() override { ++UndoClears; }
-    void HostSuspendCaretTracking(bool) override {}
-    void HostLinesChanged() override { ++Rebuilds; }
-    void HostRebuild() override {}
-    void HostRefresh() override {}
-    bool HostWordWrap() const override { return WordWrap; }
-    bool HostIsWrapContinuation(int line) const override { return Continuations.contains(line); }
+    bool Any() const override { return WordWrap; }
+    bool SoftBefore(int line) const override { return Continuations.contains(line); }
 };
 
 void LoadBytes(TQxMemoStrings &store, QByteArray bytes, TQxMemoStrings::TForce force = std::nullopt)
@@ -175,17 +172,18 @@ private slots:
     void emptyFileLeavesEncodingAlone()
     {
         QTemporaryDir dir;
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
-        host.Format.Encoding = platform::TTextEncoding::Utf16BE;
-        host.Format.Bom = true;
+        doc.Watch(store);
+        doc.Stored.Format.Encoding = platform::TTextEncoding::Utf16BE;
+        doc.Stored.Format.Bom = true;
         store.AddRaw("old");
         store.LoadFromFile(WriteOrFail(dir.filePath("empty"), QByteArray()));
         QCOMPARE(store.Count(), 0);
-        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf16BE);
-        QVERIFY(host.Format.Bom);
+        QCOMPARE(doc.Lines, 0);
+        QCOMPARE(doc.Stored.Format.Encoding, platform::TTextEncoding::Utf16BE);
+        QVERIFY(doc.Stored.Format.Bom);
+        QCOMPARE(doc.Calls, (QStringList{"file coming", "replaced", "file read"}));
     }
 
     // A bound store's own load and detection force the control's encoding
@@ -217,18 +215,18 @@ private slots:
         QFETCH(bool, knownAfter);
         QTemporaryDir dir;
         const QString path = WriteOrFail(dir.filePath("f"), bytes);
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
-        host.EncodingKnown = known;
+        doc.Watch(store);
+        doc.Stored.EncodingUnknown = !known;
         QCOMPARE(store.ForcedEncoding().has_value(), known);
         QCOMPARE(platform::EncodingCode(store.DetectFile(path).Encoding), encoding);
-        QCOMPARE(host.EncodingKnown, known); // detection changes nothing
+        QCOMPARE(!doc.Stored.EncodingUnknown, known); // detection changes nothing
+        QVERIFY(doc.Calls.isEmpty());
         store.LoadFromFile(path);
         QCOMPARE(store.ToStringList(), lines);
-        QCOMPARE(platform::EncodingCode(host.Format.Encoding), encoding);
-        QCOMPARE(host.EncodingKnown, knownAfter);
+        QCOMPARE(platform::EncodingCode(doc.Stored.Format.Encoding), encoding);
+        QCOMPARE(!doc.Stored.EncodingUnknown, knownAfter);
     }
 
     // A file big enough for the heap to be readied for it loads whole, in
@@ -291,13 +289,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, style);
         QFETCH(int, lines);
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.SetTextStr(text);
-        QCOMPARE(int(host.Format.LineBreak), style);
+        QCOMPARE(int(doc.Stored.Format.LineBreak), style);
         QCOMPARE(store.Count(), lines);
-        QCOMPARE(store.VisibleCount, lines);
+        QCOMPARE(doc.Lines, lines);
     }
 
     void paragraphSeparatorLeavesEmptyLine()
@@ -311,30 +309,27 @@ private slots:
 
     void longestLineReachesTheControl()
     {
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.SetTextStr("short\r\n");
-        QCOMPARE(host.MaxWidth, 500);
+        QCOMPARE(doc.MaxWidth, 500);
         store.SetTextStr(QString(1000, 'x') + "\r\nshort");
-        QCOMPARE(host.MaxWidth, 1102); // 1000 + CR LF + 100
+        QCOMPARE(doc.MaxWidth, 1102); // 1000 + CR LF + 100
     }
 
     // ---------------------------------------------------------------- tabs and lines
 
     void tabsExpandUnlessPreserved()
     {
-        TFakeHost host;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
-        host.Preserve = false;
+        store.SetTabs(4, false);
         store.Add("abcd\tx");
         store.InsertLine(0, "abcd\tx");
         store.PutExpanded(1, "abcd\tx");
         store.AddRaw("abcd\tx");
         QCOMPARE(store.ToStringList(), (QStringList{"abcd    x", "abcd    x", "abcd\tx"}));
-        host.Preserve = true;
+        store.SetTabs(4, true);
         store.Add("\t");
         QCOMPARE(store.Get(3), QStringLiteral("\t"));
         TQxMemoStrings plain;
@@ -344,9 +339,9 @@ private slots:
 
     void displayLineMarksTabsAndPilcrows()
     {
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.AddRaw("\tx");
         store.AddRaw("y");
         QString dest;
@@ -354,100 +349,92 @@ private slots:
         QCOMPARE(dest, QStringLiteral("\t   x"));
         store.GetDisplayLine(0, false, dest, true);
         QCOMPARE(dest, QString::fromUtf16(u"    x\u00B6"));
-        host.WordWrap = true;
+        doc.WordWrap = true;
         store.GetDisplayLine(1, false, dest, true);
         QCOMPARE(dest, QStringLiteral("y")); // last line while wrapping
-        host.Continuations = {1};
+        doc.Continuations = {1};
         store.GetDisplayLine(0, false, dest, true);
         QCOMPARE(dest, QStringLiteral("    x"));
     }
 
-    void deleteMovesTheCaret()
+    // Lines going are told before and after; the store's own Delete is
+    // the raw one (the control's store makes it an edit).
+    void deleteTellsTheWatchers()
     {
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.SetTextStr("a\r\nb\r\nc");
-        host.Calls.clear();
-        host.Line = 2;
-        host.Col = 1;
+        doc.Calls.clear();
         store.Delete(0);
         QCOMPARE(store.ToStringList(), (QStringList{"b", "c"}));
-        QCOMPARE(host.Line, 1);
-        QCOMPARE(host.Col, 1);
-        QCOMPARE(host.Calls, (QStringList{"undoable 0 at caret 0", "deleted 0 1"}));
-        QCOMPARE(store.VisibleCount, 2);
+        QCOMPARE(doc.Calls, QStringList{"deleted 0 1"});
+        QCOMPARE(doc.Lines, 2);
         store.Delete(5); // out of range: nothing
         QCOMPARE(store.Count(), 2);
-        store.Delete(1);
-        host.Col = 3;
-        store.Delete(0); // the only line
-        QCOMPARE(host.Col, 0);
+        store.DeleteRawLines(0, 9);
         QCOMPARE(store.Count(), 0);
+        QCOMPARE(doc.Calls.last(), QStringLiteral("deleted 0 2"));
+        QCOMPARE(doc.Lines, 0);
     }
 
-    void hiddenLinesKeepTheVisibleCount()
+    void assignReplacesAsOneChange()
     {
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
-        store.SetTextStr("a\nb\nc\nd");
-        store.VisibleCount = 3; // b is folded away
-        host.Hidden = {1};
-        store.DeleteRaw(1);
-        QCOMPARE(store.VisibleCount, 3);
-        host.Hidden.clear();
-        store.DeleteRaw(0);
-        QCOMPARE(store.VisibleCount, 2);
-        store.VisibleCount = 0;
-        store.DeleteRaw(0); // below zero: recounted from the control
-        QCOMPARE(store.VisibleCount, 1);
-    }
-
-    void assignReplacesThroughTheControl()
-    {
-        TFakeHost host;
-        TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
-        host.Preserve = false;
+        doc.Watch(store);
+        store.SetTabs(4, false);
         TQxWideStringList source;
         source.Add("x\ty");
         source.Add("z");
         store.Assign(source);
         QCOMPARE(store.ToStringList(), (QStringList{"x   y", "z"}));
-        QCOMPARE(host.Rebuilds, 1);
-        QVERIFY(host.Calls.contains("replaced"));
-        QCOMPARE(store.VisibleCount, 2);
+        QCOMPARE(doc.Calls, QStringList{"replaced"});
+        QCOMPARE(doc.Lines, 2);
 
-        // A control that keeps one empty line after a clear.
-        host.Calls.clear();
+        // A document that keeps one empty line after a clear.
+        doc.Calls.clear();
         store.OnChange = [&] {
             if (store.Count() == 0)
                 store.AddRaw(QString());
         };
         store.AssignLines(source);
         QCOMPARE(store.ToStringList(), (QStringList{"x\ty", "z"}));
-        QCOMPARE(store.VisibleCount, 2);
-        QVERIFY(host.Calls.contains("recompute"));
+        QCOMPARE(doc.Lines, 2);
+        QCOMPARE(doc.Calls.last(), QStringLiteral("recompute"));
     }
 
-    void insertShiftsAttributes()
+    void insertTellsWhereLinesCameIn()
     {
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.AddRaw("a");
         store.InsertRaw(-3, "first");
         store.Insert(5, "last");
-        QCOMPARE(store.ToStringList(), (QStringList{"first", "a", "last"}));
-        QCOMPARE(host.Calls, (QStringList{"shift 0", "shift 2"}));
-        QCOMPARE(store.VisibleCount, 3);
+        store.InsertRawLines(1, {"b", "c"});
+        QCOMPARE(store.ToStringList(), (QStringList{"first", "b", "c", "a", "last"}));
+        QCOMPARE(doc.Calls, (QStringList{"inserted 0 1", "inserted 2 1", "inserted 1 2"}));
+        QCOMPARE(doc.Lines, 5);
         QCOMPARE(store.Get(-1), QString());
-        QCOMPARE(store.Get(3), QString());
+        QCOMPARE(store.Get(5), QString());
+    }
+
+    // A file's text is told before it comes, as the lines it replaces, and
+    // once it is in, with the format it was found in.
+    void fileLoadTellsTheWatchers()
+    {
+        TFakeDocument doc;
+        TQxMemoStrings store;
+        doc.Watch(store);
+        store.AddRaw("old");
+        doc.Calls.clear();
+        QTemporaryDir dir;
+        store.LoadFromFile(WriteOrFail(dir.filePath("f"), QByteArray("a\tb\nc\n\n")), std::nullopt);
+        QCOMPARE(doc.Calls, (QStringList{"file coming", "replaced", "file read"}));
+        QCOMPARE(doc.Lines, 3);
+        QCOMPARE(doc.Stored.Format.LineBreak, platform::TLineBreak::Lf);
+        QCOMPARE(doc.MaxWidth, 500);
     }
 
     // ---------------------------------------------------------------- round trips
@@ -590,16 +577,14 @@ private slots:
     void failedLoadKeepsEverything()
     {
         QTemporaryDir dir;
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        host.Store = &store;
-        store.Memo = &host;
+        doc.Watch(store);
         store.SetTextStr("keep me\r\nand me");
-        host.Format.Encoding = platform::TTextEncoding::Utf16LE; // the document is UTF-16 ...
-        host.Line = 1;
-        host.Col = 2;
+        doc.Stored.Format.Encoding = platform::TTextEncoding::Utf16LE; // the document is UTF-16 ...
+        doc.Calls.clear();
         const QString path = WriteOrFail(dir.filePath("bad"), QByteArray("\xEF\xBB\xBFok\xC3\x28"));
-        host.Format.Encoding = platform::TTextEncoding::Utf8; // ... reopened as UTF-8
+        doc.Stored.Format.Encoding = platform::TTextEncoding::Utf8; // ... reopened as UTF-8
         try {
             store.LoadFromFile(path);
             QFAIL("no exception");
@@ -609,10 +594,10 @@ private slots:
                 QStringLiteral("The UTF-8 file contain illegal characters and can not be loaded!"));
         }
         QCOMPARE(store.ToStringList(), (QStringList{"keep me", "and me"}));
-        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf8);
-        QCOMPARE(host.UndoClears, 0);
-        QCOMPARE(host.Line, 1);
-        QCOMPARE(host.Col, 2);
+        QCOMPARE(doc.Stored.Format.Encoding, platform::TTextEncoding::Utf8);
+        // Told nothing: no history dropped, no caret moved.
+        QVERIFY(doc.Calls.isEmpty());
+        QCOMPARE(doc.Lines, 2);
     }
 
     void codePageAppliesOnlyToAnsiText_data()
@@ -768,14 +753,14 @@ private slots:
         // An early pair makes the guess say UTF-8; the last one straddles the read.
         QByteArray second = "\xC3\xA9" + QByteArray((1 << 20) - 3, 'b') + "\xC3\xA9z";
         QCOMPARE(second.indexOf("\xC3\xA9z"), (1 << 20) - 1);
-        TFakeHost host;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        store.Memo = &host;
+        doc.Watch(store);
         LoadBytes(store, bytes);
         QCOMPARE(store.Count(), 2);
-        QCOMPARE(host.Format.Encoding, platform::TTextEncoding::Utf8);
+        QCOMPARE(doc.Stored.Format.Encoding, platform::TTextEncoding::Utf8);
         QCOMPARE(store.Get(1), QString(QChar(0xE9)));
-        QCOMPARE(int(host.Format.LineBreak), 0);
+        QCOMPARE(int(doc.Stored.Format.LineBreak), 0);
         LoadBytes(store, second);
         QCOMPARE(store.Count(), 1);
         QVERIFY(store.Get(0).endsWith(QString::fromUtf16(u"\u00E9z")));
@@ -826,16 +811,16 @@ private slots:
             for (QChar c : std::as_const(text))
                 bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
         }
-        TFakeHost host;
-        host.Preserve = !expandTabs;
+        TFakeDocument doc;
         TQxMemoStrings store;
-        store.Memo = &host;
+        doc.Watch(store);
+        store.SetTabs(4, !expandTabs);
         LoadBytes(store, bytes);
-        QCOMPARE(platform::EncodingCode(host.Format.Encoding), encoding);
+        QCOMPARE(platform::EncodingCode(doc.Stored.Format.Encoding), encoding);
         QStringList want = lines;
         if (expandTabs)
             for (QString &l : want)
-                l = ExpandTabs(l, host.Tab);
+                l = ExpandTabs(l, 4);
         QCOMPARE(store.Count(), want.size());
         QCOMPARE(store.ToStringList(), want);
 
@@ -866,11 +851,12 @@ private slots:
             }
         }
         QCOMPARE(store.ToStringList(), want);
+        QCOMPARE(doc.Lines, int(want.size()));
 
         // Saving walks the blocks: one break style, the same lines back.
-        host.Format.LineBreak = platform::TLineBreak::Lf;
-        host.Format.Encoding = platform::TTextEncoding::Utf8;
-        host.Format.Bom = false;
+        doc.Stored.Format.LineBreak = platform::TLineBreak::Lf;
+        doc.Stored.Format.Encoding = platform::TTextEncoding::Utf8;
+        doc.Stored.Format.Bom = false;
         const QByteArray saved = store.Encoded();
         QCOMPARE(saved, (want.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         QCOMPARE(store.JoinLines(platform::TLineBreak::Lf), want.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -904,21 +890,21 @@ private slots:
         QTemporaryDir dir;
         const QString path = WriteOrFail(dir.filePath("ansi.txt"), bytes);
         for (unsigned page : {1252u, 1251u}) {
-            TFakeHost host;
-            host.Preserve = !expandTabs;
-            host.Format.CodePage = page;
+            TFakeDocument doc;
+            doc.Stored.Format.CodePage = page;
             TQxMemoStrings loaded;
-            loaded.Memo = &host;
+            doc.Watch(loaded);
+            loaded.SetTabs(4, !expandTabs);
             loaded.LoadFromFile(path);
-            TFakeHost host2;
-            host2.Preserve = !expandTabs;
+            TFakeDocument doc2;
             TQxMemoStrings split;
-            split.Memo = &host2;
+            doc2.Watch(split);
+            split.SetTabs(4, !expandTabs);
             split.SetTextStr(platform::TCodePage::Get(page)->Decode(bytes));
             QCOMPARE(loaded.Count(), split.Count());
             QCOMPARE(loaded.ToStringList(), split.ToStringList());
-            QCOMPARE(host.Format.LineBreak, host2.Format.LineBreak);
-            QCOMPARE(host.MaxWidth, host2.MaxWidth);
+            QCOMPARE(doc.Stored.Format.LineBreak, doc2.Stored.Format.LineBreak);
+            QCOMPARE(doc.MaxWidth, doc2.MaxWidth);
             QCOMPARE(loaded.DetectFile(path).LineCount, qint64(loaded.Count()));
         }
     }

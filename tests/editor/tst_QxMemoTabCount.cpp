@@ -66,13 +66,15 @@ void tst_QxMemoTabCount::loadCountsTabs()
     QFETCH(int, tabs);
     QFETCH(int, firstLine);
     QTemporaryDir dir;
-    const QString path = WriteFile(dir, bytes);
-    QVERIFY(!path.isEmpty());
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetPreserveTabs(preserveTabs);
     // What an earlier load left: the next load must not keep it.
-    memo.HostTabsLoaded(99, 99);
+    memo.Lines()->LoadFromFile(WriteFile(dir, QByteArray(99, '\n') + QByteArray(99, '\t')), std::nullopt);
+    QCOMPARE(memo.FileState().TabCount, 99);
+    QCOMPARE(memo.FileState().FirstTabLine, 100);
+    const QString path = WriteFile(dir, bytes);
+    QVERIFY(!path.isEmpty());
     memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.FileState().TabCount, tabs);
     QCOMPARE(memo.FileState().FirstTabLine, firstLine);
