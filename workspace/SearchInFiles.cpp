@@ -965,6 +965,18 @@ struct TFileBatch
     bool Done = false;
 };
 
+// True when a run at the front of `batches`, done, has hits or notes to show.
+bool DoneRunsHaveResults(const std::deque<TFileBatch> &batches)
+{
+    for (const TFileBatch &batch : batches) {
+        if (!batch.Done)
+            return false;
+        if (!batch.Hits.empty() || !batch.Notes.empty())
+            return true;
+    }
+    return false;
+}
+
 class TBatchSink : public IQxFileSearchSink
 {
 public:
@@ -993,11 +1005,14 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
     const size_t window = 2 * maxBatch * threads;
     std::mutex lock;
     // Searchers wait on `work` for names or room; the report waits on `done`.
+    // A wake-up goes to one searcher, which passes it on while work is left:
+    // waking them all each time names come would wake most for nothing.
     std::condition_variable work, done;
     std::deque<QString> files(known.begin(), known.end()); // listed so far
     std::deque<TFileBatch> batches;                         // taken, in list order
     bool listed = !walkFirst;
     size_t next = 0, reported = 0, idle = 0;
+    size_t heldByWindow = 0; // of the idle: those with names waiting beyond the window
     // Waits are short: an abort is seen without anyone waking the waiter.
     constexpr auto poll = std::chrono::milliseconds(20);
 
@@ -1018,7 +1033,7 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                 }
                 found.clear();
                 if (wake)
-                    work.notify_all();
+                    work.notify_one();
                 if (first)
                     done.notify_one(); // the first file waits on its name
                 first = false;
@@ -1064,16 +1079,23 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
         for (;;) {
             TFileBatch *batch;
             std::vector<QString> names;
+            bool passOn;
             {
                 std::unique_lock<std::mutex> held(lock);
                 while (!Aborting() && !(next < files.size() && next < reported + window)
                        && !(listed && next >= files.size())) {
+                    const bool forRoom = next < files.size();
                     ++idle;
+                    heldByWindow += forRoom;
                     work.wait_for(held, poll);
+                    heldByWindow -= forRoom;
                     --idle;
                 }
-                if (Aborting() || next >= files.size())
+                if (Aborting() || next >= files.size()) {
+                    held.unlock();
+                    work.notify_one(); // the next sees the end too
                     return;
+                }
                 // An even share of what waits, so no thread sits idle
                 // while another works through a long run.
                 const size_t waiting = std::min(files.size(), reported + window) - next;
@@ -1082,7 +1104,10 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                 batch = &batches.back(); // a deque keeps its elements in place
                 names.assign(files.begin() + qsizetype(next), files.begin() + qsizetype(next + take));
                 next += take;
+                passOn = idle > 0 && next < std::min(files.size(), reported + window);
             }
+            if (passOn)
+                work.notify_one();
             sink.Into = batch;
             for (const QString &file : names) {
                 if (Aborting())
@@ -1093,13 +1118,16 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                     batch->Notes.push_back({file, QString::fromUtf8(e.what())});
                 }
             }
-            bool front;
+            bool wake;
             {
                 std::lock_guard<std::mutex> held(lock);
                 batch->Done = true;
-                front = batch == &batches.front();
+                // The report is woken when it has something to show, room to
+                // make or the end to see; runs without hits wait for its poll.
+                wake = batch == &batches.front()
+                       && (heldByWindow > 0 || (listed && next >= files.size()) || DoneRunsHaveResults(batches));
             }
-            if (front)
+            if (wake)
                 done.notify_one();
         }
     };
@@ -1134,15 +1162,12 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
             batches.pop_front();
             reported = batch.End;
             last = files[batch.End - 1];
-            wake = idle > 0;
+            // Only searchers the window held back have new work now.
+            wake = heldByWindow > 0;
         }
         if (wake)
-            work.notify_all();
-        FilesStarted(batch.End - batch.Begin, last);
-        for (TQxFileHits &hits : batch.Hits)
-            FileHitsFound(std::move(hits));
-        for (const TQxFileNote &note : batch.Notes)
-            FileSkipped(note);
+            work.notify_one();
+        FilesDone(batch.End - batch.Begin, last, batch.Hits, batch.Notes);
     }
     for (std::thread &t : pool)
         t.join();
@@ -1150,11 +1175,27 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
         walker.join();
 }
 
-void TAdvSearchThread::FilesStarted(size_t count, const QString &lastFile)
+void TAdvSearchThread::FilesDone(size_t count, const QString &lastFile, std::vector<TQxFileHits> &hits,
+                                 std::vector<TQxFileNote> &notes)
 {
     FFilesSearched.fetch_add(int(count), std::memory_order_relaxed);
-    QMutexLocker lock(&FLock);
-    FCurrentFile = lastFile;
+    {
+        // The run goes in under one lock: the window is told once, not per file.
+        QMutexLocker lock(&FLock);
+        FCurrentFile = lastFile;
+        for (TQxFileHits &file : hits) {
+            if (file.Spots.empty())
+                continue;
+            if (file.Spots.front().Replaced)
+                FFilesWritten.fetch_add(1, std::memory_order_relaxed);
+            FFiles.push_back(std::move(file));
+        }
+        FNotes.insert(FNotes.end(), notes.begin(), notes.end());
+        if (FNotified || (hits.empty() && notes.empty()))
+            return;
+        FNotified = true;
+    }
+    emit ResultsReady();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)

@@ -205,8 +205,10 @@ private:
     // searched here by `walkFirst` while the pool starts.
     void SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst);
     void FileStarted(const QString &fileName) override;
-    // A run of `count` files reported at once, `lastFile` the last of them.
-    void FilesStarted(size_t count, const QString &lastFile);
+    // A run of `count` files reported at once, `lastFile` the last of them,
+    // with what they left (moved out).
+    void FilesDone(size_t count, const QString &lastFile, std::vector<TQxFileHits> &hits,
+                   std::vector<TQxFileNote> &notes);
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
     bool TakesPlaces() const override { return true; }
     void FileHitsFound(TQxFileHits &&hits) override;
