@@ -218,30 +218,73 @@ QString SystemErrorText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Opens a regular file for reading, with its size. -1 with the reason, an
-// empty one when the file does not exist.
-int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
+// Opens a file for reading. -1 with the reason, an empty one when the file
+// does not exist.
+int OpenFile(const QString &fileName, QString &failure)
 {
     // Not blocking: a named pipe must not hold the search up.
     const int fd =
         ::open(platform::EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            failure = SystemErrorText(errno);
-        return -1;
-    }
+    if (fd < 0 && errno != ENOENT)
+        failure = SystemErrorText(errno);
+    return fd;
+}
+
+// The size of an open file, when it is a regular one; false with the reason.
+bool RegularFileSize(int fd, qint64 &size, QString &failure)
+{
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         failure = SystemErrorText(errno);
-    } else if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         // A named pipe would never end; a folder or device is no text.
         failure = NoteText("not a regular file");
-    } else {
-        size = qint64(st.st_size);
-        return fd;
+        return false;
     }
-    ::close(fd);
-    return -1;
+    size = qint64(st.st_size);
+    return true;
+}
+
+// Opens a regular file for reading, with its size. -1 with the reason, an
+// empty one when the file does not exist.
+int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
+{
+    const int fd = OpenFile(fileName, failure);
+    if (fd >= 0 && !RegularFileSize(fd, size, failure)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class TFirstRead { Whole, Larger, Failed };
+
+// Reads a file the folder walk listed as regular into the room `buffer`
+// has kept, at least `least` bytes, without first asking its size: most
+// files fit, and are read whole with a single call. A file that fills the
+// room, or cannot be read, is looked at: Larger gives its size.
+TFirstRead ReadListedFile(int fd, qsizetype least, QByteArray &buffer, qint64 &size, QString &failure)
+{
+    buffer.resize(std::max(buffer.capacity(), least));
+    ssize_t got;
+    do
+        got = ::pread(fd, buffer.data(), size_t(buffer.size()), 0);
+    while (got < 0 && errno == EINTR);
+    const int error = errno;
+    if (got >= 0 && got < buffer.size()) {
+        // A regular file reads short only at its end.
+        buffer.resize(got);
+        return TFirstRead::Whole;
+    }
+    if (!RegularFileSize(fd, size, failure))
+        return TFirstRead::Failed;
+    if (got < 0) {
+        failure = SystemErrorText(error);
+        return TFirstRead::Failed;
+    }
+    return TFirstRead::Larger;
 }
 
 // Reads a regular file from its start into `buffer`, whose room is kept
@@ -445,6 +488,10 @@ bool TQxRawPrefilter::MayMatch16(const char *data, qsizetype size, bool bigEndia
 
 namespace {
 
+// A larger file is looked through in pieces this size for the find text
+// before it is read whole; they stay in the cache while they are.
+constexpr qsizetype LargeFilePiece = 128 * 1024;
+
 TQxSearchQuery QueryOf(const TAdvSearchOptions &o)
 {
     TQxSearchQuery q;
@@ -518,14 +565,17 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
     qint64 size = 0;
-    const int fd = OpenRegularFile(fileName, size, failure);
+    const int fd = FListedRegular ? OpenFile(fileName, failure) : OpenRegularFile(fileName, size, failure);
     if (fd < 0) {
         // Also a file gone since the folder was listed.
         sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
         return;
     }
-    const bool missing = FindTextMissing(fd, size);
-    const bool read = missing || ReadWholeFile(fd, size, FBuffer, failure);
+    const TFirstRead first =
+        FListedRegular ? ReadListedFile(fd, LargeFilePiece, FBuffer, size, failure) : TFirstRead::Larger;
+    const bool missing = first == TFirstRead::Larger && FindTextMissing(fd, size);
+    const bool read = first == TFirstRead::Whole
+                      || (first == TFirstRead::Larger && (missing || ReadWholeFile(fd, size, FBuffer, failure)));
     ::close(fd);
     if (missing)
         return;
@@ -587,8 +637,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 
 bool TQxFileSearch::FindTextMissing(int fd, qint64 size)
 {
-    // Pieces this size stay in the cache while they are looked through.
-    constexpr qsizetype piece = 128 * 1024;
+    constexpr qsizetype piece = LargeFilePiece;
     if (!FPrefilter.Active() || size <= piece)
         return false;
     // The last bytes of a piece may begin a hit that ends in the next.
@@ -1018,6 +1067,7 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 
     std::thread walker;
     if (walkFirst) {
+        walkFirst->NamesListedAsRegular();
         walker = std::thread([&] {
             // Names are handed over a few at a time, the first at once.
             constexpr size_t namesPerHandOver = 64;
@@ -1075,6 +1125,8 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 
     auto searcher = [&] {
         TQxFileSearch search(FOptions, FSearchAbort);
+        if (walkFirst)
+            search.NamesListedAsRegular();
         TBatchSink sink;
         for (;;) {
             TFileBatch *batch;
