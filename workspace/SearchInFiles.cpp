@@ -218,30 +218,73 @@ QString SystemErrorText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Opens a regular file for reading, with its size. -1 with the reason, an
-// empty one when the file does not exist.
-int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
+// Opens a file for reading. -1 with the reason, an empty one when the file
+// does not exist.
+int OpenFile(const QString &fileName, QString &failure)
 {
     // Not blocking: a named pipe must not hold the search up.
     const int fd =
         ::open(platform::EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            failure = SystemErrorText(errno);
-        return -1;
-    }
+    if (fd < 0 && errno != ENOENT)
+        failure = SystemErrorText(errno);
+    return fd;
+}
+
+// The size of an open file, when it is a regular one; false with the reason.
+bool RegularFileSize(int fd, qint64 &size, QString &failure)
+{
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         failure = SystemErrorText(errno);
-    } else if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         // A named pipe would never end; a folder or device is no text.
         failure = NoteText("not a regular file");
-    } else {
-        size = qint64(st.st_size);
-        return fd;
+        return false;
     }
-    ::close(fd);
-    return -1;
+    size = qint64(st.st_size);
+    return true;
+}
+
+// Opens a regular file for reading, with its size. -1 with the reason, an
+// empty one when the file does not exist.
+int OpenRegularFile(const QString &fileName, qint64 &size, QString &failure)
+{
+    const int fd = OpenFile(fileName, failure);
+    if (fd >= 0 && !RegularFileSize(fd, size, failure)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class TFirstRead { Whole, Larger, Failed };
+
+// Reads a file the folder walk listed as regular into the room `buffer`
+// has kept, at least `least` bytes, without first asking its size: most
+// files fit, and are read whole with a single call. A file that fills the
+// room, or cannot be read, is looked at: Larger gives its size.
+TFirstRead ReadListedFile(int fd, qsizetype least, QByteArray &buffer, qint64 &size, QString &failure)
+{
+    buffer.resize(std::max(buffer.capacity(), least));
+    ssize_t got;
+    do
+        got = ::pread(fd, buffer.data(), size_t(buffer.size()), 0);
+    while (got < 0 && errno == EINTR);
+    const int error = errno;
+    if (got >= 0 && got < buffer.size()) {
+        // A regular file reads short only at its end.
+        buffer.resize(got);
+        return TFirstRead::Whole;
+    }
+    if (!RegularFileSize(fd, size, failure))
+        return TFirstRead::Failed;
+    if (got < 0) {
+        failure = SystemErrorText(error);
+        return TFirstRead::Failed;
+    }
+    return TFirstRead::Larger;
 }
 
 // Reads a regular file from its start into `buffer`, whose room is kept
@@ -445,6 +488,10 @@ bool TQxRawPrefilter::MayMatch16(const char *data, qsizetype size, bool bigEndia
 
 namespace {
 
+// A larger file is looked through in pieces this size for the find text
+// before it is read whole; they stay in the cache while they are.
+constexpr qsizetype LargeFilePiece = 128 * 1024;
+
 TQxSearchQuery QueryOf(const TAdvSearchOptions &o)
 {
     TQxSearchQuery q;
@@ -518,14 +565,17 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 {
     QString failure;
     qint64 size = 0;
-    const int fd = OpenRegularFile(fileName, size, failure);
+    const int fd = FListedRegular ? OpenFile(fileName, failure) : OpenRegularFile(fileName, size, failure);
     if (fd < 0) {
         // Also a file gone since the folder was listed.
         sink.FileSkipped({fileName, failure.isEmpty() ? NoteText("not found") : failure});
         return;
     }
-    const bool missing = FindTextMissing(fd, size);
-    const bool read = missing || ReadWholeFile(fd, size, FBuffer, failure);
+    const TFirstRead first =
+        FListedRegular ? ReadListedFile(fd, LargeFilePiece, FBuffer, size, failure) : TFirstRead::Larger;
+    const bool missing = first == TFirstRead::Larger && FindTextMissing(fd, size);
+    const bool read = first == TFirstRead::Whole
+                      || (first == TFirstRead::Larger && (missing || ReadWholeFile(fd, size, FBuffer, failure)));
     ::close(fd);
     if (missing)
         return;
@@ -587,8 +637,7 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
 
 bool TQxFileSearch::FindTextMissing(int fd, qint64 size)
 {
-    // Pieces this size stay in the cache while they are looked through.
-    constexpr qsizetype piece = 128 * 1024;
+    constexpr qsizetype piece = LargeFilePiece;
     if (!FPrefilter.Active() || size <= piece)
         return false;
     // The last bytes of a piece may begin a hit that ends in the next.
@@ -965,6 +1014,18 @@ struct TFileBatch
     bool Done = false;
 };
 
+// True when a run at the front of `batches`, done, has hits or notes to show.
+bool DoneRunsHaveResults(const std::deque<TFileBatch> &batches)
+{
+    for (const TFileBatch &batch : batches) {
+        if (!batch.Done)
+            return false;
+        if (!batch.Hits.empty() || !batch.Notes.empty())
+            return true;
+    }
+    return false;
+}
+
 class TBatchSink : public IQxFileSearchSink
 {
 public:
@@ -993,16 +1054,20 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
     const size_t window = 2 * maxBatch * threads;
     std::mutex lock;
     // Searchers wait on `work` for names or room; the report waits on `done`.
+    // A wake-up goes to one searcher, which passes it on while work is left:
+    // waking them all each time names come would wake most for nothing.
     std::condition_variable work, done;
     std::deque<QString> files(known.begin(), known.end()); // listed so far
     std::deque<TFileBatch> batches;                         // taken, in list order
     bool listed = !walkFirst;
     size_t next = 0, reported = 0, idle = 0;
+    size_t heldByWindow = 0; // of the idle: those with names waiting beyond the window
     // Waits are short: an abort is seen without anyone waking the waiter.
     constexpr auto poll = std::chrono::milliseconds(20);
 
     std::thread walker;
     if (walkFirst) {
+        walkFirst->NamesListedAsRegular();
         walker = std::thread([&] {
             // Names are handed over a few at a time, the first at once.
             constexpr size_t namesPerHandOver = 64;
@@ -1018,7 +1083,7 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                 }
                 found.clear();
                 if (wake)
-                    work.notify_all();
+                    work.notify_one();
                 if (first)
                     done.notify_one(); // the first file waits on its name
                 first = false;
@@ -1060,20 +1125,29 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
 
     auto searcher = [&] {
         TQxFileSearch search(FOptions, FSearchAbort);
+        if (walkFirst)
+            search.NamesListedAsRegular();
         TBatchSink sink;
         for (;;) {
             TFileBatch *batch;
             std::vector<QString> names;
+            bool passOn;
             {
                 std::unique_lock<std::mutex> held(lock);
                 while (!Aborting() && !(next < files.size() && next < reported + window)
                        && !(listed && next >= files.size())) {
+                    const bool forRoom = next < files.size();
                     ++idle;
+                    heldByWindow += forRoom;
                     work.wait_for(held, poll);
+                    heldByWindow -= forRoom;
                     --idle;
                 }
-                if (Aborting() || next >= files.size())
+                if (Aborting() || next >= files.size()) {
+                    held.unlock();
+                    work.notify_one(); // the next sees the end too
                     return;
+                }
                 // An even share of what waits, so no thread sits idle
                 // while another works through a long run.
                 const size_t waiting = std::min(files.size(), reported + window) - next;
@@ -1082,7 +1156,10 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                 batch = &batches.back(); // a deque keeps its elements in place
                 names.assign(files.begin() + qsizetype(next), files.begin() + qsizetype(next + take));
                 next += take;
+                passOn = idle > 0 && next < std::min(files.size(), reported + window);
             }
+            if (passOn)
+                work.notify_one();
             sink.Into = batch;
             for (const QString &file : names) {
                 if (Aborting())
@@ -1093,13 +1170,16 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                     batch->Notes.push_back({file, QString::fromUtf8(e.what())});
                 }
             }
-            bool front;
+            bool wake;
             {
                 std::lock_guard<std::mutex> held(lock);
                 batch->Done = true;
-                front = batch == &batches.front();
+                // The report is woken when it has something to show, room to
+                // make or the end to see; runs without hits wait for its poll.
+                wake = batch == &batches.front()
+                       && (heldByWindow > 0 || (listed && next >= files.size()) || DoneRunsHaveResults(batches));
             }
-            if (front)
+            if (wake)
                 done.notify_one();
         }
     };
@@ -1134,15 +1214,12 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
             batches.pop_front();
             reported = batch.End;
             last = files[batch.End - 1];
-            wake = idle > 0;
+            // Only searchers the window held back have new work now.
+            wake = heldByWindow > 0;
         }
         if (wake)
-            work.notify_all();
-        FilesStarted(batch.End - batch.Begin, last);
-        for (TQxFileHits &hits : batch.Hits)
-            FileHitsFound(std::move(hits));
-        for (const TQxFileNote &note : batch.Notes)
-            FileSkipped(note);
+            work.notify_one();
+        FilesDone(batch.End - batch.Begin, last, batch.Hits, batch.Notes);
     }
     for (std::thread &t : pool)
         t.join();
@@ -1150,11 +1227,27 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
         walker.join();
 }
 
-void TAdvSearchThread::FilesStarted(size_t count, const QString &lastFile)
+void TAdvSearchThread::FilesDone(size_t count, const QString &lastFile, std::vector<TQxFileHits> &hits,
+                                 std::vector<TQxFileNote> &notes)
 {
     FFilesSearched.fetch_add(int(count), std::memory_order_relaxed);
-    QMutexLocker lock(&FLock);
-    FCurrentFile = lastFile;
+    {
+        // The run goes in under one lock: the window is told once, not per file.
+        QMutexLocker lock(&FLock);
+        FCurrentFile = lastFile;
+        for (TQxFileHits &file : hits) {
+            if (file.Spots.empty())
+                continue;
+            if (file.Spots.front().Replaced)
+                FFilesWritten.fetch_add(1, std::memory_order_relaxed);
+            FFiles.push_back(std::move(file));
+        }
+        FNotes.insert(FNotes.end(), notes.begin(), notes.end());
+        if (FNotified || (hits.empty() && notes.empty()))
+            return;
+        FNotified = true;
+    }
+    emit ResultsReady();
 }
 
 void TAdvSearchThread::FileStarted(const QString &fileName)

@@ -120,6 +120,10 @@ public:
     // Finds in the texts of open documents, in order, until the abort flag is set.
     void RunDocuments(const std::vector<TQxDocumentText> &documents, IQxFileSearchSink &sink);
     int FilesWritten() const { return FFilesWritten; }
+    // The names to come are of regular files, as a folder walk lists them:
+    // a file is read before it is asked what it is, and only a file too
+    // large for one read is asked.
+    void NamesListedAsRegular() { FListedRegular = true; }
 
     // Where the backup of `fileName` goes.
     QString BackupTarget(const QString &fileName) const;
@@ -146,6 +150,7 @@ private:
     TQxTextSearcher FSearcher;
     TQxRawPrefilter FPrefilter;
     bool FFindInBytes = false; // a plain find of an ASCII text
+    bool FListedRegular = false;
     QSet<QString> FBackups; // made by this run: never searched, never made twice
     QByteArray FBuffer;     // the file being worked on
     std::vector<TQxHitSpot> FSpots; // the hits of the file being worked on
@@ -205,8 +210,10 @@ private:
     // searched here by `walkFirst` while the pool starts.
     void SearchInParallel(const QStringList &known, TQxFileSearch *walkFirst);
     void FileStarted(const QString &fileName) override;
-    // A run of `count` files reported at once, `lastFile` the last of them.
-    void FilesStarted(size_t count, const QString &lastFile);
+    // A run of `count` files reported at once, `lastFile` the last of them,
+    // with what they left (moved out).
+    void FilesDone(size_t count, const QString &lastFile, std::vector<TQxFileHits> &hits,
+                   std::vector<TQxFileNote> &notes);
     void HitsFound(std::vector<TQxFileHit> &&hits) override;
     bool TakesPlaces() const override { return true; }
     void FileHitsFound(TQxFileHits &&hits) override;

@@ -126,11 +126,14 @@ public:
     }
 };
 
+// With `listedAsRegular`, files are read as the worker reads those its walk lists.
 std::vector<TQxFileHit> RunEngine(const TAdvSearchOptions &options, TCollectSink &sink,
-                                  const QStringList &projectFiles = {})
+                                  const QStringList &projectFiles = {}, bool listedAsRegular = false)
 {
     std::atomic<bool> abort{false};
     TQxFileSearch search(options, abort);
+    if (listedAsRegular)
+        search.NamesListedAsRegular();
     search.Run(SearchInFilesList(options, projectFiles), sink);
     return sink.Hits;
 }
@@ -164,6 +167,7 @@ private slots:
     void replaceRewritesOnlyFilesWithHitsKeepingTheirForm();
     void backupsAreMadeOnceAndNeverSearched();
     void replaceRefusesWhatCannotBeWrittenBack();
+    void listedNamesThatAreNoFilesAreNoted();
     void abortLeavesTheCurrentFileAsItWas();
     void encryptedDocumentsAreNeverRewritten_data();
     void encryptedDocumentsAreNeverRewritten();
@@ -476,6 +480,30 @@ void TestSearchInFiles::replaceRefusesWhatCannotBeWrittenBack()
     // A project file that is gone is named too.
     QCOMPARE(noted, (QStringList{"ansi.txt", "badmark.txt", "fifo", "gone.txt"}));
     QVERIFY(sink.Hits.empty());
+}
+
+void TestSearchInFiles::listedNamesThatAreNoFilesAreNoted()
+{
+    // What became a pipe or a folder after the walk listed it is read before
+    // it is asked what it is: noted as before, and the pipe does not hold
+    // the search up.
+    const QString root = FTemp.filePath(QStringLiteral("listed"));
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), "x\n"));
+    QVERIFY(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe")).constData(), 0600) == 0);
+    QVERIFY(QDir(root).mkdir(QStringLiteral("folder")));
+    TAdvSearchOptions o = FolderOptions(root, QStringLiteral("x"));
+    TCollectSink sink;
+    std::atomic<bool> abort{false};
+    TQxFileSearch search(o, abort);
+    search.NamesListedAsRegular();
+    search.Run({root + QStringLiteral("/pipe"), root + QStringLiteral("/folder"), root + QStringLiteral("/gone"),
+                root + QStringLiteral("/a.txt")},
+               sink);
+    QStringList noted;
+    for (const TQxFileNote &n : sink.Notes)
+        noted << QFileInfo(n.FileName).fileName() + QStringLiteral(": ") + n.Reason;
+    QCOMPARE(noted, (QStringList{"pipe: not a regular file", "folder: not a regular file", "gone: not found"}));
+    QCOMPARE(sink.Hits.size(), size_t(1));
 }
 
 void TestSearchInFiles::abortLeavesTheCurrentFileAsItWas()
@@ -959,6 +987,9 @@ void TestSearchInFiles::largeFilesAreLookedThroughInPieces_data()
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + placed({-6}) << "needle" << true << 1 << "";
     const QByteArray encrypted = QByteArray("\x01\x01Qx Scrivo Encrypted\x01\x02", 23) + '\x06' + QByteArray("\x06\x01\x01", 3);
     QTest::newRow("encrypted") << encrypted + filler << "needle" << true << 0 << "encrypted";
+    // About the room of a first read: whole in it, filling it, beyond it.
+    for (qsizetype size : {kb64 * 2 - 1, kb64 * 2, kb64 * 2 + 1, kb64 * 4 + 7})
+        QTest::addRow("%lld bytes", qlonglong(size)) << placed({size - 6}).left(size) << "needle" << true << 1 << "";
 }
 
 void TestSearchInFiles::largeFilesAreLookedThroughInPieces()
@@ -972,21 +1003,24 @@ void TestSearchInFiles::largeFilesAreLookedThroughInPieces()
     QVERIFY(WriteBytes(root + QStringLiteral("/big.txt"), bytes));
     TAdvSearchOptions o = FolderOptions(root, find);
     o.Case = matchCase;
-    TCollectSink sink;
-    const std::vector<TQxFileHit> found = RunEngine(o, sink);
-    QCOMPARE(int(found.size()), hits);
-    // In 8-bit text, each hit on the line its place in the bytes gives.
-    if (matchCase && !bytes.startsWith("\xFF\xFE")) {
-        qsizetype at = 0;
-        for (const TQxFileHit &hit : found) {
-            at = bytes.indexOf(find.toLatin1(), at);
-            QCOMPARE(hit.Line, int(bytes.left(at).count('\n')));
-            at += find.size();
-        }
+    // Read as a walk's names and as any other.
+    for (const bool listed : {false, true}) {
+        TCollectSink sink;
+        const std::vector<TQxFileHit> found = RunEngine(o, sink, {}, listed);
+        QCOMPARE(int(found.size()), hits);
+        // In 8-bit text, each hit on the line its place in the bytes gives.
+        if (matchCase && !bytes.startsWith("\xFF\xFE")) {
+            qsizetype at = 0;
+            for (const TQxFileHit &hit : found) {
+                at = bytes.indexOf(find.toLatin1(), at);
+                QCOMPARE(hit.Line, int(bytes.left(at).count('\n')));
+                at += find.size();
+            }
     }
     QCOMPARE(sink.Notes.size(), size_t(note.isEmpty() ? 0 : 1));
     if (!note.isEmpty())
         QVERIFY2(sink.Notes.front().Reason.contains(note), qPrintable(sink.Notes.front().Reason));
+    }
 }
 
 void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
