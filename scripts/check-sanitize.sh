@@ -37,6 +37,8 @@ export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$AS
 # ubsan.supp holds the reports that come from inside Qt's headers.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
+# QtTest's own limit on one test function (five minutes) grows the same way.
+export QTEST_FUNCTION_TIMEOUT=$((4 * 300 * 1000))
 cd build-asan
 status=0
 ctest --output-on-failure --parallel "${QX_JOBS:-$(nproc)}" "$@" || status=$?
