@@ -7,7 +7,7 @@
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/SaveRules.h"
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"

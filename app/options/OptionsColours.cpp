@@ -3,7 +3,7 @@
 // with a live preview.
 
 #include "hexedit/HexView.h"
-#include "app/settings/HexSettings.h"
+#include "app/configure/HexSettings.h"
 #include "app/settings/Language.h"
 #include "app/options/Options.h"
 #include "app/options/OptionsLayout_p.h"

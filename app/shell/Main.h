@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/ExportController.h"
 #include "app/documents/FileWatchController.h"
@@ -12,7 +12,7 @@
 #include "app/api/CommandRegistry.h"
 #include "app/api/Feature.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsController.h"
+#include "app/configure/SettingsController.h"
 #include "app/settings/Skin.h"
 #include "app/commands/UserTools.h"
 #include "platform/TextCodec.h"
@@ -183,7 +183,7 @@ public:
     QString StartPageShown() const { return FStartPageShown; }
 
     // What the last ApplySettings left: skin, colours, menu style, local
-    // server (app/settings/SettingsController.h).
+    // server (app/configure/SettingsController.h).
     const TSettingsController &AppliedSettings() const { return *FAppliedSettings; }
     TQxMenuStyle *MenuStyle() const { return FMenuStyle; }
 

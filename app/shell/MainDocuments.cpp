@@ -9,7 +9,7 @@
 #include "app/documents/FileWatchController.h"
 #include "app/documents/OpenController.h"
 #include "app/documents/SaveRules.h"
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
 #include "app/shell/Main.h"

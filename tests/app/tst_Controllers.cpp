@@ -15,7 +15,7 @@
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsController.h"
+#include "app/configure/SettingsController.h"
 #include "app/settings/SystemColors.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"

@@ -4,7 +4,7 @@
 
 #include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
 #include "editor/core/QxMemoCompletion.h"

@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/options/ColourSchemes.h"
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "syntax/QxSyntax.h"
 #include "app/settings/Language.h"
 #include "app/options/Options.h"

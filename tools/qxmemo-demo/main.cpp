@@ -14,7 +14,7 @@
 // the median milliseconds of one, to the end of the paint it causes (timed
 // as bench/whole/keystrokes.h does for Qt's plain text widget too).
 
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "bench/whole/keystrokes.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"

@@ -5,7 +5,7 @@
 // only. --dump writes the scanner states and the painter's tokens instead
 // (golden tests); --sample takes the syntax file's own sample text as FILE.
 
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 #include "editor/export/QxHtmlExport.h"
 #include "syntax/QxLineTokens.h"
 #include "syntax/QxScanner.h"

@@ -1,4 +1,4 @@
-#include "app/settings/HexSettings.h"
+#include "app/configure/HexSettings.h"
 
 #include "app/settings/Settings.h"
 #include "hexedit/HexView.h"

@@ -1,4 +1,4 @@
-#include "app/settings/EditorConfig.h"
+#include "app/configure/EditorConfig.h"
 
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/api/Panels.h"
-#include "app/settings/SettingsWindow.h"
+#include "app/configure/SettingsWindow.h"
 #include "app/settings/Skin.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // What applying the settings leaves for the window's parts: skin, colours,
 // menu style and the local server.
 
-#include "app/settings/SettingsController.h"
+#include "app/configure/SettingsController.h"
 
 #include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"

@@ -2,10 +2,10 @@
 // auto-save timer, the skin, menu fonts and styles, the language and the
 // colours of bars, tabs, panels and open documents.
 
-#include "app/settings/SettingsController.h"
+#include "app/configure/SettingsController.h"
 
-#include "app/settings/EditorConfig.h"
-#include "app/settings/HexSettings.h"
+#include "app/configure/EditorConfig.h"
+#include "app/configure/HexSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
