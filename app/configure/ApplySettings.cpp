@@ -175,13 +175,15 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
             panel->ApplyColors(PanelColors(id));
 
     // Every open document takes the theme colours and the settings again.
+    TEditorOptions options;
+    options.Load(ini);
     for (QWidget *editor : FWindow.Editors()) {
         if (auto *memo = qobject_cast<TQxMemo *>(editor)) {
             ApplyMemoTheme(*memo);
             QString label;
             FWindow.ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileState().FileName).suffix().toLower(), *memo,
                                  label);
-            ApplyEditorOptions(*memo, ini);
+            ApplyEditorOptions(*memo, options);
             memo->update();
         } else if (auto *hex = qobject_cast<TQxHexView *>(editor)) {
             ApplyHexSettings(*hex, ini);

@@ -1,7 +1,8 @@
 #include "app/configure/EditorConfig.h"
 
+#include "app/settings/GutterSettings.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsSections.h"
+#include "app/settings/TextLookSettings.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCompletion.h"
 #include "text/QxMemoStrings.h"
@@ -38,6 +39,13 @@ QFont EditorFont(const QString &family, int pointSize)
     font.setFixedPitch(true);
     font.setPointSize(pointSize > 0 ? pointSize : 10);
     return font;
+}
+
+void ApplyEditorFont(TQxCustomMemo &memo, const TEditorFontSettings &font)
+{
+    memo.SetFont(EditorFont(font.Font, font.FontSize));
+    memo.SetExtraLineSpacing(font.FontEx);
+    memo.SetTabSize(qMax(1, font.TabSize));
 }
 
 // Default colour and styles of one numbered entry of a syntax section.
@@ -101,38 +109,44 @@ bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
     return memo.EditOptions().Oem || oemOpen || IsOemExtension(LowerExtension(memo.FileState().FileName));
 }
 
-void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
+void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
-    auto flag = [&ini](const char *key, bool def) { return ini.ReadBool(sEditorMisc, QString::fromLatin1(key), def); };
-    memo.SetSysColors(flag("Syscolors", false));
-    memo.SetDragDropEnabled(!flag("Disdrag", false));
-    memo.SetHScrollMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("Distance"), 10));
-    memo.SetRightMargin(ini.ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80));
-    memo.SetAllowFolding(flag("AllowFolding", true));
-    memo.SetHighlightLine(flag("HighlightLine", true));
-    memo.SetHighlightLineBorder(flag("HighlightLineBorder", true));
-    memo.SetHighlightBraces(flag("HighlightBraces", true));
-    memo.SetAutoIndent(flag("Indent", true));
-    memo.SetSmartBackspace(flag("SmartBackspace", true));
-    memo.SetSmartPaste(flag("SmartPaste", false));
-    memo.SetSmartTab(flag("SmartTab", false));
-    memo.SetShowRuler(flag("ShowRuler", false));
-    memo.SetNotepadCursor(flag("NotepadCursor", false));
-    memo.SetResetUndo(flag("ResetUndo", false));
-    memo.SetTabOptions(flag("PreserveTabs", true), flag("TabAsSpaces", true));
-    memo.SetShowTabs(flag("ShowTabs", false));
-    memo.SetShowLineBreak(flag("ShowLineBreak", false));
+    memo.SetSysColors(options.SysColors);
+    memo.SetDragDropEnabled(!options.DisableDrag);
+    memo.SetHScrollMargin(options.ScrollMargin);
+    memo.SetRightMargin(options.RightMargin);
+    memo.SetAllowFolding(options.AllowFolding);
+    memo.SetHighlightLine(options.HighlightLine);
+    memo.SetHighlightLineBorder(options.HighlightLineBorder);
+    memo.SetHighlightBraces(options.HighlightBraces);
+    memo.SetAutoIndent(options.AutoIndent);
+    memo.SetSmartBackspace(options.SmartBackspace);
+    memo.SetSmartPaste(options.SmartPaste);
+    memo.SetSmartTab(options.SmartTab);
+    memo.SetShowRuler(options.ShowRuler);
+    memo.SetNotepadCursor(options.NotepadCursor);
+    memo.SetResetUndo(options.ResetUndo);
+    memo.SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
+    memo.SetShowTabs(options.ShowTabs);
+    memo.SetShowLineBreak(options.ShowLineBreak);
     static const int delays[] = {5, 500, 1000, 1500};
-    const int delay = ini.ReadInteger(sEditorMisc, QStringLiteral("AutoCompleteDelay"), 2);
+    const int delay = options.AutoCompleteDelay;
     if (delay >= 0 && delay <= 3)
         memo.Completion().SetDelay(delays[delay]);
     memo.viewport()->update();
 }
 
-void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
+void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 {
-    const bool all = ini.ReadBool(sEditorMisc, QStringLiteral("Fold1"), false);
-    const bool inner = !all && ini.ReadBool(sEditorMisc, QStringLiteral("Fold2"), false);
+    TEditorOptions options;
+    options.Load(ini);
+    ApplyEditorOptions(memo, options);
+}
+
+void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
+{
+    const bool all = options.CollapseAll;
+    const bool inner = !all && options.CollapseInner;
     // Fold data is otherwise built as lines are scanned for painting; only
     // collapsing on open needs the regions of the whole text now.
     if ((all || inner) && memo.Lines()->Count() > 0 && memo.FoldingInForce())
@@ -141,21 +155,26 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
         memo.CollapseAll();
     else if (inner)
         memo.CollapseInnerRegions();
-    memo.SetKeepInnerCollapsed(ini.ReadBool(sEditorMisc, QStringLiteral("Fold3"), false));
+    memo.SetKeepInnerCollapsed(options.KeepInnerCollapsed);
 }
 
-void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
+void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
+{
+    TEditorOptions options;
+    options.Load(ini);
+    ApplyFoldOptions(memo, options);
+}
+
+void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &gutter)
 {
     switch (preset) {
     case 0: {
-        memo.SetGutterColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterBkColor"), clBtnFace));
-        memo.SetGutterColorTo(ini.ReadBool(sTextGutter, QStringLiteral("Gradient"), true)
-                                  ? memo.ViewStyle().BkColor
-                                  : clNone);
-        memo.SetGutterTextColor(ini.ReadColour(sTextGutter, QStringLiteral("GutterColor"), 0x000000));
-        memo.SetGutterLineColor(ini.ReadColour(sTextGutter, QStringLiteral("LineColor"), 0x808080));
-        memo.SetLineNumbers(ini.ReadBool(sTextGutter, QStringLiteral("SyntaxLines"), false));
-        const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 2);
+        memo.SetGutterColor(gutter.BkColor);
+        memo.SetGutterColorTo(gutter.Gradient ? memo.ViewStyle().BkColor : clNone);
+        memo.SetGutterTextColor(gutter.TextColor);
+        memo.SetGutterLineColor(gutter.LineColor);
+        memo.SetLineNumbers(gutter.SyntaxLines);
+        const int type = gutter.LineTypeStored ? gutter.LineType : 2;
         memo.SetGutterLineStyle((type == 0 || type == 1) ? type : 2);
         break;
     }
@@ -193,29 +212,26 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini)
 
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
 {
-    const QString section = oem ? QStringLiteral("Terminal") : QStringLiteral("Text");
-    auto colour = [&](const char *key, TColor text, TColor terminal) {
-        return ini.ReadColour(section, QString::fromLatin1(key), oem ? terminal : text);
-    };
-    memo.SetFontColor(colour("Color", 0x000000, 0xFFFFFF));
+    TTextLookSettings look;
+    look.Load(ini, oem);
+    memo.SetFontColor(look.Color);
     memo.SetFontStyle(0);
-    memo.SetIndexedColor(0, colour("BkColor", 0xFFFFFF, 0x000000));
-    memo.SetIndexedColor(1, colour("SelColor", 0xFFFFFF, 0x800000));
-    memo.SetIndexedColor(2, colour("SelBkColor", 0x800000, 0xFFFFFF));
+    memo.SetIndexedColor(0, look.BkColor);
+    memo.SetIndexedColor(1, look.SelColor);
+    memo.SetIndexedColor(2, look.SelBkColor);
     TCharStyle url = memo.ViewStyle().UrlStyle;
-    url.TextColor = colour("HypColor", 0xFF0000, 0xFF0000);
-    url.BkColor = colour("HypBkColor", 0xFFFFFF, 0x000000);
+    url.TextColor = look.HypColor;
+    url.BkColor = look.HypBkColor;
     memo.SetUrlStyle(url);
-    memo.SetLineHighlightColor(colour("LineHighlightColor", 0xF0FBFF, 0x000080));
-    memo.SetFont(EditorFont(ini.ReadString(section, QStringLiteral("Font"), QStringLiteral("Courier New")),
-                            ini.ReadNumberText(section, QStringLiteral("FontSize"), QStringLiteral("10"))));
-    memo.SetExtraLineSpacing(ini.ReadNumberText(section, QStringLiteral("FontEx"), oem ? QStringLiteral("0") : QStringLiteral("2")));
-    memo.SetTabSize(qMax(1, ini.ReadNumberText(section, QStringLiteral("TabSize"), QStringLiteral("4"))));
+    memo.SetLineHighlightColor(look.LineHighlightColor);
+    ApplyEditorFont(memo, look.Font);
 
-    ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
-    memo.SetLineNumbers(ini.ReadBool(sTextGutter, oem ? QStringLiteral("TerminalLines") : QStringLiteral("TextLines"), true));
+    TGutterSettings gutter;
+    gutter.Load(ini);
+    ApplyGutterPreset(gutter.Preset, memo, gutter);
+    memo.SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
     memo.SetHighlightBraces(false);
-    const int type = ini.ReadInteger(sTextGutter, QStringLiteral("LineType"), 3);
+    const int type = gutter.LineType;
     if (type >= 0 && type <= 3)
         memo.SetGutterLineStyle(type);
     memo.viewport()->update();
@@ -280,7 +296,9 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     memo.SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
     memo.SetLineHighlightColor(ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF));
     memo.SetBraceHighlightColor(ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0));
-    ApplyGutterPreset(ini.ReadInteger(sTextGutter, QStringLiteral("Preset"), 1), memo, ini);
+    TGutterSettings gutter;
+    gutter.Load(ini);
+    ApplyGutterPreset(gutter.Preset, memo, gutter);
     memo.SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
 
     styles.CommentStyle.BkColor = background;
@@ -288,10 +306,9 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     TCharStyle url = memo.ViewStyle().UrlStyle;
     url.BkColor = background;
 
-    memo.SetFont(EditorFont(ini.ReadString(sSyntaxGeneral, QStringLiteral("Font"), QStringLiteral("Courier New")),
-                            ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontSize"), QStringLiteral("10"))));
-    memo.SetExtraLineSpacing(ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("FontEx"), QStringLiteral("2")));
-    memo.SetTabSize(qMax(1, ini.ReadNumberText(sSyntaxGeneral, QStringLiteral("TabSize"), QStringLiteral("2"))));
+    TEditorFontSettings font;
+    font.Load(ini, "Syntax General");
+    ApplyEditorFont(memo, font);
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
     memo.SetFontColor(entries.FontColor);

@@ -4,6 +4,7 @@
 // settings itself; the main window and the command-line tools configure it
 // through these routines, so a document looks the same in both.
 
+#include "app/settings/EditorOptions.h"
 #include "syntax/QxMemoStyles.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class TQxCustomMemo;
 class TQxMemo;
 class TQxSyntax;
 class TSettingsIni;
+struct TGutterSettings;
 struct TQxColourSettings;
 
 // The kinds of highlighting a text document can get.
@@ -35,12 +37,14 @@ bool IsOemExtension(const QString &extension);
 // OEM text: the editor's Oem flag, an "As ASCII" open, or .nfo/.diz.
 bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen);
 
-// [EditorMisc] options.
+// The editor options; with the settings file, as they stand in it.
+void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options);
 void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini);
-// Collapsing after a load ([EditorMisc] Fold1, Fold2, Fold3).
+// Collapsing after a load.
+void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options);
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini);
 // Gutter colours and line numbers of a [Text Gutter] preset (0 custom, 1..4).
-void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TSettingsIni &ini);
+void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &gutter);
 // Plain or OEM text colours and font ([Text] or [Terminal]).
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem);
 // The numbered entries of [syntaxName] (Color<n>, Bold<n>, Italic<n>,

@@ -5,6 +5,7 @@
 #include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/configure/EditorConfig.h"
+#include "app/settings/GutterSettings.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
 #include "editor/core/QxMemoCompletion.h"
@@ -109,7 +110,9 @@ void tst_EditorConfig::gutterPresets()
     TSettingsIni ini;
     TQxMemo memo;
     memo.SetFaceColor(0x123456);
-    ApplyGutterPreset(preset, memo, ini);
+    TGutterSettings gutter;
+    gutter.Load(ini);
+    ApplyGutterPreset(preset, memo, gutter);
     QCOMPARE(memo.GetGutterColor(), colour);
     QCOMPARE(memo.GetGutterTextColor(), text);
     QCOMPARE(memo.ViewStyle().GutterLineStyle, lineStyle);
