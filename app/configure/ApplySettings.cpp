@@ -6,6 +6,7 @@
 
 #include "app/configure/EditorConfig.h"
 #include "app/configure/HexSettings.h"
+#include "app/settings/HexViewSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
@@ -177,6 +178,8 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
     // Every open document takes the theme colours and the settings again.
     TEditorOptions options;
     options.Load(ini);
+    THexViewSettings hexSettings;
+    hexSettings.Load(ini);
     for (QWidget *editor : FWindow.Editors()) {
         if (auto *memo = qobject_cast<TQxMemo *>(editor)) {
             ApplyMemoTheme(*memo);
@@ -186,7 +189,7 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
             ApplyEditorOptions(*memo, options);
             memo->update();
         } else if (auto *hex = qobject_cast<TQxHexView *>(editor)) {
-            ApplyHexSettings(*hex, ini);
+            ApplyHexSettings(*hex, hexSettings);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "app/configure/HexSettings.h"
 
+#include "app/settings/HexViewSettings.h"
 #include "app/settings/Settings.h"
 #include "hexedit/HexView.h"
 
@@ -7,27 +8,27 @@
 
 namespace qx {
 
-void ApplyHexSettings(TQxHexView &view, const TSettingsIni &ini)
+void ApplyHexSettings(TQxHexView &view, const THexViewSettings &settings)
 {
-    const QString general = QStringLiteral("Hex General");
-    const QString gutter = QStringLiteral("Hex Gutter");
-    QFont font(ini.ReadString(general, QStringLiteral("Font"), QStringLiteral("Courier New")));
-    font.setPointSize(
-        qMax(1, ini.ReadNumberText(general, QStringLiteral("FontSize"), QStringLiteral("10"))));
+    QFont font(settings.Font);
+    font.setPointSize(qMax(1, settings.FontSize));
     view.SetTextFont(font);
     THexColors colors;
-    colors.Background =
-        ColourToQColor(ini.ReadColour(general, QStringLiteral("BkColor"), 0xFFFFFF));
-    colors.OddColumn = ColourToQColor(ini.ReadColour(general, QStringLiteral("Color1"), 0x000080));
-    colors.EvenColumn = ColourToQColor(ini.ReadColour(general, QStringLiteral("Color2"), 0x800000));
-    colors.Offset = ColourToQColor(ini.ReadColour(gutter, QStringLiteral("Color"), 0x000000));
-    colors.OffsetBackground =
-        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("BkColor"), 0xC0DCC0));
-    colors.CurrentOffset =
-        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelColor"), 0xC0C0C0));
-    colors.CurrentOffsetBackground =
-        ColourToQColor(ini.ReadColour(gutter, QStringLiteral("SelBkColor"), 0x808080));
+    colors.Background = ColourToQColor(settings.BkColor);
+    colors.OddColumn = ColourToQColor(settings.OddColumnColor);
+    colors.EvenColumn = ColourToQColor(settings.EvenColumnColor);
+    colors.Offset = ColourToQColor(settings.OffsetColor);
+    colors.OffsetBackground = ColourToQColor(settings.OffsetBkColor);
+    colors.CurrentOffset = ColourToQColor(settings.CurrentOffsetColor);
+    colors.CurrentOffsetBackground = ColourToQColor(settings.CurrentOffsetBkColor);
     view.SetColors(colors);
+}
+
+void ApplyHexSettings(TQxHexView &view, const TSettingsIni &ini)
+{
+    THexViewSettings settings;
+    settings.Load(ini);
+    ApplyHexSettings(view, settings);
 }
 
 } // namespace qx

@@ -4,8 +4,11 @@ namespace qx {
 
 class TQxHexView;
 class TSettingsIni;
+struct THexViewSettings;
 
-// [Hex General] font and colours, [Hex Gutter] offset colours, applied to a hex view.
+// The hex views' font and colours applied to a hex view; with the settings
+// file, as they stand in it.
+void ApplyHexSettings(TQxHexView &view, const THexViewSettings &settings);
 void ApplyHexSettings(TQxHexView &view, const TSettingsIni &ini);
 
 } // namespace qx
