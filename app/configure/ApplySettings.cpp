@@ -7,8 +7,8 @@
 #include "app/configure/EditorConfig.h"
 #include "app/configure/HexSettings.h"
 #include "app/settings/HexViewSettings.h"
+#include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsSections.h"
 #include "app/settings/SystemColors.h"
 #include "app/settings/MenuStyles.h"
 #include "app/settings/SplitterStyle.h"
@@ -71,32 +71,29 @@ QList<QMenu *> TSettingsController::AllMenus() const
 
 void TSettingsController::Apply(TSettingsIni &ini, const QString &dataFolder)
 {
-    // Menu font. A size that is no number reads as the key's default.
-    const QString menuFont =
-        ini.ReadString(sCustomize, QStringLiteral("Font"), QStringLiteral("Tahoma"));
-    const int menuFontSize =
-        ini.ReadNumberText(sCustomize, QStringLiteral("FontSize"), QStringLiteral("8"));
-    const bool systemFont = ini.ReadBool(sCustomize, QStringLiteral("SystemFont"), true);
+    // A menu font size that is no number reads as the key's default.
+    TWindowLookSettings look;
+    look.Load(ini);
 
     FWindow.ReadDocumentSettings();
-    ReadServer(ini);
-    ApplyTabs(ini);
+    ReadServer(look);
+    ApplyTabs(ini, look);
 
     // Auto-save: when off the timer is left alone, its handler checks the setting.
     FWindow.ApplyAutoSaveSettings();
 
-    LoadSkin(ini, dataFolder);
-    ApplyMenuFonts(menuFont, menuFontSize, systemFont);
+    LoadSkin(ini, look, dataFolder);
+    ApplyMenuFonts(look.MenuFont, look.MenuFontSize, look.SystemFont);
     FWindow.LoadLanguage();
 
-    ReadMenuStyle(ini);
+    ReadMenuStyle(look);
     FWindow.MenuStyle->SetDrawStyle(MenuDrawStyleFromSetting(MenuStyleSetting()));
 
     ApplyColors(ini);
     FWindow.BuildToolsMenu();
 }
 
-void TSettingsController::ApplyTabs(TSettingsIni &ini)
+void TSettingsController::ApplyTabs(const TSettingsIni &ini, const TWindowLookSettings &look)
 {
     QTabWidget *mainPages = FWindow.MainPages;
     QTabWidget *sidePages = FWindow.SidePages;
@@ -104,13 +101,10 @@ void TSettingsController::ApplyTabs(TSettingsIni &ini)
 
     // Main tabs; the documents tab shows only beside another one. The second
     // browser control is not available here, so its tab stays hidden.
-    mainPages->setTabVisible(
-        0, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false));
-    mainPages->setTabVisible(
-        2, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPreview"), false));
+    mainPages->setTabVisible(0, look.ShowStart);
+    mainPages->setTabVisible(2, look.ShowPreview);
     mainPages->setTabVisible(3, false);
-    mainPages->setTabVisible(
-        4, !ini.ReadBool(sCustomize, QStringLiteral("DoNotShowPublish"), false));
+    mainPages->setTabVisible(4, look.ShowPublish);
     bool others = false;
     for (int i : {0, 2, 3, 4})
         others = others || mainPages->isTabVisible(i);
@@ -119,9 +113,10 @@ void TSettingsController::ApplyTabs(TSettingsIni &ini)
     if (!mainPages->isTabVisible(mainPages->currentIndex()) || !others)
         mainPages->setCurrentIndex(1);
 
-    // Side tabs.
+    // Side tabs; the window names their flags, each a key of the table.
+    const TSettingReader flags(ini, "Customize");
     for (const auto &[key, page] : FWindow.SidePageFlags) {
-        const bool shown = ini.ReadBool(sCustomize, key, true);
+        const bool shown = flags.Bool(key);
         if (auto *item = FWindow.Window->findChild<QAction *>(key))
             item->setChecked(shown);
         sidePages->setTabVisible(sidePages->indexOf(page), shown);
@@ -130,7 +125,7 @@ void TSettingsController::ApplyTabs(TSettingsIni &ini)
 
     // Quick-tool tabs; the bar hides when none is left (the view commands show it again).
     for (const auto &[key, itemName, page] : FWindow.QuickPageFlags) {
-        const bool shown = ini.ReadBool(sCustomize, key, true);
+        const bool shown = flags.Bool(key);
         if (auto *item = FWindow.Window->findChild<QAction *>(itemName))
             item->setChecked(shown);
         quickPages->setTabVisible(quickPages->indexOf(page), shown);
@@ -140,8 +135,7 @@ void TSettingsController::ApplyTabs(TSettingsIni &ini)
         quickPages->hide();
 
     // Message tabs: the pages stay, only their tabs show or hide.
-    FWindow.MessagePages->tabBar()->setVisible(
-        ini.ReadBool(sCustomize, QStringLiteral("ShowMessageTabs"), false));
+    FWindow.MessagePages->tabBar()->setVisible(look.ShowMessageTabs);
 }
 
 void TSettingsController::ApplyMenuFonts(const QString &font, int size, bool systemFont)

@@ -52,18 +52,16 @@ int ClipUpperHeight(const QString &storedRatio, int height)
     return int(upper);
 }
 
-void TSettingsController::ReadServer(TSettingsIni &ini)
+void TSettingsController::ReadServer(const TWindowLookSettings &look)
 {
-    FLocalServerPath = ini.ReadBool(sCustomize, QStringLiteral("Localhost"), false)
-                           ? ini.ReadString(sCustomize, QStringLiteral("LocalhostPath"), QString())
-                           : QString();
+    FLocalServerPath = look.Localhost ? look.LocalhostPath : QString();
 }
 
-void TSettingsController::LoadSkin(TSettingsIni &ini, const QString &dataFolder)
+void TSettingsController::LoadSkin(TSettingsIni &ini, const TWindowLookSettings &look,
+                                   const QString &dataFolder)
 {
-    const bool enabled = ini.ReadBool(sCustomize, QStringLiteral("SkinEnabled"), true);
-    const QString name = ini.ReadString(sCustomize, QStringLiteral("Skin"),
-                                        QStringLiteral("Skin blue (default).skn"));
+    const bool enabled = look.SkinEnabled;
+    const QString &name = look.Skin;
     // Older settings name the skin with its folder (".\Skins\x.skn").
     QString fileName = name;
     fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -85,9 +83,9 @@ void TSettingsController::LoadSkin(TSettingsIni &ini, const QString &dataFolder)
     }
 }
 
-void TSettingsController::ReadMenuStyle(TSettingsIni &ini)
+void TSettingsController::ReadMenuStyle(const TWindowLookSettings &look)
 {
-    FMenuStyleSetting = ini.ReadInteger(sCustomize, QStringLiteral("MenuStyle"), 2);
+    FMenuStyleSetting = look.MenuStyle;
 }
 
 QColor TSettingsController::DarkMenuHighlight() const

@@ -3,6 +3,7 @@
 #include "app/api/Panels.h"
 #include "app/configure/SettingsWindow.h"
 #include "app/settings/Skin.h"
+#include "app/settings/WindowLookSettings.h"
 
 #include <QColor>
 #include <QString>
@@ -45,14 +46,12 @@ public:
     // timer, the skin, menu fonts and styles, the language and the colours
     // of bars, tabs, panels and open documents.
     void Apply(TSettingsIni &ini, const QString &dataFolder);
-    // [Customize] Localhost and LocalhostPath.
-    void ReadServer(TSettingsIni &ini);
-    // The skin [Customize] Skin names, from the data folder's skins; off
-    // when switched off, missing or unreadable. A skin found is written
-    // back as the setting.
-    void LoadSkin(TSettingsIni &ini, const QString &dataFolder);
-    // [Customize] MenuStyle.
-    void ReadMenuStyle(TSettingsIni &ini);
+    // The local server: LocalhostPath while Localhost is on.
+    void ReadServer(const TWindowLookSettings &look);
+    // The skin `look` names, from the data folder's skins; off when switched
+    // off, missing or unreadable. A skin found is written back as the setting.
+    void LoadSkin(TSettingsIni &ini, const TWindowLookSettings &look, const QString &dataFolder);
+    void ReadMenuStyle(const TWindowLookSettings &look);
     // The colour roles of the skin as it stands.
     void DeriveColors() { FColorRoles = DeriveColorRoles(&FSkin); }
 
@@ -70,7 +69,7 @@ public:
     void ApplyMemoTheme(TQxMemo &memo) const;
 
 private:
-    void ApplyTabs(TSettingsIni &ini);
+    void ApplyTabs(const TSettingsIni &ini, const TWindowLookSettings &look);
     void ApplyMenuFonts(const QString &font, int size, bool systemFont);
     void ApplyColors(TSettingsIni &ini);
     void ApplyMenuColors();

@@ -38,6 +38,13 @@ namespace {
 using qx::test::ReadBytes;
 using qx::test::WriteBytes;
 
+TWindowLookSettings Look(const TSettingsIni &ini)
+{
+    TWindowLookSettings look;
+    look.Load(ini);
+    return look;
+}
+
 class TFakeServices : public IQxMainFormServices
 {
 public:
@@ -413,16 +420,16 @@ void tst_Controllers::serverAndMenuStyleSettings()
     TSettingsController settings;
     TSettingsIni &ini = FServices.Ini;
     ini.WriteString(QStringLiteral("Customize"), QStringLiteral("LocalhostPath"), QStringLiteral("http://localhost/"));
-    settings.ReadServer(ini);
+    settings.ReadServer(Look(ini));
     QVERIFY(settings.LocalServerPath().isEmpty()); // the path counts only with Localhost on
     ini.WriteBool(QStringLiteral("Customize"), QStringLiteral("Localhost"), true);
-    settings.ReadServer(ini);
+    settings.ReadServer(Look(ini));
     QCOMPARE(settings.LocalServerPath(), QStringLiteral("http://localhost/"));
 
-    settings.ReadMenuStyle(ini);
+    settings.ReadMenuStyle(Look(ini));
     QCOMPARE(settings.MenuStyleSetting(), 2);
     ini.WriteInteger(QStringLiteral("Customize"), QStringLiteral("MenuStyle"), 0);
-    settings.ReadMenuStyle(ini);
+    settings.ReadMenuStyle(Look(ini));
     QCOMPARE(settings.MenuStyleSetting(), 0);
 }
 
@@ -431,7 +438,7 @@ void tst_Controllers::missingSkinLeavesSystemColours()
     TSettingsController settings;
     QVERIFY(!settings.ColorsDerived());
     FServices.Ini.WriteString(QStringLiteral("Customize"), QStringLiteral("Skin"), QStringLiteral("nowhere.skn"));
-    settings.LoadSkin(FServices.Ini, FDir.path());
+    settings.LoadSkin(FServices.Ini, Look(FServices.Ini), FDir.path());
     QVERIFY(!settings.Skin().Active());
     settings.DeriveColors();
     QVERIFY(settings.ColorsDerived());

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace qx {
+
+class TSettingsIni;
+
+// [Customize]: how the window looks: the menu font, the menu style, the skin,
+// which main tabs show, and the local server previews go through.
+struct TWindowLookSettings
+{
+    QString MenuFont;      // Font
+    int MenuFontSize = 0;  // FontSize
+    bool SystemFont = false;
+    int MenuStyle = 0;
+    bool SkinEnabled = false;
+    QString Skin;          // the skin's file name, in older files with its folder
+    bool ShowStart = false;    // !DoNotShowStart
+    bool ShowPreview = false;  // !DoNotShowPreview
+    bool ShowPublish = false;  // !DoNotShowPublish
+    bool ShowMessageTabs = false;
+    bool Localhost = false;
+    QString LocalhostPath;
+
+    void Load(const TSettingsIni &ini);
+};
+
+} // namespace qx
