@@ -4,6 +4,7 @@
 
 #include "hexedit/HexView.h"
 #include "app/printing/QxPrinter.h"
+#include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxLogicalLines.h"
@@ -49,19 +50,19 @@ TPrintSettings TPrintSettings::Read(const TSettingsIni *ini)
     TPrintSettings s;
     if (!ini)
         return s;
-    const QString section = QStringLiteral("Printing");
-    s.EnableHeader = ini->ReadBool(section, QStringLiteral("EnableHeader"), true);
-    s.EnableFooter = ini->ReadBool(section, QStringLiteral("EnableFooter"), true);
-    s.HeaderLine = ini->ReadBool(section, QStringLiteral("HeaderLine"), true);
-    s.FooterLine = ini->ReadBool(section, QStringLiteral("FooterLine"), true);
-    s.LineNumbers = ini->ReadBool(section, QStringLiteral("LineNumbers"), true);
+    const TSettingReader r(*ini, "Printing");
+    s.EnableHeader = r.Bool("EnableHeader");
+    s.EnableFooter = r.Bool("EnableFooter");
+    s.HeaderLine = r.Bool("HeaderLine");
+    s.FooterLine = r.Bool("FooterLine");
+    s.LineNumbers = r.Bool("LineNumbers");
     static const char *const keys[6] = {"HeaderLeft", "HeaderCenter", "HeaderRight",
                                         "FooterLeft", "FooterCenter", "FooterRight"};
     for (int i = 0; i < 6; ++i)
-        s.Parts[i] = ini->ReadString(section, QString::fromLatin1(keys[i]), s.Parts[i]);
+        s.Parts[i] = r.String(QString::fromLatin1(keys[i]));
     static const char *const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int i = 0; i < 4; ++i)
-        s.Margins[i] = ini->ReadInteger(section, QString::fromLatin1(margins[i]), 10);
+        s.Margins[i] = r.Integer(QString::fromLatin1(margins[i]));
     return s;
 }
 

@@ -23,7 +23,8 @@ class TQxMemo;
 class TQxPrinter;
 class TSettingsIni;
 
-// The [Printing] settings of a job.
+// The [Printing] settings of a job. A job without settings prints with these
+// values, the key table's defaults (a test holds the two together).
 struct TPrintSettings
 {
     bool EnableHeader = true;
@@ -37,6 +38,7 @@ struct TPrintSettings
     int Margins[4] = {10, 10, 10, 10}; // left, top, right, bottom (mm)
 
     static TPrintSettings Read(const TSettingsIni *ini);
+    bool operator==(const TPrintSettings &) const = default;
 };
 
 // The choices of the print dialog.
