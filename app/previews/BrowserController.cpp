@@ -5,6 +5,7 @@
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
 #include "app/settings/ScrivoConstants.h"
+#include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -181,7 +182,7 @@ void TBrowserController::OpenInBrowser(const QString &programFile)
 void TBrowserController::OpenConfiguredBrowser(int number)
 {
     if (TSettingsIni *ini = FServices.Settings())
-        OpenInBrowser(ini->ReadString(sCustomize, QStringLiteral("Browser%1").arg(number), QString()));
+        OpenInBrowser(TSettingReader(*ini, "Customize").String(QStringLiteral("Browser%1").arg(number)));
 }
 
 void TBrowserController::pmInternalIEClick()
@@ -323,7 +324,8 @@ void TBrowserController::mHelpBugReportClick()
     mail.BlindCopyTo.clear();
     TSettingsIni *ini = FServices.Settings();
     const QString support =
-        ini ? ini->ReadString(QStringLiteral("Installation"), QStringLiteral("SupportAddress"), QString()) : QString();
+        ini ? ini->ReadString(QLatin1String(install::Section), QLatin1String(install::SupportAddress), QString())
+            : QString();
     mail.Recipients = support.isEmpty() ? QStringList() : QStringList{support};
     mail.Body = QStringLiteral("Description of the problem:\r\n\r\n\r\nSteps to reproduce:\r\n\r\n\r\n\r\n(")
                 + QSysInfo::prettyProductName() + QStringLiteral(" (Build ") + QSysInfo::kernelVersion()
