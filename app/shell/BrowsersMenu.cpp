@@ -19,7 +19,7 @@ TBrowsersMenu::TBrowsersMenu(TMainForm &form) : QObject(&form), FForm(form), FMe
 {
     // The Browsers button and its menu.
     FMenu = new QMenu(&FForm);
-    FMenu->setObjectName(QStringLiteral("FMenu"));
+    FMenu->setObjectName(QStringLiteral("ElPopupBrowsers"));
     QAction *internalIE = FForm.Action(cmd::InternalIE);
     QAction *internalFF = FForm.Action(cmd::InternalFirefox);
     if (internalIE) {

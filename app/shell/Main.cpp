@@ -418,11 +418,11 @@ void TMainForm::BindHandlers()
     bindItem("ToolsCfg", [this] { FOptionsCommands->OpenOptions(true); });
     bind(cmd::NextEditorTab, [this] { FTabs->SelectNeighbourTab(1); });
     bind(cmd::PreviousEditorTab, [this] { FTabs->SelectNeighbourTab(-1); });
-    FTabs->BindTabs();
 
     BindViewCommands();
     BindBrowserHandlers();
 
+    FTabs->BindTabs();
     BindEditorActions();
     FTabs->BindDocumentCommands();
     connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
