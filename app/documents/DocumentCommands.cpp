@@ -23,20 +23,20 @@ namespace qx {
 
 TDocumentTab *TDocumentController::ActiveDocument() const
 {
-    return FWindow.ActiveDocument ? FWindow.ActiveDocument() : nullptr;
+    return FTabs ? FTabs->ActiveDocument() : nullptr;
 }
 
 // ---------------------------------------------------------------- new documents
 
 void TDocumentController::FileNewClick()
 {
-    if (!ConfirmStopMacroRecording(FWindow.Services))
+    if (!ConfirmStopMacroRecording(FTabs ? FTabs->Services() : nullptr))
         return;
     auto reset = qScopeGuard([this] { SetNextReading({}); });
-    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FWindow.Window);
+    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs ? FTabs->DialogParent() : nullptr);
     dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = false;
-    const int result = FWindow.ShowNewFile ? FWindow.ShowNewFile(dialog) : dialog.exec();
+    const int result = FTabs ? FTabs->ShowNewFile(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
         return;
     SetNextReading(TemplateReading(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
@@ -46,10 +46,10 @@ void TDocumentController::FileNewClick()
 
 void TDocumentController::NewFromExtension(const QString &extension)
 {
-    if (!FWindow.NewDocument)
+    if (!FTabs)
         return;
     const auto [encoding, bom] = DefaultEncoding();
-    FWindow.NewDocument(QStringLiteral("New") + extension, encoding, bom);
+    FTabs->NewDocument(QStringLiteral("New") + extension, encoding, bom);
 }
 
 TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
@@ -63,15 +63,14 @@ TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
     SaveDialog().InitialDir = folder;
     const QString openError =
         FServices.Text(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!"));
-    if (!QFileInfo(templ).isFile() || !FWindow.NewDocument) {
+    if (!QFileInfo(templ).isFile() || !FTabs) {
         FServices.MsgBox(QString(), openError, mbOK);
         return nullptr;
     }
-    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, true);
+    TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
     memo.SetFileName(folder + QLatin1Char('/') + name);
-    if (FWindow.ShowFileName)
-        FWindow.ShowFileName(document, memo.FileState().FileName);
+    FTabs->ShowFileName(document, memo.FileState().FileName);
     try {
         memo.Lines()->LoadFromFile(templ);
     } catch (const std::exception &e) {
@@ -94,17 +93,17 @@ void TDocumentController::SetDocumentEncoding(platform::TTextEncoding encoding, 
     memo->SetEncoding(encoding);
     memo->SetSaveWithBom(writeBom);
     memo->SetModified(true);
-    if (FWindow.DocumentChanged)
-        FWindow.DocumentChanged();
+    if (FTabs)
+        FTabs->DocumentChanged();
 }
 
 TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
 {
-    if (!ConfirmStopMacroRecording(FWindow.Services))
+    if (!ConfirmStopMacroRecording(FTabs ? FTabs->Services() : nullptr))
         return nullptr;
     TDocumentTab *active = ActiveDocument();
     TQxMemo *source = active ? active->Memo() : nullptr;
-    if (!source || !FWindow.NewDocument || !platform::TCodePage::IsAvailable(codePage))
+    if (!source || !FTabs || !platform::TCodePage::IsAvailable(codePage))
         return nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -113,7 +112,7 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     QString name = source->FileState().FileName;
     if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
         name = name.chopped(4) + QStringLiteral(".txt");
-    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, true);
+    TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
     memo.SetCodePage(oldFormat.CodePage);
     memo.SetEncoding(oldFormat.Encoding);
@@ -121,8 +120,8 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
         memo.SetEncodingUnknown();
     memo.InsertText(text);
     memo.ReinterpretCodePage(codePage);
-    if (FWindow.ShowEncodingStatus)
-        FWindow.ShowEncodingStatus();
+    if (FTabs)
+        FTabs->ShowEncodingStatus();
     return document;
 }
 
@@ -135,10 +134,10 @@ void TDocumentController::ConvertLineEnds(platform::TLineBreak lineBreak)
     // The lines stay; the style is what the next save writes.
     memo->SetLineBreak(lineBreak);
     memo->SetModified(true);
-    if (FWindow.ShowLineEnds)
-        FWindow.ShowLineEnds(document, lineBreak);
-    if (FWindow.DocumentChanged)
-        FWindow.DocumentChanged();
+    if (FTabs) {
+        FTabs->ShowLineEnds(document, lineBreak);
+        FTabs->DocumentChanged();
+    }
 }
 
 } // namespace qx

@@ -42,9 +42,9 @@ QByteArray PlainBytes(TQxMemo &memo)
 
 } // namespace
 
-TDocumentController::TDocumentController(IQxMainFormServices &services, TDocumentWindow window)
+TDocumentController::TDocumentController(IQxMainFormServices &services, IQxDocumentTabs *tabs)
     : FServices(services)
-    , FWindow(std::move(window))
+    , FTabs(tabs)
 {
 }
 
@@ -225,10 +225,10 @@ QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString 
 QList<TDocumentTab *> TDocumentController::OtherTabsOf(const TDocumentTab *document, const QString &path) const
 {
     QList<TDocumentTab *> others;
-    if (!FWindow.Documents || path.isEmpty())
+    if (!FTabs || path.isEmpty())
         return others;
     const QString wanted = QFileInfo(path).absoluteFilePath();
-    for (TDocumentTab *tab : FWindow.Documents())
+    for (TDocumentTab *tab : FTabs->Documents())
         if (tab != document && !tab->Untitled() && QFileInfo(tab->FileName()).absoluteFilePath() == wanted)
             others.append(tab);
     return others;

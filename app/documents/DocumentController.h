@@ -2,7 +2,7 @@
 
 #include "app/api/Feature.h"
 #include "app/documents/DocumentFiles.h"
-#include "app/documents/DocumentWindow.h"
+#include "app/documents/DocumentTabs.h"
 #include "app/documents/FileDialogs.h"
 #include "app/documents/RecentFiles.h"
 #include "platform/TextCodec.h"
@@ -27,7 +27,7 @@ class TSettingsIni;
 class TDocumentController
 {
 public:
-    explicit TDocumentController(IQxMainFormServices &services, TDocumentWindow window = {});
+    explicit TDocumentController(IQxMainFormServices &services, IQxDocumentTabs *tabs = nullptr);
 
     // [EditorMisc] WarnChange and DefaultExt, as applying the settings reads them.
     void ReadSettings(const TSettingsIni &ini);
@@ -135,7 +135,7 @@ private:
     TDocumentTab *ActiveDocument() const;
 
     IQxMainFormServices &FServices;
-    TDocumentWindow FWindow;
+    IQxDocumentTabs *FTabs;
     TRecentFiles FRecent;
     TOpenReading FNextReading;
     TSaveDialogState FSaveDialog;

@@ -60,17 +60,17 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
 } // namespace
 
 TExportController::TExportController(IQxMainFormServices &services, TDocumentController &documents,
-                                     TSaveController &saving, TDocumentWindow window)
+                                     TSaveController &saving, IQxDocumentTabs &tabs)
     : FServices(services)
     , FDocuments(documents)
     , FSaving(saving)
-    , FWindow(std::move(window))
+    , FTabs(tabs)
 {
 }
 
 void TExportController::RefreshExplorerFiles()
 {
-    if (IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr)
+    if (IQxWorkspaceFeature *workspace = FTabs.Services() ? FTabs.Services()->Find<IQxWorkspaceFeature>() : nullptr)
         workspace->RefreshExplorerFiles();
 }
 
@@ -78,7 +78,7 @@ void TExportController::RefreshExplorerFiles()
 
 void TExportController::SaveAsHtmlFile(bool coloured)
 {
-    TDocumentTab *active = FWindow.ActiveDocument();
+    TDocumentTab *active = FTabs.ActiveDocument();
     TQxMemo *memo = active ? active->Memo() : nullptr;
     if (!memo)
         return;
@@ -95,7 +95,7 @@ void TExportController::SaveAsHtmlFile(bool coloured)
         dialog.DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+    if (!FTabs.FileDialogs().ExecuteSave(dialog) || dialog.FileName.isEmpty())
         return;
     const int index = dialog.EncodingIndex;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
@@ -115,14 +115,14 @@ void TExportController::SaveAsHtmlFile(bool coloured)
         return;
     }
     FDocuments.RecentFiles().Add(path);
-    FWindow.RecentFilesChanged();
+    FTabs.RecentFilesChanged();
 }
 
 void TExportController::ConvertToHtml(bool coloured)
 {
-    if (!ConfirmStopMacroRecording(FWindow.Services))
+    if (!ConfirmStopMacroRecording(FTabs.Services()))
         return;
-    TDocumentTab *active = FWindow.ActiveDocument();
+    TDocumentTab *active = FTabs.ActiveDocument();
     TQxMemo *source = active ? active->Memo() : nullptr;
     if (!source)
         return;
@@ -131,22 +131,22 @@ void TExportController::ConvertToHtml(bool coloured)
     const QStringList lines = ExportHtmlLines(*source, coloured, platform::TTextEncoding::Ansi);
     const QString name =
         WithoutFirstStar(WithExtension(QFileInfo(source->FileState().FileName).fileName(), QStringLiteral(".html")));
-    TDocumentTab *document = FWindow.NewDocument(name, platform::TTextEncoding::Ansi, false);
+    TDocumentTab *document = FTabs.NewDocument(name, platform::TTextEncoding::Ansi, false);
     TQxMemo &memo = *document->Memo();
     memo.Lines()->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     memo.SetModified(true);
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 // ---------------------------------------------------------------- templates
 
 void TExportController::SaveAsTemplateActionExecute()
 {
-    TDocumentTab *document = FWindow.ActiveDocument();
+    TDocumentTab *document = FTabs.ActiveDocument();
     if (!document)
         return;
     TQxMemo *memo = document->Memo();
-    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FWindow.Window);
+    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs.DialogParent());
     dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = true;
     if (memo)
@@ -155,7 +155,7 @@ void TExportController::SaveAsTemplateActionExecute()
     if (name.startsWith(QLatin1Char('*')))
         name.remove(0, 1);
     dialog.Edit1->setText(name);
-    const int result = FWindow.ShowNewFile ? FWindow.ShowNewFile(dialog) : dialog.exec();
+    const int result = FTabs.ShowNewFile(dialog);
     if (result != QDialog::Accepted)
         return;
     FDocuments.SaveDialog().EncodingIndex = dialog.ChosenEncoding();
@@ -176,7 +176,7 @@ void TExportController::SaveAsTemplateActionExecute()
             }
             // A template is always plain text, also of an encrypted document.
             memo->SaveToFile(path);
-            FWindow.ShowEncodingStatus();
+            FTabs.ShowEncodingStatus();
         } else {
             FSaving.WriteDocument(document, path);
         }

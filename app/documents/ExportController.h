@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/documents/DocumentWindow.h"
+#include "app/documents/DocumentTabs.h"
 
 namespace qx {
 
@@ -15,7 +15,7 @@ class TExportController
 {
 public:
     TExportController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
-                      TDocumentWindow window);
+                      IQxDocumentTabs &tabs);
 
     // Save As Html: the page written where the save dialog says.
     void SaveAsHtmlFile(bool coloured);
@@ -35,7 +35,7 @@ private:
     IQxMainFormServices &FServices;
     TDocumentController &FDocuments;
     TSaveController &FSaving;
-    TDocumentWindow FWindow;
+    IQxDocumentTabs &FTabs;
 };
 
 } // namespace qx

@@ -21,13 +21,13 @@
 namespace qx {
 
 TFileWatchController::TFileWatchController(IQxMainFormServices &services, TDocumentController &documents,
-                                           TSaveController &saving, TDocumentWindow window)
+                                           TSaveController &saving, IQxDocumentTabs &tabs)
     : FServices(services)
     , FDocuments(documents)
     , FSaving(saving)
-    , FWindow(std::move(window))
+    , FTabs(tabs)
 {
-    FTimer = new QTimer(FWindow.Window);
+    FTimer = new QTimer(FTabs.DialogParent());
     FTimer->setObjectName(QStringLiteral("TimerAutoSave"));
     FTimer->setInterval(10 * 60 * 1000);
     QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { TimerAutoSaveTimer(); });
@@ -56,7 +56,7 @@ void TFileWatchController::TimerAutoSaveTimer()
         // another tab) is left for a Save, which asks, and the user is told.
         auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
         if (document && FDocuments.ChangedOnDisk(*document)) {
-            FWindow.SetStatusPanel(4, QStringLiteral("Not auto-saved, the file changed on disk: ")
+            FTabs.SetStatusPanel(4, QStringLiteral("Not auto-saved, the file changed on disk: ")
                                           + memo->FileState().FileName);
             return;
         }
@@ -80,7 +80,7 @@ void TFileWatchController::TimerAutoSaveTimer()
         memo->SetFileDate(FileDateOf(memo->FileState().FileName));
     };
     if (ini.ReadBool(sAutoSave, QStringLiteral("OnlyActive"), true)) {
-        TDocumentTab *active = FWindow.ActiveDocument();
+        TDocumentTab *active = FTabs.ActiveDocument();
         if (TQxMemo *memo = active ? active->Memo() : nullptr) {
             if (HasRealFile(memo->FileState().FileName))
                 write(memo);
@@ -90,11 +90,11 @@ void TFileWatchController::TimerAutoSaveTimer()
     } else {
         // All documents: those with a file of their own; untitled and hex
         // documents are left alone.
-        for (TDocumentTab *document : FWindow.Documents())
+        for (TDocumentTab *document : FTabs.Documents())
             if (TQxMemo *memo = document->Memo(); memo && HasRealFile(memo->FileState().FileName))
                 write(memo);
     }
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 void TFileWatchController::ApplyAutoSaveSettings()
@@ -112,9 +112,9 @@ void TFileWatchController::ApplyAutoSaveSettings()
 
 void TFileWatchController::CheckFileChanged()
 {
-    if (!FDocuments.WarnChange() || FCheckingFileChanged || !FWindow.EditorPageShown())
+    if (!FDocuments.WarnChange() || FCheckingFileChanged || !FTabs.EditorPageShown())
         return;
-    TDocumentTab *document = FWindow.ActiveDocument();
+    TDocumentTab *document = FTabs.ActiveDocument();
     if (!document)
         return;
     TQxMemo *memo = document->Memo();
@@ -151,19 +151,19 @@ void TFileWatchController::CheckFileChanged()
         memo->SetFileDate(FileDateOf(name));
     else
         hex->FileDate = FileDateOf(name);
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 void TFileWatchController::ReloadRewrittenDocuments()
 {
-    for (TDocumentTab *document : FWindow.Documents())
+    for (TDocumentTab *document : FTabs.Documents())
         if (!document->Modified() && FDocuments.ChangedOnDisk(*document))
             FSaving.ReloadDocument(document);
 }
 
 void TFileWatchController::ReloadAfterTool()
 {
-    TDocumentTab *active = FWindow.ActiveDocument();
+    TDocumentTab *active = FTabs.ActiveDocument();
     TQxMemo *memo = active ? active->Memo() : nullptr;
     const QString file = FDocuments.ReloadFile();
     if (FDocuments.ReloadPending() && memo && QFileInfo::exists(file)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/documents/DocumentWindow.h"
+#include "app/documents/DocumentTabs.h"
 
 class QTimer;
 
@@ -20,7 +20,7 @@ class TFileWatchController
 {
 public:
     TFileWatchController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
-                         TDocumentWindow window);
+                         IQxDocumentTabs &tabs);
 
     // Asks whether to reload the active document when its file changed on
     // disk since it was read or written ([EditorMisc] WarnChange).
@@ -43,7 +43,7 @@ private:
     IQxMainFormServices &FServices;
     TDocumentController &FDocuments;
     TSaveController &FSaving;
-    TDocumentWindow FWindow;
+    IQxDocumentTabs &FTabs;
     QTimer *FTimer = nullptr; // a child of the window
     bool FCheckingFileChanged = false;
 };

@@ -28,18 +28,18 @@
 namespace qx {
 
 TOpenController::TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
-                                 TDocumentWindow window)
+                                 IQxDocumentTabs &tabs)
     : FServices(services)
     , FDocuments(documents)
     , FSaving(saving)
-    , FWindow(std::move(window))
+    , FTabs(tabs)
 {
 }
 
 void TOpenController::AddRecentFile(const QString &path)
 {
     FDocuments.RecentFiles().Add(path);
-    FWindow.RecentFilesChanged();
+    FTabs.RecentFilesChanged();
 }
 
 // ---------------------------------------------------------------- opening
@@ -59,7 +59,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 
-    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
+    IQxWorkspaceFeature *workspace = FTabs.Services() ? FTabs.Services()->Find<IQxWorkspaceFeature>() : nullptr;
     if (QFileInfo(path).fileName().endsWith(QLatin1String(".qxproj"))) {
         if (workspace)
             workspace->LoadProject(path);
@@ -80,7 +80,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
     TDocumentTab *document = nullptr;
     QString label;
     if (kind == skBinary) {
-        document = new TDocumentTab(TDocumentTab::THex{}, FWindow.DocumentParent());
+        document = new TDocumentTab(TDocumentTab::THex{}, FTabs.DocumentParent());
         TQxHexView &hex = *document->Hex();
         hex.FileName = documentName;
         ApplyHexSettings(hex, ini);
@@ -95,13 +95,13 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             return false;
         }
         hex.FileDate = FileDateOf(path);
-        QObject::connect(&hex, &TQxHexView::StateChanged, FWindow.Window, [changed = FWindow.DocumentChanged] { changed(); });
+        QObject::connect(&hex, &TQxHexView::StateChanged, FTabs.DialogParent(), [this] { FTabs.DocumentChanged(); });
         label = FServices.Text(sTemplates, QStringLiteral("0005"), QString());
-        FWindow.SetSyntaxButton(label, false);
+        FTabs.SetSyntaxButton(label, false);
     } else {
-        document = new TDocumentTab(FWindow.DocumentParent());
+        document = new TDocumentTab(FTabs.DocumentParent());
         TQxMemo &memo = *document->Memo();
-        FWindow.SetUpEditor(memo);
+        FTabs.SetUpEditor(memo);
         // A forced encoding stays when the file turns out empty; a detected
         // one stays unknown then, for a later load to detect.
         if (reading.Encoding)
@@ -113,8 +113,8 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             memo.SetRemoteFolder(*origin.RemoteFolder);
         ApplyEditorOptions(memo, ini);
         memo.SetFileName(documentName);
-        memo.SetColumnMode(FWindow.ColumnMode());
-        FWindow.ChooseSyntax(LowerExtension(documentName), memo, label);
+        memo.SetColumnMode(FTabs.ColumnMode());
+        FTabs.ChooseSyntax(LowerExtension(documentName), memo, label);
         memo.SetFileDate(FileDateOf(path));
         if (encrypted) {
             QString password;
@@ -149,14 +149,14 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         }
         if (ini.ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
             memo.SetWordWrap(true);
-        label += QLatin1Char(' ') + FWindow.LineEndName(memo.FileState().Format.LineBreak);
-        FWindow.ShowConversionItems(memo.FileState().Format.LineBreak);
+        label += QLatin1Char(' ') + FTabs.LineEndName(memo.FileState().Format.LineBreak);
+        FTabs.ShowConversionItems(memo.FileState().Format.LineBreak);
     }
 
     const bool untitled = document->Untitled();
     if (!untitled)
         FDocuments.RecordDiskState(*document, path);
-    FWindow.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
+    FTabs.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
     if (TQxMemo *memo = document->Memo()) {
         WarnTabCharacters(*memo);
         ApplyFoldOptions(*memo, ini);
@@ -164,9 +164,9 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
     }
     if (!asUntitledCopy)
         AddRecentFile(path);
-    FWindow.SetStatusPanel(4, document->FileName());
-    FWindow.SetStatusPanel(0, label);
-    FWindow.ShowEncodingStatus();
+    FTabs.SetStatusPanel(4, document->FileName());
+    FTabs.SetStatusPanel(0, label);
+    FTabs.ShowEncodingStatus();
     return true;
 }
 
@@ -179,7 +179,7 @@ void TOpenController::OpenFileIfExists(const QString &fileName)
 void TOpenController::OpenRecentFile(const QString &fileName)
 {
     FDocuments.RecentFiles().Remove(fileName);
-    FWindow.RecentFilesChanged();
+    FTabs.RecentFilesChanged();
     if (platform::FileKindOf(fileName) != platform::TFileKind::Missing)
         OpenFile(fileName);
 }
@@ -189,7 +189,7 @@ void TOpenController::WarnTabCharacters(TQxMemo &memo)
     TSettingsIni &ini = *FServices.Settings();
     if (memo.FileState().TabCount <= 0 || ini.ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
         return;
-    TTabCharsForm form(FWindow.Window);
+    TTabCharsForm form(FTabs.DialogParent());
     form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
     if (FServices.Prompts().ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
         ini.WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
@@ -197,11 +197,11 @@ void TOpenController::WarnTabCharacters(TQxMemo &memo)
 
 void TOpenController::FileOpenClick()
 {
-    if (!ConfirmStopMacroRecording(FWindow.Services))
+    if (!ConfirmStopMacroRecording(FTabs.Services()))
         return;
     QString fileName;
     int encodingIndex = 0;
-    if (FWindow.FileDialogs->OpenFileName(fileName, encodingIndex)
+    if (FTabs.FileDialogs().OpenFileName(fileName, encodingIndex)
         && platform::FileKindOf(fileName) != platform::TFileKind::Missing) {
         FDocuments.SetNextReading(OpenReadingOfChoice(encodingIndex));
         auto reset = qScopeGuard([this] { FDocuments.SetNextReading({}); });
@@ -218,9 +218,9 @@ void TOpenController::FileOpenClick()
 
 void TOpenController::LTBOpenClick()
 {
-    const int page = FWindow.SidePage();
+    const int page = FTabs.SidePage();
     if ((page == 0 || page == 1) && !FDocuments.SideOpenFile().isEmpty()) {
-        if (!ConfirmStopMacroRecording(FWindow.Services))
+        if (!ConfirmStopMacroRecording(FTabs.Services()))
             return;
         OpenFile(FDocuments.SideOpenFile());
     } else if (page == 3) {
@@ -230,14 +230,14 @@ void TOpenController::LTBOpenClick()
 
 void TOpenController::OpenProjectFile()
 {
-    if (FWindow.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !ConfirmStopMacroRecording(FWindow.Services))
+    if (FTabs.SidePage() != 4 || FDocuments.SideOpenFile().isEmpty() || !ConfirmStopMacroRecording(FTabs.Services()))
         return;
     OpenFile(FDocuments.SideOpenFile());
 }
 
 void TOpenController::OpenSelectedRemoteFile()
 {
-    IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
+    IQxRemoteFeature *remote = FTabs.Services() ? FTabs.Services()->Find<IQxRemoteFeature>() : nullptr;
     if (!remote || !remote->EnsureFtpConnection())
         return;
     const QString name = remote->SelectedRemoteFile();
@@ -256,7 +256,7 @@ void TOpenController::OpenAsClick(int openMode)
 
 bool TOpenController::QueryCloseTab()
 {
-    TDocumentTab *document = FWindow.ActiveDocument();
+    TDocumentTab *document = FTabs.ActiveDocument();
     if (!document || !document->Modified())
         return true;
     const int answer =
@@ -274,17 +274,17 @@ bool TOpenController::QueryCloseTab()
 
 void TOpenController::LTBCloseClick()
 {
-    if (!ConfirmStopMacroRecording(FWindow.Services))
+    if (!ConfirmStopMacroRecording(FTabs.Services()))
         return;
-    if (TDocumentTab *document = FWindow.ActiveDocument(); document && QueryCloseTab())
-        FWindow.CloseDocumentTab(document);
+    if (TDocumentTab *document = FTabs.ActiveDocument(); document && QueryCloseTab())
+        FTabs.CloseDocumentTab(document);
 }
 
 bool TOpenController::QueryCloseAll()
 {
     const QString title = FServices.Text(sMessages, QStringLiteral("001"), QStringLiteral("Qx Scrivo Message"));
     bool result = true;
-    for (TDocumentTab *document : FWindow.Documents()) {
+    for (TDocumentTab *document : FTabs.Documents()) {
         if (!document->Modified())
             continue;
         const int answer = FServices.MsgBox(title,
@@ -298,7 +298,7 @@ bool TOpenController::QueryCloseAll()
             result = false;
         break;
     }
-    IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr;
+    IQxWorkspaceFeature *workspace = FTabs.Services() ? FTabs.Services()->Find<IQxWorkspaceFeature>() : nullptr;
     const QString project = workspace ? workspace->CurrentProjectName() : QString();
     if (project.startsWith(QLatin1Char('*'))) {
         const int answer = FServices.MsgBox(title,
@@ -319,7 +319,7 @@ bool TOpenController::QueryCloseAll()
 void TOpenController::SaveOpenFilesList()
 {
     QStringList files;
-    for (TDocumentTab *document : FWindow.Documents())
+    for (TDocumentTab *document : FTabs.Documents())
         if (!document->FileName().startsWith(QLatin1Char('*')))
             files.append(platform::NameForSettings(document->FileName()));
     FServices.Settings()->WriteList(QStringLiteral("Window"), QStringLiteral("OpenFiles"), files);

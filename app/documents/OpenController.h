@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/api/MainFormServices.h"
-#include "app/documents/DocumentWindow.h"
+#include "app/documents/DocumentTabs.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ class TOpenController
 {
 public:
     TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
-                    TDocumentWindow window);
+                    IQxDocumentTabs &tabs);
 
     // Opens a file in a new tab (a project is loaded instead), read as the
     // document controller's next reading says. False when nothing opened.
@@ -58,7 +58,7 @@ private:
     IQxMainFormServices &FServices;
     TDocumentController &FDocuments;
     TSaveController &FSaving;
-    TDocumentWindow FWindow;
+    IQxDocumentTabs &FTabs;
 };
 
 } // namespace qx

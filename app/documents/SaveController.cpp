@@ -20,16 +20,16 @@
 
 namespace qx {
 
-TSaveController::TSaveController(IQxMainFormServices &services, TDocumentController &documents, TDocumentWindow window)
+TSaveController::TSaveController(IQxMainFormServices &services, TDocumentController &documents, IQxDocumentTabs &tabs)
     : FServices(services)
     , FDocuments(documents)
-    , FWindow(std::move(window))
+    , FTabs(tabs)
 {
 }
 
 void TSaveController::RefreshExplorerFiles()
 {
-    if (IQxWorkspaceFeature *workspace = FWindow.Services ? FWindow.Services->Find<IQxWorkspaceFeature>() : nullptr)
+    if (IQxWorkspaceFeature *workspace = FTabs.Services() ? FTabs.Services()->Find<IQxWorkspaceFeature>() : nullptr)
         workspace->RefreshExplorerFiles();
 }
 
@@ -126,7 +126,7 @@ void TSaveController::SaveActiveDocument()
         hex->SetModified(false);
         hex->FileDate = FileDateOf(hex->FileName);
     }
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 bool TSaveController::FileSaveClick()
@@ -140,9 +140,9 @@ bool TSaveController::FileSaveClick()
             FDocuments.SetUploadFromSave(true);
             auto reset = qScopeGuard([this] { FDocuments.SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
-            IQxRemoteFeature *remote = FWindow.Services ? FWindow.Services->Find<IQxRemoteFeature>() : nullptr;
+            IQxRemoteFeature *remote = FTabs.Services() ? FTabs.Services()->Find<IQxRemoteFeature>() : nullptr;
             const TQxSaveTarget choice =
-                remote ? remote->AskSaveOrUpload(FWindow.Window, FDocuments.SaveUploadChoice()) : TQxSaveTarget::Local;
+                remote ? remote->AskSaveOrUpload(FTabs.DialogParent(), FDocuments.SaveUploadChoice()) : TQxSaveTarget::Local;
             if (choice == TQxSaveTarget::Local || choice == TQxSaveTarget::Both) {
                 FDocuments.SetSaveUploadChoice(choice);
                 SaveActiveDocument();
@@ -157,7 +157,7 @@ bool TSaveController::FileSaveClick()
     } catch (const std::exception &e) {
         ShowSaveError(document->FileName(), QString::fromLocal8Bit(e.what()));
     }
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
     return !document->Modified();
 }
 
@@ -181,7 +181,7 @@ void TSaveController::SetActiveDocumentModified(bool modified)
 {
     if (TDocumentTab *document = ActiveDocument())
         document->SetModified(modified);
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform::TTextFormat &format,
@@ -273,7 +273,7 @@ void TSaveController::ReloadDocument(TDocumentTab *document)
                          FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                              + QStringLiteral("\n\n") + name + QStringLiteral("\n") + error,
                          mbOK);
-    FWindow.DocumentChanged();
+    FTabs.DocumentChanged();
 }
 
 // ---------------------------------------------------------------- Save As
@@ -309,7 +309,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         dialog.DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+    if (!FTabs.FileDialogs().ExecuteSave(dialog) || dialog.FileName.isEmpty())
         return false;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     if (!ConfirmOverwriteOwnFile(document, path))
@@ -341,7 +341,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         memo->SetFileName(path);
         memo->SetModified(false);
         FDocuments.RecordDiskState(*document, path);
-        FWindow.ChooseSyntax(LowerExtension(path), *memo, label);
+        FTabs.ChooseSyntax(LowerExtension(path), *memo, label);
     } else if (hex) {
         try {
             WriteDocument(document, path);
@@ -355,13 +355,13 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         FDocuments.RecordDiskState(*document, path);
         label = FServices.Text(QStringLiteral("Templates"), QStringLiteral("0005"), QString());
     }
-    FWindow.ShowTabName(document, path);
+    FTabs.ShowTabName(document, path);
     FDocuments.RecentFiles().Add(path);
-    FWindow.RecentFilesChanged();
-    FWindow.SetStatusPanel(0, label);
-    FWindow.SetStatusPanel(4, path);
-    FWindow.ShowEncodingStatus();
-    FWindow.DocumentChanged();
+    FTabs.RecentFilesChanged();
+    FTabs.SetStatusPanel(0, label);
+    FTabs.SetStatusPanel(4, path);
+    FTabs.ShowEncodingStatus();
+    FTabs.DocumentChanged();
     return true;
 }
 
@@ -387,7 +387,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         dialog.DefaultExt.clear();
         RefreshExplorerFiles();
     });
-    if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+    if (!FTabs.FileDialogs().ExecuteSave(dialog) || dialog.FileName.isEmpty())
         return false;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     if (!ConfirmOverwriteOwnFile(document, path))
@@ -443,12 +443,12 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     memo->MarkLinesSaved();
     if (lossy)
         ShowWrittenText(*memo, path);
-    FWindow.ShowTabName(document, path);
+    FTabs.ShowTabName(document, path);
     FDocuments.RecentFiles().Add(path);
-    FWindow.RecentFilesChanged();
-    FWindow.SetStatusPanel(4, path);
-    FWindow.ShowEncodingStatus();
-    FWindow.DocumentChanged();
+    FTabs.RecentFilesChanged();
+    FTabs.SetStatusPanel(4, path);
+    FTabs.ShowEncodingStatus();
+    FTabs.DocumentChanged();
     return true;
 }
 
@@ -489,7 +489,7 @@ bool TSaveController::SaveAllDocuments()
         return true;
     };
     TSaveDialogState &dialog = FDocuments.SaveDialog();
-    for (TDocumentTab *document : FWindow.Documents()) {
+    for (TDocumentTab *document : FTabs.Documents()) {
         if (!document->Modified())
             continue;
         // A named document whose file vanished is written back to its
@@ -508,7 +508,7 @@ bool TSaveController::SaveAllDocuments()
         // says but keeps its name (and its encoding: the list is not applied).
         dialog.FileName = WithoutFirstStar(document->FileName());
         dialog.Title = QStringLiteral("Save As");
-        if (!FWindow.FileDialogs->ExecuteSave(dialog) || dialog.FileName.isEmpty())
+        if (!FTabs.FileDialogs().ExecuteSave(dialog) || dialog.FileName.isEmpty())
             continue;
         const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
         bool written = false;
@@ -517,10 +517,10 @@ bool TSaveController::SaveAllDocuments()
         if (!written)
             continue;
         FDocuments.RecentFiles().Add(path);
-        FWindow.RecentFilesChanged();
+        FTabs.RecentFilesChanged();
     }
-    FWindow.DocumentChanged();
-    for (TDocumentTab *document : FWindow.Documents())
+    FTabs.DocumentChanged();
+    for (TDocumentTab *document : FTabs.Documents())
         if (document->Modified())
             return false;
     return true;

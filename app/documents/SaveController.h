@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/documents/DocumentWindow.h"
+#include "app/documents/DocumentTabs.h"
 #include "platform/TextCodec.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ class TQxMemoStrings;
 class TSaveController
 {
 public:
-    TSaveController(IQxMainFormServices &services, TDocumentController &documents, TDocumentWindow window);
+    TSaveController(IQxMainFormServices &services, TDocumentController &documents, IQxDocumentTabs &tabs);
 
     // The Save command; true when the document is no longer modified.
     bool FileSaveClick();
@@ -72,11 +72,11 @@ private:
     // After a save that wrote "?" for characters: the document as `path` holds it.
     void ShowWrittenText(TQxMemo &memo, const QString &path);
     void RefreshExplorerFiles();
-    TDocumentTab *ActiveDocument() const { return FWindow.ActiveDocument(); }
+    TDocumentTab *ActiveDocument() const { return FTabs.ActiveDocument(); }
 
     IQxMainFormServices &FServices;
     TDocumentController &FDocuments;
-    TDocumentWindow FWindow;
+    IQxDocumentTabs &FTabs;
 };
 
 } // namespace qx

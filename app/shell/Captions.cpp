@@ -31,7 +31,7 @@ void TMainForm::LoadLanguage()
         if (!object->objectName().isEmpty() && !components.contains(object->objectName()))
             components.insert(object->objectName(), object);
 
-    for (const TCaptionEntry &entry : MainFormCaptionTable(FCommands)) {
+    for (const TCaptionEntry &entry : MainFormCaptionTable(FCommandSet.Commands())) {
         const QString component = QString::fromLatin1(entry.Component);
         QObject *target = components.value(component);
         if (!target)
@@ -80,7 +80,7 @@ void TMainForm::LoadLanguage()
         }
     }
     // The recent-files section's caption is the one text with a default here.
-    if (QMenu *recent = FPopupMenus.value(QStringLiteral("ElPopupRecent")))
+    if (QMenu *recent = Menu(QStringLiteral("ElPopupRecent")))
         recent->setTitle(LangText(QStringLiteral("Home"), QStringLiteral("001"),
                                   QStringLiteral("Recently opened documents")));
     // The panels that exist take their texts, in this order; panels made

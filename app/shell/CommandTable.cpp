@@ -1,6 +1,8 @@
 #include "app/shell/CommandTable.h"
 
+#include "app/shell/EditCommands.h"
 #include "app/shell/Main.h"
+#include "app/shell/ViewTabs.h"
 #include "app/documents/ExportController.h"
 #include "app/documents/OpenController.h"
 #include "app/documents/SaveController.h"
@@ -18,13 +20,6 @@ namespace qx {
 // own business: the table alone may name them.
 struct TCommandHandlers
 {
-    // A handler that runs one of the window's commands.
-    template <auto Member>
-    static void Run(TMainForm &form)
-    {
-        (form.*Member)();
-    }
-
     // A handler that runs a command of one of the window's controllers.
     template <auto Controller, auto Member>
     static void RunOn(TMainForm &form)
@@ -35,7 +30,7 @@ struct TCommandHandlers
     // An editing command that asks to stop a macro recording first.
     static void Guarded(TMainForm &form, void (*command)(TQxMemo &))
     {
-        if (!form.ConfirmStopMacroRecording())
+        if (!ConfirmStopMacroRecording(&form.Services()))
             return;
         if (TQxMemo *memo = form.ActiveMemo())
             command(*memo);
@@ -45,19 +40,19 @@ struct TCommandHandlers
     static void WithMargin(TMainForm &form, void (*command)(TQxMemo &, int))
     {
         if (TQxMemo *memo = form.ActiveMemo())
-            command(*memo, form.RightMargin());
+            command(*memo, form.EditCommands().RightMargin());
     }
 
     template <int N>
     static void SetBookmark(TMainForm &form)
     {
-        form.SetBookmarkN(N);
+        form.EditCommands().SetBookmark(N);
     }
 
     template <int N>
     static void GotoBookmark(TMainForm &form)
     {
-        form.GotoBookmarkN(N);
+        form.EditCommands().GotoBookmark(N);
     }
 
     static const TCommand Commands[];
@@ -79,19 +74,19 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::CenterAlignBlock, "Center Align", {"Menu", "4018"}, {"Actions", "313"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { m.CenterLines(0, margin); }); }},
     {{cmd::Close, "Close", {}, {"Actions", "701"}, "Ctrl+W", "Ctrl+F4", "File", IconOf(QStyle::SP_DialogCloseButton), DocumentsShown, false, true}, RunOn<&TMainForm::Opening, &TOpenController::LTBCloseClick>},
     {{cmd::ColumnClear, "Clear", {"Menu", "1025"}, {"Actions", "128"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.ClearColumnBlock(); }},
-    {{cmd::ColumnFill, "Insert/Fill", {"Menu", "1024"}, {"Actions", "127"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::ColumnFillActionExecute>},
-    {{cmd::ColumnMode, "BlockSelect", {}, {"Actions", "107"}, "Alt+C", "", "Edit", kNoIcon, ByOwner, true, true}, Run<&TMainForm::ColumnModeActionExecute>},
+    {{cmd::ColumnFill, "Insert/Fill", {"Menu", "1024"}, {"Actions", "127"}, "", "", "Edit", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::FillColumn>},
+    {{cmd::ColumnMode, "BlockSelect", {}, {"Actions", "107"}, "Alt+C", "", "Edit", kNoIcon, ByOwner, true, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::ToggleColumnMode>},
     {{cmd::Comment, "Add/Remove Comment", {"Menu", "4019"}, {"Actions", "114"}, "Ctrl+/", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.ToggleComment(); }); }},
     {{cmd::Copy, "Copy (Ctrl+C)", {}, {"Actions", "102"}, "Ctrl+C", "", "Edit", IconOf(QStyle::SP_FileLinkIcon), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.CopyToClipboard(); }, [](TQxHexView &h) { h.CopyToClipboard(); }},
     {{cmd::Cut, "Cut (Ctrl+X)", {}, {"Actions", "101"}, "Ctrl+X", "", "Edit", IconOf(QStyle::SP_DialogDiscardButton), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.CutToClipboard(); }, [](TQxHexView &h) { h.CutToClipboard(); }},
     {{cmd::DelLine, "Remove line", {}, {"Actions", "113"}, "Shift+Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.DeleteLine(); }},
-    {{cmd::DelLineBreaks, "Remove line breaks...", {}, {"Actions", "305"}, "", "", "Format", kNoIcon, ByOwner, false, true}, Run<&TMainForm::DelLineBreaksActionExecute>},
-    {{cmd::Delete, "Delete", {}, {"Actions", "103"}, "Del", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::DeleteActionExecute>},
+    {{cmd::DelLineBreaks, "Remove line breaks...", {}, {"Actions", "305"}, "", "", "Format", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::RemoveLineBreaks>},
+    {{cmd::Delete, "Delete", {}, {"Actions", "103"}, "Del", "", "Edit", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::Delete>},
     {{cmd::DocumentBeginning, "Beginning of file", {}, {"Actions", "609"}, "Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoDocumentStart(); }},
     {{cmd::DocumentEnd, "End of file", {}, {"Actions", "610"}, "Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoDocumentEnd(); }},
     {{cmd::DupLine, "Duplicate line", {}, {"Actions", "112"}, "Ctrl+L", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.DuplicateLine(); }},
     {{cmd::End, "End", {}, {"Actions", "625"}, "End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoLineEnd(); }},
-    {{cmd::Exit, "Exit", {}, {}, "Ctrl+Q", "", "File", kNoIcon, Bound, false, true}, Run<&TMainForm::FileExitClick>},
+    {{cmd::Exit, "Exit", {}, {}, "Ctrl+Q", "", "File", kNoIcon, Bound, false, true}, [](TMainForm &f) { if (ConfirmStopMacroRecording(&f.Services())) f.close(); }},
     {{cmd::ExplorerCopy, "Explorer Copy", {}, {"Actions", "752"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::ExplorerDelete, "Explorer Delete", {}, {"Actions", "753"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::ExplorerMove, "Explorer Move", {}, {"Actions", "751"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
@@ -110,10 +105,10 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::GotoBook7, "Goto Bookmark 7", {}, {}, "Ctrl+7", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<7>},
     {{cmd::GotoBook8, "Goto Bookmark 8", {}, {}, "Ctrl+8", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<8>},
     {{cmd::GotoBook9, "Goto Bookmark 9", {}, {}, "Ctrl+9", "", "Bookmarks", kNoIcon, Bound, false, true}, GotoBookmark<9>},
-    {{cmd::GotoLine, "Goto line #", {"Menu", "2007"}, {"Actions", "120"}, "Ctrl+G", "", "Search", kNoIcon, ByOwner, false, true}, Run<&TMainForm::GotoLineActionExecute>},
+    {{cmd::GotoLine, "Goto line #", {"Menu", "2007"}, {"Actions", "120"}, "Ctrl+G", "", "Search", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::GotoLine>},
     {{cmd::Home, "Home", {}, {"Actions", "624"}, "Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoLineHome(); }},
     {{cmd::Indent, "Indent", {}, {"Actions", "109"}, "Shift+Ctrl+I", "", "Format", IconOf(QStyle::SP_MediaSeekForward), ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.IndentCommand(); }); }},
-    {{cmd::InsLineBreaks, "Insert line breaks...", {}, {"Actions", "304"}, "", "", "Format", kNoIcon, ByOwner, false, true}, Run<&TMainForm::InsLineBreaksActionExecute>},
+    {{cmd::InsLineBreaks, "Insert line breaks...", {}, {"Actions", "304"}, "", "", "Format", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::InsertLineBreaks>},
     {{cmd::InsertMode, "Toggle insert/overwrite", {}, {"Actions", "119"}, "Ins", "", "Edit", kNoIcon, ByOwner, true, true}, nullptr, [](TQxMemo &m) { m.ToggleOverwrite(); }},
     {{cmd::InternalFirefox, "Internal Firefox", {}, {"Actions", "508"}, "", "", "View", kNoIcon, ByOwner, false, true}, nullptr},
     {{cmd::InternalIE, "Internal IE", {}, {"Actions", "507"}, "", "", "View", kNoIcon, ByOwner, false, true}, nullptr},
@@ -122,12 +117,12 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::MatchingBrace, "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", "Search", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoMatchingBracket(); }},
     {{cmd::NewFile, "New", {}, {"Actions", "000"}, "Ctrl+N", "", "File", IconOf(QStyle::SP_FileIcon), Bound, false, true}, RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>},
     {{cmd::NextEditorTab, "Next Editor Tab", {}, {"Actions", "705"}, "Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
-    {{cmd::NextQuickTab, "Next Quick Tab", {}, {"Actions", "707"}, "", "", "View", kNoIcon, TextFocus, false, true}, Run<&TMainForm::NextQuickTabActionExecute>},
+    {{cmd::NextQuickTab, "Next Quick Tab", {}, {"Actions", "707"}, "", "", "View", kNoIcon, TextFocus, false, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::NextQuickTab>},
     {{cmd::NextWord, "Next Word", {}, {"Actions", "602"}, "Ctrl+Right", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.WordRight(); }},
     {{cmd::OpenFile, "Open...", {}, {"Actions", "001"}, "Ctrl+O", "", "File", IconOf(QStyle::SP_DialogOpenButton), Bound, false, true}, RunOn<&TMainForm::Opening, &TOpenController::FileOpenClick>},
     {{cmd::OpenUserMenu, "Open User Menu", {}, {}, "", "", "Html", kNoIcon, Unbound, false, false}, nullptr},
     {{cmd::Paste, "Paste (Ctrl+V)", {}, {"Actions", "104"}, "Ctrl+V", "", "Edit", kClipboardIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.PasteFromClipboard(); }, [](TQxHexView &h) { h.PasteFromClipboard(); }},
-    {{cmd::PrevQuickTab, "Prev Quick Tab", {}, {"Actions", "708"}, "", "", "View", kNoIcon, TextFocus, false, true}, Run<&TMainForm::PrevQuickTabActionExecute>},
+    {{cmd::PrevQuickTab, "Prev Quick Tab", {}, {"Actions", "708"}, "", "", "View", kNoIcon, TextFocus, false, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::PrevQuickTab>},
     {{cmd::PreviousEditorTab, "Previous Editor Tab", {}, {"Actions", "706"}, "Shift+Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
     {{cmd::PreviousWord, "Previous Word", {}, {"Actions", "601"}, "Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.WordLeft(); }},
     {{cmd::Print, "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Printing, &TPrintController::PrintClick>},
@@ -189,9 +184,9 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::SortLinesDesc, "Desc sort", {}, {"Actions", "123"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.SortLinesDescending(); }},
     {{cmd::Statusbar, "Statusbar", {}, {}, "", "", "View", kNoIcon, Unbound, false, false}, nullptr},
     {{cmd::SyncEdit, "Sync Edit", {}, {"Actions", "115"}, "", "", "Edit", IconOf(QStyle::SP_BrowserReload), ByOwner, true, true}, nullptr, [](TQxMemo &m) { m.SetSyncEditActive(!m.SyncState().SyncEditActive); }},
-    {{cmd::TimeDate, "Insert Time/Date", {}, {"Actions", "111"}, "F5", "", "Edit", kNoIcon, ByOwner, false, true}, Run<&TMainForm::TimeDateActionExecute>},
-    {{cmd::ToggleMessagebar, "Toggle Messagebar", {}, {"Actions", "704"}, "", "", "View", kNoIcon, Bound, true, true}, Run<&TMainForm::ViewMenuMessagesClick>},
-    {{cmd::ToggleSidebar, "Toggle Sidebar", {}, {"Actions", "703"}, "", "", "View", IconOf(QStyle::SP_FileDialogListView), Bound, true, true}, Run<&TMainForm::ViewSideBarClick>},
+    {{cmd::TimeDate, "Insert Time/Date", {}, {"Actions", "111"}, "F5", "", "Edit", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::InsertTimeDate>},
+    {{cmd::ToggleMessagebar, "Toggle Messagebar", {}, {"Actions", "704"}, "", "", "View", kNoIcon, Bound, true, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::ToggleMessagePanel>},
+    {{cmd::ToggleSidebar, "Toggle Sidebar", {}, {"Actions", "703"}, "", "", "View", IconOf(QStyle::SP_FileDialogListView), Bound, true, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::ToggleSideBar>},
     {{cmd::TopOfPage, "Go to top of page", {}, {"Actions", "603"}, "Ctrl+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoViewTop(); }},
     {{cmd::UnIndent, "UnIndent", {}, {"Actions", "110"}, "Shift+Ctrl+U", "", "Format", IconOf(QStyle::SP_MediaSeekBackward), ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.UnindentCommand(); }); }},
     {{cmd::Undo, "Undo (Ctrl+Z)", {}, {"Actions", "105"}, "Ctrl+Z", "", "Edit", IconOf(QStyle::SP_ArrowBack), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); }},
@@ -205,7 +200,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::UserRemove, "User Remove", {}, {"Actions", "802"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::UserRemove2, "User Remove", {}, {"Actions", "806"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
     {{cmd::UserRename, "User Rename", {}, {"Actions", "801"}, "", "", "SideBar", kNoIcon, Unbound, false, true}, nullptr},
-    {{cmd::Wrap, "Word Wrap", {}, {"Actions", "306"}, "", "", "Format", kNoIcon, ByOwner, true, true}, Run<&TMainForm::WrapActionExecute>},
+    {{cmd::Wrap, "Word Wrap", {}, {"Actions", "306"}, "", "", "Format", kNoIcon, ByOwner, true, true}, RunOn<&TMainForm::EditCommands, &TEditCommands::ToggleWrap>},
 };
 
 std::span<const TCommand> CommandTable()

@@ -5,7 +5,9 @@
 #include "app/api/WindowCommands.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/shell/EditCommands.h"
 #include "app/shell/PanelSet.h"
+#include "app/shell/ViewTabs.h"
 #include "app/documents/ExportController.h"
 #include "app/documents/FileWatchController.h"
 #include "app/documents/OpenController.h"
@@ -23,53 +25,22 @@ namespace qx {
 void TMainForm::MakeControllers()
 {
     FAppliedSettings = std::make_unique<TSettingsController>();
-    TDocumentWindow documents;
-    documents.Window = this;
-    documents.FileDialogs = FFileDialogs;
-    documents.Services = &FServices;
-    documents.DocumentParent = [this] { return static_cast<QWidget *>(PageControl); };
-    documents.ActiveDocument = [this] { return ActiveDocument(); };
-    documents.Documents = [this] { return Documents(); };
-    documents.NewDocument = [this](const QString &name, platform::TTextEncoding encoding, bool writeBom) {
-        return NewDocument(name, encoding, writeBom);
-    };
-    documents.InsertDocumentTab = [this](TDocumentTab *document, const QString &caption) {
-        InsertDocumentTab(document, caption);
-    };
-    documents.CloseDocumentTab = [this](TDocumentTab *document) { CloseDocumentTab(document); };
-    documents.ShowTabName = [this](TDocumentTab *document, const QString &fileName) {
-        const int tab = PageControl->indexOf(document);
-        PageControl->setTabText(tab, document->Caption());
-        PageControl->setTabToolTip(tab, fileName);
-    };
-    documents.SetUpEditor = [this](TQxMemo &memo) { SetUpMemo(memo); };
-    documents.ColumnMode = [this] { return Action(cmd::ColumnMode)->isChecked(); };
-    documents.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
-        ChooseSyntax(extension, memo, label);
-    };
-    documents.SetSyntaxButton = [this](const QString &caption, bool enabled) { SetSyntaxButton(caption, enabled); };
-    documents.LineEndName = [this](platform::TLineBreak lineBreak) { return LineEndName(lineBreak); };
-    documents.SetStatusPanel = [this](int index, const QString &text) { SetStatusPanel(index, text); };
-    documents.RecentFilesChanged = [this] { RebuildRecentMenu(); };
-    documents.SidePage = [this] { return PageSideControl->currentIndex(); };
-    documents.EditorPageShown = [this] { return ElMainPageControl->currentWidget() == ElTabEditor; };
-    documents.DocumentChanged = [this] { UpdateDocumentPanels(); };
-    documents.ShowEncodingStatus = [this] { ShowEncodingStatus(); };
-    documents.ShowConversionItems = [this](platform::TLineBreak lineBreak) { SetConversionItems(lineBreak); };
-    documents.ShowLineEnds = [this](TDocumentTab *document, platform::TLineBreak lineBreak) {
-        SetConversionItems(lineBreak);
-        SetStatusPanel(0, StatusLabel(document));
-    };
-    documents.ShowFileName = [this](TDocumentTab *document, const QString &fileName) {
-        PageControl->setTabToolTip(PageControl->indexOf(document), fileName);
-        SetStatusPanel(4, fileName);
-    };
-    documents.ShowNewFile = FOptions.ShowNewFile;
-    FDocuments = std::make_unique<TDocumentController>(*this, documents);
-    FSaving = std::make_unique<TSaveController>(*this, *FDocuments, documents);
-    FOpening = std::make_unique<TOpenController>(*this, *FDocuments, *FSaving, documents);
-    FExporting = std::make_unique<TExportController>(*this, *FDocuments, *FSaving, documents);
-    FFileWatch = std::make_unique<TFileWatchController>(*this, *FDocuments, *FSaving, std::move(documents));
+    TDocumentTabs::TServices tabs;
+    tabs.Window = this;
+    tabs.Main = this;
+    tabs.Features = &FServices;
+    tabs.FileDialogs = FFileDialogs;
+    tabs.Syntax = FSyntax.get();
+    tabs.AppliedSettings = FAppliedSettings.get();
+    tabs.ShowNewFile = FOptions.ShowNewFile;
+    tabs.Command = [this](const char *id) { return Action(id); };
+    FTabs = std::make_unique<TDocumentTabs>(std::move(tabs));
+    FEditCommands = new TEditCommands(*this);
+    FDocuments = std::make_unique<TDocumentController>(*this, FTabs.get());
+    FSaving = std::make_unique<TSaveController>(*this, *FDocuments, *FTabs);
+    FOpening = std::make_unique<TOpenController>(*this, *FDocuments, *FSaving, *FTabs);
+    FExporting = std::make_unique<TExportController>(*this, *FDocuments, *FSaving, *FTabs);
+    FFileWatch = std::make_unique<TFileWatchController>(*this, *FDocuments, *FSaving, *FTabs);
 
     TPrintHost print;
     print.Services = this;
@@ -98,52 +69,7 @@ void TMainForm::MakeControllers()
     browsing.SetStatusText = [this](const QString &text) { SetStatusText(text); };
     browsing.Encrypted = [this](const TQxMemo &memo) { return FDocuments->EncryptedWithoutPassword(memo); };
     FBrowsing = std::make_unique<TBrowserController>(std::move(browsing));
-}
-
-void TMainForm::BindPrintActions()
-{
-    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
-        connect(item, &QAction::triggered, this, [this] { FPrinting->PrintPreviewClick(); });
-}
-
-void TMainForm::UpdatePrintActions()
-{
-    const bool enabled = FPrinting->CanPrint();
-    if (QAction *action = Action(cmd::Print))
-        action->setEnabled(enabled);
-    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
-        item->setEnabled(enabled);
-}
-
-QList<QMenu *> TMainForm::MenuList() const
-{
-    QList<QMenu *> menus;
-    for (const char *name : {"PopupMenu",
-                             "HexPopupMenu",
-                             "ElPopupMenuNew",
-                             "ElPopupMenuSpell",
-                             "PopupMenuBook",
-                             "PopupMenuGotoBook",
-                             "ElPopupMenuQuickTags",
-                             "ElPopupMenuTextTags",
-                             "ElPopupMenuParagraphTags",
-                             "ElPopupMenuListTags",
-                             "ElPopupMenuTableTags",
-                             "ElPopupMenuFrameTags",
-                             "ElPopupOpenMenu",
-                             "ElPopupUploadMenu",
-                             "ElPopupMenuMacro",
-                             "ElPopupRecent",
-                             "ElSyntaxMenu",
-                             "ElphpDocMenu",
-                             "ElPhpBraceMenu",
-                             "ElPhpToMenu",
-                             "ElPopupBrowsers"})
-        if (QMenu *menu = FPopupMenus.value(QString::fromLatin1(name)))
-            menus.append(menu);
-    if (ElSyntaxMenu && !menus.contains(ElSyntaxMenu))
-        menus.append(ElSyntaxMenu);
-    return menus;
+    FTabs->SetControllers({FDocuments.get(), FOpening.get(), FSaving.get(), FFileWatch.get(), FBrowsing.get()});
 }
 
 void TMainForm::AttachSettingsWindow()
@@ -169,18 +95,18 @@ void TMainForm::AttachSettingsWindow()
     window.MenuStyle = FMenuStyle;
     window.Splitters = {Splitter1, MessageSplitter};
     window.QuickBar = Panel15;
-    window.Menus = [this] { return MenuList(); };
-    window.SelectVisiblePage = [this](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
-    window.VisibleQuickTabCount = [this] { return VisibleQuickTabCount(); };
+    window.Menus = [this] { return FCommandSet.StyledMenus(); };
+    window.SelectVisiblePage = [](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
+    window.VisibleQuickTabCount = [this] { return FViewTabs->VisibleQuickTabCount(); };
     window.FindPanel = [this](const QString &id) { return FPanels->Find(id); };
-    window.Editors = [this] { return DocumentEditors(); };
+    window.Editors = [this] { return FTabs->DocumentEditors(); };
     window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
-        ChooseSyntax(extension, memo, label);
+        FTabs->ChooseSyntax(extension, memo, label);
     };
     window.ReadDocumentSettings = [this] { FDocuments->ReadSettings(*FSettingsIni); };
     window.ApplyAutoSaveSettings = [this] { FFileWatch->ApplyAutoSaveSettings(); };
     window.LoadLanguage = [this] { LoadLanguage(); };
-    window.BuildToolsMenu = [this] { BuildToolsMenu(); };
+    window.BuildToolsMenu = [this] { FOptionsCommands->BuildToolsMenu(); };
     FAppliedSettings->SetWindow(std::move(window));
 }
 

@@ -1,3 +1,4 @@
+#include "app/shell/EditCommands.h"
 #include "app/shell/FeatureWindow.h"
 
 #include "app/documents/DocumentTab.h"
@@ -75,7 +76,7 @@ void TFeatureWindow::WriteSetting(const QString &section, const QString &key, co
 
 void TFeatureWindow::OpenProgramOptions()
 {
-    FForm.OpenProgramOptions();
+    FForm.OptionsCommands().OpenOptions(false, true);
 }
 
 QString TFeatureWindow::RegistryFile() const
@@ -113,33 +114,33 @@ QString TFeatureWindow::UpdateCheckUrl() const
 
 void TFeatureWindow::AddToolButton(QToolButton *button, TQxToolPlace place)
 {
-    FForm.AddFeatureToolButton(button, place);
+    FForm.CommandSet().AddFeatureToolButton(button, place);
 }
 
 int TFeatureWindow::SideBarHeight() const
 {
-    return FForm.SideBarHeight();
+    return FForm.ViewTabs().SideBarHeight();
 }
 
 void TFeatureWindow::PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption,
                                 TQxPanelFactory factory)
 {
-    FForm.PlacePanel(place, id, caption, std::move(factory));
+    FForm.Panels().Place(place, id, caption, std::move(factory));
 }
 
 IQxPanel *TFeatureWindow::Panel(const QString &id)
 {
-    return FForm.Panel(id);
+    return FForm.Panels().Panel(id);
 }
 
 void TFeatureWindow::ShowPanel(const QString &id)
 {
-    FForm.ShowPanel(id);
+    FForm.Panels().Show(id);
 }
 
 bool TFeatureWindow::PanelShown(const QString &id) const
 {
-    return FForm.PanelShown(id);
+    return FForm.Panels().Shown(id);
 }
 
 TQxDocumentState TFeatureWindow::ActiveDocumentState() const
@@ -165,14 +166,14 @@ bool TFeatureWindow::DocumentsShown() const
 
 QList<QWidget *> TFeatureWindow::DocumentEditors() const
 {
-    return FForm.DocumentEditors();
+    return FForm.DocumentTabs().DocumentEditors();
 }
 
 void TFeatureWindow::ShowDocumentTab(int index)
 {
-    FForm.ShowDocumentsPage();
+    FForm.DocumentTabs().ShowDocumentsPage();
     if (index >= 0)
-        FForm.SelectDocumentTab(index);
+        FForm.DocumentTabs().SelectDocumentTab(index);
 }
 
 bool TFeatureWindow::SaveAll()
@@ -210,17 +211,17 @@ void TFeatureWindow::SetActiveModified(bool modified)
 QWidget *TFeatureWindow::NewTextDocument(const QString &name, int encoding, bool writeBom)
 {
     TDocumentTab *document =
-        FForm.NewDocument(name, platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi), writeBom);
+        FForm.DocumentTabs().NewDocument(name, platform::EncodingOfCode(encoding).value_or(platform::TTextEncoding::Ansi), writeBom);
     return document ? document->Memo() : nullptr;
 }
 
 QWidget *TFeatureWindow::ShowDocument(const QString &fileName)
 {
-    const int index = FForm.FindDocumentTab(fileName);
+    const int index = FForm.DocumentTabs().FindDocumentTab(fileName);
     if (index < 0)
         return nullptr;
-    FForm.ShowDocumentsPage();
-    FForm.SelectDocumentTab(index);
+    FForm.DocumentTabs().ShowDocumentsPage();
+    FForm.DocumentTabs().SelectDocumentTab(index);
     return FForm.ActiveMemo();
 }
 
@@ -248,8 +249,8 @@ QListWidget *TFeatureWindow::MessageList()
 
 void TFeatureWindow::ShowMessages()
 {
-    FForm.ShowMessagePage(0);
-    FForm.ShowMessagePanel(true);
+    FForm.ViewTabs().ShowMessagePage(0);
+    FForm.ViewTabs().ShowMessagePanel(true);
 }
 
 void TFeatureWindow::SetStatusText(const QString &text)
@@ -259,12 +260,12 @@ void TFeatureWindow::SetStatusText(const QString &text)
 
 bool TFeatureWindow::ConfirmStopMacroRecording()
 {
-    return FForm.ConfirmStopMacroRecording();
+    return qx::ConfirmStopMacroRecording(&FForm.Services());
 }
 
 bool TFeatureWindow::ClipListFocused() const
 {
-    return FForm.ClipGuard();
+    return FForm.EditCommands().ClipGuard();
 }
 
 void TFeatureWindow::RefreshStartPage()

@@ -5,15 +5,18 @@
 #include "app/shell/MainBrowser.h"
 
 #include "app/shell/DialogTitles.h"
+#include "app/shell/EditCommands.h"
 #include "app/shell/FeatureWindow.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/shell/BrowsersMenu.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/MainMenus.h"
 #include "app/settings/MenuStyles.h"
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
 #include "app/shell/UStartup.h"
+#include "app/shell/ViewTabs.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -59,116 +62,6 @@ namespace {
 
 const QString sWindow = QStringLiteral("Window");
 
-// Shortcut texts as the action list writes them ("PgDn") in Qt's spelling.
-QKeySequence ShortcutFromText(QString text)
-{
-    text.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
-    return QKeySequence::fromString(text, QKeySequence::PortableText);
-}
-
-// A clipboard with a sheet on it, for Paste: the style has no picture that
-// reads as pasting.
-QIcon ClipboardIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x6b, 0x45, 0x1f), 1.5));
-    painter.setBrush(QColor(0xc8, 0x8a, 0x48));
-    painter.drawRoundedRect(QRectF(5.5, 5.5, 21, 25), 2.5, 2.5); // the board
-    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(9.5, 10.5, 14, 17)); // the sheet
-    painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
-    for (int y = 15; y <= 24; y += 3)
-        painter.drawLine(QPointF(12, y), QPointF(21, y)); // its lines
-    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-    painter.setBrush(QColor(0xb0, 0xb0, 0xb0));
-    painter.drawRoundedRect(QRectF(11.5, 2.5, 9, 6), 1.5, 1.5); // the clip
-    painter.end();
-    return QIcon(pixmap);
-}
-
-// The picture a command's row asks for.
-QIcon CommandIcon(const TQxCommandIcon &icon)
-{
-    switch (icon.Kind) {
-    case TQxCommandIcon::Style: return StyleIcon(icon.Pixmap);
-    case TQxCommandIcon::Clipboard: return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
-    case TQxCommandIcon::None: break;
-    }
-    return QIcon();
-}
-
-// A small picture of a short text, for buttons without a picture of their own.
-QIcon TextIcon(const QString &text)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(text.size() <= 2 ? 18 : text.size() <= 3 ? 14 : 10);
-    painter.setFont(font);
-    painter.setPen(QColor(0x1c, 0x3f, 0x94));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
-    return QIcon(pixmap);
-}
-
-// The command a menu item runs (a QAction), when it is not the command itself.
-const char *const kItemCommand = "qxCommand";
-
-// An item shows the key of its command while its menu is open, and holds no
-// key otherwise: closed, the key belongs to the command alone (two holders
-// would make Qt run neither).
-void ShowCommandKeys(QMenu *menu, bool shown)
-{
-    QSet<QObject *> keyed;
-    for (QAction *item : menu->actions()) {
-        auto *command = qobject_cast<QAction *>(item->property(kItemCommand).value<QObject *>());
-        if (!command)
-            continue;
-        const bool first = !keyed.contains(command);
-        keyed.insert(command);
-        item->setShortcut(shown && first ? command->shortcut() : QKeySequence());
-    }
-}
-
-// Esc in a menu of the menu bar closes it and leaves the bar taking the keys,
-// with the focus away from the editor; here the bar lets go of them and the
-// focus goes back to the editor, as closing a menu should.
-class TMenuEscape : public QObject
-{
-public:
-    TMenuEscape(QMenuBar *bar, std::function<QWidget *()> editor)
-        : QObject(bar), FBar(bar), FEditor(std::move(editor))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            QTimer::singleShot(0, FBar, [this] {
-                if (QApplication::activePopupWidget() || FBar->window()->focusWidget() != FBar)
-                    return;
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(FBar, &escape);
-                QWidget *editor = FEditor();
-                if (editor && FBar->window()->focusWidget() == FBar)
-                    editor->setFocus(Qt::OtherFocusReason);
-            });
-        return false;
-    }
-
-private:
-    QMenuBar *FBar;
-    std::function<QWidget *()> FEditor;
-};
-
 // Where a window of frame top-left `place.topLeft()` and about `place.size()`
 // goes so that its title bar can be reached: where it was when a screen shows
 // enough of its top edge, else moved onto the screen nearest to it (the
@@ -195,6 +88,19 @@ QPoint VisiblePlacement(const QRect &place)
                   qBound(area.top(), place.top(), qMax(area.top(), area.bottom() + 1 - place.height())));
 }
 
+// Empties the data folder's temp folder of its files.
+void CleanTempFolder(const QString &dataFolder)
+{
+    const QString folder = dataFolder + QStringLiteral("/temp");
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        return;
+    // Files only; sub-folders stay, and a link is removed, never followed.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        QFile::remove(entry.absoluteFilePath());
+}
+
 } // namespace
 
 TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
@@ -215,7 +121,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     FSyntax = std::make_unique<TQxSyntax>();
     for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
         feature->RegisterServices(FServices);
-    RegisterCommands();
+    FCommandSet.Register(FOptions.Features);
     FPanels = std::make_unique<TPanelSet>();
     FMenuStyle = new TQxMenuStyle;
     FMenuStyle->setParent(this);
@@ -228,13 +134,35 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setAcceptDrops(true);
 
-    BuildActions();
-    BuildMenus();
+    FCommandSet.BuildActions();
+    ElMenuBar = FCommandSet.BuildMenus([this] { return ActiveEditor(); });
+    for (auto [menu, name] : {std::pair{&FileMenu, "FileMenu"}, {&EditMenu, "EditMenu"}, {&SearchMenu, "SearchMenu"},
+                              {&ViewMenu, "ViewMenu"}, {&FormatMenu, "FormatMenu"}, {&HtmlMenu, "HtmlMenu"},
+                              {&ConvertMenu, "ConvertMenu"}, {&OptionsMenu, "OptionsMenu"}, {&ToolsMenu, "ToolsMenu"},
+                              {&HelpMenu, "HelpMenu"}, {&mruReopen, "mruReopen"}})
+        *menu = Menu(QString::fromLatin1(name));
     BuildToolBars();
     BuildLayout();
     AddPanelPages();
-    BuildStatusBar();
+    FViewTabs = new TViewTabs(this, *this,
+                              {PageSideControl, etPageControl, ElMessagePageControl, ElMainSidePageControl, MessageSplitter,
+                               Action(cmd::ToggleSidebar), Action(cmd::ToggleMessagebar)});
+    StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    FStatus.Build(StatusBar);
+    FTabs->SetWidgets({ElMainPageControl, ElTabEditor, PageSideControl, tbSyntax, ElSyntaxMenu, mruReopen,
+                       Menu(QStringLiteral("PopupMenu")), Action(cmd::ColumnMode), &FStatus});
     BindHandlers();
+    TOptionsCommands::TParts commands;
+    commands.MenuBar = ElMenuBar;
+    commands.ToolsMenu = ToolsMenu;
+    commands.NewMenu = ElPopupMenuNew;
+    commands.SyntaxButton = tbSyntax;
+    commands.ShowOptions = FOptions.ShowOptions;
+    commands.InstallWizard = FOptions.InstallWizard;
+    commands.RunUserTool = FOptions.RunUserTool;
+    commands.DictionariesInstalled = [this] { ForEachFeature(&IQxFeature::DictionariesInstalled); };
+    FOptionsCommands = new TOptionsCommands(*this, std::move(commands));
     InstallFeatures();
     AttachSettingsWindow();
     qApp->installEventFilter(new TDialogTitleFitter(this));
@@ -249,160 +177,13 @@ TMainForm::~TMainForm()
 
 // ---------------------------------------------------------------- building
 
-void TMainForm::RegisterCommands()
-{
-    for (const TCommand &command : CommandTable())
-        FCommands.Add(command.Spec);
-    for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
-        feature->RegisterCommands(FCommands);
-    FItems = FCommands.PlaceItems(MainMenuTable());
-}
-
-void TMainForm::AddToolButtons(QToolBar *bar)
-{
-    const QString barName = bar->objectName();
-    for (const TQxItemEntry &item : FItems) {
-        if (barName != QLatin1String(item.Parent))
-            continue;
-        if (item.Flags & TQxItemEntry::Separator)
-            bar->addSeparator();
-        else
-            AddToolButton(bar, QString::fromLatin1(item.Name), QString::fromLatin1(item.Command),
-                          QString::fromUtf8(item.Caption));
-    }
-}
-
-void TMainForm::BuildActions()
-{
-    for (const TQxCommandSpec *command : FCommands.Commands()) {
-        const QString name = QString::fromLatin1(command->Id);
-        auto *action = new QAction(QString::fromUtf8(command->Caption), this);
-        action->setObjectName(name);
-        action->setIcon(CommandIcon(command->Icon));
-        if (*command->Shortcut) {
-            action->setShortcut(ShortcutFromText(QString::fromLatin1(command->Shortcut)));
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        action->setCheckable(command->Checkable);
-        TagCommand(action, command->Category, command->Listed);
-        // Commands whose owner has not bound them stay disabled.
-        action->setEnabled(false);
-        addAction(action);
-        FActions.insert(name, action);
-    }
-}
-
-void TMainForm::BuildMenus()
-{
-    ElMenuBar = menuBar();
-    ElMenuBar->setObjectName(QStringLiteral("ElMenuBar"));
-    auto *escape = new TMenuEscape(ElMenuBar, [this] { return ActiveEditor(); });
-    QHash<QString, QMenu *> menus;
-    for (const TQxItemEntry &entry : FItems) {
-        const QString parentName = QString::fromLatin1(entry.Parent);
-        const QString name = QString::fromLatin1(entry.Name);
-        const QString caption = QString::fromUtf8(entry.Caption);
-        QMenu *parentMenu = parentName.isEmpty() ? nullptr : menus.value(parentName);
-        if (entry.Flags & TQxItemEntry::Separator) {
-            if (parentMenu)
-                parentMenu->addSeparator();
-            continue;
-        }
-        if (entry.Flags & TQxItemEntry::Popup) {
-            auto *menu = new QMenu(this);
-            menu->setObjectName(name);
-            menus.insert(name, menu);
-            continue;
-        }
-        if (entry.Flags & TQxItemEntry::SubMenu) {
-            auto *menu = parentMenu ? parentMenu->addMenu(caption) : ElMenuBar->addMenu(caption);
-            if (!parentMenu)
-                menu->installEventFilter(escape);
-            menu->setObjectName(name);
-            menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
-            menus.insert(name, menu);
-            continue;
-        }
-        if (!parentMenu)
-            continue;
-        QAction *target = Action(QString::fromLatin1(entry.Command));
-        if (target && name == target->objectName()) {
-            parentMenu->addAction(target);
-            continue;
-        }
-        auto *item = parentMenu->addAction(caption);
-        item->setObjectName(name);
-        item->setCheckable(entry.Flags & (TQxItemEntry::Checkable | TQxItemEntry::Radio));
-        item->setEnabled(false); // until its command is bound
-        if (target) {
-            // The item runs its action and follows its state.
-            item->setEnabled(target->isEnabled());
-            item->setShortcutContext(Qt::WidgetShortcut);
-            item->setProperty(kItemCommand, QVariant::fromValue<QObject *>(target));
-            item->setIcon(target->icon());
-            connect(item, &QAction::triggered, target, [target] { target->trigger(); });
-            connect(target, &QAction::changed, item, [item, target] {
-                item->setEnabled(target->isEnabled());
-                if (target->isCheckable())
-                    item->setChecked(target->isChecked());
-            });
-        }
-    }
-    for (QMenu *menu : std::as_const(menus)) {
-        connect(menu, &QMenu::aboutToShow, menu, [menu] { ShowCommandKeys(menu, true); });
-        connect(menu, &QMenu::aboutToHide, menu, [menu] { ShowCommandKeys(menu, false); });
-    }
-    FileMenu = menus.value(QStringLiteral("FileMenu"));
-    EditMenu = menus.value(QStringLiteral("EditMenu"));
-    SearchMenu = menus.value(QStringLiteral("SearchMenu"));
-    ViewMenu = menus.value(QStringLiteral("ViewMenu"));
-    FormatMenu = menus.value(QStringLiteral("FormatMenu"));
-    HtmlMenu = menus.value(QStringLiteral("HtmlMenu"));
-    ConvertMenu = menus.value(QStringLiteral("ConvertMenu"));
-    OptionsMenu = menus.value(QStringLiteral("OptionsMenu"));
-    ToolsMenu = menus.value(QStringLiteral("ToolsMenu"));
-    HelpMenu = menus.value(QStringLiteral("HelpMenu"));
-    mruReopen = menus.value(QStringLiteral("mruReopen"));
-
-    FPopupMenus = menus;
-
-    // The encoding items are one radio group.
-    if (QMenu *encodings = menus.value(QStringLiteral("ConvertEncoding"))) {
-        auto *group = new QActionGroup(encodings);
-        for (QAction *item : encodings->actions())
-            group->addAction(item);
-    }
-}
-
-QToolButton *TMainForm::AddToolButton(QToolBar *bar, const QString &name,
-                                      const QString &actionName, const QString &text)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    if (QAction *action = Action(actionName)) {
-        if (action->icon().isNull() && !text.isEmpty())
-            action->setIcon(TextIcon(text));
-        button->setDefaultAction(action);
-    } else {
-        button->setText(text);
-        button->setEnabled(false);
-    }
-    // Buttons without a picture of their own show their short text as one.
-    if (button->icon().isNull() && !text.isEmpty())
-        button->setIcon(TextIcon(text));
-    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-    bar->addWidget(button);
-    return button;
-}
-
 void TMainForm::BuildToolBars()
 {
     ToolBar = addToolBar(QStringLiteral("ToolBar"));
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(16, 16));
-    AddToolButtons(ToolBar);
+    FCommandSet.AddToolButtons(ToolBar);
     for (const char *name : {"TBNew", "TBOpen", "tbBrowsers"})
         if (auto *button = ToolBar->findChild<QToolButton *>(QString::fromLatin1(name)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -412,16 +193,16 @@ void TMainForm::BuildToolBars()
         button->setEnabled(true);
         button->setIcon(StyleIcon(QStyle::SP_FileDialogDetailedView));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        connect(button, &QToolButton::clicked, this, &TMainForm::OptionsSettingsClick);
+        connect(button, &QToolButton::clicked, this, [this] { FOptionsCommands->OpenOptions(false); });
     }
-    FFeatureCommandsEnd = ToolBar->addSeparator();
+    FCommandSet.SetToolPlace(ToolBar, ToolBar->addSeparator());
     // The syntax button shows its choice as text.
-    tbSyntax = AddToolButton(ToolBar, QStringLiteral("tbSyntax"), {}, QString());
+    tbSyntax = FCommandSet.AddToolButton(ToolBar, QStringLiteral("tbSyntax"), {}, QString());
     tbSyntax->setPopupMode(QToolButton::InstantPopup);
     tbSyntax->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ElSyntaxMenu = new QMenu(this);
     ElSyntaxMenu->setObjectName(QStringLiteral("ElSyntaxMenu"));
-    FPopupMenus.insert(ElSyntaxMenu->objectName(), ElSyntaxMenu);
+    FCommandSet.AddMenu(ElSyntaxMenu);
     tbSyntax->setMenu(ElSyntaxMenu);
     tbSyntax->setText(QStringLiteral("None"));
 }
@@ -482,13 +263,13 @@ void TMainForm::BuildLayout()
     ElToolBar1->setObjectName(QStringLiteral("ElToolBar1"));
     ElToolBar1->setOrientation(Qt::Vertical);
     ElToolBar1->setIconSize(QSize(16, 16));
-    AddToolButtons(ElToolBar1);
+    FCommandSet.AddToolButtons(ElToolBar1);
     if (auto *load = ElToolBar1->findChild<QToolButton *>(QStringLiteral("LTBOpen"))) {
-        load->setMenu(FPopupMenus.value(QStringLiteral("ElPopupOpenMenu")));
+        load->setMenu(Menu(QStringLiteral("ElPopupOpenMenu")));
         load->setPopupMode(QToolButton::MenuButtonPopup);
     }
     if (auto *upload = ElToolBar1->findChild<QToolButton *>(QStringLiteral("LTBUpload"))) {
-        upload->setMenu(FPopupMenus.value(QStringLiteral("ElPopupUploadMenu")));
+        upload->setMenu(Menu(QStringLiteral("ElPopupUploadMenu")));
         upload->setPopupMode(QToolButton::MenuButtonPopup);
     }
     clientLayout->addWidget(ElToolBar1);
@@ -523,7 +304,7 @@ void TMainForm::BuildLayout()
         auto *bar = new QToolBar(page);
         bar->setObjectName(QString::fromLatin1(name) + QStringLiteral("ToolBar"));
         bar->setIconSize(QSize(16, 16));
-        AddToolButtons(bar);
+        FCommandSet.AddToolButtons(bar);
         layout->addWidget(bar);
     }
     etHtml = etPageControl->widget(0);
@@ -533,11 +314,7 @@ void TMainForm::BuildLayout()
     etXSLT = etPageControl->widget(4);
     editorLayout->addWidget(etPageControl);
 
-    PageControl = new QTabWidget(ElTabEditor);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setTabsClosable(true);
-    PageControl->setMovable(true);
-    PageControl->setDocumentMode(true);
+    PageControl = FTabs->Build(ElTabEditor);
     editorLayout->addWidget(PageControl, 1);
 
     // Message area: thin panel and the four message tabs.
@@ -588,7 +365,7 @@ void TMainForm::BuildLayout()
         close->setAutoRaise(true);
         close->setIcon(StyleIcon(QStyle::SP_TitleBarCloseButton));
         close->setIconSize(QSize(10, 10));
-        connect(close, &QToolButton::clicked, this, [this] { ShowMessagePanel(false); });
+        connect(close, &QToolButton::clicked, this, [this] { FViewTabs->ShowMessagePanel(false); });
         captionLayout->addWidget(close);
         layout->addWidget(captionPanel);
     }
@@ -614,23 +391,6 @@ void TMainForm::BuildLayout()
     KeepFTPAliveTimer->setInterval(90 * 1000);
 }
 
-void TMainForm::BuildStatusBar()
-{
-    StatusBar = statusBar();
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    static const int widths[5] = {150, 100, 100, 120, 50};
-    for (int i = 0; i < 5; ++i) {
-        auto *panel = new QLabel(StatusBar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setMinimumWidth(widths[i]);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
-        StatusBar->addWidget(panel, i == 4 ? 1 : 0);
-        FStatusPanels[i] = panel;
-    }
-    SetStatusSimple(true);
-}
-
 void TMainForm::BindHandlers()
 {
     auto bind = [this](const char *name, auto handler) {
@@ -644,46 +404,38 @@ void TMainForm::BindHandlers()
         }
     };
     BindCommandHandlers();
-    bindItem("HelpAbout", &TMainForm::HelpAboutClick);
+    bindItem("HelpAbout", [this] {
+        if (FQtPrompts && FSettingsIni)
+            FQtPrompts->SetAboutLinks(FSettingsIni->InstallValue(QString::fromLatin1(install::WebPage)),
+                                      FSettingsIni->InstallValue(QString::fromLatin1(install::SupportAddress)));
+        FPrompts->ShowAbout();
+    });
     bindItem("OptionsLayout", &TMainForm::OptionsLayoutClick);
     if (auto *item = findChild<QAction *>(QStringLiteral("OptionsSettings"))) {
         item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &TMainForm::OptionsSettingsClick);
+        connect(item, &QAction::triggered, this, [this] { FOptionsCommands->OpenOptions(false); });
     }
-    bindItem("ToolsCfg", &TMainForm::ToolsCfgClick);
-    bind(cmd::NextEditorTab, [this] {
-        if (PageControl->count() > 1 && DocumentTabChanging())
-            PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
-    });
-    bind(cmd::PreviousEditorTab, [this] {
-        if (PageControl->count() > 1 && DocumentTabChanging())
-            PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1)
-                                         % PageControl->count());
-    });
-    InstallDocumentTabGuard();
+    bindItem("ToolsCfg", [this] { FOptionsCommands->OpenOptions(true); });
+    bind(cmd::NextEditorTab, [this] { FTabs->SelectNeighbourTab(1); });
+    bind(cmd::PreviousEditorTab, [this] { FTabs->SelectNeighbourTab(-1); });
 
     BindViewCommands();
     BindBrowserHandlers();
 
-    connect(PageControl, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        // The close button asks about the document it sits on.
-        PageControl->setCurrentIndex(index);
-        if (auto *document = ActiveDocument(); document && FOpening->QueryCloseTab())
-            CloseDocumentTab(document);
-    });
-    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+    FTabs->BindTabs();
     BindEditorActions();
-    BindSavingHandlers();
-    BindEncodingHandlers();
+    FTabs->BindDocumentCommands();
     connect(PageSideControl, &QTabWidget::currentChanged, this, &TMainForm::PageSideControlChange);
-    BindPrintActions();
+    // The print preview item runs the print controller's preview.
+    if (auto *item = findChild<QAction *>(QStringLiteral("FilePrintPreview")))
+        connect(item, &QAction::triggered, this, [this] { FPrinting->PrintPreviewClick(); });
     connect(ElMainSidePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
-            Panel(panels::FileCommanderBarForm);
+            FPanels->Panel(panels::FileCommanderBarForm);
     });
     connect(ElMessagePageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 3)
-            Panel(panels::HtmlCharsForm);
+            FPanels->Panel(panels::HtmlCharsForm);
     });
 
     // Enabled states of the commands this window handles itself, refreshed when idle.
@@ -700,57 +452,45 @@ void TMainForm::BindCommandHandlers()
         if (command.Handler)
             connect(action, &QAction::triggered, this, [this, handler = command.Handler] { handler(*this); });
         else if (command.OnText || command.OnHex)
-            connect(action, &QAction::triggered, this, [this, &command] { RunOnEditor(command); });
+            connect(action, &QAction::triggered, this, [this, &command] {
+                // A command that runs on the active text editor or hex view.
+                if (TQxMemo *memo = ActiveMemo()) {
+                    if (command.OnText)
+                        command.OnText(*memo);
+                } else if (TQxHexView *hex = FTabs->ActiveHex(); hex && command.OnHex) {
+                    command.OnHex(*hex);
+                }
+            });
     }
-    for (const TQxCommandSpec *command : FCommands.Commands())
+    for (const TQxCommandSpec *command : FCommandSet.Commands().Commands())
         if (command->Enabled == TQxEnabledWhen::Bound)
             Action(command->Id)->setEnabled(true);
 }
 
-void TMainForm::RunOnEditor(const TCommand &command)
+void TMainForm::UpdateEditCommands()
 {
-    if (TQxMemo *memo = ActiveMemo()) {
-        if (command.OnText)
-            command.OnText(*memo);
-    } else if (TQxHexView *hex = ActiveHex(); hex && command.OnHex) {
-        command.OnHex(*hex);
-    }
-}
-
-void TMainForm::UpdateCommandRules()
-{
-    const bool documents = DocumentsShown();
-    TQxMemo *memo = ActiveMemo();
-    const bool caret = memo && memo->HasCaret();
-    const bool focus = memo && memo->hasFocus();
-    for (const TQxCommandSpec *command : FCommands.Commands()) {
-        bool enabled;
-        switch (command->Enabled) {
-        case TQxEnabledWhen::Caret: enabled = caret; break;
-        case TQxEnabledWhen::DocumentsShown: enabled = documents; break;
-        case TQxEnabledWhen::SeveralDocuments: enabled = documents && PageControl->count() > 1; break;
-        case TQxEnabledWhen::TextFocus: enabled = focus; break;
-        default: continue; // set once, or by the owner's pass
-        }
-        Action(command->Id)->setEnabled(enabled);
-    }
+    FEditCommands->Update();
 }
 
 void TMainForm::UpdateActions()
 {
     ForEachFeature(&IQxFeature::UpdateActions);
-    SavingActionsUpdate();
-    SaveEncryptedActionUpdate();
+    FTabs->UpdateSaveCommands();
+    FTabs->UpdateSaveEncrypted();
     UpdateEditCommands();
-    UpdatePrintActions();
-    UpdateBrowserActions();
+    const bool print = FPrinting->CanPrint();
+    for (QAction *item : {Action(cmd::Print), findChild<QAction *>(QStringLiteral("FilePrintPreview"))})
+        if (item)
+            item->setEnabled(print);
+    if (FBrowsersMenu)
+        FBrowsersMenu->Update();
     // The side tool bar's Load acts only where a neighbour offers a file.
     IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
     const int page = PageSideControl->currentIndex();
-    const bool load = (page == 0 && PanelExists(panels::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
-                      || (page == 1 && PanelExists(panels::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
+    const bool load = (page == 0 && FPanels->Exists(panels::ExplorerForm1) && !FDocuments->SideOpenFile().isEmpty())
+                      || (page == 1 && FPanels->Exists(panels::ExplorerForm2) && !FDocuments->SideOpenFile().isEmpty())
                       || (page == 3 && remote && !remote->SelectedRemoteFile().isEmpty())
-                      || (page == 4 && PanelExists(panels::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
+                      || (page == 4 && FPanels->Exists(panels::ProjectForm) && !FDocuments->SideOpenFile().isEmpty());
     Action(cmd::SBOpen)->setEnabled(load);
     // Uploading needs a document on the documents page, and remote sites.
     const bool upload = remote && DocumentsShown();
@@ -769,23 +509,6 @@ void TMainForm::InstallFeatures()
     FFeatureWindow = std::make_unique<TFeatureWindow>(*this);
     for (const std::unique_ptr<IQxFeature> &feature : FOptions.Features)
         feature->Install(*FFeatureWindow);
-}
-
-bool TMainForm::MacroRecording() const
-{
-    const IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>();
-    return macros && macros->Recording();
-}
-
-void TMainForm::SetMacroRecording(bool on)
-{
-    if (IQxMacroRecording *macros = FServices.Find<IQxMacroRecording>())
-        macros->SetRecording(on);
-}
-
-bool TMainForm::ConfirmStopMacroRecording()
-{
-    return qx::ConfirmStopMacroRecording(&FServices);
 }
 
 void TMainForm::ForEachFeature(void (IQxFeature::*hook)())
@@ -811,95 +534,20 @@ void TMainForm::AddPanelPages()
     };
     for (const auto &[id, page] : pages)
         FPanels->AddPage(id, page);
-}
-
-QTabWidget *TMainForm::TabsOf(QWidget *page) const
-{
-    for (QTabWidget *tabs : {ElMainPageControl, PageSideControl, ElMessagePageControl, ElMainSidePageControl})
-        if (tabs->indexOf(page) >= 0)
-            return tabs;
-    return nullptr;
-}
-
-void TMainForm::PlacePanel(TQxPanelPlace place, const QString &id, const QString &caption, TQxPanelFactory factory)
-{
-    FPanels->Place(place, id, caption, std::move(factory));
-}
-
-IQxPanel *TMainForm::Panel(const QString &id)
-{
-    const bool made = FPanels->Exists(id);
-    IQxPanel *panel = FPanels->Make(id);
-    if (panel && !made)
-        PreparePanel(id, *panel);
-    return panel;
-}
-
-bool TMainForm::PanelExists(const QString &id) const
-{
-    return FPanels->Exists(id);
-}
-
-void TMainForm::AddFeatureToolButton(QToolButton *button, TQxToolPlace place)
-{
-    button->setParent(ToolBar);
-    button->setAutoRaise(true);
-    if (button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->text().isEmpty())
-        button->setIcon(TextIcon(button->text()));
-    if (place == TQxToolPlace::Commands)
-        ToolBar->insertWidget(FFeatureCommandsEnd, button);
-    else
-        ToolBar->addWidget(button);
-    if (QMenu *menu = button->menu())
-        FPopupMenus.insert(menu->objectName(), menu);
-}
-
-void TMainForm::PreparePanel(const QString &id, IQxPanel &panel)
-{
-    panel.ApplyLanguage();
-    // A panel made after ApplySettings takes its colours now.
-    if (FAppliedSettings->ColorsDerived())
-        panel.ApplyColors(FAppliedSettings->PanelColors(id));
-}
-
-void TMainForm::ShowPanel(const QString &id)
-{
-    Panel(id);
-    QWidget *host = FPanels->Page(id);
-    QTabWidget *tabs = TabsOf(host);
-    if (tabs == ElMessagePageControl)
-        ShowMessagePanel(true);
-    if (tabs)
-        tabs->setCurrentWidget(host);
-}
-
-bool TMainForm::PanelShown(const QString &id) const
-{
-    QWidget *host = FPanels->Page(id);
-    QTabWidget *tabs = TabsOf(host);
-    return tabs && tabs->currentWidget() == host;
-}
-
-void TMainForm::SelectVisiblePage(QTabWidget *tabs, int index)
-{
-    if (index >= 0 && index < tabs->count() && tabs->isTabVisible(index)) {
-        tabs->setCurrentIndex(index);
-        return;
-    }
-    for (int step = 1; step <= tabs->count(); ++step) {
-        const int candidate = (qMax(index, 0) + step) % tabs->count();
-        if (tabs->isTabVisible(candidate)) {
-            tabs->setCurrentIndex(candidate);
-            return;
-        }
-    }
+    FPanels->SetPrepare([this](const QString &id, IQxPanel &panel) {
+        panel.ApplyLanguage();
+        // A panel made after ApplySettings takes its colours now.
+        if (FAppliedSettings->ColorsDerived())
+            panel.ApplyColors(FAppliedSettings->PanelColors(id));
+    });
+    FPanels->SetShowMessages([this] { FViewTabs->ShowMessagePanel(true); });
 }
 
 // ---------------------------------------------------------------- life cycle
 
 void TMainForm::FormCreate()
 {
-    InitDataFolder();
+    FDataFolder = FOptions.DataFolder.isEmpty() ? platform::UserDataFolder() : FOptions.DataFolder;
     // The plain text of encrypted documents' previews that a run which died
     // (a crash, a kill) could not remove.
     platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
@@ -908,25 +556,26 @@ void TMainForm::FormCreate()
     if (!FSettingsIni->LoadError().isEmpty())
         qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));
     LangIni().Clear();
-    SetStatusSimple(true);
-    FKeyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
-    if (!QFileInfo::exists(FKeyboardFile)) {
+    FStatus.SetSimple(true);
+    const QString keyboardFile = FDataFolder + QStringLiteral("/Data/Scrivo.kbd");
+    FOptionsCommands->SetKeyboardFile(keyboardFile);
+    if (!QFileInfo::exists(keyboardFile)) {
         // A fresh file holds the second keys too; an existing one keeps
         // what its user set.
-        for (const TQxCommandSpec *command : FCommands.Commands())
+        for (const TQxCommandSpec *command : FCommandSet.Commands().Commands())
             if (*command->SecondKey)
                 AddShortcutAction(this, Action(command->Id), ShortcutFromText(QString::fromLatin1(command->SecondKey)));
-        WriteDefaultShortcuts(FKeyboardFile, this);
+        WriteDefaultShortcuts(keyboardFile, this);
     }
-    LoadShortcuts(FKeyboardFile, this);
+    LoadShortcuts(keyboardFile, this);
     ResolveMenuAccelerators(ElMenuBar, this);
     RestorePlacement();
-    MergeShippedSyntaxSettings();
+    FTabs->MergeShippedSyntaxSettings();
 
     ElMainPageControl->setCurrentIndex(1);
     SelectVisiblePage(PageSideControl, 0);
     if (!FSettingsIni->ReadBool(sWindow, QStringLiteral("Sidebar"), true))
-        ViewSideBarClick();
+        FViewTabs->ToggleSideBar();
     else
         Action(cmd::ToggleSidebar)->setChecked(true);
     Action(cmd::ToggleMessagebar)->setChecked(true);
@@ -1013,7 +662,7 @@ void TMainForm::MakeStartPagePanel()
 {
     if (std::exchange(FStartPageMade, true))
         return;
-    Panel(panels::WebForm);
+    FPanels->Panel(panels::WebForm);
     if (IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>())
         browser->SetStartPageLocal(QStringLiteral("local: home.xml"));
 }
@@ -1066,7 +715,7 @@ void TMainForm::FormShow()
 
     // Recent files from the registry store.
     FDocuments->RecentFiles().Load(FOptions.RegistryFile);
-    RebuildRecentMenu();
+    FTabs->RebuildRecentMenu();
 
     ApplySettings();
     FPanelsReady = true;
@@ -1075,14 +724,14 @@ void TMainForm::FormShow()
         ElMainPageControl->setCurrentIndex(0);
     // Re-select the current side tab, so that its panel is made.
     emit PageSideControl->currentChanged(PageSideControl->currentIndex());
-    BuildSyntaxMenu();
+    FTabs->BuildSyntaxMenu();
 
     const QStringList &arguments = FOptions.CommandLine;
     if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
         FOpening->ReopenOpenFiles();
     } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
         const auto [encoding, bom] = FDocuments->DefaultEncoding();
-        NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
+        FTabs->NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
     for (const QString &file : AbsoluteFileNames(arguments, platform::CurrentFolder()))
         FOpening->OpenFileIfExists(file);
@@ -1122,13 +771,13 @@ bool TMainForm::FormClose()
     IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>();
     if (remote)
         remote->DisconnectAndCleanup();
-    CleanTempFolder();
+    CleanTempFolder(FDataFolder);
     TSettingsIni &ini = *FSettingsIni;
-    if (PanelExists(panels::ExplorerForm1))
+    if (FPanels->Exists(panels::ExplorerForm1))
         ini.WriteString(sWindow, QStringLiteral("ExplPath1"), workspace ? workspace->ExplorerPath(1) : QString());
-    if (PanelExists(panels::ExplorerForm2))
+    if (FPanels->Exists(panels::ExplorerForm2))
         ini.WriteString(sWindow, QStringLiteral("ExplPath2"), workspace ? workspace->ExplorerPath(2) : QString());
-    if (PanelExists(panels::FileCommanderForm)) {
+    if (FPanels->Exists(panels::FileCommanderForm)) {
         ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), remote ? remote->FileCommanderPath(false) : QString());
         ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), remote ? remote->FileCommanderPath(true) : QString());
     }
@@ -1161,24 +810,7 @@ void TMainForm::CreateStartupDialogs()
     FTransferDialog = remote ? remote->CreateTransferDialog(this) : nullptr;
     if (FTransferDialog)
         FTransferDialog->hide();
-    CreateKeyboardDialog();
-}
-
-void TMainForm::InitDataFolder()
-{
-    FDataFolder = FOptions.DataFolder.isEmpty() ? platform::UserDataFolder() : FOptions.DataFolder;
-}
-
-void TMainForm::CleanTempFolder()
-{
-    const QString folder = FDataFolder + QStringLiteral("/temp");
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
-        return;
-    // Files only; sub-folders stay, and a link is removed, never followed.
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries)
-        QFile::remove(entry.absoluteFilePath());
+    FOptionsCommands->CreateKeyboardDialog();
 }
 
 void TMainForm::OptionsLayoutClick()
@@ -1203,96 +835,12 @@ void TMainForm::OptionsLayoutClick()
     ini.WriteBool(sWindow, QStringLiteral("Minimized"), minimized);
 }
 
-void TMainForm::SaveSideTabFlags()
-{
-    if (!FSettingsIni)
-        return;
-    for (const char *name : {"ViewExp1", "ViewExp2", "ViewUser", "ViewFTP", "ViewProject", "ViewFavorites"})
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
-            FSettingsIni->WriteBool(sCustomize, QString::fromLatin1(name), item->isChecked());
-}
-
-void TMainForm::SaveQuickTabFlags()
-{
-    if (!FSettingsIni)
-        return;
-    const std::pair<const char *, const char *> flags[] = {
-        {"ViewQuickHtml", "ViewQuickHtml"}, {"ViewQuickCSS", "ViewQuickCSS"},
-        {"ViewQuickScript", "ViewQuickJavascript"}, {"ViewQuickPHP", "ViewQuickPHP"},
-        {"ViewQuickXSLT", "ViewQuickXSLT"}};
-    for (const auto &[key, item] : flags)
-        if (auto *action = findChild<QAction *>(QString::fromLatin1(item)))
-            FSettingsIni->WriteBool(sCustomize, QString::fromLatin1(key), action->isChecked());
-}
-
-void TMainForm::FileExitClick()
-{
-    if (!ConfirmStopMacroRecording())
-        return;
-    close();
-}
-
-void TMainForm::HelpAboutClick()
-{
-    if (FQtPrompts && FSettingsIni)
-        FQtPrompts->SetAboutLinks(FSettingsIni->InstallValue(QString::fromLatin1(install::WebPage)),
-                                  FSettingsIni->InstallValue(QString::fromLatin1(install::SupportAddress)));
-    FPrompts->ShowAbout();
-}
-
 // ---------------------------------------------------------------- documents
 
 QWidget *TMainForm::ActiveEditor() const
 {
     TDocumentTab *document = ActiveDocument();
     return document ? document->Editor() : nullptr;
-}
-
-TDocumentTab *TMainForm::ActiveDocument() const
-{
-    return qobject_cast<TDocumentTab *>(PageControl->currentWidget());
-}
-
-QList<TDocumentTab *> TMainForm::Documents() const
-{
-    QList<TDocumentTab *> documents;
-    for (int i = 0; i < PageControl->count(); ++i)
-        if (auto *document = qobject_cast<TDocumentTab *>(PageControl->widget(i)))
-            documents.append(document);
-    return documents;
-}
-
-QList<QWidget *> TMainForm::DocumentEditors() const
-{
-    QList<QWidget *> editors;
-    for (TDocumentTab *document : Documents())
-        editors << document->Editor();
-    return editors;
-}
-
-void TMainForm::ShowDocumentsPage()
-{
-    ElMainPageControl->setCurrentWidget(ElTabEditor);
-}
-
-void TMainForm::SelectDocumentTab(int index)
-{
-    PageControl->setCurrentIndex(index);
-}
-
-bool TMainForm::MessagePanelOpen() const
-{
-    return MessageSplitter->widget(1)->isVisibleTo(this);
-}
-
-void TMainForm::ShowMessagePage(int index)
-{
-    ElMessagePageControl->setCurrentIndex(index);
-}
-
-int TMainForm::SideBarHeight() const
-{
-    return PageSideControl->height();
 }
 
 // ---------------------------------------------------------------- services
@@ -1305,30 +853,6 @@ QString TMainForm::Text(const QString &section, const QString &key, const QStrin
 int TMainForm::MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons)
 {
     return FPrompts->MsgBox(title, text, buttons);
-}
-
-QAction *TMainForm::Action(const QString &name) const
-{
-    QAction *action = FActions.value(name);
-    // Callers fall back to a menu item of that name, and the enabling pass
-    // asks for those often: misses are only noted here, sorted out on request.
-    if (!action && !name.isEmpty())
-        FMissedCommands.insert(name);
-    return action;
-}
-
-QStringList TMainForm::UnknownCommands() const
-{
-    QStringList unknown;
-    for (const QString &name : FMissedCommands)
-        if (!FActions.contains(name) && !findChild<QAction *>(name))
-            unknown << name;
-    return unknown;
-}
-
-QList<QAction *> TMainForm::Actions() const
-{
-    return FActions.values();
 }
 
 // ---------------------------------------------------------------- single instance
@@ -1377,44 +901,5 @@ void TMainForm::WMBringToFront()
 }
 
 // ---------------------------------------------------------------- status bar and views
-
-void TMainForm::SetStatusSimple(bool simple)
-{
-    for (QLabel *panel : FStatusPanels)
-        panel->setVisible(!simple);
-    if (!simple)
-        StatusBar->clearMessage();
-}
-
-void TMainForm::SetStatusPanel(int index, const QString &text)
-{
-    if (index < 0 || index >= 5)
-        return;
-    SetStatusSimple(false);
-    FStatusPanels[index]->setText(text);
-}
-
-QString TMainForm::StatusPanel(int index) const
-{
-    return index >= 0 && index < 5 ? FStatusPanels[index]->text() : QString();
-}
-
-void TMainForm::ViewSideBarClick()
-{
-    const bool show = !ElMainSidePageControl->isVisibleTo(this);
-    ElMainSidePageControl->setVisible(show);
-    Action(cmd::ToggleSidebar)->setChecked(show);
-}
-
-void TMainForm::ShowMessagePanel(bool show)
-{
-    MessageSplitter->widget(1)->setVisible(show);
-    Action(cmd::ToggleMessagebar)->setChecked(show);
-}
-
-void TMainForm::ViewMenuMessagesClick()
-{
-    ShowMessagePanel(!MessageSplitter->widget(1)->isVisibleTo(this));
-}
 
 } // namespace qx

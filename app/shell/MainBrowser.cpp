@@ -8,6 +8,7 @@
 
 #include "app/documents/DocumentTab.h"
 #include "app/settings/SettingsSections.h"
+#include "app/shell/BrowsersMenu.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 
@@ -26,6 +27,13 @@ namespace qx {
 
 // ---------------------------------------------------------------- binding
 
+bool TMainForm::StartPageHidden() const
+{
+    return ElMainPageControl->currentIndex() != 0;
+}
+
+// ---------------------------------------------------------------- page change
+
 void TMainForm::BindBrowserHandlers()
 {
     connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int index) {
@@ -37,86 +45,19 @@ void TMainForm::BindBrowserHandlers()
             UpdateActions();
         }
     });
-
-    // The Browsers button and its menu.
-    ElPopupBrowsers = new QMenu(this);
-    ElPopupBrowsers->setObjectName(QStringLiteral("ElPopupBrowsers"));
-    QAction *internalIE = Action(cmd::InternalIE);
-    QAction *internalFF = Action(cmd::InternalFirefox);
-    if (internalIE) {
-        internalIE->setObjectName(QString::fromLatin1(cmd::InternalIE));
-        ElPopupBrowsers->addAction(internalIE);
-        connect(internalIE, &QAction::triggered, this, [this] { FBrowsing->pmInternalIEClick(); });
-    }
-    if (internalFF)
-        ElPopupBrowsers->addAction(internalFF); // the second browser control is not available here
-    ElPopupBrowsers->addSeparator();
-    for (int i = 1; i <= 4; ++i) {
-        QAction *item = ElPopupBrowsers->addAction(QString());
-        item->setObjectName(QStringLiteral("pmBrowser%1").arg(i));
-        item->setVisible(false);
-        connect(item, &QAction::triggered, this, [this, i] { FBrowsing->OpenConfiguredBrowser(i); });
-    }
-    connect(ElPopupBrowsers, &QMenu::aboutToShow, this, &TMainForm::tbBrowsersArrowClick);
-    if (auto *button = findChild<QToolButton *>(QStringLiteral("tbBrowsers"))) {
-        if (QAction *browsers = Action(cmd::Browsers))
-            button->setDefaultAction(browsers);
-        button->setMenu(ElPopupBrowsers);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        button->setText(QStringLiteral("W"));
-        if (QAction *browsers = Action(cmd::Browsers))
-            connect(browsers, &QAction::triggered, button, &QToolButton::showMenu);
-    }
-
-    // Mail and help.
-    auto bind = [this](const char *name, void (TBrowserController::*handler)()) {
-        auto run = [this, handler] { (FBrowsing.get()->*handler)(); };
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, run);
-        else if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
-            item->setEnabled(true);
-            connect(item, &QAction::triggered, this, run);
-        }
-    };
-    bind("HelpContents", &TBrowserController::HelpContentsClick);
-    bind("HelpKeys", &TBrowserController::HelpKeysClick);
-    bind("mHelpBugReport", &TBrowserController::mHelpBugReportClick);
+    FBrowsersMenu = new TBrowsersMenu(*this);
 }
-
-bool TMainForm::StartPageHidden() const
-{
-    return ElMainPageControl->currentIndex() != 0;
-}
-
-void TMainForm::UpdateBrowserActions()
-{
-    if (!ElPopupBrowsers)
-        return;
-    TQxMemo *memo = ActiveMemo();
-    const bool browsable = memo && IsBrowsableFile(memo->FileState().FileName);
-    auto set = [this](const char *name, bool on) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
-            action->setEnabled(on);
-    };
-    set(cmd::InternalIE, StartPageHidden() && browsable);
-    set(cmd::InternalFirefox, false);
-    set(cmd::Browsers, ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0);
-    set(cmd::SendMailAsAttachment, memo != nullptr);
-    set(cmd::SendMailAsText, memo != nullptr);
-}
-
-// ---------------------------------------------------------------- page change
 
 void TMainForm::ElMainPageControlChange()
 {
-    if (!FPanelsReady || !ElPopupBrowsers)
+    if (!FPanelsReady || !FBrowsersMenu)
         return;
     FBrowsing->RemovePreviewCopy();
     QWidget *page = ElMainPageControl->currentWidget();
     if (page == ElTabHome) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(false);
-        SetStatusSimple(true);
+        FStatus.SetSimple(true);
         IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
         if (!FStartPageMade) {
             if (!FStarting) {
@@ -130,16 +71,16 @@ void TMainForm::ElMainPageControlChange()
     } else if (page == ElTabEditor) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(true);
-        SetStatusSimple(false);
+        FStatus.SetSimple(false);
         FFileWatch->CheckFileChanged();
         if (TQxMemo *memo = ActiveMemo(); memo && !memo->hasFocus() && memo->isVisible())
             memo->setFocus();
     } else if (page == ElTabHtml || page == ElTabFirefox) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet2);
         EnableHtmlMenus(false);
-        SetStatusSimple(true);
+        FStatus.SetSimple(true);
         const QString &id = page == ElTabHtml ? panels::PreviewForm : panels::MozillaPreviewForm;
-        IQxPanel *panel = Panel(id);
+        IQxPanel *panel = FPanels->Panel(id);
         QString file;
         try {
             file = FBrowsing->WritePreviewFile();
@@ -154,46 +95,20 @@ void TMainForm::ElMainPageControlChange()
     } else if (page == ElTabFTP) {
         ElMainSidePageControl->setCurrentWidget(AdvTabSheet1);
         EnableHtmlMenus(false);
-        SetStatusSimple(true);
-        Panel(panels::FileCommanderForm);
-        Panel(panels::FtpPanelForm);
+        FStatus.SetSimple(true);
+        FPanels->Panel(panels::FileCommanderForm);
+        FPanels->Panel(panels::FtpPanelForm);
         StatusBar->showMessage(Text(QStringLiteral("FTP"), QStringLiteral("202"), QStringLiteral("Done")));
-        CenterFileCommanderPanes();
     }
 }
 
 // ---------------------------------------------------------------- browsers
-
-void TMainForm::tbBrowsersArrowClick()
-{
-    if (QAction *ie = Action(cmd::InternalIE))
-        ie->setText(Text(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal preview")));
-    if (QAction *ff = Action(cmd::InternalFirefox))
-        ff->setVisible(false);
-    static const char *const captions[] = {"Internet Explorer", "Firefox", "Opera"};
-    for (int i = 1; i <= 4; ++i) {
-        auto *item = ElPopupBrowsers->findChild<QAction *>(QStringLiteral("pmBrowser%1").arg(i));
-        if (!item)
-            continue;
-        const QString program =
-            FSettingsIni ? FSettingsIni->ReadString(sCustomize, QStringLiteral("Browser%1").arg(i), QString()) : QString();
-        item->setVisible(!program.isEmpty());
-        item->setText(i < 4 ? QString::fromLatin1(captions[i - 1])
-                            : (FSettingsIni ? FSettingsIni->ReadString(sCustomize, QStringLiteral("Browser4Name"), QString())
-                                            : QString()));
-    }
-}
 
 void TMainForm::ConnectFtpUrl(const QString &url)
 {
     ElMainPageControl->setCurrentWidget(ElTabFTP);
     if (IQxRemoteFeature *remote = FServices.Find<IQxRemoteFeature>())
         remote->ConnectFtpUrl(url);
-}
-
-void TMainForm::SetStatusText(const QString &text)
-{
-    StatusBar->showMessage(text);
 }
 
 // ---------------------------------------------------------------- clip drops
@@ -232,7 +147,7 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-bool TMainForm::DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
+bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
 {
     if (text.isEmpty() || memo.EditOptions().ReadOnly)
         return false;

@@ -32,4 +32,8 @@ private:
     IQxClipLibrary *FClips;
 };
 
+// A clip dropped on `memo` at `pos` (its widget coordinates): the caret
+// moves there and the clip's text is inserted; false when nothing was.
+bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text);
+
 } // namespace qx

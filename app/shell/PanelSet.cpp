@@ -87,4 +87,55 @@ IQxPanel *TPanelSet::Make(const QString &id)
     return FPanels.emplace(id, std::move(panel)).first->second.get();
 }
 
+QTabWidget *TPanelSet::TabsOf(QWidget *page) const
+{
+    for (const auto &[place, tabs] : FPlaces)
+        if (tabs->indexOf(page) >= 0)
+            return tabs;
+    return nullptr;
+}
+
+IQxPanel *TPanelSet::Panel(const QString &id)
+{
+    const bool made = Exists(id);
+    IQxPanel *panel = Make(id);
+    if (panel && !made && FPrepare)
+        FPrepare(id, *panel);
+    return panel;
+}
+
+void TPanelSet::Show(const QString &id)
+{
+    Panel(id);
+    QWidget *host = Page(id);
+    QTabWidget *tabs = TabsOf(host);
+    const auto messages = FPlaces.find(TQxPanelPlace::MessagePages);
+    if (tabs && messages != FPlaces.end() && tabs == messages->second && FShowMessages)
+        FShowMessages();
+    if (tabs)
+        tabs->setCurrentWidget(host);
+}
+
+bool TPanelSet::Shown(const QString &id) const
+{
+    QWidget *host = Page(id);
+    QTabWidget *tabs = TabsOf(host);
+    return tabs && tabs->currentWidget() == host;
+}
+
+void SelectVisiblePage(QTabWidget *tabs, int index)
+{
+    if (index >= 0 && index < tabs->count() && tabs->isTabVisible(index)) {
+        tabs->setCurrentIndex(index);
+        return;
+    }
+    for (int step = 1; step <= tabs->count(); ++step) {
+        const int candidate = (qMax(index, 0) + step) % tabs->count();
+        if (tabs->isTabVisible(candidate)) {
+            tabs->setCurrentIndex(candidate);
+            return;
+        }
+    }
+}
+
 } // namespace qx

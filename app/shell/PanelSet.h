@@ -2,6 +2,7 @@
 
 #include "app/api/Panels.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace qx {
 
 // The panels on the window's tabs: the page each has, the factory a feature
 // placed for it, and the panels made so far, each made on first use in its
-// page and kept until the window goes.
+// page, readied (language, colours) and kept until the window goes.
 class TPanelSet
 {
 public:
@@ -36,11 +37,30 @@ public:
     // an empty page when none was; null when it has no page.
     IQxPanel *Make(const QString &id);
 
+    // What readies a panel the first time it is made (its language and colours).
+    void SetPrepare(std::function<void(const QString &id, IQxPanel &panel)> prepare) { FPrepare = std::move(prepare); }
+    // What opens the message area when a panel of its pages is shown.
+    void SetShowMessages(std::function<void()> show) { FShowMessages = std::move(show); }
+    // The panel `id`, made and readied the first time it is asked for.
+    IQxPanel *Panel(const QString &id);
+    // Brings the tab of a panel to the front, making the panel first.
+    void Show(const QString &id);
+    // The tab of a panel is the current one of its tab row.
+    bool Shown(const QString &id) const;
+
 private:
+    // The tab row that holds `page`, or null.
+    QTabWidget *TabsOf(QWidget *page) const;
+
+    std::function<void(const QString &id, IQxPanel &panel)> FPrepare;
+    std::function<void()> FShowMessages;
     std::map<TQxPanelPlace, QTabWidget *> FPlaces;
     std::map<QString, QWidget *> FPages;
     std::map<QString, TQxPanelFactory> FFactories;
     std::map<QString, std::unique_ptr<IQxPanel>> FPanels;
 };
+
+// Shows page `index` of `tabs` when it is visible, else the next visible one.
+void SelectVisiblePage(QTabWidget *tabs, int index);
 
 } // namespace qx

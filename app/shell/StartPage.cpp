@@ -246,7 +246,7 @@ QString WriteStartPage(const TStartPageInput &input)
 
 void TMainForm::RefreshStartPage()
 {
-    if (!PanelExists(panels::WebForm))
+    if (!FPanels->Exists(panels::WebForm))
         return;
     TStartPageInput input;
     input.HomeFolder = FDataFolder + QStringLiteral("/Home");

@@ -71,10 +71,10 @@ int RunChild(int argc, char **argv)
         return int(QDialog::Rejected);
     });
     timer.start();
-    window.Form->OpenOptions(false);
+    window.Form->OptionsCommands().OpenOptions(false);
     const double first = shownAt;
     timer.restart();
-    window.Form->OpenOptions(false);
+    window.Form->OptionsCommands().OpenOptions(false);
     const double second = shownAt;
     std::printf("%.2f %.2f %.1f\n", first, second, PeakMegabytes());
     return 0;
@@ -111,7 +111,7 @@ int RunPictures(int argc, char **argv, const QString &folder)
         form.grab().save(folder + QStringLiteral("/options-toolform.png"));
         return int(QDialog::Rejected);
     });
-    window.Form->OpenOptions(false);
+    window.Form->OptionsCommands().OpenOptions(false);
     return 0;
 }
 

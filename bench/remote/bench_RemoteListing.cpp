@@ -86,7 +86,7 @@ TWindow MakeWindow()
     options.Features.push_back(std::move(remote));
     w.Form = std::make_unique<TMainForm>(std::move(options));
     w.Form->show();
-    w.Panel = qobject_cast<TFTPForm *>(w.Form->Panel(panels::FtpPanelForm)->Widget());
+    w.Panel = qobject_cast<TFTPForm *>(w.Form->Panels().Panel(panels::FtpPanelForm)->Widget());
     return w;
 }
 

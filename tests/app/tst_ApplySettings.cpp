@@ -5,6 +5,7 @@
 #include "tests/common/FormControls.h"
 #include "app/documents/DocumentTab.h"
 #include "app/shell/Main.h"
+#include "app/shell/ViewTabs.h"
 #include "app/settings/MenuStyles.h"
 #include "app/settings/Skin.h"
 #include "app/settings/SystemColors.h"
@@ -339,7 +340,7 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
     for (const char *name :
          {"ViewQuickHtml", "ViewQuickCSS", "ViewQuickJavascript", "ViewQuickPHP", "ViewQuickXSLT"})
         form->findChild<QAction *>(name)->trigger();
-    QCOMPARE(form->VisibleQuickTabCount(), 0);
+    QCOMPARE(form->ViewTabs().VisibleQuickTabCount(), 0);
     QVERIFY(Controls(form).etPageControl()->isHidden());
     QVERIFY(!form->Settings()->ReadBool("Customize", "ViewQuickScript", true));
     form->findChild<QAction *>("ViewQuickPHP")->trigger();
@@ -359,11 +360,11 @@ void tst_ApplySettings::hidingEveryQuickTabHidesTheBarAndShowingOneBringsItBack(
     form->ApplySettings();
     Controls(form).etPageControl()->show();
     Controls(form).etPageControl()->setCurrentWidget(Controls(form).etXSLT());
-    form->NextQuickTabActionExecute();
+    form->ViewTabs().NextQuickTab();
     QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etHtml());
-    form->PrevQuickTabActionExecute();
+    form->ViewTabs().PrevQuickTab();
     QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etXSLT());
-    form->PrevQuickTabActionExecute();
+    form->ViewTabs().PrevQuickTab();
     QCOMPARE(Controls(form).etPageControl()->currentWidget(), Controls(form).etPHP());
 }
 
@@ -395,7 +396,7 @@ void tst_ApplySettings::viewCommandsKeepTabsAndCheckMarksInStep()
         for (const auto &[item, page] : quick)
             QCOMPARE(form->findChild<QAction *>(item)->isChecked(),
                      Controls(form).etPageControl()->isTabVisible(Controls(form).etPageControl()->indexOf(page)));
-        QCOMPARE(Controls(form).etPageControl()->isHidden(), form->VisibleQuickTabCount() == 0);
+        QCOMPARE(Controls(form).etPageControl()->isHidden(), form->ViewTabs().VisibleQuickTabCount() == 0);
     }
     // What the settings hold gives the same tabs again.
     QStringList before;
@@ -608,7 +609,7 @@ void tst_ApplySettings::panelsTakeTheirColoursWhenMadeAndWhenApplied()
     const TColorRoles roles = form->AppliedSettings().ColorRoles();
     // The first explorer was made at start-up; the clip library on first use.
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
-    QVERIFY(form->PanelExists(panels::ClipForm));
+    QVERIFY(form->Panels().Exists(panels::ClipForm));
     QCOMPARE(recorder->Colors[panels::ClipForm].size(), 1);
     QCOMPARE(recorder->Colors[panels::ClipForm][0].StartColor, roles.LightColor);
     QCOMPARE(recorder->Colors[panels::ClipForm][0].EndColor, roles.MidColor);

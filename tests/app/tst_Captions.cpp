@@ -89,7 +89,7 @@ void tst_Captions::shippedEnglishReachesEveryControl()
     QStringList wrong;
     // The last entry for a component wins; compare against that one.
     QHash<QString, const TCaptionEntry *> last;
-    for (const TCaptionEntry &entry : MainFormCaptionTable(form->Commands()))
+    for (const TCaptionEntry &entry : MainFormCaptionTable(form->CommandSet().Commands()))
         last.insert(QString::fromLatin1(entry.Component) +
                         (entry.Hint ? QStringLiteral("/hint") : QString()),
                     &entry);

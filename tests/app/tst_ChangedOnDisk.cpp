@@ -103,7 +103,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
             QVERIFY(platform::FileStampOf(Page()).SameAs(read));
         }
         QVERIFY(FPrompts.Asked.isEmpty());
-        form.SelectDocumentTab(0);
+        form.DocumentTabs().SelectDocumentTab(0);
     } else if (writer == QLatin1String("other program")) {
         onDisk = "one\nappended outside\n";
         QVERIFY(WriteBytes(Page(), onDisk));
@@ -342,7 +342,7 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     QVERIFY(!c->FileState().Modified);
     QCOMPARE(e->Lines()->Encoded(), QByteArray("mine one three\n"));
     // Saving the reloaded tab writes what it shows: the replacement stays.
-    form->SelectDocumentTab(0);
+    form->DocumentTabs().SelectDocumentTab(0);
     c->SetModified(true);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(clean), QByteArray("ONE two\n"));

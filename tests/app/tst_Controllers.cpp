@@ -8,6 +8,7 @@
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
+#include "app/documents/DocumentTabs.h"
 #include "app/documents/SaveController.h"
 #include "app/documents/SaveRules.h"
 #include "app/previews/BrowserController.h"
@@ -64,48 +65,6 @@ public:
     QString DataFolder;
 };
 
-// The document tabs and status a document controller reaches, kept as lists:
-// what the controller asked the window to do.
-struct TFakeDocumentWindow : IQxMacroRecording
-{
-    std::vector<std::unique_ptr<TDocumentTab>> Tabs;
-    TDocumentTab *Active = nullptr;
-    bool KeepRecording = false; // the answer to the macro-recording question
-    TQxServices Services;       // the recording, as the macro feature offers it
-
-    bool Recording() const override { return KeepRecording; }
-    void SetRecording(bool) override {}
-    bool ConfirmStop() override { return !KeepRecording; }
-    int Changed = 0;
-    int EncodingShown = 0;
-    QList<platform::TLineBreak> LineEnds;
-    QStringList Names;
-
-    TDocumentWindow Window()
-    {
-        TDocumentWindow window;
-        window.ActiveDocument = [this] { return Active; };
-        window.NewDocument = [this](const QString &name, platform::TTextEncoding encoding, bool writeBom) {
-            Tabs.push_back(std::make_unique<TDocumentTab>());
-            Active = Tabs.back().get();
-            Active->SetFileName(QLatin1Char('*') + name);
-            Active->Memo()->SetEncoding(encoding);
-            Active->Memo()->SetSaveWithBom(writeBom);
-            return Active;
-        };
-        Services.Add<IQxMacroRecording>(*this);
-        window.Services = &Services;
-        window.DocumentChanged = [this] { ++Changed; };
-        window.ShowEncodingStatus = [this] { ++EncodingShown; };
-        window.ShowLineEnds = [this](TDocumentTab *document, platform::TLineBreak lineBreak) {
-            QCOMPARE(document, Active);
-            LineEnds << lineBreak;
-        };
-        window.ShowFileName = [this](TDocumentTab *, const QString &fileName) { Names << fileName; };
-        return window;
-    }
-};
-
 // The save dialog answers with `SavePath` (empty: cancelled).
 class TFakeFileDialogs : public IQxFileDialogs
 {
@@ -119,30 +78,71 @@ public:
     QString SavePath;
 };
 
-// A window for the save controller: the fake document window with the tab
-// list, captions, status and recent-files hooks it uses.
-struct TFakeSaveWindow : TFakeDocumentWindow
+// The document tabs and status a document controller reaches, kept as lists:
+// what the controller asked the window to do.
+struct TFakeDocumentWindow : IQxDocumentTabs, IQxMacroRecording
 {
+    TFakeDocumentWindow() { Features.Add<IQxMacroRecording>(*this); }
+
+    std::vector<std::unique_ptr<TDocumentTab>> Tabs;
+    TDocumentTab *Active = nullptr;
+    bool KeepRecording = false; // the answer to the macro-recording question
+    TQxServices Features;       // the recording, as the macro feature offers it
     TFakeFileDialogs Dialogs;
+
+    bool Recording() const override { return KeepRecording; }
+    void SetRecording(bool) override {}
+    bool ConfirmStop() override { return !KeepRecording; }
+    int Changed = 0;
+    int EncodingShown = 0;
+    QList<platform::TLineBreak> LineEnds;
+    QStringList Names;
     QStringList TabNames;
     int RecentChanges = 0;
 
-    TDocumentWindow SaveWindow()
+    QWidget *DialogParent() const override { return nullptr; }
+    IQxFileDialogs &FileDialogs() override { return Dialogs; }
+    const TQxServices *Services() const override { return &Features; }
+    int ShowNewFile(TNewFile &) override { return 0; }
+    QWidget *DocumentParent() override { return nullptr; }
+    TDocumentTab *ActiveDocument() const override { return Active; }
+    QList<TDocumentTab *> Documents() const override
     {
-        TDocumentWindow window = Window();
-        window.FileDialogs = &Dialogs;
-        window.Documents = [this] {
-            QList<TDocumentTab *> all;
-            for (const auto &tab : Tabs)
-                all << tab.get();
-            return all;
-        };
-        window.ShowTabName = [this](TDocumentTab *, const QString &fileName) { TabNames << fileName; };
-        window.ChooseSyntax = [](const QString &, TQxMemo &, QString &label) { label = QStringLiteral("Text"); };
-        window.SetStatusPanel = [](int, const QString &) {};
-        window.RecentFilesChanged = [this] { ++RecentChanges; };
-        return window;
+        QList<TDocumentTab *> all;
+        for (const auto &tab : Tabs)
+            all << tab.get();
+        return all;
     }
+    TDocumentTab *NewDocument(const QString &name, platform::TTextEncoding encoding, bool writeBom) override
+    {
+        Tabs.push_back(std::make_unique<TDocumentTab>());
+        Active = Tabs.back().get();
+        Active->SetFileName(QLatin1Char('*') + name);
+        Active->Memo()->SetEncoding(encoding);
+        Active->Memo()->SetSaveWithBom(writeBom);
+        return Active;
+    }
+    void InsertDocumentTab(TDocumentTab *, const QString &) override {}
+    void CloseDocumentTab(TDocumentTab *) override {}
+    void ShowTabName(TDocumentTab *, const QString &fileName) override { TabNames << fileName; }
+    void SetUpEditor(TQxMemo &) override {}
+    bool ColumnMode() const override { return false; }
+    void ChooseSyntax(const QString &, TQxMemo &, QString &label) override { label = QStringLiteral("Text"); }
+    int SidePage() const override { return 0; }
+    bool EditorPageShown() const override { return true; }
+    void SetSyntaxButton(const QString &, bool) override {}
+    QString LineEndName(platform::TLineBreak) const override { return {}; }
+    void SetStatusPanel(int, const QString &) override {}
+    void RecentFilesChanged() override { ++RecentChanges; }
+    void DocumentChanged() override { ++Changed; }
+    void ShowEncodingStatus() override { ++EncodingShown; }
+    void ShowConversionItems(platform::TLineBreak) override {}
+    void ShowLineEnds(TDocumentTab *document, platform::TLineBreak lineBreak) override
+    {
+        QCOMPARE(document, Active);
+        LineEnds << lineBreak;
+    }
+    void ShowFileName(TDocumentTab *, const QString &fileName) override { Names << fileName; }
 };
 
 } // namespace
@@ -266,7 +266,7 @@ void tst_Controllers::passwordMarksAreKeptAndPutBack()
 void tst_Controllers::newDocumentTakesTheDefaultEncoding()
 {
     TFakeDocumentWindow window;
-    TDocumentController documents(FServices, window.Window());
+    TDocumentController documents(FServices, &window);
     for (int index : {DefaultEncodingIndex, 0, 4}) {
         if (index != DefaultEncodingIndex)
             FServices.Ini.WriteInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), index);
@@ -283,7 +283,7 @@ void tst_Controllers::newDocumentTakesTheDefaultEncoding()
 void tst_Controllers::newLanguageFileComesFromItsTemplate()
 {
     TFakeDocumentWindow window;
-    TDocumentController documents(FServices, window.Window());
+    TDocumentController documents(FServices, &window);
     const QString folder = FDir.filePath(QStringLiteral("Language"));
 
     // No template: a clear message and no document.
@@ -304,9 +304,9 @@ void tst_Controllers::newLanguageFileComesFromItsTemplate()
 
 void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
 {
-    TFakeSaveWindow window;
-    TDocumentController documents(FServices, window.SaveWindow());
-    TSaveController saving(FServices, documents, window.SaveWindow());
+    TFakeDocumentWindow window;
+    TDocumentController documents(FServices, &window);
+    TSaveController saving(FServices, documents, window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
     memo.InsertText(QStringLiteral("kept"));
@@ -345,7 +345,7 @@ void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
 void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
 {
     TFakeDocumentWindow window;
-    TDocumentController documents(FServices, window.Window());
+    TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
     memo.InsertText(QStringLiteral("one\r\ntwo"));
@@ -372,7 +372,7 @@ void tst_Controllers::withoutADocumentNothingChanges()
     // A controller with no window at all, and one whose window has no document.
     TDocumentController alone(FServices);
     TFakeDocumentWindow window;
-    TDocumentController documents(FServices, window.Window());
+    TDocumentController documents(FServices, &window);
     for (TDocumentController *controller : {&alone, &documents}) {
         controller->SetDocumentEncoding(platform::TTextEncoding::Utf8, true);
         controller->ConvertLineEnds(platform::TLineBreak::Cr);
@@ -390,7 +390,7 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     if (!platform::TCodePage::IsAvailable(1251) || !platform::TCodePage::IsAvailable(1252))
         QSKIP("no converter for code pages 1251 and 1252 here");
     TFakeDocumentWindow window;
-    TDocumentController documents(FServices, window.Window());
+    TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TDocumentTab *source = window.Active;
     source->Memo()->SetFileName(FDir.filePath(QStringLiteral("readme.nfo")));

@@ -225,7 +225,7 @@ void tst_Documents::cBlocksGetTheirColours()
     QCOMPARE(memo->ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
-    QCOMPARE(form->FindDocumentTab(source), 0);
+    QCOMPARE(form->DocumentTabs().FindDocumentTab(source), 0);
 }
 
 void tst_Documents::nfoGetsTerminalColours()

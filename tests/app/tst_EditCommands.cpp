@@ -7,6 +7,7 @@
 #include "ScriptedPrompts.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/api/Feature.h"
 #include "app/shell/Main.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -51,6 +52,13 @@ void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
     const qint64 start = memo->PosToOffset({line1, col1});
     memo->SetSelStart(start);
     memo->SetSelLength(memo->PosToOffset({line2, col2}) - start);
+}
+
+
+// The macro feature's recording, which the window's commands ask to stop.
+IQxMacroRecording &Recording(const TMainForm &form)
+{
+    return *form.Services().Find<IQxMacroRecording>();
 }
 
 } // namespace
@@ -121,7 +129,7 @@ void tst_EditCommands::Run(TMainForm &form, const QString &actionName)
     form.UpdateEditCommands();
     QAction *action = form.Action(actionName);
     QVERIFY2(action, qPrintable(actionName));
-    for (const TQxItemEntry &entry : form.MenuItems()) {
+    for (const TQxItemEntry &entry : form.CommandSet().Items()) {
         // A menu item of the command; a tool button is no menu item.
         if (QString::fromLatin1(entry.Command) != actionName || form.findChild<QToolBar *>(QString::fromLatin1(entry.Parent)))
             continue;
@@ -381,18 +389,18 @@ void tst_EditCommands::macroRecordingAsksFirst()
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     memo->SelectAll();
-    form->SetMacroRecording(true);
+    Recording(*form).SetRecording(true);
     for (const char *name : {"IndentAction", "WrapAction"}) {
         FPrompts.PushAnswer(mrNo);
         Run(*form, QString::fromLatin1(name));
     }
     QCOMPARE(Text(memo), QStringLiteral("abc"));
     QVERIFY(!memo->WrapState().WordWrap);
-    QVERIFY(form->MacroRecording());
+    QVERIFY(Recording(*form).Recording());
     FPrompts.PushAnswer(mrYes);
     Run(*form, QStringLiteral("IndentAction"));
     QVERIFY(Text(memo) != QStringLiteral("abc"));
-    QVERIFY(!form->MacroRecording());
+    QVERIFY(!Recording(*form).Recording());
 }
 
 void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
@@ -402,7 +410,7 @@ void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
     QVERIFY(OpenText(*form, QStringLiteral("b.txt"), QStringLiteral("b")));
     QTabWidget *tabs = Controls(form).PageControl();
     QCOMPARE(tabs->currentIndex(), 1);
-    form->SetMacroRecording(true);
+    Recording(*form).SetRecording(true);
     QTabBar *bar = tabs->tabBar();
     // Kept recording: the click on the other tab, the next-tab command and
     // the arrow key on the tab strip leave the tab as it is.
@@ -419,7 +427,7 @@ void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
     QTest::keyClick(bar, Qt::Key_Left);
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(FPrompts.Asked.size(), 3);
-    QVERIFY(form->MacroRecording());
+    QVERIFY(Recording(*form).Recording());
     // A click on the tab already shown asks nothing.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     QCOMPARE(FPrompts.Asked.size(), 3);
@@ -427,7 +435,7 @@ void tst_EditCommands::tabSwitchWhileRecordingAsksFirst()
     FPrompts.PushAnswer(mrYes);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QCOMPARE(tabs->currentIndex(), 0);
-    QVERIFY(!form->MacroRecording());
+    QVERIFY(!Recording(*form).Recording());
     QCOMPARE(FPrompts.Asked.size(), 4);
     next->trigger();
     QCOMPARE(tabs->currentIndex(), 1);
@@ -548,7 +556,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
         QVERIFY2(form->Action(QString::fromLatin1(name))->isEnabled(), name);
     // A clip library list takes the focus: the editor loses its caret, but
     // these commands keep their state while the list has the focus.
-    form->Panel(panels::ClipForm);
+    form->Panels().Panel(panels::ClipForm);
     auto *list = new QListWidget(Controls(form).TabMenu());
     list->setObjectName(QStringLiteral("MenuListBox1"));
     list->show();

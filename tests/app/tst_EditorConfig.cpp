@@ -273,7 +273,7 @@ void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()
 
     // The current syntax leaves the list: the button shows "(none)".
     Controls(form).tbSyntax()->setText(QStringLiteral("PHP"));
-    form.BuildSyntaxMenu();
+    form.DocumentTabs().BuildSyntaxMenu();
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("(none)"));
     QVERIFY(form.close());
 }

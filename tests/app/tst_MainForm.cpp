@@ -218,7 +218,7 @@ void tst_MainForm::actionsAreFoundByName()
     QVERIFY(action);
     QCOMPARE(form->findChild<QAction *>(name), action);
     QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
-    QVERIFY(form->Actions().size() >= 200);
+    QVERIFY(form->CommandSet().Actions().size() >= 200);
     CloseForm(form);
 }
 
@@ -232,9 +232,9 @@ void tst_MainForm::everyCommandNameTheWindowUsesExists()
     QVERIFY(form->ActiveMemo());
     form->ActiveMemo()->SelectAll();
     form->UpdateActions();
-    QVERIFY2(form->UnknownCommands().isEmpty(), qPrintable(form->UnknownCommands().join(u' ')));
+    QVERIFY2(form->CommandSet().UnknownCommands().isEmpty(), qPrintable(form->CommandSet().UnknownCommands().join(u' ')));
     QVERIFY(!form->Action(QStringLiteral("SaveAllActoin")));
-    QCOMPARE(form->UnknownCommands(), QStringList{QStringLiteral("SaveAllActoin")});
+    QCOMPARE(form->CommandSet().UnknownCommands(), QStringList{QStringLiteral("SaveAllActoin")});
     CloseForm(form);
 }
 
@@ -252,8 +252,8 @@ void tst_MainForm::commandTableBuildsEveryCommand()
     }
     auto form = MakeForm();
     const TMemIniFileW english(platform::ShippedDataFolder() + QStringLiteral("/Language/eng.ini"));
-    const TQxCommandRegistry &commands = form->Commands();
-    QCOMPARE(form->Actions().size(), qsizetype(commands.Commands().size()));
+    const TQxCommandRegistry &commands = form->CommandSet().Commands();
+    QCOMPARE(form->CommandSet().Actions().size(), qsizetype(commands.Commands().size()));
     // All of them made it: the registry leaves out an id taken already.
     QCOMPARE(commands.Commands().size(), rows);
     QHash<QString, QString> keyHolders;
@@ -305,7 +305,7 @@ void tst_MainForm::commandTableBuildsEveryCommand()
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     // Every command a menu item or button runs is a row; a misspelt one is none.
-    for (const TQxItemEntry &entry : form->MenuItems())
+    for (const TQxItemEntry &entry : form->CommandSet().Items())
         QVERIFY2(!*entry.Command || commands.Find(entry.Command), entry.Command);
     QVERIFY(!FindCommand("SaveAllActoin"));
     QVERIFY(FindCommand("SaveAllAction"));
@@ -521,7 +521,7 @@ void tst_MainForm::panelsAreMadeOnFirstUseAndUnsavedProjectIsAsked()
     // Installed with the window; asked for the start page's panel, which the
     // HTML tools do not show either.
     QCOMPARE(made, (QStringList{"Install", "WebForm", "Startup", "ExplorerForm1"}));
-    QVERIFY(form->PanelExists(panels::WebForm)); // the start page is visible
+    QVERIFY(form->Panels().Exists(panels::WebForm)); // the start page is visible
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).SideTabExplorer());
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabProject());
@@ -551,12 +551,12 @@ void tst_MainForm::aPanelWithoutAPageOfTheWindowsGetsOneAtItsPlace()
     QCOMPARE(side->widget(5), Controls(form).TabFavorites());
     QCOMPARE(side->tabText(6), QStringLiteral("Notes"));
     QVERIFY(!made.contains(QStringLiteral("NotesForm")));
-    form->ShowPanel(QStringLiteral("NotesForm"));
-    QVERIFY(form->PanelShown(QStringLiteral("NotesForm")));
+    form->Panels().Show(QStringLiteral("NotesForm"));
+    QVERIFY(form->Panels().Shown(QStringLiteral("NotesForm")));
     QCOMPARE(made.count(QStringLiteral("NotesForm")), 1);
     QVERIFY(side->widget(6)->findChild<QWidget *>(QStringLiteral("NotesForm")));
     // An id nobody placed and the window has no page for is no panel.
-    QVERIFY(!form->Panel(QStringLiteral("NoSuchForm")));
+    QVERIFY(!form->Panels().Panel(QStringLiteral("NoSuchForm")));
     CloseForm(form);
 }
 

@@ -575,10 +575,10 @@ void TestOptions::navigationAndMainWindow()
     tool->trigger();
     QCOMPARE(ran.size(), 1);
     QCOMPARE(ran.first().Parameters, QStringLiteral("[CurrentDocument]"));
-    QCOMPARE(form->UserToolCalls().size(), size_t(1));
+    QCOMPARE(form->OptionsCommands().UserToolCalls().size(), size_t(1));
 
     // OK applies at once, to open documents too; the menu is rebuilt, not doubled.
-    form->NewDocument(QStringLiteral("*Untitled1.txt"), platform::TTextEncoding::Ansi, false);
+    form->DocumentTabs().NewDocument(QStringLiteral("*Untitled1.txt"), platform::TTextEncoding::Ansi, false);
     QVERIFY(form->ActiveMemo());
     answer = QDialog::Accepted;
     settings->trigger();

@@ -399,7 +399,7 @@ void tst_StartPage::mainWindowRefreshesFromTheRecentFilesModel()
     for (int i = 0; i < 12; ++i)
         files.append(MakeFile(QStringLiteral("file%1.txt").arg(i)));
     form.DocumentController().RecentFiles().SetFiles(files);
-    form.RebuildRecentMenu();
+    form.DocumentTabs().RebuildRecentMenu();
     shown.clear();
     form.RefreshStartPage();
     QCOMPARE(shown, QStringList{data + QStringLiteral("/Home/home.xml")});

@@ -275,7 +275,7 @@ void TestMainBrowser::userTildeFileSurvives()
 void TestMainBrowser::newDocumentPreviewsFromTemp()
 {
     auto form = MakeForm();
-    form->NewDocument("New.html", platform::TTextEncoding::Utf8, false);
+    form->DocumentTabs().NewDocument("New.html", platform::TTextEncoding::Utf8, false);
     form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(form->Browsing().PreviewTempFile(), FData + "/temp/~New.html");
@@ -402,7 +402,7 @@ void TestMainBrowser::outsideBrowserGetsFileAddress()
 void TestMainBrowser::internalPreviewAsksToSave()
 {
     auto form = MakeForm();
-    form->NewDocument("New.html", platform::TTextEncoding::Utf8, false);
+    form->DocumentTabs().NewDocument("New.html", platform::TTextEncoding::Utf8, false);
     QAction *internal = form->Action("InternalIEAction");
     QTRY_VERIFY(internal->isEnabled()); // the idle update pass
     // The question is declined: nothing is shown for a document without a file.
@@ -506,7 +506,7 @@ void TestMainBrowser::mailErrors()
     QCOMPARE(MapiErrorName(18), QStringLiteral("MAPI_E_TEXT_TOO_LARGE"));
 
     auto form = MakeForm();
-    form->NewDocument("Big.txt", platform::TTextEncoding::Utf8, false);
+    form->DocumentTabs().NewDocument("Big.txt", platform::TTextEncoding::Utf8, false);
     // No mail program: the message names the code.
     qputenv("FAKE_EXIT", "3");
     form->Browsing().SendToAsTextClick();
@@ -534,10 +534,10 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     // A point at the start of the second line: the clip goes there.
     const QRect text = memo->ComputeTextRect();
     QVERIFY(memo->Metrics().LineHeight > 0);
-    QVERIFY(form->DropClipText(*memo, QPoint(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2), "<b>"));
+    QVERIFY(DropClipText(*memo, QPoint(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2), "<b>"));
     QCOMPARE(memo->Selection().CaretLine, 1);
     QVERIFY(memo->Lines()->GetTextStr().contains("<b>second line"));
-    QVERIFY(!form->DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
+    QVERIFY(!DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
     // A clip dragged from the clip panel over the text moves the caret; the
     // drop inserts the clip there.

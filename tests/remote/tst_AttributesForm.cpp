@@ -331,8 +331,8 @@ private slots:
         TMainFormOptions options = FormOptions();
         options.Features.push_back(std::make_unique<TQxRemoteFeature>());
         auto window = ShowActiveForm(std::move(options));
-        window->ShowPanel(panels::FileCommanderForm);
-        auto *page = qobject_cast<TFMForm *>(window->Panel(panels::FileCommanderForm)->Widget());
+        window->Panels().Show(panels::FileCommanderForm);
+        auto *page = qobject_cast<TFMForm *>(window->Panels().Panel(panels::FileCommanderForm)->Widget());
         QTemporaryDir dir;
         const QString file = dir.filePath("pick.txt");
         QVERIFY(WriteBytes(file, "p"));

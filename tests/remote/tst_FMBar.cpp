@@ -61,7 +61,7 @@ class TestFMBar : public QObject, public test::TFileManagerFixture
 
     static TFMBarForm *Bar(TMainForm &form)
     {
-        return qobject_cast<TFMBarForm *>(form.Panel(panels::FileCommanderBarForm)->Widget());
+        return qobject_cast<TFMBarForm *>(form.Panels().Panel(panels::FileCommanderBarForm)->Widget());
     }
 
     static QList<TCollapsibleGroup *> Groups(TFMBarForm &bar)
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(bar->fmCopy->isEnabled());
 
         // Back on the file manager page the keys are the page's again.
-        form->ShowPanel(panels::FileCommanderForm);
+        form->Panels().Show(panels::FileCommanderForm);
         // The window's own F3 (find next) goes off with the documents page, at once.
         QVERIFY(!form->Action(QStringLiteral("FindNextAction"))->isEnabled());
         QVERIFY(Focus(*form, page->ShellListLeft));
@@ -393,7 +393,7 @@ private slots:
         // Shown again, the bar starts with an empty information group.
         form->findChild<QTabWidget *>(QStringLiteral("ElMainSidePageControl"))->setCurrentIndex(1);
         QTRY_VERIFY(!bar->isVisible());
-        form->ShowPanel(panels::FileCommanderBarForm);
+        form->Panels().Show(panels::FileCommanderBarForm);
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->fmInfoFileName->text(), QStringLiteral("File name"));
         QCOMPARE(bar->fmInfoSize->text(), QString());

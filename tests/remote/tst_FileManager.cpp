@@ -445,7 +445,7 @@ private slots:
         const QString remote = ServerFolder(QStringLiteral("ren"), {{"old.txt", "o"}, {"other.txt", "x"}});
         auto form = Window();
         TFMForm *page = Page(*form);
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         QVERIFY(Connect(*form, QStringLiteral("ren")));
         QTreeWidgetItem *item = page->PublishListView->findItems(QStringLiteral("old.txt"), Qt::MatchExactly).value(0);
         QVERIFY(item);
@@ -575,7 +575,7 @@ private slots:
         ServerFolder(QStringLiteral("zc"), {{"a.txt", "a"}});
         auto form = Window();
         TFMForm *page = Page(*form);
-        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(panels::FileCommanderBarForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panels().Panel(panels::FileCommanderBarForm)->Widget());
         QVERIFY(bar);
         QTemporaryDir left;
         QVERIFY(Write(left.filePath("site/index.html"), "x"));

@@ -95,7 +95,7 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
     TFMForm *FPage() { return Page(*FForm); }
     TFMBarForm *Bar()
     {
-        return qobject_cast<TFMBarForm *>(FForm->Panel(panels::FileCommanderBarForm)->Widget());
+        return qobject_cast<TFMBarForm *>(FForm->Panels().Panel(panels::FileCommanderBarForm)->Widget());
     }
 
     // Makes the profile "My site" in the profile manager the command bar's
@@ -181,7 +181,7 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
             return QStringLiteral("<not saved>");
         const QString first = memo->Lines()->At(0);
         // Back to the file manager, as the user clicks its tab.
-        FForm->ShowPanel(panels::FileCommanderForm);
+        FForm->Panels().Show(panels::FileCommanderForm);
         return first;
     }
 

@@ -162,7 +162,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
         profile.Remote = QStringLiteral("/docs");
         profile.Resumes = resumes;
         SaveProfile(profile);
-        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form.Panel(panels::FtpPanelForm)->Widget()));
+        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form.Panels().Panel(panels::FtpPanelForm)->Widget()));
         FRemote->OpenRemoteFile(QStringLiteral("note.txt"));
         TQxMemo *memo = form.ActiveMemo();
         if (memo)
@@ -224,28 +224,28 @@ private slots:
     void panelsSayNotConnected()
     {
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         QVERIFY(ftp);
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
         for (QToolButton *b : {ftp->tbFTPRoot, ftp->tbFTPBack, ftp->tbFTPNew, ftp->tbFTPDelete})
             QVERIFY(!b->isEnabled());
-        form->ShowPanel(panels::FtpPanelForm);
+        form->Panels().Show(panels::FtpPanelForm);
         QTRY_VERIFY(ftp->isVisible());
         SavePicture(*ftp, "ftp-panel-not-connected");
-        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(panels::FileCommanderBarForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panels().Panel(panels::FileCommanderBarForm)->Widget());
         QVERIFY(bar);
         QCOMPARE(bar->fmConnect->text(), QStringLiteral("Connect"));
         QVERIFY(!bar->fmSync->isEnabled());
         QVERIFY(!bar->fmLog->isEnabled());
-        form->ShowPanel(panels::FileCommanderBarForm);
+        form->Panels().Show(panels::FileCommanderBarForm);
         SavePicture(*bar, "bar-not-connected");
         // Without a session the file manager's right side is the second local pane.
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panels().Panel(panels::FileCommanderForm)->Widget());
         QVERIFY(commander);
         QVERIFY(!commander->RemotePageShown());
         QVERIFY(!commander->tbPublishFTPUp->isEnabled());
         QCOMPARE(commander->lblFMFTPServer->text(), QString());
-        form->ShowPanel(panels::FileCommanderForm);
+        form->Panels().Show(panels::FileCommanderForm);
         SavePicture(*commander, "commander-not-connected");
         QVERIFY(!FRemote->Connected());
         QVERIFY(!FRemote->EnsureFtpConnection()); // nothing to reconnect to
@@ -281,13 +281,13 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("FTPListView"));
         QVERIFY(ftp->tbFTPRoot->isEnabled());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panels().Panel(panels::FileCommanderForm)->Widget());
         QVERIFY2(commander->lblFMFTPServer->text().contains(QStringLiteral("ftp://127.0.0.1:%1").arg(FServer.Port())),
                  qPrintable(commander->lblFMFTPServer->text()));
         QVERIFY(commander->RemotePageShown());
@@ -316,7 +316,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile(QStringLiteral("not-the-password")));
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(!FRemote->Connected());
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
@@ -330,7 +330,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(FRemote->RemoteFileSize(QStringLiteral("page.html")), qint64(14));
@@ -369,7 +369,7 @@ private slots:
             FLogTitle = dialog.windowTitle();
             return 0;
         };
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
         QCOMPARE(CountLines(log, "PASS ***"), 3);
@@ -393,7 +393,7 @@ private slots:
             clock.start();
             box.btnAbort->click();
         });
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(clock.isValid());
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
@@ -409,7 +409,7 @@ private slots:
         TEntry profile = Profile();
         profile.Alive = 9;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QVERIFY(!FRemote->Session()->KeepAliveTimer().isActive());
@@ -437,7 +437,7 @@ private slots:
         TEntry profile = Profile();
         profile.Alive = 10;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QTimer &timer = FRemote->Session()->KeepAliveTimer();
         QVERIFY(timer.isActive());
@@ -462,7 +462,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FRemote->RemoteFolder(), QStringLiteral("/site"));
         const QString why = FServer.Restart();
@@ -500,8 +500,8 @@ private slots:
         profile.Port = port;
         profile.Server = server;
         SaveProfile(profile);
-        auto *bar = qobject_cast<TFMBarForm *>(form->Panel(panels::FileCommanderBarForm)->Widget());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
+        auto *bar = qobject_cast<TFMBarForm *>(form->Panels().Panel(panels::FileCommanderBarForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panels().Panel(panels::FileCommanderForm)->Widget());
         QString message;
         QStringList behind;
         FPrompts.OnDialog = [&](QDialog &dialog) {
@@ -516,7 +516,7 @@ private slots:
             }
             return 0;
         };
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QCOMPARE(FLogTitle, QStringLiteral("Could not connect to FTP server."));
         QVERIFY2(message.contains(reason), qPrintable(message));
@@ -553,7 +553,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         auto restart = qScopeGuard([this] { FServer.Restart(); });
@@ -568,7 +568,7 @@ private slots:
         QVERIFY2(FPrompts.Asked[0].contains(QLatin1String("Connect again?")), qPrintable(FPrompts.Asked[0]));
         QCOMPARE(FPrompts.AskedButtons[0], mbYes | mbNo);
         QVERIFY(!FRemote->Connected());
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panels().Panel(panels::FileCommanderForm)->Widget());
         QVERIFY(!commander->RemotePageShown());
         QCOMPARE(ftp->findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("NotConnectedPage"));
 
@@ -599,10 +599,10 @@ private slots:
         TEntry profile = Profile();
         profile.Local = local.path();
         SaveProfile(profile);
-        auto *commander = qobject_cast<TFMForm *>(form->Panel(panels::FileCommanderForm)->Widget());
+        auto *commander = qobject_cast<TFMForm *>(form->Panels().Panel(panels::FileCommanderForm)->Widget());
         const QString before = commander->PaneFolder(true);
         QVERIFY(before != local.path());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         QCOMPARE(QDir::cleanPath(commander->PaneFolder(true)), QDir::cleanPath(local.path()));
@@ -688,7 +688,7 @@ private slots:
         QVERIFY(ReadBytes(file).contains("Pass=" + oldStored));
 
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected()); // the password was read right
         const QByteArray now = ReadBytes(file);
@@ -790,7 +790,7 @@ private slots:
         TEntry profile = Profile();
         profile.Remote = folder;
         SaveProfile(profile);
-        auto *ftp = qobject_cast<TFTPForm *>(form.Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form.Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         return ftp;
     }
@@ -865,7 +865,7 @@ private slots:
     {
         auto form = Window();
         TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/site"));
-        form->ShowPanel(panels::FtpPanelForm);
+        form->Panels().Show(panels::FtpPanelForm);
         SelectRow(*ftp, QStringLiteral("page.html"));
         QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
         form->Opening().LTBOpenClick();
@@ -960,7 +960,7 @@ private slots:
             script.Raw.insert("LIST", listReply);
         const int port = fake.Start(script);
         auto form = Window();
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         // The window keeps answering while the listing is read.
         int ticks = 0;
         QTimer tick;
@@ -1055,7 +1055,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        QVERIFY(form->NewDocument(QStringLiteral("*fresh.html"), platform::TTextEncoding::Ansi, false));
+        QVERIFY(form->DocumentTabs().NewDocument(QStringLiteral("*fresh.html"), platform::TTextEncoding::Ansi, false));
         QAction *upload = form->findChild<QAction *>(QStringLiteral("umUpload"));
         QVERIFY(upload);
         const QString question = QStringLiteral("Not connected!|You are not connected to an FTP server! Do you wish to connect first?");
@@ -1078,7 +1078,7 @@ private slots:
     {
         auto form = Window();
         SaveProfile(Profile());
-        auto *ftp = qobject_cast<TFTPForm *>(form->Panel(panels::FtpPanelForm)->Widget());
+        auto *ftp = qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget());
         ConnectThroughPanel(*ftp);
         QVERIFY(FRemote->Connected());
         const QString log = FRemote->Session()->LogFileName();

@@ -56,7 +56,7 @@ class TestSyncDialog : public QObject, public TMainWindowFixture<TScriptedPrompt
     std::unique_ptr<QTemporaryDir> FLocalDir;
     QString FLocal;
 
-    TFMForm *Page() { return qobject_cast<TFMForm *>(FForm->Panel(panels::FileCommanderForm)->Widget()); }
+    TFMForm *Page() { return qobject_cast<TFMForm *>(FForm->Panels().Panel(panels::FileCommanderForm)->Widget()); }
     TSynchronizer &Sync() { return FRemote->FileManager()->Synchronizer(); }
 
     // The window, connected with the profile "site" into `folder` of the
@@ -68,7 +68,7 @@ class TestSyncDialog : public QObject, public TMainWindowFixture<TScriptedPrompt
         FRemote = remote.get();
         options.Features.push_back(std::move(remote));
         FForm = ShowActiveForm(std::move(options));
-        FForm->ShowPanel(panels::FileCommanderForm);
+        FForm->Panels().Show(panels::FileCommanderForm);
         TFtpConnectResult profile;
         profile.Name = QStringLiteral("site");
         profile.Host = QStringLiteral("127.0.0.1");

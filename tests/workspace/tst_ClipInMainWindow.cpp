@@ -95,7 +95,7 @@ void TestClipInMainWindow::panelOnTheClipsTab()
     auto form = ShowForm(FormOptions({file}));
     form->resize(900, 600);
     Controls(form).PageSideControl()->setCurrentWidget(Controls(form).TabMenu());
-    QVERIFY(form->Panel(panels::ClipForm));
+    QVERIFY(form->Panels().Panel(panels::ClipForm));
     TQxClipForm *panel = Controls(form).TabMenu()->findChild<TQxClipForm *>();
     QVERIFY(panel);
     QCOMPARE(panel->MenuListBox1->count(), 3);

@@ -129,7 +129,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     QVERIFY(memo);
     AnswerRecord(QStringLiteral("bold it"), QStringLiteral("Ctrl+F5"));
     Macros()->tbMacroRecClick();
-    QVERIFY(FForm->MacroRecording());
+    QVERIFY(FForm->Services().Find<IQxMacroRecording>()->Recording());
     QVERIFY(memo->EditOptions().MacroRecording);
     memo->SelectAll();
     auto *html = FForm->findChild<THtmlInsertCommands *>(QStringLiteral("HtmlInsertCommands"));
@@ -137,14 +137,14 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     FForm->Action(QStringLiteral("InsertBoldAction"))->trigger();
     QCOMPARE(memo->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
     Macros()->tbMacroStopClick();
-    QVERIFY(!FForm->MacroRecording());
+    QVERIFY(!FForm->Services().Find<IQxMacroRecording>()->Recording());
     QVERIFY(!memo->EditOptions().MacroRecording);
 
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("bold it.mcr")), Utf16WithMark(QStringLiteral("11 6 <b>abc</b>\r\n")));
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
 
     // Played in an empty document, whatever is selected there.
-    TQxMemo *empty = Focused(FForm->NewDocument(QStringLiteral("new.html"), platform::TTextEncoding::Ansi, false) ? FForm->ActiveMemo() : nullptr);
+    TQxMemo *empty = Focused(FForm->DocumentTabs().NewDocument(QStringLiteral("new.html"), platform::TTextEncoding::Ansi, false) ? FForm->ActiveMemo() : nullptr);
     QVERIFY(empty && empty != memo);
     QTest::keyClick(empty, Qt::Key_F5, Qt::ControlModifier);
     QCOMPARE(empty->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
@@ -212,7 +212,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     FForm->Action(QStringLiteral("CloseAction"))->setEnabled(true);
     FForm->Opening().LTBCloseClick();
     QCOMPARE(Controls(FForm).PageControl()->count(), 1);
-    QVERIFY(FForm->MacroRecording());
+    QVERIFY(FForm->Services().Find<IQxMacroRecording>()->Recording());
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("Macro recording alert!|This action will stop the macro "
                                                          "recording! Do you wish to continue and stop the recording?")}));
     QVERIFY(!QFile::exists(MacroFolder() + QStringLiteral("typed.mcr")));
@@ -221,7 +221,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     // Yes: the recording is saved and stopped, then the command runs.
     FPrompts.Answers = {mrYes, mrNo}; // stop; then do not save the document
     FForm->Opening().LTBCloseClick();
-    QVERIFY(!FForm->MacroRecording());
+    QVERIFY(!FForm->Services().Find<IQxMacroRecording>()->Recording());
     QCOMPARE(Controls(FForm).PageControl()->count(), 0);
     TMacroHolder saved(MacroFolder());
     QVERIFY(saved.LoadMacro(QStringLiteral("typed")));
@@ -229,7 +229,7 @@ void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
     QVERIFY(saved.Steps.last().endsWith(QLatin1Char('z')));
     // Without a recording nothing is asked.
     FPrompts.Asked.clear();
-    QVERIFY(FForm->ConfirmStopMacroRecording());
+    QVERIFY(ConfirmStopMacroRecording(&FForm->Services()));
     QVERIFY(FPrompts.Asked.isEmpty());
 }
 
@@ -251,7 +251,7 @@ void TestMacroCommands::buttonsFollowTheRecordingState()
     // Cancel starts no recording.
     Macros()->ExecDialog = [](TMacroDialog &) { return int(QDialog::Rejected); };
     Macros()->tbMacroRecClick();
-    QVERIFY(!FForm->MacroRecording());
+    QVERIFY(!FForm->Services().Find<IQxMacroRecording>()->Recording());
 }
 
 void TestMacroCommands::playMenuListsTheMacros()
@@ -348,7 +348,7 @@ void TestMacroCommands::stopSavesTheRecordingEditorsSteps()
     Macros()->tbMacroRecClick();
     QTest::keyClicks(first, QStringLiteral("ab"));
     // Another tab is active when the recording stops; its editor recorded nothing.
-    QVERIFY(FForm->NewDocument(QStringLiteral("two.txt"), platform::TTextEncoding::Ansi, false));
+    QVERIFY(FForm->DocumentTabs().NewDocument(QStringLiteral("two.txt"), platform::TTextEncoding::Ansi, false));
     TQxMemo *second = Focused(FForm->ActiveMemo());
     QVERIFY(second && second != first);
     QTest::keyClicks(second, QStringLiteral("zz"));

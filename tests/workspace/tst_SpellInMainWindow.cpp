@@ -175,7 +175,7 @@ void TestSpellInMainWindow::checkAsksToStopARecordingFirst()
     FPrompts.Answers = {mrNo};
     Controls(form).tbSpellCheck()->click();
     QCOMPARE(FPrompts.Asked, QStringList{alert});
-    QVERIFY(form->MacroRecording());
+    QVERIFY(form->Services().Find<IQxMacroRecording>()->Recording());
     QVERIFY(!FSpell->Checker()->Busy());
     QVERIFY(!FSpell->Checker()->Dialog());
 
@@ -183,7 +183,7 @@ void TestSpellInMainWindow::checkAsksToStopARecordingFirst()
     FPrompts.Answers = {mrYes};
     Controls(form).tbSpellCheck()->click();
     QCOMPARE(FPrompts.Asked, QStringList{alert});
-    QVERIFY(!form->MacroRecording());
+    QVERIFY(!form->Services().Find<IQxMacroRecording>()->Recording());
     QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());

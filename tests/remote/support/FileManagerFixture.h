@@ -31,13 +31,13 @@ protected:
         FRemote = remote.get();
         options.Features.push_back(std::move(remote));
         auto form = ShowActiveForm(std::move(options));
-        form->ShowPanel(panels::FileCommanderForm);
+        form->Panels().Show(panels::FileCommanderForm);
         return form;
     }
 
     static TFMForm *Page(TMainForm &form)
     {
-        return qobject_cast<TFMForm *>(form.Panel(panels::FileCommanderForm)->Widget());
+        return qobject_cast<TFMForm *>(form.Panels().Panel(panels::FileCommanderForm)->Widget());
     }
 
     // Points a pane at `folder` and waits until it lists `names` (at least).

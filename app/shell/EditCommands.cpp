@@ -1,15 +1,13 @@
-// The main window's editing, caret, selection, bookmark, folding and format
-// commands: each calls the matching operation of the active editor, and its
-// update handler decides when it is enabled.
+// The window's editing, caret, selection, bookmark, folding and format
+// commands: each calls the matching operation of the active editor, and the
+// editing pass decides when it is enabled.
 
-#include "app/commands/CustomKeyboard.h"
 #include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
 #include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
-#include "app/shell/InstallWizard.h"
+#include "app/shell/EditCommands.h"
 #include "app/shell/Main.h"
-#include "app/commands/Shortcuts.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -78,107 +76,81 @@ QList<QAction *> Items(const QObject *owner, std::initializer_list<const char *>
 
 } // namespace
 
+TEditCommands::TEditCommands(TMainForm &form) : QObject(&form), FForm(form)
+{
+}
+
 // ---------------------------------------------------------------- conditions
 
-bool TMainForm::DocumentsShown() const
+bool TEditCommands::ClipGuard() const
 {
-    return ElMainPageControl->currentWidget() == ElTabEditor && PageControl->count() > 0;
-}
-
-bool TMainForm::ActiveMemoFocused() const
-{
-    TQxMemo *memo = ActiveMemo();
-    return memo && memo->HasCaret();
-}
-
-TQxHexView *TMainForm::ActiveHex() const
-{
-    TDocumentTab *document = ActiveDocument();
-    return document ? document->Hex() : nullptr;
-}
-
-bool TMainForm::ClipGuard() const
-{
-    const IQxClipLibrary *clips = FServices.Find<IQxClipLibrary>();
+    const IQxClipLibrary *clips = FForm.Services().Find<IQxClipLibrary>();
     return clips && clips->ListFocused();
 }
 
-int TMainForm::RightMargin() const
+int TEditCommands::RightMargin() const
 {
-    return FSettingsIni ? FSettingsIni->ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80) : 80;
+    return FForm.Settings() ? FForm.Settings()->ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80) : 80;
 }
 
 // ---------------------------------------------------------------- binding
 
-void TMainForm::BindEditCommands()
+void TEditCommands::Bind()
 {
     // Asking the clipboard on every update would be a round trip to its
     // owner each time; its change signal keeps the answer instead.
     FClipboardHasText = ClipboardHasText();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { FClipboardHasText = ClipboardHasText(); });
-    FHexCopyAsItems = Items(this, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
-    FTextCopyAsItems = Items(this, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
+    FHexCopyAsItems = Items(&FForm, {"HexCopyAsAnsi", "HexCopyAsC", "HexCopyAsHtml", "HexCopyAsPascal", "HexCopyAsVB"});
+    FTextCopyAsItems = Items(&FForm, {"CopyAsHtmlToClip", "CopyAsHtmlToClipBW"});
     const std::pair<const char *, void (TQxHexView::*)()> hexCopies[] = {
         {"HexCopyAsAnsi", &TQxHexView::CopyHexAsText},   {"HexCopyAsC", &TQxHexView::CopyHexAsC},
         {"HexCopyAsHtml", &TQxHexView::CopyHexAsHtml},   {"HexCopyAsPascal", &TQxHexView::CopyHexAsPascal},
         {"HexCopyAsVB", &TQxHexView::CopyHexAsBasic}};
     for (const auto &[name, copy] : hexCopies)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+        if (auto *item = FForm.findChild<QAction *>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, [this, copy = copy] {
-                if (TQxHexView *hex = ActiveHex(); hex && hex->HasSelection())
+                if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex(); hex && hex->HasSelection())
                     (hex->*copy)();
             });
-    if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
+    if (auto *item = FForm.findChild<QAction *>(QStringLiteral("CopyAsHtmlToClip")))
         connect(item, &QAction::triggered, this, [this] {
-            if (TQxMemo *memo = ActiveMemo())
+            if (TQxMemo *memo = FForm.ActiveMemo())
                 memo->CopyAsHtml();
         });
-    if (auto *item = findChild<QAction *>(QStringLiteral("CopyAsHtmlToClipBW")))
+    if (auto *item = FForm.findChild<QAction *>(QStringLiteral("CopyAsHtmlToClipBW")))
         connect(item, &QAction::triggered, this, [this] {
-            if (TQxMemo *memo = ActiveMemo())
+            if (TQxMemo *memo = FForm.ActiveMemo())
                 memo->CopyAsPlainHtml();
         });
     // The hex pop-up's Delete runs the command whatever the action's state:
     // it is cut loose from the action and calls the handler itself.
-    if (auto *item = findChild<QAction *>(QStringLiteral("HexPopDelete"))) {
+    if (auto *item = FForm.findChild<QAction *>(QStringLiteral("HexPopDelete"))) {
         disconnect(item, &QAction::triggered, nullptr, nullptr);
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &TMainForm::DeleteActionExecute);
-        if (QAction *target = Action(cmd::Delete))
+        connect(item, &QAction::triggered, this, &TEditCommands::Delete);
+        if (QAction *target = FForm.Action(cmd::Delete))
             disconnect(target, &QAction::changed, item, nullptr);
     }
-
-    if (auto *item = findChild<QAction *>(QStringLiteral("OptionsKeyboard"))) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &TMainForm::OptionsKeyboardClick);
-    }
-
-    const std::pair<const char *, int> installers[] = {
-        {"mOptNewSkin", 1}, {"mOptNewLanguage", 2}, {"mOptNewSyntax", 3}, {"mOptNewDictionary", 4}};
-    for (const auto &[name, kind] : installers)
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name))) {
-            item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [this, kind = kind] { InstallNewClick(kind); });
-        }
 
     // The side tool bar's bookmark buttons drop down the Set and Goto items.
     const std::pair<const char *, const char *> bookmarkButtons[] = {{"LTBSetBm", "mSearchBookmark1"},
                                                                      {"LTBGotoBm", "mSearchBookmark2"}};
     for (const auto &[button, menu] : bookmarkButtons)
-        if (auto *tool = findChild<QToolButton *>(QString::fromLatin1(button))) {
-            tool->setMenu(Menu(QString::fromLatin1(menu)));
+        if (auto *tool = FForm.findChild<QToolButton *>(QString::fromLatin1(button))) {
+            tool->setMenu(FForm.Menu(QString::fromLatin1(menu)));
             tool->setPopupMode(QToolButton::InstantPopup);
         }
     // A hex view's context menu is the hex pop-up.
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
-        TQxHexView *hex = ActiveHex();
+    connect(FForm.DocumentTabs().Widget(), &QTabWidget::currentChanged, this, [this] {
+        TQxHexView *hex = FForm.DocumentTabs().ActiveHex();
         if (!hex || hex->contextMenuPolicy() == Qt::CustomContextMenu)
             return;
         hex->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(hex, &QWidget::customContextMenuRequested, this, [this, hex](const QPoint &pos) {
-            if (QMenu *menu = Menu(QStringLiteral("HexPopupMenu")))
+            if (QMenu *menu = FForm.Menu(QStringLiteral("HexPopupMenu")))
                 menu->popup(hex->mapToGlobal(pos));
         });
     });
@@ -186,24 +158,24 @@ void TMainForm::BindEditCommands()
 
 // ---------------------------------------------------------------- handlers
 
-void TMainForm::DeleteActionExecute()
+void TEditCommands::Delete()
 {
-    if (TQxMemo *memo = ActiveMemo()) {
+    if (TQxMemo *memo = FForm.ActiveMemo()) {
         if (memo->Selection().ColumnMode)
             memo->DeleteColumnBlock(true, true, false, !memo->HasSelection());
         else
             memo->DeleteSelection(true, true, false);
-    } else if (TQxHexView *hex = ActiveHex()) {
+    } else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex()) {
         hex->DeleteSelection();
     }
 }
 
-void TMainForm::ColumnModeActionExecute()
+void TEditCommands::ToggleColumnMode()
 {
-    QAction *action = Action(cmd::ColumnMode);
+    QAction *action = FForm.Action(cmd::ColumnMode);
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
-    TQxMemo *memo = ActiveMemo();
+    TQxMemo *memo = FForm.ActiveMemo();
     if (memo && memo->IsWrapped()) {
         action->setChecked(was);
         return;
@@ -211,13 +183,13 @@ void TMainForm::ColumnModeActionExecute()
     if (memo)
         memo->SetColumnMode(!was);
     action->setChecked(!was);
-    if (QMenu *column = Menu(QStringLiteral("mEditColumn")))
+    if (QMenu *column = FForm.Menu(QStringLiteral("mEditColumn")))
         column->setEnabled(!was);
 }
 
-void TMainForm::TimeDateActionExecute()
+void TEditCommands::InsertTimeDate()
 {
-    TQxMemo *memo = ActiveMemo();
+    TQxMemo *memo = FForm.ActiveMemo();
     if (!memo)
         return;
     if (memo->EditOptions().MacroRecording)
@@ -228,65 +200,65 @@ void TMainForm::TimeDateActionExecute()
                      + locale.toString(now.time(), QLocale::LongFormat));
 }
 
-void TMainForm::WrapActionExecute()
+void TEditCommands::ToggleWrap()
 {
-    if (!ConfirmStopMacroRecording()) {
-        UpdateEditCommands(); // the check mark goes back to the editor's state
+    if (!ConfirmStopMacroRecording(&FForm.Services())) {
+        Update(); // the check mark goes back to the editor's state
         return;
     }
-    TQxMemo *memo = ActiveMemo();
+    TQxMemo *memo = FForm.ActiveMemo();
     if (!memo || memo->SyncState().SyncEditActive)
         return;
     const bool wrap = !memo->WrapState().WordWrap;
     memo->SetWordWrap(wrap);
-    memo->SetColumnMode(wrap ? false : Action(cmd::ColumnMode)->isChecked());
-    Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
+    memo->SetColumnMode(wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked());
+    FForm.Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
 }
 
-void TMainForm::ColumnFillActionExecute()
+void TEditCommands::FillColumn()
 {
     QString value;
-    if (!FPrompts->WideInputQuery(Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
-                                  Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
+    if (!FForm.Prompts().WideInputQuery(FForm.Text(QStringLiteral("Menu"), QStringLiteral("1024"), QString()),
+                                  FForm.Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
         return;
-    if (TQxMemo *memo = ActiveMemo())
+    if (TQxMemo *memo = FForm.ActiveMemo())
         memo->FillColumnBlock(value);
 }
 
-void TMainForm::GotoLineActionExecute()
+void TEditCommands::GotoLine()
 {
-    if (!ActiveMemo())
+    if (!FForm.ActiveMemo())
         return;
     QByteArray value;
-    if (!FPrompts->AnsiInputQuery(Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
-                                  Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value, false)
+    if (!FForm.Prompts().AnsiInputQuery(FForm.Text(QStringLiteral("Messages"), QStringLiteral("074"), QString()),
+                                  FForm.Text(QStringLiteral("Messages"), QStringLiteral("075"), QString()), value, false)
         || value.isEmpty())
         return;
     bool ok = false;
     const int number = value.trimmed().toInt(&ok);
     if (ok)
-        if (TQxMemo *memo = ActiveMemo())
+        if (TQxMemo *memo = FForm.ActiveMemo())
             memo->GotoLine(number);
 }
 
-void TMainForm::DelLineBreaksActionExecute()
+void TEditCommands::RemoveLineBreaks()
 {
-    if (FPrompts->MsgBox(Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
-                         Text(QStringLiteral("Messages"), QStringLiteral("032"),
+    if (FForm.Prompts().MsgBox(FForm.Text(QStringLiteral("Messages"), QStringLiteral("031"), QStringLiteral("Remove line breaks")),
+                         FForm.Text(QStringLiteral("Messages"), QStringLiteral("032"),
                               QStringLiteral("Are you sure you want to remove all line breaks from your document?")),
                          mbYes | mbNo)
         != mrYes)
         return;
-    if (TQxMemo *memo = ActiveMemo())
+    if (TQxMemo *memo = FForm.ActiveMemo())
         memo->RemoveLineBreaks();
 }
 
-void TMainForm::InsLineBreaksActionExecute()
+void TEditCommands::InsertLineBreaks()
 {
-    TRemoveTags dialog(this);
+    TRemoveTags dialog(&FForm);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    TQxMemo *memo = ActiveMemo();
+    TQxMemo *memo = FForm.ActiveMemo();
     int width = 0;
     if (memo && dialog.cbWindow->isChecked())
         width = memo->VisibleMetric(2) - 1;
@@ -294,7 +266,7 @@ void TMainForm::InsLineBreaksActionExecute()
         bool ok = false;
         width = dialog.Edit1->text().trimmed().toInt(&ok);
         if (!ok) {
-            FPrompts->MsgBox(windowTitle().trimmed(),
+            FForm.Prompts().MsgBox(FForm.windowTitle().trimmed(),
                              QStringLiteral("'%1' is not a valid integer value").arg(dialog.Edit1->text()), mbOK);
             return;
         }
@@ -303,73 +275,36 @@ void TMainForm::InsLineBreaksActionExecute()
         memo->HardWrap(width);
         memo->SetModified(true);
     }
-    Action(cmd::Wrap)->setChecked(false);
+    FForm.Action(cmd::Wrap)->setChecked(false);
 }
 
-void TMainForm::SetBookmarkN(int n)
+void TEditCommands::SetBookmark(int n)
 {
-    if (TQxMemo *memo = ActiveMemo())
+    if (TQxMemo *memo = FForm.ActiveMemo())
         memo->SetBookmark(n, memo->Selection().CaretLine);
-    else if (TQxHexView *hex = ActiveHex())
+    else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->SetBookmark(n);
 }
 
-void TMainForm::GotoBookmarkN(int n)
+void TEditCommands::GotoBookmark(int n)
 {
-    if (TQxMemo *memo = ActiveMemo(); memo && memo->GetBookmark(n) >= 0)
+    if (TQxMemo *memo = FForm.ActiveMemo(); memo && memo->GetBookmark(n) >= 0)
         memo->GotoBookmark(n);
-    else if (TQxHexView *hex = ActiveHex())
+    else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->GotoBookmark(n);
-}
-
-// ---------------------------------------------------------------- keyboard
-
-void TMainForm::CreateKeyboardDialog()
-{
-    if (!FCustomKeyboard)
-        FCustomKeyboard = new TfrmCustomKeyboard(this);
-}
-
-// The wizard itself; true after OK with "open" checked.
-bool TMainForm::RunInstallWizard(int kind)
-{
-    TInstallWizardForm wizard(this, kind, *this);
-    return wizard.exec() == QDialog::Accepted && wizard.cbOpen->isChecked();
-}
-
-void TMainForm::OptionsKeyboardClick()
-{
-    CreateKeyboardDialog();
-    auto *dialog = static_cast<TfrmCustomKeyboard *>(FCustomKeyboard.data());
-    dialog->ApplyLanguage([this](const QString &section, const QString &key, const QString &def) {
-        return Text(section, key, def);
-    });
-    const bool accepted = dialog->Execute(this);
-    // Keys changed in the dialog act at once, also when it was cancelled: a
-    // menu whose Alt key a command took underlines another letter.
-    ResolveMenuAccelerators(ElMenuBar, this);
-    if (!accepted)
-        return;
-    const QString error = WriteDefaultShortcuts(FKeyboardFile, this);
-    dialog->ClearLists();
-    if (!error.isEmpty())
-        FPrompts->MsgBox(windowTitle().trimmed(),
-                         Text(QStringLiteral("Messages"), QStringLiteral("012"), QStringLiteral("Could not save the file!"))
-                             + QStringLiteral("\n\n") + FKeyboardFile + QStringLiteral("\n") + error,
-                         mbOK);
 }
 
 // ---------------------------------------------------------------- update
 
-void TMainForm::UpdateEditCommands()
+void TEditCommands::Update()
 {
     auto set = [this](const char *name, bool enabled) {
-        if (QAction *action = Action(QString::fromLatin1(name)))
+        if (QAction *action = FForm.Action(QString::fromLatin1(name)))
             action->setEnabled(enabled);
     };
-    const bool documents = DocumentsShown();
-    TQxMemo *memo = ActiveMemo();
-    TQxHexView *hex = ActiveHex();
+    const bool documents = FForm.DocumentsShown();
+    TQxMemo *memo = FForm.ActiveMemo();
+    TQxHexView *hex = FForm.DocumentTabs().ActiveHex();
     const bool text = memo != nullptr;
     const bool caret = text && memo->HasCaret();
     const bool selection = text && memo->HasSelection();
@@ -386,24 +321,24 @@ void TMainForm::UpdateEditCommands()
     set(cmd::Delete, documents && (textSelection || (hex && hexSelection)));
     if (documents && textSelection) {
         set(cmd::Copy, true);
-        if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
+        if (QMenu *copyAs = FForm.Menu(QStringLiteral("CopyAsToClip")))
             copyAs->setEnabled(true);
     } else {
         const bool hexCopy = documents && hex && hexSelection;
         set(cmd::Copy, hexCopy);
         for (QAction *item : std::as_const(FHexCopyAsItems))
             item->setEnabled(hexCopy);
-        if (QMenu *copyAs = Menu(QStringLiteral("CopyAsToClip")))
+        if (QMenu *copyAs = FForm.Menu(QStringLiteral("CopyAsToClip")))
             copyAs->setEnabled(false);
     }
     const bool clipText = FClipboardHasText;
     // The hex view counts as focused while its own pop-up menu is open.
-    const QMenu *hexPopup = hex ? Menu(QStringLiteral("HexPopupMenu")) : nullptr;
+    const QMenu *hexPopup = hex ? FForm.Menu(QStringLiteral("HexPopupMenu")) : nullptr;
     const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
     set(cmd::Paste, documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
     set(cmd::Undo, documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
     set(cmd::Redo, documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
-    set(cmd::SelectAll, ElMainPageControl->currentWidget() == ElTabEditor && focused);
+    set(cmd::SelectAll, FForm.DocumentTabs().EditorPageShown() && focused);
     set(cmd::ColumnFill, text && memo->Selection().ColumnMode);
     set(cmd::ColumnClear, text && memo->Selection().ColumnMode);
     set(cmd::TimeDate, documents && text && memo->hasFocus() && noSync);
@@ -414,18 +349,18 @@ void TMainForm::UpdateEditCommands()
         set(cmd::SBSetBookmark, documents && ((caret && noSync) || hex));
         set(cmd::SBGotoBookmark, documents && ((caret && noSync) || hex));
     }
-    if (QAction *sync = Action(cmd::SyncEdit)) {
+    if (QAction *sync = FForm.Action(cmd::SyncEdit)) {
         const bool on = text && (selection || memo->SyncState().SyncEditActive) && unwrapped;
         sync->setEnabled(on);
         sync->setChecked(on && memo->SyncState().SyncEditActive);
     }
-    set(cmd::SmartPaste, ElMainPageControl->currentWidget() == ElTabEditor && clipText && PageControl->count() > 0);
+    set(cmd::SmartPaste, FForm.DocumentTabs().EditorPageShown() && clipText && FForm.DocumentTabs().Widget()->count() > 0);
     set(cmd::InsertMode, focused);
-    if (QAction *insert = Action(cmd::InsertMode); insert && text)
+    if (QAction *insert = FForm.Action(cmd::InsertMode); insert && text)
         insert->setChecked(memo->EditOptions().Overwrite);
 
     // Column mode follows the editor only for text documents.
-    if (QAction *column = Action(cmd::ColumnMode); column && text) {
+    if (QAction *column = FForm.Action(cmd::ColumnMode); column && text) {
         if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
             memo->SetColumnMode(false);
             column->setChecked(false);
@@ -436,12 +371,12 @@ void TMainForm::UpdateEditCommands()
     } else if (column && !text) {
         column->setEnabled(true);
     }
-    if (QMenu *columnMenu = Menu(QStringLiteral("mEditColumn")))
-        columnMenu->setEnabled(Action(cmd::ColumnMode)->isChecked());
+    if (QMenu *columnMenu = FForm.Menu(QStringLiteral("mEditColumn")))
+        columnMenu->setEnabled(FForm.Action(cmd::ColumnMode)->isChecked());
 
     // The caret, scrolling and folding keys, and the window's tab keys,
     // follow their rules in the command table.
-    UpdateCommandRules();
+    FForm.CommandSet().UpdateRules(FForm.DocumentsShown(), FForm.DocumentTabs().Widget()->count(), FForm.ActiveMemo());
 
     // Format.
     const bool caseOk = documents && caret && selection && noSync;
@@ -458,7 +393,7 @@ void TMainForm::UpdateEditCommands()
         set(cmd::SortLines, textSelection);
         set(cmd::SortLinesDesc, textSelection);
     }
-    if (QAction *wrap = Action(cmd::Wrap)) {
+    if (QAction *wrap = FForm.Action(cmd::Wrap)) {
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
