@@ -227,8 +227,14 @@ public:
         FChecked = std::max(FChecked, seen.To);
         return true;
     }
-    // Whether all of the first `size` bytes are ASCII.
-    bool Whole(qsizetype size) const { return FChecked >= size || IsAscii(FData + FChecked, size - FChecked); }
+    // Whether all of the first `end` bytes are ASCII.
+    bool UpTo(qsizetype end)
+    {
+        if (FChecked < end && !IsAscii(FData + FChecked, end - FChecked))
+            return false;
+        FChecked = std::max(FChecked, end);
+        return true;
+    }
 
 private:
     const char *FData;
@@ -740,9 +746,10 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
         const qsizetype at = FPrefilter.FindAscii(data, size, from, seen);
         return ascii.Take(seen) ? at : -2;
     };
-    qsizetype hitAt = find(0);
-    if (hitAt == -1) // no hit in the bytes; only a caseless k or s may match beyond ASCII
-        return !FPrefilter.FoldsBeyondAscii() || ascii.Whole(size);
+    // Most files hold no hit: their bytes are looked through once, for it alone.
+    qsizetype hitAt = FPrefilter.FindAscii(data, size, 0);
+    if (hitAt < 0) // only a caseless k or s may match beyond ASCII
+        return !FPrefilter.FoldsBeyondAscii() || ascii.UpTo(size);
     const qsizetype n = FOptions.FindText.size();
     // The checks the text searcher makes of a plain match, on the bytes.
     auto separator = [data](qsizetype i) { return IsSearchSeparator(QChar(uchar(data[i]))); };
@@ -801,7 +808,7 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
             break;
         hitAt = find(hitAt + n);
     }
-    if (hitAt == -2 || !ascii.Whole(size))
+    if (hitAt == -2 || !ascii.UpTo(size))
         return false; // the text decides
     if (places) {
         if (!FSpots.empty()) {
