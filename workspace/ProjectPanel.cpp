@@ -1,5 +1,7 @@
 #include "workspace/ProjectPanel.h"
 
+#include "localfiles/StyleIcon.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -146,7 +148,7 @@ TProjectForm::~TProjectForm()
 
 QAction *TProjectForm::AddButton(QToolBar *bar, const char *name, int icon, void (TProjectForm::*handler)())
 {
-    QAction *action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), QString());
+    QAction *action = bar->addAction(StyleIcon(QStyle::StandardPixmap(icon)), QString());
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return action;

@@ -208,6 +208,39 @@ private:
     int FNumber = 0;
 };
 
+// Whether bytes are ASCII from their start up to a place, learned from what
+// finds read of them on their way; the bytes they skipped are checked here.
+class TAsciiSoFar
+{
+public:
+    explicit TAsciiSoFar(const char *data) : FData(data) {}
+
+    // Takes what a find read: false once a byte beyond ASCII is known.
+    bool Take(const TQxRawPrefilter::TSeen &seen)
+    {
+        if (seen.BeyondAscii)
+            return false;
+        if (seen.To <= seen.From)
+            return true; // it read nothing
+        if (seen.From > FChecked && !IsAscii(FData + FChecked, seen.From - FChecked))
+            return false;
+        FChecked = std::max(FChecked, seen.To);
+        return true;
+    }
+    // Whether all of the first `end` bytes are ASCII.
+    bool UpTo(qsizetype end)
+    {
+        if (FChecked < end && !IsAscii(FData + FChecked, end - FChecked))
+            return false;
+        FChecked = std::max(FChecked, end);
+        return true;
+    }
+
+private:
+    const char *FData;
+    qsizetype FChecked = 0; // the bytes before it are ASCII
+};
+
 QString NoteText(const char *text)
 {
     return QString::fromLatin1(text);
@@ -401,14 +434,27 @@ bool TQxRawPrefilter::MayMatch(const QByteArray &bytes) const
 
 bool TQxRawPrefilter::MayMatchBytes(const char *data, qsizetype size) const
 {
-    if (FCaseless && FFoldsBeyondAscii && !IsAscii(data, size))
+    if (FoldsBeyondAscii() && !IsAscii(data, size))
         return true;
     return FindAscii(data, size, 0) >= 0;
 }
 
 qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype from) const
 {
+    return Find<false>(data, size, from, nullptr);
+}
+
+qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype from, TSeen &seen) const
+{
+    return Find<true>(data, size, from, &seen);
+}
+
+template <bool Watch>
+qsizetype TQxRawPrefilter::Find(const char *data, qsizetype size, qsizetype from, TSeen *seen) const
+{
     const qsizetype n = FNeedle.size();
+    if constexpr (Watch)
+        *seen = TSeen{from + FRare1, from + FRare1, false};
     if (from + n > size)
         return -1;
     const char *needle = FNeedle.constData();
@@ -440,17 +486,31 @@ qsizetype TQxRawPrefilter::FindAscii(const char *data, qsizetype size, qsizetype
     const char rare1 = needle[FRare1], rare2 = needle[FRare2];
     const __m128i byte1 = _mm_set1_epi8(rare1), bit1 = _mm_set1_epi8(caseBit(rare1));
     const __m128i byte2 = _mm_set1_epi8(rare2), bit2 = _mm_set1_epi8(caseBit(rare2));
+    // The high bits of the bytes read at the first rare byte's place: with a
+    // watch, whether the bytes are ASCII comes with the same loads.
+    __m128i high = _mm_setzero_si128();
+    auto tell = [&](qsizetype readTo) {
+        if constexpr (Watch) {
+            seen->To = readTo;
+            seen->BeyondAscii = _mm_movemask_epi8(high) != 0;
+        }
+    };
     for (; i + 15 <= last; i += 16) {
         const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare1)), bit1);
         const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + FRare2)), bit2);
+        if constexpr (Watch)
+            high = _mm_or_si128(high, a);
         auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, byte1), _mm_cmpeq_epi8(b, byte2))));
         while (candidates) {
             const qsizetype at = i + std::countr_zero(candidates);
-            if (matches(at))
+            if (matches(at)) {
+                tell(i + 16 + FRare1);
                 return at;
+            }
             candidates &= candidates - 1;
         }
     }
+    tell(i + FRare1);
 #endif
     for (; i <= last; ++i)
         if (matches(i))
@@ -589,10 +649,12 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
         sink.FileSkipped({fileName, NoteText("an encrypted document: not searched")});
         return;
     }
-    if (!FPrefilter.MayMatch(bytes))
+    if (FFindInBytes && !platform::EncodingOfMark(bytes)) {
+        if (FindInAsciiBytes(fileName, bytes, sink))
+            return;
+    } else if (!FPrefilter.MayMatch(bytes)) {
         return;
-    if (FFindInBytes && FindInAsciiBytes(fileName, bytes, sink))
-        return;
+    }
     platform::TDecodedText text;
     QString error;
     if (!DecodeFileText(bytes, text, error)) {
@@ -678,8 +740,16 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
     // it would match the text.
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
-    if (platform::EncodingOfMark(bytes) || !IsAscii(data, size))
-        return false;
+    TAsciiSoFar ascii(data);
+    TQxRawPrefilter::TSeen seen;
+    auto find = [&](qsizetype from) {
+        const qsizetype at = FPrefilter.FindAscii(data, size, from, seen);
+        return ascii.Take(seen) ? at : -2;
+    };
+    // Most files hold no hit: their bytes are looked through once, for it alone.
+    qsizetype hitAt = FPrefilter.FindAscii(data, size, 0);
+    if (hitAt < 0) // only a caseless k or s may match beyond ASCII
+        return !FPrefilter.FoldsBeyondAscii() || ascii.UpTo(size);
     const qsizetype n = FOptions.FindText.size();
     // The checks the text searcher makes of a plain match, on the bytes.
     auto separator = [data](qsizetype i) { return IsSearchSeparator(QChar(uchar(data[i]))); };
@@ -706,18 +776,18 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
     TAsciiLines lines(data, size);
     qsizetype shownStart = -1;
     QString shown;
-    for (qsizetype at = FPrefilter.FindAscii(data, size, 0); at >= 0;) {
-        if (!accepted(at)) {
-            at = FPrefilter.FindAscii(data, size, at + 1);
+    while (hitAt >= 0) {
+        if (!accepted(hitAt)) {
+            hitAt = find(hitAt + 1);
             continue;
         }
-        lines.MoveTo(at);
+        lines.MoveTo(hitAt);
         const qsizetype lineStart = lines.Start();
         if (places) {
             TQxHitSpot spot;
             spot.Where = lineStart;
             spot.Line = lines.Number();
-            spot.Column = int(at - lineStart);
+            spot.Column = int(hitAt - lineStart);
             spot.Length = int(n);
             FSpots.push_back(spot);
         } else {
@@ -730,14 +800,16 @@ bool TQxFileSearch::FindInAsciiBytes(const QString &fileName, const QByteArray &
             hit.FileName = fileName;
             hit.LineText = shown;
             hit.Length = int(n);
-            hit.Column = int(at - lineStart);
+            hit.Column = int(hitAt - lineStart);
             hit.Line = lines.Number();
             out.push_back(std::move(hit));
         }
         if (Aborted())
             break;
-        at = FPrefilter.FindAscii(data, size, at + n);
+        hitAt = find(hitAt + n);
     }
+    if (hitAt == -2 || !ascii.UpTo(size))
+        return false; // the text decides
     if (places) {
         if (!FSpots.empty()) {
             TQxFileHits spots;

@@ -73,16 +73,29 @@ public:
     // The same for a piece of a file of 8-bit text (no UTF-16 mark).
     bool MayMatchBytes(const char *data, qsizetype size) const;
     qsizetype NeedleSize() const { return FNeedle.size(); }
+    // Caseless "k" and "s" also match the Kelvin sign and the long s.
+    bool FoldsBeyondAscii() const { return FCaseless && FFoldsBeyondAscii; }
     // In ASCII bytes: the first place at or after `from` where the find text
     // stands (in either case when caseless), or -1.
     qsizetype FindAscii(const char *data, qsizetype size, qsizetype from) const;
+    // What such a find read of the bytes on its way: [From, To), and whether
+    // any of those is beyond ASCII. The bytes it did not read are not known.
+    struct TSeen
+    {
+        qsizetype From = 0;
+        qsizetype To = 0;
+        bool BeyondAscii = false;
+    };
+    // The same find, telling what it read.
+    qsizetype FindAscii(const char *data, qsizetype size, qsizetype from, TSeen &seen) const;
 
 private:
+    template <bool Watch>
+    qsizetype Find(const char *data, qsizetype size, qsizetype from, TSeen *seen) const;
     bool MayMatch16(const char *data, qsizetype size, bool bigEndian) const;
 
     bool FActive = false;
     bool FCaseless = false;
-    // Caseless "k" and "s" also match the Kelvin sign and the long s.
     bool FFoldsBeyondAscii = false;
     QByteArray FNeedle; // lower case when caseless
     // The places in it of its two rarest bytes, tried first.
@@ -130,14 +143,16 @@ public:
 
 private:
     void SearchFile(const QString &fileName, IQxFileSearchSink &sink);
-    // A find in a file of ASCII bytes, where text and bytes are one: the
-    // find text is looked for in the bytes themselves, nothing is decoded
-    // but the lines of hits a sink wants as text. False when the search
-    // needs the whole text.
     // Looks through a large file a piece at a time for the find text: true
     // when it stands nowhere in it, so the file need not be read whole.
     // False when it may stand there or the file must be read whole to tell.
     bool FindTextMissing(int fd, qint64 size);
+    // A find in unmarked 8-bit bytes that are all ASCII, where text and bytes
+    // are one: the find text is looked for in the bytes themselves, nothing
+    // is decoded but the lines of hits a sink wants as text, and whether the
+    // bytes are ASCII is learned on the same walk. True when that settled the
+    // file (its hits reported, or none can be there); false when the search
+    // needs the whole text.
     bool FindInAsciiBytes(const QString &fileName, const QByteArray &bytes, IQxFileSearchSink &sink);
     // `format` is how the file's bytes hold `text`: null for a document's text.
     void Report(const QString &fileName, QStringView text, const std::vector<TQxSearchHit> &hits, bool replaced,

@@ -16,6 +16,12 @@ start as a user's every start does. --program times another build of it
 --before times an earlier build too, in the same runs (vim, the earlier build,
 this one, run after run), so that a loaded machine weighs on all alike.
 
+The floor: qx-start-floor (bench/whole/startfloor, built with the benchmarks),
+a bare Qt main window showing the file in Qt's plain text widget, timed the
+same way as scrivo (the probe, on its first painted text widget) in the same
+runs: how far below it a program on this toolkit can start. --floor names
+another build of it; without it built the floor is left out with a message.
+
 vim: `vim -u DEFAULTS -i NONE -n` (defaults.vim: syntax colouring on, no user
 configuration, no viminfo, no swap file) on an 80x24 pseudo-terminal, from
 the fork to the moment its screen shows both the file's text and its
@@ -76,11 +82,13 @@ def start_display(home):
     return display, [manager, server]
 
 
-def run_scrivo(program, probe, env, file, mark):
+def run_scrivo(program, probe, env, file, mark, widget=None):
     """One fresh start to the first paint: (ms, cpu ms, peak kB, libraries, engine libraries)."""
     if os.path.exists(mark):
         os.unlink(mark)
     env = dict(env, LD_PRELOAD=probe, QX_PROBE_OUT=mark, QX_PROBE_QUIT="1")
+    if widget:
+        env["QX_PROBE_WIDGET"] = widget
     start = time.monotonic_ns()
     child = subprocess.Popen([program, file], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -151,8 +159,13 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--program", help="the scrivo to time (default: BUILD_DIR/bin/scrivo)")
     parser.add_argument("--before", help="an earlier build's scrivo, timed in the same runs")
+    parser.add_argument("--floor", help="the bare Qt program (default: BUILD_DIR/bin/qx-start-floor)")
     args = parser.parse_args()
     program = args.program or os.path.join(args.build, "bin", "scrivo")
+    floor = args.floor or os.path.join(args.build, "bin", "qx-start-floor")
+    if not os.path.exists(floor):
+        print("no floor: %s is not built (target qx-start-floor)" % floor, file=sys.stderr)
+        floor = None
     probe = os.path.join(args.build, "tests", "libqx-first-paint-probe.so")
     vim = shutil.which("vim")
     checked = [(program, "scrivo"), (probe, "the probe (target qx-first-paint-probe)")]
@@ -186,14 +199,16 @@ def main():
             sys.exit("scrivo did not paint (run it by hand to see why)")
         if args.before and run_scrivo(args.before, probe, other, file, mark) is None:
             sys.exit("the earlier scrivo did not paint")
-        ours, anchor, before = [], [], []
+        ours, anchor, before, bare = [], [], [], []
         for _ in range(args.runs):
             a = run_vim(vim, file)
+            f = run_scrivo(floor, probe, env, file, mark, "QPlainTextEdit") if floor else ()
             b = run_scrivo(args.before, probe, other, file, mark) if args.before else ()
             o = run_scrivo(program, probe, env, file, mark)
-            if a is None or b is None or o is None:
-                sys.exit("a run failed: vim %s, earlier scrivo %s, scrivo %s" % (a, b, o))
+            if a is None or f is None or b is None or o is None:
+                sys.exit("a run failed: vim %s, floor %s, earlier scrivo %s, scrivo %s" % (a, f, b, o))
             anchor.append(a)
+            bare.append(f)
             before.append(b)
             ours.append(o)
     finally:
@@ -207,7 +222,23 @@ def main():
 
     if args.before:
         print_with_before(args.runs, ours, before, anchor, median)
-        return
+    else:
+        print_ours(args.runs, ours, anchor, median)
+    if floor:
+        print_floor(args.runs, bare, ours, anchor, median)
+
+
+def print_floor(runs, bare, ours, anchor, median):
+    print("%-34s %9s %9s %9s %7s %7s" % ("the floor: a bare Qt window", "floor", "ours", "vim", "floor", "ours"))
+    print("%-34s %9s %9s %9s %7s %7s" % ("", "", "", "", "/vim", "/floor"))
+    for label, i, scale in (("wall ms", 0, 1), ("cpu ms", 1, 1), ("peak memory MB", 2, 1024)):
+        f, o, a = median(bare, i) / scale, median(ours, i) / scale, median(anchor, i) / scale
+        print("%-34s %9.1f %9.1f %9.1f %7.2f %7.2f" % (label, f, o, a, f / a, o / f))
+    print("%-34s %9d %9d %9s" % ("shared libraries mapped", median(bare, 3), median(ours, 3), "-"))
+    print("(%d runs, medians; wall ms of each run: floor %s)" % (runs, " ".join("%.0f" % r[0] for r in bare)))
+
+
+def print_ours(runs, ours, anchor, median):
     print("%-40s %9s %9s %7s" % ("one-line file to the first paint", "ours", "vim", "ratio"))
     for label, i in (("wall ms", 0), ("cpu ms", 1)):
         o, a = median(ours, i), median(anchor, i)
@@ -217,7 +248,7 @@ def main():
     print("%-40s %9d %9s" % ("shared libraries mapped", median(ours, 3), "-"))
     print("%-40s %9d %9s" % ("  of them web engine, Quick, Qml", median(ours, 4), "-"))
     print("(%d runs, medians; wall ms of each run: ours %s; vim %s)" % (
-        args.runs, " ".join("%.0f" % r[0] for r in ours), " ".join("%.0f" % r[0] for r in anchor)))
+        runs, " ".join("%.0f" % r[0] for r in ours), " ".join("%.0f" % r[0] for r in anchor)))
 
 
 def print_with_before(runs, ours, before, anchor, median):

@@ -1079,7 +1079,9 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText()
 void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded_data()
 {
     // A file of some kilobytes with one UTF-8 character: at the start, inside
-    // and at the ends of the blocks the bytes are looked through in, at the end.
+    // and at the ends of the blocks the bytes are looked through in, at the
+    // end; just before the hit, and just after it, where the walk to the next
+    // hit starts.
     QTest::addColumn<QByteArray>("bytes");
     QByteArray filler;
     while (filler.size() < 3000)
@@ -1089,8 +1091,12 @@ void TestSearchInFiles::oneNonAsciiByteAnywhereHasTheFileDecoded_data()
         QByteArray bytes = filler;
         bytes.replace(at, 10, "\xC3\xA9 needle ");
         QTest::addRow("at %lld", qlonglong(at)) << bytes;
+        bytes = filler;
+        bytes.replace(at, 10, " needle\xC3\xA9 ");
+        QTest::addRow("after the hit at %lld", qlonglong(at)) << bytes;
     }
     QTest::newRow("last byte") << filler + "needle \xC3\xA9";
+    QTest::newRow("hit first, last byte") << "needle " + filler + "\xC3\xA9";
 }
 
 // Such a file is read as UTF-8, as a document load reads it, so its hits'
