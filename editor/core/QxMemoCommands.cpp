@@ -367,7 +367,7 @@ void TQxMemoCore::SortLinesDescending()
 
 void TQxMemoCore::StripTags()
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive || !HasStreamSelection(*this))
         return;
     const TRange r = NormalisedInText(*this);
     if (r.Empty())
@@ -386,7 +386,7 @@ void TQxMemoCore::StripTags()
 
 void TQxMemoCore::AppendBrToLines()
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive)
         return;
     TRange r = Normalised(*this);
     r.L2 = LastBlockLine(r);
@@ -402,7 +402,7 @@ void TQxMemoCore::AppendBrToLines()
 
 void TQxMemoCore::BlockComment()
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!CanEdit() || ReadOnly || IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(*this);
     if (marker.isEmpty())
@@ -428,7 +428,7 @@ void TQxMemoCore::BlockComment()
 
 void TQxMemoCore::BlockUncomment()
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!CanEdit() || ReadOnly || IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(*this);
     if (marker.isEmpty())
@@ -489,7 +489,7 @@ void TQxMemoCore::UnindentCommand()
 
 void TQxMemoCore::BlockIndent()
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!CanEdit() || ReadOnly || IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(*this)) {
         InsertChar(QLatin1Char('\t'));
@@ -515,7 +515,7 @@ void TQxMemoCore::BlockIndent()
 
 void TQxMemoCore::BlockUnindent()
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!CanEdit() || ReadOnly || IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
     const TRange r = Normalised(*this);
@@ -597,7 +597,7 @@ void TQxMemoCore::AlignLinesRight(int indent, int width)
 
 void TQxMemoCore::FormatParagraph(int indent, int width)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive)
         return;
     const int line = Normalised(*this).L1;
     ClearSelection(false);
@@ -618,7 +618,7 @@ void TQxMemoCore::FormatParagraph(int indent, int width)
 
 void TQxMemoCore::FormatSelectedLines(int indent, int width, bool keepFirstIndent)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive || !HasStreamSelection(*this))
         return;
     const TRange r = WholeLines(*this, false);
     if (keepFirstIndent) {
@@ -637,7 +637,7 @@ void TQxMemoCore::FormatSelectedLines(int indent, int width, bool keepFirstInden
 
 void TQxMemoCore::ReflowSelection(int indent, int width)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive || !HasStreamSelection(*this))
         return;
     const TRange r = NormalisedInText(*this);
     if (r.Empty())
@@ -683,7 +683,7 @@ void TQxMemoCore::ReplaceLogicalText(const QStringList &lines)
 
 void TQxMemoCore::HardWrap(int width)
 {
-    if (Count(*this) == 0 || !CanEdit() || ReadOnly || SyncEditActive)
+    if (Count(*this) == 0 || !CanEdit() || ReadOnly || FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(*this);
     const QStringList wrapped = HardWrapLines(lines, width);
@@ -697,7 +697,7 @@ void TQxMemoCore::HardWrap(int width)
 void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
 {
     TQxMemoStrings *s = CurrentLines();
-    if (!s || SyncEditActive)
+    if (!s || FSyncEdit.SyncEditActive)
         return;
     if (platform::IsUnicode(Format.Encoding)) {
         Format.CodePage = codePage;
@@ -729,7 +729,7 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
 
 void TQxMemoCore::RemoveLineBreaks()
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(*this);
     if (lines.size() < 2)
@@ -750,7 +750,7 @@ void TQxMemoCore::RemoveLineBreaks()
 
 void TQxMemoCore::InsertLine(int index, const QString &text)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive)
         return;
     TQxMemoStrings *s = CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
@@ -789,7 +789,7 @@ void TQxMemoCore::InsertLine(int index, const QString &text)
 
 void TQxMemoCore::DuplicateLine()
 {
-    if (SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
+    if (FSyncEdit.SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
         IsCollapsedRegionStart(CaretLine) || IsCollapsedRegion2Start(CaretLine))
         return;
     RecordMacroStep(9, 0);
@@ -814,7 +814,7 @@ void TQxMemoCore::DuplicateLine()
 
 void TQxMemoCore::DeleteLine()
 {
-    if (SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
+    if (FSyncEdit.SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
         IsCollapsedRegionStart(CaretLine) || IsCollapsedRegion2Start(CaretLine))
         return;
     RecordMacroStep(10, 0);
@@ -826,7 +826,7 @@ void TQxMemoCore::DeleteLine()
 void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
 {
     const QString text = commands::CrLfBreaks(given);
-    if (!CanEdit() || ReadOnly || SyncEditActive || IsWrapped())
+    if (!CanEdit() || ReadOnly || FSyncEdit.SyncEditActive || IsWrapped())
         return;
     TQxMemoStrings *s = CurrentLines();
     if (StoreCount(s) == 0) {

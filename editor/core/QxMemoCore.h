@@ -6,6 +6,7 @@
 #include "editor/core/QxMemoUndo.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
+#include "editor/core/QxSyncEdit.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -38,20 +39,6 @@ class IQxScanHooks;
 struct TQxFoldData;
 struct TQxMemoScanData;
 struct TQxToken;
-
-// One line of a synchronised edit's range: the 1-based columns of the
-// word's occurrences, ascending.
-struct TSyncRow
-{
-    int Line = 0;
-    int Count = 0;
-    QVector<int> Columns;
-    void AddColumn(int column)
-    {
-        Columns.append(column);
-        Count = int(Columns.size());
-    }
-};
 
 // Colours the control names without a property.
 constexpr TColor clNone = 0x1FFFFFFF;
@@ -676,21 +663,6 @@ struct TQxFoldState
     int VisibleCount = 0;
 };
 
-// A synchronised edit: its range, the word and its occurrences.
-struct TQxSyncEditState
-{
-    bool SyncEditActive = false;
-    bool SyncEdited = false;
-    QString SyncOriginalText;
-    int SyncStartCol = 0;
-    int SyncStartLine = 0;
-    int SyncEndCol = 0;
-    int SyncEndLine = 0;
-    QString SyncWord;
-    QString SyncWordBefore;
-    std::vector<TSyncRow> SyncRows;
-};
-
 // The per-line records and the bookmarks' lines.
 struct TQxLineRecords
 {
@@ -777,7 +749,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxUndoState,
                     protected TQxWrapState,
                     protected TQxFoldState,
-                    protected TQxSyncEditState,
                     protected TQxLineRecords,
                     protected TQxMetrics,
                     protected TQxPaintState
@@ -1030,12 +1001,8 @@ public:
     bool MatchBracketPair();
     void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
 
-    // ---- synchronised editing (QxMemoSyncEdit.cpp) ------------------------
-    void UpdateSyncEdit();
-    void CollectSyncOccurrences();
-    void SyncInsertChar(QChar ch);
-    void SyncDeleteChar();
-    void ApplySyncEdit();
+    // ---- synchronised editing (TQxSyncEdit) ---------------------------------
+    void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
     // ---- offsets and selection --------------------------------------------
     qint64 PosToOffset(TQxPos pos) const;
@@ -1158,12 +1125,12 @@ public:
     const TQxWrapState &WrapState() const { return *this; }
     const TQxFoldState &FoldState() const { return *this; }
     void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
-    const TQxSyncEditState &SyncState() const { return *this; }
+    const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
     {
-        SyncEditActive = value;
-        UpdateSyncEdit();
+        FSyncEdit.SyncEditActive = value;
+        FSyncEdit.Update(*this);
     }
     const TQxLineRecords &LineRecords() const { return *this; }
     const TQxMetrics &Metrics() const { return *this; }
@@ -1246,8 +1213,8 @@ public:
     // The column-block insert of the editing commands, and the
     // synchronised edit.
     virtual void InsertColumnText(const QString &text, bool fillRows);
-    virtual void SyncEditInsertChar(QChar ch) { SyncInsertChar(ch); }
-    virtual void SyncEditDeleteChar(bool backward) { (void)backward; SyncDeleteChar(); }
+    virtual void SyncEditInsertChar(QChar ch) { FSyncEdit.InsertChar(*this, ch); }
+    virtual void SyncEditDeleteChar(bool backward) { (void)backward; FSyncEdit.DeleteChar(*this); }
 
     // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
     void SetWordWrap(bool value);
@@ -1449,7 +1416,7 @@ protected:
     virtual void LongLineWrapChanged(bool on);
     // Refreshes after the caret moves: a running synchronised edit, and
     // the parameter hint after a caret column change.
-    virtual void SyncEditRefresh();
+    virtual void SyncEditRefresh() { FSyncEdit.Refresh(*this); }
     virtual void RefreshParamHint();
     virtual void HideParamHint();
     // The line-change rebuild after a load or an assignment replaced the
@@ -1462,6 +1429,7 @@ private:
     friend class TQxMemoLineStore;
     // The core's own parts (QxMemo_p.h) change the state groups in place.
     friend struct memo_p::TState;
+    TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
     std::shared_ptr<TMacroHolder> FMacros;
