@@ -173,7 +173,7 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
         // Only the move that Backspace makes may wrap to the line above.
         BackspaceMove = false;
     }
-    if (SyncEditActive) {
+    if (FSyncEdit.SyncEditActive) {
         SyncEditRefresh();
         RepaintAll();
     }
@@ -472,7 +472,7 @@ QString TQxMemoCore::WordAroundCaret(int &start) const
     const QString text = LineText(std::min(CaretLine, count - 1));
     if (CaretCol < 0 || CaretCol > text.size())
         return QString();
-    if (SyncEditActive)
+    if (FSyncEdit.SyncEditActive)
         return RunAround(text, CaretCol, [this](QChar c) { return !IsWordBreak(c); }, &start);
     return RunAround(text, CaretCol, [this](QChar c) { return !IsBlank(c); }, &start);
 }

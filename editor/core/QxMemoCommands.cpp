@@ -301,44 +301,44 @@ static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
         m.View()->InvalidateAll();
 }
 
-void TQxMemoCore::UpperCaseStream()
+void TQxEditCommands::UpperCaseStream(TQxMemoCore &m)
 {
-    ChangeCaseStream(*this, ckUpper);
+    ChangeCaseStream(m, ckUpper);
 }
-void TQxMemoCore::LowerCaseStream()
+void TQxEditCommands::LowerCaseStream(TQxMemoCore &m)
 {
-    ChangeCaseStream(*this, ckLower);
+    ChangeCaseStream(m, ckLower);
 }
-void TQxMemoCore::CapitalizeStream()
+void TQxEditCommands::CapitalizeStream(TQxMemoCore &m)
 {
-    ChangeCaseStream(*this, ckCapitalize);
+    ChangeCaseStream(m, ckCapitalize);
 }
-void TQxMemoCore::UpperCaseColumn()
+void TQxEditCommands::UpperCaseColumn(TQxMemoCore &m)
 {
-    ChangeCaseColumn(*this, ckUpper);
+    ChangeCaseColumn(m, ckUpper);
 }
-void TQxMemoCore::LowerCaseColumn()
+void TQxEditCommands::LowerCaseColumn(TQxMemoCore &m)
 {
-    ChangeCaseColumn(*this, ckLower);
+    ChangeCaseColumn(m, ckLower);
 }
-void TQxMemoCore::CapitalizeColumn()
+void TQxEditCommands::CapitalizeColumn(TQxMemoCore &m)
 {
-    ChangeCaseColumn(*this, ckCapitalize);
-}
-
-void TQxMemoCore::UpperCaseCommand()
-{
-    ColumnMode ? UpperCaseColumn() : UpperCaseStream();
+    ChangeCaseColumn(m, ckCapitalize);
 }
 
-void TQxMemoCore::LowerCaseCommand()
+void TQxEditCommands::UpperCaseCommand(TQxMemoCore &m)
 {
-    ColumnMode ? LowerCaseColumn() : LowerCaseStream();
+    m.ColumnMode ? UpperCaseColumn(m) : UpperCaseStream(m);
 }
 
-void TQxMemoCore::CapitalizeSelection()
+void TQxEditCommands::LowerCaseCommand(TQxMemoCore &m)
 {
-    ColumnMode ? CapitalizeColumn() : CapitalizeStream();
+    m.ColumnMode ? LowerCaseColumn(m) : LowerCaseStream(m);
+}
+
+void TQxEditCommands::CapitalizeSelection(TQxMemoCore &m)
+{
+    m.ColumnMode ? CapitalizeColumn(m) : CapitalizeStream(m);
 }
 
 // ---- sorting, tags -------------------------------------------------------------------
@@ -356,23 +356,23 @@ static void Sort(TQxMemoCore &m, bool descending)
     ReplaceRange(m, 0, r.L1, c2, r.L2, SortedLines(lines, descending).join(kCrLf));
 }
 
-void TQxMemoCore::SortLines()
+void TQxEditCommands::SortLines(TQxMemoCore &m)
 {
-    Sort(*this, false);
+    Sort(m, false);
 }
-void TQxMemoCore::SortLinesDescending()
+void TQxEditCommands::SortLinesDescending(TQxMemoCore &m)
 {
-    Sort(*this, true);
+    Sort(m, true);
 }
 
-void TQxMemoCore::StripTags()
+void TQxEditCommands::StripTags(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
         return;
-    const TRange r = NormalisedInText(*this);
+    const TRange r = NormalisedInText(m);
     if (r.Empty())
         return;
-    const QString text = RangeText(*this, r.C1, r.L1, r.C2, r.L2);
+    const QString text = RangeText(m, r.C1, r.L1, r.C2, r.L2);
     bool inTag = false;
     QStringList out;
     for (const QString &line : SplitListLines(text))
@@ -381,150 +381,150 @@ void TQxMemoCore::StripTags()
     // A selection that took a line break along keeps it.
     if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         result += kCrLf;
-    ReplaceRange(*this, r.C1, r.L1, r.C2, r.L2, result);
+    ReplaceRange(m, r.C1, r.L1, r.C2, r.L2, result);
 }
 
-void TQxMemoCore::AppendBrToLines()
+void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
-    TRange r = Normalised(*this);
+    TRange r = Normalised(m);
     r.L2 = LastBlockLine(r);
-    ToLogical(*this, r.L1, r.L2);
-    const int c2 = LenOf(*this, r.L2);
-    QStringList lines = RangeText(*this, 0, r.L1, c2, r.L2).split(kCrLf);
+    ToLogical(m, r.L1, r.L2);
+    const int c2 = LenOf(m, r.L2);
+    QStringList lines = RangeText(m, 0, r.L1, c2, r.L2).split(kCrLf);
     for (QString &line : lines)
         line += QLatin1String("<br />");
-    ReplaceRange(*this, 0, r.L1, c2, r.L2, lines.join(kCrLf));
+    ReplaceRange(m, 0, r.L1, c2, r.L2, lines.join(kCrLf));
 }
 
 // ---- comments ------------------------------------------------------------------------
 
-void TQxMemoCore::BlockComment()
+void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    const QString marker = CommentMarker(*this);
+    const QString marker = CommentMarker(m);
     if (marker.isEmpty())
         return;
-    if (!HasStreamSelection(*this)) {
-        ClearSelection(false);
-        SetCaretCol(0);
-        QScopedValueRollback<bool> mode(ColumnMode, false);
-        SetSelText(marker);
+    if (!HasStreamSelection(m)) {
+        m.ClearSelection(false);
+        m.SetCaretCol(0);
+        QScopedValueRollback<bool> mode(m.ColumnMode, false);
+        m.SetSelText(marker);
         return;
     }
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
-    const TRange r = Normalised(*this);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
+    const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const QStringList oldLines = LinesOf(*this, r.L1, last);
+    const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     for (const QString &line : oldLines)
         newLines << marker + line;
-    PutLines(*this, r.L1, newLines);
-    PlaceAfterBlock(*this, r, last);
-    PushRun<TBlockCommentUndo>(*this, r.L1, oldLines, newLines, marker, 0, before);
+    PutLines(m, r.L1, newLines);
+    PlaceAfterBlock(m, r, last);
+    PushRun<TBlockCommentUndo>(m, r.L1, oldLines, newLines, marker, 0, before);
 }
 
-void TQxMemoCore::BlockUncomment()
+void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    const QString marker = CommentMarker(*this);
+    const QString marker = CommentMarker(m);
     if (marker.isEmpty())
         return;
-    if (!HasStreamSelection(*this)) {
-        if (!LineOf(*this, CaretLine).startsWith(marker))
+    if (!HasStreamSelection(m)) {
+        if (!LineOf(m, m.CaretLine).startsWith(marker))
             return;
-        QScopedValueRollback<bool> mode(ColumnMode, false);
-        SelStartCol = 0;
-        SelStartLine = SelEndLine = CaretLine;
-        SelEndCol = int(marker.size());
-        DeleteSelection(true, true, false);
+        QScopedValueRollback<bool> mode(m.ColumnMode, false);
+        m.SelStartCol = 0;
+        m.SelStartLine = m.SelEndLine = m.CaretLine;
+        m.SelEndCol = int(marker.size());
+        m.DeleteSelection(true, true, false);
         return;
     }
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
-    const TRange r = Normalised(*this);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
+    const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const QStringList oldLines = LinesOf(*this, r.L1, last);
+    const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     for (const QString &line : oldLines)
         newLines << (line.startsWith(marker) ? line.mid(marker.size()) : line);
-    PutLines(*this, r.L1, newLines);
-    PlaceAfterBlock(*this, r, last);
-    PushRun<TBlockUnCommentUndo>(*this, r.L1, oldLines, newLines, marker, 0, before);
+    PutLines(m, r.L1, newLines);
+    PlaceAfterBlock(m, r, last);
+    PushRun<TBlockUnCommentUndo>(m, r.L1, oldLines, newLines, marker, 0, before);
 }
 
-void TQxMemoCore::ToggleComment()
+void TQxEditCommands::ToggleComment(TQxMemoCore &m)
 {
-    if (IsWrapped())
+    if (m.IsWrapped())
         return;
-    const QString marker = CommentMarker(*this);
+    const QString marker = CommentMarker(m);
     if (marker.isEmpty())
         return;
-    const int first = HasStreamSelection(*this) ? Normalised(*this).L1 : CaretLine;
-    if (LineOf(*this, first).startsWith(marker))
-        BlockUncomment();
+    const int first = HasStreamSelection(m) ? Normalised(m).L1 : m.CaretLine;
+    if (LineOf(m, first).startsWith(marker))
+        BlockUncomment(m);
     else
-        BlockComment();
+        BlockComment(m);
 }
 
 // ---- indenting -----------------------------------------------------------------------
 
-void TQxMemoCore::IndentCommand()
+void TQxEditCommands::IndentCommand(TQxMemoCore &m)
 {
-    if (ColumnMode)
-        InsertColumnBlock(QStringLiteral("\t"), true);
+    if (m.ColumnMode)
+        InsertColumnBlock(m, QStringLiteral("\t"), true);
     else
-        BlockIndent();
+        BlockIndent(m);
 }
 
-void TQxMemoCore::UnindentCommand()
+void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 {
-    if (ColumnMode)
-        MoveWordLeft();
+    if (m.ColumnMode)
+        m.MoveWordLeft();
     else
-        BlockUnindent();
+        BlockUnindent(m);
 }
 
-void TQxMemoCore::BlockIndent()
+void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    if (!HasStreamSelection(*this)) {
-        InsertChar(QLatin1Char('\t'));
+    if (!HasStreamSelection(m)) {
+        m.InsertChar(QLatin1Char('\t'));
         return;
     }
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
-    const TRange r = Normalised(*this);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
+    const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const int tab = std::max(1, TabSize);
-    const int lead = LeadingShown(*this, r.L1);
+    const int tab = std::max(1, m.TabSize);
+    const int lead = LeadingShown(m, r.L1);
     const int spaces = tab - lead % tab;
-    const QString indent = TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
-    const QStringList oldLines = LinesOf(*this, r.L1, last);
+    const QString indent = m.TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
+    const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     for (const QString &line : oldLines)
         newLines << (line.isEmpty() ? line : indent + line);
-    PutLines(*this, r.L1, newLines);
-    PlaceAfterBlock(*this, r, last);
-    PushRun<TBlockIndentUndo>(*this, r.L1, oldLines, newLines,
-                              TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"), 0,
+    PutLines(m, r.L1, newLines);
+    PlaceAfterBlock(m, r, last);
+    PushRun<TBlockIndentUndo>(m, r.L1, oldLines, newLines,
+                              m.TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"), 0,
                               before);
 }
 
-void TQxMemoCore::BlockUnindent()
+void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || IsWrapped() || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
-    const TRange r = Normalised(*this);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
+    const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const int tab = std::max(1, TabSize);
-    int amount = LeadingShown(*this, r.L1) % tab;
+    const int tab = std::max(1, m.TabSize);
+    int amount = LeadingShown(m, r.L1) % tab;
     if (amount <= 0)
         amount = tab;
-    const QStringList oldLines = LinesOf(*this, r.L1, last);
+    const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     QString entries;
     for (const QString &line : oldLines) {
@@ -542,9 +542,9 @@ void TQxMemoCore::BlockUnindent()
             entries += QLatin1String("0;");
         }
     }
-    PutLines(*this, r.L1, newLines);
-    PlaceAfterBlock(*this, r, last);
-    PushRun<TBlockUnIndentUndo>(*this, r.L1, oldLines, newLines, entries, 0, before);
+    PutLines(m, r.L1, newLines);
+    PlaceAfterBlock(m, r, last);
+    PushRun<TBlockUnIndentUndo>(m, r.L1, oldLines, newLines, entries, 0, before);
 }
 
 // ---- aligning and reflowing ----------------------------------------------------------
@@ -577,73 +577,73 @@ template <class F> static void RebuildLines(TQxMemoCore &m, F rebuild)
     ReplaceRange(m, 0, r.L1, r.C2, r.L2, lines.join(kCrLf));
 }
 
-void TQxMemoCore::CenterLines(int indent, int width)
+void TQxEditCommands::CenterLines(TQxMemoCore &m, int indent, int width)
 {
     (void)indent;
-    RebuildLines(*this, [width](const QString &l) { return CenterLine(l, width); });
+    RebuildLines(m, [width](const QString &l) { return CenterLine(l, width); });
 }
 
-void TQxMemoCore::AlignLinesLeft(int indent, int width)
+void TQxEditCommands::AlignLinesLeft(TQxMemoCore &m, int indent, int width)
 {
     (void)width;
-    RebuildLines(*this, [indent](const QString &l) { return AlignLineLeft(l, indent); });
+    RebuildLines(m, [indent](const QString &l) { return AlignLineLeft(l, indent); });
 }
 
-void TQxMemoCore::AlignLinesRight(int indent, int width)
+void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 {
     (void)indent;
-    RebuildLines(*this, [width](const QString &l) { return AlignLineRight(l, width); });
+    RebuildLines(m, [width](const QString &l) { return AlignLineRight(l, width); });
 }
 
-void TQxMemoCore::FormatParagraph(int indent, int width)
+void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
-    const int line = Normalised(*this).L1;
-    ClearSelection(false);
-    if (IsBlankLine(LineOf(*this, line)))
+    const int line = Normalised(m).L1;
+    m.ClearSelection(false);
+    if (IsBlankLine(LineOf(m, line)))
         return;
     int first = line, last = line;
-    while (first > 0 && !IsBlankLine(LineOf(*this, first - 1)))
+    while (first > 0 && !IsBlankLine(LineOf(m, first - 1)))
         --first;
-    while (last + 1 < Count(*this) && !IsBlankLine(LineOf(*this, last + 1)))
+    while (last + 1 < Count(m) && !IsBlankLine(LineOf(m, last + 1)))
         ++last;
-    ToLogical(*this, first, last);
-    SelStartCol = 0;
-    SelStartLine = first;
-    SelEndCol = LenOf(*this, last);
-    SelEndLine = last;
-    ReflowSelection(indent, width);
+    ToLogical(m, first, last);
+    m.SelStartCol = 0;
+    m.SelStartLine = first;
+    m.SelEndCol = LenOf(m, last);
+    m.SelEndLine = last;
+    ReflowSelection(m, indent, width);
 }
 
-void TQxMemoCore::FormatSelectedLines(int indent, int width, bool keepFirstIndent)
+void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width, bool keepFirstIndent)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
         return;
-    const TRange r = WholeLines(*this, false);
+    const TRange r = WholeLines(m, false);
     if (keepFirstIndent) {
-        const QString first = LineOf(*this, r.L1);
+        const QString first = LineOf(m, r.L1);
         indent = 0;
         while (indent < first.size() &&
                (first.at(indent) == QLatin1Char(' ') || first.at(indent) == QLatin1Char('\t')))
             ++indent;
     }
-    SelStartCol = 0;
-    SelStartLine = r.L1;
-    SelEndCol = r.C2;
-    SelEndLine = r.L2;
-    ReflowSelection(indent, width);
+    m.SelStartCol = 0;
+    m.SelStartLine = r.L1;
+    m.SelEndCol = r.C2;
+    m.SelEndLine = r.L2;
+    ReflowSelection(m, indent, width);
 }
 
-void TQxMemoCore::ReflowSelection(int indent, int width)
+void TQxEditCommands::ReflowSelection(TQxMemoCore &m, int indent, int width)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive || !HasStreamSelection(*this))
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
         return;
-    const TRange r = NormalisedInText(*this);
+    const TRange r = NormalisedInText(m);
     if (r.Empty())
         return;
-    const QString text = RangeText(*this, r.C1, r.L1, r.C2, r.L2);
-    ReplaceRange(*this, r.C1, r.L1, r.C2, r.L2, ReflowText(text, indent, width).join(kCrLf));
+    const QString text = RangeText(m, r.C1, r.L1, r.C2, r.L2);
+    ReplaceRange(m, r.C1, r.L1, r.C2, r.L2, ReflowText(text, indent, width).join(kCrLf));
 }
 
 // ---- whole-text rewrites ---------------------------------------------------------------
@@ -661,51 +661,51 @@ static QStringList LogicalLines(const TQxMemoCore &m)
     return out;
 }
 
-void TQxMemoCore::ReplaceLogicalText(const QStringList &lines)
+void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &lines)
 {
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoStrings *s = m.CurrentLines();
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         s->Clear();
         s->InsertRawLines(0, lines.isEmpty() ? QStringList{QString()} : lines);
-        SelStartCol = SelEndCol = TrackCol = CaretCol = 0;
-        SelStartLine = SelEndLine = TrackLine = CaretLine = 0;
+        m.SelStartCol = m.SelEndCol = m.TrackCol = m.CaretCol = 0;
+        m.SelStartLine = m.SelEndLine = m.TrackLine = m.CaretLine = 0;
     }
-    SetModified(true);
-    LinesChanged(false);
-    if (IsWrapped())
-        WrapAll();
-    if (FoldingInForce())
-        UpdateFolding(0, true);
-    DoSelectionChange();
-    RepaintAll();
+    m.SetModified(true);
+    m.LinesChanged(false);
+    if (m.IsWrapped())
+        m.WrapAll();
+    if (m.FoldingInForce())
+        m.UpdateFolding(0, true);
+    m.DoSelectionChange();
+    m.RepaintAll();
 }
 
-void TQxMemoCore::HardWrap(int width)
+void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 {
-    if (Count(*this) == 0 || !CanEdit() || ReadOnly || SyncEditActive)
+    if (Count(m) == 0 || !m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
-    const QStringList lines = LogicalLines(*this);
+    const QStringList lines = LogicalLines(m);
     const QStringList wrapped = HardWrapLines(lines, width);
-    if (WordWrap)
-        SetWordWrap(false);
-    ReplaceLogicalText(wrapped);
+    if (m.WordWrap)
+        m.SetWordWrap(false);
+    ReplaceLogicalText(m, wrapped);
     // A whole new layout: no record fits it any more.
-    UndoList.Clear();
+    m.UndoList.Clear();
 }
 
-void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
+void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 {
-    TQxMemoStrings *s = CurrentLines();
-    if (!s || SyncEditActive)
+    TQxMemoStrings *s = m.CurrentLines();
+    if (!s || m.FSyncEdit.SyncEditActive)
         return;
-    if (platform::IsUnicode(Format.Encoding)) {
-        Format.CodePage = codePage;
-        Format.Encoding = platform::TTextEncoding::Ansi;
+    if (platform::IsUnicode(m.Format.Encoding)) {
+        m.Format.CodePage = codePage;
+        m.Format.Encoding = platform::TTextEncoding::Ansi;
     }
-    const unsigned from = Format.CodePage;
+    const unsigned from = m.Format.CodePage;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         for (int i = 0; i < StoreCount(s); ++i) {
             const QString line = StoreCopy(s, i);
             if (line.isEmpty())
@@ -719,19 +719,19 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
                 s->Put(i, again);
         }
     }
-    Format.CodePage = codePage;
-    LinesChanged(false);
-    if (IsWrapped())
-        WrapAll();
-    UndoList.Clear();
-    RepaintAll();
+    m.Format.CodePage = codePage;
+    m.LinesChanged(false);
+    if (m.IsWrapped())
+        m.WrapAll();
+    m.UndoList.Clear();
+    m.RepaintAll();
 }
 
-void TQxMemoCore::RemoveLineBreaks()
+void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
-    const QStringList lines = LogicalLines(*this);
+    const QStringList lines = LogicalLines(m);
     if (lines.size() < 2)
         return;
     QString positions;
@@ -742,113 +742,113 @@ void TQxMemoCore::RemoveLineBreaks()
         at += 2;
     }
     const QString joined = lines.join(QLatin1Char(' '));
-    ReplaceLogicalText(QStringList{joined});
-    PushUndo(std::make_unique<TRemoveLineBreaksUndo>(lines, joined, positions));
+    ReplaceLogicalText(m, QStringList{joined});
+    m.PushUndo(std::make_unique<TRemoveLineBreaksUndo>(lines, joined, positions));
 }
 
 // ---- lines ------------------------------------------------------------------------------
 
-void TQxMemoCore::InsertLine(int index, const QString &text)
+void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 {
-    if (!CanEdit() || ReadOnly || SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoStrings *s = m.CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
-    if (IsWrapped()) {
+    if (m.IsWrapped()) {
         // Rows are not lines here: a line break goes in at a logical line's
         // start (or after the last line), which its record replays by offset.
-        QScopedValueRollback<bool> mode(ColumnMode, false);
+        QScopedValueRollback<bool> mode(m.ColumnMode, false);
         int line = index;
-        while (line > 0 && line < StoreCount(s) && IsWrapJoin(line))
+        while (line > 0 && line < StoreCount(s) && m.IsWrapJoin(line))
             ++line;
-        const int oldCol = CaretCol;
+        const int oldCol = m.CaretCol;
         if (line >= StoreCount(s)) {
             const int last = StoreCount(s) - 1;
-            ReplaceRange(*this, LenOf(*this, last), last, LenOf(*this, last), last, kCrLf + text);
+            ReplaceRange(m, LenOf(m, last), last, LenOf(m, last), last, kCrLf + text);
         } else {
-            ReplaceRange(*this, 0, line, 0, line, text + kCrLf);
+            ReplaceRange(m, 0, line, 0, line, text + kCrLf);
         }
-        SetCaretCol(oldCol);
-        ClearSelection(true);
+        m.SetCaretCol(oldCol);
+        m.ClearSelection(true);
         return;
     }
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         s->InsertRaw(index, text);
-        SetWrapJoin(index, false);
-        LineModified(index);
+        m.SetWrapJoin(index, false);
+        m.LineModified(index);
     }
-    SetCaretLine(CaretLine + 1);
-    ClearSelection(true);
-    PushRun<TInsertLineUndo>(*this, index, QStringList(), QStringList{text}, text, 0, before);
-    if (FoldingInForce())
-        UpdateFolding(index, true);
-    RepaintAll();
+    m.SetCaretLine(m.CaretLine + 1);
+    m.ClearSelection(true);
+    PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
+    if (m.FoldingInForce())
+        m.UpdateFolding(index, true);
+    m.RepaintAll();
 }
 
-void TQxMemoCore::DuplicateLine()
+void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
-    if (SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
-        IsCollapsedRegionStart(CaretLine) || IsCollapsedRegion2Start(CaretLine))
+    if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
+        m.IsCollapsedRegionStart(m.CaretLine) || m.IsCollapsedRegion2Start(m.CaretLine))
         return;
-    RecordMacroStep(9, 0);
-    if (!IsWrapped()) {
-        InsertLine(CaretLine + 1, LineOf(*this, CaretLine));
+    m.RecordMacroStep(9, 0);
+    if (!m.IsWrapped()) {
+        InsertLine(m, m.CaretLine + 1, LineOf(m, m.CaretLine));
         return;
     }
-    int first = CaretLine, last = CaretLine;
-    ToLogical(*this, first, last);
+    int first = m.CaretLine, last = m.CaretLine;
+    ToLogical(m, first, last);
     QString text;
     for (int i = first; i <= last; ++i)
-        text += LineOf(*this, i);
-    const int oldCol = CaretCol;
-    const int rowInLine = CaretLine - first;
-    const int end = LenOf(*this, last);
-    ReplaceRange(*this, end, last, end, last, kCrLf + text);
+        text += LineOf(m, i);
+    const int oldCol = m.CaretCol;
+    const int rowInLine = m.CaretLine - first;
+    const int end = LenOf(m, last);
+    ReplaceRange(m, end, last, end, last, kCrLf + text);
     // The copy's rows follow the original's, laid out the same way.
-    SetCaretLine(std::min(last + 1 + rowInLine, Count(*this) - 1));
-    SetCaretCol(oldCol);
-    ClearSelection(true);
+    m.SetCaretLine(std::min(last + 1 + rowInLine, Count(m) - 1));
+    m.SetCaretCol(oldCol);
+    m.ClearSelection(true);
 }
 
-void TQxMemoCore::DeleteLine()
+void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
-    if (SyncEditActive || CaretLine < 0 || CaretLine >= Count(*this) ||
-        IsCollapsedRegionStart(CaretLine) || IsCollapsedRegion2Start(CaretLine))
+    if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
+        m.IsCollapsedRegionStart(m.CaretLine) || m.IsCollapsedRegion2Start(m.CaretLine))
         return;
-    RecordMacroStep(10, 0);
-    DeleteCurrentLine();
+    m.RecordMacroStep(10, 0);
+    m.DeleteCurrentLine();
 }
 
 // ---- column blocks ------------------------------------------------------------------------
 
-void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
+void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
     const QString text = commands::CrLfBreaks(given);
-    if (!CanEdit() || ReadOnly || SyncEditActive || IsWrapped())
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || m.IsWrapped())
         return;
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         StoreAddRaw(s, QString());
     }
     const int countBefore = StoreCount(s);
     int c1, c2, l1, l2;
-    if (SelStartLine == SelEndLine && SelStartCol == SelEndCol) {
-        c1 = c2 = std::max(0, CaretCol);
-        l1 = l2 = std::clamp(CaretLine, 0, countBefore - 1);
+    if (m.SelStartLine == m.SelEndLine && m.SelStartCol == m.SelEndCol) {
+        c1 = c2 = std::max(0, m.CaretCol);
+        l1 = l2 = std::clamp(m.CaretLine, 0, countBefore - 1);
     } else {
-        c1 = std::max(0, std::min(SelStartCol, SelEndCol));
-        c2 = std::max(0, std::max(SelStartCol, SelEndCol));
-        l1 = std::clamp(std::min(SelStartLine, SelEndLine), 0, countBefore - 1);
-        l2 = std::clamp(std::max(SelStartLine, SelEndLine), 0, countBefore - 1);
+        c1 = std::max(0, std::min(m.SelStartCol, m.SelEndCol));
+        c2 = std::max(0, std::max(m.SelStartCol, m.SelEndCol));
+        l1 = std::clamp(std::min(m.SelStartLine, m.SelEndLine), 0, countBefore - 1);
+        l2 = std::clamp(std::max(m.SelStartLine, m.SelEndLine), 0, countBefore - 1);
     }
     QString old;
     if (c2 > c1) {
         QStringList pieces;
         for (int line = l1; line <= l2; ++line)
-            pieces << LineOf(*this, line).mid(c1, c2 - c1);
+            pieces << LineOf(m, line).mid(c1, c2 - c1);
         old = pieces.join(kCrLf);
     }
     QStringList rows;
@@ -866,12 +866,12 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
     }
     const int touched = std::max(int(rows.size()), l2 - l1 + 1);
     const int existing = std::min(touched, countBefore - l1);
-    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(*this);
-    const QStringList oldLines = LinesOf(*this, l1, l1 + existing - 1);
-    const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
+    const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
+    const QStringList oldLines = LinesOf(m, l1, l1 + existing - 1);
+    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
     int added = 0;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         // Where the block's edges cut into a surrogate pair, the pair goes
         // with the block, and an insert goes in before it (so that a pair
         // typed as its two halves meets again on every line).
@@ -890,7 +890,7 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
             const int line = l1 + i;
             if (line >= StoreCount(s)) {
                 StoreAddRaw(s, QString());
-                SetWrapJoin(line, false);
+                m.SetWrapJoin(line, false);
                 ++added;
             }
             QString t = StoreCopy(s, line);
@@ -905,261 +905,261 @@ void TQxMemoCore::InsertColumnBlock(const QString &given, bool fillRows)
         }
         for (int line = l1; line < l1 + existing + added; ++line)
             if (line - l1 >= int(oldLines.size()) || StoreCopy(s, line) != oldLines.at(line - l1))
-                LineModified(line);
+                m.LineModified(line);
     }
     const int caretLine = l1 + int(rows.size()) - 1;
     const int caretCol = c1 + int(rows.last().size());
     {
         // Blanks the caret leaves behind on its way down the block are this
         // insert's doing: they wait for its record, not the one before.
-        QScopedValueRollback<int> edit(FEditDepth, FEditDepth + 1);
-        SetCaretLine(caretLine);
-        SetCaretCol(caretCol);
+        QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
+        m.SetCaretLine(caretLine);
+        m.SetCaretCol(caretCol);
     }
-    if (fillRows && !Dragging) {
+    if (fillRows && !m.Dragging) {
         // A zero-width block right of the insert: the next fill or indent
         // goes on the same rows.
         const int col = caretCol + (text.isEmpty() ? 1 : 0);
-        SelStartCol = SelEndCol = col;
-        SelStartLine = l1;
-        SelEndLine = l2;
+        m.SelStartCol = m.SelEndCol = col;
+        m.SelStartLine = l1;
+        m.SelEndLine = l2;
     } else {
-        SelStartCol = SelEndCol = CaretCol;
-        SelStartLine = SelEndLine = CaretLine;
+        m.SelStartCol = m.SelEndCol = m.CaretCol;
+        m.SelStartLine = m.SelEndLine = m.CaretLine;
     }
-    TrackCol = CaretCol;
-    TrackLine = CaretLine;
-    const QStringList newLines = LinesOf(*this, l1, l1 + existing + added - 1);
+    m.TrackCol = m.CaretCol;
+    m.TrackLine = m.CaretLine;
+    const QStringList newLines = LinesOf(m, l1, l1 + existing + added - 1);
     std::unique_ptr<TLineRunUndo> record;
     if (!old.isEmpty())
         record = std::make_unique<TColReplaceUndo>(l1, oldLines, newLines, old, 1);
     else
         record = std::make_unique<TColPasteUndo>(l1, oldLines, newLines, text, 1);
     record->Before = before;
-    record->After = TLineRunUndo::PlaceOf(*this);
+    record->After = TLineRunUndo::PlaceOf(m);
     record->StartCol = c1;
     record->StartLine = l1;
     record->EndCol = caretCol;
     record->EndLine = caretLine;
     record->AddedLines = added;
     record->FillRows = fillRows ? 1 : 0;
-    PushUndo(std::move(record));
+    m.PushUndo(std::move(record));
     // After the record, so that it is made in the layout it saw.
-    LinesChanged(false);
-    if (FoldingInForce())
-        UpdateFolding(l1, true);
-    DoSelectionChange();
-    RepaintAll();
+    m.LinesChanged(false);
+    if (m.FoldingInForce())
+        m.UpdateFolding(l1, true);
+    m.DoSelectionChange();
+    m.RepaintAll();
 }
 
-void TQxMemoCore::FillColumnBlock(const QString &text)
+void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 {
-    if (!ColumnMode)
+    if (!m.ColumnMode)
         return;
-    const int rows = std::abs(SelEndLine - SelStartLine) + 1;
+    const int rows = std::abs(m.SelEndLine - m.SelStartLine) + 1;
     QStringList lines;
     for (int i = 0; i < rows; ++i)
         lines << text;
-    InsertColumnBlock(lines.join(kCrLf), true);
+    InsertColumnBlock(m, lines.join(kCrLf), true);
 }
 
-void TQxMemoCore::ClearColumnBlock()
+void TQxEditCommands::ClearColumnBlock(TQxMemoCore &m)
 {
-    if (!ColumnMode)
+    if (!m.ColumnMode)
         return;
-    const int width = std::abs(SelEndCol - SelStartCol);
+    const int width = std::abs(m.SelEndCol - m.SelStartCol);
     if (width > 0)
-        FillColumnBlock(Spaces(width));
+        FillColumnBlock(m, Spaces(width));
 }
 
-QChar TQxMemoCore::CharTwoLeftOfCaret() const
+QChar TQxEditCommands::CharTwoLeftOfCaret(const TQxMemoCore &m)
 {
-    const int count = Count(*this);
+    const int count = Count(m);
     if (count == 0)
         return QChar(0);
-    const QString text = LineOf(*this, std::min(CaretLine, count - 1));
-    if (CaretCol < 2 || CaretCol > text.size())
+    const QString text = LineOf(m, std::min(m.CaretLine, count - 1));
+    if (m.CaretCol < 2 || m.CaretCol > text.size())
         return QChar(0);
-    return text.at(CaretCol - 2);
+    return text.at(m.CaretCol - 2);
 }
 
 // ---- navigation -----------------------------------------------------------------------------
 
-void TQxMemoCore::GotoLineHome()
+void TQxEditCommands::GotoLineHome(TQxMemoCore &m)
 {
-    MoveHome(0);
-    RecordMacroStep(7, 0);
+    m.MoveHome(0);
+    m.RecordMacroStep(7, 0);
 }
-void TQxMemoCore::GotoLineEnd()
+void TQxEditCommands::GotoLineEnd(TQxMemoCore &m)
 {
-    MoveEnd(0);
-    RecordMacroStep(8, 0);
+    m.MoveEnd(0);
+    m.RecordMacroStep(8, 0);
 }
-void TQxMemoCore::SelectLineUp()
+void TQxEditCommands::SelectLineUp(TQxMemoCore &m)
 {
-    MoveCaret(0, -1, mfExtend);
-    RecordMacroStep(27, 0);
+    m.MoveCaret(0, -1, mfExtend);
+    m.RecordMacroStep(27, 0);
 }
-void TQxMemoCore::SelectLineDown()
+void TQxEditCommands::SelectLineDown(TQxMemoCore &m)
 {
-    MoveCaret(0, 1, mfExtend);
-    RecordMacroStep(28, 0);
+    m.MoveCaret(0, 1, mfExtend);
+    m.RecordMacroStep(28, 0);
 }
-void TQxMemoCore::SelectCharLeft()
+void TQxEditCommands::SelectCharLeft(TQxMemoCore &m)
 {
-    MoveCaret(-1, 0, mfExtend);
-    RecordMacroStep(29, 0);
+    m.MoveCaret(-1, 0, mfExtend);
+    m.RecordMacroStep(29, 0);
 }
-void TQxMemoCore::SelectCharRight()
+void TQxEditCommands::SelectCharRight(TQxMemoCore &m)
 {
-    MoveCaret(1, 0, mfExtend);
-    RecordMacroStep(30, 0);
+    m.MoveCaret(1, 0, mfExtend);
+    m.RecordMacroStep(30, 0);
 }
-void TQxMemoCore::SelectWordLeft()
+void TQxEditCommands::SelectWordLeft(TQxMemoCore &m)
 {
-    MoveCaret(-1, 0, mfExtend | mfWord);
-    RecordMacroStep(31, 0);
+    m.MoveCaret(-1, 0, mfExtend | mfWord);
+    m.RecordMacroStep(31, 0);
 }
-void TQxMemoCore::SelectWordRight()
+void TQxEditCommands::SelectWordRight(TQxMemoCore &m)
 {
-    MoveCaret(1, 0, mfExtend | mfWord);
-    RecordMacroStep(32, 0);
+    m.MoveCaret(1, 0, mfExtend | mfWord);
+    m.RecordMacroStep(32, 0);
 }
-void TQxMemoCore::SelectToDocumentStart()
+void TQxEditCommands::SelectToDocumentStart(TQxMemoCore &m)
 {
-    MoveHome(mfExtend | mfWord);
-    RecordMacroStep(35, 0);
+    m.MoveHome(mfExtend | mfWord);
+    m.RecordMacroStep(35, 0);
 }
-void TQxMemoCore::SelectToDocumentEnd()
+void TQxEditCommands::SelectToDocumentEnd(TQxMemoCore &m)
 {
-    MoveEnd(mfExtend | mfWord);
-    RecordMacroStep(36, 0);
+    m.MoveEnd(mfExtend | mfWord);
+    m.RecordMacroStep(36, 0);
 }
-void TQxMemoCore::SelectToLineHome()
+void TQxEditCommands::SelectToLineHome(TQxMemoCore &m)
 {
-    MoveHome(mfExtend);
-    RecordMacroStep(37, 0);
+    m.MoveHome(mfExtend);
+    m.RecordMacroStep(37, 0);
 }
-void TQxMemoCore::SelectToLineEnd()
+void TQxEditCommands::SelectToLineEnd(TQxMemoCore &m)
 {
-    MoveEnd(mfExtend);
-    RecordMacroStep(38, 0);
+    m.MoveEnd(mfExtend);
+    m.RecordMacroStep(38, 0);
 }
-void TQxMemoCore::WordRight()
+void TQxEditCommands::WordRight(TQxMemoCore &m)
 {
-    MoveCaret(1, 0, mfWord);
-    ClearSelection(true);
-    RecordMacroStep(42, 0);
+    m.MoveCaret(1, 0, mfWord);
+    m.ClearSelection(true);
+    m.RecordMacroStep(42, 0);
 }
-void TQxMemoCore::WordLeft()
+void TQxEditCommands::WordLeft(TQxMemoCore &m)
 {
-    MoveCaret(-1, 0, mfWord);
-    ClearSelection(true);
-    RecordMacroStep(43, 0);
+    m.MoveCaret(-1, 0, mfWord);
+    m.ClearSelection(true);
+    m.RecordMacroStep(43, 0);
 }
-void TQxMemoCore::PageDown()
+void TQxEditCommands::PageDown(TQxMemoCore &m)
 {
-    MovePage(1, 0);
+    m.MovePage(1, 0);
 }
-void TQxMemoCore::PageUp()
+void TQxEditCommands::PageUp(TQxMemoCore &m)
 {
-    MovePage(-1, 0);
+    m.MovePage(-1, 0);
 }
-void TQxMemoCore::ScrollLineDown()
+void TQxEditCommands::ScrollLineDown(TQxMemoCore &m)
 {
-    ScrollBy(sbVertical, 1);
+    m.ScrollBy(sbVertical, 1);
 }
-void TQxMemoCore::ScrollLineUp()
+void TQxEditCommands::ScrollLineUp(TQxMemoCore &m)
 {
-    ScrollBy(sbVertical, -1);
+    m.ScrollBy(sbVertical, -1);
 }
 
-void TQxMemoCore::SelectPageUp()
+void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
 {
-    MovePage(-1, mfExtend);
-    if (TopLine == 0 && CaretLine != 0) {
-        SetCaretLine(0);
+    m.MovePage(-1, mfExtend);
+    if (m.TopLine == 0 && m.CaretLine != 0) {
+        m.SetCaretLine(0);
         // The column the line change kept may lie past a shorter line.
-        SetCaretCol(CaretCol);
-        ExtendSelectionToCaret();
-        DoSelectionChange();
+        m.SetCaretCol(m.CaretCol);
+        m.ExtendSelectionToCaret();
+        m.DoSelectionChange();
     }
-    RecordMacroStep(33, 0);
+    m.RecordMacroStep(33, 0);
 }
 
-void TQxMemoCore::SelectPageDown()
+void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
 {
-    MovePage(1, mfExtend);
+    m.MovePage(1, mfExtend);
     // The last line shown: a collapsed region at the end hides the lines
     // after its head.
-    const int count = Count(*this);
-    const int last = LineAbove(count, count - 1);
-    if (TopLine >= MaxTopLine() && CaretLine != last && last >= 0) {
-        SetCaretLine(last);
-        SetCaretCol(CaretCol);
-        ExtendSelectionToCaret();
-        DoSelectionChange();
+    const int count = Count(m);
+    const int last = m.LineAbove(count, count - 1);
+    if (m.TopLine >= m.MaxTopLine() && m.CaretLine != last && last >= 0) {
+        m.SetCaretLine(last);
+        m.SetCaretCol(m.CaretCol);
+        m.ExtendSelectionToCaret();
+        m.DoSelectionChange();
     }
-    RecordMacroStep(34, 0);
+    m.RecordMacroStep(34, 0);
 }
 
-void TQxMemoCore::GotoDocumentStart()
+void TQxEditCommands::GotoDocumentStart(TQxMemoCore &m)
 {
-    SetCaretLine(0);
-    SetCaretCol(0);
-    ClearSelection(true);
-    RecordMacroStep(40, 0);
+    m.SetCaretLine(0);
+    m.SetCaretCol(0);
+    m.ClearSelection(true);
+    m.RecordMacroStep(40, 0);
 }
 
-void TQxMemoCore::GotoDocumentEnd()
+void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
 {
     // A collapsed region that reaches the last line ends the document at
     // its start line.
-    int last = std::max(0, Count(*this) - 1);
-    if (IsLineHidden(last))
-        last = std::max(0, PrevVisibleLine(last));
-    SetCaretLine(last);
-    SetCaretCol(LenOf(*this, last));
-    ClearSelection(true);
-    RecordMacroStep(41, 0);
+    int last = std::max(0, Count(m) - 1);
+    if (m.IsLineHidden(last))
+        last = std::max(0, m.PrevVisibleLine(last));
+    m.SetCaretLine(last);
+    m.SetCaretCol(LenOf(m, last));
+    m.ClearSelection(true);
+    m.RecordMacroStep(41, 0);
 }
 
-void TQxMemoCore::GotoViewTop()
+void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 {
-    SetCaretLine(TopLine);
-    ClearSelection(true);
+    m.SetCaretLine(m.TopLine);
+    m.ClearSelection(true);
 }
 
-void TQxMemoCore::GotoViewBottom()
+void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
 {
-    const int rows = std::max(1, VisibleRows());
-    const int bottom = RowToLine(LineToRow(TopLine) + rows - 1);
-    int line = std::max(TopLine, LineAbove(bottom, bottom - 1));
+    const int rows = std::max(1, m.VisibleRows());
+    const int bottom = m.RowToLine(m.LineToRow(m.TopLine) + rows - 1);
+    int line = std::max(m.TopLine, m.LineAbove(bottom, bottom - 1));
     // Rows past the text's end stand for the last line shown, never for
     // one a collapsed region hides.
-    const int last = Count(*this) - 1;
+    const int last = Count(m) - 1;
     if (line >= last)
-        line = IsLineHidden(last) ? std::max(0, PrevVisibleLine(last)) : last;
-    SetCaretLine(line);
-    ClearSelection(true);
+        line = m.IsLineHidden(last) ? std::max(0, m.PrevVisibleLine(last)) : last;
+    m.SetCaretLine(line);
+    m.ClearSelection(true);
 }
 
-void TQxMemoCore::GotoLine(int number)
+void TQxEditCommands::GotoLine(TQxMemoCore &m, int number)
 {
-    if (number >= 1 && number <= Count(*this)) {
-        SetCaretLine(number - 1);
-        SetCaretCol(0);
+    if (number >= 1 && number <= Count(m)) {
+        m.SetCaretLine(number - 1);
+        m.SetCaretCol(0);
     }
-    ClearSelection(true);
+    m.ClearSelection(true);
 }
 
-void TQxMemoCore::ToggleOverwrite()
+void TQxEditCommands::ToggleOverwrite(TQxMemoCore &m)
 {
     bool allow = true;
-    if (OnOverwriteToggle)
-        OnOverwriteToggle(this, allow);
+    if (m.OnOverwriteToggle)
+        m.OnOverwriteToggle(&m, allow);
     if (allow)
-        SetOverwrite(!Overwrite);
+        m.SetOverwrite(!m.Overwrite);
 }
 
 } // namespace qx

@@ -1365,7 +1365,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
     TQxMemoStrings *s = CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return;
-    if (CanEdit() && !SyncEditActive) {
+    if (CanEdit() && !FSyncEdit.SyncEditActive) {
         SetCaretLine(line);
         DeleteCurrentLine();
         return;

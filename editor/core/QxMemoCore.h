@@ -6,6 +6,8 @@
 #include "editor/core/QxMemoUndo.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
+#include "editor/core/QxEditCommands.h"
+#include "editor/core/QxSyncEdit.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -38,20 +40,6 @@ class IQxScanHooks;
 struct TQxFoldData;
 struct TQxMemoScanData;
 struct TQxToken;
-
-// One line of a synchronised edit's range: the 1-based columns of the
-// word's occurrences, ascending.
-struct TSyncRow
-{
-    int Line = 0;
-    int Count = 0;
-    QVector<int> Columns;
-    void AddColumn(int column)
-    {
-        Columns.append(column);
-        Count = int(Columns.size());
-    }
-};
 
 // Colours the control names without a property.
 constexpr TColor clNone = 0x1FFFFFFF;
@@ -676,21 +664,6 @@ struct TQxFoldState
     int VisibleCount = 0;
 };
 
-// A synchronised edit: its range, the word and its occurrences.
-struct TQxSyncEditState
-{
-    bool SyncEditActive = false;
-    bool SyncEdited = false;
-    QString SyncOriginalText;
-    int SyncStartCol = 0;
-    int SyncStartLine = 0;
-    int SyncEndCol = 0;
-    int SyncEndLine = 0;
-    QString SyncWord;
-    QString SyncWordBefore;
-    std::vector<TSyncRow> SyncRows;
-};
-
 // The per-line records and the bookmarks' lines.
 struct TQxLineRecords
 {
@@ -777,7 +750,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxUndoState,
                     protected TQxWrapState,
                     protected TQxFoldState,
-                    protected TQxSyncEditState,
                     protected TQxLineRecords,
                     protected TQxMetrics,
                     protected TQxPaintState
@@ -1030,12 +1002,8 @@ public:
     bool MatchBracketPair();
     void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
 
-    // ---- synchronised editing (QxMemoSyncEdit.cpp) ------------------------
-    void UpdateSyncEdit();
-    void CollectSyncOccurrences();
-    void SyncInsertChar(QChar ch);
-    void SyncDeleteChar();
-    void ApplySyncEdit();
+    // ---- synchronised editing (TQxSyncEdit) ---------------------------------
+    void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
     // ---- offsets and selection --------------------------------------------
     qint64 PosToOffset(TQxPos pos) const;
@@ -1158,12 +1126,12 @@ public:
     const TQxWrapState &WrapState() const { return *this; }
     const TQxFoldState &FoldState() const { return *this; }
     void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
-    const TQxSyncEditState &SyncState() const { return *this; }
+    const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
     {
-        SyncEditActive = value;
-        UpdateSyncEdit();
+        FSyncEdit.SyncEditActive = value;
+        FSyncEdit.Update(*this);
     }
     const TQxLineRecords &LineRecords() const { return *this; }
     const TQxMetrics &Metrics() const { return *this; }
@@ -1246,8 +1214,8 @@ public:
     // The column-block insert of the editing commands, and the
     // synchronised edit.
     virtual void InsertColumnText(const QString &text, bool fillRows);
-    virtual void SyncEditInsertChar(QChar ch) { SyncInsertChar(ch); }
-    virtual void SyncEditDeleteChar(bool backward) { (void)backward; SyncDeleteChar(); }
+    virtual void SyncEditInsertChar(QChar ch) { FSyncEdit.InsertChar(*this, ch); }
+    virtual void SyncEditDeleteChar(bool backward) { (void)backward; FSyncEdit.DeleteChar(*this); }
 
     // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
     void SetWordWrap(bool value);
@@ -1330,80 +1298,98 @@ public:
     void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
                     TStyle *endState = nullptr);
 
-    // ---- editing commands (QxMemoCommands.cpp) ---------------------------
-    // Whole-line and block commands of the menus and keys. Each records its
-    // change as undo records; they do nothing where their guard fails (soft
-    // wrap, synchronised edit, no selection, no comment marker).
-    void UpperCaseCommand();
-    void LowerCaseCommand();
-    void CapitalizeSelection();
-    void UpperCaseStream();
-    void LowerCaseStream();
-    void CapitalizeStream();
-    void UpperCaseColumn();
-    void LowerCaseColumn();
-    void CapitalizeColumn();
-    void SortLines();
-    void SortLinesDescending();
-    void BlockComment();
-    void BlockUncomment();
-    void ToggleComment();
-    void StripTags();
-    void AppendBrToLines();
-    void IndentCommand();
-    void UnindentCommand();
-    void BlockIndent();
-    void BlockUnindent();
-    void CenterLines(int indent, int width);
-    void AlignLinesLeft(int indent, int width);
-    void AlignLinesRight(int indent, int width);
-    void FormatParagraph(int indent, int width);
-    void FormatSelectedLines(int indent, int width, bool keepFirstIndent);
-    void ReflowSelection(int indent, int width);
+    // ---- editing commands (TQxEditCommands) --------------------------------
+    void UpperCaseCommand() { TQxEditCommands::UpperCaseCommand(*this); }
+    void LowerCaseCommand() { TQxEditCommands::LowerCaseCommand(*this); }
+    void CapitalizeSelection() { TQxEditCommands::CapitalizeSelection(*this); }
+    void SortLines() { TQxEditCommands::SortLines(*this); }
+    void SortLinesDescending() { TQxEditCommands::SortLinesDescending(*this); }
+    void BlockComment() { TQxEditCommands::BlockComment(*this); }
+    void BlockUncomment() { TQxEditCommands::BlockUncomment(*this); }
+    void ToggleComment() { TQxEditCommands::ToggleComment(*this); }
+    void StripTags() { TQxEditCommands::StripTags(*this); }
+    void AppendBrToLines() { TQxEditCommands::AppendBrToLines(*this); }
+    void IndentCommand() { TQxEditCommands::IndentCommand(*this); }
+    void UnindentCommand() { TQxEditCommands::UnindentCommand(*this); }
+    void BlockIndent() { TQxEditCommands::BlockIndent(*this); }
+    void BlockUnindent() { TQxEditCommands::BlockUnindent(*this); }
+    void CenterLines(int indent, int width) { TQxEditCommands::CenterLines(*this, indent, width); }
+    void AlignLinesLeft(int indent, int width)
+    {
+        TQxEditCommands::AlignLinesLeft(*this, indent, width);
+    }
+    void AlignLinesRight(int indent, int width)
+    {
+        TQxEditCommands::AlignLinesRight(*this, indent, width);
+    }
+    void FormatParagraph(int indent, int width)
+    {
+        TQxEditCommands::FormatParagraph(*this, indent, width);
+    }
+    void FormatSelectedLines(int indent, int width, bool keepFirstIndent)
+    {
+        TQxEditCommands::FormatSelectedLines(*this, indent, width, keepFirstIndent);
+    }
+    void ReflowSelection(int indent, int width)
+    {
+        TQxEditCommands::ReflowSelection(*this, indent, width);
+    }
     // Whole-text rewrites; the undo list is cleared (no record fits them).
-    void HardWrap(int width);
-    void ReinterpretCodePage(unsigned codePage);
-    void RemoveLineBreaks();
-    void InsertLine(int index, const QString &text);
-    void DuplicateLine();
-    void DeleteLine();
+    void HardWrap(int width) { TQxEditCommands::HardWrap(*this, width); }
+    void ReinterpretCodePage(unsigned codePage)
+    {
+        TQxEditCommands::ReinterpretCodePage(*this, codePage);
+    }
+    void RemoveLineBreaks() { TQxEditCommands::RemoveLineBreaks(*this); }
+    void InsertLine(int index, const QString &text)
+    {
+        TQxEditCommands::InsertLine(*this, index, text);
+    }
+    void DuplicateLine() { TQxEditCommands::DuplicateLine(*this); }
+    void DeleteLine() { TQxEditCommands::DeleteLine(*this); }
     // The column-block insert (InsertColumnText forwards to it).
-    void InsertColumnBlock(const QString &text, bool fillRows);
+    void InsertColumnBlock(const QString &text, bool fillRows)
+    {
+        TQxEditCommands::InsertColumnBlock(*this, text, fillRows);
+    }
     // Puts `lines` in place of the whole text as logical lines (rewrapped
     // while soft wrap is in force); no undo record.
-    void ReplaceLogicalText(const QStringList &lines);
-    void FillColumnBlock(const QString &text);
-    void ClearColumnBlock();
+    void ReplaceLogicalText(const QStringList &lines)
+    {
+        TQxEditCommands::ReplaceLogicalText(*this, lines);
+    }
+    void FillColumnBlock(const QString &text) { TQxEditCommands::FillColumnBlock(*this, text); }
+    void ClearColumnBlock() { TQxEditCommands::ClearColumnBlock(*this); }
     // 0 when there is none (caret column below 2 or past the line end).
-    QChar CharTwoLeftOfCaret() const;
+    QChar CharTwoLeftOfCaret() const { return TQxEditCommands::CharTwoLeftOfCaret(*this); }
     // Navigation and selection moves of the command table.
-    void GotoLineHome();
-    void GotoLineEnd();
-    void SelectLineUp();
-    void SelectLineDown();
-    void SelectCharLeft();
-    void SelectCharRight();
-    void SelectWordLeft();
-    void SelectWordRight();
-    void SelectPageUp();
-    void SelectPageDown();
-    void SelectToDocumentStart();
-    void SelectToDocumentEnd();
-    void SelectToLineHome();
-    void SelectToLineEnd();
-    void GotoDocumentStart();
-    void GotoDocumentEnd();
-    void WordRight();
-    void WordLeft();
-    void PageDown();
-    void PageUp();
-    void ScrollLineDown();
-    void ScrollLineUp();
-    void GotoViewTop();
-    void GotoViewBottom();
+    void GotoLineHome() { TQxEditCommands::GotoLineHome(*this); }
+    void GotoLineEnd() { TQxEditCommands::GotoLineEnd(*this); }
+    void SelectLineUp() { TQxEditCommands::SelectLineUp(*this); }
+    void SelectLineDown() { TQxEditCommands::SelectLineDown(*this); }
+    void SelectCharLeft() { TQxEditCommands::SelectCharLeft(*this); }
+    void SelectCharRight() { TQxEditCommands::SelectCharRight(*this); }
+    void SelectWordLeft() { TQxEditCommands::SelectWordLeft(*this); }
+    void SelectWordRight() { TQxEditCommands::SelectWordRight(*this); }
+    void SelectPageUp() { TQxEditCommands::SelectPageUp(*this); }
+    void SelectPageDown() { TQxEditCommands::SelectPageDown(*this); }
+    void SelectToDocumentStart() { TQxEditCommands::SelectToDocumentStart(*this); }
+    void SelectToDocumentEnd() { TQxEditCommands::SelectToDocumentEnd(*this); }
+    void SelectToLineHome() { TQxEditCommands::SelectToLineHome(*this); }
+    void SelectToLineEnd() { TQxEditCommands::SelectToLineEnd(*this); }
+    void GotoDocumentStart() { TQxEditCommands::GotoDocumentStart(*this); }
+    void GotoDocumentEnd() { TQxEditCommands::GotoDocumentEnd(*this); }
+    void WordRight() { TQxEditCommands::WordRight(*this); }
+    void WordLeft() { TQxEditCommands::WordLeft(*this); }
+    void PageDown() { TQxEditCommands::PageDown(*this); }
+    void PageUp() { TQxEditCommands::PageUp(*this); }
+    void ScrollLineDown() { TQxEditCommands::ScrollLineDown(*this); }
+    void ScrollLineUp() { TQxEditCommands::ScrollLineUp(*this); }
+    void GotoViewTop() { TQxEditCommands::GotoViewTop(*this); }
+    void GotoViewBottom() { TQxEditCommands::GotoViewBottom(*this); }
     // 1-based line number.
-    void GotoLine(int number);
-    void ToggleOverwrite();
+    void GotoLine(int number) { TQxEditCommands::GotoLine(*this, number); }
+    void ToggleOverwrite() { TQxEditCommands::ToggleOverwrite(*this); }
 
     // ---- line stores ------------------------------------------------------
     // The document and the buffer of an HTML export, both owned by the
@@ -1449,7 +1435,7 @@ protected:
     virtual void LongLineWrapChanged(bool on);
     // Refreshes after the caret moves: a running synchronised edit, and
     // the parameter hint after a caret column change.
-    virtual void SyncEditRefresh();
+    virtual void SyncEditRefresh() { FSyncEdit.Refresh(*this); }
     virtual void RefreshParamHint();
     virtual void HideParamHint();
     // The line-change rebuild after a load or an assignment replaced the
@@ -1462,6 +1448,9 @@ private:
     friend class TQxMemoLineStore;
     // The core's own parts (QxMemo_p.h) change the state groups in place.
     friend struct memo_p::TState;
+    // The editing commands work on the control as its methods did.
+    friend struct TQxEditCommands;
+    TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
     std::shared_ptr<TMacroHolder> FMacros;

@@ -252,7 +252,7 @@ int TQxMemoCore::IndentAbove(TQxPos from) const
 
 void TQxMemoCore::SetSelText(const QString &given)
 {
-    if (SyncEditActive)
+    if (FSyncEdit.SyncEditActive)
         return;
     const QString text = commands::CrLfBreaks(given);
     TEditGuard edit(this);
@@ -521,7 +521,7 @@ void TQxMemoCore::InsertChar(QChar ch)
 {
     if (!CanEdit() || ReadOnly)
         return;
-    if (SyncEditActive) {
+    if (FSyncEdit.SyncEditActive) {
         SyncEditInsertChar(ch);
         return;
     }
@@ -684,7 +684,7 @@ void TQxMemoCore::OverwriteChar(QChar ch)
 
 void TQxMemoCore::InsertLineBreak()
 {
-    if (!CanEdit() || SyncEditActive || (ColumnMode && SelStartLine != SelEndLine))
+    if (!CanEdit() || FSyncEdit.SyncEditActive || (ColumnMode && SelStartLine != SelEndLine))
         return;
     TEditGuard edit(this);
     QScopedValueRollback<bool> update(InTextUpdate, true);
@@ -767,7 +767,7 @@ void TQxMemoCore::TabKey()
 
 void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
 {
-    if (!CanEdit() || SyncEditActive)
+    if (!CanEdit() || FSyncEdit.SyncEditActive)
         return;
     ClampSelectionToRows();
     if (!HasSelection())
@@ -854,7 +854,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
 
 void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
 {
-    if (!CanEdit() || IsWrapped() || SyncEditActive)
+    if (!CanEdit() || IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     int c1 = std::min(SelStartCol, SelEndCol), c2 = std::max(SelStartCol, SelEndCol);
     const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
@@ -927,7 +927,7 @@ void TQxMemoCore::DeleteChar(TQxPos from)
     if (!CanEdit() || ReadOnly)
         return;
     const bool backward = from.Col >= 0;
-    if (SyncEditActive) {
+    if (FSyncEdit.SyncEditActive) {
         SyncEditDeleteChar(backward);
         return;
     }
@@ -1027,7 +1027,7 @@ void TQxMemoCore::Backspace()
     ClampCaretLine();
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
-    if (ColumnMode && SelStartLine != SelEndLine && !SyncEditActive) {
+    if (ColumnMode && SelStartLine != SelEndLine && !FSyncEdit.SyncEditActive) {
         DeleteChar({CaretLine, CaretCol});
         return;
     }
@@ -1060,7 +1060,7 @@ void TQxMemoCore::Backspace()
 
 void TQxMemoCore::DeleteCurrentLine()
 {
-    if (!CanEdit() || SyncEditActive)
+    if (!CanEdit() || FSyncEdit.SyncEditActive)
         return;
     TEditGuard edit(this);
     ClampCaretLine();

@@ -172,7 +172,7 @@ QString TQxMemoCore::StreamSelText() const
 
 void TQxMemoCore::SelectAll()
 {
-    if (SyncEditActive)
+    if (FSyncEdit.SyncEditActive)
         return;
     const int last = std::max(0, StoreCount(CurrentLines()) - 1);
     SelStartCol = 0;

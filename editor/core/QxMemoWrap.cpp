@@ -697,7 +697,7 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
 
 void TQxMemoCore::WrapAll()
 {
-    if (StoreCount(Lines()) == 0 || !IsWrapped() || SyncEditActive)
+    if (StoreCount(Lines()) == 0 || !IsWrapped() || FSyncEdit.SyncEditActive)
         return;
     // No folding while the rows are wrapped: collapsed regions open and the
     // fold data goes, as when folding is switched off (it comes back with
@@ -1236,7 +1236,7 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     // Not while an edit is half done; an idle slice also waits for a
     // synchronised edit (it keeps row numbers) and for a reader holding the
     // rows.
-    if (FEditDepth > 0 || InRewrap || (budgetMs > 0 && (SyncEditActive || WrapHeld))) {
+    if (FEditDepth > 0 || InRewrap || (budgetMs > 0 && (FSyncEdit.SyncEditActive || WrapHeld))) {
         if (budgetMs > 0)
             QueueWrapSlice(50);
         return false;

@@ -42,14 +42,15 @@ struct TState
     static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m; }
     static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
     static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
-    static TQxSyncEditState &SyncState(TQxMemoCore &m) { return m; }
-    static const TQxSyncEditState &SyncState(const TQxMemoCore &m) { return m; }
+    static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }
+    static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
     static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m; }
     static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m; }
     static TQxMetrics &Metrics(TQxMemoCore &m) { return m; }
     static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m; }
     static TQxPaintState &PaintState(TQxMemoCore &m) { return m; }
     static const TQxPaintState &PaintState(const TQxMemoCore &m) { return m; }
+    static void RepaintAll(TQxMemoCore &m) { m.RepaintAll(); }
 };
 
 // The line store's calls, in one place.

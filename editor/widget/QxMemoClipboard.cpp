@@ -32,7 +32,7 @@ QString FromClipboardText(const QString &text)
 
 void TQxCustomMemo::CopyToClipboard()
 {
-    if (SyncEditActive)
+    if (SyncState().SyncEditActive)
         return;
     // Without a selection the clipboard is left with an empty text.
     Clipboard().SetText(ToClipboardText(GetSelText()));
@@ -51,7 +51,7 @@ void TQxCustomMemo::CutToClipboard()
 
 void TQxCustomMemo::PasteFromClipboard()
 {
-    if (ReadOnly || !CanEdit() || SyncEditActive)
+    if (ReadOnly || !CanEdit() || SyncState().SyncEditActive)
         return;
     const QString text = FromClipboardText(Clipboard().Text());
     const int line = CaretLine;

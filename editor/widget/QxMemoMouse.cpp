@@ -179,7 +179,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     RecordMacroStep(5, CaretCol - alongFrom);
     InTextUpdate = wasUpdate;
     ShowCaret(true);
-    if (button != Qt::LeftButton || SyncEditActive)
+    if (button != Qt::LeftButton || SyncState().SyncEditActive)
         return;
     if (shift & Qt::ShiftModifier) {
         ExtendSelectionToCaret();
@@ -421,7 +421,7 @@ bool TQxCustomMemo::DoMouseWheelUp()
 
 void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (SyncEditActive || x < GutterWidth || !InTextRect(x, y) || x >= viewport()->width())
+    if (SyncState().SyncEditActive || x < GutterWidth || !InTextRect(x, y) || x >= viewport()->width())
         return;
     LastDoubleClickTick = TickCount();
     const int count = CurrentLines()->Count();

@@ -101,9 +101,10 @@ struct TQxLinePainter
     {
         Ascent = QFontMetrics(M.Font).ascent();
         HasSel = M.HasSelection();
-        if (M.SyncEditActive) {
+        if (M.SyncState().SyncEditActive) {
             // The edited range shows as the selection.
-            TQxPos first{M.SyncStartLine, M.SyncStartCol}, last{M.SyncEndLine, M.SyncEndCol};
+            const TQxSyncEdit &sync = M.SyncState();
+            TQxPos first{sync.SyncStartLine, sync.SyncStartCol}, last{sync.SyncEndLine, sync.SyncEndCol};
             OrderPositions(first, last);
             SelC1 = M.CharsToColumn(first);
             SelC2 = M.CharsToColumn(last);
@@ -380,7 +381,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     QColor selFg = ToQColor(SelColor);
     QColor selBg = ToQColor((collapsed1 || collapsed2) ? LightenColor(SelBkColor) : SelBkColor);
-    if (SyncEditActive) {
+    if (SyncState().SyncEditActive) {
         selFg = Qt::black;
         selBg = ToQColor(0xFFFCE0);
     } else if (SysColors) {
@@ -573,15 +574,16 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     }
 
     // Decorations.
-    if (SyncEditActive && !SyncWord.isEmpty()) {
+    const TQxSyncEdit &sync = SyncState();
+    if (sync.SyncEditActive && !sync.SyncWord.isEmpty()) {
         p.setPen(ToQColor(clNavy));
         p.setBrush(Qt::NoBrush);
-        for (const TSyncRow &r : SyncRows) {
+        for (const TSyncRow &r : sync.SyncRows) {
             if (r.Line != line)
                 continue;
             for (int c : r.Columns) {
                 const int dc = CharsToColumn({line, c - 1});
-                const int cells = int(SyncWord.size()) + WideCharCount(SyncWord);
+                const int cells = int(sync.SyncWord.size()) + WideCharCount(sync.SyncWord);
                 p.drawRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth - 1, row.height() - 1));
             }
         }
@@ -597,7 +599,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         p.setPen(ToQColor(SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }
-    if (HighlightLine && HighlightLineBorder && caretLine && !lp.HasSel && !SyncEditActive) {
+    if (HighlightLine && HighlightLineBorder && caretLine && !lp.HasSel && !sync.SyncEditActive) {
         // Dotted edges, stroked once per width (a dashed stroke is slow)
         // and blitted.
         if (FLineBorder.width() != row.width()) {

@@ -579,7 +579,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
     const QString before = f.memo.GetAllText();
     // From the middle of the first line into the wrapped rows.
     f.Select(2, 0, 3, 3);
-    f.memo.UpperCaseStream();
+    TQxEditCommands::UpperCaseStream(f.memo);
     QVERIFY(f.memo.GetAllText() != before);
     QVERIFY(f.memo.GetAllText().startsWith("fiRST\r\nWORD WORD"));
     const QString after = f.memo.GetAllText();

@@ -1,6 +1,8 @@
 // Synchronised editing: one word edited at every whole-word occurrence in a
 // range of lines, the whole edit one undo step.
 
+#include "editor/core/QxSyncEdit.h"
+
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -10,62 +12,68 @@ namespace qx {
 
 using namespace memo_p;
 
-void TQxMemoCore::SyncEditRefresh()
+void TQxSyncEdit::Refresh(TQxMemoCore &memo)
 {
     if (!SyncEditActive)
         return;
-    if (CaretLine < SyncStartLine || CaretLine > SyncEndLine) {
+    const int caretLine = memo.Selection().CaretLine;
+    if (caretLine < SyncStartLine || caretLine > SyncEndLine) {
         SyncEditActive = false;
-        UpdateSyncEdit();
+        Update(memo);
         return;
     }
-    CollectSyncOccurrences();
+    CollectOccurrences(memo);
 }
 
-void TQxMemoCore::UpdateSyncEdit()
+void TQxSyncEdit::Clear()
+{
+    SyncEdited = false;
+    SyncOriginalText.clear();
+    SyncWord.clear();
+    SyncWordBefore.clear();
+    SyncRows.clear();
+}
+
+void TQxSyncEdit::Update(TQxMemoCore &memo)
 {
     if (SyncEditActive) {
-        const TQxPos first = SelRange().First(), last = SelRange().Last();
+        const TQxSelRange range = memo.Selection().SelRange();
+        const TQxPos first = range.First(), last = range.Last();
         SyncStartCol = first.Col;
         SyncStartLine = first.Line;
         SyncEndCol = last.Col;
         SyncEndLine = last.Line;
-        SyncOriginalText = GetSelText();
-        SyncEdited = false;
-        SyncWord.clear();
-        SyncWordBefore.clear();
-        SyncRows.clear();
-        ClearSelection(true);
+        Clear();
+        SyncOriginalText = memo.GetSelText();
+        memo.ClearSelection(true);
     } else if (!SyncOriginalText.isEmpty()) {
         if (SyncEdited) {
-            SelStartCol = SyncStartCol;
-            SelStartLine = SyncStartLine;
-            SelEndCol = SyncEndCol;
-            SelEndLine = SyncEndLine;
+            TQxSelection &sel = TState::Selection(memo);
+            sel.SelStartCol = SyncStartCol;
+            sel.SelStartLine = SyncStartLine;
+            sel.SelEndCol = SyncEndCol;
+            sel.SelEndLine = SyncEndLine;
             auto record = std::make_unique<TReplaceUndo>(0, 0, TQxPos{SyncStartLine, SyncStartCol},
                                                          TQxPos{SyncEndLine, SyncEndCol},
                                                          SyncOriginalText, 0);
-            record->Memo = this;
+            record->Memo = &memo;
             record->SetSelection({SyncStartLine, SyncStartCol}, {SyncEndLine, SyncEndCol}, 0, 0);
-            PushUndo(std::move(record));
+            memo.PushUndo(std::move(record));
         }
-        ClearSelection(false);
+        memo.ClearSelection(false);
         SyncStartCol = SyncStartLine = SyncEndCol = SyncEndLine = 0;
-        SyncEdited = false;
-        SyncOriginalText.clear();
-        SyncWord.clear();
-        SyncWordBefore.clear();
-        SyncRows.clear();
+        Clear();
     }
-    RepaintAll();
+    TState::RepaintAll(memo);
 }
 
-void TQxMemoCore::CollectSyncOccurrences()
+void TQxSyncEdit::CollectOccurrences(const TQxMemoCore &memo)
 {
     int start = 0;
-    const QString word = WordAroundCaret(start);
-    if ((CaretLine == SyncStartLine && start <= SyncStartCol)
-        || (CaretLine == SyncEndLine && start - 1 + word.size() > SyncEndCol) || word.isEmpty()) {
+    const QString word = memo.WordAroundCaret(start);
+    const int caretLine = memo.Selection().CaretLine;
+    if ((caretLine == SyncStartLine && start <= SyncStartCol)
+        || (caretLine == SyncEndLine && start - 1 + word.size() > SyncEndCol) || word.isEmpty()) {
         SyncWord.clear();
         SyncRows.clear();
         return;
@@ -74,7 +82,7 @@ void TQxMemoCore::CollectSyncOccurrences()
         return;
     SyncRows.clear();
     SyncWord = word;
-    const TQxMemoStrings *store = CurrentLines();
+    const TQxMemoStrings *store = memo.CurrentLines();
     const int last = std::min(SyncEndLine, StoreCount(store) - 1);
     const qsizetype len = word.size();
     for (int line = SyncStartLine; line <= last; ++line) {
@@ -88,8 +96,8 @@ void TQxMemoCore::CollectSyncOccurrences()
         for (qsizetype i = part.indexOf(word); i >= 0;) {
             found = true;
             const qsizetype at = from + i;
-            const bool before = at == 0 || IsWordBreak(text[at - 1]);
-            const bool after = at + len >= text.size() || IsWordBreak(text[at + len]);
+            const bool before = at == 0 || memo.IsWordBreak(text[at - 1]);
+            const bool after = at + len >= text.size() || memo.IsWordBreak(text[at + len]);
             if (before && after)
                 row.AddColumn(int(at) + 1);
             const qsizetype next = i + len + 1;
@@ -100,68 +108,68 @@ void TQxMemoCore::CollectSyncOccurrences()
     }
 }
 
-namespace {
-
-// The occurrences collected on line, 0-based starts.
-const TSyncRow *RowOf(const std::vector<TSyncRow> &rows, int line)
+const TSyncRow *TQxSyncEdit::RowOf(int line) const
 {
-    for (const TSyncRow &r : rows)
+    for (const TSyncRow &r : SyncRows)
         if (r.Line == line)
             return &r;
     return nullptr;
 }
 
-} // namespace
-
-void TQxMemoCore::SyncInsertChar(QChar ch)
+int TQxSyncEdit::PlaceInWord(const TQxMemoCore &memo) const
 {
-    if (IsWordBreak(ch) || SyncWord.isEmpty())
+    int start = 0;
+    memo.WordAroundCaret(start);
+    return memo.Selection().CaretCol - start + 2;
+}
+
+void TQxSyncEdit::InsertChar(TQxMemoCore &memo, QChar ch)
+{
+    if (memo.IsWordBreak(ch) || SyncWord.isEmpty())
         return;
+    const int caretCol = memo.Selection().CaretCol;
     // The collected occurrences that start at or before the caret move it
     // (each grows by one in front of it); uncollected text stays as it is.
     int n = 0;
-    if (const TSyncRow *row = RowOf(SyncRows, CaretLine))
+    if (const TSyncRow *row = RowOf(memo.Selection().CaretLine))
         for (int c : row->Columns)
-            n += c - 1 <= CaretCol ? 1 : 0;
-    int start = 0;
-    WordAroundCaret(start);
-    const int k = CaretCol - start + 2;
+            n += c - 1 <= caretCol ? 1 : 0;
+    const int k = PlaceInWord(memo);
     if (k < 1 || k > SyncWord.size() + 1)
         return;
     SyncWordBefore = SyncWord;
     SyncWord.insert(k - 1, ch);
-    ApplySyncEdit();
-    SetCaretCol(CaretCol + std::max(n, 1));
+    Apply(memo);
+    memo.SetCaretCol(memo.Selection().CaretCol + std::max(n, 1));
     SyncEdited = true;
 }
 
-void TQxMemoCore::SyncDeleteChar()
+void TQxSyncEdit::DeleteChar(TQxMemoCore &memo)
 {
     if (SyncWord.isEmpty())
         return;
-    int start = 0;
-    WordAroundCaret(start);
-    const int k = CaretCol - start + 2;
+    const int caretCol = memo.Selection().CaretCol;
+    const int k = PlaceInWord(memo);
     // Only a character of the word right of the caret is deleted.
     if (k < 1 || k > SyncWord.size())
         return;
     const int len = int(SyncWord.size());
     int n = 0;
-    if (const TSyncRow *row = RowOf(SyncRows, CaretLine))
+    if (const TSyncRow *row = RowOf(memo.Selection().CaretLine))
         for (int c : row->Columns)
-            n += (c - 1) + len <= CaretCol ? 1 : 0;
+            n += (c - 1) + len <= caretCol ? 1 : 0;
     SyncWordBefore = SyncWord;
     SyncWord.remove(k - 1, 1);
-    ApplySyncEdit();
-    SetCaretCol(CaretCol - n);
+    Apply(memo);
+    memo.SetCaretCol(memo.Selection().CaretCol - n);
     SyncEdited = true;
 }
 
-void TQxMemoCore::ApplySyncEdit()
+void TQxSyncEdit::Apply(TQxMemoCore &memo)
 {
     const int d = int(SyncWord.size() - SyncWordBefore.size());
     const qsizetype oldLen = SyncWordBefore.size();
-    TQxMemoStrings *store = CurrentLines();
+    TQxMemoStrings *store = memo.CurrentLines();
     for (TSyncRow &row : SyncRows) {
         if (row.Columns.isEmpty() || row.Line < 0 || row.Line >= StoreCount(store))
             continue;
@@ -174,12 +182,12 @@ void TQxMemoCore::ApplySyncEdit()
             row.Columns[i] = at + 1;
         }
         StorePut(store, row.Line, text);
-        LineModified(row.Line);
+        memo.LineModified(row.Line);
         if (row.Line == SyncEndLine)
             SyncEndCol += int(row.Columns.size()) * d;
     }
-    ClearSelection(true);
-    RepaintAll();
+    memo.ClearSelection(true);
+    TState::RepaintAll(memo);
 }
 
 } // namespace qx
