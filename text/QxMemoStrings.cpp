@@ -312,7 +312,11 @@ void TQxMemoStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
+    TQxStoreChange change = TextChange(index, 1, 1);
+    change.Kind = TQxStoreChange::TKind::Line;
+    NotifyChanging(change);
     FLines.Put(index, s);
+    NotifyChanged(change);
     Changed();
 }
 

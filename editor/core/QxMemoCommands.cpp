@@ -699,11 +699,12 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
     TQxMemoStrings *s = CurrentLines();
     if (!s || SyncEditActive)
         return;
-    if (platform::IsUnicode(Format.Encoding)) {
-        Format.CodePage = codePage;
-        Format.Encoding = platform::TTextEncoding::Ansi;
+    platform::TTextFormat &format = Document().File().Format;
+    if (platform::IsUnicode(format.Encoding)) {
+        format.CodePage = codePage;
+        format.Encoding = platform::TTextEncoding::Ansi;
     }
-    const unsigned from = Format.CodePage;
+    const unsigned from = format.CodePage;
     {
         TTrackingOff off(this);
         for (int i = 0; i < StoreCount(s); ++i) {
@@ -719,7 +720,7 @@ void TQxMemoCore::ReinterpretCodePage(unsigned codePage)
                 s->Put(i, again);
         }
     }
-    Format.CodePage = codePage;
+    format.CodePage = codePage;
     LinesChanged(false);
     if (IsWrapped())
         WrapAll();
