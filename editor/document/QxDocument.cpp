@@ -1,4 +1,5 @@
 #include "editor/document/QxDocument.h"
+#include "text/QxStoreWatchers.h"
 
 #include <algorithm>
 #include <limits>
@@ -44,28 +45,24 @@ void TQxDocument::FormatFound(const TQxStoreChange &change)
 
 void TQxDocument::AddWatcher(IQxStoreWatcher *watcher)
 {
-    FWatchers.push_back(watcher);
+    AddWatcherTo(FWatchers, watcher);
 }
 
 void TQxDocument::RemoveWatcher(IQxStoreWatcher *watcher)
 {
-    FWatchers.erase(std::remove(FWatchers.begin(), FWatchers.end(), watcher), FWatchers.end());
+    RemoveWatcherFrom(FWatchers, watcher);
 }
 
-// By index: a watcher may change the lines while it hears of a change,
-// never the list of watchers.
 void TQxDocument::StoreChanging(const TQxStoreChange &change)
 {
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreChanging(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreChanging, change);
 }
 
 void TQxDocument::StoreChanged(const TQxStoreChange &change)
 {
     if (change.Kind == TQxStoreChange::TKind::Format)
         FormatFound(change);
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreChanged(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreChanged, change);
 }
 
 void TQxDocument::StoreReloaded(const TQxStoreChange &change)
@@ -74,8 +71,7 @@ void TQxDocument::StoreReloaded(const TQxStoreChange &change)
         FFile.TabCount = ClampedInt(change.Tabs);
         FFile.FirstTabLine = ClampedInt(change.FirstTabLine);
     }
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreReloaded(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreReloaded, change);
 }
 
 } // namespace qx
