@@ -1,5 +1,6 @@
 #include "text/QxMemoStrings.h"
 
+#include "text/QxStoreWatchers.h"
 #include "text/QxUniUtils.h"
 #include "platform/LargeLoadMemory.h"
 #include "platform/AtomicFile.h"
@@ -190,33 +191,27 @@ TQxStoreChange ReloadDone()
 
 void TQxMemoStrings::AddWatcher(IQxStoreWatcher *watcher)
 {
-    if (watcher && std::find(FWatchers.begin(), FWatchers.end(), watcher) == FWatchers.end())
-        FWatchers.push_back(watcher);
+    AddWatcherTo(FWatchers, watcher);
 }
 
 void TQxMemoStrings::RemoveWatcher(IQxStoreWatcher *watcher)
 {
-    FWatchers.erase(std::remove(FWatchers.begin(), FWatchers.end(), watcher), FWatchers.end());
+    RemoveWatcherFrom(FWatchers, watcher);
 }
 
-// By index: a watcher may change the lines while it hears of a change,
-// never the list of watchers.
 void TQxMemoStrings::NotifyChanging(const TQxStoreChange &change)
 {
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreChanging(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreChanging, change);
 }
 
 void TQxMemoStrings::NotifyChanged(const TQxStoreChange &change)
 {
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreChanged(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreChanged, change);
 }
 
 void TQxMemoStrings::NotifyReloaded(const TQxStoreChange &change)
 {
-    for (size_t i = 0; i < FWatchers.size(); ++i)
-        FWatchers[i]->StoreReloaded(change);
+    TellWatchers(FWatchers, &IQxStoreWatcher::StoreReloaded, change);
 }
 
 void TQxMemoStrings::NotifyFormat(const platform::TTextFormat &format, bool encodingRead)
@@ -312,7 +307,11 @@ void TQxMemoStrings::Put(int index, const QString &s)
 {
     if (index < 0 || index >= Count())
         return;
+    TQxStoreChange change = TextChange(index, 1, 1);
+    change.Kind = TQxStoreChange::TKind::Line;
+    NotifyChanging(change);
     FLines.Put(index, s);
+    NotifyChanged(change);
     Changed();
 }
 

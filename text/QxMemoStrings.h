@@ -67,7 +67,7 @@ public:
     int AddRaw(const QString &s);
     // Add, InsertLine and PutExpanded take tabs as SetTabs says; the Raw
     // forms take lines as they are. Put replaces a line in place: no line
-    // moves, and only the change event (OnChange) tells of it.
+    // moves (a Line change).
     void InsertLine(int index, const QString &s);
     void InsertRaw(int index, const QString &s);
     void Insert(int index, const QString &s) override { InsertLine(index, s); }

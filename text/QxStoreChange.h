@@ -23,6 +23,9 @@ struct TQxStoreChange
     enum class TKind {
         // Removed lines at First went, then Inserted lines came in there.
         Text,
+        // The line at First was replaced in place (Removed and Inserted 1):
+        // no line moved, so what follows the lines stays where it is.
+        Line,
         // The whole text was replaced: First 0, Removed the old count,
         // Inserted the new one.
         Reload,
@@ -65,8 +68,9 @@ class IQxStoreWatcher
 public:
     virtual ~IQxStoreWatcher() = default;
 
-    // Before the change: lines about to go (Text with Removed), or a file's
-    // text about to replace the lines (Reload with FromFile).
+    // Before the change: lines about to go (Text with Removed), a line about
+    // to be replaced (Line), or a file's text about to replace the lines
+    // (Reload with FromFile).
     virtual void StoreChanging(const TQxStoreChange &change) { (void)change; }
     // The lines changed (or the format was found); the store's own change
     // event (OnChange) follows.

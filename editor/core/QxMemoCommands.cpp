@@ -699,11 +699,12 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
     TQxMemoStrings *s = m.CurrentLines();
     if (!s || m.FSyncEdit.SyncEditActive)
         return;
-    if (platform::IsUnicode(m.Format.Encoding)) {
-        m.Format.CodePage = codePage;
-        m.Format.Encoding = platform::TTextEncoding::Ansi;
+    platform::TTextFormat &format = m.Document().File().Format;
+    if (platform::IsUnicode(format.Encoding)) {
+        format.CodePage = codePage;
+        format.Encoding = platform::TTextEncoding::Ansi;
     }
-    const unsigned from = m.Format.CodePage;
+    const unsigned from = format.CodePage;
     {
         TTrackingOff off(&m);
         for (int i = 0; i < StoreCount(s); ++i) {
@@ -719,7 +720,7 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
                 s->Put(i, again);
         }
     }
-    m.Format.CodePage = codePage;
+    format.CodePage = codePage;
     m.LinesChanged(false);
     if (m.IsWrapped())
         m.WrapAll();

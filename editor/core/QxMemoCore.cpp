@@ -17,24 +17,12 @@ namespace qx {
 
 using namespace memo_p;
 
-// The document store of a control. Its line puts tell the control which
-// line a single-line replacement touched, so that the offsets of the lines
-// after it are moved instead of measured again; its Insert, Delete and
-// Assign are the control's own edits of its lines.
+// The document store of a control: its Insert, Delete and Assign are the
+// control's own edits of its lines.
 class TQxMemoLineStore final : public TQxMemoStrings
 {
 public:
     explicit TQxMemoLineStore(TQxMemoCore *core) : FCore(core) {}
-
-    void Put(int index, const QString &s) override
-    {
-        if (index < 0 || index >= Count())
-            return;
-        const int oldLength = int(Length(index));
-        FCore->BeginLinePut(this, index);
-        TQxMemoStrings::Put(index, s);
-        FCore->EndLinePut(this, index, oldLength);
-    }
 
     void Insert(int index, const QString &s) override
     {
@@ -81,7 +69,7 @@ private:
     TQxMemoCore *FCore;
 };
 
-// What the control hears of one of its stores.
+// What the control hears of its document, or of its export buffer.
 class TQxStoreWatch final : public IQxStoreWatcher
 {
 public:
@@ -94,10 +82,12 @@ public:
     }
     void StoreChanged(const TQxStoreChange &change) override
     {
-        if (change.Kind == TQxStoreChange::TKind::Format)
-            C->FormatFound(change);
-        else if (FDocument)
+        if (FDocument) {
+            if (change.Kind != TQxStoreChange::TKind::Format)
+                C->FLinePutDone = false;
             C->DocumentChanged(change);
+        } else if (change.Kind == TQxStoreChange::TKind::Format)
+            C->Document().FormatFound(change);
     }
     void StoreReloaded(const TQxStoreChange &change) override
     {
@@ -207,18 +197,17 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     Font = QFont(QStringLiteral("COURIER NEW"));
     Font.setPixelSize(13);
 
-    FLines = std::make_unique<TQxMemoLineStore>(this);
+    FDocument = std::make_unique<TQxDocument>(std::make_unique<TQxMemoLineStore>(this));
     FExportLines = std::make_unique<TQxMemoStrings>();
     FLinesWatch = std::make_unique<TQxStoreWatch>(this, true);
     FExportWatch = std::make_unique<TQxStoreWatch>(this, false);
     FSoftBreaks = std::make_unique<TQxWrapBreaks>(this);
-    Lines()->AddWatcher(FLinesWatch.get());
+    FDocument->AddWatcher(FLinesWatch.get());
     ExportLines()->AddWatcher(FExportWatch.get());
+    ExportLines()->SetStoredFormat(&FDocument->File());
     Lines()->SetSoftBreaks(FSoftBreaks.get());
-    for (TQxMemoStrings *store : {Lines(), ExportLines()}) {
-        store->SetStoredFormat(this);
+    for (TQxMemoStrings *store : {Lines(), ExportLines()})
         store->SetTabs(TabSize, PreserveTabs);
-    }
     StoreAddRaw(Lines(), QString());
     // Every change of the document store drops the cached offsets; what is
     // not a single-line edit also rebuilds (LinesChanged does nothing while
@@ -227,7 +216,8 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         // Inserted and removed lines were reported through the records'
         // hooks, which moved the caches along.
         const bool shifted = std::exchange(FRowsShifted, false);
-        if (!FInLinePut && !shifted)
+        const bool put = std::exchange(FLinePutDone, false);
+        if (!put && !shifted)
             TextChangedFrom(0);
         LinesChanged(false);
     };
@@ -242,13 +232,12 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 TQxMemoCore::~TQxMemoCore()
 {
     UndoList.Changed = nullptr;
-    Lines()->RemoveWatcher(FLinesWatch.get());
+    FDocument->RemoveWatcher(FLinesWatch.get());
     ExportLines()->RemoveWatcher(FExportWatch.get());
     Lines()->SetSoftBreaks(nullptr);
-    for (TQxMemoStrings *store : {Lines(), ExportLines()}) {
+    ExportLines()->SetStoredFormat(nullptr);
+    for (TQxMemoStrings *store : {Lines(), ExportLines()})
         store->OnChange = nullptr;
-        store->SetStoredFormat(nullptr);
-    }
 }
 
 void TQxMemoCore::SetView(IQxMemoView *view)
@@ -277,7 +266,7 @@ TQxMemoStrings *TQxMemoCore::CurrentLines() const
 
 void TQxMemoCore::SetModified(bool value)
 {
-    Modified = value;
+    FDocument->File().Modified = value;
     if (!value && ResetUndo)
         UndoList.Clear();
 }
@@ -301,12 +290,12 @@ void TQxMemoCore::JoinsChangedFrom(int first, int last)
         FStartsAnchor = -1;
 }
 
-void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
+void TQxMemoCore::BeginLinePut(int index)
 {
+    const TQxMemoStrings *store = Lines();
+    FPutOldLength = int(store->Length(index));
     ++FTextRevision;
-    if (store == Lines())
-        WrapRowsShifted(index, 0);
-    FInLinePut = true;
+    WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
@@ -326,9 +315,10 @@ void TQxMemoCore::BeginLinePut(const TQxMemoStrings *store, int index)
     }
 }
 
-void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLength)
+void TQxMemoCore::EndLinePut(int index)
 {
-    FInLinePut = false;
+    const TQxMemoStrings *store = Lines();
+    FLinePutDone = true;
     const int count = StoreCount(store);
     // Only when the index was whole before and nobody touched it meanwhile:
     // the starts after the line move by the change of its length.
@@ -336,7 +326,7 @@ void TQxMemoCore::EndLinePut(const TQxMemoStrings *store, int index, int oldLeng
         FStartsValid != std::min(FPutSavedValid, index + 1) ||
         FLineStarts.size() != size_t(count) + 1)
         return;
-    const qint64 delta = qint64(store->Length(index)) - oldLength;
+    const qint64 delta = qint64(store->Length(index)) - FPutOldLength;
     FLineStarts.AddFrom(size_t(index) + 1, delta);
     FStartsValid = count + 1;
 }
@@ -1292,6 +1282,10 @@ int TQxMemoCore::VisibleLineCount() const
 
 void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
 {
+    if (change.Kind == TQxStoreChange::TKind::Line) {
+        BeginLinePut(change.First);
+        return;
+    }
     if (change.Kind == TQxStoreChange::TKind::Reload) {
         // A file's text: what held for the old one goes.
         if (change.FromFile) {
@@ -1310,6 +1304,12 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
 
 void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
 {
+    if (change.Kind == TQxStoreChange::TKind::Format)
+        return;
+    if (change.Kind == TQxStoreChange::TKind::Line) {
+        EndLinePut(change.First);
+        return;
+    }
     if (change.Kind == TQxStoreChange::TKind::Reload) {
         VisibleCount = StoreCount(Lines());
         LinesReplaced();
@@ -1336,10 +1336,6 @@ void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
 {
     if (change.Longest >= 0)
         MaxLineWidth = int(std::max<qint64>(change.Longest + 100, 500));
-    if (change.TabsCounted) {
-        TabCount = int(std::min<qint64>(change.Tabs, std::numeric_limits<int>::max()));
-        FirstTabLine = int(std::min<qint64>(change.FirstTabLine, std::numeric_limits<int>::max()));
-    }
     if (change.FromFile) {
         SetCaretCol(0);
         SetCaretLine(0);
@@ -1349,13 +1345,6 @@ void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
     }
     if (change.WidthsUnknown)
         RecomputeMaxLineWidth();
-}
-
-void TQxMemoCore::FormatFound(const TQxStoreChange &change)
-{
-    // A text set finds the line break only: whether the encoding is known
-    // stays as it was.
-    SetTextFormat(change.Format, change.EncodingRead ? false : EncodingUnknown);
 }
 
 void TQxMemoCore::DeleteLineUndoable(int line)

@@ -2,6 +2,7 @@
 
 #include "text/QxGapVector.h"
 #include "text/QxStoreChange.h"
+#include "editor/document/QxDocument.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
 #include "editor/core/QxPosition.h"
@@ -561,22 +562,6 @@ struct TQxMemoEvents
     TURLClick OnURLClick;
 };
 
-// The document as a file: its name, encoding, origin and state.
-// The format (TQxStoredFormat) is the one the line stores read.
-struct TQxFileState : TQxStoredFormat
-{
-    bool Modified = false;
-    QString FileName;
-    QString Password;
-    bool Remote = false;
-    QString RemoteFolder;
-    double FileDate = 0;
-    // The last load's tab characters, and the 1-based line of the first
-    // (0: none), for the main window's tab warning.
-    int FirstTabLine = 0;
-    int TabCount = 0;
-};
-
 // The syntax the text is coloured with and its switches.
 struct TQxSyntaxState
 {
@@ -744,7 +729,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMouseState,
                     protected TQxPrintState,
                     protected TQxMemoEvents,
-                    protected TQxFileState,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
                     protected TQxUndoState,
@@ -774,7 +758,7 @@ public:
     // The store that editing and geometry work on: Lines.
     TQxMemoStrings *CurrentLines() const;
 
-    bool GetModified() const { return Modified; }
+    bool GetModified() const { return FileState().Modified; }
     // Moves on with every change of the text or its rows (caches key on it).
     int TextRevision() const { return FTextRevision; }
     void SetModified(bool value);
@@ -1084,27 +1068,22 @@ public:
     void SetOnOverwriteToggle(TAllowEvent handler) { OnOverwriteToggle = std::move(handler); }
     void SetOnGutterClick(TGutterClickEvent handler) { OnGutterClick = std::move(handler); }
     void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
-    const TQxFileState &FileState() const { return *this; }
-    void SetFileName(const QString &value) { FileName = value; }
+    const TQxFileState &FileState() const { return FDocument->File(); }
+    void SetFileName(const QString &value) { FDocument->File().FileName = value; }
     void SetTextFormat(const platform::TTextFormat &value, bool encodingUnknown = false)
     {
-        Format = value;
-        EncodingUnknown = encodingUnknown;
+        FDocument->SetTextFormat(value, encodingUnknown);
     }
-    void SetEncoding(platform::TTextEncoding value)
-    {
-        Format.Encoding = value;
-        EncodingUnknown = false;
-    }
+    void SetEncoding(platform::TTextEncoding value) { FDocument->SetEncoding(value); }
     // Until a load reads an encoding or one is set.
-    void SetEncodingUnknown() { EncodingUnknown = true; }
-    void SetSaveWithBom(bool value) { Format.Bom = value; }
-    void SetCodePage(unsigned value) { Format.CodePage = value; }
-    void SetLineBreak(platform::TLineBreak value) { Format.LineBreak = value; }
-    void SetPassword(const QString &value) { Password = value; }
-    void SetRemote(bool value) { Remote = value; }
-    void SetRemoteFolder(const QString &value) { RemoteFolder = value; }
-    void SetFileDate(double value) { FileDate = value; }
+    void SetEncodingUnknown() { FDocument->File().EncodingUnknown = true; }
+    void SetSaveWithBom(bool value) { FDocument->File().Format.Bom = value; }
+    void SetCodePage(unsigned value) { FDocument->File().Format.CodePage = value; }
+    void SetLineBreak(platform::TLineBreak value) { FDocument->File().Format.LineBreak = value; }
+    void SetPassword(const QString &value) { FDocument->File().Password = value; }
+    void SetRemote(bool value) { FDocument->File().Remote = value; }
+    void SetRemoteFolder(const QString &value) { FDocument->File().RemoteFolder = value; }
+    void SetFileDate(double value) { FDocument->File().FileDate = value; }
     const TQxSyntaxState &Syntax() const { return *this; }
     void SetSyntaxName(const QString &value) { SyntaxName = value; }
     const TQxEditOptions &EditOptions() const { return *this; }
@@ -1392,9 +1371,10 @@ public:
     void ToggleOverwrite() { TQxEditCommands::ToggleOverwrite(*this); }
 
     // ---- line stores ------------------------------------------------------
-    // The document and the buffer of an HTML export, both owned by the
-    // control.
-    TQxMemoStrings *Lines() const { return FLines.get(); }
+    // The document (its lines, its file) and the buffer of an HTML export,
+    // both owned by the control.
+    TQxDocument &Document() const { return *FDocument; }
+    TQxMemoStrings *Lines() const { return &FDocument->Lines(); }
     TQxMemoStrings *ExportLines() const { return FExportLines.get(); }
 
     // Text changed from `line` on (line count, lengths or soft-wrap joins):
@@ -1563,16 +1543,15 @@ private:
     // The rows of one logical line at `width` columns.
     QList<QString> WrapLogical(const QString &logical, int width);
 
-    void BeginLinePut(const TQxMemoStrings *store, int index);
-    void EndLinePut(const TQxMemoStrings *store, int index, int oldLength);
+    // A line of the document replaced in place (a Line change).
+    void BeginLinePut(int index);
+    void EndLinePut(int index);
 
     // ---- what the document store reports (QxMemoCore.cpp) ----------------
     friend class TQxStoreWatch;
     void DocumentChanging(const TQxStoreChange &change);
     void DocumentChanged(const TQxStoreChange &change);
     void DocumentReloaded(const TQxStoreChange &change);
-    // The format a load or a text set found, in any store.
-    void FormatFound(const TQxStoreChange &change);
     // The per-line records, bookmarks, caches and rows follow `count`
     // lines inserted or removed at `line`.
     void LinesInserted(int line, int count);
@@ -1596,12 +1575,12 @@ private:
 
     std::unique_ptr<TQxHeadlessView> FOwnView;
     IQxMemoView *FView = nullptr;
-    std::unique_ptr<TQxMemoStrings> FLines;
+    std::unique_ptr<TQxDocument> FDocument;
     std::unique_ptr<TQxMemoStrings> FExportLines;
-    // What the control hears of each store: only the document's changes
-    // reach the per-line records, caret and rebuild; a format found is the
-    // control's whichever store found it. Soft wraps break the document's
-    // lines only.
+    // What the control hears of the document and of the export buffer: only
+    // the document's changes reach the per-line records, caret and rebuild;
+    // a format the buffer found is the document's too. Soft wraps break the
+    // document's lines only.
     std::unique_ptr<IQxStoreWatcher> FLinesWatch;
     std::unique_ptr<IQxStoreWatcher> FExportWatch;
     std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
@@ -1629,8 +1608,10 @@ private:
     mutable const TQxMemoStrings *FExtentStore = nullptr;
     int ExtentUnjoined() const;
     int FTextRevision = 0;
-    // A single line is being replaced (see TQxMemoLineStore).
-    bool FInLinePut = false;
+    // The last change of the document replaced a line in place: the caches
+    // moved along, so the change event that follows measures nothing again.
+    bool FLinePutDone = false;
+    int FPutOldLength = 0;
     int FPutSavedValid = 0;
     int FTrackingSuspended = 0;
     bool FSavedTracking = true;

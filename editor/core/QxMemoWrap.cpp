@@ -1350,7 +1350,7 @@ void TQxMemoCore::SetWordWrap(bool value)
 {
     const bool was = WordWrap;
     WordWrap = value;
-    const bool modified = Modified;
+    const bool modified = FileState().Modified;
     // No folding while wrapped: collapsed regions open and the fold data
     // goes; it comes back when the wrap ends. Only a real switch touches it,
     // so that setting the same value (as after opening) keeps folding.
@@ -1380,7 +1380,7 @@ void TQxMemoCore::SetWordWrap(bool value)
     }
     // Records hold rows and offsets of the old layout.
     UndoList.Clear();
-    Modified = modified;
+    Document().File().Modified = modified;
 }
 
 void TQxMemoCore::LongLineWrapChanged(bool on)

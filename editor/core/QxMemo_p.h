@@ -30,8 +30,8 @@ struct TState
     static const TQxPrintState &PrintState(const TQxMemoCore &m) { return m; }
     static TQxMemoEvents &Events(TQxMemoCore &m) { return m; }
     static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m; }
-    static TQxFileState &FileState(TQxMemoCore &m) { return m; }
-    static const TQxFileState &FileState(const TQxMemoCore &m) { return m; }
+    static TQxFileState &FileState(TQxMemoCore &m) { return m.Document().File(); }
+    static const TQxFileState &FileState(const TQxMemoCore &m) { return m.FileState(); }
     static TQxSyntaxState &Syntax(TQxMemoCore &m) { return m; }
     static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
     static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }

@@ -319,9 +319,7 @@ TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
     SetFont(f);
     OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->SetCaretLine(lineNo); };
     OnChange = [this](TQxMemoCore *) { viewport()->update(); };
-    FirstTabLine = TabCount = 0;
     KeepInnerCollapsed = false;
-    FileDate = 0;
 }
 
 // ---- syntax and line states ------------------------------------------------------

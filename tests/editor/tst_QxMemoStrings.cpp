@@ -59,6 +59,9 @@ public:
             if (change.Removed)
                 Calls << QStringLiteral("deleted %1 %2").arg(change.First).arg(change.Removed);
             break;
+        case TQxStoreChange::TKind::Line:
+            Calls << QStringLiteral("put %1").arg(change.First);
+            break;
         case TQxStoreChange::TKind::Reload:
             Lines = change.Inserted;
             Calls << QStringLiteral("replaced");
