@@ -88,8 +88,10 @@ void tst_Captions::shippedEnglishReachesEveryControl()
     int checked = 0;
     QStringList wrong;
     // The last entry for a component wins; compare against that one.
+    // The table outlives the map of pointers into it.
+    const std::vector<TCaptionEntry> table = MainFormCaptionTable(form->CommandSet().Commands());
     QHash<QString, const TCaptionEntry *> last;
-    for (const TCaptionEntry &entry : MainFormCaptionTable(form->CommandSet().Commands()))
+    for (const TCaptionEntry &entry : table)
         last.insert(QString::fromLatin1(entry.Component) +
                         (entry.Hint ? QStringLiteral("/hint") : QString()),
                     &entry);
