@@ -43,6 +43,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <utility>
+
 namespace qx {
 
 namespace {
@@ -57,6 +59,12 @@ bool SameCaption(QString a, QString b)
     b.remove(QLatin1Char('&'));
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+// The Convert menu's line-end items and the style each converts to.
+constexpr std::pair<const char *, platform::TLineBreak> kLineEndItems[] = {
+    {"ConvertToWindows", platform::TLineBreak::CrLf},
+    {"ConvertToUnix", platform::TLineBreak::Lf},
+    {"ConvertToMac", platform::TLineBreak::Cr}};
 
 } // namespace
 
@@ -597,11 +605,7 @@ QString TDocumentTabs::LineEndName(platform::TLineBreak lineBreak) const
 void TDocumentTabs::ShowConversionItems(platform::TLineBreak lineBreak)
 {
     // The item of the document's own style is off, the other two on.
-    const std::pair<const char *, platform::TLineBreak> items[] = {
-        {"ConvertToWindows", platform::TLineBreak::CrLf},
-        {"ConvertToUnix", platform::TLineBreak::Lf},
-        {"ConvertToMac", platform::TLineBreak::Cr}};
-    for (const auto &[name, itemBreak] : items)
+    for (const auto &[name, itemBreak] : kLineEndItems)
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(itemBreak != lineBreak);
 }
@@ -817,11 +821,7 @@ void TDocumentTabs::BindEncodingItems()
             item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
             connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { FControllers.Documents->ReloadWithCodePage(page); });
         }
-    const std::pair<const char *, platform::TLineBreak> lineEnds[] = {
-        {"ConvertToWindows", platform::TLineBreak::CrLf},
-        {"ConvertToUnix", platform::TLineBreak::Lf},
-        {"ConvertToMac", platform::TLineBreak::Cr}};
-    for (const auto &[name, lineBreak] : lineEnds)
+    for (const auto &[name, lineBreak] : kLineEndItems)
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, [this, to = lineBreak] { FControllers.Documents->ConvertLineEnds(to); });
 }
